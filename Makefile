@@ -134,6 +134,25 @@ fuzz-build:
 fuzz-run:
 	ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L fuzz
 
+# Every fuzz target of the AddressSanitizer tree for FUZZ_SECONDS each, FUZZ_JOBS at once,
+# from a fresh seed (FUZZ_SEED to repeat a run); each target's grown corpus and any input
+# that found a fault are kept outside the tree, in FUZZ_CORPUS, from one run to the next.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_SEED ?= 0
+FUZZ_CORPUS ?= $(HOME)/.cache/corvane/fuzz-corpus
+.PHONY: fuzz-long
+fuzz-long: fuzz-build
+	scripts/fuzz_long build-asan $(FUZZ_SECONDS) $(FUZZ_CORPUS) $(FUZZ_JOBS) $(FUZZ_SEED)
+
+# The client under faults for SOAK_SECONDS (ten minutes by default): its own X server, two
+# simulators, sixteen panes, faults, dropped links, windows opened and closed by real input;
+# the figures go to $(BUILD)/soak/soak-figures.txt (testing/soak/soak.py).
+SOAK_SECONDS ?= 600
+.PHONY: soak
+soak: build
+	python3 testing/soak/soak.py $(BUILD) $(SOAK_SECONDS) $(abspath $(BUILD))/soak
+
 # Every benchmark, each result also kept as JSON, then the table of speed ratios against the
 # baselines measured in the same run.
 bench: build

@@ -11,11 +11,15 @@
 #include <filesystem>
 #include <new>
 
+#include "compat/draw/surface.h"
 #include "compat/win32/win32_shell.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
+
+// What a play window without a decoder shows: the black a decoder's clear paints.
+constexpr uint32_t kNoPictureColour = 0x000000;
 
 // The decoder's intelligent-analysis data: received and not used.
 void OnIntelligentData(corvane::draw::DrawContext*, TFrameHdr*, uintptr_t) {}
@@ -314,6 +318,17 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
             if (m_bPlaying) m_loss.SetPending();
             return 0;
         case WM_VIDEO_RESOLUTION_CHANGED: OnResolutionChanged(wParam, lParam); return 0;
+        case WM_ERASEBKGND:
+            // The window layer erases nothing by itself, and the black a decoder posts to its
+            // own thread as it goes is lost when that thread ends first (it ends on the first
+            // frame tick that finds the decoder going, which a busy machine leaves queued in
+            // front of the clear). A window without a decoder paints its black background here,
+            // so a pane whose stream ended never keeps its last picture.
+            if (!m_pDecoder && m_hWnd) {
+                corvane::draw::FillWindow(m_hWnd, kNoPictureColour);
+                return 1;
+            }
+            break;
         default: break;
     }
     if (!m_hWnd) return 0;

@@ -21,6 +21,8 @@ constexpr int kMaxRecordings = 16;
 constexpr uint64_t kLowDiskMb = 100;
 constexpr uint32_t kLargePicture = 2560u * 1440u;
 constexpr int kFolderInvalid = RPERR_PATH_CREATE;  // 2053
+// The message of a recording ended by a write error (a full or failing record disk).
+constexpr uint32_t kTextRecordingStoppedOnWriteError = 65000;
 
 }  // namespace
 
@@ -188,6 +190,9 @@ void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st) {
                     StopLocalRec();
                     if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
                     RefreshLocalRecordButton();
+                    // A recording that ends by itself says why, or the operator takes it
+                    // for one that goes on.
+                    m_pEnv->ShowMessage(kTextRecordingStoppedOnWriteError);
                 }
             }
             break;

@@ -68,6 +68,11 @@ u16 CVxvASFFileWriter::WriteAt(u64 pos, const void* data, size_t size) {
     if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0) return ASF_ERR_WRITE;
     if (fwrite(data, 1, size, m_file) != size) {
         ASF_PRINT("write data to file length != want to write,inlength is [%zu]\n", size);
+        // A write that did not fit (a full disk) may have put part of its bytes behind the
+        // last whole object: they go, so that what the file holds stays readable.
+        clearerr(m_file);
+        if (ftruncate(fileno(m_file), static_cast<off_t>(m_fileEnd)) != 0)
+            ASF_PRINT("the file cannot be cut back to its last whole object\n");
         return ASF_ERR_WRITE;
     }
     m_fileEnd = std::max<u64>(m_fileEnd, pos + size);
@@ -84,6 +89,10 @@ u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32) {
         if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Open [%s] failed!\n", path);
         return ASF_ERR_CREATE;
     }
+    // Each object goes straight to the file (packets are larger than a stream buffer anyway):
+    // a write that fails is known at the call that made it, and no part of it waits in a
+    // buffer to be written behind a later object.
+    setvbuf(m_file, nullptr, _IONBF, 0);
     if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Filename: %s\n", path);
     ASF_MEM_PRINT("class CVxvASFFile", sizeof *this);
     m_path = path;
@@ -382,6 +391,8 @@ u16 CVxvASFFileWriter::FlushPacket() {
     m_payloadCount = 0;
     if (rc) {
         ASF_PRINT("write data to file error in CVxvASFDataObject--writemultipayloadlist()\n");
+        // The packet is not in the file: the data object counts only the packets it holds.
+        if (m_packetCount) --m_packetCount;
         return ASF_ERR_PACKET_WRITE;
     }
     return 0;
@@ -493,10 +504,14 @@ u16 CVxvASFFileWriter::EndWriting() {
     if (!m_open) return ASF_ERR_NO_OBJECT;
     if (!m_writing) return ASF_ERR_NO_OBJECT;
     UpdateIndex(true);
+    // A file whose disk is full still gets its data object's and header's final values (they
+    // are rewritten in place): the packets written before play. The packet and the index
+    // that no longer fit are left out, and the first failure is returned.
+    u16 failed = 0;
     if (m_used) {
         if (const u16 rc = FlushPacket()) {
             ASF_PRINT("return value: [%d] is not 0 in endwriting of dataObject class!\n", rc);
-            return rc;
+            failed = rc;
         }
     }
     m_finished = true;
@@ -528,7 +543,8 @@ u16 CVxvASFFileWriter::EndWriting() {
         AsfDumpSimpleIndex(m_printLevel, w.Data().data(), w.Size());
         if (const u16 rc = WriteAt(end, w.Data().data(), w.Size())) {
             ASF_PRINT("[asffile]write simple index object fir stream fail\n");
-            return rc;
+            if (!failed) failed = rc;
+            break;
         }
         end += w.Size();
     }
@@ -536,5 +552,5 @@ u16 CVxvASFFileWriter::EndWriting() {
     if (rc) ASF_PRINT("asffile endwriting writeheadobject() error,error:[%u]\n", rc);
     fflush(m_file);
     m_writing = false;
-    return rc;
+    return failed ? failed : rc;
 }

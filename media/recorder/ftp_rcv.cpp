@@ -34,6 +34,9 @@ u64 NowMs() {
             .count());
 }
 
+// What the side file of a download adds to its name, before the kind's extension.
+constexpr const char* kSideMark = ".part";
+
 bool Exists(const char* path) {
     struct stat st;
     return stat(path, &st) == 0;
@@ -74,6 +77,8 @@ CRpFtpRcv::~CRpFtpRcv() {
     for (auto& r : m_CAMedianetRcv) r.reset();
     if (m_hWriter) File_Close(m_hWriter);
     m_hWriter = nullptr;
+    // A download that never ended leaves any earlier file of its name as it was.
+    EndSideFile(false);
     if (m_hLocalSocket >= 0) close(m_hLocalSocket);
 }
 
@@ -516,6 +521,7 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn) {
     m_dwRcvPackTs_ms = p.m_dwTimeStamp;
     if (ret) {
         m_emRcvStatus = RCV_STASTU_ADD_FRAME_ERROR;
+        m_bWriteFailed = true;
         Report(RCV_STASTU_ADD_FRAME_ERROR, CurTime(p.m_dwTimeStamp));
         return ret;
     }
@@ -554,11 +560,22 @@ u16 CRpFtpRcv::StopFile() {
         RpPrintf("[RpFtpRcv]StopFile: no file open\n");
         return 0;
     }
-    if (const u16 ret = File_EndWriting(m_hWriter)) RpPrintf("[RpFtpRcv]File_EndWriting:%d\n", ret);
+    const u16 ended = File_EndWriting(m_hWriter);
+    if (ended) RpPrintf("[RpFtpRcv]File_EndWriting:%d\n", ended);
     const u16 ret = File_Close(m_hWriter);
     if (ret) RpPrintf("[RpFtpRcv]File_Close:%d\n", ret);
     m_hWriter = nullptr;
+    EndSideFile(ended == 0 && ret == 0 && !m_bWriteFailed);
     return ret;
+}
+
+void CRpFtpRcv::EndSideFile(bool whole) {
+    if (m_sSideName.empty()) return;
+    const std::string side = m_sSideName;
+    m_sSideName.clear();
+    if (whole && rename(side.c_str(), m_achFileName) == 0) return;
+    if (whole) RpPrintf("[RpFtpRcv]rename %s to %s failed\n", side.c_str(), m_achFileName);
+    if (Exists(side.c_str()) && remove(side.c_str()) != 0) RpPrintf("[RpFtpRcv]delete %s failed\n", side.c_str());
 }
 
 u16 CRpFtpRcv::GenFileNameAndOpen() {
@@ -567,12 +584,28 @@ u16 CRpFtpRcv::GenFileNameAndOpen() {
         StopFile();
     }
     NextFileName(m_achFileName);
+    m_sSideName.clear();
+    m_bWriteFailed = false;
     if (Exists(m_achFileName)) {
         if (m_wReqTimes) return RPERR_FILE_EXIST;
-        if (remove(m_achFileName) != 0) return 2063;
+        // The earlier file stays until this download has written its own to the end (a full
+        // disk or a failed write must not cost the operator both): the download goes to a
+        // side file of the same kind beside it first.
+        const std::string name = m_achFileName;
+        const size_t dot = name.rfind('.');
+        const bool kind = dot != std::string::npos && name.find('/', dot) == std::string::npos;
+        m_sSideName = kind ? name.substr(0, dot) + kSideMark + name.substr(dot) : name + kSideMark;
+        if (Exists(m_sSideName.c_str()) && remove(m_sSideName.c_str()) != 0) {
+            m_sSideName.clear();
+            return 2063;
+        }
     }
-    if (const u16 ret = VxmFile_Open(m_achFileName, 0, static_cast<u32>(time(nullptr)), &m_hWriter)) return ret;
-    if (PlainFileName() == m_achFileName) m_bOpenedPlainName = true;
+    const char* target = m_sSideName.empty() ? m_achFileName : m_sSideName.c_str();
+    if (const u16 ret = VxmFile_Open(target, 0, static_cast<u32>(time(nullptr)), &m_hWriter)) {
+        m_sSideName.clear();
+        return ret;
+    }
+    if (m_sSideName.empty() && PlainFileName() == m_achFileName) m_bOpenedPlainName = true;
     if (m_tParam.pfFileCallBack)
         m_tParam.pfFileCallBack(m_dwSsid, m_achFileName, static_cast<u32>(strlen(m_achFileName)));
     return 0;

@@ -200,6 +200,13 @@ private:
     char m_achFileName[525] = {};
     // This download opened a file of the plain name (local path and file name).
     bool m_bOpenedPlainName = false;
+    // Where the current file is written while an earlier file of its name is kept (empty: in
+    // place): it replaces the earlier file only once it has been written to its end.
+    std::string m_sSideName;
+    // A frame of the current file could not be written (its disk is full).
+    bool m_bWriteFailed = false;
+    // Closes the side file: it takes the earlier file's place (`whole`) or goes.
+    void EndSideFile(bool whole);
     u16 m_wFileIndex = 0;
 
     std::thread m_ackTask;

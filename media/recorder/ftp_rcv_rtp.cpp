@@ -522,6 +522,7 @@ u16 CRpFtpRcv::WriteRtpFrame(const TFtpFrameNode& n) {
                                      n.m_bKeyFrame != 0, time, n.m_wDuration, nullptr, m_hWriter);
     if (ret) {
         m_emRcvStatus = RCV_STASTU_ADD_FRAME_ERROR;
+        m_bWriteFailed = true;
         Report(RCV_STASTU_ADD_FRAME_ERROR, CurTime(m_dwRcvPackTs_ms));
         return ret;
     }

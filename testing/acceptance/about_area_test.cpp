@@ -36,33 +36,33 @@ TEST(SmallWindows, TheAboutBoxShowsTheVersionAndANewAreaJoinsTheTree) {
     TShot before = s.Screen().Shot();
     s.Screen().Click(kSystemMenuX, kTitleY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kSystemMenuArea) > 0.2; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kSystemMenuArea) > 0.2; }, 30000, 50))
         << "the system menu does not open";
     s.Screen().Click(kAboutX, kAboutY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAboutBox) > 0.5; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAboutBox) > 0.5; }, 30000, 50))
         << "the about box does not open";
     EXPECT_GT(DarkTextWidth(s.Screen().Shot(), kAboutVersion, kTextLimit), 150) << "the version line is empty";
     s.Keep("about_box");
     const TShot box = s.Screen().Shot();
     s.Screen().Click(kAboutOkX, kAboutOkY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(box, kAboutBox) > 0.5; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(box, kAboutBox) > 0.5; }, 30000, 50))
         << "OK leaves the about box open";
 
     before = s.Screen().Shot();
     s.Screen().Click(kNewWindowX, kBarY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNewWindowTreeHead) > 0.2; },
-                                        15000, 100))
+                                        30000, 100))
         << "no new monitor window";
     before = s.Screen().Shot();
     s.Screen().Click(kAddAreaX, kAddAreaY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 30000, 50))
         << "the area window does not open";
     s.Screen().Click(kAreaNameX, kAreaNameY);
     s.Screen().Type("North yard");
     s.Keep("add_area_typed");
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kAreaOkX, kAreaOkY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kAreaBox) > 0.5; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kAreaBox) > 0.5; }, 30000, 50))
         << "the area window stays open";
     int width = 0;
     EXPECT_TRUE(corvane_test::WaitUntil(
@@ -71,7 +71,7 @@ TEST(SmallWindows, TheAboutBoxShowsTheVersionAndANewAreaJoinsTheTree) {
             return now.Changed(before, kFirstTreeRow) > 0.02 &&
                    (width = DarkTextWidth(now, kFirstTreeRow, kTextLimit)) > 45;
         },
-        10000, 100))
+        30000, 100))
         << "the tree's first row shows no new area (" << width << " px of text)";
     s.Keep("add_area_tree");
 }

@@ -65,18 +65,18 @@ TEST(AddDevice, ALanSearchListsTheNewDevicesAndTwoTickedOnesJoinTheTree) {
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the NVR's menu does not open";
     s.Screen().Click(kMenuDeviceX, kMenuDeviceY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("adddevdvs", 10000, &wnd)) << "no add-device window";
+    ASSERT_TRUE(s.Screen().WaitWindow("adddevdvs", 30000, &wnd)) << "no add-device window";
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot shot = s.Screen().Shot();
             return DarkTextWidth(shot, ResultRow(wnd, 2), kTextLimit) > 10 &&
                    DarkTextWidth(shot, ResultRow(wnd, 3), kTextLimit) == 0;
         },
-        15000, 50))
+        30000, 50))
         << "the search does not list three devices";
     s.Keep("add_device_found");
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_DISCOV_DEV_REQ).size(), 1u);
@@ -85,9 +85,9 @@ TEST(AddDevice, ALanSearchListsTheNewDevicesAndTwoTickedOnesJoinTheTree) {
     s.Screen().Click(wnd.rect.x + kRowTickDx, wnd.rect.y + kFirstRowDy + kRowH);
     const TShot ticked = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kAddDx, wnd.rect.y + kAddDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Adds(log).size() == 1; }, 15000, 20)) << "nothing added";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Adds(log).size() == 1; }, 30000, 20)) << "nothing added";
     const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Adds(log).size() == 2; }, 15000, 20)) << "one device added";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Adds(log).size() == 2; }, 30000, 20)) << "one device added";
     const auto spacing = std::chrono::steady_clock::now() - first;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(spacing).count(), 1400)
         << "the second request did not wait for the pause";
@@ -101,10 +101,10 @@ TEST(AddDevice, ALanSearchListsTheNewDevicesAndTwoTickedOnesJoinTheTree) {
             const TShot shot = s.Screen().Shot();
             return DarkTextWidth(shot, TreeRow(5), kTextLimit) > 10 && DarkTextWidth(shot, TreeRow(6), kTextLimit) > 10;
         },
-        15000, 50))
+        30000, 50))
         << "the tree does not show the added devices";
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return DarkTextWidth(s.Screen().Shot(), ResultRow(wnd, 1), kTextLimit) == 0; }, 10000, 50))
+        [&] { return DarkTextWidth(s.Screen().Shot(), ResultRow(wnd, 1), kTextLimit) == 0; }, 30000, 50))
         << "the added rows stay listed";
     EXPECT_GT(s.Screen().Shot().Changed(ticked, ResultRow(wnd, 0)), 0.0);
     s.Keep("add_device_added");

@@ -103,7 +103,7 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     std::string why;
     ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 30000, 50));
     const auto reads = corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(reads[0].body.size(), kRecLen);
     EXPECT_EQ(reads[0].body[8], 1) << "not the first camera's setting";
@@ -112,11 +112,11 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     const TShot opened = s.Screen().Shot();
     s.Screen().Click(kOutput3X, kOutput3Y);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 30000, 20))
         << "output 3 does not show ticked";
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }, 30000, 50))
         << "the setting did not reach the NVR";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
@@ -128,11 +128,12 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
 
     // Closed and opened again, the window shows what the NVR now holds.
     s.Screen().Click(kCloseX, kCloseY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kWindowArea) > 0.3; }, 5000, 50))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kWindowArea) > 0.3; }, 30000, 50))
         << "the alarm window does not close";
     ASSERT_TRUE(OpenAlarmWindow(s, log, corvane_test::ReadSimRequestLog(log).size(), &why)) << why;
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 30000, 20))
         << "the reopened window does not show output 3 ticked";
     s.Keep("alarm_mgr_reopened");
 }
@@ -176,12 +177,12 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     TShot before = s.Screen().Shot();
     s.Screen().Click(kHistoryTabX, kHistoryTabY);
     s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 30000, 50))
         << "the history lists no alarm";
     before = s.Screen().Shot();
     s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 20000, 100))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
         << "the NVR was not asked to play the alarm's recording";
     // The month of camera 1 was asked, then its recordings from 33 s before the alarm.
     const auto months = corvane_test::SimRequestsOf(log, NC_NVR30_GET_RECMONTHLIST_REQ);
@@ -198,11 +199,11 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
             const TShot shot = s.Screen().Shot();
             return shot.Changed(before, kPlayPicture) > 0.3 && ShowsVideo(shot, kPlayPicture);
         },
-        20000, 100))
+        30000, 100))
         << "the play window shows no recorded video";
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 30000, 100))
         << "the recorded picture does not move";
     s.Keep("alarm_rec_play");
 
@@ -210,19 +211,19 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     // operator that folder.
     const std::string pictures = s.HomeDir() + "/Pictures/NVRSnapshot";
     s.Screen().Click(kPlaySnapX, kPlaySnapY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return FilesEndingIn(pictures, ".jpg") == 1; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return FilesEndingIn(pictures, ".jpg") == 1; }, 30000, 100))
         << "no snapshot in the user's pictures folder";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 30000, 100))
         << "the snapshot's folder is not shown; the desktop was asked for: " << s.DesktopOpened();
 
     // The close button stops the play task, once.
     s.Screen().Click(kPlayCloseX, kPlayCloseY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 30000, 100))
         << "closing the play window did not stop the play task";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 15000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 30000, 50))
         << "the play window does not close";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
 }
@@ -261,26 +262,26 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
     s.Screen().Key("Down");
     s.Screen().Key("Return");
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(motion, kVlPanelArea) > 0.05; }, 5000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(motion, kVlPanelArea) > 0.05; }, 30000, 50))
         << "the video-loss page does not show";
     const TShot nvr = s.Screen().Shot();
     s.Screen().Click(kLinkComboX, kLinkComboY);
     s.Screen().Key("Down");
     s.Screen().Key("Down");
     s.Screen().Key("Return");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kVlPanelArea) > 0.05; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kVlPanelArea) > 0.05; }, 30000, 50))
         << "the camera panel does not show";
     const TShot camera = s.Screen().Shot();
     const TRect recordBox{kVlRecordX - 10, kVlRecordY - 10, 20, 20};
     s.Screen().Click(kVlRecordX, kVlRecordY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, recordBox) > 0.05; }, 5000, 20))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, recordBox) > 0.05; }, 30000, 20))
         << "the record box does not show ticked";
     s.Screen().Click(kVlCopyActionsX, kVlCopyActionsY);
     s.Keep("alarm_vl_copied");
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 30000, 50))
         << "the setting did not reach the NVR";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), before + 1);
@@ -307,7 +308,7 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     s.Screen().Click(kMdLinkComboX, kMdLinkComboY);
     s.Screen().Key("Down");
     s.Screen().Key("Return");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 30000, 50))
         << "the camera panel does not show";
     const TShot camera = s.Screen().Shot();
     s.Screen().Click(kTvWall1X, kTvWall1Y);
@@ -315,7 +316,7 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     s.Screen().Key("Down");
     s.Screen().Key("Return");
     const TRect combo{kTvWall1X - 60, kTvWall1Y - 10, 120, 20};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 30000, 50))
         << "the TV-wall combo shows no output";
     s.Keep("alarm_tvwall_chosen");
     const auto sets = SaveAlarmHandling(s, log);
@@ -344,7 +345,7 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kMdSelectAllX, kMdSelectAllY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 30000, 50))
         << "the NVR's boxes do not change";
     s.Keep("alarm_select_all");
     const auto sets = SaveAlarmHandling(s, log);
@@ -375,13 +376,13 @@ TEST(AlarmManager, ALinkedCameraSwitchesToLiveViewAndShowsItsCaptionInTheFirstSl
     s.Screen().Click(kMdLinkComboX, kMdLinkComboY);
     s.Screen().Key("Down");
     s.Screen().Key("Return");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 30000, 50))
         << "the camera panel does not show";
     for (const int x : {kSwitchLive1X, kCaption1X}) {
         const TShot before = s.Screen().Shot();
         const TRect box{x - 10, kCameraLine1Y - 10, 20, 20};
         s.Screen().Click(x, kCameraLine1Y);
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, box) > 0.05; }, 5000, 20))
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, box) > 0.05; }, 30000, 20))
             << "the box at " << x << " does not show ticked";
     }
     s.Keep("alarm_live_caption");

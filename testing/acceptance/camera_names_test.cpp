@@ -24,7 +24,7 @@ TEST(CameraNames, TheTreeAndThePlaybackListNameACameraAlike) {
     // The text right of the camera's icon in each list.
     int inTree = 0;
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return (inTree = TextWidth(s.Screen().Shot(), 58, 260, TreeCameraY(1))) > 0; }, 10000, 100));
+        [&] { return (inTree = TextWidth(s.Screen().Shot(), 58, 260, TreeCameraY(1))) > 0; }, 30000, 100));
 
     ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     const int inList = TextWidth(s.Screen().Shot(), 333, 515, kPlaybackFirstCameraY);

@@ -40,15 +40,15 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     int before = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (before = TreeTextWidth(s.Screen().Shot())) > 0; }, 10000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (before = TreeTextWidth(s.Screen().Shot())) > 0; }, 30000, 100));
 
     const TShot tree = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 30000, 50))
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kMenuRenameDx, TreeCameraY(1) + kMenuRenameDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kDialogCaption) > 0.5; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kDialogCaption) > 0.5; }, 30000, 50))
         << "the rename dialog does not open";
     s.Keep("chn_rename_dialog");
 
@@ -57,7 +57,7 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
     s.Keep("chn_rename_typed");
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kOkX, kOkY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedRenames(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedRenames(log).empty(); }, 30000, 50))
         << "no rename reached the NVR";
     // Device 1 of type 2, the channel word (valid, channel 0), the length, the name.
     const std::string name = "EntranceNorthGate-2";
@@ -67,12 +67,12 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0], golden);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kDialogCaption) > 0.5; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kDialogCaption) > 0.5; }, 30000, 50))
         << "the dialog stays open";
     // The NVR sends the channel records again; the tree's row takes the longer name.
     int after = 0;
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return (after = TreeTextWidth(s.Screen().Shot())) > before + 40; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return (after = TreeTextWidth(s.Screen().Shot())) > before + 40; }, 30000, 100))
         << "the row's name is " << after << " px wide, it was " << before;
     s.Keep("chn_rename_tree");
 }

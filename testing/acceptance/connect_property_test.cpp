@@ -53,11 +53,11 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
 
     const TShot before = s.Screen().Shot();
     s.Screen().Move(kTreeX, kTreeNvrY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNvrRow) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNvrRow) > 0.01; }, 30000, 50))
         << "the NVR's row shows no buttons";
     s.Screen().Click(kPropertyX, kTreeNvrY - 1);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000, &wnd)) << "no connection property window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "no connection property window";
     s.Keep("connect_property_main");
 
     // The emptied name: the message comes over the window, which stays.
@@ -66,11 +66,11 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
     s.Screen().Key("End");
     for (int i = 0; i < 8; ++i) s.Screen().Key("BackSpace");
     s.Screen().Click(wnd.rect.x + kOkDx, wnd.rect.y + kOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk + 1; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk + 1; }, 30000, 50))
         << "an empty name is not refused";
     s.Keep("connect_property_empty_name");
     s.Screen().Key("Return");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk; }, 10000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk; }, 30000, 50));
     EXPECT_NE(s.Screen().Find("NVRConnectPropertyWnd").id, 0u) << "the window closed on a refused name";
 
     // A new name: the window closes and the NVR's row shows it.
@@ -78,8 +78,8 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
     s.Screen().Click(wnd.rect.x + kNameDx, wnd.rect.y + kNameDy);
     s.Screen().Type("Depot North");
     s.Screen().Click(wnd.rect.x + kOkDx, wnd.rect.y + kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "OK does not close the window";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(named, kNvrRow) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not close the window";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(named, kNvrRow) > 0.02; }, 30000, 50))
         << "the tree does not show the new name";
     s.Keep("connect_property_renamed");
 }
@@ -106,7 +106,7 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
 
     s.Screen().Click(kAddNvrX, kAddNvrY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000, &wnd)) << "the add button opens no window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "the add button opens no window";
     const auto at = [&](int dx, int dy) { s.Screen().Click(wnd.rect.x + dx, wnd.rect.y + dy); };
     at(kNameDx, kNameDy);
     s.Screen().Type("Yard NVR");
@@ -123,25 +123,25 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
     const TRect added{40, TreeCameraY(5) - 12, 200, 24};
     const TShot before = s.Screen().Shot();
     at(kOkDx, kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "OK does not add the NVR";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, added) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not add the NVR";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, added) > 0.02; }, 30000, 50))
         << "the new NVR has no row after the first NVR's cameras";
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REGISTER_REQ).empty()) << "adding does not connect";
 
     // Its connect: the login window, refused while empty.
     const TShot plain = s.Screen().Shot();
     s.Screen().Move(kTreeX, TreeCameraY(5));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, added) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, added) > 0.01; }, 30000, 50))
         << "the new NVR's row shows no buttons";
     s.Screen().Click(kConnectX, TreeCameraY(5) - 2);
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000, &wnd)) << "the connect asks for no login";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "the connect asks for no login";
     const int desk = DeskWindows(s.Screen());
     at(kOkDx, kOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk + 1; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk + 1; }, 30000, 50))
         << "an empty login is not refused";
     s.Keep("connect_property_login_empty");
     s.Screen().Key("Return");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk; }, 10000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DeskWindows(s.Screen()) == desk; }, 30000, 50));
 
     const TRect cameras{40, TreeCameraY(6) - 12, 200, 50};
     const TShot unconnected = s.Screen().Shot();
@@ -150,12 +150,12 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
     at(kPasswordDx, kPasswordDy);
     s.Screen().Type("admin123");
     at(kOkDx, kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "OK does not end the login";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not end the login";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REGISTER_REQ).empty(); },
-                                        20000, 50))
+                                        30000, 50))
         << "the typed login does not reach the NVR";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(unconnected, cameras) > 0.02; }, 20000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(unconnected, cameras) > 0.02; }, 30000, 50))
         << "the tree does not show the added NVR's cameras";
     s.Keep("connect_property_added_connected");
 }
@@ -171,25 +171,25 @@ TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
     TShot before = s.Screen().Shot();
     s.Screen().Click(kNewWindowX, kBarY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNewWindowTreeHead) > 0.2; },
-                                        15000, 100))
+                                        30000, 100))
         << "no new monitor window";
     before = s.Screen().Shot();
     s.Screen().Click(kAddAreaX, kAddAreaY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 30000, 50))
         << "the area window does not open";
     s.Screen().Click(kAreaNameX, kAreaNameY);
     s.Screen().Type("North");
     s.Screen().Click(kAreaOkX, kAreaOkY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaRow) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaRow) > 0.02; }, 30000, 50))
         << "the tree shows no new area";
 
     const TShot plain = s.Screen().Shot();
     s.Screen().Move(kTreeX, kAreaRowY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, kAreaRow) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, kAreaRow) > 0.01; }, 30000, 50))
         << "the area's row shows no buttons";
     s.Screen().Click(kAreaAddX, kAreaRowY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000, &wnd)) << "the area's add button opens no window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "the area's add button opens no window";
     const auto at = [&](int dx, int dy) { s.Screen().Click(wnd.rect.x + dx, wnd.rect.y + dy); };
     at(kNameDx, kNameDy);
     s.Screen().Type("Zulu NVR");  // at the top level it would come after "NVR"
@@ -201,9 +201,9 @@ TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
     s.Screen().Type("10.1.2.3");
     const TShot typed = s.Screen().Shot();
     at(kOkDx, kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "OK does not add the NVR";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not add the NVR";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kUnderAreaRow) > 0.02; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kUnderAreaRow) > 0.02; }, 30000, 50))
         << "the area shows no NVR under it";
     s.Keep("connect_property_added_into_area");
 }

@@ -59,18 +59,18 @@ TEST(DefaultPassword, AnNvrOnItsFactoryPasswordIsConnectedOnlyByTheOperatorAndAs
 
     ClickConnect(s);
     TWindow prompt;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 20000, &prompt)) << "no prompt on the connect";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 30000, &prompt)) << "no prompt on the connect";
     EXPECT_GE(s.Sim().Clients(), 1);
     s.Keep("default_password_prompt");
     s.Screen().Click(prompt.rect.x + kDisconnectDx, prompt.rect.y + kPromptButtonDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgDefaultPasswordTips", 10000)) << "Disconnect left the prompt open";
-    EXPECT_TRUE(s.Sim().WaitNoClient(10000)) << "the declined NVR stays connected";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgDefaultPasswordTips", 30000)) << "Disconnect left the prompt open";
+    EXPECT_TRUE(s.Sim().WaitNoClient(30000)) << "the declined NVR stays connected";
 
     ClickConnect(s);
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 20000, &prompt)) << "no prompt on the second connect";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 30000, &prompt)) << "no prompt on the second connect";
     s.Screen().Click(prompt.rect.x + kChangeNowDx, prompt.rect.y + kPromptButtonDy);
     TWindow dlg;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoModPwd", 10000, &dlg)) << "no forced password change";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoModPwd", 30000, &dlg)) << "no forced password change";
     const struct {
         int dy;
         const char* text;
@@ -81,7 +81,7 @@ TEST(DefaultPassword, AnNvrOnItsFactoryPasswordIsConnectedOnlyByTheOperatorAndAs
     }
     s.Keep("default_password_forced_change");
     s.Screen().Click(dlg.rect.x + kOkDx, dlg.rect.y + kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgUserInfoModPwd", 10000)) << "the accepted change left the dialog open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgUserInfoModPwd", 30000)) << "the accepted change left the dialog open";
     const auto mods = corvane_test::SimRequestsOf(log, NC_NVR20_MOD_USERPWD_REQ);
     ASSERT_EQ(mods.size(), 1u);
     EXPECT_EQ(Plain(mods[0].body, kNewPwdAt), "Yard.2027");

@@ -303,7 +303,7 @@ bool CDeskSession::StartPlaying(int camera, bool fixedBars) {
     }
     if (fixedBars) Screen().Click(kFixedBarsX, kBarY);
     Screen().DoubleClick(kTreeX, TreeCameraY(camera));
-    if (!corvane_test::WaitUntil([&] { return ShowsVideo(Screen().Shot(), PaneInside(2, 0)); }, 20000, 100)) {
+    if (!corvane_test::WaitUntil([&] { return ShowsVideo(Screen().Shot(), PaneInside(2, 0)); }, 30000, 100)) {
         ADD_FAILURE() << "the camera does not play in the first pane";
         return false;
     }

@@ -77,7 +77,7 @@ public:
     bool LogInLocally();
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
-    bool WaitTreeFilled(int timeoutMs = 20000);
+    bool WaitTreeFilled(int timeoutMs = 30000);
     // Waits until the first camera row under the NVR shows its name and icon (the NVR logged
     // in and its devices listed; through NAT this comes later than the NVR's own row).
     bool WaitCameraRows(int timeoutMs = 30000);

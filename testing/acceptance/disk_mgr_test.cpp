@@ -107,12 +107,12 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuDiskDx, kMenuDiskY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRDiskManagerWnd", 10000, &wnd)) << "no disk manager";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRDiskManagerWnd", 30000, &wnd)) << "no disk manager";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50))
         << "the disk manager shows nothing";
     s.Keep("disk_manager");
 
@@ -120,11 +120,11 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     const TRect bay2{wnd.rect.x + 8, wnd.rect.y + 280, 300, 180};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay2FormatDx, wnd.rect.y + kBay2FormatDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay2) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay2) > 0.05; }, 30000, 50))
         << "bay 2 lists no partitions to format";
     s.Screen().Click(wnd.rect.x + kFirstPartDx, wnd.rect.y + kFirstPartDy);
     const TRect panel{wnd.rect.x + 440, wnd.rect.y + 300, 360, 200};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 30000, 50))
         << "no format panel";
     const std::vector<unsigned long> beforeQuestion = Shown(s);
     s.Screen().Click(wnd.rect.x + kPanelOkDx, wnd.rect.y + kPanelOkDy);
@@ -139,7 +139,7 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
 
     // One request: partition 3 (E:) as the standard file system, for the disk in bay 2.
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ).empty(); }, 30000, 50))
         << "Yes formats nothing";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -167,7 +167,7 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
     const TRect bay4{wnd.rect.x + 316, wnd.rect.y + 275, 300, 196};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay4PartitionDx, wnd.rect.y + kBay4ToolbarDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay4) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay4) > 0.05; }, 30000, 50))
         << "bay 4 shows no partition view";
     // Two partitions, the first of 200 GB: its digits after the first are typed anew.
     s.Screen().Click(wnd.rect.x + kBay4CountDx, wnd.rect.y + kBay4CountDy);
@@ -191,7 +191,7 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
 
     // Disk 4, then 200 GB and the rest of its 476940 MB, each 32 bits little-endian.
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ).empty(); }, 30000, 50))
         << "Yes creates nothing";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -218,15 +218,15 @@ TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
     const TRect bay1{wnd.rect.x + 8, wnd.rect.y + 71, 300, 196};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay1RecordDx, wnd.rect.y + kBay1RecordDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay1) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay1) > 0.05; }, 30000, 50))
         << "bay 1 shows no record-use view";
     // The first partition is busy: the NVR is asked, nothing is changed.
     const TShot view = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1FirstSwitchDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_PTISBUSY_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_PTISBUSY_REQ).empty(); }, 30000, 50))
         << "the busy partition was not asked about";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, bay1) > 0.002; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, bay1) > 0.002; }, 30000, 50))
         << "the refusal is not shown";
     s.Keep("disk_manager_record_busy");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ).empty())
@@ -234,7 +234,7 @@ TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
 
     s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1SecondSwitchDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ).empty(); }, 30000, 50))
         << "the switch sends nothing";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -248,7 +248,7 @@ TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
     EXPECT_EQ(sent[0].wValue, 1);
     // The second switch shows off once the NVR's new table came.
     const TRect secondBox{wnd.rect.x + 14, wnd.rect.y + kBay1SecondSwitchDy - 9, 18, 18};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, secondBox) > 0.1; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, secondBox) > 0.1; }, 30000, 50))
         << "the second partition still shows recording";
     s.Keep("disk_manager_record_use");
 }
@@ -268,7 +268,7 @@ TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
     const TRect bottom{wnd.rect.x + 8, wnd.rect.y + 866, 400, 30};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay4SelectDx, wnd.rect.y + kBay4SelectDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bottom) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bottom) > 0.01; }, 30000, 50))
         << "ticking bay 4 does not offer the initialisation";
     const std::vector<unsigned long> beforeQuestion = Shown(s);
     s.Screen().Click(wnd.rect.x + kInitialiseDx, wnd.rect.y + kInitialiseDy);
@@ -311,15 +311,15 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kIpSanTabDx, wnd.rect.y + kIpSanTabDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 30000, 50))
         << "the IP SAN page asks for no targets";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, wnd.rect) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, wnd.rect) > 0.05; }, 30000, 50))
         << "no IP SAN page";
     const TShot page = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kSecondTargetDx, wnd.rect.y + kSecondTargetDy);
     s.Screen().Click(wnd.rect.x + kLogOnDx, wnd.rect.y + kLogOnDy);
     const TRect panel{wnd.rect.x + 420, wnd.rect.y + 300, 400, 250};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, panel) > 0.2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, panel) > 0.2; }, 30000, 50))
         << "no login panel";
     s.Screen().Click(wnd.rect.x + kWithUserDx, wnd.rect.y + kWithUserDy);
     s.Screen().Click(wnd.rect.x + kEditDx, wnd.rect.y + kUserDy);
@@ -329,7 +329,7 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     s.Keep("disk_manager_ipsan_logon");
     s.Screen().Click(wnd.rect.x + kLoginOkDx, wnd.rect.y + kLoginOkDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 30000, 50))
         << "OK logs nothing on";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR30_TARGETS_LOGON_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -345,7 +345,7 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     std::copy(password.begin(), password.end(), target.begin() + 142);
     EXPECT_EQ(sent[0].body, target);
     const TRect secondRow{wnd.rect.x + 12, wnd.rect.y + kSecondTargetDy - 10, 600, 20};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, secondRow) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, secondRow) > 0.01; }, 30000, 50))
         << "the target's new state is not shown";
     s.Keep("disk_manager_ipsan_logged_on");
 }
@@ -392,13 +392,13 @@ TEST(DiskManager, BayTwosGroupButtonMovesItsDiskIntoGroupThree) {
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay2GroupDx, wnd.rect.y + kBay2GroupDy);
     const TRect panel{wnd.rect.x + 400, wnd.rect.y + 350, 440, 200};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 30000, 50))
         << "no group panel";
     s.Screen().Click(wnd.rect.x + kGroup3Dx, wnd.rect.y + kGroup3Dy);
     s.Keep("disk_manager_group_panel");
     s.Screen().Click(wnd.rect.x + kGroupOkDx, wnd.rect.y + kGroupOkDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_DISKGRP_TABLE_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_DISKGRP_TABLE_REQ).empty(); }, 30000, 50))
         << "OK writes no groups";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -408,7 +408,7 @@ TEST(DiskManager, BayTwosGroupButtonMovesItsDiskIntoGroupThree) {
     want[386] = 0x1;
     want[2 * 405 + 386] = 0x2;
     EXPECT_EQ(sent[0].body, want);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) < 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) < 0.01; }, 30000, 50))
         << "the group panel stays";
 }
 

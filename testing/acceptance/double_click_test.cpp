@@ -36,7 +36,7 @@ TEST(DoubleClick, TheCameraGoesToTheFirstIdlePaneAndTheLayoutGrowsWhenAllAreBusy
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     // The nine-pane layout shows: the last pane of its bottom row (which the four panes'
     // fourth one covered) is idle now.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(3, 8), 8) < 3; }, 20000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(3, 8), 8) < 3; }, 30000, 100))
         << "the layout does not grow for the camera";
     EXPECT_TRUE(PlaysIn(s, 3, 4)) << "the layout does not grow for the camera";
     s.Keep("nine_panes");

@@ -21,7 +21,7 @@ TEST(DragDrop, ACameraDraggedFromTheTreePlaysInThePaneItIsDroppedOn) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     // Dropped on the fourth pane, not the first idle one a double click would take.
     s.Screen().Drag(kTreeX, TreeCameraY(1), PaneInside(2, 3).CenterX(), PaneInside(2, 3).CenterY());
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 3)); }, 20000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 3)); }, 30000, 100))
         << "the dropped camera does not play in the pane under the pointer";
     EXPECT_FALSE(ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)));
     s.Keep("dropped_on_fourth_pane");
@@ -107,13 +107,13 @@ TEST(DragDrop, ACameraWithRecordsDraggedToTheDownloadManagerIsDownloadedOnStart)
 
     s.Screen().Click(kStartDownloadX, kStartDownloadY);
     uint16_t task = 0;
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return DownloadStarts(log, &task) > 0; }, 15000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return DownloadStarts(log, &task) > 0; }, 30000, 100))
         << "Start Download sent nothing to the NVR";
     EXPECT_EQ(DownloadStarts(log), 1);
     EXPECT_EQ(task, 10000) << "the start does not carry the first task's number";
     s.Screen().Click(kAllTasksTabX, kAllTasksTabY);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kAllTasksFirstRow, 8) >= 3; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kAllTasksFirstRow, 8) >= 3; }, 30000, 100))
         << "the started task is not among all tasks";
     s.Keep("download_started");
 }

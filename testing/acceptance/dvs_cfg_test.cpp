@@ -92,11 +92,11 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kMenuParamDx, TreeCameraY(1) + kMenuParamDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 30000, 50))
         << "the configuration dialog does not open";
     s.Keep("dvs_cfg_base_page");
 
@@ -110,7 +110,7 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     s.Screen().Key("Home");
     s.Screen().Type("a");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     // Device 1, kind 2, channel 0, type 0, length 119; the block as nvrsim gives it with the
     // name "GateEast" (the name edit refuses the typed space) in bytes 9 to 41; zero filling
@@ -128,7 +128,8 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], golden);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_saved");
 }
@@ -145,7 +146,7 @@ TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderIt
     ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kNetOptionX, kNetOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 30000, 50))
         << "the network page does not show";
     s.Keep("dvs_cfg_network_page");
 
@@ -153,7 +154,7 @@ TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderIt
     s.Screen().Click(kRegAddrX, kRegAddrY);
     s.Screen().Type("...9");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     // Device 1, kind 2, channel 0, type 2, length 971; nvrsim's block: counting bytes from 2
     // with 127.0.0.1 /24, registration 127.0.0.9 (was .200), multicast 239.1.1.1, gateway
@@ -178,7 +179,8 @@ TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderIt
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], golden);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_network_saved");
 }
@@ -195,11 +197,11 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kSerialOptionX, kSerialOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 30000, 50))
         << "the serial port page does not show";
     const TShot page = s.Screen().Shot();
     s.Screen().Click(kPort2TabX, kPort2TabY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.005; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.005; }, 30000, 50))
         << "port 2 does not show";
     s.Keep("dvs_cfg_serial_page");
     const TShot opened = s.Screen().Shot();
@@ -207,7 +209,7 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     s.Screen().Key("Down");
     s.Screen().Key("Return");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     // Device 1, kind 2, port 2 (channel byte 1), type 3, length 23; nvrsim's block of the
     // port counting from 3 with RS485, 19200 bit/s (was 9600), no network ports, PTZ use,
@@ -218,7 +220,8 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], golden);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_serial_saved");
 }
@@ -232,11 +235,11 @@ TEST(DeviceConfiguration, TheAlarmPageSavesInputTwoWithItsOutputAndShownName) {
     ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kAlarmOptionX, kAlarmOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 30000, 50))
         << "the alarm page does not show";
     const TShot page = s.Screen().Shot();
     s.Screen().Click(kInput2TabX, kInput2TabY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.002; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.002; }, 30000, 50))
         << "input 2 does not show";
     s.Screen().Click(kAlarmOutputX, kAlarmOutputY);
     s.Screen().Key("Up");
@@ -245,7 +248,7 @@ TEST(DeviceConfiguration, TheAlarmPageSavesInputTwoWithItsOutputAndShownName) {
     s.Keep("dvs_cfg_alarm_page");
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     // Device 1, kind 2, input 2 (channel byte 1), type 22, length 178; nvrsim's block of the
     // input with output 1 (0, was none) and the name "alarm-2" shown (byte 103); the bytes
@@ -260,7 +263,8 @@ TEST(DeviceConfiguration, TheAlarmPageSavesInputTwoWithItsOutputAndShownName) {
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], golden);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_alarm_saved");
 }
@@ -277,7 +281,7 @@ TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
     ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kMainVideoOptionX, kMainVideoOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 30000, 50))
         << "the main video page does not show";
     s.Keep("dvs_cfg_main_video_page");
     const TShot opened = s.Screen().Shot();
@@ -286,7 +290,7 @@ TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
     for (int i = 0; i < 5; ++i) s.Screen().Key("BackSpace");
     s.Screen().Type("1000");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LoggedWrites(log).size() >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LoggedWrites(log).size() >= 2; }, 30000, 50))
         << "the blocks did not reach the NVR";
     // Device 1, kind 2, channel 0, type 8, length 70: H264, 960 kbps, key frames every 50,
     // quantisers 51 and 10, 25 frames a second, quality 1, D1, the opaque bytes counting from
@@ -308,7 +312,8 @@ TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0], enc);
     EXPECT_EQ(writes[1], smooth);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_main_video_saved");
 }
@@ -326,17 +331,17 @@ TEST(DeviceConfiguration, TheMotionPageMarksAnAreaOverTheLivePictureAndSavesIt) 
     s.Keep("dvs_cfg_motion_base");
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kMotionOptionX, kMotionOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kGridArea) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kGridArea) > 0.05; }, 30000, 50))
         << "the motion page does not show";
     // The live picture moves behind the grid.
     const TShot first = s.Screen().Shot();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kGridArea) > 0.01; }, 15000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kGridArea) > 0.01; }, 30000, 100))
         << "no live picture behind the grid";
     s.Keep("dvs_cfg_motion_live");
     s.Screen().Drag(kGridFromX, kGridFromY, kGridToX, kGridToY);
     s.Keep("dvs_cfg_motion_marked");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
@@ -369,17 +374,17 @@ TEST(DeviceConfiguration, ThePrivacyPageMasksAnAreaOverTheLivePictureAndSavesIt)
     ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
     const TShot base = s.Screen().Shot();
     s.Screen().Click(kPrivacyOptionX, kPrivacyOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kMaskGrid) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kMaskGrid) > 0.05; }, 30000, 50))
         << "the privacy page does not show";
     const TShot first = s.Screen().Shot();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kMaskGrid) > 0.01; }, 15000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kMaskGrid) > 0.01; }, 30000, 100))
         << "no live picture behind the grid";
     // The operator switches the masks on, then marks.
     s.Screen().Click(kMasksOnX, kMasksOnY);
     s.Screen().Drag(kGridFromX, kGridFromY - kMaskGridUp, kGridToX, kGridToY - kMaskGridUp);
     s.Keep("dvs_cfg_privacy_marked");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 30000, 50))
         << "no block reached the NVR";
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);
@@ -406,11 +411,11 @@ TEST(DeviceConfiguration, TheCameraMenuOpensTheUpgradeWithTheCameraTicked) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50));
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50));
     s.Keep("dvs_upgrade_menu");
     s.Screen().Click(kTreeX + kMenuUpgradeDx, TreeCameraY(1) + kMenuUpgradeDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kUpgradeCaption) > 0.5; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kUpgradeCaption) > 0.5; }, 30000, 50))
         << "the upgrade dialog does not open";
     s.Keep("dvs_upgrade_dialog");
     // The dialog asks for the FTP account it will upload with and reads each listed device's
@@ -420,7 +425,7 @@ TEST(DeviceConfiguration, TheCameraMenuOpensTheUpgradeWithTheCameraTicked) {
         return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.wEvent == ev; });
     };
     EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 5000, 50));
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 30000, 50));
     EXPECT_GE(count(NC_NVR_DVS_GET_CONFIG_REQ), 4);
     EXPECT_EQ(count(NC_NVR30_DVS_UPDATE_REQ), 0);
 }

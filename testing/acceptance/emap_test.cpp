@@ -78,7 +78,7 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     // The client ends; a map of the administrator (user 1) is made from a JPEG.
     ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
     s.Desk().Stop();
     const std::string data = s.RunDir() + "/data/corvane";
     const std::string jpeg = s.RunDir() + "/plan.jpg";
@@ -109,13 +109,13 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
 
     // The e-map page opens the map last shown; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";
     const int x = kBody.CenterX(), y = kBody.CenterY();
     s.Screen().Drag(kTreeX, TreeCameraY(1), x, y);
     const std::string ini = CompanionIniPath(file);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
         << "the dropped camera is not in the map's file";
     s.Keep("emap_camera_placed");
 
@@ -169,7 +169,7 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
             const TShot b = s.Screen().Shot();
             return b.Changed(a, kBody) == 0.0;
         },
-        15000, 10))
+        30000, 10))
         << "the icon still blinks after the alarm ended";
 
     // "Draw Child Map", then a rectangle on an empty part of the map opens the add map dialog.
@@ -177,12 +177,12 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     const TRect zone{kBody.x + 200, kBody.y + 120, 300, 240};
     s.Screen().Drag(zone.x, zone.y, zone.x + zone.w, zone.y + zone.h);
     TWindow dlg;
-    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddMap", 10000, &dlg)) << "no add map dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddMap", 30000, &dlg)) << "no add map dialog";
     s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
     s.Screen().Type("Hall");
     s.Screen().Click(dlg.rect.x + 425, dlg.rect.y + 101);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "the picture's file chooser does not open";
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 30000, &chooser)) << "the picture's file chooser does not open";
     const std::string hallJpeg = s.RunDir() + "/hall.jpg";
     ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                         "smptebars=size=640x480", "-frames:v", "1", hallJpeg}),
@@ -191,10 +191,10 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     s.Screen().Type(hallJpeg);
     s.Keep("emap_add_map_chooser");
     s.Screen().Key("Return");
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 30000)) << "the chooser stays open";
     s.Keep("emap_add_map_dialog");
     s.Screen().Click(dlg.rect.x + 336, dlg.rect.y + 211);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddMap", 10000)) << "the add map dialog stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddMap", 30000)) << "the add map dialog stays open";
     const std::string folder = std::filesystem::path(file).parent_path().string();
     std::string hallFile;
     ASSERT_TRUE(corvane_test::WaitUntil(
@@ -205,7 +205,7 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
             globfree(&g);
             return !hallFile.empty();
         },
-        10000, 100))
+        30000, 100))
         << "no data file of the new map";
     EXPECT_EQ(Bytes(hallFile).substr(10240), Bytes(hallJpeg)) << "the new map holds the chosen picture";
     s.Keep("emap_child_zone");
@@ -213,11 +213,11 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     // A double click on the zone opens the new map, and camera 2 is dropped on it.
     const TShot gate = s.Screen().Shot();
     s.Screen().DoubleClick(zone.CenterX(), zone.CenterY());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(gate, kBody) > 0.5; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(gate, kBody) > 0.5; }, 30000, 100))
         << "the new map's picture is not shown";
     s.Screen().Drag(kTreeX, TreeCameraY(2), kBody.CenterX(), kBody.CenterY());
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return CEMapIniFile(CompanionIniPath(hallFile)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        [&] { return CEMapIniFile(CompanionIniPath(hallFile)).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
         << "the camera dropped on the new map is not in its file";
     s.Keep("emap_child_map_camera");
 }

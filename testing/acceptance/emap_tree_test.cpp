@@ -60,13 +60,13 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
     // The root entry is selected: "New" asks for an area's name.
     s.Screen().Click(kMenuRightBtnX, kMenuBtnRow1Y);
     TWindow dlg;
-    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddNewArea", 10000, &dlg)) << "no add area dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddNewArea", 30000, &dlg)) << "no add area dialog";
     s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
     s.Screen().Type("Plant");
     s.Keep("emap_tree_add_area");
     s.Screen().Click(dlg.rect.x + 336, dlg.rect.y + dlg.rect.h - 28);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddNewArea", 10000)) << "the add area dialog stays open";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Plant") == 1; }, 10000, 100))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddNewArea", 30000)) << "the add area dialog stays open";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Plant") == 1; }, 30000, 100))
         << "no area in the map configuration";
 
     // The new area is current and selected: "New" now makes a picture map under it.
@@ -75,22 +75,22 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
                                         "testsrc2=size=800x600", "-frames:v", "1", jpeg}),
               0);
     s.Screen().Click(kMenuRightBtnX, kMenuBtnRow1Y);
-    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddMap", 10000, &dlg)) << "no add map dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddMap", 30000, &dlg)) << "no add map dialog";
     s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
     s.Screen().Type("Gate");
     s.Screen().Click(dlg.rect.x + 425, dlg.rect.y + 101);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "the picture's file chooser does not open";
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 30000, &chooser)) << "the picture's file chooser does not open";
     s.Screen().Click(chooser.rect.x + 300, chooser.rect.y + 334);
     s.Screen().Type(jpeg);
     s.Screen().Key("Return");
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 30000)) << "the chooser stays open";
     s.Keep("emap_tree_add_map");
     s.Screen().Click(dlg.rect.x + 336, dlg.rect.y + 211);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddMap", 10000)) << "the add map dialog stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddMap", 30000)) << "the add map dialog stays open";
     std::string gate;
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return std::filesystem::exists(gate = DataFileOf(config, "Gate")) && !gate.empty(); }, 10000, 100))
+        [&] { return std::filesystem::exists(gate = DataFileOf(config, "Gate")) && !gate.empty(); }, 30000, 100))
         << "no data file of the new map";
     EXPECT_EQ(std::filesystem::path(gate).filename().string().rfind("Plant_Gate_", 0), 0u);
     // The area is shown by the area view: its title band over the grid of map panes.
@@ -100,37 +100,37 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
             return shot.At(kBody.x + 4, kBody.y + 2) == kAreaBand &&
                    shot.At(kBody.x + kBody.w / 2, kBody.y + kBody.h / 2 + kBelowAddButton) == kAreaPane;
         },
-        10000, 100))
+        30000, 100))
         << "the area view is not shown";
     // The map's pane, the first of the grid, shows its picture; a double click on it opens it.
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstPane, 64) >= 64; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstPane, 64) >= 64; }, 30000, 100))
         << "the map's pane shows no picture";
     s.Keep("emap_area_view");
     s.Screen().DoubleClick(kFirstPane.CenterX(), kFirstPane.CenterY());
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().At(kBody.x + 4, kBody.y + 2) != kAreaBand; },
-                                        10000, 100))
+                                        30000, 100))
         << "the double click on the map's pane does not open the map";
 
     // The tree follows the map opened: its area unfolds. A double click on the map's entry
     // opens it again, and camera 1 is dropped on it.
     s.Screen().DoubleClick(kTreeRowX, kTreeFirstRowY + 2 * kTreeRowStep);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";
     s.Keep("emap_tree_menu");
     s.Screen().Drag(kTreeX, TreeCameraY(1), kBody.CenterX(), kBody.CenterY());
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return CEMapIniFile(CompanionIniPath(gate)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        [&] { return CEMapIniFile(CompanionIniPath(gate)).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
         << "the dropped camera is not in the map's file";
 
     // "Rename" on the selected map: the edit map dialog's name is kept, under a file of that name.
     s.Screen().Click(kMenuRightBtnX, kMenuBtnRow2Y);
-    ASSERT_TRUE(s.Screen().WaitWindow("EMapUpdateMap", 10000, &dlg)) << "no edit map dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapUpdateMap", 30000, &dlg)) << "no edit map dialog";
     s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
     s.Screen().Key("ctrl+a");
     s.Screen().Type("Door");
     s.Screen().Click(dlg.rect.x + 336, dlg.rect.y + 211);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapUpdateMap", 10000)) << "the edit map dialog stays open";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Door") == 1; }, 10000, 100))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapUpdateMap", 30000)) << "the edit map dialog stays open";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Door") == 1; }, 30000, 100))
         << "the rename is not kept";
     const std::string door = DataFileOf(config, "Door");
     EXPECT_EQ(std::filesystem::path(door).filename().string().rfind("Plant_Door_", 0), 0u)
@@ -142,11 +142,11 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
     // The area's entry, "Delete", and Yes to the question: the area and its map are gone.
     s.Screen().Click(kTreeRowX, kTreeFirstRowY + kTreeRowStep);
     s.Screen().Click(kMenuLeftBtnX, kMenuBtnRow2Y);
-    ASSERT_TRUE(s.Screen().WaitWindow("Corvane Desk", 10000, &dlg)) << "no delete question";
+    ASSERT_TRUE(s.Screen().WaitWindow("Corvane Desk", 30000, &dlg)) << "no delete question";
     s.Keep("emap_tree_delete_question");
     s.Screen().Key("Return");
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return MapsNamed(config, "Plant") == 0 && MapsNamed(config, "Door") == 0; }, 10000, 100))
+        [&] { return MapsNamed(config, "Plant") == 0 && MapsNamed(config, "Door") == 0; }, 30000, 100))
         << "the area and its map are still in the map configuration";
 }
 

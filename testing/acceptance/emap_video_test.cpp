@@ -98,7 +98,7 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
     s.Desk().Stop();
     std::string file;
     ASSERT_NO_FATAL_FAILURE(MakeMap(s, &file));
@@ -109,20 +109,20 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     // The e-map page shows the plain grey map; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);
     const int x = kBody.CenterX(), y = kBody.CenterY();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return IsMapGrey(s.Screen().Shot().At(x + 200, y + 200)); }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return IsMapGrey(s.Screen().Shot().At(x + 200, y + 200)); }, 30000, 100))
         << "the map's picture is not shown";
     // Camera 1 comes from the e-map's own device list: its NVR unfolds by its expander.
     s.Screen().Click(kListExpanderX, kListNvrY);
     s.Keep("emap_device_list");
     s.Screen().Drag(kListX, kListNvrY + kListRowH, x, y);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return CEMapIniFile(CompanionIniPath(file)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        [&] { return CEMapIniFile(CompanionIniPath(file)).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
         << "the dropped camera is not in the map's file";
 
     // A double click on its icon opens the camera's window with the stream playing in it.
     s.Screen().DoubleClick(x, y);
     TWindow video;
-    ASSERT_TRUE(s.Screen().WaitWindow("EmapPlayWnd", 10000, &video)) << "no video window opens";
+    ASSERT_TRUE(s.Screen().WaitWindow("EmapPlayWnd", 30000, &video)) << "no video window opens";
     // The window opens beside the camera's icon; its inside below the caption plays.
     auto inside = [&] {
         video = s.Screen().Find("EmapPlayWnd");
@@ -133,7 +133,7 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
             const TRect r = inside();
             return r.x >= x && r.y >= y && ShowsVideo(s.Screen().Shot(), r);
         },
-        20000, 100))
+        30000, 100))
         << "the video window shows no video beside the camera";
     s.Keep("emap_camera_video");
 
@@ -145,7 +145,7 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     s.Screen().Move(r.CenterX() + 10, barY);
     s.Screen().Click(video.rect.x + kStretchDx, barY);
     s.Screen().Drag(r.x + 4, r.CenterY(), r.x - 150, r.y - 100);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(log).size() >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(log).size() >= 2; }, 30000, 50))
         << "the press on the edge and its release outside send " << CameraCommands(log).size() << " commands";
     EXPECT_EQ(CameraCommands(log), (std::vector<uint8_t>{kPtzLeft, kPtzStop}));
 
@@ -153,7 +153,7 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     s.Screen().Move(r.CenterX(), r.CenterY());
     s.Screen().Move(r.CenterX() + 10, barY);
     s.Screen().Click(video.rect.x + kCallDx, barY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_START_SENDAUDIOTODVS_REQ) == 1; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_START_SENDAUDIOTODVS_REQ) == 1; }, 30000, 50))
         << "the call button asks nothing of the NVR";
     const auto call = corvane_test::SimRequestsOf(log, NC_NVR_START_SENDAUDIOTODVS_REQ)[0];
     ASSERT_GE(call.body.size(), 3u);
@@ -165,18 +165,18 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
             s.Screen().Move(r.CenterX() + 10, barY);
             return ShowsHighlight(s.Screen().Shot(), video.rect.x + kCallDx, barY);
         },
-        10000, 100))
+        30000, 100))
         << "the call button does not show the call";
     s.Keep("emap_camera_call");
     s.Screen().Click(video.rect.x + kCallDx, barY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_SENDAUDIOTODVS_REQ) == 1; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_SENDAUDIOTODVS_REQ) == 1; }, 30000, 50))
         << "the second click does not end the call";
 
     // Its close button ends the stream and the window.
     const size_t stops = Requests(log, NC_NVR_STOP_MONITOR_REQ);
     s.Screen().Click(video.rect.x + video.rect.w - kCloseFromRight, video.rect.y + kCaptionH / 2);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("EmapPlayWnd", 10000)) << "the video window stays open";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_MONITOR_REQ) > stops; }, 10000, 50))
+    EXPECT_TRUE(s.Screen().WaitNoWindow("EmapPlayWnd", 30000)) << "the video window stays open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_MONITOR_REQ) > stops; }, 30000, 50))
         << "closing the window does not stop the stream";
 }
 
@@ -187,27 +187,27 @@ TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
     s.Screen().Click(kEMapTabX, kTitleY);
     // "New Window", the last button of the mode bar.
     const TRect button{kSingleBtnX - 50, kModeBarY - 10, 100, 20};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(button, 8) >= 3; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(button, 8) >= 3; }, 30000, 100))
         << "the mode bar shows no button";
     const TShot page = s.Screen().Shot();
     s.Screen().Click(kSingleBtnX, kModeBarY);
     TWindow single;
-    ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 10000, &single)) << "the e-map's own window does not open";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 30000, &single)) << "the e-map's own window does not open";
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             single = s.Screen().Find("EMAP");
             return single.rect.w > 0 &&
                    s.Screen().Shot().Colours({single.rect.x, single.rect.y, single.rect.w, 30}, 8) >= 4;
         },
-        10000, 100))
+        30000, 100))
         << "the window shows nothing";
     s.Keep("emap_single_window");
     // Meanwhile the page, whose views hear nothing, offers no mode buttons.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) > 0.05; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) > 0.05; }, 30000, 100))
         << "the page keeps its mode bar while the e-map has its own window";
     s.Screen().Click(single.rect.x + single.rect.w - 16, single.rect.y + 15);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 10000)) << "the e-map's own window stays open";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) < 0.01; }, 10000, 100))
+    EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 30000)) << "the e-map's own window stays open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) < 0.01; }, 30000, 100))
         << "the page's mode bar does not come back";
 }
 

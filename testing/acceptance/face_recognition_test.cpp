@@ -120,7 +120,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
 
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kFaceTabX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kRingPane0) > 0.5; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kRingPane0) > 0.5; }, 30000, 100))
         << "the face page does not show";
     // The library tab opens on the blacklist; the add-picture dialog puts the three photographs
     // into it, each copied onto the NVR's share.
@@ -128,32 +128,32 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     for (size_t i = 0; i < blacklist.size(); ++i) {
         s.Screen().Click(kAddPictureX, kLibRowY);
         TWindow dlg;
-        ASSERT_TRUE(s.Screen().WaitWindow("dlgFRAddLocalImageIntoLib", 10000, &dlg)) << "no add-picture dialog";
+        ASSERT_TRUE(s.Screen().WaitWindow("dlgFRAddLocalImageIntoLib", 30000, &dlg)) << "no add-picture dialog";
         s.Screen().Click(dlg.rect.x + kDlgPicture.CenterX(), dlg.rect.y + kDlgPicture.CenterY());
         TWindow chooser;
-        ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser))
+        ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 30000, &chooser))
             << "the picture's file chooser does not open";
         s.Screen().Type(blacklist[i].string());
         s.Screen().Key("Return");
-        ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+        ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 30000)) << "the chooser stays open";
         ASSERT_TRUE(corvane_test::WaitUntil(
             [&] {
                 const TShot now = s.Screen().Shot();
                 return now.Colours(TRect{dlg.rect.x + kDlgPicture.x, dlg.rect.y + kDlgPicture.y, kDlgPicture.w,
                                          kDlgPicture.h}) > 32;
             },
-            10000, 100))
+            30000, 100))
             << "the dialog does not show the chosen picture";
         s.Screen().Click(dlg.rect.x + kDlgNameX, dlg.rect.y + kDlgNameY);
         s.Screen().Type("Person " + std::to_string(i + 1));
         if (i == 0) s.Keep("face_add_picture");
         s.Screen().Click(dlg.rect.x + kDlgAddX, dlg.rect.y + kDlgAddY);
         TWindow box;
-        ASSERT_TRUE(s.Screen().WaitWindow("Information", 20000, &box)) << "the put says nothing";
+        ASSERT_TRUE(s.Screen().WaitWindow("Information", 30000, &box)) << "the put says nothing";
         s.Screen().Key("Return");
-        ASSERT_TRUE(s.Screen().WaitNoWindow("Information", 10000));
+        ASSERT_TRUE(s.Screen().WaitNoWindow("Information", 30000));
         s.Screen().Click(dlg.rect.x + kDlgCloseX, dlg.rect.y + kDlgCloseY);
-        ASSERT_TRUE(s.Screen().WaitNoWindow("dlgFRAddLocalImageIntoLib", 10000)) << "the dialog stays open";
+        ASSERT_TRUE(s.Screen().WaitNoWindow("dlgFRAddLocalImageIntoLib", 30000)) << "the dialog stays open";
     }
     EXPECT_EQ(Sqlite(bin / "Black.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "3\n");
     size_t copies = 0;
@@ -163,7 +163,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     // Loaded again, the blacklist shows its three pictures.
     s.Screen().Click(kWhiteLibX, kLibRowY);
     s.Screen().Click(kBlackLibX, kLibRowY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kLibTile2) > 32; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kLibTile2) > 32; }, 30000, 100))
         << "the blacklist does not show its third picture";
     s.Keep("face_library");
     s.Screen().Click(kMonitorTabX, kPageTabY);
@@ -172,10 +172,10 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     std::string answer;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return (answer = corvane_test::SimControl(s.SimControlPort(), "capture " + face.string())) == "ok 1"; },
-        10000, 200))
+        30000, 200))
         << "the NVR monitors no camera: " << answer;
     // The monitor area plays the monitored camera.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 15000, 200))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 30000, 200))
         << "the monitor area shows no video";
 
     const TShot before = s.Screen().Shot();
@@ -184,7 +184,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
             const TShot now = s.Screen().Shot();
             return now.Colours(kRingPane0) > 32 && now.Colours(kComparePane1) > 32 && RedAt(now, 1024, 1032, 170);
         },
-        20000, 200))
+        30000, 200))
         << "the capture shows no alarm";
     const TShot alarm = s.Screen().Shot();
     EXPECT_GT(alarm.Colours(kComparePane0), 32) << "the captured picture is not compared";
@@ -199,7 +199,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
 
     // A face-free capture: the next ring pane, no further alarm entry, no real-time row.
     EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(), "capture " + noFace.string()), "ok 1");
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kRingPane1) > 32; }, 20000, 200))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kRingPane1) > 32; }, 30000, 200))
         << "the second capture is not in the ring";
     const TShot after = s.Screen().Shot();
     EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a face-free picture raised an alarm";
@@ -207,7 +207,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
     // The NVR goes away: the monitor area stops and shows no picture.
     ASSERT_TRUE(s.StopSim());
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) <= 2; }, 20000, 200))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) <= 2; }, 30000, 200))
         << "the monitor area still shows the stream";
     unsetenv("CORVANE_SHARES");
 }

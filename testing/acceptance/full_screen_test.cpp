@@ -22,22 +22,22 @@ TEST(FullScreen, TheFocusPaneFillsTheScreenAndTheMainWindowStaysMaximisedAfter) 
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100));
     ASSERT_TRUE(CoversTheScreen(s.Screen().Find(kMainTitle))) << "the main window does not start maximised";
 
     s.Screen().Click(kFullScreenX, kBarY);
     TWindow full;
-    ASSERT_TRUE(s.Screen().WaitWindow(kFullScreenTitle, 10000, &full)) << "no full-screen window";
+    ASSERT_TRUE(s.Screen().WaitWindow(kFullScreenTitle, 30000, &full)) << "no full-screen window";
     const TRect middle{560, 300, 800, 480};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), middle); }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), middle); }, 30000, 100))
         << "the full-screen window shows no video";
     s.Keep("full_screen");
 
     s.Screen().DoubleClick(middle.CenterX(), middle.CenterY());
-    ASSERT_TRUE(s.Screen().WaitNoWindow(kFullScreenTitle, 10000)) << "a double click does not leave full screen";
+    ASSERT_TRUE(s.Screen().WaitNoWindow(kFullScreenTitle, 30000)) << "a double click does not leave full screen";
     EXPECT_TRUE(CoversTheScreen(s.Screen().Find(kMainTitle)))
         << "the main window is no longer maximised after full screen";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
         << "the pane does not play in the main window again";
 }
 

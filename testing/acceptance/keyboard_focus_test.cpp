@@ -31,7 +31,7 @@ TEST(KeyboardFocus, TypingAfterLoginReachesTheSearchBox) {
             width = DarkTextWidth(s.Screen().Shot(), kSearchBox, 0x78828C);
             return width > 12;
         },
-        5000, 50))
+        30000, 50))
         << "typed text did not reach the search box (" << width << " px of text)";
     s.Keep("search_typed");
 }

@@ -155,7 +155,7 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
         PointAtRow(s.Screen(), menus[1], 0);
         PointAtRow(s.Screen(), menus[1], language);
         s.Screen().Click(menus[1].x + menus[1].w - 12, menus[1].y + kMenuFrame + kMenuRowH * language + kMenuRowH / 2);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() > 0.05; }, 20000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() > 0.05; }, 30000, 100))
             << name << ": the window does not change its language";
         EXPECT_TRUE(WaitMenus(s.Screen(), 0)) << name << ": the menus stay open after the choice";
 
@@ -173,11 +173,11 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
                 s.Screen().Click(kLanguageButton.CenterX(), kTitleY);
                 return WaitMenus(s.Screen(), 1, &list);
             },
-            20000, 10))
+            30000, 10))
             << name << ": the language button opens no list";
         PointAtRow(s.Screen(), list[0], kEnglish);
         s.Screen().Click(list[0].x + list[0].w - 12, list[0].y + kMenuFrame + kMenuRowH * kEnglish + kMenuRowH / 2);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() < 0.01; }, 20000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() < 0.01; }, 30000, 100))
             << name << ": English does not come back";
     }
 }

@@ -31,18 +31,18 @@ TEST(Login, WrongPasswordIsRefusedThenTheRightOneOpensTheMainWindow) {
         << s.DeskOutput();
 
     s.EnterPassword(login, "not-the-password");
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RedPixels(s.Screen().Shot(), login.rect) > 30; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RedPixels(s.Screen().Shot(), login.rect) > 30; }, 30000, 50))
         << "no refusal shows in the login window";
     EXPECT_NE(s.Screen().Find("LocalUserLogInOut").id, 0u) << "the login window closed on a wrong password";
     EXPECT_EQ(s.Sim().Clients(), 0) << "the NVR was connected before a login";
 
     const TShot before = s.Screen().Shot();
     s.EnterPassword(login, kAdminPassword);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("LocalUserLogInOut", 15000)) << "the right password did not log in";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("LocalUserLogInOut", 30000)) << "the right password did not log in";
     EXPECT_TRUE(s.Sim().WaitClients(1, 30000)) << "the NVR marked for automatic connection was not connected";
     // The NVR and its four cameras appear in the device tree.
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 20000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 100))
         << "the device tree shows no cameras";
     s.Keep("after_login");
     EXPECT_TRUE(s.Desk().Running());

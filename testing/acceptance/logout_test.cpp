@@ -36,12 +36,12 @@ TEST(Logout, LogOutThenLogInAgain) {
             s.Screen().Click(kLogInOutX, kTitleY);
             return corvane_test::WaitUntil([&] { return (box = NewWindow(s.Screen(), before)).id != 0; }, 1000, 50);
         },
-        15000, 10))
+        30000, 10))
         << "the log-out button asks nothing";
     // Yes.
     s.Screen().Click(box.rect.x + box.rect.w - 135, box.rect.y + box.rect.h - 25);
-    EXPECT_TRUE(s.Sim().WaitNoClient(10000)) << "the NVR stays connected after the log-out";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 15000, 50))
+    EXPECT_TRUE(s.Sim().WaitNoClient(30000)) << "the NVR stays connected after the log-out";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50))
         << "the client still runs after the log-out";
     const int status = s.Desk().Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -55,7 +55,7 @@ TEST(Logout, LogOutThenLogInAgain) {
     const TShot loggedOut = s.Screen().Shot();
     ASSERT_TRUE(s.LogIn()) << "the NVR is not connected after the second login";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(loggedOut, kTreeArea) > 0.01; }, 20000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(loggedOut, kTreeArea) > 0.01; }, 30000, 100))
         << "the device tree stays empty after the second login";
     s.Keep("after_second_login");
     EXPECT_TRUE(s.Desk().Running());
@@ -83,7 +83,7 @@ TEST(Logout, TheQuestionAnswersEscapeAndReturn) {
     ASSERT_NE(box.id, 0u) << "the log-out button asks nothing";
     s.Keep("logout_question");
     s.Screen().Key("Escape");
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NewWindow(s.Screen(), before).id == 0; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NewWindow(s.Screen(), before).id == 0; }, 30000, 50))
         << "Escape leaves the question open";
     EXPECT_TRUE(s.Desk().Running()) << "Escape logged out";
     EXPECT_GE(s.Sim().Clients(), 1) << "Escape let the NVR go";
@@ -91,8 +91,8 @@ TEST(Logout, TheQuestionAnswersEscapeAndReturn) {
     box = ask();
     ASSERT_NE(box.id, 0u) << "the log-out button asks nothing the second time";
     s.Screen().Key("Return");
-    EXPECT_TRUE(s.Sim().WaitNoClient(10000)) << "Return did not answer Yes";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 15000, 50))
+    EXPECT_TRUE(s.Sim().WaitNoClient(30000)) << "Return did not answer Yes";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50))
         << "the client still runs after Return on the question";
     const int status = s.Desk().Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;

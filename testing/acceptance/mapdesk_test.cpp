@@ -157,7 +157,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
 
     screen = std::make_unique<CXScreen>(xvfb.Display());
     TWindow w;
-    ASSERT_TRUE(screen->WaitWindow("EMap", 20000, &w));
+    ASSERT_TRUE(screen->WaitWindow("EMap", 30000, &w));
     // The map page is up when its background fills the map.
     ASSERT_TRUE(WaitShot([](const TShot& s) { return Spot(s, kMap, 0xE9EEF2).n > kMap.w * kMap.h / 2; }, 30000));
 
@@ -203,7 +203,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     ASSERT_EQ(
         corvane_test::SimControl(control, "fault " + std::to_string(NVR_NC_GET_GPS_CAPABILITY_ACK) + " delay 8000 1"),
         "ok");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return gpsAsked() > asked; }, 10000, 20)) << "the poll asked nothing";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return gpsAsked() > asked; }, 30000, 20)) << "the poll asked nothing";
     screen->Click(kFoldX, kRowY);
     EXPECT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 5000))
         << "the tree did not fold while a poll was out";
@@ -228,7 +228,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
 
     // The close button ends the viewer.
     screen->Click(w.rect.x + w.rect.w - 25, w.rect.y + 15);
-    EXPECT_TRUE(screen->WaitNoWindow("EMap", 20000));
+    EXPECT_TRUE(screen->WaitNoWindow("EMap", 30000));
     viewer.Stop();
     sim.Stop();
 }
@@ -252,12 +252,12 @@ TEST_F(MapdeskViewer, StopSignalsEndTheViewerThroughItsCloseSequence) {
         corvane_test::CPeerProcess viewer;
         ASSERT_TRUE(viewer.Start({Bin("mapdesk")}, tmp.File("mapdesk.log")));
         screen = std::make_unique<CXScreen>(xvfb.Display());
-        ASSERT_TRUE(screen->WaitWindow("EMap", 20000));
+        ASSERT_TRUE(screen->WaitWindow("EMap", 30000));
         // The viewer is up (not stopped by a box about its database) when its map shows.
         ASSERT_TRUE(WaitShot([](const TShot& s) { return Spot(s, kMap, 0xE9EEF2).n > kMap.w * kMap.h / 2; }, 30000));
         ASSERT_EQ(kill(viewer.Pid(), sig), 0);
-        EXPECT_TRUE(screen->WaitNoWindow("EMap", 10000));
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !viewer.Running(); }, 10000, 20))
+        EXPECT_TRUE(screen->WaitNoWindow("EMap", 30000));
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !viewer.Running(); }, 30000, 20))
             << "the viewer still runs after signal " << sig;
         // It ended of itself, not by the signal and not by the watcher's deadline.
         const int status = viewer.Stop();

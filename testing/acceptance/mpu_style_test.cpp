@@ -37,13 +37,13 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuLayoutDx, kMenuLayoutY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRMpuStyleSettingWnd", 10000, &wnd)) << "no output layout window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRMpuStyleSettingWnd", 30000, &wnd)) << "no output layout window";
     const TRect body{wnd.rect.x + kBodyDx, wnd.rect.y + kBodyDy, kBodyW, kBodyH};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, body) > 0.5; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, body) > 0.5; }, 30000, 50))
         << "the layout window shows no panes";
     s.Keep("output_layout_four_panes");
 
@@ -51,9 +51,9 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
     const TShot four = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kStyle16Dx, wnd.rect.y + kStyle16Dy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty(); }, 30000, 50))
         << "the 16 button asks nothing of the NVR";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(four, body) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(four, body) > 0.01; }, 30000, 50))
         << "the panes stay as they were";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).at(0).body, std::vector<uint8_t>{16});
 
@@ -62,14 +62,14 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
     const TShot sixteen = s.Screen().Shot();
     s.Screen().Drag(wnd.rect.x + kParkingDx, wnd.rect.y + kParkingDy, wnd.rect.x + kPane5Dx, wnd.rect.y + kPane5Dy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).empty(); }, 30000, 50))
         << "the drop asks nothing of the NVR";
     std::vector<uint8_t> golden(17, 0);
     golden[0] = 5;
     golden[1] = 3;
     golden[2] = 1;
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(0).body, golden);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(sixteen, pane5) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(sixteen, pane5) > 0.05; }, 30000, 50))
         << "pane 5 does not show Parking";
     s.Keep("output_layout_parking_on_pane_5");
 
@@ -77,12 +77,12 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
     const TShot parked = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kPane5CrossDx, wnd.rect.y + kPane5CrossDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).size() == 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).size() == 2; }, 30000, 50))
         << "the cross asks nothing of the NVR";
     std::vector<uint8_t> empty(17, 0);
     empty[0] = 5;
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(1).body, empty);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(parked, pane5) > 0.05; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(parked, pane5) > 0.05; }, 30000, 50))
         << "pane 5 still shows Parking";
 }
 

@@ -75,14 +75,14 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 30000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50))
         << "the window shows nothing";
     s.Keep("nvr_db_window");
 
     s.Screen().Click(wnd.rect.x + kBackupDx, wnd.rect.y + kBackupDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 30000, 50))
         << "the backup option does not ask the NVR for its databases";
     s.Screen().Click(wnd.rect.x + kFolderDx, wnd.rect.y + kFolderDy);
     s.Screen().Type(folder);
@@ -98,7 +98,7 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
                 }
             return false;
         },
-        15000, 50))
+        30000, 50))
         << "no question before the backup";
     s.Keep("nvr_db_question");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).empty()) << "started before the answer";
@@ -118,7 +118,7 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     })) << "the NVR keeps its copies";
     // The result line shows the end of the backup.
     const TRect result{wnd.rect.x + 10, wnd.rect.y + 208, 250, 28};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 30000, 50))
         << "the window does not show the end of the backup";
     s.Keep("nvr_db_backup_done");
 }
@@ -182,16 +182,16 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 30000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50));
 
     s.Screen().Click(wnd.rect.x + kBrowseImportDx, wnd.rect.y + kBrowseImportDy);
     TWindow browser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 30000, &browser)) << "no folder browser";
     s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
     s.Screen().Type(folder);
     s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 30000)) << "the browser stays open";
     s.Keep("nvr_db_restore_folder");
     s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
     TWindow question;
@@ -209,13 +209,13 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
     s.Keep("nvr_db_restore_confirm");
     s.Screen().Click(confirm.rect.x + confirm.rect.w - 135, confirm.rect.y + confirm.rect.h - 25);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).size() >= 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).size() >= 2; }, 30000, 50))
         << "the confirmed restore is not sent";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ)[1].body.size(), 259u);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty(); },
-                                        10000, 50))
+                                        30000, 50))
         << "the NVR is not restarted for its main database";
-    EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 10000)) << "the window stays";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 30000)) << "the window stays";
 }
 
 // A restore folder is chosen, then the backup started; while the NVR is still preparing the

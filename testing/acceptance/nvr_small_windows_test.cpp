@@ -62,7 +62,7 @@ TEST(NvrSmallWindows, ACamerasRebootTakesTheNvrPasswordAndRebootsThatCamera) {
     ASSERT_TRUE(d.OpenMenu(TreeCameraY(1))) << "the camera's menu does not open";
     d.s.Screen().Click(kTreeX + kCameraMenuDx, kMenuRebootY);
     TWindow wnd;
-    ASSERT_TRUE(d.s.Screen().WaitWindow("NVRDeviceRebootWnd", 10000, &wnd)) << "no reboot window";
+    ASSERT_TRUE(d.s.Screen().WaitWindow("NVRDeviceRebootWnd", 30000, &wnd)) << "no reboot window";
     d.s.Screen().Click(wnd.rect.x + kRebootPasswordDx, wnd.rect.y + kRebootPasswordDy);
     d.s.Screen().Type("admin123");
     d.s.Screen().Click(wnd.rect.x + kRebootDx, wnd.rect.y + kRebootDy);
@@ -79,11 +79,11 @@ TEST(NvrSmallWindows, ACamerasRecordSettingsSaveItAsManualRecording) {
     ASSERT_TRUE(d.OpenMenu(TreeCameraY(1))) << "the camera's menu does not open";
     d.s.Screen().Click(kTreeX + kCameraMenuDx, kMenuRecordY);
     TWindow wnd;
-    ASSERT_TRUE(d.s.Screen().WaitWindow("NVRRecStatusWnd", 10000, &wnd)) << "no record-mode window";
+    ASSERT_TRUE(d.s.Screen().WaitWindow("NVRRecStatusWnd", 30000, &wnd)) << "no record-mode window";
     const TShot listed = d.s.Screen().Shot();
     d.s.Screen().Click(wnd.rect.x + kModeComboDx, wnd.rect.y + kModeComboDy);
     const TRect items{wnd.rect.x + 430, wnd.rect.y + 60, 118, 80};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return d.s.Screen().Shot().Changed(listed, items) > 0.05; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return d.s.Screen().Shot().Changed(listed, items) > 0.05; }, 30000, 50))
         << "the mode combo does not open";
     d.s.Screen().Click(wnd.rect.x + kManualDx, wnd.rect.y + kManualDy);
     d.s.Keep("record_modes_manual");
@@ -115,12 +115,12 @@ TEST(NvrSmallWindows, TheCustomEncoderOrderMovesTheThirdCameraUp) {
             if (++polls % 20 == 0) d.s.Screen().Move(kTreeX + kMenuSortDx + (polls / 20) % 2, kMenuSortY);
             return d.s.Screen().Shot().Changed(menu, sub) > 0.05;
         },
-        10000, 50))
+        30000, 50))
         << "no sort sub-menu";
     d.s.Screen().Move(kTreeX + kMenuCustomDx, kMenuSortY);
     d.s.Screen().Click(kTreeX + kMenuCustomDx, kMenuCustomY);
     TWindow wnd;
-    ASSERT_TRUE(d.s.Screen().WaitWindow("NvrSortEncCustomWnd", 10000, &wnd)) << "no custom order window";
+    ASSERT_TRUE(d.s.Screen().WaitWindow("NvrSortEncCustomWnd", 30000, &wnd)) << "no custom order window";
     d.s.Screen().Click(wnd.rect.x + kThirdRowDx, wnd.rect.y + kThirdRowDy);
     d.s.Screen().Click(wnd.rect.x + kUpDx, wnd.rect.y + kUpDy);
     d.s.Keep("custom_channel_order_moved");

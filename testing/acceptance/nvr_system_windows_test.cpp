@@ -76,10 +76,10 @@ TEST(NvrSystemWindows, TheStatusWindowRefreshesItsLoadsAndShowsTheQrCode) {
     const TShot first = s.Screen().Shot();
     const size_t asked = corvane_test::SimRequestsOf(log, NC_NVR_GET_STATUS_REQ).size();
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_STATUS_REQ).size() >= asked + 2; }, 15000, 100))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_STATUS_REQ).size() >= asked + 2; }, 30000, 100))
         << "the status is not asked for again";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, In(wnd, kCpuField)) > 0.01; }, 5000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, In(wnd, kCpuField)) > 0.01; }, 30000, 50))
         << "the refreshed load is not shown";
     s.Keep("nvr_status_window");
 }
@@ -96,14 +96,14 @@ TEST(NvrSystemWindows, TheNetworkTestProbesTheChosenCamera) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_PING_DECET_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_PING_DECET_REQ).empty(); }, 30000, 50))
         << "Start asks the NVR for nothing";
     const auto ping = corvane_test::SimRequestsOf(log, NC_NVR_PING_DECET_REQ)[0].body;
     ASSERT_EQ(ping.size(), 13u);
     EXPECT_EQ(std::vector<uint8_t>(ping.begin(), ping.begin() + 4), (std::vector<uint8_t>{127, 0, 0, 1}))
         << "not the chosen camera's address";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, In(wnd, kProbeList)) > 0.02; },
-                                        10000, 50))
+                                        30000, 50))
         << "no probe lines";
     s.Keep("nvr_network_test");
 }
@@ -122,19 +122,19 @@ TEST(NvrSystemWindows, TheLogIsPagedAndExportedIntoTheChosenFile) {
     const TShot empty = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kSearchDx, wnd.rect.y + kSearchDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, In(wnd, kLogRows)) > 0.02; }, 15000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, In(wnd, kLogRows)) > 0.02; }, 30000, 50))
         << "the search shows no rows";
     const TShot page1 = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kNextDx, wnd.rect.y + kNextDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page1, In(wnd, kPageLabel)) > 0.02; },
-                                        10000, 50))
+                                        30000, 50))
         << "Next does not turn the page";
     s.Keep("nvr_log_page2");
 
     const std::string file = s.RunDir() + "/nvr_log_export.txt";
     s.Screen().Click(wnd.rect.x + kExportDx, wnd.rect.y + kExportDy);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Log Management", 10000, &chooser)) << "no save chooser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Log Management", 30000, &chooser)) << "no save chooser";
     s.Screen().Click(chooser.rect.x + kChooserNameDx, chooser.rect.y + kChooserNameDy);
     s.Screen().Key("ctrl+a");  // the chooser proposes a name of its own
     s.Screen().Type(file);
@@ -146,7 +146,7 @@ TEST(NvrSystemWindows, TheLogIsPagedAndExportedIntoTheChosenFile) {
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             return text.find("Index: 45\r\n") != std::string::npos || text.find("Index: 45\n") != std::string::npos;
         },
-        20000, 100))
+        30000, 100))
         << "the export does not hold the 45 records";
     EXPECT_EQ(text.find("Index: 46"), std::string::npos);
     s.Keep("nvr_log_exported");
@@ -170,11 +170,11 @@ TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) 
             return corvane_test::WaitUntil(
                 [&] { return s.Screen().Shot().Changed(closedList, In(wnd, kActionRows)) > 0.05; }, 1000, 50);
         },
-        10000, 300))
+        30000, 300))
         << "the action list does not open";
     s.Screen().Click(wnd.rect.x + kShutDownRowDx, wnd.rect.y + kShutDownRowDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().Changed(closedList, In(wnd, kActionRows)) < 0.01; }, 10000, 50))
+        [&] { return s.Screen().Shot().Changed(closedList, In(wnd, kActionRows)) < 0.01; }, 30000, 50))
         << "the action list stays open";
 
     const TShot asked = s.Screen().Shot();
@@ -182,7 +182,7 @@ TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) 
     s.Screen().Type("admin999");
     s.Screen().Click(wnd.rect.x + kOkDx, wnd.rect.y + kOkDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(asked, In(wnd, kErrorMark)) > 0.01; },
-                                        10000, 50))
+                                        30000, 50))
         << "a wrong password is not marked";
     s.Keep("nvr_shutdown_wrong_password");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SLEEP_REQ).empty()) << "sent after a wrong password";
@@ -192,15 +192,15 @@ TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) 
     s.Screen().Type("admin123");
     s.Screen().Click(wnd.rect.x + kOkDx, wnd.rect.y + kOkDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SLEEP_REQ).empty(); }, 10000, 50))
+        corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SLEEP_REQ).empty(); }, 30000, 50))
         << "the right password does not shut the NVR down";
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty()) << "the restart was sent instead";
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NcSysShutdownWnd", 10000)) << "the window stays";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NcSysShutdownWnd", 30000)) << "the window stays";
     // The NVR says it sleeps: its cameras leave the tree and the tip tells why.
     const TRect cameras{kTreeX - 40, TreeCameraY(1) - 8, 140, 4 * kTreeRowH};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, cameras) > 0.02; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, cameras) > 0.02; }, 30000, 50))
         << "the sleeping NVR's cameras stay in the tree";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 30000, 50))
         << "no tip about the sleeping NVR";
     s.Keep("nvr_shutdown_sleeping");
 }

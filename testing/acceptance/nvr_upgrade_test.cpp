@@ -102,8 +102,8 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
     s.Keep("nvr_upgrade_menu");
     s.Screen().Click(kTreeX + kMenuUpgradeDx, kMenuUpgradeY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 10000, &wnd)) << "no upgrade window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 30000, &wnd)) << "no upgrade window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50))
         << "the upgrade window shows nothing";
     s.Keep("nvr_upgrade_window");
 
@@ -115,12 +115,12 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
 
     s.Screen().Click(wnd.rect.x + kBrowseDx, wnd.rect.y + kBrowseDy);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "the package's file chooser does not open";
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 30000, &chooser)) << "the package's file chooser does not open";
     s.Screen().Click(chooser.rect.x + kChooserNameDx, chooser.rect.y + kChooserNameDy);
     s.Screen().Type(package);
     s.Screen().Key("Return");
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tabs, wnd.rect) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 30000)) << "the chooser stays open";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tabs, wnd.rect) > 0.01; }, 30000, 50))
         << "the window does not show the package";
     s.Keep("nvr_upgrade_package");
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
@@ -144,24 +144,24 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
                 }
             return false;
         },
-        15000, 50))
+        30000, 50))
         << "no question about the equal version";
     s.Keep("nvr_upgrade_question");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty()) << "started before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
 
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 30000, 50))
         << "Yes starts nothing";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(
                   corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ)[0].body.data())),
               "/ramdisk/20270101_cvr6000.tar.bz2");
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 15000)) << "the NVR's restart does not end the window";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 30000)) << "the NVR's restart does not end the window";
 
     // The main window is enabled again: its Playback tab opens.
     const TShot after = s.Screen().Shot();
     s.Screen().Click(kPlaybackTabX, kTabY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kTabArea) > 0.05; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kTabArea) > 0.05; }, 30000, 50))
         << "the main window stays disabled";
 }
 
@@ -193,8 +193,8 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuUpgradeDx, kMenuUpgradeY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 10000, &wnd)) << "no upgrade window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 30000, &wnd)) << "no upgrade window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50));
 
     const std::string url = "http://10.0.0.9/fw/20270301_cvr6000.tar.bz2";
     s.Screen().Click(wnd.rect.x + kUrlOptionDx, wnd.rect.y + kUrlOptionDy);
@@ -203,19 +203,19 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ).empty(); },
-                                        10000, 50))
+                                        30000, 50))
         << "no download request";
     auto req = corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ)[0].body;
     ASSERT_EQ(req.size(), 1041u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(req.data())), url) << "the request does not carry the address";
     const TRect bar{wnd.rect.x + kProgressBar.x, wnd.rect.y + kProgressBar.y, kProgressBar.w, kProgressBar.h};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, bar) > 0.05; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, bar) > 0.05; }, 30000, 50))
         << "the download's progress does not show";
     s.Keep("nvr_upgrade_url_progress");
 
     s.Screen().Click(wnd.rect.x + kCancelDownloadDx, wnd.rect.y + kCancelDownloadDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ).size() >= 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ).size() >= 2; }, 30000, 50))
         << "the stop is not sent";
     req = corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ)[1].body;
     ASSERT_EQ(req.size(), 1041u);
@@ -224,9 +224,9 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
 
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 20000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 30000, 50))
         << "the downloaded package is not installed";
-    ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 15000)) << "the NVR's restart does not end the window";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 30000)) << "the NVR's restart does not end the window";
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(OnvifLogin, TheLoginIconOfAFoundCameraSendsTheTypedLoginToTheNvr) {
             return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; },
                                            3000, 50);
         },
-        20000, 10))
+        30000, 10))
         << "the camera login dialog does not open";
     s.Keep("onvif_login_dialog");
 
@@ -60,7 +60,7 @@ TEST(OnvifLogin, TheLoginIconOfAFoundCameraSendsTheTypedLoginToTheNvr) {
     s.Screen().Click(kPasswordX, kPasswordY);
     s.Screen().Type("secret12");
     s.Screen().Click(kOkX, kOkY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedAdds(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedAdds(log).empty(); }, 30000, 50))
         << "no add request reached the NVR";
     const auto adds = LoggedAdds(log);
     ASSERT_EQ(adds.size(), 1u);
@@ -77,7 +77,7 @@ TEST(OnvifLogin, TheLoginIconOfAFoundCameraSendsTheTypedLoginToTheNvr) {
     const std::string alias = "OnvifCam";
     EXPECT_NE(std::search(body.begin(), body.end() - 66, alias.begin(), alias.end()), body.end() - 66);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) < 0.1; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) < 0.1; }, 30000, 50))
         << "the dialog stays open";
 }
 

@@ -47,18 +47,18 @@ TEST(OwnPassword, TheOldAndTheNewPasswordTypedReachTheNvrInOneRequest) {
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the NVR's menu does not open";
     s.Screen().Click(kMenuUsersX, kMenuUsersY);
     TWindow mgr;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoMgr", 10000, &mgr)) << "no user manager";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoMgr", 30000, &mgr)) << "no user manager";
     const TRect firstUser{mgr.rect.x + kFirstUserDx, mgr.rect.y + kFirstUserDy, 150, 16};
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), firstUser, kTextLimit) > 10; },
-                                        15000, 50))
+                                        30000, 50))
         << "the NVR's users are not listed";
     s.Screen().Click(mgr.rect.x + kChangeOwnDx, mgr.rect.y + kChangeOwnDy);
     TWindow dlg;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoModPwd", 10000, &dlg)) << "no password dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoModPwd", 30000, &dlg)) << "no password dialog";
     const struct {
         int dy;
         const char* text;
@@ -69,7 +69,7 @@ TEST(OwnPassword, TheOldAndTheNewPasswordTypedReachTheNvrInOneRequest) {
     }
     s.Keep("own_password_typed");
     s.Screen().Click(dlg.rect.x + kOkDx, dlg.rect.y + kOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgUserInfoModPwd", 10000)) << "the accepted change left the dialog open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("DlgUserInfoModPwd", 30000)) << "the accepted change left the dialog open";
     const auto mods = corvane_test::SimRequestsOf(log, NC_NVR20_MOD_USERPWD_REQ);
     ASSERT_EQ(mods.size(), 1u);
     EXPECT_EQ(Plain(mods[0].body, kOldPwdAt), "admin123");

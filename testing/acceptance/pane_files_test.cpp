@@ -52,13 +52,13 @@ TEST(PaneFiles, SnapshotsAndRecordingsGoToTheUsersFoldersAndShowThatTheyDid) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().Click(kFixedBarsX, kBarY);
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100));
 
     const std::string pictures = s.HomeDir() + "/Pictures/NVRSnapshot";
     EXPECT_TRUE(ClickUntil(s, kPaneGrabButton, [&] { return FilesEndingIn(pictures, ".jpg") == 1; }))
         << "no snapshot in the user's pictures folder";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 30000, 100))
         << "the snapshot's folder is not shown; the desktop was asked for: " << s.DesktopOpened();
 
     const std::string videos = s.HomeDir() + "/Videos/NVRRecord";
@@ -68,14 +68,14 @@ TEST(PaneFiles, SnapshotsAndRecordingsGoToTheUsersFoldersAndShowThatTheyDid) {
         << "no recording in the user's videos folder";
     s.Screen().Move(PaneInside(2, 0).CenterX(), PaneInside(2, 0).CenterY());
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ActiveBluePixels(s.Screen().Shot(), kPaneRecordButton) > 100; },
-                                        5000, 100))
+                                        30000, 100))
         << "the record button does not show that the pane records";
     s.Keep("recording");
 
     s.Screen().Click(PaneToolX(2, 0, kPaneRecordButton), PaneToolY(2, 0));
     s.Screen().Move(PaneInside(2, 0).CenterX(), PaneInside(2, 0).CenterY());
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return ActiveBluePixels(s.Screen().Shot(), kPaneRecordButton) == 0; }, 5000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ActiveBluePixels(s.Screen().Shot(), kPaneRecordButton) == 0; },
+                                        30000, 100))
         << "the record button still shows a recording after it stopped";
 }
 

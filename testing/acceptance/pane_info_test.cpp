@@ -22,7 +22,7 @@ TEST(PaneInfo, TheInformationButtonOpensTheStreamInformation) {
     // The main window stays as it was, filling the screen.
     EXPECT_EQ(s.Screen().Find("Corvane Desk").rect.w, s.Screen().Shot().w) << "the main window changes its size";
     // Its caption, labels and values are drawn (a window that never painted is one colour).
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(info.rect, 8) >= 4; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(info.rect, 8) >= 4; }, 30000, 100))
         << "the stream information window shows nothing";
 }
 

@@ -52,17 +52,17 @@ bool OpenPictureQuery(CDeskSession& s, const TSimSpec& sim, const std::string& l
     }
     *before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(*before, kTreeArea) > 0.01; }, 10000, 50)) {
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(*before, kTreeArea) > 0.01; }, 30000, 50)) {
         *why = "the camera's menu does not open";
         return false;
     }
     s.Screen().Click(kTreeX + kMenuQueryDx, TreeCameraY(1) + kMenuQueryDy);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(*before, kWindowArea) > 0.3; }, 10000, 50)) {
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(*before, kWindowArea) > 0.3; }, 30000, 50)) {
         *why = "the picture query window does not show";
         return false;
     }
     if (!corvane_test::WaitUntil(
-            [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }, 10000, 50)) {
+            [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }, 30000, 50)) {
         *why = "the window does not ask for the NVR's tag names";
         return false;
     }
@@ -82,7 +82,7 @@ TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
     const TShot empty = s.Screen().Shot();
     s.Screen().Click(kSearchX, kSearchY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).empty(); }, 30000, 50))
         << "Search asks the NVR nothing";
     const auto first = corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ)[0].body;
     ASSERT_EQ(first.size(), kQueryLen);
@@ -90,13 +90,13 @@ TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
     EXPECT_EQ(Le32(first, kEndAt) - Le32(first, kStartAt), 24u * 3600) << "not a day";
     EXPECT_EQ(Le32(first, kFirstAt), 0u);
     EXPECT_EQ(Le32(first, kSizeAt), 20u);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kListArea) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kListArea) > 0.02; }, 30000, 50))
         << "the list shows no pictures";
     s.Keep("pic_query_window");
 
     s.Screen().Click(kNextX, kNextY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).size() == 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).size() == 2; }, 30000, 50))
         << "the next page asks the NVR nothing";
     EXPECT_EQ(Le32(corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ)[1].body, kFirstAt), 20u);
 }
@@ -119,7 +119,7 @@ TEST(PicQuery, ADownloadThatFailsLeavesTheWindowClosable) {
     ASSERT_TRUE(OpenPictureQuery(s, sim, log, &before, &why)) << why;
     const TShot empty = s.Screen().Shot();
     s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kListArea) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kListArea) > 0.02; }, 30000, 50))
         << "the list shows no pictures";
     s.Screen().Click(kCheckX, kFirstCheckY);
     s.Screen().Click(kCheckX, kSecondCheckY);

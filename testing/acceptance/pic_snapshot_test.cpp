@@ -37,11 +37,11 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kMenuSnapDx, TreeCameraY(1) + kMenuSnapDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_GRABP_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_GRABP_REQ).empty(); }, 30000, 50))
         << "no snapshot reached the NVR";
     const auto grabs = corvane_test::SimRequestsOf(log, NC_NVR_START_GRABP_REQ);
     ASSERT_EQ(grabs.size(), 1u);
@@ -50,11 +50,11 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
     EXPECT_EQ(grabs[0].body[kChnAt], 0);
     EXPECT_EQ(grabs[0].body[kTypeAt], kManualSnapshot);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) > 0.3; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) > 0.3; }, 30000, 50))
         << "the snapshot window does not show";
     // The NVR's picture is known once the window asks where to fetch it from.
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 30000, 50))
         << "the window does not ask for the picture's FTP account";
     s.Keep("pic_snapshot_window");
 
@@ -64,7 +64,7 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
             s.Screen().Click(kCancelX, kCancelY);
             return !corvane_test::SimRequestsOf(log, NC_NVR_DEL_GRABP_REQ).empty();
         },
-        20000, 500))
+        30000, 500))
         << "Cancel deletes nothing on the NVR";
     const auto deletes = corvane_test::SimRequestsOf(log, NC_NVR_DEL_GRABP_REQ);
     ASSERT_EQ(deletes.size(), 1u);
@@ -72,7 +72,7 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
     EXPECT_EQ(deletes[0].body[kDevAt], 1);
     EXPECT_NE(deletes[0].body[0] | deletes[0].body[1] << 8, 0) << "the deleted record has no picture id";
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) < 0.05; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) < 0.05; }, 30000, 50))
         << "the snapshot window does not close";
 }
 

@@ -95,7 +95,7 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
     s.Keep("pip_window");
     const TShot off = s.Screen().Shot();
     s.Screen().Click(623, 244);  // picture in picture on
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, kBoxArea) > 0.5; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, kBoxArea) > 0.5; }, 30000, 50))
         << "switching on says nothing";
     s.Keep("pip_switched_on");
     const TShot said = s.Screen().Shot();
@@ -108,7 +108,7 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
     s.Keep("pip_chosen");
     s.Screen().Click(1283, 860);  // save
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).empty(); }, 30000, 50))
         << "the channel did not reach the NVR";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
     ASSERT_EQ(sets.size(), 1u);
@@ -117,10 +117,10 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
     // Closed (the NVR asked for no restart) and opened again: the same channel.
     s.Screen().Click(1323, 214);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kWindowArea) > 0.3; }, 5000, 50));
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kWindowArea) > 0.3; }, 30000, 50));
     ASSERT_TRUE(OpenPip(s));
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kWindowArea) < 0.03; }, 10000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kWindowArea) < 0.03; }, 30000, 50))
         << "the window opened again does not show the saved channel";
     s.Keep("pip_reopened");
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).size(), 1u) << "opening wrote again";

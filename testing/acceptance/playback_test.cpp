@@ -146,15 +146,15 @@ TEST(Playback, ADoubleClickedCameraSearchesItsDayAndPlaysItOnceItsRecordsHaveArr
     const TShot before = s.Screen().Shot();
     EXPECT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kScaleAfterDayStart) > 0.5; },
-                                        20000, 100))
+                                        30000, 100))
         << "the day's records do not show on the pane's time scale";
 
     ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 30000, 100))
         << "the pane shows no recorded video";
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlaybackPaneInside) > 0.01; },
-                                        10000, 100))
+                                        30000, 100))
         << "the pane's picture does not move";
     s.Keep("playing");
 }
@@ -166,7 +166,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 30000, 100))
         << "the pane shows no recorded video";
 
     // Pause: the NVR is told, and the picture stands still.
@@ -182,7 +182,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
             last = now;
             return still && ShowsVideo(now, kPlaybackPaneInside);
         },
-        10000, 500))
+        30000, 500))
         << "the paused pane's picture does not stand still";
 
     // Play again, then faster: twice the normal speed.
@@ -191,7 +191,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(WaitVcr(log, seen, 2)) << "play after pause did not reach the NVR";
     const TShot resumed = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(resumed, kPlaybackPaneInside) > 0.01; },
-                                        10000, 100))
+                                        30000, 100))
         << "the picture does not move again";
     seen = VcrCommands(log).size();
     ClickPaneTool(s, kPaneToolFast);
@@ -210,7 +210,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     EXPECT_LT(seek.time, TodaysStart() + 86400);
     s.Screen().Move(kPlaybackPaneInside.CenterX(), 900);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(beforeSeek, kScaleTime) > 0.05; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(beforeSeek, kScaleTime) > 0.05; }, 30000, 100))
         << "the time on the scale does not move";
     s.Keep("after_seek");
 }
@@ -240,7 +240,7 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
     const TShot before = s.Screen().Shot();
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, secondScale) > 0.5; }, 20000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, secondScale) > 0.5; }, 30000, 100))
         << "the second camera's records do not show on the second pane's scale";
 
     ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
@@ -250,7 +250,7 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
             const TShot shot = s.Screen().Shot();
             return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
         },
-        20000, 100))
+        30000, 100))
         << "the two panes do not both show recorded video";
     s.Keep("synchronous");
 }

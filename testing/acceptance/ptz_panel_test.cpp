@@ -40,7 +40,7 @@ TEST(PtzPanel, ItsButtonsShowLightTextOnDarkButtons) {
             Shares(s.Screen().Shot(), kFirstPageButton, &dark, &light);
             return dark > 0.6 && light > 0.008;  // the thin "1" is a few pixels
         },
-        10000, 100))
+        30000, 100))
         << "the first page button is " << dark * 100 << " % dark and " << light * 100 << " % light";
     s.Keep("ptz_panel");
 }

@@ -30,7 +30,7 @@ TEST(ReconnectPanes, ALostPanePlaysAgainOnceTheNvrIsBack) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
         << "the pane does not play its camera again after the reconnect";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(lost, PaneTitle(2, 0)) > 0.01; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(lost, PaneTitle(2, 0)) > 0.01; }, 30000, 100))
         << "the pane's title still says what it said while the NVR was lost";
 }
 

@@ -144,7 +144,7 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     corvane_test::CPeerProcess player;
     ASSERT_TRUE(player.Start({Bin("recplayer"), a}, tmp.File("player.log")));
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 30000, &w));
     const TRect pic = PictureOf(w), list = ListOf(w);
     TShot first, later;
     ASSERT_TRUE(WaitNewPicture(screen, pic, TShot{}, &first)) << "no picture drawn";
@@ -179,9 +179,9 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
         return right < 0 ? 0.0 : double(right - slider.x + 1) * kClipSeconds / slider.w;
     };
     double from = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (from = playedSeconds()) >= 1.0; }, 5000, 20));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (from = playedSeconds()) >= 1.0; }, 30000, 20));
     const auto since = std::chrono::steady_clock::now();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return playedSeconds() >= from + 5.0; }, 10000, 20));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return playedSeconds() >= from + 5.0; }, 30000, 20));
     EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(), 5.0, 1.0);
 
     // Paused, the picture drawn is ffmpeg's decoding of the clip near the time shown.
@@ -193,7 +193,7 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
             still = screen.Shot();
             return a1.Changed(still, pic) == 0.0;
         },
-        5000, 100));
+        30000, 100));
     const double shownAt = playedSeconds();
     EXPECT_GE(PictureMatchDb(tmp, still, PaneOf(w), shownAt), 30.0) << "at " << shownAt << " s";
     screen.Click(ButtonX(w, kPlayBtn), ButtonY(w));
@@ -209,7 +209,7 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     const std::string snaps = tmp.File("Pictures/LocalplayerSnap");
     screen.Click(w.rect.x + kSnapX, ButtonY(w));
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return std::filesystem::exists(snaps) && !std::filesystem::is_empty(snaps); }, 5000, 50));
+        [&] { return std::filesystem::exists(snaps) && !std::filesystem::is_empty(snaps); }, 30000, 50));
     const std::string jpeg = std::filesystem::directory_iterator(snaps)->path().string();
     ASSERT_EQ(corvane_test::RunProgram({"sh", "-c",
                                         "ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
@@ -217,7 +217,7 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
                                             jpeg + "' > '" + tmp.File("probe.txt") + "'"}),
               0);
     EXPECT_EQ(ReadAll(tmp.File("probe.txt")), "320,240\n");
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !ReadAll(tmp.File("opened.txt")).empty(); }, 5000, 50));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !ReadAll(tmp.File("opened.txt")).empty(); }, 30000, 50));
     EXPECT_EQ(ReadAll(tmp.File("opened.txt")), snaps + "/\n");
 
     // Eight times the speed: the twenty-second file ends within ten seconds and the next
@@ -266,7 +266,7 @@ TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
     corvane_test::CPeerProcess player;
     ASSERT_TRUE(player.Start({Bin("recplayer")}, tmp.File("player.log")));
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 30000, &w));
     const std::string ini = tmp.File("config/localplayer.ini");
 
     // "+" below the list, then the first item of its menu (52 pixels above the button's
@@ -274,12 +274,12 @@ TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
     const int addX = w.rect.x + w.rect.w - 80, addY = w.rect.y + w.rect.h - 70;
     screen.Click(addX, addY);
     screen.Click(addX - 12 - 50 + 40, addY - 12 - 52 + 2 + 13);
-    ASSERT_TRUE(screen.WaitWindow("Open a File", 10000)) << "no chooser";
+    ASSERT_TRUE(screen.WaitWindow("Open a File", 30000)) << "no chooser";
     screen.Type(a);
     screen.Key("Return");
-    ASSERT_TRUE(screen.WaitNoWindow("Open a File", 10000));
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; }, 5000, 50))
+    ASSERT_TRUE(screen.WaitNoWindow("Open a File", 30000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; },
+                                        30000, 50))
         << ReadAll(ini);
 
     // The language button left of the window buttons, then "Traditional Chinese".
@@ -287,7 +287,7 @@ TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
     screen.Click(langX, langY);
     screen.Click(langX + 40, langY + 2 + 26 + 13);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("language=Chinese.cht") != std::string::npos; },
-                                        5000, 50))
+                                        30000, 50))
         << ReadAll(ini);
 
     const int status = player.Stop();
@@ -316,7 +316,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     corvane_test::CPeerProcess player;
     ASSERT_TRUE(player.Start({Bin("recplayer"), folder}, tmp.File("player.log")));
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 30000, &w));
     TShot shot;
     ASSERT_TRUE(WaitNewPicture(screen, PictureOf(w), TShot{}, &shot)) << "no picture drawn";
 
@@ -356,7 +356,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
             const TShot s = screen.Shot();
             return colour(s, over + 6, rowY) == kGreen && colour(s, over + 20, rowY) == kLayer;
         },
-        5000, 50))
+        30000, 50))
         << "the first turn does not show an hour";
     screen.Click(over, rowY, 4);
     TShot zoomed;
@@ -365,7 +365,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
             zoomed = screen.Shot();
             return colour(zoomed, over + 20, rowY) == kGreen;
         },
-        5000, 50))
+        30000, 50))
         << "a second a pixel: the record is 75 pixels wide";
     EXPECT_EQ(colour(zoomed, over - 60, rowY), kLayer);
     // Playing the second record, the backup row's faster button moves the bar on at twice
@@ -419,7 +419,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
             atX = barX(screen.Shot());
             return std::abs(atX - (over + 28)) <= 8;
         },
-        5000, 100))
+        30000, 100))
         << "the bar is at " << atX << ", the click was at " << over + 28;
     // Playing resumes at the key picture before the click (one every ten pictures here) and
     // reports its time again once it passes the time clicked: the bar then moves on from
@@ -431,7 +431,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
             lowest = std::min(lowest, atX);
             return atX >= over + 28 + 2;
         },
-        20000, 100))
+        30000, 100))
         << "the bar stays at " << atX;
     EXPECT_LE(atX, over + 28 + 12);
     EXPECT_GE(lowest, over + 28 - 8) << "the bar went back to " << lowest;

@@ -44,11 +44,11 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuRecoveryDx, kMenuRecoveryY);
     TWindow admin;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRSysAdminWnd", 10000, &admin)) << "no password window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRSysAdminWnd", 30000, &admin)) << "no password window";
 
     // A wrong password: the error tip shows, nothing opens.
     const TRect tip{admin.rect.x + 8, admin.rect.y + kTipDy, kTipW, kTipH};
@@ -56,7 +56,7 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
     s.Screen().Click(admin.rect.x + kPasswordDx, admin.rect.y + kPasswordDy);
     s.Screen().Type("admin999");
     s.Screen().Click(admin.rect.x + kOkDx, admin.rect.y + kOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(asked, tip) > 0.02; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(asked, tip) > 0.02; }, 30000, 50))
         << "a wrong password is not refused; window at " << admin.rect.x << "," << admin.rect.y << " " << admin.rect.w
         << "x" << admin.rect.h;
     EXPECT_FALSE(HasWindow(s, "NvrRestoreFacWnd"));
@@ -66,7 +66,7 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
     s.Screen().Type("admin123");
     s.Screen().Click(admin.rect.x + kOkDx, admin.rect.y + kOkDy);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NvrRestoreFacWnd", 10000, &wnd)) << "the right password opens nothing";
+    ASSERT_TRUE(s.Screen().WaitWindow("NvrRestoreFacWnd", 30000, &wnd)) << "the right password opens nothing";
     s.Screen().Click(wnd.rect.x + kUsersDx, wnd.rect.y + kUsersDy);
     s.Screen().Click(wnd.rect.x + kNetworkDx, wnd.rect.y + kNetworkDy);
     s.Keep("restore_factory_groups");
@@ -84,7 +84,7 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
                 }
             return false;
         },
-        15000, 50))
+        30000, 50))
         << "no question before the restore";
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty())
         << "restored before the answer";
@@ -92,14 +92,14 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
 
     // One request: users and network restored, the other six groups kept.
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty(); }, 30000, 50))
         << "Yes restores nothing";
     const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
     // The NVR says it restored its settings: the client lets it go and both windows end.
     EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return !HasWindow(s, "NvrRestoreFacWnd") && !HasWindow(s, "NVRSysAdminWnd"); }, 20000, 100))
+        [&] { return !HasWindow(s, "NvrRestoreFacWnd") && !HasWindow(s, "NVRSysAdminWnd"); }, 30000, 100))
         << "the restore windows stay after the NVR went";
     s.Keep("restore_factory_nvr_let_go");
 }

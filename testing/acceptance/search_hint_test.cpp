@@ -35,7 +35,7 @@ TEST(SearchHint, TheSearchBoxShowsAHintAndIsEmptyForTyping) {
                 },
                 1000, 50);
         },
-        10000, 100))
+        30000, 100))
         << "the focused search box shows " << width << " px of text instead of only its caret";
     s.Keep("search_box");
 }

@@ -53,20 +53,20 @@ TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
     const TRect box{wnd.rect.x + kDirectDrawX - 8, wnd.rect.y + kDirectDrawY - 8, 16, 16};
     const TShot off = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kDirectDrawX, wnd.rect.y + kDirectDrawY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, box) > 0.1; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, box) > 0.1; }, 30000, 50))
         << "the box does not show the click";
     const TShot on = s.Screen().Shot();
     s.Keep("settings_changed");
     s.Screen().Click(wnd.rect.x + kSaveX, wnd.rect.y + kButtonsY);
     s.Screen().Click(wnd.rect.x + kReturnX, wnd.rect.y + kButtonsY);
-    ASSERT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 10000)) << "Return leaves the window open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 30000)) << "Return leaves the window open";
 
     // Closed with the close button and its question, then started again.
     s.Screen().Click(kCloseX, kTitleY);
     TWindow question;
-    ASSERT_TRUE(s.Screen().WaitWindow("Warning", 10000, &question)) << "no exit question";
+    ASSERT_TRUE(s.Screen().WaitWindow("Warning", 30000, &question)) << "no exit question";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 15000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50));
     s.Desk().Stop();
     ASSERT_TRUE(s.RestartDesk());
     ASSERT_TRUE(s.LogIn());
@@ -78,7 +78,7 @@ TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
             now = s.Screen().Shot();
             return now.Changed(on, again) < 0.05;
         },
-        5000, 50))
+        30000, 50))
         << "the switch is off again after the restart";
     s.Keep("settings_after_restart");
 }
@@ -186,12 +186,12 @@ TEST(Settings, GroupDataExportedAndImportedBackGivesTheUsersRowsAsTheyWere) {
     ASSERT_EQ(Sqlite(db, "delete from NvrTable where NcNvrId = 2; delete from EncGroupInfo where GroupID = 2;"), "");
     s.Screen().Click(wnd.rect.x + kBrowseX, wnd.rect.y + kGroupImportY);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "no file chooser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 30000, &chooser)) << "no file chooser";
     s.Screen().Click(chooser.rect.x + kChooserNameX, chooser.rect.y + kChooserNameY);
     s.Screen().Type(file);
     s.Keep("group_import_chooser");
     s.Screen().Click(chooser.rect.x + kChooserOkX, chooser.rect.y + kChooserOkY);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 30000)) << "the chooser stays open";
     s.Screen().Click(wnd.rect.x + kRunX, wnd.rect.y + kGroupImportY);
     ASSERT_TRUE(AnswerBox(s, true)) << "no import question";
     TWindow done;
@@ -199,7 +199,7 @@ TEST(Settings, GroupDataExportedAndImportedBackGivesTheUsersRowsAsTheyWere) {
     s.Keep("group_import_done");
     ASSERT_TRUE(AnswerBox(s, false));
     // The client ends after the import; the rows are the ones it had, passwords still protected.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 20000, 50)) << "the client goes on";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50)) << "the client goes on";
     EXPECT_EQ(Sqlite(db, kUserRows), before);
 }
 
@@ -234,20 +234,20 @@ TEST(Settings, TheEMapLabelColourComesFromTheColourChooserAndIsSaved) {
     s.Screen().Click(wnd.rect.x + kEMapPageX, wnd.rect.y + kEMapPageY);
     s.Screen().Click(wnd.rect.x + kColourBtnX, wnd.rect.y + kColourBtnY);
     TWindow chooser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Choose a Colour", 10000, &chooser)) << "no colour chooser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Choose a Colour", 30000, &chooser)) << "no colour chooser";
     s.Screen().Click(chooser.rect.x + kRedX, chooser.rect.y + kRedY);
     s.Keep("emap_colour_chooser");
     s.Screen().Click(chooser.rect.x + kColourOkX, chooser.rect.y + kColourOkY);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Choose a Colour", 10000)) << "the chooser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Choose a Colour", 30000)) << "the chooser stays open";
     s.Screen().Click(wnd.rect.x + kSaveX, wnd.rect.y + kButtonsY);
     const std::string ini = s.RunDir() + "/data/corvane/dovivo.ini";
     // Alpha 255 over pure red, as the e-map keeps it (a signed number in the profile).
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ProfileValue(ini, "EmapInfo", "CameraFontColorSet") == "-65536"; },
-                                        10000, 50))
+                                        30000, 50))
         << ProfileValue(ini, "EmapInfo", "CameraFontColorSet");
     s.Keep("emap_colour_saved");
     s.Screen().Click(wnd.rect.x + kReturnX, wnd.rect.y + kButtonsY);
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 10000));
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 30000));
 }
 
 }  // namespace

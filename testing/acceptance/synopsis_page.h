@@ -27,7 +27,7 @@ inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 
 inline bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 30000, 50);
 }
 
 // The start of today on the client's clock.

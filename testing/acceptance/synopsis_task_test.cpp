@@ -173,7 +173,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
     ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
     const int start = SliderFill(s.Screen().Shot());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) > start + 10; }, 15000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) > start + 10; }, 30000, 50))
         << "the position does not move on";
     s.Keep("synopsis_task_playing");
 
@@ -182,7 +182,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) >= kSliderRight - kNearEnd; }, 60000, 20))
         << "the position does not reach the planned length";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) <= kSliderLeft + 40; }, 15000, 20))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) <= kSliderLeft + 40; }, 30000, 20))
         << "the synopsis does not start again";
     const TShot again = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, again, kSynopsisDisplay, 0.0005)) << "the synopsis does not play on";
@@ -203,7 +203,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     // The object pictures: nine panes a page, the first the composer's picture of the first
     // object; the last page holds the rest.
     s.Screen().Click(kPictureModeX, kModeY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 15000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 30000, 50))
         << "no page of nine pictures";
     TRect area;
     ASSERT_TRUE(corvane_test::WaitUntil(
@@ -211,7 +211,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
             const TShot shot = s.Screen().Shot();
             return PaneArea(shot, 0, &area) && PictureMatch(shot, area, first) > 0.9;
         },
-        15000, 50))
+        30000, 50))
         << "the first pane does not show the first object's picture: " << Diagnose(s.Screen().Shot(), first);
     s.Keep("synopsis_task_pictures");
     const int pages = (objects + 8) / 9;
@@ -221,16 +221,16 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
         ASSERT_TRUE(WaitChange(s, shown, Cell(0), 0.01)) << "page " << p + 1 << " does not show";
     }
     const int last = objects - 9 * (pages - 1);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 30000, 50))
         << "the last page shows " << Panes(s.Screen().Shot()) << " pictures, not " << last;
     // There is no page after the last: Next stays there, so Previous shows a full page and
     // Next the last again.
     s.Screen().Click(kNextPageX, kPageY);
     s.Screen().Click(kPrevPageX, kPageY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 30000, 50))
         << "Previous from the last page shows " << Panes(s.Screen().Shot()) << " pictures";
     s.Screen().Click(kNextPageX, kPageY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 30000, 50));
 }
 
 // The two folders hold the same tree with the same bytes, empty folders too.

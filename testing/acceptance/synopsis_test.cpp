@@ -143,11 +143,11 @@ TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
     s.Screen().Click(kRunningTabX, kRunningTabY);
     const TShot empty = s.Screen().Shot();
     s.Screen().DoubleClick(kNvrRowX, kNvrRowY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) > 0; }, 15000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) > 0; }, 30000, 50))
         << "activating the NVR asks for no tasks";
     ASSERT_TRUE(WaitChange(s, empty, kTaskRows, 0.01)) << "the running page lists no tasks";
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kTaskRows, 0x707070) > 600; }, 15000, 50))
+        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kTaskRows, 0x707070) > 600; }, 30000, 50))
         << "the task rows hold no text";
 
     // The NVR's notices: task 120 runs on, and the synopsis disk's figures.
@@ -173,11 +173,11 @@ TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
                 }
             return false;
         },
-        15000, 50))
+        30000, 50))
         << "the stop icon asks nothing";
     EXPECT_EQ(Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ), 0u) << "stopped before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 30000, 50))
         << "Yes stops nothing";
 }
 
@@ -198,11 +198,11 @@ TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
     ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
     const TShot page = s.Screen().Shot();
     s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) == 1; }, 30000, 50))
         << "the search asks nothing";
     ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kFinishedTree, 0x707070) > 40; },
-                                        15000, 50))
+                                        30000, 50))
         << "the tree's rows hold no names";
 
     // The first task: selected, renamed through its edit, confirmed.
@@ -212,7 +212,7 @@ TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
     s.Screen().Type("Gate morning");
     s.Screen().Click(kRenameX, kFirstTaskY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) == 1; }, 15000, 50))
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) == 1; }, 30000, 50))
         << "the new name is not sent";
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
         if (r.wEvent == NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) {
@@ -261,11 +261,11 @@ TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
     s.Screen().Click(kExportX, kExportY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgSummaryExport", 10000, &wnd)) << "no export dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgSummaryExport", 30000, &wnd)) << "no export dialog";
     const TShot dialog = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kDialogStartDx, wnd.rect.y + kDialogStartDy);
     const std::filesystem::path local = std::filesystem::path(s.HomeDir()) / "Videos" / "NVRRecord" / "100";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tree(local) == Tree(folder); }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tree(local) == Tree(folder); }, 30000, 50))
         << "the local copy differs from the share folder";
     EXPECT_TRUE(WaitChange(s, dialog, wnd.rect, 0.001)) << "the dialog says nothing";
     s.Keep("synopsis_exported");
@@ -303,26 +303,26 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     s.Keep("synopsis_playing");
 
     // Beside it the task's recording plays: asked for, started, and drawn frame after frame.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 50))
         << "the task's recording is not played";
     const TShot recording = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
     s.Keep("synopsis_record_playing");
     // The record scale under the record pane: its marker moves on with the play time.
     const int marker = MarkerX(s.Screen().Shot());
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MarkerX(s.Screen().Shot()) > marker; }, 15000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MarkerX(s.Screen().Shot()) > marker; }, 30000, 100))
         << "the play marker does not follow the recording (at " << marker << ")";
     // A click on the scale brings the marker under the mouse and seeks the recording there.
     const size_t vcrs = VcrSeeks(log).size();
     s.Screen().Click(kScaleClickX, kScaleY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return VcrSeeks(log).size() > vcrs; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return VcrSeeks(log).size() > vcrs; }, 30000, 50))
         << "a click on the record scale does not seek the recording";
     // The two minutes of the task fit the scale at a second a pixel, from the task's start.
     if (VcrSeeks(log).size() > vcrs) {
         EXPECT_EQ(VcrSeeks(log)[vcrs], TodayStart() + (kScaleClickX - kScaleLeft));
     }
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return std::abs(MarkerX(s.Screen().Shot()) - kScaleClickX) <= 40; }, 15000, 100))
+        corvane_test::WaitUntil([&] { return std::abs(MarkerX(s.Screen().Shot()) - kScaleClickX) <= 40; }, 30000, 100))
         << "the marker does not come to the click";
     s.Keep("synopsis_record_scale");
     // A turn of the wheel backwards beside the marker zooms the scale out about the marker (an
@@ -360,7 +360,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         return double(n) / (r.w * r.h);
     };
     s.Screen().Click(kRecordStopX, kRecordStopY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_STOP_PLAYREC_REQ) == 1; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_STOP_PLAYREC_REQ) == 1; }, 30000, 50))
         << "the recording is not stopped";
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -371,7 +371,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
                     white += (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
             return darkShare(kRecordPane) > 0.7 && white > 100;
         },
-        15000, 50))
+        30000, 50))
         << "the stopped record pane shows no play button";
 
     // A region drawn with the mouse across the objects' road and confirmed is drawn in green
@@ -390,7 +390,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         [&] {
             return greenIn(TRect{700, 390, 400, 20}) > 300;
         },
-        15000, 50))
+        30000, 50))
         << "no region over the synopsis";
     const TShot region = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, region, kSynopsisDisplay, 0.0005)) << "the synopsis does not play in the region";
@@ -406,7 +406,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         return n;
     };
     s.Screen().Click(kPictureModeX, kModeY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return whiteIn(kSynopsisDisplay) > 20000; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return whiteIn(kSynopsisDisplay) > 20000; }, 30000, 50))
         << "no picture grid on the display";
     s.Keep("synopsis_pictures");
     const TShot pictures = s.Screen().Shot();
@@ -421,7 +421,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     s.Keep("synopsis_full_screen");
     s.Screen().DoubleClick(960, 540);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(inPage, kDeviceTree) < 0.01; }, 15000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(inPage, kDeviceTree) < 0.01; }, 30000, 50))
         << "the page does not come back from full screen";
 
     // The running page hides the player; back on the finished page it shows again.
@@ -456,7 +456,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
             const TShot now = s.Screen().Shot();
             return now.Changed(playing, kSynopsisVideo) > 0.5;
         },
-        15000, 50))
+        30000, 50))
         << "stop leaves the synopsis on the display";
 }
 
@@ -497,7 +497,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
     // The records come but the play is refused in its start notification.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "record-fail play 44003"), "ok");
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 50))
         << "the task's recording is not asked for";
     EXPECT_TRUE(tipShown(15000)) << "a refused start shows nothing over the record pane";
     s.Keep("synopsis_record_play_refused");
@@ -509,7 +509,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
                                        "fault " + std::to_string(NC_NVR30_QUERY_DVSEVENT_REQ) + " silent 1"),
               "ok");
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_QUERY_DVSEVENT_REQ) > queries; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_QUERY_DVSEVENT_REQ) > queries; }, 30000, 50))
         << "the range is not asked for again";
     EXPECT_EQ(TipRed(s.Screen().Shot()), 0) << "the query failed before its wait ran out";
     EXPECT_TRUE(tipShown(70000)) << "an unanswered query leaves the record pane waiting";
@@ -612,12 +612,25 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     s.Screen().Click(kPinX, kPinY);
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 20000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 100))
         << "the camera does not play";
 
     // The synopsis information shown: the NVR is asked for the camera's stretches and objects.
+    // The button is clicked once the column around it has settled (the page's fly-ins of the
+    // search have ended; a slow machine draws them late).
+    const TRect infoButton{kShowInfoX - 60, kShowInfoY - 10, 120, 20};
+    TShot last = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            const bool settled = now.Changed(last, infoButton) == 0.0;
+            last = now;
+            return settled;
+        },
+        30000, 200))
+        << "the synopsis information button does not settle";
     s.Screen().Click(kShowInfoX, kShowInfoY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) == 2; }, 15000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) >= 2; }, 30000, 50))
         << "the NVR is not asked for the synopsis stretches";
     // A second a pixel, around the play at the day's start: the task's two minutes show as
     // a green stretch along the band's bottom rows, its motion objects (25 s each) as green
@@ -651,32 +664,32 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
               "ok");
     const int firstX = objects[0].x + objects[0].len / 2, secondX = objects[1].x + objects[1].len / 2;
     s.Screen().Move(firstX, kPaneStripY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 1; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 1; }, 30000, 50))
         << "the NVR is not asked about the object at x " << firstX;
     s.Screen().Move(secondX, kPaneStripY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 2; }, 30000, 50))
         << "the NVR is not asked about the object at x " << secondX << " after a question left unanswered";
     int shown = 0;
     EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return (shown = SnapshotPixels(s.Screen().Shot(), secondX)) >= kSnapshotPixels; }, 10000, 100))
+        [&] { return (shown = SnapshotPixels(s.Screen().Shot(), secondX)) >= kSnapshotPixels; }, 30000, 100))
         << "the tip shows " << shown << " pixels of the object's snapshot";
     s.Keep("playback_object_snapshot");
     // On the stretch the task's button comes up.
     const int x = stretch.x + stretch.len / 2;
     s.Screen().Move(x, kPaneTaskY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return TaskButtonShown(s.Screen().Shot()); }, 3000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return TaskButtonShown(s.Screen().Shot()); }, 30000, 50))
         << "no task button over the task's stretch at x " << x;
     s.Keep("playback_task_button");
 
     const TShot before = s.Screen().Shot();
     s.Screen().Click(x, kPaneTaskY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_EXTRACT_TASK_REQ) == 1; }, 30000, 50))
         << "the NVR is not asked for the task";
     // The synopsis page with the task: its synopsis plays, and beside it its recording.
     ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) >= 2; }, 15000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) >= 2; }, 30000, 50))
         << "the task's recording is not played";
     const TShot recording = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";

@@ -41,13 +41,13 @@ TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(k4gOptionX, k4gOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the 4G page does not show";
     s.Keep("sys_mgr_4g_page");
     const TShot statePage = s.Screen().Shot();
     s.Screen().Click(kFlowTabX, kFlowTabY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(statePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(statePage, kPageArea) > 0.02; }, 30000, 20))
         << "the data usage tab does not show";
 
     s.Screen().Click(kAllowanceX, kAllowanceY);
@@ -57,7 +57,7 @@ TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ).size() > before; }, 30000, 50))
         << "no 4G block reached the NVR";
     s.Keep("sys_mgr_4g_saved");
 

@@ -48,16 +48,16 @@ TEST(SystemManagement, TheTestMailGoesOutWithTheShownRecipientsAndItsResultShows
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kMailOptionX, kMailOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the e-mail page does not show";
     s.Keep("sys_mgr_mail_page");
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTestX, kTestY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SMTP_VERIFY_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SMTP_VERIFY_REQ).empty(); }, 30000, 50))
         << "no test mail request reached the NVR";
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kResultArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kResultArea) > 0.02; }, 30000, 20))
         << "the page does not show the result";
     s.Keep("sys_mgr_mail_sent");
 

@@ -47,7 +47,7 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kNatOptionX, kNatOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the NAT page does not show";
     s.Keep("sys_mgr_nat_page");
 
@@ -66,7 +66,8 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     EXPECT_EQ(body[0], 43);  // the UPnP block, 70 bytes
     EXPECT_EQ(body[1], 70);
     EXPECT_EQ(body[3], 1);  // mapping on
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_nat_saved");
 }

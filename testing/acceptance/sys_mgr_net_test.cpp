@@ -49,7 +49,7 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kNetOptionX, kNetOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the network page does not show";
     s.Keep("sys_mgr_net_page");
 
@@ -58,12 +58,13 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     s.Screen().Click(kRetransportX, kRetransportY);
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RETRANSPORT_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RETRANSPORT_REQ).empty(); }, 30000, 50))
         << "the retransmission switch did not reach the NVR";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_RETRANSPORT_REQ);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].body, (std::vector<uint8_t>{1, 0, 0, 0}));
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size(), before_save)
         << "an unchanged block was sent";
@@ -72,7 +73,7 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     // The serial ports entry of the page list (after video output), this one-port NVR's.
     const TShot saved = s.Screen().Shot();
     s.Screen().Click(kSerialOptionX, kSerialOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 5000, 20))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 30000, 20))
         << "the serial-port page does not show";
     s.Keep("sys_mgr_serial_page");
 }

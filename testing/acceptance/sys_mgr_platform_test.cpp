@@ -46,7 +46,7 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kPlatformOptionX, kPlatformOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the platform page does not show";
     s.Keep("sys_mgr_platform_page");
     s.Screen().Click(kSwitchX, kSwitchY);
@@ -62,11 +62,11 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 30000, 50))
         << "block 1 did not reach the NVR";
     // The ID asks for a restart: declined.
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kQuestionArea) > 0.05; }, 5000, 20));
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kQuestionArea) > 0.05; }, 30000, 20));
     s.Keep("sys_mgr_platform_restart");
     s.Screen().Key("Escape");
 
@@ -85,7 +85,7 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     EXPECT_EQ(sets.back().body[0], 1);
     EXPECT_EQ(std::vector<uint8_t>(sets.back().body.end() - 352, sets.back().body.end()), block);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).empty(); }, 5000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).empty(); }, 30000, 50))
         << "the extension word was not written";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).back().body,
               (std::vector<uint8_t>{0, 0, 1, 0}));

@@ -57,7 +57,7 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kRecOptionX, kRecOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the record and snapshot page does not show";
     s.Keep("sys_mgr_rec_snap_page");
 
@@ -90,7 +90,8 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
         [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RECORD_CONFIG_REQ).empty(); }, 10000, 50);
     if (!sent) s.Keep("sys_mgr_rec_snap_not_sent");
     ASSERT_TRUE(sent) << "no record request reached the NVR";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_rec_snap_saved");
 

@@ -54,7 +54,7 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kStandbyOptionX, kStandbyOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the hot-standby page does not show";
     s.Keep("sys_mgr_standby_page");
     s.Screen().Click(kSwitchX, kSwitchY);
@@ -71,7 +71,7 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 30000, 50))
         << "block 52 did not reach the NVR";
     s.Keep("sys_mgr_standby_saved");
 

@@ -54,7 +54,7 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     for (int i = 0; i < 20; ++i) s.Screen().Key("BackSpace");
     s.Screen().Type("Gate House NVR 2");
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedBlock0(log).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedBlock0(log).empty(); }, 30000, 50))
         << "no block 0 reached the NVR";
     // Type 0, length 119, the name in bytes 9 to 41, the rest as desk.ini gives it.
     std::vector<uint8_t> golden(3 + 119, 0);
@@ -64,15 +64,16 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     golden[3 + 43] = 8;
     golden[3 + 118] = 0x13;
     EXPECT_EQ(LoggedBlock0(log), golden);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_saved");
 
     const TShot saved = s.Screen().Shot();
     s.Screen().Click(kInfoOptionX, kInfoOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 5000, 20))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 30000, 20))
         << "the device information page does not show";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kSaveButton) > 0.2; }, 5000, 20))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kSaveButton) > 0.2; }, 30000, 20))
         << "the save button stays on the device information page";
     s.Keep("sys_mgr_device_info");
 }

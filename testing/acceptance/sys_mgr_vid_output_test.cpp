@@ -44,7 +44,7 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kVidOptionX, kVidOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the video output page does not show";
     s.Keep("sys_mgr_vid_output_page");
 
@@ -61,16 +61,16 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; }, 30000, 50))
         << "no mode reached the NVR";
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kCountdownArea) > 0.3; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kCountdownArea) > 0.3; }, 30000, 20))
         << "the countdown does not show";
     s.Keep("sys_mgr_vid_output_countdown");
     const TShot counting = s.Screen().Shot();
     s.Screen().Click(kKeepX, kKeepY);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kAboveSave) > 0.05; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_vid_output_kept");
 

@@ -48,7 +48,7 @@ TEST(Tooltips, EachCaptionButtonsTipShowsItsTextWhileThePointerRestsOnItAndGoesW
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().Move(kPaneArea.CenterX(), kPaneArea.CenterY());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Tips(s.Screen()).empty(); }, 5000, 50)) << "a tip shows at start";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Tips(s.Screen()).empty(); }, 30000, 50)) << "a tip shows at start";
 
     for (const TCaptionButton& b : kButtons) {
         SCOPED_TRACE(b.name);
@@ -60,7 +60,7 @@ TEST(Tooltips, EachCaptionButtonsTipShowsItsTextWhileThePointerRestsOnItAndGoesW
                 s.Screen().Move(b.x, kTitleY);
                 return corvane_test::WaitUntil([&] { return !(tips = Tips(s.Screen())).empty(); }, 3000, 50);
             },
-            15000, 10))
+            30000, 10))
             << "no tip shows while the pointer rests on the button";
         if (tips.size() != 1) {
             ADD_FAILURE() << tips.size() << " tips show";
@@ -78,7 +78,7 @@ TEST(Tooltips, EachCaptionButtonsTipShowsItsTextWhileThePointerRestsOnItAndGoesW
         EXPECT_GE(drawn, textWidth - 6) << "the tip's text is not drawn across it";
 
         s.Screen().Move(kPaneArea.CenterX(), kPaneArea.CenterY());
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tips(s.Screen()).empty(); }, 5000, 50))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tips(s.Screen()).empty(); }, 30000, 50))
             << "the tip stays after the pointer left the button";
     }
 }

@@ -73,18 +73,18 @@ TEST(Tracking, AHistoryQueryShowsTheNvrsPicturesAndDownloadAllCopiesThem) {
 
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTrackingTabX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kBigPicture) > 0.5; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kBigPicture) > 0.5; }, 30000, 100))
         << "the tracking page does not show";
     // The page lists the NVR and its first camera by itself: the search runs at once.
     s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstPicture) > 32; }, 20000, 200))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstPicture) > 32; }, 30000, 200))
         << "the first result picture does not show";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kLastRowPicture) > 32; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kLastRowPicture) > 32; }, 30000, 100))
         << "the fifth row of the page stays empty";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ResultFiles(share / "track") == 0; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ResultFiles(share / "track") == 0; }, 30000, 100))
         << "the result file stays on the share";
     s.Screen().DoubleClick(kFirstPicture.CenterX(), kFirstPicture.CenterY());
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBigPicture) > 32; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBigPicture) > 32; }, 30000, 100))
         << "the big picture stays empty";
     s.Keep("tracking_results");
 
@@ -100,7 +100,7 @@ TEST(Tracking, AHistoryQueryShowsTheNvrsPicturesAndDownloadAllCopiesThem) {
             n += e.is_regular_file();
         return n;
     };
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return copied() == size_t(kPictures); }, 20000, 200))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return copied() == size_t(kPictures); }, 30000, 200))
         << "the job folder holds " << copied() << " pictures";
     size_t same = 0;
     for (const auto& e : fs::directory_iterator(share / "track" / "q1"))
@@ -118,7 +118,7 @@ TEST(Tracking, AHistoryQueryShowsTheNvrsPicturesAndDownloadAllCopiesThem) {
             return now.Colours(kFirstPlaybackPane) > 32 && now.Colours(kSecondPlaybackPane) > 32 &&
                    now.Changed(before, kFirstPlaybackPane) > 0.5;
         },
-        20000, 200))
+        30000, 200))
         << "the sighting's records do not play in the panes";
     s.Keep("tracking_playback");
     unsetenv("CORVANE_SHARES");

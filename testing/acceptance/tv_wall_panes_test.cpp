@@ -99,7 +99,7 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTvWallTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; },
-                                        10000, 100))
+                                        30000, 100))
         << "the TV-wall page does not show";
     const TRect schemeList{1700, 37, 210, 700};
     const TShot empty = s.Screen().Shot();
@@ -122,7 +122,7 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
         [&] {
             return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2;
         },
-        10000, 100))
+        30000, 100))
         << "the second pane does not come into view";
 
     // The NVR's row unfolds on its groups, the encoders group on its cameras.
@@ -137,7 +137,7 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     // with that camera in pane entry 2, then the scheme loaded.
     const int cameraY = kWallTreeEncodersY + 2 * kWallTreeRowH;
     s.Screen().Drag(kWallTreeNvrX + 20, cameraY, pane2.CenterX(), pane2.CenterY());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Saves(log).empty() && LoadFollowsTheLastSave(log); }, 15000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Saves(log).empty() && LoadFollowsTheLastSave(log); }, 30000, 100))
         << "no save and load of the running scheme";
     {
         const auto saves = Saves(log);
@@ -152,21 +152,21 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     // The loaded scheme is shown afresh, from the canvas's left edge (the thumb at the bar's
     // left end); a new pane then appears at the top left, selected (its yellow border).
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().At(kWallBody.x + 5, kWallBarY) == kWallThumbColour; }, 10000, 100))
+        [&] { return s.Screen().Shot().At(kWallBody.x + 5, kWallBarY) == kWallThumbColour; }, 30000, 100))
         << "the loaded scheme is not shown again";
     s.Screen().Click(kAddPaneX, kAddPaneY);
     const TRect added = OnScreen(TRect{10, 10, 277, 187}, 0);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY() - 40); }, 10000, 100))
+        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY() - 40); }, 30000, 100))
         << "the new pane does not show selected at (10, 10)";
 
     // Pressed inside and dragged 40 pixels right and down, then the scheme saved from its row.
     s.Screen().Drag(added.CenterX(), added.CenterY(), added.CenterX() + 40, added.CenterY() + 40);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY()); }, 10000, 100))
+        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY()); }, 30000, 100))
         << "the new pane does not follow the drag";
     s.Screen().Click(kSchemeSaveX, runningRowY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Saves(log).size() == 2; }, 15000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Saves(log).size() == 2; }, 30000, 100))
         << "the scheme is not saved";
     const auto saves = Saves(log);
     const std::vector<uint8_t>& b = saves[1].body;

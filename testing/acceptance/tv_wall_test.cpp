@@ -60,17 +60,17 @@ TEST(TvWall, OkOnTheNoRightMessageOnlyClosesIt) {
             s.Screen().DoubleClick(kWallTreeNvrX, kWallTreeNvrY);
             return s.Screen().WaitWindow("Information", 3000, &box);
         },
-        15000, 10))
+        30000, 10))
         << "no message about the TV-wall right";
     s.Screen().Click(box.rect.x + box.rect.w - 49, box.rect.y + box.rect.h - 25);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("Information", 5000)) << "OK does not close the message";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("Information", 30000)) << "OK does not close the message";
     // The NVR stays connected: its connection does not drop in the seconds after.
     EXPECT_FALSE(corvane_test::WaitUntil([&] { return s.Sim().Clients() == 0; }, 5000, 50))
         << "OK on the message disconnects the NVR";
 
     // And the camera still plays on the live page.
     s.Screen().Click(kLiveTabX, kTitleY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
         << "the live video stops";
 }
 

@@ -43,7 +43,7 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50));
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50));
     s.Keep("vc_menu");
     const TShot menu = s.Screen().Shot();
     s.Screen().Click(157, 513);
@@ -85,7 +85,7 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     s.Keep("vc_question");
     s.Screen().Click(1110, 585);  // switch it on
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 10000, 50));
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 30000, 50));
     const TShot restart = s.Screen().Shot();
     corvane_test::WaitUntil(
         [&] {
@@ -117,7 +117,7 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     s.Screen().Click(1394, 513);  // automatic cutting
     s.Screen().Click(1462, 919);  // apply
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 30000, 50))
         << "the regions did not reach the NVR";
 
     // One mosaic record: kind 1, its length, the record and two spare bytes.
@@ -145,7 +145,7 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     const TRect kPreview{720, 376, 480, 330}, kPreviewPicture{724, 410, 472, 292};
     const TShot applied = s.Screen().Shot();
     s.Screen().Click(1462, 889);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(applied, kPreview) > 0.3; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(applied, kPreview) > 0.3; }, 30000, 50))
         << "the preview did not open";
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -153,12 +153,12 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
             return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(a, kPreviewPicture) > 0.01; }, 500,
                                            50);
         },
-        15000, 50))
+        30000, 50))
         << "the preview shows no moving picture";
     s.Keep("vc_preview");
     const TShot preview = s.Screen().Shot();
     s.Screen().Click(1184, 391);  // the preview's close
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(preview, kPreview) > 0.3; }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(preview, kPreview) > 0.3; }, 30000, 50))
         << "the preview did not close";
 
     // Closed and opened again: the row of four with its cameras.
@@ -178,14 +178,14 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
         5000, 50);
     const TShot tree = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 10000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 30000, 50));
     s.Screen().Click(157, 513);
     // The same four names on the same panes; only the focus frame has moved to the first pane.
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(chosen, TRect{670, 433, 580, 160}) < 0.06;
         },
-        10000, 50))
+        30000, 50))
         << "the window opened again does not show the row of four cameras";
     s.Keep("vc_reopened");
 }

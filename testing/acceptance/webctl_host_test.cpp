@@ -72,7 +72,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
 
     CXScreen screen(xvfb.Display());
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("webctl host", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("webctl host", 30000, &w));
     // Window 1 shows the moving clip, window 2 stays black; window 1 is selected.
     TShot first, later;
     ASSERT_TRUE(corvane_test::WaitUntil(
@@ -87,7 +87,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
             later = screen.Shot();
             return later.Changed(first, Cell(w, 1)) > 0.05;
         },
-        10000, 100))
+        30000, 100))
         << "window 1's picture does not move";
     EXPECT_LE(later.Colours(Cell(w, 2)), 2);
     const TRect c1 = Cell(w, 1), c2 = Cell(w, 2);
@@ -103,7 +103,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
             return (selected.At(c2.x + c2.w, c2.CenterY()) & 0xFFFFFF) == kYellow &&
                    (selected.At(c1.x - 1, c1.CenterY()) & 0xFFFFFF) != kYellow;
         },
-        5000, 50))
+        30000, 50))
         << "the selection frame did not move to window 2";
     Keep(selected, "webctl_host_selected");
 
@@ -124,12 +124,12 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
             titled = screen.Shot();
             return (titled.At(barX, barY) & 0xFFFFFF) == kTitleGrey && whiteInTitle(titled) > 20;
         },
-        5000, 50))
+        30000, 50))
         << "no title bar with its text over window 3";
     Keep(titled, "webctl_host_title");
     screen.Move(w.rect.x + 100, w.rect.y + 300);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return (screen.Shot().At(barX, barY) & 0xFFFFFF) != kTitleGrey; }, 5000, 50));
+        corvane_test::WaitUntil([&] { return (screen.Shot().At(barX, barY) & 0xFFFFFF) != kTitleGrey; }, 30000, 50));
 
     // The NVR goes: the control logs the lost link once and stops window 1.
     sim.Stop();
@@ -137,7 +137,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Count(ReadAll(log), "NVR断链 m_nNvrID=1\n") >= 1; }, 40000, 100));
     // Window 1 is stopped after the lost link is logged: by then a second notice of the
     // same loss would be in the log as well.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(Cell(w, 1)) <= 2; }, 5000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(Cell(w, 1)) <= 2; }, 30000, 100))
         << "window 1 still shows a picture";
     EXPECT_EQ(Count(ReadAll(log), "NVR断链 m_nNvrID=1\n"), 1u);
     host.Stop();

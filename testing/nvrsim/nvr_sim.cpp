@@ -103,14 +103,26 @@ void CNvrSim::SetLoggedIn(TSimSession& s, bool on) {
 void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t len, uint16_t value, uint16_t result,
                     uint16_t connWord, uint16_t maxDevWord) {
     uint32_t delay = 0;
+    EFault mangle = EFault::None;
     {
         std::lock_guard<std::mutex> g(m_mutex);
-        // A delay set for a reply event holds back that reply.
+        // A delay set for a reply event holds back that reply; a short or garbled reply
+        // goes out cut to half or with its body inverted.
         auto f = m_mFaults.find(event);
-        if (f != m_mFaults.end() && f->second.eKind == EFault::Delay && f->second.nTimes != 0) {
-            delay = f->second.dwDelayMs;
+        const EFault kind = f != m_mFaults.end() && f->second.nTimes != 0 ? f->second.eKind : EFault::None;
+        if (kind == EFault::Delay || kind == EFault::Short || kind == EFault::Garble) {
+            delay = kind == EFault::Delay ? f->second.dwDelayMs : 0;
+            mangle = kind;
             if (f->second.nTimes > 0) f->second.nTimes--;
         }
+    }
+    std::vector<uint8_t> mangled;
+    if (mangle == EFault::Short) len /= 2;
+    if (mangle == EFault::Garble && body && len) {
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        mangled.assign(bytes, bytes + len);
+        for (uint8_t& b : mangled) b = uint8_t(~b);
+        body = mangled.data();
     }
     CSimHost::Get().Deliver(
         s, event, BuildWire((uint16_t)s.nIndex, value, connWord, event, result, maxDevWord, body, len), delay);

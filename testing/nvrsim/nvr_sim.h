@@ -79,7 +79,9 @@ struct TSimConfig {
     uint32_t adwCrop[4] = {1, 2, 3, 4};
 };
 
-enum class EFault { None, Nack, Silent, Delay, DropNode };
+// Faults of a request event (Nack, Silent, DropNode) or of a reply event (Delay; Short sends
+// the first half of the reply's body, Garble the body with every byte inverted).
+enum class EFault { None, Nack, Silent, Delay, DropNode, Short, Garble };
 struct TSimFault {
     EFault eKind = EFault::None;
     uint16_t wCause = 1;

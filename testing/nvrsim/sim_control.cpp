@@ -67,10 +67,8 @@ std::string Fault(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
         EFault kind;
         bool hasValue;
     } const kinds[] = {
-        {"nack", EFault::Nack, true},
-        {"silent", EFault::Silent, false},
-        {"delay", EFault::Delay, true},
-        {"drop", EFault::DropNode, false},
+        {"nack", EFault::Nack, true},      {"silent", EFault::Silent, false}, {"delay", EFault::Delay, true},
+        {"drop", EFault::DropNode, false}, {"short", EFault::Short, false},   {"garble", EFault::Garble, false},
     };
     unsigned long event = 0, value = 0, times = 0;
     if (a.size() < 3 || !Number(a[1], 65535, &event)) return "error usage: fault EVENT KIND [VALUE] [TIMES]";
@@ -89,7 +87,7 @@ std::string Fault(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
         sim.SetFault((uint16_t)event, f);
         return "ok";
     }
-    return "error unknown fault '" + a[2] + "' (nack, silent, delay, drop)";
+    return "error unknown fault '" + a[2] + "' (nack, silent, delay, drop, short, garble)";
 }
 
 std::string Clear(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {

@@ -8,6 +8,8 @@
 //     fault EVENT silent [TIMES]       never answer it
 //     fault EVENT delay MS [TIMES]     answer it MS milliseconds late
 //     fault EVENT drop [TIMES]         drop the session's node when it comes in
+//     fault EVENT short [TIMES]        send the reply EVENT with the first half of its body
+//     fault EVENT garble [TIMES]       send the reply EVENT with every byte of its body inverted
 //     clear EVENT | clear all       remove the fault of one request event, or all faults
 //     item TYPE HEX                 set a configuration item (type without sub-items)
 //     value EVENT HEX               the answer EVENT of a kept setting carries HEX until its next set

@@ -291,7 +291,8 @@ struct FakePlayWnd : IPanePlayWnd {
         return true;
     }
     void SetRecordMark(bool on) override { recordMark = on; }
-    CMonitorLoaclRecoder* Recorder() override { return nullptr; }
+    CMonitorLoaclRecoder* Recorder() override { return recorder; }
+    CMonitorLoaclRecoder* recorder = nullptr;
 
     int mouseMode = 0, volume = -1, snapshots = 0, zoomResets = 0;
     bool muted = false, sharpened = false, intelligent = false, zoomDrag = false, calling = false;

@@ -4,6 +4,11 @@
 #include "client/liveview/pane_ports.h"
 #include "client/liveview/safe_file_name.h"
 #include "client/liveview/tests/fake_body_owner.h"
+#include "media/recorder/rp_api.h"
+#include "media/recorder/rp_types.h"
+#include "testing/support/test_support.h"
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -70,6 +75,39 @@ TEST(PaneLocalRec, RecorderStatesTravelByPaneNumber) {
     BodyRig rig;
     rig.body->Pane(7)->RecorderStateCallBack(g_posted[0]);
     EXPECT_FALSE(rig.body->Pane(7)->IsLocalRecording());
+    EXPECT_TRUE(rig.env.boxes.empty());
+}
+
+// A recording that its disk ends (the recorder's write error) stops, and the operator is told
+// why; a stop the operator asked for tells nothing.
+TEST(PaneLocalRec, AWriteErrorStopsTheRecordingAndSaysWhy) {
+    corvane_test::CTempDir dir;
+    BodyRig rig;
+    rig.View(0, 1, 0);
+    // The recorder library the recording started goes with the test.
+    struct TLibrary {
+        ~TLibrary() { RPRelease(); }
+    } library;
+    CMonitorLoaclRecoder recorder;
+    ASSERT_EQ(recorder.StartRec(dir.Path().string() + "/", "cam.asf", htonl(INADDR_LOOPBACK),
+                                corvane_test::FreeUdpPortPair(), -1, false, 1700000000),
+              RET_LOCALREC_SUCCESS);
+    rig.plays[0].recorder = &recorder;
+    CMonitorBodyPaneUI* pane = rig.body->Pane(0);
+    ASSERT_TRUE(pane->IsLocalRecording());
+    TPaneRecorderState st;
+    st.dwState = RECORDER_REC_STOP;
+    st.dwRecorderId = static_cast<uint32_t>(recorder.RecorderId());
+    st.nPane = 0;
+    st.wReason = STOPREASON_REQUEST;
+    pane->RecorderStateCallBack(st);
+    EXPECT_TRUE(pane->IsLocalRecording());
+    EXPECT_TRUE(rig.env.boxes.empty());
+    st.wReason = STOPREASON_WRITE_ERROR;
+    pane->RecorderStateCallBack(st);
+    EXPECT_FALSE(pane->IsLocalRecording());
+    EXPECT_EQ(rig.env.boxes, std::vector<uint32_t>{65000});
+    rig.plays[0].recorder = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_play_overlay.h"
+#include "compat/draw/surface.h"
+#include "compat/win32/tests/test_support.h"
+#include "compat/win32/win32_automation.h"
 
 #include <vector>
 
@@ -27,6 +30,38 @@ TEST(PanePlay, NoSnapshotWhileNotPlaying) {
     std::string folder = "/tmp";
     EXPECT_FALSE(play.SnapshotToFolder(&folder, "cam", 0));
     EXPECT_EQ(folder, "/tmp");
+}
+
+// The centre pixel of a window's client surface (0x00RRGGBB); 0xFFFFFFFF without a surface.
+uint32_t CentrePixel(HWND hwnd) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0xFFFFFFFFu;
+    const uint32_t p = s.pixels[size_t(s.height / 2) * s.pitch + s.width / 2] & 0xFFFFFFu;
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return p;
+}
+
+// A picture left in the window by a decoder that went without its own clear (its thread
+// ended first) goes at the window's next repaint: a play window without a decoder is black.
+TEST(PanePlay, AWindowWithoutDecoderPaintsOverTheLastPicture) {
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        CMonitorWndPanePlay play(0, hwnd);
+        ASSERT_TRUE(corvane::draw::FillWindow(hwnd, 0x3080C0));
+        ASSERT_EQ(CentrePixel(hwnd), 0x3080C0u);
+        play.Repaint();
+        UpdateWindow(hwnd);
+        EXPECT_EQ(CentrePixel(hwnd), 0x000000u) << "the pane keeps its last picture";
+        // With a decoder the window is the decoder's: a repaint leaves its picture alone.
+        ASSERT_NE(play.CreateDecoder(), 0);
+        ASSERT_TRUE(corvane::draw::FillWindow(hwnd, 0x3080C0));
+        play.Repaint();
+        UpdateWindow(hwnd);
+        EXPECT_EQ(CentrePixel(hwnd), 0x3080C0u);
+        play.ReleaseDecoder();
+    }
+    DestroyWindow(hwnd);
 }
 
 // The sensor lines are drawn in green from (15, 20), one every 26 pixels, only while the

@@ -19,6 +19,7 @@
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rp_api.h"
+#include "media/recorder/tests/disk_room.h"
 #include "media/recorder/tests/download_test_util.h"
 #include "testing/nvrsim/sim_download.h"
 #include "testing/support/test_support.h"
@@ -322,6 +323,53 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
     EXPECT_FALSE(std::filesystem::exists(own));
     EXPECT_TRUE(std::filesystem::exists(keep));
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+}
+
+// A download onto a disk that fills is reported as failed and leaves the earlier download of
+// its name as it was; one that ends whole takes that file's place. No side file stays.
+TEST_F(DownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile) {
+    corvane_test::CTempDir dir;
+    const std::string folder = dir.File("down");
+    {
+        nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
+        ASSERT_NO_FATAL_FAILURE(Download(sender, folder, "a.asf", 0));
+    }
+    const std::string earlier = folder + "/a.asf";
+    const std::string before = RunTool("md5sum < '" + earlier + "'");
+    const auto size = std::filesystem::file_size(earlier);
+    std::vector<std::string> files;
+    auto list = [&] {
+        files.clear();
+        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+        return files;
+    };
+
+    {
+        rectest::CDiskRoom room(size / 2);
+        ASSERT_TRUE(room.Ok());
+        nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
+        const uint16_t port = sender.Start();
+        const uint16_t local = corvane_test::FreeUdpPort();
+        TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+        u32 ssid = 0;
+        ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+        TFtpUdpRcvParam p = Param(local, port, folder, "a.asf");
+        ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STASTU_ADD_FRAME_ERROR) > 0; }, 30000))
+            << "the download that cannot be written is not reported as failed";
+        ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+    }
+    EXPECT_EQ(RunTool("md5sum < '" + earlier + "'"), before) << "the earlier download was lost";
+    EXPECT_EQ(list(), std::vector<std::string>{"a.asf"});
+
+    {
+        std::lock_guard<std::mutex> g(g_status.lock);
+        g_status.seen.clear();
+    }
+    nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
+    ASSERT_NO_FATAL_FAILURE(Download(sender, folder, "a.asf", 0));
+    EXPECT_EQ(list(), std::vector<std::string>{"a.asf"});
+    EXPECT_EQ(ReadFrames(earlier).size(), s_frames.size());
 }
 
 // Two records one after the other from the same sender, as a download of two records asks

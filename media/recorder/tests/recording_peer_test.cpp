@@ -18,6 +18,7 @@
 #include "media/record/asf_file_reader.h"
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder_table.h"
+#include "media/recorder/tests/disk_room.h"
 #include "media/recorder/rp_api.h"
 #include "media/recorder/rp_debug_cmds.h"
 #include "media/recorder/tests/rec_start_support.h"
@@ -117,7 +118,7 @@ protected:
 
     // Feeds the frames `loops` times with running RTP stamps and frame numbers, as the
     // receivers would, pacing them so that the manager task keeps up.
-    void Feed(const std::vector<TSrcFrame>& frames, int loops) {
+    void Feed(const std::vector<TSrcFrame>& frames, int loops, bool drain = true) {
         CRecorder* rec = RpGetRecorder(m_id);
         ASSERT_NE(rec, nullptr);
         u32 videoId = 0, audioId = 0;
@@ -148,7 +149,7 @@ protected:
                     rec->InputFrame(0, &h);
                 }
             }
-        Drained(before + videoId);
+        if (drain) Drained(before + videoId);
     }
 
     // Waits until the writer has taken `videoIn` video frames and written all but the last
@@ -261,6 +262,42 @@ TEST_F(RecordingTest, AFormatChangeInTheFirstSecondGoesOnInANewFile) {
     EXPECT_EQ(g_states.Count(RECORDER_FILE_START), 0u);  // a cut is no new start
     EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 1u);
     EXPECT_EQ(g_states.LastReason(), 0);
+}
+
+// The disk fills under a recording: the write that does not fit ends it.
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithAWriteErrorAndWhatWasWrittenPlays) {
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    const std::string folder = dir.File("rec");
+    // An earlier recording of the folder, whole.
+    TRecStartParam p = Start(folder, "earlier.asf");
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    Feed(frames, 1);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    const std::string earlier = folder + "/earlier.asf";
+    const std::string before = RunTool("md5sum < '" + earlier + "'");
+
+    constexpr rlim_t kRoom = 3u * 1048576u;
+    {
+        rectest::CDiskRoom room(kRoom);
+        ASSERT_TRUE(room.Ok());
+        p = Start(folder, "full.asf");
+        p.m_bAddOne = 1;
+        const size_t stops = g_states.Count(RECORDER_REC_STOP);
+        ASSERT_EQ(RPStartRec(m_id, &p), 0);
+        Feed(frames, 8, false);  // far more than the room; the writer stops on the way
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_REC_STOP) == stops + 1; }, 30000))
+            << "the recording goes on without its disk";
+    }
+    EXPECT_EQ(g_states.LastReason(), STOPREASON_WRITE_ERROR);
+    RPStopRec(m_id);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"earlier.asf", "full.asf"}));
+    const std::string full = folder + "/full.asf";
+    EXPECT_LE(std::filesystem::file_size(full), kRoom);
+    EXPECT_GT(CheckFile(full), 10u) << "what was written before the disk filled does not play";
+    EXPECT_EQ(RunTool("md5sum < '" + earlier + "'"), before) << "the earlier recording was changed";
 }
 
 TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension) {

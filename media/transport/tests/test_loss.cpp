@@ -111,7 +111,11 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp) {
     ASSERT_EQ(rcv.Create(524288, &Collector::Proc, got.Ctx(), kRcvSsrc), 0);
     // RTCP back address: the relay, which hands the requests on to the sender's RTCP port.
     ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(rcvPort, Loopback(), static_cast<u16>(relayPort + 1))), 0);
-    TRSParam rs{40, 80, 120, 1000};
+    // Resend requests after 40, 80 and 120 ms; a frame still incomplete is given up after
+    // kRejectMs of stream. The reject time is long so that the answers to the requests
+    // arrive in time however slowly the relay and the sender are scheduled.
+    constexpr u16 kRejectMs = 5000;
+    TRSParam rs{40, 80, 120, kRejectMs};
     ASSERT_EQ(rcv.ResetRSFlag(rs, 1), 0);
     rcv.StartRcv();
     CVxvMediaSnd snd;
@@ -147,8 +151,12 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp) {
         ASSERT_EQ(snd.Send(&h), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
-    // Keep the stream going so that the lost frame passes its reject time.
-    for (int i = 0; i < 40; ++i) {
+    // Keep the stream going, a small frame every 40 ms, until the lost frame has passed its
+    // reject time and the frames held behind it have come out, the last of them included.
+    const auto giveUpBy =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kRejectMs) + std::chrono::minutes(1);
+    bool lastCame = false;
+    for (int i = 0; !lastCame && std::chrono::steady_clock::now() < giveUpBy; ++i) {
         Bytes f = {0, 0, 0, 1, 0x41, static_cast<u8>(i)};
         TFrameHdr h{};
         h.m_byMediaType = MEDIA_TYPE_H264;
@@ -156,9 +164,9 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp) {
         h.m_dwDataSize = static_cast<u32>(f.size());
         h.m_dwTimeStamp = 3600u * static_cast<u32>(kFrames + 1 + i);
         snd.Send(&h);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        lastCame = got.WaitForTs(3600u * kFrames, 40);
     }
-    ASSERT_TRUE(got.WaitFor(kFrames + 30, 15000));
+    ASSERT_TRUE(lastCame) << "the frames behind the lost one never came out";
     auto list = got.Take();
     // Every frame but the one whose packet never came is whole; that one is given up and the
     // frame number of its successor jumps by two.

@@ -59,6 +59,15 @@ public:
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return frames.size() >= n; });
     }
+    // Waits until a frame with the time stamp has come.
+    bool WaitForTs(u32 ts, int ms) {
+        std::unique_lock<std::mutex> g(m);
+        return cv.wait_for(g, std::chrono::milliseconds(ms), [&] {
+            for (const Frame& f : frames)
+                if (f.ts == ts) return true;
+            return false;
+        });
+    }
     std::vector<Frame> Take() {
         std::lock_guard<std::mutex> g(m);
         return frames;

@@ -214,6 +214,7 @@ int CNCInsCfg::BeginWaiting(uint16_t count, const uint16_t* events) {
     std::lock_guard<std::mutex> g(m_waitMutex);
     for (int i = 0; i < 3; i++) m_awWaitMsg[i] = (i < count && events) ? events[i] : 0;
     m_wWaitSerial = 0;
+    m_bStaleTookAwaited = false;
     return 1;
 }
 
@@ -253,7 +254,10 @@ void CNCInsCfg::GiveUpWaiting() {
     bool had = false;
     {
         std::lock_guard<std::mutex> g(m_waitMutex);
-        if (m_awWaitMsg[0] || m_awWaitMsg[1] || m_awWaitMsg[2]) {
+        if (m_bStaleTookAwaited && (m_awWaitMsg[0] || m_awWaitMsg[1] || m_awWaitMsg[2])) {
+            had = true;
+            memset(m_awWaitMsg, 0, sizeof(m_awWaitMsg));
+        } else if (m_awWaitMsg[0] || m_awWaitMsg[1] || m_awWaitMsg[2]) {
             had = true;
             TStale* slot = &m_atStale[0];
             for (TStale& s : m_atStale) {
@@ -287,6 +291,7 @@ bool CNCInsCfg::TakeStale(uint16_t event) {
         for (uint16_t e : s.awEvent) {
             if (e && e == event) {
                 s = {};
+                for (uint16_t w : m_awWaitMsg) m_bStaleTookAwaited = m_bStaleTookAwaited || (w && w == event);
                 return true;
             }
         }

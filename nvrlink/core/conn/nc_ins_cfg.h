@@ -148,6 +148,10 @@ private:
         uint64_t qwExpire;
     };
     TStale m_atStale[8] = {};
+    // A stale entry took a reply of an event the current caller waits for: when that caller
+    // gives up too, the reply taken was its own (the earlier caller's never came), and it
+    // leaves no stale entry of its own, or each later request would lose its reply in turn.
+    bool m_bStaleTookAwaited = false;
     // The connection's own reply target (for callers without one of their own), and the
     // targets whose callers wait in SemApplySyn now.
     CNcSynReply m_cReply;

@@ -8,6 +8,7 @@
 #include "nvrlink/core/tests/sim_fixture.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
@@ -91,6 +92,14 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_EQ(rc, 0);
     Item13(m_b, &rc);  // the other NVR is not touched
     EXPECT_EQ(rc, 0);
+    // A reply garbled or cut short reaches the client once as such (it does not take it for
+    // the item), then whole again.
+    EXPECT_EQ(Control(m_a.control, "fault 14301 garble 1"), "ok");
+    EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(Control(m_a.control, "fault 14301 short 1"), "ok");
+    EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(rc, 0);
 
     // An item set through the channel is answered until a reset puts the file's back.
     EXPECT_EQ(Control(m_a.control, "item 13 " + std::string(32, 'c')), "ok");
@@ -102,10 +111,32 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
 
     // Every request is in the log with its caller value and body.
     const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
-    ASSERT_EQ(asked.size(), 4u);
+    ASSERT_EQ(asked.size(), 7u);
     for (const auto& r : asked) EXPECT_EQ(r.body, Bytes{13});
     EXPECT_EQ(corvane_test::SimRequestsOf(m_b.log, 14300).size(), 2u);
     EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");
+}
+
+// A synchronous request the NVR leaves unanswered fails after the wait. Neither a request nor
+// its reply names the other, so the next reply of that kind is taken for the late answer of
+// the request that gave up, and the next request fails too; but from the one after it every
+// request is answered again (before, each failed request made the next one fail in turn).
+TEST_F(SimProcessTest, ARequestLeftUnansweredCostsAtMostTheNext) {
+    ASSERT_NO_FATAL_FAILURE(Start(&m_a, "north", "[items]\n13=" + std::string(32, 'a') + "\n"));
+    corvane_test::CNcLibTimingsScope quick([](TNcLibTimings& t) {
+        t.dwWaitStepMs = 100;
+        t.dwWaitSteps = 10;
+    });
+    int rc = -1;
+    EXPECT_EQ(Control(m_a.control, "fault 14300 silent 1"), "ok");
+    Item13(m_a, &rc);
+    EXPECT_NE(rc, 0);
+    Item13(m_a, &rc);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa)) << "request " << i + 2 << " after the unanswered one";
+        EXPECT_EQ(rc, 0);
+    }
+    EXPECT_EQ(corvane_test::SimRequestsOf(m_a.log, 14300).size(), 5u) << "requests that reached the NVR";
 }
 
 // The front-end devices' parameter blocks: seeded from each device's own record, kept per
