@@ -57,7 +57,13 @@ TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
         << "the box does not show the click";
     const TShot on = s.Screen().Shot();
     s.Keep("settings_changed");
+    // Save says so in the space left of the buttons, which keep their place.
+    const TRect result{wnd.rect.x + kSaveX - 260, wnd.rect.y + kButtonsY - 8, 200, 16};
     s.Screen().Click(wnd.rect.x + kSaveX, wnd.rect.y + kButtonsY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Find(kSettingsTitle).id != 0 && s.Screen().Shot().Changed(on, result) > 0.01; }, 5000,
+        50))
+        << "Save shows no result beside the buttons (or the click closed the window)";
     s.Screen().Click(wnd.rect.x + kReturnX, wnd.rect.y + kButtonsY);
     ASSERT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 30000)) << "Return leaves the window open";
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
@@ -96,25 +98,29 @@ void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
 
 void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
-    if (combo) {
-        m_bFilling = true;
-        combo->RemoveAll();
-        if (withNvr) {
-            auto* nvr = new CListLabelElementUI;
-            nvr->SetText(AlarmNvrItemText().c_str());
-            nvr->SetTag(0);
-            combo->Add(nvr);
-        }
-        const std::vector<TAlarmChannel> channels =
-            m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
-        for (const TAlarmChannel& c : channels) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(AlarmCameraItemText(c).c_str());
-            item->SetTag(CameraTag(m_byNvrInsId, c));
-            combo->Add(item);
-        }
-        m_bFilling = false;
+    if (!combo) return;
+    std::vector<std::pair<std::string, UINT_PTR>> wanted;
+    if (withNvr) wanted.emplace_back(AlarmNvrItemText(), 0);
+    const std::vector<TAlarmChannel> channels =
+        m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+    for (const TAlarmChannel& c : channels) wanted.emplace_back(AlarmCameraItemText(c), CameraTag(m_byNvrInsId, c));
+    // A list that already holds these sources is kept: a source picked from its open list
+    // rebuilds the page, and a refill would close the list under the operator's keys.
+    bool same = combo->GetCount() == int(wanted.size());
+    for (int i = 0; same && i < combo->GetCount(); ++i) {
+        const CControlUI* item = combo->GetItemAt(i);
+        same = item->GetTag() == wanted[size_t(i)].second && item->GetText().Str() == wanted[size_t(i)].first;
     }
+    if (same) return;
+    m_bFilling = true;
+    combo->RemoveAll();
+    for (const auto& [text, tag] : wanted) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(text.c_str());
+        item->SetTag(tag);
+        combo->Add(item);
+    }
+    m_bFilling = false;
 }
 
 void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {

@@ -72,16 +72,26 @@ TEST_F(SystemSettingWnd, SaveWritesThePageShownAndASwitchOrResetShowsWhatIsStore
     EXPECT_EQ(ua::GetText(Wnd(), "smoothness"), "10");
 }
 
-// A save of the whole page says so beside the buttons; a refused one tells only its box; a
-// switch of page or a reset takes the saying away.
+// A save of the whole page says so beside the buttons, which stay where they were at the
+// right; a refused one tells only its box; a switch of page or a reset takes the saying away.
 TEST_F(SystemSettingWnd, ASaveSaysItsResultAndARefusedOneDoesNotSayItSaved) {
     ASSERT_TRUE(Open());
     EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
+    auto placeOf = [&](const char* name) {
+        ua::ManagerOf(Wnd())->PaintNow();
+        return ua::FindControl(Wnd(), name)->GetPos();
+    };
+    const RECT save = placeOf("Savebtn"), ret = placeOf("Returnbtn");
+    const RECT row = ua::FindControl(Wnd(), "Returnbtn")->GetParent()->GetPos();
+    EXPECT_GT(save.left - row.left, (row.right - row.left) / 3) << "the buttons are not at the right";
+    EXPECT_LE(row.right - ret.right, 20);
     Retype("smoothness", "12");
     Click("Savebtn");
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(ua::IsVisible(Wnd(), "SaveResult"));
     EXPECT_EQ(ua::GetText(Wnd(), "SaveResult"), LangStr(65101));
+    EXPECT_EQ(placeOf("Savebtn").left, save.left) << "the result moved the buttons";
+    EXPECT_GT(placeOf("SaveResult").right, placeOf("SaveResult").left);
     ShowPage("SysVideoBrowsefunc");
     EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
     Click("Savebtn");

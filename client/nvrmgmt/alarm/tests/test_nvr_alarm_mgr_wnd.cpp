@@ -717,6 +717,29 @@ TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
     EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
 }
 
+// Arrowing through the open source list of the alarm input and video loss kinds rebuilds the
+// page at each step and leaves the list open: Return then closes it on the source reached
+// instead of reaching the combo beneath and opening it again.
+TEST_F(AlarmSaveTest, TheSourceListStaysOpenWhileItsArrowKeysRebuildThePage) {
+    Open();
+    for (const int kind : {CNVRAlarmManagerWnd::kAlarmTypeAi, CNVRAlarmManagerWnd::kAlarmTypeVl}) {
+        PickItem(h, "nvralarmtypecombo", kind);
+        ASSERT_EQ(wnd->m_nCurAlarmType, kind);
+        auto* sources = dynamic_cast<CComboUI*>(ua::FindControl(h, "nvralarmsourcecombo"));
+        ASSERT_NE(sources, nullptr);
+        ASSERT_GE(sources->GetCount(), 2) << kind;
+        ASSERT_TRUE(ua::Click(h, "nvralarmsourcecombo"));
+        const int from = sources->GetCurSel();
+        ua::PressKey(from == 0 ? VK_DOWN : VK_UP);
+        EXPECT_TRUE(sources->IsDropped()) << kind;
+        const int reached = sources->GetCurSel();
+        ASSERT_NE(reached, from) << kind;
+        ua::PressKey(VK_RETURN);
+        EXPECT_FALSE(sources->IsDropped()) << kind;
+        EXPECT_EQ(sources->GetCurSel(), reached) << kind;
+    }
+}
+
 TEST(AlarmSlotCheck, ASlotMustEndAfterItStartsAndSlotsInUseMustNotMeetOrOverlap) {
     struct TSlot {
         bool on;
