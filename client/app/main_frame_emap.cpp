@@ -1,6 +1,9 @@
 // The main window's e-map: it makes the one data manager, hands the data centre the
 // loading and releasing of a user's maps, and passes the client core's device-state news on.
 #include "client/app/main_frame.h"
+
+#include <cstring>
+
 #include "client/app/main_live_page.h"
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
@@ -23,6 +26,8 @@ CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CMainFrame*>(ctx)-
 
 // Connection state of an NVR that is logged in with its data synchronised.
 constexpr int kNvrSynchronised = 4;
+// The channel's name in a channel record of the NVR's list.
+constexpr size_t kChnNameAt = 26, kChnNameLen = 36;
 
 // The NVR of a local number in the data centre's table.
 CNcNvrData* NvrOfLocal(CNcLocalDataCenter* center, uint8_t local) {
@@ -31,10 +36,25 @@ CNcNvrData* NvrOfLocal(CNcLocalDataCenter* center, uint8_t local) {
     return nullptr;
 }
 
-bool DeviceOf(CNcLocalDataCenter* center, uint8_t local, uint8_t dev, TDevFullInfo* out) {
+INCLibData* SynchronisedCache(CNcLocalDataCenter* center, uint8_t local) {
     CNcNvrData* nvr = NvrOfLocal(center, local);
     INCLibData* cache = nvr ? NcGetLibData(nvr->m_byInsId) : nullptr;
-    return cache && cache->GetConnState() == kNvrSynchronised && cache->GetDvsInfo(dev, out) == 1;
+    return cache && cache->GetConnState() == kNvrSynchronised ? cache : nullptr;
+}
+
+bool DeviceOf(CNcLocalDataCenter* center, uint8_t local, uint8_t dev, TDevFullInfo* out) {
+    INCLibData* cache = SynchronisedCache(center, local);
+    return cache && cache->GetDvsInfo(dev, out) == 1;
+}
+
+// The channel's name as the NVR's channel list holds it now; empty when the NVR does not
+// report the channel.
+std::string ChannelName(CNcLocalDataCenter* center, uint8_t local, uint8_t dev, uint8_t chn) {
+    INCLibData* cache = SynchronisedCache(center, local);
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    if (!cache || cache->GetEncChnInfo(chn, dev, rec) != 1) return std::string();
+    const char* name = reinterpret_cast<const char*>(rec + kChnNameAt);
+    return std::string(name, strnlen(name, kChnNameLen));
 }
 
 // What the client core's result handlers reach of the e-map while its manager lives.
@@ -140,11 +160,7 @@ EMapUI* CMainFrame::CreateEMapPage() {
         CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
         return nvr ? int(nvr->NcNvrId) : -1;
     };
-    env.channelName = [center](uint8_t nvr, uint8_t dev, uint8_t) {
-        TDevFullInfo info;
-        if (!DeviceOf(center, nvr, dev, &info)) return std::string();
-        return std::string(info.tInfo.achAlias[0] ? info.tInfo.achAlias : info.tInfo.achTypeName);
-    };
+    env.channelName = [center](uint8_t nvr, uint8_t dev, uint8_t chn) { return ChannelName(center, nvr, dev, chn); };
     env.nvrName = [center](uint8_t local) {
         CNcNvrData* nvr = NvrOfLocal(center, local);
         return nvr ? std::string(nvr->NvrName) : std::string();

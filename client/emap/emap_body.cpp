@@ -264,9 +264,13 @@ void CEMapBodyUI::DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& c, PO
         y = (size.cy < kTallLabel ? y0 + kLabelShift : y0 - kLabelShift) + 1;
     }
     if (m_pManager->m_bShowCameraName) {
-        const SIZE size = CRenderEngine::GetTextSize(GetManager(), c.abyEleName, m_iNameFont, DT_SINGLELINE);
+        // The name the NVR gives the channel now (it follows a rename), else the one kept
+        // when the camera was placed.
+        std::string name = m_env.channelName ? m_env.channelName(c.byNvrId, c.byDevId, c.byChnId) : std::string();
+        if (name.empty()) name = c.abyEleName;
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), name.c_str(), m_iNameFont, DT_SINGLELINE);
         RECT rc{x0, y, x0 + size.cx, y + size.cy};
-        CRenderEngine::DrawText(dc, GetManager(), rc, c.abyEleName, m_dwNameColour, m_iNameFont,
+        CRenderEngine::DrawText(dc, GetManager(), rc, name.c_str(), m_dwNameColour, m_iNameFont,
                                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 }

@@ -38,6 +38,19 @@ bool TrackHover(HWND hwnd, bool cancel) {
     return TrackMouseEvent(&tme) != FALSE;
 }
 
+// True while a window this one owns (a dialog opened over it) is the active one, or while a
+// modal one keeps it disabled: a tip of this window would then stand over the dialog in use.
+bool CoveredByOwnedWindow(HWND hwnd) {
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (!root) return false;
+    if (!IsWindowEnabled(root)) return true;
+    HWND active = GetActiveWindow();
+    if (!active || active == root) return false;
+    for (HWND w = GetWindow(active, GW_OWNER); w; w = GetWindow(w, GW_OWNER))
+        if (w == root) return true;
+    return false;
+}
+
 UINT AsyncMessage() {
     static UINT msg = RegisterWindowMessageA("CorvaneUiAsyncNotify");
     return msg;
@@ -581,7 +594,7 @@ void CPaintManagerUI::OnMouseHover(POINT pt) {
     if (c == m_pTipPressed) return;
     // The control may name its tooltip by the place of the pointer, so it is asked now.
     CDuiString tip = c->GetToolTip();
-    if (tip.IsEmpty()) {
+    if (tip.IsEmpty() || CoveredByOwnedWindow(m_hWndPaint)) {
         HideToolTip();
         return;
     }

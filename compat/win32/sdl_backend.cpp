@@ -181,7 +181,12 @@ public:
         Uint32 f = SDL_GetWindowFlags(win);
         if (s.visible && (f & SDL_WINDOW_HIDDEN)) {
             if (!X11MapWindow(win)) return;
+            // Without a window manager SDL gives each window it shows the X focus; a window
+            // shown without activation (a tooltip) hands it straight back, so that the keys
+            // stay with the window that had them.
+            SDL_Window* keys = s.active ? nullptr : SDL_GetKeyboardFocus();
             SDL_ShowWindow(win);
+            if (keys && keys != win) SDL_SetWindowInputFocus(keys);
         }
         if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) {
             if (!X11UnmapWindow(win)) return;
@@ -470,11 +475,17 @@ private:
             }
             case SDL_WINDOWEVENT_EXPOSED: MarkPresentDue(top); break;
             case SDL_WINDOWEVENT_LEAVE: DeliverMouseLeave(); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverActivate(top, true); break;
+            // A focus change that a later one already undid (a tooltip's window took the X
+            // focus and gave it back) changes no activation.
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (SDL_GetKeyboardFocus() == win) DeliverActivate(top, true);
+                break;
             // A press on the caption or a border moves or sizes the window and never reaches
             // it as a click: it activates the window all the same.
             case SDL_WINDOWEVENT_HIT_TEST: DeliverActivate(top, true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: DeliverActivate(top, false); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (SDL_GetKeyboardFocus() != win) DeliverActivate(top, false);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: DeliverNativeShown(top, true, false); break;
             case SDL_WINDOWEVENT_MAXIMIZED: DeliverNativeShown(top, false, true); break;
             case SDL_WINDOWEVENT_RESTORED: DeliverNativeShown(top, false, false); break;

@@ -1,6 +1,7 @@
-// The caption buttons' tooltips as an operator meets them: the pointer rests on a button and
-// its tip shows beside it, one line as long as the button's text; the pointer moves away and
-// the tip goes.
+// The tooltips as an operator meets them: the pointer rests on a caption button and its tip
+// shows beside it, one line as long as the button's text; the pointer moves away and the tip
+// goes. A tip leaves the keys where they were, and none comes over a dialog that its button
+// opened while the pointer stays on that button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,58 @@ TEST(Tooltips, EachCaptionButtonsTipShowsItsTextWhileThePointerRestsOnItAndGoesW
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tips(s.Screen()).empty(); }, 30000, 50))
             << "the tip stays after the pointer left the button";
     }
+}
+
+// The device list's search edit and the properties button at the right of the NVR's row
+// (shown while the pointer is on the row).
+inline const TRect kSearchEdit{10, 66, 160, 20};
+inline constexpr int kSearchX = 90, kSearchY = 76;
+inline constexpr int kPropertyX = 233;
+
+// Shown tips below the device list's NVR row.
+std::vector<TRect> TreeTips(const CXScreen& screen) {
+    std::vector<TRect> out;
+    for (const TWindow& w : screen.Windows())
+        if (w.title.empty() && w.rect.h > 8 && w.rect.h < 50 && w.rect.w > 20 && w.rect.x < 500 &&
+            w.rect.y > kTreeNvrY && w.rect.y < kTreeNvrY + 100)
+            out.push_back(w.rect);
+    return out;
+}
+
+TEST(Tooltips, ATipLeavesTheKeysWhereTheyWereAndNoneComesOverTheDialogItsButtonOpened) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    // Typing in the search edit goes on into it while the tip of the properties button shows.
+    s.Screen().Click(kSearchX, kSearchY);
+    s.Screen().Move(kTreeX, kTreeNvrY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(kPropertyX - 1, kTreeNvrY - 1);
+            s.Screen().Move(kPropertyX, kTreeNvrY - 1);
+            return corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50);
+        },
+        15000, 10))
+        << "no tip shows while the pointer rests on the properties button";
+    const TShot tipped = s.Screen().Shot();
+    s.Screen().Type("Lobby");
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tipped, kSearchEdit) > 0.02; }, 5000, 50))
+        << "the keys typed while the tip shows do not reach the search edit";
+    s.Keep("tooltip_typed_under_tip");
+    for (int i = 0; i < 5; ++i) s.Screen().Key("BackSpace");
+
+    // The button opens the connection window; the pointer stays on the button, and no tip
+    // comes over the window, whose Escape closes it.
+    s.Screen().Click(kPropertyX, kTreeNvrY - 1);
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000)) << "no connection property window";
+    EXPECT_FALSE(corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50))
+        << "the button's tip shows over the window it opened";
+    s.Keep("tooltip_dialog_open");
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "Escape leaves the window open";
 }
 
 }  // namespace

@@ -506,6 +506,44 @@ TEST_F(EMapBodyTest, CameraLabelsFollowTheFontSettings) {
     EXPECT_EQ(bluish, 0);
 }
 
+// The camera's label is the name the NVR gives the channel now: a rename shows at the next
+// paint (the page shown again); while the NVR does not report the channel, the name kept
+// when the camera was placed shows.
+TEST_F(EMapBodyTest, ACamerasLabelFollowsTheChannelsNameAtTheNvr) {
+    TEMapCameraInfoEx c;
+    c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.3f, c.fYPos = 0.5f;
+    CopyEMapText(c.abyEleName, "Gate");
+    mgr.AddMonitorPoint(c);
+    mgr.SetEditMode(0);
+    mgr.m_bShowNvrName = 0;
+    host->dragName = "";
+    Show(map);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT icon = Body()->CameraBox(c.Key());
+    const RECT labels{icon.right, icon.top - 20, icon.right + 400, icon.bottom + 20};
+    // The width of what is drawn right of the icon, after a repaint of the whole window.
+    auto labelWidth = [&] {
+        ::InvalidateRect(host->GetHWND(), nullptr, FALSE);
+        ua::PumpMessages();
+        const corvane::win32::Image bare = Cut(Shot(), labels);
+        mgr.m_bShowCameraName = 0;
+        ::InvalidateRect(host->GetHWND(), nullptr, FALSE);
+        ua::PumpMessages();
+        const corvane::win32::Image none = Cut(Shot(), labels);
+        mgr.m_bShowCameraName = 1;
+        const RECT d = Difference(bare, none);
+        return d.right > 0 ? int(d.right - d.left) : 0;
+    };
+    const int kept = labelWidth();
+    ASSERT_GT(kept, 0) << "no name is drawn";
+    host->dragName = "Gate camera at the north fence";
+    const int renamed = labelWidth();
+    EXPECT_GT(renamed, kept + 40) << "the label keeps the name of the placing";
+    host->dragName = "";
+    EXPECT_EQ(labelWidth(), kept) << "without the NVR's name the kept name does not come back";
+}
+
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     TEMapCameraInfoEx c;
     c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.5f, c.fYPos = 0.5f;

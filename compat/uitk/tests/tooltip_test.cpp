@@ -162,6 +162,29 @@ TEST_F(TooltipTest, APressEndsTheTipUntilThePointerLeavesTheControl) {
     EXPECT_TRUE(Shown()) << "the tip does not show again once the pointer came back";
 }
 
+// A dialog of the window opened by a click while the pointer rests on the tool (it opens
+// beside it, before the hover time is up): the rest that ends afterwards shows no tip over
+// the dialog; once the dialog is gone, the tip comes again.
+TEST_F(TooltipTest, NoTipComesWhileADialogOfItsWindowIsActive) {
+    const POINT at = CenterOf("tip");
+    MoveTo(at);
+    SkinWindow dialog(kSkin);
+    ASSERT_TRUE(dialog.Open(200, 100, *w_));
+    ::SetWindowPos(dialog, nullptr, 600, 400, 200, 100, SWP_NOZORDER);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    ua::PumpMessages();
+    ASSERT_EQ(GetActiveWindow(), HWND(dialog));
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_FALSE(Shown()) << "the tip came over the dialog";
+    DestroyWindow(dialog);
+    ua::PumpMessages();
+    ASSERT_EQ(GetActiveWindow(), HWND(*w_));
+    MoveTo(CenterOf("below"));
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_TRUE(Shown());
+}
+
 TEST_F(TooltipTest, TheControlIsAskedForItsTextWhereThePointerRests) {
     auto* halves = new HalvesUI;
     halves->SetFixedHeight(40);
