@@ -1,5 +1,6 @@
-// System management's base and network pages against the simulated NVR of `make run`: each
-// page shows what the NVR holds without waiting for it on the window thread. An NVR that
+// System management's base and network pages and the system status window against the
+// simulated NVR of `make run`: each shows what the NVR holds without waiting for it on the
+// window thread. An NVR that
 // stays silent leaves the dialog responsive with its busy sign up and nothing to save until
 // the time-out; the dialog can close meanwhile, and the next dialog of that NVR reads it.
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/ip_address.h"
@@ -34,6 +37,8 @@ std::string Names(const std::vector<std::string>& names) {
     for (const std::string& n : names) all += n + " ";
     return all;
 }
+
+void ExpectNoWaits() { EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames()); }
 
 std::string Silent(uint16_t event) { return "fault " + std::to_string(event) + " silent"; }
 
@@ -149,6 +154,58 @@ TEST_F(SilentPagesDeskNvr, TheDialogClosesWhileWaitingAndTheNextOneReadsTheNvr) 
     ExpectNoWindowThreadWait();
     EXPECT_EQ(ua::GetText(h, "dvsname"), "Hall NVR");
     ExpectBusy(false);
+}
+
+// The status window: its opening reads and its refreshes go out away from the window thread
+// (only the P2P code's reads still wait there).
+class SysStatusDeskNvr : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+    }
+    void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+        delete wnd;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+    }
+    void Open() {
+        TNcSysStatusEnv env;
+        CNcNvrData* n = nvr.get();
+        env.manager = [n]() { return n->GetManagerDisp(); };
+        env.lib = [n]() { return n->GetLibData(); };
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        wnd = new CNcSysStatus(std::move(env), uint8_t(ins));
+        h = wnd->Create(nullptr, "NVRSysStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+    }
+    std::unique_ptr<CNcNvrData> nvr;
+    CNcSysStatus* wnd = nullptr;
+    HWND h = nullptr;
+};
+
+TEST_F(SysStatusDeskNvr, TheStatusIsReadAndRefreshedWithoutWaitingOnTheWindowThread) {
+    Open();
+    EXPECT_TRUE(wnd->Loading());
+    EXPECT_TRUE(ua::IsVisible(h, "SysStatusBusy"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    EXPECT_FALSE(ua::IsVisible(h, "SysStatusBusy"));
+    EXPECT_TRUE(wnd->StatusValid());
+    EXPECT_FALSE(ua::GetText(h, "CPUEdit").empty());
+    for (const std::string& name : UikitUiThreadWaitNames())
+        for (const char* read : {"GetNvrStatus", "GetHardwareVersion", "GetSystemParam", "SetSystemParam"})
+            EXPECT_NE(name, read);
+    UikitResetUiThreadWaits();
+    ua::AdvanceClock(2050);
+    ASSERT_TRUE(PumpUntil([&] { return wnd->Refreshes() == 1; }));
+    ExpectNoWaits();
 }
 
 }  // namespace
