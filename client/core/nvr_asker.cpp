@@ -18,7 +18,7 @@ std::mutex& LaneLock(int lane) {
     std::lock_guard<std::mutex> g(guard);
     return locks[lane];
 }
-}
+}  // namespace
 
 struct CNvrAsker::TShared {
     std::mutex lock;

@@ -200,7 +200,9 @@ void COsdEditUI::SetText(const char* text) {
     size_t from = 0;
     for (int i = 0; i < kLines; ++i) {
         const size_t feed = i + 1 < kLines ? t.find('\n', from) : std::string::npos;
-        m_asLines[size_t(i)] = from == std::string::npos ? std::string() : t.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+        m_asLines[size_t(i)] = from == std::string::npos
+                                   ? std::string()
+                                   : t.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
         from = feed == std::string::npos ? std::string::npos : feed + 1;
     }
 }

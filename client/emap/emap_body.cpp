@@ -327,7 +327,8 @@ void CEMapBodyUI::BuildNameFont() {
         }
     }
     m_iNameFont = pm->AddFont(face.c_str(), int(height), bold, false, false, cp) ? count : -1;
-    if (m_iNameFont < 0) NcLogWarning("CEMapBodyUI: no font %s of height %u for the camera names", face.c_str(), height);
+    if (m_iNameFont < 0)
+        NcLogWarning("CEMapBodyUI: no font %s of height %u for the camera names", face.c_str(), height);
 }
 
 std::vector<TEMapInfo> CEMapBodyUI::ChildMaps() const {
@@ -368,8 +369,9 @@ void CEMapBodyUI::DrawHoveredZone(CUiCanvas* dc) {
     const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
                   m_rcItem.top + 1 + int(z.bottom)};
     if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return;
-    CRenderEngine::DrawColor(dc, RECT{rc.left + kHoverFrameSize, rc.top + kHoverFrameSize, rc.right - kHoverFrameSize,
-                                      rc.bottom - kHoverFrameSize},
+    CRenderEngine::DrawColor(dc,
+                             RECT{rc.left + kHoverFrameSize, rc.top + kHoverFrameSize, rc.right - kHoverFrameSize,
+                                  rc.bottom - kHoverFrameSize},
                              kHoverFill);
     CRenderEngine::DrawRect(dc, rc, kHoverFrameSize, kHoverFrame);
     RECT text = rc;
@@ -512,7 +514,7 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
             if (m_nHandle == 1 || m_nHandle == 2 || m_nHandle == 6) r.top = fy;
             if (m_nHandle == 3 || m_nHandle == 4 || m_nHandle == 8) r.bottom = fy;
             // A rectangle turned over goes on with the mirrored handle, the right way round.
-            const bool flipX = r.right < r.left, flipY = r.top > r.bottom;
+            const bool flipX = r.right<r.left, flipY = r.top> r.bottom;
             if (flipX || flipY) {
                 m_nHandle = (flipX && flipY ? kMirrorBoth : flipX ? kMirrorHorizontal : kMirrorVertical)[m_nHandle];
                 if (flipX) std::swap(r.left, r.right);
@@ -763,8 +765,7 @@ void CEMapBodyUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
         case HINT_EMAP_CAMERA_LOCATE: {
             // Only a located camera moves the view; a placed or moved one leaves it where it is.
             TEMapCameraInfoEx c;
-            if (EMapOfPointKey(value) == m_byMapId && m_pManager->GetMonitorPoint(value, &c) &&
-                c.byEMapId == m_byMapId)
+            if (EMapOfPointKey(value) == m_byMapId && m_pManager->GetMonitorPoint(value, &c) && c.byEMapId == m_byMapId)
                 m_pManager->SetView(c.fXPos, c.fYPos, m_pManager->m_fZoom);
             Invalidate();
             break;

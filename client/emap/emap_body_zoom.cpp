@@ -91,8 +91,8 @@ void CEMapBodyUI::DoInit() {
 }
 
 void CEMapBodyUI::UpdateAlarmButton() {
-    auto* button = GetManager() ? dynamic_cast<CButtonUI*>(GetManager()->FindSubControlByName(this, kAlarmButton))
-                                : nullptr;
+    auto* button =
+        GetManager() ? dynamic_cast<CButtonUI*>(GetManager()->FindSubControlByName(this, kAlarmButton)) : nullptr;
     if (!button) return;
     const TAlarmButtonLook& look = !m_pAlarm || m_pAlarm->Hidden() ? kListHidden : kListShown;
     if (std::strcmp(button->GetNormalImage(), look.normal) != 0) button->SetNormalImage(look.normal);

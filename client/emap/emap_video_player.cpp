@@ -87,7 +87,6 @@ void CEMapVideoPlayerUI::GetChannel(uint8_t out[3]) {
     out[2] = m_tCurChn.byChn;
 }
 
-
 bool CEMapVideoPlayerUI::CreateWindows(HWND host) {
     m_hHost = host;
     if (!m_pPlay) {

@@ -62,7 +62,8 @@ void CPlaybackPage::RefreshPlayback(uint16_t insId) {
 }
 
 void CPlaybackPage::RenamePlaybackNvr(uint16_t insId, const std::string& name) {
-    for (CPlaybackListUI* list : {PlaybackList(), ExpandPlaybackList()}) RenamePlaybackListNvr(list, uint8_t(insId), name);
+    for (CPlaybackListUI* list : {PlaybackList(), ExpandPlaybackList()})
+        RenamePlaybackListNvr(list, uint8_t(insId), name);
 }
 
 void CPlaybackPage::RefreshPlaybackList(uint16_t insId) {

@@ -81,7 +81,7 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     std::string out;  // grows with the inserted line feeds: no text is cut
     out.reserve(text.size() + text.size() / 8 + 1);
     int line = 0, widest = 0, lines = 1;
-    size_t breakAt = std::string::npos;  // in `out`, just after the last space of the line
+    size_t breakAt = std::string::npos;   // in `out`, just after the last space of the line
     int beforeSpace = 0, afterSpace = 0;  // the line's width before that space, and after it
     const auto newLine = [&](int width) {
         widest = std::max(widest, width);

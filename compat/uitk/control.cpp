@@ -208,8 +208,7 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
     else if (n == "borderround") {
         RECT r{};
         if (UiParseRect(value, &r)) SetBorderRound(SIZE{r.left, r.top});
-    }
-    else if (n == "bkimage")
+    } else if (n == "bkimage")
         SetBkImage(value);
     else if (n == "width")
         SetFixedWidth(atoi(value));

@@ -185,7 +185,8 @@ void CMainFrame::OpenLocalFile() {
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     // The chooser opens in the last file's folder, and takes only files that exist.
-    const std::string lastFolder = last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
+    const std::string lastFolder =
+        last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
     ofn.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (!GetOpenFileNameA(&ofn)) return;

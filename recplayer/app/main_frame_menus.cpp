@@ -137,7 +137,8 @@ void CMainFrame::AddLocalFiles() {
     ofn.nMaxFile = kMultiChoiceChars;
     // The chooser opens where the last file was taken from, and takes only files that exist.
     const std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
-    const std::string lastFolder = last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
+    const std::string lastFolder =
+        last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
     ofn.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (!GetOpenFileNameA(&ofn) || ofn.nFileOffset == 0 || ofn.nFileOffset >= kMultiChoiceChars) return;

@@ -22,7 +22,8 @@ double BarShare(const TShot& s, const TRect& r) {
         for (int x = r.x; x < r.x + r.w; x++) {
             const uint32_t p = s.At(x, y);
             bool near = true;
-            for (int shift : {16, 8, 0}) near = near && std::abs(int((p >> shift) & 0xFF) - int((kBarFace >> shift) & 0xFF)) <= 10;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs(int((p >> shift) & 0xFF) - int((kBarFace >> shift) & 0xFF)) <= 10;
             n += near;
         }
     return double(n) / (r.w * r.h);
@@ -79,8 +80,7 @@ TEST(FloatBars, ThePointerOverAPaneBringsItsBarsWhichFollowItAndStopTheView) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 5000, 100));
     s.Screen().Move(PaneStopX(2, 0), PaneTitleY(2, 0));
     s.Screen().Click(PaneStopX(2, 0), PaneTitleY(2, 0));
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 10000, 100))
         << "the floating title bar's stop button does not end the pane's view";
 }
 

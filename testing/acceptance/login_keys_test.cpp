@@ -39,8 +39,8 @@ TEST(LoginKeys, TheFirstPasswordIsSaidTypedWithoutAClickAndNoTipStaysOverIt) {
     bool typed = false;
     for (int attempt = 0; attempt < 3 && !typed; attempt++) {
         s.Screen().Type(kAdminPassword);
-        typed = corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), field, 0x606060) > 20; }, 4000,
-                                        100);
+        typed =
+            corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), field, 0x606060) > 20; }, 4000, 100);
     }
     s.Keep("login_typed");
     ASSERT_TRUE(typed) << "what the user types first goes to no field";

@@ -29,7 +29,8 @@ TEST(PlaybackCalendar, ThisMonthShowsBeforeACameraPlays) {
     const bool shown = corvane_test::WaitUntil(
         [&] {
             const TShot shot = s.Screen().Shot();
-            return DarkTextWidth(shot, kCalendarMonth, 0x606060) > 30 && DarkTextWidth(shot, kCalendarDays, 0x606060) > 150;
+            return DarkTextWidth(shot, kCalendarMonth, 0x606060) > 30 &&
+                   DarkTextWidth(shot, kCalendarDays, 0x606060) > 150;
         },
         15000, 100);
     s.Keep("playback_calendar");

@@ -31,7 +31,8 @@ bool Requested(const std::string& log, uint16_t event) {
 uint32_t LatestSeek(const std::string& log) {
     uint32_t latest = 0;
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= kVcrTimeAt + 4 && r.body[kVcrCodeAt] == kVcrSeek) {
+        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= kVcrTimeAt + 4 &&
+            r.body[kVcrCodeAt] == kVcrSeek) {
             const uint32_t t = r.body[kVcrTimeAt] | r.body[kVcrTimeAt + 1] << 8 | r.body[kVcrTimeAt + 2] << 16 |
                                static_cast<uint32_t>(r.body[kVcrTimeAt + 3]) << 24;
             latest = t > latest ? t : latest;
@@ -64,8 +65,8 @@ TEST(PlaybackSeek, ADragPastTheLastRecordIntoTheFutureSeeksNowhere) {
         << "the pane was sent to a time after its last record";
     s.Keep("after_drag_into_the_future");
     const TShot after = s.Screen().Shot();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kPaneInside) > 0.01; }, 10000,
-                                        100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kPaneInside) > 0.01; }, 10000, 100))
         << "the pane no longer plays";
 }
 

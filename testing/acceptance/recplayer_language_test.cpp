@@ -72,7 +72,8 @@ TEST(RecPlayerLanguage, AnOpenErrorShownIsSaidAgainInTheLanguageSwitchedTo) {
                 std::stringstream text;
                 text << in.rdbuf();
                 const std::string ini = text.str();
-                return ini.find("language=Chinese") != std::string::npos && ini.find("language=Chinese.") == std::string::npos;
+                return ini.find("language=Chinese") != std::string::npos &&
+                       ini.find("language=Chinese.") == std::string::npos;
             },
             5000, 50));
         player.Stop();

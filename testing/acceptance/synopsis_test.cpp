@@ -696,7 +696,6 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     s.Keep("synopsis_opened_from_playback");
 }
 
-
 // The play row's local play button, left of the export button; the folder browser's name
 // field and its OK button.
 inline constexpr int kLocalPlayX = 1199, kLocalPlayY = 1027;

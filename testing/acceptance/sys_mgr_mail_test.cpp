@@ -103,8 +103,8 @@ TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBeside
     s.Screen().Click(kSecondRecipient.x - 40, kSecondRecipient.y - 30);  // away from the field
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().Changed(typed, kAroundSecondRecipient) > 0.01; }, 5000, 20))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kAroundSecondRecipient) > 0.01; },
+                                        5000, 20))
         << "no balloon near the refused recipient";
     s.Keep("sys_mgr_mail_refused");
     EXPECT_LT(s.Screen().Shot().Changed(typed, kSecondRecipient), 0.05) << "the balloon covers the field";

@@ -175,7 +175,6 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     EXPECT_EQ(b[kPanesAt + kPaneSize + 0], 2) << "pane 2 keeps its camera";
 }
 
-
 // The playback window's date field and its drop-down button, and its grid of day cells; the
 // drop-down opens 300 pixels wide under the field's right end, its day cells 42 x 16 from its
 // fourth row of 16 pixels.
@@ -225,8 +224,10 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
     auto scrollRight = [&] {
         s.Screen().Drag(kWallBody.x + 40, kWallBarY, kWallBody.x + kWallBody.w + 100, kWallBarY);
         return corvane_test::WaitUntil(
-            [&] { return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2; }, 10000,
-            100);
+            [&] {
+                return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2;
+            },
+            10000, 100);
     };
     ASSERT_TRUE(scrollRight()) << "the second pane does not come into view";
     const TShot folded = s.Screen().Shot();

@@ -39,9 +39,9 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
     corvane_test::CPeerProcess sim, host;
     const uint16_t port = corvane_test::FreeTcpPort();
-    ASSERT_TRUE(sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--clip", clip, "318x238", "--user",
-                           "admin:page-pw7"},
-                          tmp.File("nvrsim.log")));
+    ASSERT_TRUE(sim.Start(
+        {Bin("nvrsim"), "--port", std::to_string(port), "--clip", clip, "318x238", "--user", "admin:page-pw7"},
+        tmp.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
     ASSERT_TRUE(host.Start({Bin("webctl_host"), "--port", std::to_string(port)}, tmp.File("host.log")));
 
@@ -51,8 +51,11 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     const TRect cell{w.rect.x + kPageW + 1, w.rect.y + 1, kCellW - 2, kCellH - 2};
     const TRect passwordField{w.rect.x + kPasswordX - 40, w.rect.y + kPasswordY - 7, 90, 14};
     // The page is up once its fields are drawn.
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours({w.rect.x, w.rect.y, kPageW, 200}) > 8; },
-                                        30000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return screen.Shot().Colours({w.rect.x, w.rect.y, kPageW, 200}) > 8;
+        },
+        30000, 100));
 
     // Nothing plays before a login.
     EXPECT_LE(screen.Shot().Colours(cell), 2);
@@ -75,7 +78,8 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
         },
         30000, 100))
         << "Live View shows no picture in window 1";
-    if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS")) screen.Shot().SavePpm(std::string(keep) + "/webctl_page.ppm");
+    if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
+        screen.Shot().SavePpm(std::string(keep) + "/webctl_page.ppm");
 
     screen.Click(w.rect.x + kStopX, w.rect.y + kCameraRowY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 10000, 100))

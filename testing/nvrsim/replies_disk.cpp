@@ -164,10 +164,10 @@ void OnGetDiskHours(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 const CSimReplyTable kDiskReplies{
-    {NC_NVR_GET_DISK_HOURS_REQ, OnGetDiskHours},
-    {NC_NVR_GET_PTISBUSY_REQ, OnGetPtIsBusy},       {NC_NVR_MODIFY_PARTITION_REQ, OnModifyPartition},
-    {NC_NVR_RAID_RECOVER_REQ, OnRaidRecover},       {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
-    {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition}, {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
+    {NC_NVR_GET_DISK_HOURS_REQ, OnGetDiskHours},      {NC_NVR_GET_PTISBUSY_REQ, OnGetPtIsBusy},
+    {NC_NVR_MODIFY_PARTITION_REQ, OnModifyPartition}, {NC_NVR_RAID_RECOVER_REQ, OnRaidRecover},
+    {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},       {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
+    {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
 };
 
 }  // namespace

@@ -34,14 +34,14 @@ const char kResultSkin[] = "<Window size=\"120,80\"><VerticalLayout name=\"body\
 std::vector<std::string> DeskNvrSimArgs() {
     // Listing the tests runs no simulator and may come without the test's environment.
     const char* source = getenv("CORVANE_SOURCE_DIR");
-    return {"--items",  std::string(source ? source : ".") + "/testing/nvrsim/items/desk.ini",
-            "--type-code", "115",
-            "--nvr-version", "12834",
-            "--device", "1:Entrance:online:127.0.0.1:2",
-            "--device", "2:Lobby:online:127.0.0.1:1",
-            "--device", "3:Parking:online:127.0.0.1:1",
-            "--device", "4:Stairs:online:127.0.0.1:1",
-            "--decoder", "200:Wall:online:127.0.0.1:4",
+    return {"--items",        std::string(source ? source : ".") + "/testing/nvrsim/items/desk.ini",
+            "--type-code",    "115",
+            "--nvr-version",  "12834",
+            "--device",       "1:Entrance:online:127.0.0.1:2",
+            "--device",       "2:Lobby:online:127.0.0.1:1",
+            "--device",       "3:Parking:online:127.0.0.1:1",
+            "--device",       "4:Stairs:online:127.0.0.1:1",
+            "--decoder",      "200:Wall:online:127.0.0.1:4",
             "--video-blocks", "1",
             "--video-blocks", "2",
             "--video-blocks", "3",
@@ -77,10 +77,9 @@ void CNvrSimEnv::SetUp() {
         std::filesystem::create_directories(FtpRoot());
         const std::string portFile = m_dir.File("ftp.port");
         const std::string script = std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py";
-        ASSERT_TRUE(
-            m_ftp.Start({"/usr/bin/python3", script, FtpRoot(), m_options.ftpUser, m_options.ftpPassword, portFile,
-                         "--store-fault-file", m_dir.File("store.fault")},
-                        m_dir.File("ftp.log")));
+        ASSERT_TRUE(m_ftp.Start({"/usr/bin/python3", script, FtpRoot(), m_options.ftpUser, m_options.ftpPassword,
+                                 portFile, "--store-fault-file", m_dir.File("store.fault")},
+                                m_dir.File("ftp.log")));
         int port = 0;
         ASSERT_TRUE(WaitUntil([&] {
             std::ifstream in(portFile);

@@ -833,8 +833,8 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     const struct {
         const char* item;
         int text;
-    } kNames[] = {{"Lang_CN", 11606},  {"Lang_TW", 11607},  {"Lang_EN", 65400},      {"Lang_HE", 65401},
-                  {"Lang_EKU", 65402}, {"Lang_TUR", 65403}, {"Lang_THAI", 65404},    {"Lang_Czechia", 65405},
+    } kNames[] = {{"Lang_CN", 11606},  {"Lang_TW", 11607},  {"Lang_EN", 65400},   {"Lang_HE", 65401},
+                  {"Lang_EKU", 65402}, {"Lang_TUR", 65403}, {"Lang_THAI", 65404}, {"Lang_Czechia", 65405},
                   {"Lang_RUS", 65406}, {"Lang_FRAN", 11609}};
     for (const auto& n : kNames) {
         CControlUI* item = menu->GetManager()->FindControl(n.item);

@@ -37,7 +37,8 @@ TEST_F(SleepNoticeFrameTest, ANoticeForAnNvrThatIsNotConnectedChangesNothing) {
         for (uint16_t notice : cases) {
             ::SendMessageA(hwnd_, message, WPARAM(notice) << 16, 0);
             ua::PumpMessages();
-            EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips")) << "message " << message << ", instance " << notice;
+            EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"))
+                << "message " << message << ", instance " << notice;
         }
     EXPECT_NE(dc->GetNvrData(ins), nullptr) << "the NVR that was never connected is kept";
     dc->QuitDB();

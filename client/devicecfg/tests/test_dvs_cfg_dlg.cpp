@@ -108,7 +108,6 @@ TEST_F(DvsCfgDialog, WithNoOnlineChannelTheDialogClosesAtOnce) {
     EXPECT_TRUE(nvr.readTypes.empty());
 }
 
-
 TEST_F(DvsCfgDialog, AnOnvifDeviceShowsItsModelAndIsRenamedThroughTheNvrWithoutTheNameChecks) {
     nvr.typeText = "ONVIF";
     nvr.version = 12812;

@@ -179,7 +179,8 @@ TEST(EMapPackage, AnImportIntoTheSameDataFolderLeavesTheMapsThereAlone) {
     p.byEMapId = 2, p.byNvrId = 1, p.byDevId = 2, p.byChnId = 0;
     mgr.AddMonitorPoint(p);
     mgr.SaveMaps();
-    const std::string withPoint = ReadBytes(gate.EMapConfigFile), iniWithPoint = ReadBytes(CompanionIniPath(gate.EMapConfigFile));
+    const std::string withPoint = ReadBytes(gate.EMapConfigFile),
+                      iniWithPoint = ReadBytes(CompanionIniPath(gate.EMapConfigFile));
     ASSERT_NE(withPoint, exported);
 
     std::vector<std::string> files{gate.EMapConfigFile};

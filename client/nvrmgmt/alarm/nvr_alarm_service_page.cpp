@@ -225,7 +225,8 @@ bool CNVRAlarmManagerWnd::CheckTimeSlots() {
         auto* vec = KindVector(kind);
         if (!vec) return;
         for (auto& cfg : *vec)
-            if (cfg->bySrcId == uint8_t(m_nCurSrcId) && cfg->byInput == uint8_t(input)) return records.push_back(cfg.get());
+            if (cfg->bySrcId == uint8_t(m_nCurSrcId) && cfg->byInput == uint8_t(input))
+                return records.push_back(cfg.get());
     };
     add(kAlarmTypeMd, 0);
     add(kAlarmTypeAi, m_nCurSrcChn);

@@ -117,8 +117,8 @@ void CNVRDiskManagerWnd::InitWindow() {
 
 LRESULT CNVRDiskManagerWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
     // The panels that stand over the pages, the front ones first.
-    static const char* const kPanels[] = {"nvripsan_target_login_wnd", "nvripsan_portal_add_wnd",
-                                          "nvripsan_detail_wnd", "nvrdisk_creategroup_wnd", kFormatPanel};
+    static const char* const kPanels[] = {"nvripsan_target_login_wnd", "nvripsan_portal_add_wnd", "nvripsan_detail_wnd",
+                                          "nvrdisk_creategroup_wnd", kFormatPanel};
     if (wParam == VK_ESCAPE)
         for (const char* panel : kPanels)
             if (IsShown(panel)) {

@@ -214,8 +214,7 @@ bool CNcSysMgrBase::LoadData(CControlUI*) {
 
 void CNcSysMgrBase::NoteRead(TSysMgrBaseRead* r, const char* line) { r->logs.emplace_back(line); }
 
-void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed,
-                               TSysMgrBaseRead* r) {
+void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed, TSysMgrBaseRead* r) {
     TSysMgrBaseBlocks& e = r->edit;
     TSysMgrBaseBlocks& l = r->loaded;
     const auto get = [nvr](uint32_t type, void* buf, uint32_t len) { return nvr->GetSystemParam(type, buf, len) == 0; };

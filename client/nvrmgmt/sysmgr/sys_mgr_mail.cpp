@@ -367,7 +367,8 @@ bool CNcSysMgrMail::CheckData(CControlUI*) {
     };
     const std::string port = text("mailparamsmtpdomainport"), sender = text("mailparamlocalmail");
     const bool isPort = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos &&
-                        std::strtoul(port.c_str(), nullptr, 10) >= 1 && std::strtoul(port.c_str(), nullptr, 10) <= kPortMax;
+                        std::strtoul(port.c_str(), nullptr, 10) >= 1 &&
+                        std::strtoul(port.c_str(), nullptr, 10) <= kPortMax;
     if (!isPort && !text("mailparamsmtpdomain").empty()) {
         ShowError(LangStr(29097), "mailparamsmtpdomainport");
         return false;

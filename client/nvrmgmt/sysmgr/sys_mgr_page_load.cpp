@@ -1,7 +1,6 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 
-CSysMgrPageLoad::CSysMgrPageLoad(CPaintManagerUI* owner, const char* container, const TSysMgrTips* tips,
-                                 int nvrIndex)
+CSysMgrPageLoad::CSysMgrPageLoad(CPaintManagerUI* owner, const char* container, const TSysMgrTips* tips, int nvrIndex)
     : m_pOwner(owner), m_strContainer(container ? container : ""), m_pTips(tips), m_asker(nvrIndex) {}
 
 bool CSysMgrPageLoad::InView() const {

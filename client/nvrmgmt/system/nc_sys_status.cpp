@@ -255,9 +255,7 @@ void CNcSysStatus::ShowQRCodeBmp() {
     ShowPicture("QBCodeBMP", bmp.data(), bmp.size(), "downloaded QR code");
 }
 
-void CNcSysStatus::ShowLoading() {
-    SetShown("SysStatusBusy", Loading());
-}
+void CNcSysStatus::ShowLoading() { SetShown("SysStatusBusy", Loading()); }
 
 void CNcSysStatus::InitStatus() {
     IManagerDisp* m = m_env.manager();

@@ -152,7 +152,8 @@ TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
     // The NAT block (12) went out with the new port.
     const auto sets = SentSince(mark, NC_NVR_SET_CONFIG_REQ);
-    EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [](const auto& r) { return !r.body.empty() && r.body[0] == 12; }));
+    EXPECT_TRUE(
+        std::any_of(sets.begin(), sets.end(), [](const auto& r) { return !r.body.empty() && r.body[0] == 12; }));
 }
 
 TEST_F(NatDeskNvr, AGreyedPortRefusedIsPointedAtWhereItIsEdited) {
@@ -324,8 +325,9 @@ TEST_F(RecStatusDeskNvr, ASaveTheNvrNeverAnswersKeepsTheWindowBusyThenSaysWhyAnd
     const corvane_test::CNcLibTimingsScope shortWaits(ShortWaits);
     Open();
     ASSERT_TRUE(PumpUntil([&] { return !wnd->Waiting(); }));
-    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_SET_CHNRECMODE_REQ) + " silent"),
-              "ok");
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_SET_CHNRECMODE_REQ) + " silent"),
+        "ok");
     UikitResetUiThreadWaits();
     ASSERT_TRUE(ua::Click(h, "nvr_rec_set_ok"));
     ua::PumpMessages();

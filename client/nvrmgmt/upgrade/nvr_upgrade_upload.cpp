@@ -148,8 +148,7 @@ void RunUpgradeUpload(const TUpgradeUpload& job) {
     if (failed) {
         DWORD code = 0;
         const std::string text = LastResponse(&code);
-        NcLogError("UpLoadFile: writing to the NVR failed (%u, %s), the upgrade stops\n", unsigned(code),
-                   text.c_str());
+        NcLogError("UpLoadFile: writing to the NVR failed (%u, %s), the upgrade stops\n", unsigned(code), text.c_str());
         NcUpgradeLog(job.retry ? "[Ex]Write failed, dwErr= %d, %s\n" : "Write error = %d, %s\n", int(code),
                      text.c_str());
         ftp->Close();

@@ -245,7 +245,10 @@ TEST_F(CalendarTest, TextsFollowTheLanguage) {
     ASSERT_TRUE(drop);
     EXPECT_EQ(drop->Title()->GetText(), "2024\xC4\xEA 9\xD4\xC2");
     EXPECT_EQ(drop->Header(0)->GetText(), "\xC8\xD5");
-    EXPECT_EQ(cal->GetShownText(), "2024\xC4\xEA" "09\xD4\xC2" "12\xC8\xD5");
+    EXPECT_EQ(cal->GetShownText(),
+              "2024\xC4\xEA"
+              "09\xD4\xC2"
+              "12\xC8\xD5");
     DestroyWindow(drop->GetHWND());
 }
 

@@ -38,10 +38,10 @@ public:
     }
     static std::string Name(TNotifyUI& m) { return m.pSender ? m.pSender->GetName().GetData() : ""; }
     using CDialogBase::CloseWith;
-    using CDialogBase::SetDefaultButton;
     using CDialogBase::Ctl;
-    using CDialogBase::ShowTip;
+    using CDialogBase::SetDefaultButton;
     using CDialogBase::ShowMessage;
+    using CDialogBase::ShowTip;
 
 private:
     std::vector<std::string>* log_;

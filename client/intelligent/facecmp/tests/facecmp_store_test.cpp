@@ -390,9 +390,9 @@ TEST_F(FaceClientTest, SharePicturesOfOneNameKeepTheirOwnCopies) {
     const time_t now = time(nullptr);
     struct tm t {};
     localtime_r(&now, &t);
-    const fs::path folder = share / "fealibimage" /
-                            (std::to_string(t.tm_year + 1900) + std::to_string(t.tm_mon + 1) + std::to_string(t.tm_mday)) /
-                            "Black";
+    const fs::path folder =
+        share / "fealibimage" /
+        (std::to_string(t.tm_year + 1900) + std::to_string(t.tm_mon + 1) + std::to_string(t.tm_mday)) / "Black";
     EXPECT_EQ(ReadAll(folder / "p7.ppm"), ReadAll(first));
     EXPECT_EQ(ReadAll(folder / "p7_1.ppm"), ReadAll(second));
     unsetenv("CORVANE_SHARES");

@@ -49,7 +49,8 @@ protected:
         env.lib = [lib] { return lib; };
         env.pu = [m] { return m->GetPUDisp(); };
         env.attach = [m](HWND w, bool on) {
-            for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
+            for (IDispEvent* ev :
+                 {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
                 on ? ev->SetWnd(reinterpret_cast<uintptr_t>(w)) : ev->UnSetWnd(reinterpret_cast<uintptr_t>(w));
         };
         env.treeSelection = [lib] {

@@ -521,7 +521,8 @@ TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
         HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(d, nullptr);
         ua::PumpMessages();
-        for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USERNAME", "op1"}, {"IDC_EDIT_NEW_PASSWORD", "ab12.;cd"},
+        for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USERNAME", "op1"},
+                                         {"IDC_EDIT_NEW_PASSWORD", "ab12.;cd"},
                                          {"IDC_EDIT_CONFIRM_PASSWORD", "ab12.;cd"}}) {
             ASSERT_TRUE(ua::Click(d, edit));
             ua::TypeText(text);

@@ -404,8 +404,9 @@ TEST_F(LocalUsers, ARefusedChangeIsSaidAndKeepsTheWindow) {
     {
         SQLite3DB db;
         db.Open(CNcLocalDataCenter::GetDbPath().c_str());
-        db.ExecDml("create trigger refuse_pwd before update of NcUserPwd on UserTable "
-                   "begin select raise(abort, 'refused'); end;");
+        db.ExecDml(
+            "create trigger refuse_pwd before update of NcUserPwd on UserTable "
+            "begin select raise(abort, 'refused'); end;");
     }
     Type(mod, "OldPassword", NcDataGetDefaultUserPwd());
     Type(mod, "NewPassword", "gate2027");

@@ -213,8 +213,7 @@ TEST_F(DbImportExportSim, AStoreTheServerDoesNotKeepFailsTheRestore) {
         env.SetStoreFault(fault);
         boxes.clear();
         ASSERT_NO_FATAL_FAILURE(Restore(dir));
-        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() && boxes.back() == LangStr(10412); }))
-            << "no failure shown";
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() && boxes.back() == LangStr(10412); })) << "no failure shown";
         ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_START"); })) << "the window is not ready again";
         EXPECT_TRUE(Sent(NC_NVR_UPLOAD_DB_REQ).empty()) << "the NVR was asked to load a file the server did not keep";
     }
