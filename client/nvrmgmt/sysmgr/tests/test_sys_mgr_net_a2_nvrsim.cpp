@@ -52,7 +52,6 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, "netmgrfunc"));
         ua::PumpMessages();
-        WaitLoaded();
     }
 };
 
