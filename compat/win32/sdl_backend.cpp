@@ -181,10 +181,11 @@ public:
         Uint32 f = SDL_GetWindowFlags(win);
         if (s.visible && (f & SDL_WINDOW_HIDDEN)) {
             if (!X11MapWindow(win)) return;
-            // Without a window manager SDL gives each window it shows the X focus; a window
-            // shown without activation (a tooltip) hands it straight back, so that the keys
-            // stay with the window that had them.
-            SDL_Window* keys = s.active ? nullptr : SDL_GetKeyboardFocus();
+            // Without a window manager SDL gives each window it shows the X focus; a tool
+            // window shown without activation (a tooltip, a menu) hands it straight back, so
+            // that the keys stay with the window that had them. Other windows keep it: a
+            // dialog is shown before it is made active.
+            SDL_Window* keys = s.active || !s.toolWindow ? nullptr : SDL_GetKeyboardFocus();
             SDL_ShowWindow(win);
             if (keys && keys != win) SDL_SetWindowInputFocus(keys);
         }
