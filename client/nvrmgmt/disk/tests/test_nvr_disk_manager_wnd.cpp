@@ -957,6 +957,14 @@ TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
         auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_sleep")->GetInterface("CheckButton"));
         return box && box->GetCheck();
     };
+    // The disks' use times are read in the background when the window opens; the switch's
+    // write waits for the NVR on the window thread, and the link takes one such request at a
+    // time, so the click comes once those reads have been answered.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const char* pane : {"1", "2", "5", "6"})
+            if (Text(std::string("nvrdisk_runtime_info") + pane).find(':') == std::string::npos) return false;
+        return true;
+    }));
     // Whatever the NVR keeps, a click switches it the other way.
     const bool was = checked();
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
