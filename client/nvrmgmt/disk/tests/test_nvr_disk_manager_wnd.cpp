@@ -988,6 +988,29 @@ TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
     EXPECT_EQ(checked(), !was);
 }
 
+// The NVR lets its disks sleep and is slow to answer, once with the disk's use time and once with
+// the sleep setting: the switch and every disk's use time still show what the NVR keeps, as
+// the reads go one after the other, never side by side on one link (which refuses the second
+// while the first waits).
+TEST_F(DiskMgrTest, TheSleepSwitchAndTheUseTimesShowTheNvrsValuesWhenItIsSlowToAnswer) {
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("item 50 01"), "ok");
+    for (uint16_t slow : {uint16_t(NVR_NC_GET_DISK_HOURS_ACK), uint16_t(NVR_NC_GET_CONFIG_ACK)}) {
+        ASSERT_EQ(sim->Control("fault " + std::to_string(slow) + " delay 1500 1"), "ok");
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep") && !disk->AwaitsRuntimes(); })) << slow;
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_sleep")->GetInterface("CheckButton"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->GetCheck()) << slow;
+        for (const auto& [pane, days] : {std::pair{"1", "410"}, {"5", "259"}, {"2", "91"}})
+            EXPECT_EQ(Text(std::string("nvrdisk_runtime_info") + pane),
+                      std::string(LangStr(50878)) + ": " + days + LangStr(50879))
+                << pane << " " << slow;
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
 // The IP SAN page: nvrsim's initiator name, its two portals and two targets; the logged-off
 // target is logged on with a user name, a portal added after the address check and the
 // first portal deleted, each request with its bytes and the lists following the NVR.
