@@ -34,13 +34,16 @@ TEST(LoginKeys, TheFirstPasswordIsSaidTypedWithoutAClickAndNoTipStaysOverIt) {
         << "the run command does not say the first password:\n"
         << s.DeskOutput();
 
-    // The password typed at once, with no click: its dots show in the password field.
+    // The password typed at once, with no click: its dots show in the password field. It is
+    // typed again only into a field that still shows nothing after a long wait (keys sent
+    // before the window took the keyboard are lost): dots late to show on a busy machine must
+    // not make it typed twice, which would be the wrong password.
     const TRect field = PasswordField(login);
     bool typed = false;
     for (int attempt = 0; attempt < 3 && !typed; attempt++) {
         s.Screen().Type(kAdminPassword);
         typed =
-            corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), field, 0x606060) > 20; }, 4000, 100);
+            corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), field, 0x606060) > 20; }, 15000, 100);
     }
     s.Keep("login_typed");
     ASSERT_TRUE(typed) << "what the user types first goes to no field";
@@ -64,8 +67,14 @@ TEST(LoginKeys, TheFirstPasswordIsSaidTypedWithoutAClickAndNoTipStaysOverIt) {
         << "the user list's tip comes back over the password field";
     s.Keep("login_list_closed");
 
-    s.Screen().Click(login.rect.x + kLogInDx, login.rect.y + kLogInDy);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("LocalUserLogInOut", 15000)) << "the typed password did not log in";
+    // The list's drop-down, closed by the click before, may still be on screen over the button
+    // on a busy machine and take the first click: the button is clicked again then.
+    bool gone = false;
+    for (int attempt = 0; attempt < 3 && !gone; attempt++) {
+        s.Screen().Click(login.rect.x + kLogInDx, login.rect.y + kLogInDy);
+        gone = s.Screen().WaitNoWindow("LocalUserLogInOut", 15000);
+    }
+    EXPECT_TRUE(gone) << "the typed password did not log in";
 }
 
 }  // namespace

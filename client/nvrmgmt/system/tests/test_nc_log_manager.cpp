@@ -148,6 +148,12 @@ TEST_F(LogManagerSim, TheSearchPagesTwentyEntriesAtATime) {
 
 // An NVR before version 5120: the user filter lists the users of the library's cache.
 TEST_F(LogManagerSim, AnOlderNvrsUsersComeFromTheCache) {
+    // The window of the set-up asks the NVR's user list, whose answer also sets the cache's
+    // user count: it is in before the test's list replaces the cache's.
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* first = dynamic_cast<CComboUI*>(ua::FindControl(h, "UserCombo"));
+        return first && first->GetCount() == 4;
+    }));
     DestroyWindow(h);
     ua::PumpMessages();
     CNCLibData* lib = nvr->GetLibData();
