@@ -610,7 +610,9 @@ void CDlgNVRDBImportExport::CloseDialog() {
 
 LRESULT CDlgNVRDBImportExport::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
-    CloseDialog();
+    // Escape is the cancel button: while a transfer locks that, it does nothing.
+    CControlUI* cancel = m_PaintManager.FindControl(kCancel);
+    if (!cancel || cancel->IsEnabled()) CloseDialog();
     return TRUE;
 }
 

@@ -273,6 +273,35 @@ TEST_F(DbImportExportSim, ABackupThatFailsHalfwayLeavesTheEarlierSetWhole) {
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
 }
 
+// Escape is the cancel button: while a file goes to the NVR and Cancel is locked it leaves
+// the window and the upload alone; once the window is ready again it closes it.
+TEST_F(DbImportExportSim, EscapeDoesWhatCancelDoes) {
+    fs::create_directories(dir);
+    const std::string data(512 * 1024, 'a');
+    std::ofstream(dir / "NvrAlarm.bak", std::ios::binary) << data;
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    env.SetStoreFault("slow");
+    answers[LangStr(10421)] = IDNO;
+    ASSERT_NO_FATAL_FAILURE(Restore(dir));
+    ASSERT_TRUE(PumpUntil([&] {
+        return wnd->Operation() == CDlgNVRDBImportExport::kImport && ua::IsVisible(h, "IDC_STATIC_IMPORT_STATE") &&
+               !ua::IsEnabled(h, "IDC_BTN_CANCEL");
+    })) << "no upload";
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h)) << "Escape closed the window during the upload";
+    EXPECT_FALSE(closed);
+    env.SetStoreFault("");
+    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), std::string(LangStr(10421))) == 1; }))
+        << "the restore was not asked for";
+    EXPECT_EQ(ReadAll(Remote("NvrAlarm.bak")), data);
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_CANCEL"); })) << "the window is not ready again";
+    ua::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "Escape did not close the ready window";
+    h = nullptr;
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(DbImportExportSim, AFolderWithoutDatabasesOffersNoStart) {
     fs::create_directories(dir);
     std::ofstream(dir / "notes.txt") << "x";
