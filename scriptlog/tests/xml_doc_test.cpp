@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -157,6 +158,17 @@ TEST(XMLParseOpenFromFile, RefusesFilesNestedBeyondTheLimit) {
     EXPECT_EQ(doc, nullptr);
 }
 
+// True while some descriptor of this process is open on the file.
+bool OpenHere(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path want = std::filesystem::canonical(path, ec);
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code rc;
+        if (std::filesystem::read_symlink(e.path(), rc) == want) return true;
+    }
+    return false;
+}
+
 // The file is read once: a file that changes after the nesting check cannot bring in other
 // text. The pipe gives its reader the first text; a second reading would get the second.
 TEST(XMLParseOpenFromFile, ParsesTheTextItChecked) {
@@ -175,7 +187,9 @@ TEST(XMLParseOpenFromFile, ParsesTheTextItChecked) {
             EXPECT_EQ(write(fd, texts[k].data(), texts[k].size()), static_cast<ssize_t>(texts[k].size()));
             close(fd);
             ++k;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the reader see the end
+            // The reader is this process: the next text goes only to a new opening, once the
+            // reader has seen the end and closed its own.
+            while (k < 2 && !stop && OpenHere(path)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     void* doc = XMLParseOpenFromFile(path.c_str());

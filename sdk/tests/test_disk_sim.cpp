@@ -215,7 +215,7 @@ TEST_F(Disks, CreatePartitionSendsTheValuesItUses) {
     c.adwValue[1] = 0x200;
     c.adwValue[2] = 0x300;
     ASSERT_EQ(NET_NVR_CreateDiskPartition(id, 4, c.SerializeParam(), &sdktest::OnCall, 1), 0);
-    ASSERT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_CREATE_PARTITION_REQ, 5000), 1);
+    ASSERT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_CREATE_PARTITION_REQ, 30000), 1);
     auto sent = Sent(NC_NVR_CREATE_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::vector<uint8_t>{4, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0}));

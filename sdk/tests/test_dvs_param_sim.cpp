@@ -129,7 +129,7 @@ TEST_F(DvsParam, BasicWriteRenamesOnlyWhenAsked) {
     b.byExtTextValid = 0;
     snprintf(b.achChnAlias, sizeof(b.achChnAlias), "front");
     ASSERT_EQ(NET_NVR_SetDeviceSetting(id, 1, 1, b.SerializeParam()), 0);
-    ASSERT_TRUE(CNvrSim::Instance().WaitRequest(NC_NVR_RENAMECHN_REQ, 5000));
+    ASSERT_TRUE(CNvrSim::Instance().WaitRequest(NC_NVR_RENAMECHN_REQ, 30000));
     auto renames = Sent(NC_NVR_RENAMECHN_REQ);
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0][8], 5);  // the alias length, then the alias

@@ -115,8 +115,16 @@ TEST_F(SdkSim, PasswordsStayOutOfTheLogs) {
 TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
     ASSERT_EQ(NET_NVR_LoginAsync(LoginFrame(port), &OnCall, 77), 0);
     // The login task's own callback comes last and finds the NVR logged in.
-    corvane_test::WaitUntil([] { return NcLibGetInsCfg(1) && NcLibGetInsCfg(1)->GetState() == NCSTATE_NORMAL; });
-    OspTaskDelay(300);
+    // value * 100 / 22 for the synchronisation steps the simulator reports (2 to 21), then
+    // the login task's own callback, which carries the last progress.
+    std::vector<intptr_t> expected;
+    for (int v = 2; v <= 21; v++) expected.push_back(v * 100 / 22);
+    expected.push_back(21 * 100 / 22);
+    corvane_test::WaitUntil([&] {
+        size_t n = 0;
+        for (const TCall& c : Calls()) n += c.ctx == 77;
+        return NcLibGetInsCfg(1) && NcLibGetInsCfg(1)->GetState() == NCSTATE_NORMAL && n >= expected.size();
+    });
 
     std::vector<intptr_t> words;
     for (const TCall& c : Calls()) {
@@ -125,11 +133,6 @@ TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
         EXPECT_EQ(c.w1, 1);
         words.push_back(c.w2);
     }
-    // value * 100 / 22 for the synchronisation steps the simulator reports (2 to 21), then
-    // the login task's own callback, which carries the last progress.
-    std::vector<intptr_t> expected;
-    for (int v = 2; v <= 21; v++) expected.push_back(v * 100 / 22);
-    expected.push_back(21 * 100 / 22);
     EXPECT_EQ(words, expected);
 }
 

@@ -90,11 +90,14 @@ TEST_F(Notify, AlarmInTheLongForm) {
     EXPECT_EQ(+a.dwAttr25, 0x11223344u);
     EXPECT_EQ(+a.dwAttr29, 0u);
 
-    // A body too short for the form, or a record with an error word, reaches nobody.
+    // A body too short for the form, or a record with an error word, reaches nobody: a good
+    // record handed over behind them is the next to arrive.
     Feed(5188, std::vector<uint8_t>(121, 0));
     Feed(5188, body, 0, 5);
-    OspTaskDelay(300);
-    EXPECT_EQ(Count(1015), 1u);
+    Feed(5188, body);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(1015) >= 2; }));
+    EXPECT_EQ(Count(1015), 2u);
+    EXPECT_EQ(alarms.size(), 2u);
 }
 
 TEST_F(Notify, StatisticsEventsAreCountedAndCarryThePicturePath) {

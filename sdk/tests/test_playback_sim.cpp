@@ -38,13 +38,6 @@ void PlayingNvr(uint8_t error = 0) {
                        for (int i = 0; i < 4; i++) nty[1 + i] = (uint8_t)(kPlayId >> (8 * i));
                        nty[60] = error;
                        sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, nty.data(), (uint32_t)nty.size(), r.wValue);
-                       // Progress of this playback, then of one the client does not know, once the start
-                       // has been taken.
-                       OspTaskDelay(200);
-                       for (uint32_t play : {kPlayId, kPlayId + 1}) {
-                           uint8_t progress[16] = {(uint8_t)play, (uint8_t)(play >> 8), 0, 0, 1, 2, 3, 4, 9, 0, 0, 0};
-                           sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, progress, sizeof(progress), 0);
-                       }
                    });
     sim.SetHandler(NC_NVR30_STOP_PLAYREC_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
         sim.Reply(s, NVR30_NC_STOP_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
@@ -120,13 +113,18 @@ TEST_F(Playback, StartBeginSeekAndStop) {
     EXPECT_EQ(LoadLe32(&begin[7]), kStart);
 
     // The NVR's progress reaches the start-up callback as message 1005 with the stream index;
-    // the progress of a play id the SDK does not hold reaches nobody.
+    // the progress of a play id the SDK does not hold reaches nobody. The client has the play
+    // id once it has begun; the unknown one goes first, so it has been handled by the time
+    // the known one arrives.
+    for (uint32_t play : {kPlayId + 1, kPlayId}) {
+        uint8_t progress[16] = {(uint8_t)play, (uint8_t)(play >> 8), 0, 0, 1, 2, 3, 4, 9, 0, 0, 0};
+        EXPECT_EQ(CNvrSim::Instance().Notify(NVR30_NC_PLAY_PROGGRESS_NTY, progress, sizeof(progress)), 1);
+    }
     ASSERT_TRUE(corvane_test::WaitUntil([] {
         for (const sdktest::TCall& c : sdktest::Calls())
             if (c.info.nMsgCode == 1005) return true;
         return false;
     }));
-    OspTaskDelay(100);
     int progress = 0;
     for (const sdktest::TCall& c : sdktest::Calls()) {
         if (c.info.nMsgCode != 1005) continue;
@@ -165,7 +163,7 @@ TEST_F(Playback, HeldPlaybackBeginsOnResume) {
     const int32_t hold = 1;
     const int index = NET_NVR_SingleRecordPlaybackSync(id, PlayFrame(0), &hold);
     ASSERT_GE(index, 1);
-    OspTaskDelay(200);
+    OspTaskDelay(200);  // nothing begins meanwhile: a slow machine only lets this pass
     EXPECT_TRUE(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty());
     EXPECT_EQ(NET_NVR_ResumePlayRec(id, index), 0);
     ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));

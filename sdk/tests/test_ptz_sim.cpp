@@ -86,7 +86,7 @@ TEST_F(Ptz, CommandsReachTheNvr) {
     ASSERT_EQ(NET_NVR_SendPtzCommand(id, 1, s32.c_str()), 0);
     EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, s33.c_str()), SDK_ERR_INVALID_PARAM);
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD).size() == 1; }));
-    OspTaskDelay(100);
+    OspTaskDelay(100);  // the refused one is not sent: a slow machine only lets this pass
     ASSERT_EQ(Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD).size(), 1u);
     const std::vector<uint8_t> serial = Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD)[0];
     ASSERT_EQ(serial.size(), 139u);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compat/audio/audio.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ struct Counter {
         if (msg == MM_WOM_DONE || msg == MM_WIM_DATA) ++reinterpret_cast<Counter*>(inst)->done;
     }
     bool Wait(int n) {
-        for (int i = 0; i < 1000 && done < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done >= n;
+        return corvane_test::WaitUntil([&] { return done >= n; }, 30000);
     }
 };
 
@@ -164,7 +164,7 @@ TEST(WaveIn, SmallBuffersRequeuedFromTheCallbackLoseNoSamples) {
         ASSERT_EQ(waveInAddBuffer(c.hwi, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }
     ASSERT_EQ(waveInStart(c.hwi), MMSYSERR_NOERROR);
-    for (int i = 0; i < 1000 && c.Size() < 6000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([&] { return c.Size() >= 6000; }, 30000);
     c.stop = true;
     ASSERT_EQ(waveInReset(c.hwi), MMSYSERR_NOERROR);
     ASSERT_EQ(waveInClose(c.hwi), MMSYSERR_NOERROR);

@@ -77,7 +77,7 @@ TEST_F(PlayCtrl, PlaysPausesSeeksStepsAndSnaps) {
     EXPECT_FALSE(PlayM4_GetPictureSize(port_, &w, &h)) << "no picture yet";
     const auto played = std::chrono::steady_clock::now();
     ASSERT_TRUE(PlayM4_Play(port_, wnd_));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return GotMessage(wnd_, kEncChange); }, 5000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return GotMessage(wnd_, kEncChange); }, 30000));
     // Played time counts from the file's start (a program stream's first time is not 0).
     EXPECT_LE(
         PlayM4_GetPlayedTimeEx(port_),
@@ -89,7 +89,7 @@ TEST_F(PlayCtrl, PlaysPausesSeeksStepsAndSnaps) {
     // At normal speed about a second a second.
     const DWORD t0 = PlayM4_GetPlayedTimeEx(port_);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return PlayM4_GetPlayedTimeEx(port_) >= t0 + 1000; }, 5000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return PlayM4_GetPlayedTimeEx(port_) >= t0 + 1000; }, 30000));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800)) << "not paced";
 
     // Paused, the time holds.
@@ -106,7 +106,7 @@ TEST_F(PlayCtrl, PlaysPausesSeeksStepsAndSnaps) {
 
     // A seek back to the first second.
     ASSERT_TRUE(PlayM4_SetPlayedTimeEx(port_, 1000));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return PlayM4_GetPlayedTime(port_) == 1; }, 3000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return PlayM4_GetPlayedTime(port_) == 1; }, 30000));
     EXPECT_FALSE(PlayM4_SetPlayedTimeEx(port_, (kClipSeconds + 5) * 1000)) << "past the end";
 
     // The shown picture as a JPEG of the clip's size.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 extern char** environ;
@@ -41,9 +42,12 @@ TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
     RECT rc{};
     GetWindowRect(w, &rc);
     std::string raw;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // The X server shows the window once it has handled what was sent: compare until it does,
+    // for up to 30 s.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
         corvane::uitk::PumpMessages();
-        usleep(100000);
+        usleep(50000);
         corvane::uitk::PumpMessages();
         ASSERT_TRUE(corvane_test::GrabRootRgb((dir.Path() / "screen.rgb").string()));
         raw = ReadFile(dir.Path() / "screen.rgb");
@@ -60,8 +64,10 @@ TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
                 differing += (p & 0xFFFFFF) != s;
             }
         if (differing == 0 && compared > 0) break;
-        if (attempt == 19) {
+        if (std::chrono::steady_clock::now() > giveUpAt) {
             EXPECT_EQ(differing, 0u) << "of " << compared;
+            EXPECT_GT(compared, 0u);
+            break;
         }
     }
     DestroyWindow(w);

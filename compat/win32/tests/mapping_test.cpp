@@ -98,7 +98,7 @@ TEST(Mapping, NamedMutexesAreSharedAndOwnedByOneThread) {
     EXPECT_TRUE(ReleaseMutex(a));
     EXPECT_TRUE(ReleaseMutex(a));
     std::thread taker([&] {
-        EXPECT_EQ(WaitForSingleObject(b, 5000), DWORD(WAIT_OBJECT_0));
+        EXPECT_EQ(WaitForSingleObject(b, 30000), DWORD(WAIT_OBJECT_0));
         EXPECT_TRUE(ReleaseMutex(b));
     });
     taker.join();

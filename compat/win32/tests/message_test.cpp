@@ -256,10 +256,10 @@ TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
     HWND hwnd = Make(&h);
     LRESULT sent = 0;
     std::thread worker([&] {
-        while (!inModal) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return inModal.load(); }, 30000, 1);
         sent = SendMessageA(hwnd, kQuery, 20, 0);  // answered by the nested loop
         for (int i = 0; i < 10; ++i) PostMessageA(hwnd, kWork, 0, 0);
-        while (postsInModal < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return postsInModal >= 10; }, 30000, 1);
         PostMessageA(hwnd, kLeaveModal, 0, 0);
     });
     PostMessageA(hwnd, kEnterModal, 0, 0);
@@ -289,7 +289,7 @@ TEST_F(WIN32_TEST_FIXTURE, SendsBetweenTwoThreadsBlockedOnEachOtherDoNotDeadlock
         PumpUntil([&] { return stop.load(); }, 60000);
         DestroyWindow(w);
     });
-    while (!workerWindow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    corvane_test::WaitUntil([&] { return workerWindow.load() != nullptr; }, 30000, 1);
     EXPECT_EQ(SendMessageA(workerWindow, kQuery, 1, 0), 1102);
     DWORD_PTR result = 0;
     EXPECT_NE(SendMessageTimeoutA(workerWindow, kQuery, 5, 0, SMTO_NORMAL, 10000, &result), 0);
@@ -473,9 +473,9 @@ TEST_F(WIN32_TEST_FIXTURE, AMessageBoxKeepsTimersAndPostsFlowingUntilItIsAnswere
     });
     SetTimer(owner, 1, 100, nullptr);
     std::thread worker([&] {
-        while (!box) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return box.load() != nullptr; }, 30000, 1);
         for (int i = 0; i < 5; ++i) PostMessageA(owner, kWork, 0, 0);
-        while (posts < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return posts >= 5; }, 30000, 1);
         for (int i = 0; i < 3; ++i) {
             AdvanceTestClock(100);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -507,7 +507,7 @@ TEST_F(WIN32_TEST_FIXTURE, ThreadMessagesAndQuitEndAWorkerLoop) {
         while (GetMessageA(&m, nullptr, 0, 0) > 0) seen.push_back(m.message);
         exitCode = int(m.wParam);
     });
-    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    corvane_test::WaitUntil([&] { return ready.load(); }, 30000, 1);
     EXPECT_TRUE(PostThreadMessageA(tid, kWork, 0, 0));
     EXPECT_TRUE(PostThreadMessageA(tid, kQuery, 0, 0));
     EXPECT_TRUE(PostThreadMessageA(tid, WM_QUIT, 3, 0));

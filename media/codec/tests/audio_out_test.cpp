@@ -2,6 +2,7 @@
 // in a file, so volume, mute and the decoded stream can be checked sample by sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,12 @@ std::filesystem::path UseDiskDriver(const std::filesystem::path& dir) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     return out;
+}
+
+// Waits, with a generous bound, until the device has written more than `bytes` into the
+// file: it plays at its own pace, so a loaded machine takes longer to get there.
+bool PlayedMoreThan(const std::filesystem::path& file, size_t bytes) {
+    return corvane_test::WaitUntil([&] { return ReadFile(file).size() > bytes; }, 30000, 20);
 }
 
 std::vector<int16_t> Tone(int samples, int amplitude) {
@@ -79,12 +86,12 @@ TEST_P(AudioOutLevel, PlaysAtVolumeAndMute) {
         const auto tone = Tone(320, 10000);  // 40 ms
         for (int i = 0; i < 30; ++i) {
             ASSERT_TRUE(out.Write(reinterpret_cast<const u8*>(tone.data()), s32(tone.size() * 2)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the source's pace
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(PlayedMoreThan(file, 8000u));  // at least half a second came out
     }
     const auto played = ReadFile(file);
-    ASSERT_GT(played.size(), 8000u);  // at least half a second came out
+    ASSERT_GT(played.size(), 8000u);
     const int peak = Peak(played);
     EXPECT_GE(peak, c.lowest);
     EXPECT_LE(peak, c.highest);
@@ -175,8 +182,15 @@ TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
         coded.string()));
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f mulaw -ar 8000 -ac 1 -i " + coded.string() +
                                " -f s16le " + ref.string()));
-    const auto ulaw = ReadFile(coded);
+    const auto ulaw = ReadFile(coded), want = ReadFile(ref);
     ASSERT_GE(ulaw.size(), 8000u);
+    ASSERT_GT(want.size(), 8000u);
+    // The middle of the decoded tone, to be found in what was played, sample for sample.
+    const std::vector<uint8_t> probe(want.begin() + 6400, want.begin() + 7040);
+    auto probePlayed = [&] {
+        const auto played = ReadFile(file);
+        return std::search(played.begin(), played.end(), probe.begin(), probe.end()) != played.end();
+    };
     {
         CVxvDecoder dec;
         EXPECT_EQ(dec.SetAudioVolume(10), 10012);  // before create: no audio part
@@ -204,9 +218,9 @@ TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
             f.m_dwFrameID = id;
             f.m_dwSSRC = 0x1234;
             CVxvDecoder::AllDecCallBack(&f, reinterpret_cast<uintptr_t>(&dec));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the receiver's pace
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(corvane_test::WaitUntil(probePlayed, 30000, 20));
         dec.GetDecoderStatus(&status);
         EXPECT_EQ(status.m_dwAudioMediaType, 0u);
         TDecoderStatis statis{};
@@ -220,11 +234,7 @@ TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
         ASSERT_EQ(dec.StopAudioDec(), 0);
         ASSERT_EQ(dec.StopRcvAudio(), 0);
     }
-    // The middle of the decoded tone appears in what was played, sample for sample.
-    const auto played = ReadFile(file), want = ReadFile(ref);
-    ASSERT_GT(want.size(), 8000u);
-    const std::vector<uint8_t> probe(want.begin() + 6400, want.begin() + 7040);
-    EXPECT_NE(std::search(played.begin(), played.end(), probe.begin(), probe.end()), played.end());
+    EXPECT_TRUE(probePlayed());
 }
 
 }  // namespace
@@ -360,9 +370,9 @@ TEST(AudioOutResample, PlaysEightKilohertzAudioAtFortyEightKilohertz) {
         const auto tone = Tone(320, 10000);  // 40 ms of 400 Hz at 8000 Hz
         for (int i = 0; i < 30; ++i) {
             ASSERT_TRUE(out.Write(reinterpret_cast<const u8*>(tone.data()), s32(tone.size() * 2)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the source's pace
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(PlayedMoreThan(file, 2 * 48000u));
     }
     const auto played = Samples(ReadFile(file));
     ASSERT_GT(played.size(), 48000u);
@@ -455,11 +465,10 @@ TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
             f.m_dwDataSize = 160;
             f.m_dwFrameID = id;
             CVxvDecoder::AllDecCallBack(&f, reinterpret_cast<uintptr_t>(&dec));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the receiver's pace
         }
         // Played out at the device's pace: wait for the half second the check needs.
-        for (int i = 0; i < 200 && Samples(ReadFile(file)).size() <= 24000u; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(PlayedMoreThan(file, 2 * 24000u));
         WAVEFORMATEX coded_fmt{}, pcm_fmt{};
         EXPECT_TRUE(dec.GetAudioSampleInfo(&coded_fmt, &pcm_fmt));
         EXPECT_EQ(DWORD(coded_fmt.nSamplesPerSec), 8000u);

@@ -94,19 +94,25 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     CVxvVideoDec* video = dec.VideoPart();
-    for (int i = 0; i < 500 && video->DecodedFrames() < u32(kFrames - 1); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const u32 decoded = video->DecodedFrames();
-    ASSERT_GE(decoded, u32(kFrames - 1));
-
-    int sw = 0, sh = 0;
-    const auto px = ReadSurface(hwnd, &sw, &sh);
-    ASSERT_EQ(sw, kW);
     // With keep-last-frame on, a newly decoded picture is kept and shown when the next one
     // comes: the window shows the picture before the last.
-    const uint8_t* ref = reference.data() + size_t(decoded - 2) * kW * kH * 4;
-    EXPECT_GT(Psnr(reinterpret_cast<const uint8_t*>(px.data()), ref, px.size() * 4), 35.0);
+    int sw = 0, sh = 0;
+    auto shownPsnr = [&](u32 decoded) {
+        const auto px = ReadSurface(hwnd, &sw, &sh);
+        if (sw != kW || decoded < 2) return 0.0;
+        const uint8_t* ref = reference.data() + size_t(decoded - 2) * kW * kH * 4;
+        return Psnr(reinterpret_cast<const uint8_t*>(px.data()), ref, px.size() * 4);
+    };
+    corvane_test::WaitUntil(
+        [&] {
+            const u32 n = video->DecodedFrames();
+            return n >= u32(kFrames - 1) && shownPsnr(n) > 35.0;
+        },
+        30000);
+    const u32 decoded = video->DecodedFrames();
+    ASSERT_GE(decoded, u32(kFrames - 1));
+    EXPECT_GT(shownPsnr(decoded), 35.0);
+    ASSERT_EQ(sw, kW);
 
     // Each frame decoded was received, and each one drawn but the kept last (the renderer
     // counts only while the draw-interval log is on, which it was from the start).

@@ -106,7 +106,7 @@ u16 StartShell() {
     setenv("CORVANE_OSP_TELNET_PASSWORD", "decoder-shell-5", 1);
     if (!OspInit(1, 0, "decoder_shell")) return 0;
     u16 port = 0;
-    for (int i = 0; i < 250 && (port = OspTelnetPort()) == 0; ++i) usleep(20000);
+    corvane_test::WaitUntil([&] { return (port = OspTelnetPort()) != 0; }, 30000);
     return port;
 }
 

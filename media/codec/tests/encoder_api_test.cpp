@@ -233,10 +233,7 @@ struct FakeCamera : ICapDriver {
 std::atomic<int> FakeCamera::starts{0}, FakeCamera::frames{0};
 std::atomic<bool> FakeCamera::stubborn{false};
 
-bool WaitUntil(const std::function<bool()>& f, int ms = 5000) {
-    for (int i = 0; i < ms / 10 && !f(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return f();
-}
+bool WaitUntil(const std::function<bool()>& f, int ms = 30000) { return corvane_test::WaitUntil(f, ms); }
 
 TEST(EncoderApi, CameraCapturesBetweenStartAndStop) {
     mntest::Library lib;
@@ -246,7 +243,8 @@ TEST(EncoderApi, CameraCapturesBetweenStartAndStop) {
     {
         CVxvEncoder enc;
         ASSERT_EQ(enc.CreateEncoder(nullptr, 0, 0, 2), 0);
-        // The service tick starts streaming only while capture is on.
+        // The service tick starts streaming only while capture is on (a slow machine only
+        // lets these quiet spells pass).
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(FakeCamera::starts, 0);
         EXPECT_EQ(enc.StartCap(2), 0);

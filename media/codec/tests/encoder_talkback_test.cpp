@@ -604,7 +604,7 @@ TEST(TalkBack, ShellShowsTheStatusOfTheNewestEncoder) {
         screen.Clear();
         enc.StartCap(1);
         EXPECT_TRUE(screen.WaitFor("StartAudioCap m_byCapType:1 m_bStartAudioCap:1..."));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // no restart: a slow machine only lets this pass
         EXPECT_EQ(screen.Text().find("RestartCap"), std::string::npos);
         enc.StopCap(1);
         EXPECT_TRUE(screen.WaitFor("[StopAudioCap] PauseCap bRet=1   \n"));
@@ -617,7 +617,7 @@ TEST(TalkBack, ShellShowsTheStatusOfTheNewestEncoder) {
         screen.Clear();
         enc.StopCap(1);
         enc.StartCap(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // silent with the log off, as above
         EXPECT_EQ(screen.Text().find("AudioCap"), std::string::npos);
 
         screen.Clear();

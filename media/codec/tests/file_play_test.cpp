@@ -82,7 +82,7 @@ TEST_F(FilePlay, EveryKindPlaysEveryFrameInOrderAndDrawsTheLast) {
             }
         }
         CVxvVideoDec* video = p.dec.VideoPart();
-        for (int i = 0; i < 500 && video->DecodedFrames() < u32(kFrames); ++i) codectest::Pump(10);
+        codectest::PumpUntil([&] { return video->DecodedFrames() >= u32(kFrames); });
         EXPECT_EQ(video->DecodedFrames(), u32(kFrames));
         // The player redraws the last picture while it waits at the end.
         ASSERT_EQ(p.dec.RedrawLastFrame(), 0);

@@ -79,8 +79,7 @@ TEST(RtpPlay, ReceivedH264IsDrawnAsFfmpegDecodesIt) {
         ASSERT_EQ(snd.Send(&f), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    for (int k = 0; k < 500 && inbox.Count() < size_t(kFrames - 1); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([&] { return inbox.Count() >= size_t(kFrames - 1); }, 30000);
     rcv.StopRcv();
     ASSERT_GE(inbox.Count(), size_t(kFrames - 1));  // the last frame may wait for its successor
 

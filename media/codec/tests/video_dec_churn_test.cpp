@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/codec/video_dec.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(VideoDecChurn, CreateAndDestroyWhileFramesArrive) {
             std::lock_guard<std::mutex> g(lock);
             current = dec.get();
         }
-        for (int i = 0; i < 10000 && fed < before + 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return fed >= before + 20; }, 30000, 1);
         {
             std::lock_guard<std::mutex> g(lock);
             current = nullptr;

@@ -278,8 +278,7 @@ TEST_F(VideoDecControlTest, FrameIdGapsAreCountedAndWaitForAKeyFrame) {
             CDecoderStateHold hold(&state);
             return state.tStatis.m_dwVideoRecvFrame;
         };
-        for (int i = 0; i < 2000 && (received() < 6 || dec.FramesHeld()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return received() >= 6 && !dec.FramesHeld(); }, 30000, 1);
         dec.Close();
         EXPECT_EQ(state.tStatis.m_dwVideoRecvFrame, 6u) << c.ssrc;
         EXPECT_EQ(state.tStatis.m_dwIndexLose, c.indexLose) << c.ssrc;
@@ -295,10 +294,11 @@ protected:
     // Hands one frame over and waits until the decode thread has taken it.
     void Feed(CVxvVideoDec& dec, Frame& f, u32 n) {
         CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
-        for (int i = 0; i < 2000 && Statis().m_dwVideoRecvFrame < n; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        corvane_test::WaitUntil([&] { return Statis().m_dwVideoRecvFrame >= n; }, 30000, 1);
         ASSERT_EQ(Statis().m_dwVideoRecvFrame, n);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // its bookkeeping ends
+        // The rates are counted right after, on the decode thread, which shows no sign of
+        // having done so: give it a moment before the test clock moves on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 };
 

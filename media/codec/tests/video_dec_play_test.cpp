@@ -24,9 +24,8 @@ using namespace codectest;
 namespace {
 
 template <class Pred>
-bool WaitUntil(Pred done, int ms = 15000) {
-    for (int i = 0; i < ms / 10 && !done(); ++i) Pump(10);
-    return done();
+bool WaitUntil(Pred done, int ms = 30000) {
+    return PumpUntil(done, ms);
 }
 
 using Clip = DecodedClip;
@@ -86,8 +85,8 @@ TEST_F(VideoDecPlayTest, SpeedDecidesWhichDecodedPicturesAreShown) {
         dec.StartVideoDec();
         g_draws = 0;
         Feed(dec, clip, 1);
-        WaitUntil([&] { return dec.DecodedFrames() >= c.decoded; });
-        Pump(100);
+        WaitUntil([&] { return dec.DecodedFrames() >= c.decoded && g_draws >= c.minShown; });
+        Pump(100);  // no more than the largest count is drawn: a slow machine only lets this pass
         EXPECT_EQ(dec.DecodedFrames(), c.decoded) << c.speed << " " << c.fast;
         EXPECT_GE(g_draws.load(), c.minShown) << c.speed << " " << c.fast;
         EXPECT_LE(g_draws.load(), c.maxShown) << c.speed << " " << c.fast;
@@ -110,8 +109,8 @@ TEST_F(VideoDecPlayTest, ThePaneShowsTheDecodersOwnPictureAndKeepsItWithoutACopy
     dec.StartVideoDec();
     Feed(dec, clip, 1);
     ASSERT_TRUE(WaitUntil([&] { return dec.DecodedFrames() >= 10; }));
-    Pump(100);
     // Each picture is shown as the next one arrives: the ninth is on screen, the tenth kept.
+    WaitUntil([&] { return SurfacePsnr(hwnd, clip, 8) > 35.0; });
     EXPECT_GT(SurfacePsnr(hwnd, clip, 8), 35.0);
     const TVideoPicture& kept = dec.VideoOut()->Renderer()->KeptPicture();
     ASSERT_NE(kept.pHold, nullptr) << "the kept picture is held, not copied";
@@ -168,7 +167,10 @@ TEST_F(VideoDecPlayTest, AnalysisDataOfEachFrameReachesTheIntelligentCallback) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(WaitUntil([&] { return dec.DecodedFrames() >= 10; }));
-    Pump(100);
+    WaitUntil([&] {
+        std::lock_guard<std::mutex> g(seen.m);
+        return seen.data.size() >= 9;
+    });
     // The decode thread ends before the records are read: it calls back under the decode
     // lock, which closing takes, so holding the records' lock across the close would invert
     // the two.
@@ -246,7 +248,7 @@ TEST_F(VideoDecPlayTest, ReceivedPacketsAreForwardedUnchangedAndUnknownPayloadTy
     to.sin_port = htons(rp);
     const auto pkt = mntest::RtpPacket(77, 9, 1000, 0x99, true, std::vector<u8>(40, 1));
     sendto(fd, pkt.data(), pkt.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    EXPECT_TRUE(WaitUntil([&] { return dec.VideoPart()->LastPayloadType() == 77; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return dec.VideoPart()->LastPayloadType() == 77; }));
 
     // Without forwarding nothing more goes out.
     ASSERT_EQ(dec.SetVidDecDblSend(nullptr, 0), 0);
@@ -256,7 +258,7 @@ TEST_F(VideoDecPlayTest, ReceivedPacketsAreForwardedUnchangedAndUnknownPayloadTy
     f.m_dwDataSize = u32(sent[0].size());
     f.m_bKeyFrame = 1;
     ASSERT_EQ(snd.Send(&f), 0);
-    Pump(300);
+    Pump(300);  // nothing arrives meanwhile: a slow machine only lets this pass
     EXPECT_EQ(got.Take().size(), frames.size());
     close(fd);
     out.StopRcv();
@@ -296,8 +298,8 @@ TEST_F(VideoDecPlayTest, ReversePlayFromFilesDrawsEveryGroupBackwards) {
         Feed(dec, b, 1001);
         Feed(dec, b, 2000);
         // Each group is a file read from its end: 1060-1051, 1050-1026, 1025-1001.
-        ASSERT_TRUE(WaitUntil([&] { return dec.ReverseDrawn() >= 60; }, 20000)) << dec.ReverseDrawn();
-        Pump(300);
+        ASSERT_TRUE(WaitUntil([&] { return dec.ReverseDrawn() >= 60; })) << dec.ReverseDrawn();
+        WaitUntil([&] { return reports.calls >= 25 && SurfacePsnr(hwnd, b, 0) > 35.0; });
         EXPECT_EQ(dec.ReverseDrawn(), 60u);
         EXPECT_GT(SurfacePsnr(hwnd, b, 0), 35.0);  // 1001 comes last
         // Only the frames queued for reverse play are reported.

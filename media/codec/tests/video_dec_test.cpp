@@ -35,16 +35,21 @@ LRESULT CALLBACK PlayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND MakeCountingWindow(int w, int h) { return MakePlayWindow(w, h, PlayProc, "VideoDecTestWindow"); }
 
-// Waits until the decoder has decoded n pictures or stopped making progress.
+// Waits until the decoder has decoded n pictures or made no progress for ten seconds (a
+// bound a loaded machine does not reach).
 void WaitDecoded(CVxvVideoDec& dec, u32 n) {
-    u32 last = 0;
-    int still = 0;
-    for (int i = 0; i < 1500 && dec.DecodedFrames() < n && still < 300; ++i) {
-        Pump(10);
-        still = dec.DecodedFrames() == last ? still + 1 : 0;
-        last = dec.DecodedFrames();
-    }
-    Pump(50);
+    u32 last = dec.DecodedFrames();
+    auto progressed = std::chrono::steady_clock::now();
+    PumpUntil(
+        [&] {
+            const u32 now = dec.DecodedFrames();
+            if (now != last) {
+                last = now;
+                progressed = std::chrono::steady_clock::now();
+            }
+            return now >= n || std::chrono::steady_clock::now() - progressed > std::chrono::seconds(10);
+        },
+        120000);
 }
 
 class VideoDecTest : public VideoDecClipTest {
@@ -121,9 +126,10 @@ TEST_F(VideoDecTest, RtpStreamIsDecodedDrawnAndSnapshotted) {
     // Pictures come out in display order from the first frame on. A new picture is kept and
     // shown when the next frame comes, so the window shows the one before the last until
     // the kept picture is drawn again.
+    PumpUntil([&] { return SurfacePsnr(hwnd, clip, int(decoded) - 2) > 35.0; });
     EXPECT_GT(SurfacePsnr(hwnd, clip, int(decoded) - 2), 35.0);
     ASSERT_EQ(dec.Redraw(), 1);
-    Pump(50);
+    PumpUntil([&] { return g_sizeMessages >= 1 && SurfacePsnr(hwnd, clip, int(decoded) - 1) > 35.0; });
     EXPECT_GT(SurfacePsnr(hwnd, clip, int(decoded) - 1), 35.0);
     EXPECT_EQ(g_sizeMessages.load(), 1);
     EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
@@ -156,24 +162,28 @@ TEST_F(VideoDecTest, SizeChangePostsOnceAndKeyFrameOnlyShowsKeyFrames) {
     Feed(dec, small, 1);
     WaitDecoded(dec, 20);
     EXPECT_EQ(dec.DecodedFrames(), 20u);
-    Pump(50);
+    PumpUntil([&] { return g_sizeMessages >= 1; });
     EXPECT_EQ(g_sizeMessages.load(), 1);
 
     dec.SetKeyFrameOnly(1);
     Feed(dec, large, 1);
     WaitDecoded(dec, 24);
     EXPECT_EQ(dec.DecodedFrames(), 24u);  // the 4 key frames of the second clip only
+    PumpUntil([&] { return g_sizeMessages >= 2 && SurfacePsnr(hwnd, large, 10) > 35.0; });
     EXPECT_EQ(g_sizeMessages.load(), 2);
     EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
     EXPECT_GT(SurfacePsnr(hwnd, large, 10), 35.0);  // shown again as key frame 15 came
     dec.Redraw();
-    Pump(50);
+    PumpUntil([&] { return SurfacePsnr(hwnd, large, 15) > 35.0; });
     EXPECT_GT(SurfacePsnr(hwnd, large, 15), 35.0);  // the kept last key frame
 
     // Clearing the window blackens it.
     ASSERT_EQ(dec.ClearWindow(), 1);
-    Pump(100);
     int sw = 0, sh = 0;
+    PumpUntil([&] {
+        const auto px = ReadSurface(hwnd, &sw, &sh);
+        return !px.empty() && (px[px.size() / 2] & 0xFFFFFF) == 0;
+    });
     const auto px = ReadSurface(hwnd, &sw, &sh);
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(px[px.size() / 2] & 0xFFFFFF, 0u);
@@ -269,12 +279,12 @@ TEST_F(VideoDecTest, ReversePlayDrawsKeptAndOlderGroupsBackwards) {
     feed(b, 951);
     feed(b, 2000);
     // 110 pictures stored; drawing starts at 105 and stops at 91 left: 19 drawn, newest first.
-    for (int i = 0; i < 500 && (dec.ReverseDrawn() < 19 || dec.ReverseStored() > 91); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    corvane_test::WaitUntil([&] { return dec.ReverseDrawn() >= 19 && dec.ReverseStored() <= 91; }, 30000);
+    // Drawing stops there: a slow machine only lets this pass.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(dec.ReverseDrawn(), 19u);
     EXPECT_EQ(dec.ReverseStored(), 91u);
-    Pump(50);
+    PumpUntil([&] { return SurfacePsnr(hwnd, a, 41) > 35.0; });
     EXPECT_GT(SurfacePsnr(hwnd, a, 41), 35.0);  // 1060 back to 1042
     ASSERT_EQ(dec.SetReversePlay(0, &ts, 1), 1);
     EXPECT_EQ(dec.ReverseStored(), 0u);

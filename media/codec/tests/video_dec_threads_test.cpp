@@ -72,13 +72,7 @@ std::vector<EncodedFrame> EncodeMpeg4(int count, int w, int h, int gop) {
     return out;
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+bool WaitFor(const std::function<bool()>& done) { return corvane_test::WaitUntil(done, 30000, 5); }
 
 TEST(VideoDecReverseThreads, ReversePlaySwitchesWhileFramesArrive) {
     const std::vector<EncodedFrame> clip = EncodeMpeg4(40, 160, 120, 10);

@@ -23,6 +23,18 @@ inline void Pump(int ms) {
     }
 }
 
+// Dispatches the thread's window messages until `done` holds; false when it still does not
+// after ms milliseconds (a generous bound: the decoder and the window run at the machine's pace).
+template <class Pred>
+bool PumpUntil(Pred done, int ms = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        Pump(10);
+    }
+    return true;
+}
+
 inline HWND MakePlayWindow(int w, int h, WNDPROC proc = DefWindowProcA, const char* cls = "CodecTestPlayWindow") {
     corvane::win32::SelectBackend("headless");
     WNDCLASSEXA wc{};

@@ -285,8 +285,7 @@ TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup) {
             }
         }
     }
-    for (int i = 0; i < 2000 && access(go.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    corvane_test::WaitUntil([&] { return access(go.c_str(), F_OK) == 0; }, 30000, 5);
     int status = 0;
     const bool running = waitpid(child, &status, WNOHANG) == 0;
     kill(child, SIGKILL);

@@ -36,7 +36,7 @@ TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded) {
     ASSERT_TRUE(mgr.Add(50, &Record, 3));
     ASSERT_TRUE(mgr.Add(20, &Record, 1));
     ASSERT_TRUE(mgr.Add(20, &Record, 2));
-    for (int i = 0; i < 200 && mgr.Count(3); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return mgr.Count(3) == 0; }, 30000, 5));
     EXPECT_EQ(g_order, (std::vector<int>{1, 2, 3}));
     for (u32 i = 0; i < CRecordTimerMgr::kMaxTimers; ++i) ASSERT_TRUE(mgr.Add(100000, &Record, 7));
     EXPECT_FALSE(mgr.Add(0, &Record, 8));
@@ -134,7 +134,7 @@ TEST_F(PlaybackTest, Mp4ReaderPlaysAndCanBePausedAndResumed) {
         std::lock_guard<std::mutex> guard(d.lock);
         paused = d.frames.size();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a slow machine only lets this pass
     {
         std::lock_guard<std::mutex> guard(d.lock);
         EXPECT_EQ(d.frames.size(), paused);  // nothing delivered while paused

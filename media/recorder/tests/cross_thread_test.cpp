@@ -229,7 +229,7 @@ TEST(RecordInput, FramesFromReceiveThreadsMeetTheSilenceCheck) {
                     rec->InputFrame(1, &h);
                     std::this_thread::sleep_for(std::chrono::milliseconds(4));
                 }
-                corvane_test::WaitUntil([&] { return g_stops.Count(ids[r]) > stops; }, 5000);
+                corvane_test::WaitUntil([&] { return g_stops.Count(ids[r]) > stops; }, 30000);
             }
         });
     for (std::thread& t : receive) t.join();

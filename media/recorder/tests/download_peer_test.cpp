@@ -161,7 +161,7 @@ protected:
         ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
         EXPECT_EQ(p.m_dwRcvBuf, 131072u);
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > 0; }, 60000));
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Finished(); }, 5000));
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Finished(); }, 30000));
         ASSERT_EQ(RpFtpStopRcv(ssid), 0);
         EXPECT_EQ(RpFtpStopRcv(ssid), RPFTP_ERR_NULL);
         EXPECT_EQ(g_status.Count(RCV_DATA_TYPE), 1u);
@@ -286,7 +286,7 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
     sendto(spoof, refuse, 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     close(spoof);
     // The request is repeated about every two seconds while the sender stays silent.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return quiet.Received(MSG_TYPE_REQUEST) >= 2; }, 5000));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return quiet.Received(MSG_TYPE_REQUEST) >= 2; }, 30000));
     EXPECT_EQ(g_status.Count(RCV_STATUS_SERVER_REFUSE), 0u);
     EXPECT_TRUE(std::filesystem::exists(keep));
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);

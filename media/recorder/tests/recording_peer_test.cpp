@@ -415,7 +415,7 @@ TEST_F(SilentStreamTest, SilenceRepeatsTheStreamStopState) {
     const size_t before = g_states.Count(RECORDER_STREAM_STOP);
     TRecStartParam p = Start(dir.File("quiet"), "q.asf");
     ASSERT_EQ(RPStartRec(m_id, &p), 0);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_STREAM_STOP) >= before + 2; }, 5000));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_STREAM_STOP) >= before + 2; }, 30000));
     ASSERT_EQ(RPStopRec(m_id), 0);
 }
 

@@ -58,6 +58,8 @@ TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered) {
     Feed(r, RtpPacket(106, 4, 12600, ssrc, false, {0x41, 0x9A, 4}));
     Feed(r, RtpPacket(106, 5, 12600, ssrc, true, {0x41, 0x9A, 5}));
     Feed(r, RtpPacket(106, 6, 16200, ssrc, true, {0x41, 0x9A, 6}));
+    // Let the resend times run out; the receiver gives the frame up on the next packets, on
+    // this thread, so nothing else is awaited.
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     Feed(r, RtpPacket(106, 7, 19800, ssrc, true, {0x41, 0x9A, 7}));
     Feed(r, RtpPacket(106, 8, 23400, ssrc, true, {0x41, 0x9A, 8}));

@@ -540,8 +540,9 @@ TEST(ExternalTransport, ReplacedPacketCallbackIsNotRunningAfterTheReplace) {
         r.ResetRtpCalllback(nullptr, 0, 1);
         replaced = true;
     });
+    // Still waiting for the running call: a slow machine can only let this pass more easily.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(replaced.load());  // still waiting for the running call
+    EXPECT_FALSE(replaced.load());
     {
         std::lock_guard<std::mutex> lk(gate.m);
         gate.release = true;

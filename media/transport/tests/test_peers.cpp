@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "media/transport/tsps.h"
@@ -101,6 +102,26 @@ bool WaitUdpBound(u16 port, int ms = 20000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// True when no datagram waits in the receive queue of the UDP socket bound to the port (its
+// reader has taken everything sent so far), or when no such socket is there.
+bool UdpQueueEmpty(u16 port) {
+    char hex[8];
+    snprintf(hex, sizeof hex, ":%04X", port);
+    std::ifstream in("/proc/net/udp");
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t colon = line.find(':', line.find(':') + 1);
+        if (colon == std::string::npos || line.compare(colon, 5, hex) != 0) continue;
+        // sl local rem st tx_queue:rx_queue ...
+        std::istringstream fields(line);
+        std::string sl, local, remote, state, queues;
+        fields >> sl >> local >> remote >> state >> queues;
+        size_t sep = queues.find(':');
+        if (sep != std::string::npos && std::stoul(queues.substr(sep + 1), nullptr, 16) != 0) return false;
+    }
+    return true;
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -224,7 +245,9 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends) {
         ASSERT_EQ(send(au), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Every datagram is in GStreamer's socket once Send returns; its end of stream follows
+    // whatever it has read, so it is stopped once it has read them all.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return UdpQueueEmpty(port); }, 30000));
     gst.End();
     // Every frame of the clip but possibly the last, still in the decoder when it was
     // stopped, is decoded (warm-up frames still in flight only add to the count).
@@ -247,8 +270,7 @@ TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames) {
                       "h264parse", "!", "rtph264pay", "aggregate-mode=none", "config-interval=-1", "pt=106", "mtu=1400",
                       "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port), "sync=true"}),
               0);
-    ASSERT_TRUE(got.WaitFor(49, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(got.WaitFor(49, 30000));
     auto list = got.Take();
     std::string out = dir / "assembled.h264";
     {

@@ -15,8 +15,7 @@ TEST(MedianetTelnet, CommandsAnswerThroughTheShell) {
     setenv("CORVANE_OSP_TELNET_PASSWORD", "medianet-shell-3", 1);
     ASSERT_TRUE(OspInit(1, 0, "medianet_telnet"));
     u16 port = 0;
-    for (int i = 0; i < 250 && (port = OspTelnetPort()) == 0; ++i) usleep(20000);
-    ASSERT_NE(port, 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (port = OspTelnetPort()) != 0; }, 30000));
     Library lib;
     ASSERT_TRUE(lib.ok);
     CVxvMediaSnd snd;

@@ -211,7 +211,7 @@ TEST_F(SimTest, LogoutReturnsToConnected) {
     ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_LOGOUT_RES, &w, &pos));
     EXPECT_EQ(w.result, 0);
     // The result is posted before the state drops back, so the state may follow a moment later.
-    EXPECT_TRUE(WaitFor([&] { return Cfg()->GetState() == NCSTATE_LOGOUT; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Cfg()->GetState() == NCSTATE_LOGOUT; }, 30000));
 }
 
 TEST_F(SimTest, RegisterReplyGoldenBytes) {
@@ -242,7 +242,7 @@ TEST_F(SimTest, RegisterReplyGoldenBytes) {
     msg->FromBuffer((uint32_t)wire.size(), wire.data());
     EXPECT_EQ(Cfg()->m_pcManager->HandleEvent(NVR_NC_REGISTER_ACK, msg.get()), 1);
     TWm w;
-    ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_LOGIN_RES, &w, &pos, 2000));
+    ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_LOGIN_RES, &w, &pos));
     EXPECT_EQ(w.result, 0);
     CNCLibData* d = Data();
     EXPECT_EQ(d->GetVersion(), 0x3214);

@@ -76,7 +76,7 @@ TEST_F(NatProbe, LoginWithoutNatSendsNothing) {
     UseNat(0, 200);
     ASSERT_TRUE(Connect());
     ASSERT_EQ(Login().result, 0);
-    OspTaskDelay(500);
+    OspTaskDelay(500);  // nothing is sent meanwhile: a slow machine only lets this pass
     EXPECT_EQ(tap->Size(), 0u);
     EXPECT_FALSE(Cfg()->m_cRawSocket.IsValidSocket());
     EXPECT_EQ(NcLibStreamPortTryNat(ins, kNatPortBase + 8), 0);
@@ -92,7 +92,7 @@ TEST_F(NatProbe, ProbingSwitchedOffSendsNothing) {
     TWm login = Login();
     g_bNcTryNat = 1;
     ASSERT_EQ(login.result, 0);
-    OspTaskDelay(500);
+    OspTaskDelay(500);  // as above
     EXPECT_EQ(tap->Size(), 0u);
     EXPECT_EQ(NcLibStreamPortTryNat(ins, kNatPortBase + 8), 0);
     EXPECT_EQ(tap->Size(), 0u);
@@ -140,7 +140,7 @@ TEST_F(NatProbe, LoginSendsAFullPassThenTimedWindowsUntilDisconnect) {
     NcLibDisconnectNvr(ins);
     tap->WaitQuiet();
     size_t after = tap->Size();
-    OspTaskDelay(800);
+    OspTaskDelay(800);  // no pass begins again: a slow machine only lets this pass
     EXPECT_EQ(tap->Size(), after);
 }
 

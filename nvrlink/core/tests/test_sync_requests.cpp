@@ -135,7 +135,7 @@ TEST_F(DispTest, DelayTimerDeliversTheStopRecordTest) {
     ASSERT_EQ(OspPost(MAKEIID(NCLIB_APP_ID, ins), EV_NCLIB_SET_DELAY_TIMER, m.GetBuffer(), (u16)m.GetWireLen(), 0,
                       MAKEIID(0, 0xFFFB), 0, 2000),
               OSP_OK);
-    for (int i = 0; i < 500 && !seen; i++) OspTaskDelay(10);
+    ASSERT_TRUE(WaitFor([&] { return seen > 0; }));
     ASSERT_EQ(seen.load(), 1);
     EXPECT_EQ(got.load(), (36123u << 16) | 77u);
 }
@@ -153,19 +153,18 @@ struct ScreenText {
     // Everything printed up to a marker printed now (the screen is written by the log task).
     std::string Until(const char* marker) {
         OspPrintf(1, 0, "%s", marker);
-        for (int i = 0; i < 500; i++) {
-            {
+        std::string out = "(marker not seen)";
+        corvane_test::WaitUntil(
+            [&] {
                 std::lock_guard<std::mutex> lk(m);
                 size_t at = text.find(marker);
-                if (at != std::string::npos) {
-                    std::string out = text.substr(0, at);
-                    text.erase(0, at + strlen(marker));
-                    return out;
-                }
-            }
-            OspTaskDelay(10);
-        }
-        return "(marker not seen)";
+                if (at == std::string::npos) return false;
+                out = text.substr(0, at);
+                text.erase(0, at + strlen(marker));
+                return true;
+            },
+            30000);
+        return out;
     }
     std::mutex m;
     std::string text;

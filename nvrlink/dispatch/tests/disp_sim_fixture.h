@@ -78,7 +78,7 @@ protected:
     // The body of the next request `event` the simulator receives.
     std::vector<uint8_t> LastBody(uint16_t event) {
         int n = ++m_mSeen[event];
-        EXPECT_GE(nvrsim::CNvrSim::Instance().WaitRequest(event, 5000, n), n);
+        EXPECT_GE(nvrsim::CNvrSim::Instance().WaitRequest(event, 30000, n), n);
         std::vector<uint8_t> b;
         int k = 0;
         for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())

@@ -50,9 +50,26 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     ASSERT_EQ(video->StopMonitor(view, 0), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_END_VIEW_RES).result, 0);
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last datagram in flight
+    // The stream was sent in full before the stop was answered: a packet of our own sent now
+    // comes in behind all of it, so once it is there nothing of the stream is in flight.
+    constexpr u32 kFenceSsrc = 0xFE11CE;
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = mntest::Loopback();
+    to.sin_port = htons(port);
+    const auto fence = mntest::RtpPacket(106, 1, 3600, kFenceSsrc, true, {0x65, 0x88, 0x80, 0x40});
+    sendto(fd, fence.data(), fence.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(fd);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const mntest::Frame& f : got.Take())
+                if (f.ssrc == kFenceSsrc) return true;
+            return false;
+        },
+        30000));
     const size_t stopped = got.Take().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow machine only lets this pass
     EXPECT_EQ(got.Take().size(), stopped);
     rcv.StopRcv();
 }

@@ -177,7 +177,7 @@ TEST_F(DispSimTest, SecondSynchronousCallIsBusy) {
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK), {nvrsim::EFault::Delay, 0, 800, 1});
     uint8_t set[400] = {1, 2, 3};
     auto save = std::async(std::launch::async, [&] { return camera->SavePtzDefCmd(set); });
-    ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NCEV(NC_NVR_PTZ_DEFCMD_SAVE), 5000), 1);
+    ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NCEV(NC_NVR_PTZ_DEFCMD_SAVE), 30000), 1);
     uint8_t out[400] = {};
     EXPECT_EQ(camera->LoadPtzDefCmd(out), NCLIB_ERROR);
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NCEV(NC_NVR_PTZ_DEFCMD_LOAD), 0), 0);
@@ -439,7 +439,7 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
         int rc = c.call();
         EXPECT_TRUE(rc == 0 || rc == NCLIB_TIMEOUT) << rc;  // the synchronous ones time out
         nvrsim::TSimRequest got{};
-        ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(c.event, 5000, n), n);
+        ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(c.event, 30000, n), n);
         int k = 0;
         for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
             if (r.wEvent == c.event && ++k == n) got = r;
@@ -465,7 +465,7 @@ void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg
                 sim.Reply(s, ack, nullptr, 0, r.wValue);
             });
         ASSERT_EQ(probe.Awaited(op, nullptr, 0, 0), 0);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !cfg->IsWaiting(); }, 3000));
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !cfg->IsWaiting(); }, 30000));
     }
 }
 }  // namespace

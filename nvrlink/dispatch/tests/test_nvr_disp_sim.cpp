@@ -509,7 +509,7 @@ TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
     int dstResult = -1;
     std::thread first([&] { dstResult = nvr->GetDstParam(got); });
     // The second call starts while the first one waits for its reply.
-    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_DSTPARAM_REQ), 5000, 1), 1);
+    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_DSTPARAM_REQ), 30000, 1), 1);
     uint8_t set[400] = {};
     const int ptzResult = camera->LoadPtzDefCmd(set);
     first.join();

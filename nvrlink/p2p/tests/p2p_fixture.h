@@ -55,7 +55,7 @@ protected:
         ASSERT_EQ(P2PModuleInit(), 0);
         ASSERT_EQ(P2PAccountConnect(kNvrCredentials, kNvrAccount), 0);
         char id[64];
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 15000));
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 30000));
     }
     // A connected reliable channel to a service of the NVR.
     int ConnectTo(uint16_t port, const char* desc = "test") {

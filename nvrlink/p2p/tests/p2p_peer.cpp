@@ -183,6 +183,16 @@ void RelayStream(CLiveRelay* relay, int ch) {
     }
 }
 
+// Services bound so far (the ready file is written once all are).
+std::atomic<int> g_bound{0};
+
+// Waits, checking every 50 ms for up to 30 s, until `done` holds.
+template <class F>
+bool WaitUntil(F done) {
+    for (int i = 0; i < 600 && !done(); i++) OspTaskDelay(50);
+    return done();
+}
+
 // Listens on one service for ever, running `serve` on each accepted channel.
 template <class F>
 void Service(uint16_t port, const char* name, F serve) {
@@ -191,6 +201,7 @@ void Service(uint16_t port, const char* name, F serve) {
         fprintf(stderr, "p2p_peer: cannot bind %s\n", name);
         return;
     }
+    ++g_bound;
     for (;;) {
         if (P2PChannelListen(listen) != 0) continue;
         int ch = P2PChannelAccept(listen);
@@ -210,7 +221,7 @@ std::string Sha256Hex(const std::vector<unsigned char>& data) {
 int CallSink(const std::string& account, const std::string& credentials, uint16_t port) {
     if (P2PAccountConnect(credentials.c_str(), account.c_str()) != 0) return 6;
     char id[64];
-    for (int i = 0; i < 200 && !GetLocalId(id); i++) OspTaskDelay(50);
+    WaitUntil([&] { return GetLocalId(id); });
     int ch = P2PChannelCreate(1);
     TP2PConnectDesc d{};
     snprintf(d.achRemoteId, sizeof(d.achRemoteId), "%s", account.c_str());
@@ -255,8 +266,7 @@ int main(int argc, char** argv) {
     }
     if (P2PUserLogin(account.c_str(), token) != 0) return 3;
     char id[64];
-    for (int i = 0; i < 200 && !GetLocalId(id); i++) OspTaskDelay(50);
-    if (!GetLocalId(id)) return 4;
+    if (!WaitUntil([&] { return GetLocalId(id); })) return 4;
     int sinkPort = atoi(Arg(argc, argv, "--sink-port", "0").c_str());
     int streamPort = atoi(Arg(argc, argv, "--stream-port", "0").c_str());
     uint16_t mediaPort = (uint16_t)atoi(Arg(argc, argv, "--media-port", "0").c_str());
@@ -285,7 +295,10 @@ int main(int argc, char** argv) {
     else if (streamPort)
         services.emplace_back(
             [=] { Service((uint16_t)streamPort, "stream", [=](int ch) { Streamer(ch, mediaPort, frames); }); });
-    OspTaskDelay(200);
+    // Ready once every service is bound (one that cannot bind never counts: the test then
+    // finds no ready file).
+    const int wanted = (int)services.size();
+    if (!WaitUntil([&] { return g_bound.load() == wanted; })) return 8;
     std::string ready = Arg(argc, argv, "--ready-file");
     if (!ready.empty()) {
         std::ofstream(ready + ".tmp") << "ready\n";

@@ -61,7 +61,7 @@ TEST_F(P2PPeers, OneMebibyteOverAReliableChannelArrivesWhole) {
     EXPECT_EQ(P2PChannelRecv(ch, reply.data(), 1), -1);
     // The negotiation was reported to the server.
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return sim.Reports().find("[NAT]</report>") != std::string::npos; }, 10000))
+        corvane_test::WaitUntil([&] { return sim.Reports().find("[NAT]</report>") != std::string::npos; }, 30000))
         << sim.Reports();
 }
 

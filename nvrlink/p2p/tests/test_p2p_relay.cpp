@@ -122,6 +122,6 @@ TEST(P2PRelay, BlockedDirectPathGoesThroughTheTurnRelay) {
     EXPECT_NE(cli.find("sink sha ok"), std::string::npos);
     EXPECT_NE(cli.find("relayed=1"), std::string::npos);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return sim.Reports().find("[relayed]</report>") != std::string::npos; }, 10000))
+        corvane_test::WaitUntil([&] { return sim.Reports().find("[relayed]</report>") != std::string::npos; }, 30000))
         << sim.Reports();
 }

@@ -239,6 +239,8 @@ struct ProxyFrames : ::testing::Test {
         std::vector<std::string> out;
         char buf[2048];
         ssize_t n;
+        // Loopback datagrams are in the socket once sent; the polling only makes sure nothing
+        // more comes (a slow machine only lets that pass).
         for (int i = 0; i < 50; i++) {
             while ((n = recv(rx, buf, sizeof(buf), 0)) > 0) out.emplace_back(buf, (size_t)n);
             usleep(2000);

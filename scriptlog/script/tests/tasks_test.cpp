@@ -72,7 +72,8 @@ TEST_F(TaskTest, SixteenRunAtOnceAndTheRestWait) {
         std::unique_lock<std::mutex> lock(g_gate.mutex);
         ASSERT_TRUE(g_gate.cond.wait_for(lock, std::chrono::seconds(20), [] { return g_gate.nInside == 16; }));
     }
-    // Give the dispatcher a few more rounds: the 17th task must still be waiting.
+    // Give the dispatcher a few more rounds: the 17th task must still be waiting (a slow
+    // machine only lets this pass).
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     {
         std::lock_guard<std::mutex> lock(g_gate.mutex);
