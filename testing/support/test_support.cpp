@@ -6,15 +6,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -45,12 +49,39 @@ int BindLoopback(int type, uint16_t port, uint16_t* bound) {
     return s;
 }
 
+// A port handed out is claimed for the rest of this process by an abstract socket named
+// after it, so that the test programs CTest runs side by side never get the same port: the
+// UDP transports bind with SO_REUSEADDR, and a second process bound to a port takes its
+// packets without an error. False when another test program holds the claim.
+bool ClaimPort(int type, uint16_t port) {
+    static std::mutex lock;
+    static std::vector<int> claims;  // held open until the process ends
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return true;  // nothing to claim with: as before
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "corvane-test-%s-port-%u",
+                                type == SOCK_STREAM ? "tcp" : "udp", unsigned(port));
+    const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(n));
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), len) != 0) {
+        close(s);
+        return false;
+    }
+    std::lock_guard<std::mutex> g(lock);
+    claims.push_back(s);
+    return true;
+}
+
 uint16_t FreePort(int type) {
-    uint16_t port = 0;
-    int s = BindLoopback(type, 0, &port);
-    if (s < 0) return 0;
-    close(s);
-    return port;
+    for (int attempt = 0; attempt < 64; attempt++) {
+        uint16_t port = 0;
+        int s = BindLoopback(type, 0, &port);
+        if (s < 0) return 0;
+        const bool mine = ClaimPort(type, port);
+        close(s);
+        if (mine) return port;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -69,11 +100,10 @@ uint16_t FreeUdpPortPair() {
         }
         uint16_t odd = 0;
         int b = BindLoopback(SOCK_DGRAM, (uint16_t)(port + 1), &odd);
+        const bool mine = b >= 0 && ClaimPort(SOCK_DGRAM, port) && ClaimPort(SOCK_DGRAM, uint16_t(port + 1));
         close(a);
-        if (b >= 0) {
-            close(b);
-            return port;
-        }
+        if (b >= 0) close(b);
+        if (mine) return port;
     }
     return 0;
 }
