@@ -54,9 +54,70 @@ HRESULT CConnectionPoint::Unadvise(DWORD cookie) {
     return S_OK;
 }
 
+namespace {
+
+// A list of the sinks made at one moment: it holds a reference to each, so a sink that
+// unadvises later stays valid in the list.
+class CEnumConnections final : public IEnumConnections {
+public:
+    CEnumConnections(std::vector<CONNECTDATA> items, size_t at) : items_(std::move(items)), at_(at) {
+        for (auto& c : items_) c.pUnk->AddRef();
+    }
+    ~CEnumConnections() {
+        for (auto& c : items_) c.pUnk->Release();
+    }
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return ComQueryInterface<IEnumConnections>(this, riid, IID_IEnumConnections, object);
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG r = --refs_;
+        if (r == 0) delete this;
+        return r;
+    }
+    HRESULT Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched)) return E_POINTER;
+        ULONG n = 0;
+        for (; n < count && at_ < items_.size(); n++, at_++) {
+            out[n] = items_[at_];
+            out[n].pUnk->AddRef();
+        }
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        const size_t left = items_.size() - at_;
+        at_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnections** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new CEnumConnections(items_, at_);
+        return S_OK;
+    }
+
+private:
+    std::vector<CONNECTDATA> items_;
+    size_t at_;
+    std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
 HRESULT CConnectionPoint::EnumConnections(IEnumConnections** connections) {
-    if (connections) *connections = nullptr;
-    return E_NOTIMPL;
+    if (!connections) return E_POINTER;
+    std::vector<CONNECTDATA> items;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        for (auto& s : sinks_) items.push_back(CONNECTDATA{s.second, s.first});
+        // The references are taken under the lock: an unadvise cannot free a sink between.
+        *connections = new CEnumConnections(std::move(items), 0);
+    }
+    return S_OK;
 }
 
 size_t CConnectionPoint::SinkCount() const {

@@ -23,6 +23,13 @@ public:
 };
 
 extern const IID IID_IEnumConnectionPoints;
+extern const IID IID_IEnumConnections;
+
+// One sink advised at a connection point, and the cookie that unadvises it.
+struct CONNECTDATA {
+    IUnknown* pUnk;
+    DWORD dwCookie;
+};
 
 // The connection points of a container, one after another.
 class IEnumConnectionPoints : public IUnknown {
@@ -32,6 +39,17 @@ public:
     virtual HRESULT Skip(ULONG count) = 0;
     virtual HRESULT Reset() = 0;
     virtual HRESULT Clone(IEnumConnectionPoints** copy) = 0;
+};
+
+// The sinks of a connection point as they were when the list was made, one after another.
+class IEnumConnections : public IUnknown {
+public:
+    // Up to `count` connections (each sink with a reference), how many in `fetched`; S_FALSE
+    // when fewer.
+    virtual HRESULT Next(ULONG count, CONNECTDATA* connections, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnections** copy) = 0;
 };
 
 class IConnectionPoint : public IUnknown {

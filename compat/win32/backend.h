@@ -66,6 +66,9 @@ void DeliverMouseMove(POINT screen);
 // The pointer has left every window of the process (to the desktop or another program).
 void DeliverMouseLeave();
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick);
+// A double click at a point the window there calls its caption: WM_NCLBUTTONDBLCLK to that
+// window (true), else nothing (false).
+bool DeliverCaptionDoubleClick(POINT screen);
 void DeliverWheel(POINT screen, int delta);
 void DeliverKey(int vk, bool down);
 void DeliverChars(const std::string& acpBytes);

@@ -123,6 +123,18 @@ void DeliverMouseLeave() {
     MoveHover(nullptr);
 }
 
+bool DeliverCaptionDoubleClick(POINT screen) {
+    if (GetCapture()) return false;  // a captured pointer's clicks stay in the client area
+    HWND target = MouseTargetAt(screen);
+    if (!target) return false;
+    auto w = Find(target);
+    if (!w || w->threadId != GetCurrentThreadId()) return false;
+    const LPARAM at = MAKELPARAM(screen.x, screen.y);
+    if (SendMessageA(target, WM_NCHITTEST, 0, at) != HTCAPTION) return false;
+    PostInput(target, WM_NCLBUTTONDBLCLK, HTCAPTION, at, screen);
+    return true;
+}
+
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
@@ -135,6 +147,8 @@ void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
         std::lock_guard<std::mutex> lock(g_inputMutex);
         g_cursor = screen;
     }
+    // The second press of a double click on a caption is the window's, not its client's.
+    if (down && doubleClick && button == 0 && DeliverCaptionDoubleClick(screen)) return;
     HWND target = MouseTargetAt(screen);
     if (!target) return;
     if (down) {

@@ -482,8 +482,19 @@ private:
                 if (SDL_GetKeyboardFocus() == win) DeliverActivate(top, true);
                 break;
             // A press on the caption or a border moves or sizes the window and never reaches
-            // it as a click: it activates the window all the same.
-            case SDL_WINDOWEVENT_HIT_TEST: DeliverActivate(top, true); break;
+            // it as a click: it activates the window all the same, and the second press of a
+            // double click on the caption is the window's double click there.
+            case SDL_WINDOWEVENT_HIT_TEST: {
+                DeliverActivate(top, true);
+                if (e.data1 >= 2 && e.data1 % 2 == 0) {
+                    POINT at{};
+                    int x = 0, y = 0;
+                    HitTestPressPoint(e.data2, &x, &y);
+                    at.x = x, at.y = y;
+                    DeliverCaptionDoubleClick(at);
+                }
+                break;
+            }
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 if (SDL_GetKeyboardFocus() != win) DeliverActivate(top, false);
                 break;

@@ -290,6 +290,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 default: break;
             }
             return 0;
+        case WM_NCLBUTTONDBLCLK:
+            // On the caption of a window that can be maximised: maximise it, or restore it.
+            if (wParam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+                SendMessageA(hwnd, WM_SYSCOMMAND, (IsZoomed(hwnd) || IsIconic(hwnd)) ? SC_RESTORE : SC_MAXIMIZE,
+                             lParam);
+            return 0;
         case WM_NCHITTEST: {
             RECT rc{};
             GetWindowRect(hwnd, &rc);

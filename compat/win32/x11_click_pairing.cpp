@@ -59,6 +59,17 @@ int SDLCALL Filter(void*, SDL_Event* e) {
         }
         return 0;  // nobody else reads them
     }
+    // A left press that SDL took for moving or sizing the window comes as this window event
+    // instead: it counts in the run of clicks all the same, and carries its place in the run
+    // and its screen point (x in the low, y in the high 16 bits).
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIT_TEST && g_press.noted) {
+        if (g_press.button == SDL_BUTTON_LEFT) {
+            e->window.data1 = g_runs[SDL_BUTTON_LEFT - 1].Press(g_press.time, g_press.x, g_press.y);
+            e->window.data2 = Sint32((uint32_t(uint16_t(g_press.y)) << 16) | uint16_t(g_press.x));
+        }
+        g_press.noted = false;
+        return 1;
+    }
     if (e->type == SDL_MOUSEBUTTONDOWN && g_press.noted) {
         const int button = e->button.button;
         if (button == g_press.button && button >= 1 && button <= kButtons)

@@ -29,7 +29,16 @@ private:
 };
 
 // Once SDL's video has started: the presses SDL hands over carry the count of their runs by
-// the X server's times. Nothing changes on another window system (SDL's own count stays).
+// the X server's times, and so do the left presses it takes for moving or sizing a window
+// (SDL_WINDOWEVENT_HIT_TEST: the count in data1, the screen point in data2, see
+// HitTestPressPoint). Nothing changes on another window system (SDL's own count stays, a hit
+// test's data1 stays 0).
 void PairClicksByServerTime();
+
+// The screen point of a hit-test press as the pairing packed it into data2.
+inline void HitTestPressPoint(int32_t data2, int* x, int* y) {
+    *x = int16_t(uint32_t(data2) & 0xFFFF);
+    *y = int16_t(uint32_t(data2) >> 16);
+}
 
 }  // namespace corvane::win32::detail

@@ -374,6 +374,28 @@ TEST_F(MainFramePlay, CaptionButtonsFollowMaximiseAndRestore) {
     EXPECT_TRUE(maxShown());
 }
 
+// A double click on the caption maximises and restores the window as its buttons do, and
+// the buttons follow.
+TEST_F(MainFramePlay, CaptionDoubleClickMaximisesAndRestores) {
+    RECT before{}, rc{};
+    GetWindowRect(hwnd_, &before);
+    auto doubleClickCaption = [&] {
+        GetClientRect(hwnd_, &rc);
+        ASSERT_TRUE(ua::DoubleClickAt(hwnd_, POINT{(rc.right - rc.left) / 2, 16}));
+    };
+    doubleClickCaption();
+    EXPECT_TRUE(IsZoomed(hwnd_));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "maxbtn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "restorebtn"));
+    doubleClickCaption();
+    EXPECT_FALSE(IsZoomed(hwnd_));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "maxbtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "restorebtn"));
+    GetWindowRect(hwnd_, &rc);
+    EXPECT_EQ(rc.right - rc.left, before.right - before.left);
+    EXPECT_EQ(rc.bottom - rc.top, before.bottom - before.top);
+}
+
 TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {
     for (const char* name : {"bad.asf", "missing.asf", "clip.txt"}) {
         SCOPED_TRACE(name);

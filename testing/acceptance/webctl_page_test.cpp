@@ -1,6 +1,7 @@
 // The browser control's test page used as a site would use the control: the user types the
 // NVR's password into its field and presses Return, Live View shows the chosen camera in the
-// chosen window, Stop ends it.
+// chosen window, Stop ends it; in the run command's set-up, Find Records lists the NVR's
+// recordings of the day and Play Back plays them in the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,10 +17,38 @@ namespace {
 constexpr int kPageW = 400, kCellW = 320, kCellH = 240;
 // The page's fields and buttons (its layout in the host's page pane).
 constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kCameraRowY = 159;
+constexpr int kFindRecordsX = 55, kPlayBackX = 135, kRecordsRowY = 233;
+// The page's result lines below its fields, in a box of 120 pixels: the login's line, then
+// the device list's lines from the second line on; the bottom of the box is reached only by
+// a long answer.
+constexpr int kLogY = 250, kLogLine = 14, kLogH = 120;
 
 std::string Bin(const std::string& name) {
     const char* dir = getenv("CORVANE_BINARY_DIR");
     return std::string(dir && *dir ? dir : ".") + "/bin/" + name;
+}
+
+// Types the password into the page's field (again until the field shows it) and presses Return.
+bool TypePassword(CXScreen& screen, const TWindow& w, const char* password) {
+    const TRect field{w.rect.x + kPasswordX - 40, w.rect.y + kPasswordY - 7, 90, 14};
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; attempt++) {
+        screen.Click(w.rect.x + kPasswordX, w.rect.y + kPasswordY);
+        screen.Key("ctrl+a");
+        screen.Key("BackSpace");
+        screen.Type(password);
+        typed = corvane_test::WaitUntil([&] { return screen.Shot().Colours(field) > 2; }, 3000, 100);
+    }
+    if (typed) screen.Key("Return");
+    return typed;
+}
+
+bool PageDrawn(CXScreen& screen, const TWindow& w) {
+    return corvane_test::WaitUntil(
+        [&] {
+            return screen.Shot().Colours({w.rect.x, w.rect.y, kPageW, 200}) > 8;
+        },
+        30000, 100);
 }
 
 TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView) {
@@ -49,26 +78,12 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     TWindow w;
     ASSERT_TRUE(screen.WaitWindow("webctl host", 20000, &w));
     const TRect cell{w.rect.x + kPageW + 1, w.rect.y + 1, kCellW - 2, kCellH - 2};
-    const TRect passwordField{w.rect.x + kPasswordX - 40, w.rect.y + kPasswordY - 7, 90, 14};
     // The page is up once its fields are drawn.
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            return screen.Shot().Colours({w.rect.x, w.rect.y, kPageW, 200}) > 8;
-        },
-        30000, 100));
+    ASSERT_TRUE(PageDrawn(screen, w));
 
     // Nothing plays before a login.
     EXPECT_LE(screen.Shot().Colours(cell), 2);
-    bool typed = false;
-    for (int attempt = 0; attempt < 3 && !typed; attempt++) {
-        screen.Click(w.rect.x + kPasswordX, w.rect.y + kPasswordY);
-        screen.Key("ctrl+a");
-        screen.Key("BackSpace");
-        screen.Type("page-pw7");
-        typed = corvane_test::WaitUntil([&] { return screen.Shot().Colours(passwordField) > 2; }, 3000, 100);
-    }
-    ASSERT_TRUE(typed) << "the password field takes no typing";
-    screen.Key("Return");
+    ASSERT_TRUE(TypePassword(screen, w, "page-pw7")) << "the password field takes no typing";
 
     // Live View of camera 1 in window 1, once the login has answered.
     EXPECT_TRUE(corvane_test::WaitUntil(
@@ -85,6 +100,58 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 10000, 100))
         << "Stop does not end window 1's view";
     host.Stop();
+}
+
+// `make run-webctl` as a user starts it: its NVR has recorded the last hours, and the page's
+// Find Records and Play Back show those recordings in window 1.
+TEST(WebctlPage, TheRunCommandsPageFindsTheDaysRecordsAndPlaysThemBack) {
+    corvane_test::CTempDir tmp("webctl-run");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1280x800x24"));
+    const char* src = getenv("CORVANE_SOURCE_DIR");
+    const char* build = getenv("CORVANE_BINARY_DIR");
+    ASSERT_TRUE(src && build);
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("BUILD", build, 1);
+    setenv("RUN_DIR", tmp.File("run").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    corvane_test::CPeerProcess run;
+    ASSERT_TRUE(run.Start({std::string(src) + "/webctl/run_webctl"}, tmp.File("run.log")));
+
+    CXScreen screen(xvfb.Display());
+    TWindow w;
+    ASSERT_TRUE(screen.WaitWindow("webctl host", 60000, &w)) << "the run command shows no host";
+    ASSERT_TRUE(PageDrawn(screen, w));
+    const TRect cell{w.rect.x + kPageW + 1, w.rect.y + 1, kCellW - 2, kCellH - 2};
+    const TRect devices{w.rect.x, w.rect.y + kLogY + kLogLine, kPageW - 10, kLogLine};
+    const TRect boxBottom{w.rect.x, w.rect.y + kLogY + kLogH - 24, kPageW - 10, 20};
+    ASSERT_TRUE(TypePassword(screen, w, "admin123")) << "the password field takes no typing";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(devices) > 2; }, 30000, 100))
+        << "the login lists no devices";
+    EXPECT_LE(screen.Shot().Colours(boxBottom), 2);
+
+    // Find Records answers with the list of the day's recordings, which fills the box (an
+    // answer without recordings is one line).
+    screen.Click(w.rect.x + kFindRecordsX, w.rect.y + kRecordsRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(boxBottom) > 2; }, 30000, 100))
+        << "Find Records lists no recordings";
+    EXPECT_LE(screen.Shot().Colours(cell), 2) << "window 1 plays before Play Back";
+    screen.Click(w.rect.x + kPlayBackX, w.rect.y + kRecordsRowY);
+    TShot first;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            first = screen.Shot();
+            return first.Colours(cell) > 16;
+        },
+        30000, 100))
+        << "Play Back shows no picture in window 1";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Changed(first, cell) > 0.05; }, 30000, 100))
+        << "the played picture does not move";
+    if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
+        screen.Shot().SavePpm(std::string(keep) + "/webctl_run_playback.ppm");
+    // The script ends the host and its NVR with itself.
+    run.Stop(10000);
 }
 
 }  // namespace

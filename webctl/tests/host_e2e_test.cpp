@@ -18,6 +18,7 @@
 #include "testing/support/sim_request_log_reader.h"
 #include "testing/support/stream_port_range.h"
 #include "webctl/host/host_wnd.h"
+#include "webctl/webctl_ids.h"
 
 namespace {
 
@@ -127,6 +128,35 @@ TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
         EXPECT_GE(best, 30.0) << "best PSNR of window 1 against the clip";
         if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
             corvane::win32::SnapshotPng(host.GetHWND(), std::string(keep) + "/webctl_host.png");
+
+        // The control lists one connection to its events, the host's: an event sent through
+        // the listed sink reaches the page's function.
+        IDispatch* ctrl = host.ControlDispatch();
+        ASSERT_NE(ctrl, nullptr);
+        IConnectionPointContainer* points = nullptr;
+        ASSERT_EQ(ctrl->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)), S_OK);
+        ctrl->Release();
+        IConnectionPoint* events = nullptr;
+        ASSERT_EQ(points->FindConnectionPoint(webctl::kDispWebctlEvents, &events), S_OK);
+        points->Release();
+        IEnumConnections* list = nullptr;
+        ASSERT_EQ(events->EnumConnections(&list), S_OK);
+        events->Release();
+        CONNECTDATA got[2] = {};
+        ULONG n = 0;
+        EXPECT_EQ(list->Next(2, got, &n), S_FALSE);
+        list->Release();
+        ASSERT_EQ(n, 1u);
+        EXPECT_NE(got[0].dwCookie, 0u);
+        IDispatch* sink = nullptr;
+        ASSERT_EQ(got[0].pUnk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink)), S_OK);
+        got[0].pUnk->Release();
+        EXPECT_EQ(corvane::com::InvokeById(sink, webctl::DISPID_NVR_ONALARMNTY,
+                                           {corvane::com::CVariant(std::string("listed"))}),
+                  S_OK);
+        sink->Release();
+        EXPECT_TRUE(PumpUntil([&] { return page("alarms.length").asInt() == 1; }));
+        EXPECT_EQ(page("alarms[0]").asString(), "listed");
 
         // The NVR goes: the page hears it once, with the NVR's id.
         sim.Stop();

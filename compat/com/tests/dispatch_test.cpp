@@ -98,5 +98,67 @@ TEST(ComDispatch, EventsReachEveryAdvisedSinkInOrder) {
     EXPECT_EQ(g_liveObjects.load(), 0);
 }
 
+// The list of a point's sinks is the state when it was made: each sink with its cookie, in
+// the order they advised, held by the list while it lives.
+TEST(ComDispatch, ConnectionsAreListedWithTheirCookies) {
+    auto* counter = new CCounter();
+    IConnectionPointContainer* cpc = nullptr;
+    ASSERT_EQ(counter->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc)), S_OK);
+    IConnectionPoint* cp = nullptr;
+    ASSERT_EQ(cpc->FindConnectionPoint(kCounterEvents, &cp), S_OK);
+    EXPECT_EQ(cp->EnumConnections(nullptr), E_POINTER);
+    IEnumConnections* none = nullptr;
+    ASSERT_EQ(cp->EnumConnections(&none), S_OK);
+    CONNECTDATA got[3] = {};
+    ULONG n = 9;
+    EXPECT_EQ(none->Next(1, got, &n), S_FALSE);
+    EXPECT_EQ(n, 0u);
+    none->Release();
+
+    CRecordingSink first, second;
+    DWORD c1 = 0, c2 = 0;
+    ASSERT_EQ(cp->Advise(&first, &c1), S_OK);
+    ASSERT_EQ(cp->Advise(&second, &c2), S_OK);
+    IEnumConnections* list = nullptr;
+    ASSERT_EQ(cp->EnumConnections(&list), S_OK);
+    EXPECT_EQ(first.refs.load(), 3u) << "advised and listed";
+    // Unadvised after the list was made, the sink stays in it and alive.
+    ASSERT_EQ(cp->Unadvise(c1), S_OK);
+    EXPECT_EQ(first.refs.load(), 2u);
+    EXPECT_EQ(list->Next(3, got, nullptr), E_POINTER) << "more than one needs a count";
+    ASSERT_EQ(list->Next(3, got, &n), S_FALSE);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(got[0].pUnk, static_cast<IUnknown*>(&first));
+    EXPECT_EQ(got[0].dwCookie, c1);
+    EXPECT_EQ(got[1].pUnk, static_cast<IUnknown*>(&second));
+    EXPECT_EQ(got[1].dwCookie, c2);
+    for (ULONG i = 0; i < n; i++) got[i].pUnk->Release();
+    EXPECT_EQ(list->Skip(1), S_FALSE) << "at the end";
+    EXPECT_EQ(list->Reset(), S_OK);
+    EXPECT_EQ(list->Skip(1), S_OK);
+    IEnumConnections* copy = nullptr;
+    ASSERT_EQ(list->Clone(&copy), S_OK);
+    list->Release();
+    ASSERT_EQ(copy->Next(1, got, nullptr), S_OK) << "the copy goes on where the list was";
+    EXPECT_EQ(got[0].dwCookie, c2);
+    got[0].pUnk->Release();
+    copy->Release();
+    EXPECT_EQ(first.refs.load(), 1u);
+    EXPECT_EQ(second.refs.load(), 2u);
+
+    // A new list has only the sinks advised now.
+    ASSERT_EQ(cp->EnumConnections(&list), S_OK);
+    ASSERT_EQ(list->Next(2, got, &n), S_FALSE);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(got[0].dwCookie, c2);
+    got[0].pUnk->Release();
+    list->Release();
+    cp->Release();
+    cpc->Release();
+    counter->Release();
+    EXPECT_EQ(second.refs.load(), 1u);
+    EXPECT_EQ(g_liveObjects.load(), 0);
+}
+
 }  // namespace
 }  // namespace comtest

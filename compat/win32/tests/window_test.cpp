@@ -206,6 +206,51 @@ TEST_F(WindowTest, FramelessWindowsAnswerNonClientHitTests) {
     (void)child;
 }
 
+// A double click on the caption is the window's: with a maximise box it maximises, then
+// restores; without one nothing changes. The client area keeps its double clicks.
+TEST_F(WindowTest, ACaptionDoubleClickMaximisesAndRestoresAWindowWithAMaximiseBox) {
+    std::vector<UINT> got;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_NCHITTEST) {
+            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            ScreenToClient(hwnd, &pt);
+            return pt.y < 30 ? HTCAPTION : HTCLIENT;
+        }
+        if (msg == WM_NCLBUTTONDBLCLK || msg == WM_LBUTTONDBLCLK || msg == WM_SYSCOMMAND) got.push_back(msg);
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    auto doubleClick = [](int x, int y) {
+        InjectMouseButton(x, y, 0, true);
+        InjectMouseButton(x, y, 0, false);
+        InjectMouseButton(x, y, 0, true, true);
+        InjectMouseButton(x, y, 0, false);
+        DrainMessages();
+    };
+    HWND w = MakeWindow(&h, WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX, nullptr, 100, 100, 400, 300);
+    doubleClick(200, 110);
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(got, (std::vector<UINT>{WM_NCLBUTTONDBLCLK, WM_SYSCOMMAND}));
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    doubleClick((rc.left + rc.right) / 2, rc.top + 10);
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.right, 500);
+    got.clear();
+    doubleClick(200, 250);
+    EXPECT_EQ(got, std::vector<UINT>{WM_LBUTTONDBLCLK});
+    EXPECT_FALSE(IsZoomed(w));
+    DestroyWindow(w);
+
+    got.clear();
+    HWND fixed = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 400, 300);
+    doubleClick(200, 110);
+    EXPECT_FALSE(IsZoomed(fixed));
+    EXPECT_EQ(got, std::vector<UINT>{WM_NCLBUTTONDBLCLK});
+    DestroyWindow(fixed);
+}
+
 TEST_F(WindowTest, LayeredAlphaAndColourKeyShapeTheCapture) {
     HWND plain = MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 4, 1);
     EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));  // needs WS_EX_LAYERED
