@@ -361,12 +361,12 @@ private:
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};
 
 public:
-    // Disk use times asked of the NVR and not answered yet.
+    // Disk use times (and the HDD sleep setting) asked of the NVR and not answered yet.
     bool AwaitsRuntimes() const { return m_runtimes.Busy(); }
 
 private:
-    // Asks the disks' use times away from the window thread; declared last, so that it ends
-    // first and no answer reaches a window being taken apart.
+    // Asks the disks' use times and the HDD sleep setting away from the window thread;
+    // declared last, so that it ends first and no answer reaches a window being taken apart.
     CNvrAsker m_runtimes;
 };
 

@@ -24,11 +24,20 @@ void CNVRDiskManagerWnd::ReadHddSleep() {
     auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(kSleepBox));
     if (!box) return;
     INVRDisp* disp = Disp();
-    if (!HasHddSleep() || !disp) return box->SetVisible(false);
-    uint8_t on = 0;
-    if (disp->GetSystemParam(kParamHddSleep, &on, 1) != 0) on = 0;
-    box->SetVisible(true);
-    box->SetCheck(on != 0);
+    box->SetVisible(false);
+    if (!HasHddSleep() || !disp) return;
+    // The setting waits for the NVR: it is read on the asker's thread and the switch shows
+    // once it is known.
+    m_runtimes.Ask([this, disp]() -> CNvrAsker::Answer {
+        uint8_t on = 0;
+        if (disp->GetSystemParam(kParamHddSleep, &on, 1) != 0) on = 0;
+        return [this, on]() {
+            auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(kSleepBox));
+            if (!box) return;
+            box->SetVisible(true);
+            box->SetCheck(on != 0);
+        };
+    });
 }
 
 void CNVRDiskManagerWnd::OnHddSleepCheck() {

@@ -16,6 +16,8 @@ struct TSysMgrTips {
     CAnimateHorUI* success = nullptr;
     CControlUI* save = nullptr;
     CControlUI* quit = nullptr;
+    // The sign that the page in view is being read from the NVR.
+    CControlUI* busy = nullptr;
 
     // The text in the balloon beside `beside` (the save button when null), made visible.
     void ShowError(const char* text, CControlUI* beside = nullptr) const;

@@ -951,8 +951,14 @@ TEST_F(DiskMgrTest, AUserWhoIsNoAdministratorIsOfferedNothingThatChangesADisk) {
 
 // The HDD sleep switch shows what the NVR keeps and writes the operator's change.
 TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
+    // The setting is not awaited on the window thread: the switch shows once it is known.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
+    NcLibSetSynWaitHook(nullptr);
+    for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_NE(who, "GetSystemParam");
     auto checked = [&] {
         auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_sleep")->GetInterface("CheckButton"));
         return box && box->GetCheck();

@@ -99,6 +99,11 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        WaitLoaded();
+    }
+    // The page in view has its NVR's answer (the dialog's busy sign is down).
+    virtual void WaitLoaded() {
+        EXPECT_TRUE(PumpUntil([this] { return !ua::IsVisible(h, "sysmgrbusy"); }));
     }
     void TearDown() override {
         if (h) ::DestroyWindow(h);
@@ -145,6 +150,7 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, option)) << option;
         ua::PumpMessages();
+        WaitLoaded();
     }
     // The dialog closed and made anew, so that its pages read the NVR again.
     void Recreate(int width, int height) {
@@ -155,6 +161,7 @@ protected:
                         width, height);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        WaitLoaded();
     }
     void Save() {
         ASSERT_TRUE(ua::Click(h, "sysmgrsave"));

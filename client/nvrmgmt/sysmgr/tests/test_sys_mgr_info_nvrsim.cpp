@@ -62,6 +62,7 @@ TEST_F(SysMgrInfo, ThePageShowsTheNvrsRecordsAndHidesTheSaveButtons) {
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     EXPECT_EQ(dlg->CurrentPage(), SYSMGR_BASE);
     EXPECT_TRUE(ua::IsVisible(h, "sysmgrsave"));
     EXPECT_TRUE(SetsSince(mark).empty());

@@ -86,6 +86,7 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, "netmgrfunc"));
         ua::PumpMessages();
+        WaitLoaded();
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_NET);
     }
     // Types a dotted address into an IP address control from its first field.
@@ -182,6 +183,7 @@ TEST_F(SysMgrNet, BadPortsAndAPortUsedTwiceAreRefusedBeforeAnythingIsSent) {
         EXPECT_TRUE(WritesSince(mark).empty()) << c.edit << " " << c.text;
         ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
         ua::PumpMessages();
+        WaitLoaded();
     }
     // A port above its largest value snaps back while it is typed.
     Retype("netncresendport", "65151");

@@ -240,6 +240,7 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     // The NVR number saved on the base page.
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     Retype("basenvrid", "9");
     size_t mark = env->Requests().size();
     SaveAnswering("IDCANCEL");
@@ -266,6 +267,7 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     ASSERT_EQ(env->Control(kNack), "ok");
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     ASSERT_EQ(env->Control(kClear), "ok");
     Retype("basenvrid", "7");
     mark = env->Requests().size();
