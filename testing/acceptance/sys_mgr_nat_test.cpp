@@ -49,6 +49,7 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the NAT page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the NAT page is not read";
     s.Keep("sys_mgr_nat_page");
 
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();

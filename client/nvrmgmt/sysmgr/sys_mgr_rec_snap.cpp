@@ -46,7 +46,10 @@ int64_t TimeOfDay(int hour, int minute) { return MakeTime64(kTimeYear, kTimeMont
 }  // namespace
 
 CNcSysMgrRecSnap::CNcSysMgrRecSnap(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("recsnapparam", owner, nvrIndex), m_pTips(tips), m_pSched(std::make_unique<CRecSchedule>()) {
+    : INvrDataPage("recsnapparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_pSched(std::make_unique<CRecSchedule>()),
+      m_asker(nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
