@@ -127,7 +127,8 @@ void CNcSysMgr::MakePages() {
         platform->ShareSysBlock(&m_tSysBlock);
         add(std::move(platform));
     }
-    if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
+    if (m_tPlan.pages.test(SYSMGR_SYSINFO))
+        add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAIL))
