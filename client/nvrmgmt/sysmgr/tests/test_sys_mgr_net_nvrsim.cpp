@@ -420,16 +420,15 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "serialportmgrfunc"));
-        ua::PumpMessages();
+        CountPageWaits();
+        ShowPage("serialportmgrfunc", 900, 800);
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_SERIAL);
     }
     bool Selected(const char* name) { return ua::IsSelected(h, name); }
 };
 
 TEST_F(SysMgrSerial, ShowsPortOneAndRefusesTheAlarmCardThePortTwoHas) {
+    ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "baudrate"), "9600");
     EXPECT_EQ(ua::GetText(h, "databit"), "8");
     EXPECT_TRUE(ua::IsVisible(h, "serialport485"));
