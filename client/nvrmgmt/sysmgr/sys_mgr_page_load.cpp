@@ -10,7 +10,7 @@ bool CSysMgrPageLoad::InView() const {
 
 void CSysMgrPageLoad::ShowState() const {
     CControlUI* page = m_pOwner ? m_pOwner->FindControl(m_strContainer.c_str()) : nullptr;
-    if (page) page->SetEnabled(!Loading());
+    SysMgrTakeInput(page, !Loading());
     // The sign and the save button are the dialog's: another page in view keeps its own.
     if (!page || !page->IsVisible() || !m_pTips) return;
     if (m_pTips->busy) m_pTips->busy->SetVisible(Loading());

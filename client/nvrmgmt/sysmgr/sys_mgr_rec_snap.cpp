@@ -224,7 +224,7 @@ bool CNcSysMgrRecSnap::LoadData(CControlUI*) {
 void CNcSysMgrRecSnap::ShowLoading(bool loading) {
     Show("recsnapbusy", loading);
     // While the NVR has not answered nothing of the page can be edited or saved.
-    if (CControlUI* c = Find(GetName().GetData())) c->SetEnabled(!loading);
+    SysMgrTakeInput(Find(GetName().GetData()), !loading);
     if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(!loading);
 }
 
