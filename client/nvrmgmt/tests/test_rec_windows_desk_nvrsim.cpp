@@ -124,28 +124,16 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     EXPECT_EQ(ChannelItems(), kChannels);
 }
 
-// A page of the dialog opened by its option, counting the waits for the NVR made on the
-// window thread from the click on.
-class PageDeskNvr : public SysMgrNvrsim {
-protected:
-    void TearDown() override {
-        NcLibSetSynWaitHook(nullptr);
-        SysMgrNvrsim::TearDown();
-    }
-    void OpenPage(const char* option, const char* page) {
-        CountWindowThreadWaits();
-        ShowPage(option, 900, 800);
-        ASSERT_NE(dlg->Page(page), nullptr);
-    }
-    void ExpectNoWindowThreadWait() { EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames()); }
-};
-
 // The NAT page of the NVR of `make run`: its ports as the items give them, read without
 // waiting on the window thread and saved as loaded with nothing refused; a refusal of a port
 // that is greyed in its edit points at the port table, where that port is edited.
-class NatDeskNvr : public PageDeskNvr {
+class NatDeskNvr : public SysMgrNvrsim {
 protected:
-    void OpenNatPage() { OpenPage("natmgrfunc", "natparam"); }
+    void OpenNatPage() {
+        CountPageWaits();
+        ShowPage("natmgrfunc", 900, 800);
+        ASSERT_NE(dlg->Page("natparam"), nullptr);
+    }
     // The device NAT port, in the advanced area, changed to 6062.
     void EditDevicePort() {
         ASSERT_TRUE(ua::Click(h, "natadvanced"));
@@ -157,7 +145,7 @@ protected:
 
 TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     OpenNatPage();
-    ExpectNoWindowThreadWait();
+    ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "nvrnatport"), "6036");
     EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "6060");
     EditDevicePort();
