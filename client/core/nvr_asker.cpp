@@ -1,6 +1,7 @@
 #include "client/core/nvr_asker.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -9,7 +10,15 @@
 
 namespace {
 constexpr UINT kAnswerMsg = WM_APP + 0x527;
+
+// The lock each lane's questions run under; a lane's lock lives as long as the program.
+std::mutex& LaneLock(int lane) {
+    static std::mutex guard;
+    static std::map<int, std::mutex> locks;
+    std::lock_guard<std::mutex> g(guard);
+    return locks[lane];
 }
+}  // namespace
 
 struct CNvrAsker::TShared {
     std::mutex lock;
@@ -17,6 +26,7 @@ struct CNvrAsker::TShared {
     bool running = false;  // a thread runs the questions
     std::deque<Answer> answers;
     HWND wnd = nullptr;  // null once the asker has ended
+    int lane = kNoLane;
 
     // Runs the questions in the order asked until none is left.
     static void Run(std::shared_ptr<TShared> shared);
@@ -35,7 +45,12 @@ void CNvrAsker::TShared::Run(std::shared_ptr<TShared> shared) {
             question = std::move(shared->questions.front());
             shared->questions.pop_front();
         }
-        Answer answer = question ? question() : Answer();
+        Answer answer;
+        {
+            std::unique_lock<std::mutex> turn;
+            if (shared->lane != kNoLane) turn = std::unique_lock<std::mutex>(LaneLock(shared->lane));
+            if (question) answer = question();
+        }
         HWND wnd = nullptr;
         {
             std::lock_guard<std::mutex> g(shared->lock);
@@ -67,7 +82,7 @@ private:
     CNvrAsker* m_pOwner;
 };
 
-CNvrAsker::CNvrAsker() : m_shared(std::make_shared<TShared>()) {}
+CNvrAsker::CNvrAsker(int lane) : m_shared(std::make_shared<TShared>()) { m_shared->lane = lane; }
 
 CNvrAsker::~CNvrAsker() {
     {

@@ -5,7 +5,9 @@
 // answer, which runs later on the thread that made the asker, handed over through a hidden
 // window. While questions are out the owner
 // shows that it waits. An asker that ends first drops the answers still to come: their
-// questions finish on their threads and only free what they hold.
+// questions finish on their threads and only free what they hold. Askers given the same
+// lane (an NVR's index) run their questions one at a time between them, since an NVR's
+// dispatcher refuses a synchronous request while another one waits.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,8 @@ public:
     // Runs away from the window thread; returns the answer's handling (empty for none).
     using Question = std::function<Answer()>;
 
-    CNvrAsker();
+    static constexpr int kNoLane = -1;
+    explicit CNvrAsker(int lane = kNoLane);
     ~CNvrAsker();
     CNvrAsker(const CNvrAsker&) = delete;
     CNvrAsker& operator=(const CNvrAsker&) = delete;

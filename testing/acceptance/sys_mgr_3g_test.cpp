@@ -52,6 +52,7 @@ TEST(SystemManagement, TheThreeGPageWritesTheTypedDialUpOnce) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the 3G page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the 3G page is not read";
     s.Keep("sys_mgr_3g_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     Retype(s, kEditX, kApnY, "3gnet");

@@ -43,6 +43,7 @@ TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the 4G page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the 4G page is not read";
     s.Keep("sys_mgr_4g_page");
     const TShot statePage = s.Screen().Shot();
     s.Screen().Click(kFlowTabX, kFlowTabY);

@@ -50,6 +50,7 @@ TEST(SystemManagement, TheTestMailGoesOutWithTheShownRecipientsAndItsResultShows
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the e-mail page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the e-mail page is not read";
     s.Keep("sys_mgr_mail_page");
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTestX, kTestY);
@@ -93,6 +94,7 @@ TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBeside
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
         << "the e-mail page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the e-mail page is not read";
 
     // Letters at the end of the port are refused as they are typed: it stays 25.
     s.Screen().Click(kPortX, kPortY);

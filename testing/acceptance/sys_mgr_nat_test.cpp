@@ -2,7 +2,9 @@
 // page list's NAT entry shows the NAT page with the NVR's service ports, the operator turns
 // UPnP mapping on and saves. The UPnP block goes to the NVR with mapping on, no other block
 // does, and the success balloon shows beside the save button once the NVR has announced the
-// block it took.
+// block it took. An NVR slow to give the page's records leaves the page with its reading
+// sign up: the operator's clicks meanwhile change and send nothing, and the page saves as
+// usual once it has been read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,7 @@ namespace {
 inline constexpr int kNatOptionX = 680, kNatOptionY = 484;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kUpnpX = 791, kUpnpY = 360;
+inline const TRect kUpnpBox{783, 352, 16, 16};
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
@@ -49,6 +52,7 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the NAT page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the NAT page is not read";
     s.Keep("sys_mgr_nat_page");
 
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
@@ -70,6 +74,54 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_nat_saved");
+}
+
+TEST(SystemManagement, TheNatPageIgnoresClicksWhileTheSlowNvrIsStillReadAndSavesAfterwards) {
+    corvane_test::CTempDir dir("acc_sysmgr_nat_slow");
+    const std::string log = dir.File("requests.log");
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+
+    // From now on the NVR gives its configuration records 20 seconds late.
+    const std::string getConfig = std::to_string(NVR_NC_GET_CONFIG_ACK);
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "fault " + getConfig + " delay 20000"), "ok");
+    const TShot basePage = s.Screen().Shot();
+    s.Screen().Click(kNatOptionX, kNatOptionY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 15000, 20))
+        << "the NAT page does not show";
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
+    const TShot reading = s.Screen().Shot();
+    s.Screen().Click(kUpnpX, kUpnpY);
+    s.Screen().Click(kSaveX, kSaveY);
+    // The clicks came while the page was being read (the sign is still up), and the box did
+    // not take its click.
+    const TShot clicked = s.Screen().Shot();
+    s.Keep("sys_mgr_nat_reading");
+    ASSERT_GT(DarkTextWidth(clicked, kPageReadingSign, 0x808080), 0) << "the page shows no reading sign";
+    EXPECT_EQ(clicked.Changed(reading, kUpnpBox), 0.0) << "the UPnP box took a click while the page was read";
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "clear " + getConfig), "ok");
+    ASSERT_TRUE(WaitPageRead(s)) << "the NAT page is not read";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size(), before) << "a block was sent unread";
+
+    // Read, the page takes the same clicks: mapping goes on, in the one UPnP block sent.
+    s.Screen().Click(kUpnpX, kUpnpY);
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 30000, 50))
+        << "no block reached the NVR";
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), before + 1) << "more than the UPnP block was sent";
+    ASSERT_EQ(sets.back().body.size(), 73u);
+    EXPECT_EQ(sets.back().body[0], 43);
+    EXPECT_EQ(sets.back().body[3], 1) << "the click made while reading turned mapping on before";
 }
 
 }  // namespace

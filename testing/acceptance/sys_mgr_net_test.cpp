@@ -51,6 +51,7 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the network page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the network page is not read";
     s.Keep("sys_mgr_net_page");
 
     const size_t before_save = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();

@@ -10,8 +10,18 @@ namespace acceptance {
 // The NVR menu's entry, beside the point of the right click, and the dialog's caption.
 inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
 inline const TRect kDialogCaption{610, 225, 700, 20};
+// The signs that the page in view is still being read from the NVR: the dialog's, left of
+// its buttons, and the record page's own, right of its tabs.
+inline const TRect kPageReadingSign{762, 828, 240, 22};
+inline const TRect kRecPageReadingSign{1110, 268, 200, 26};
 
-// True when the dialog opened; `why` names the step that failed.
+// True once `sign` shows no text. A page's sign shows in the same paint as the page, so a
+// page on screen without it has taken the NVR's answer and takes edits.
+inline bool WaitPageRead(CDeskSession& s, const TRect& sign = kPageReadingSign) {
+    return corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), sign, 0x808080) == 0; }, 90000, 50);
+}
+
+// True when the dialog opened with its base page read; `why` names the step that failed.
 inline bool OpenSystemManagement(CDeskSession& s, std::string* why) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
@@ -22,6 +32,10 @@ inline bool OpenSystemManagement(CDeskSession& s, std::string* why) {
     s.Screen().Click(kTreeX + kMenuSysMgrDx, kMenuSysMgrY);
     if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50)) {
         *why = "the system management dialog does not open";
+        return false;
+    }
+    if (!WaitPageRead(s)) {
+        *why = "the base page is not read";
         return false;
     }
     return true;

@@ -48,6 +48,7 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the platform page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the platform page is not read";
     s.Keep("sys_mgr_platform_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     s.Screen().Click(kDomainRadioX, kDomainRadioY);

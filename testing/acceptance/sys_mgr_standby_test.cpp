@@ -56,6 +56,7 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the hot-standby page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the hot-standby page is not read";
     s.Keep("sys_mgr_standby_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     // The second role is the standby NVR: the list opens, one step down, Enter takes it.

@@ -46,6 +46,7 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the video output page does not show";
+    ASSERT_TRUE(WaitPageRead(s)) << "the video output page is not read";
     s.Keep("sys_mgr_vid_output_page");
 
     // 1280 x 720 is two items above the current 1920 x 1080: the list opens, the arrow keys

@@ -43,7 +43,7 @@ std::string LangRef(int number) { return "StrNum='" + std::to_string(number) + "
 }  // namespace
 
 CDlgNvrCfgSysTime::CDlgNvrCfgSysTime(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage(kPage, owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage(kPage, owner, nvrIndex), m_pTips(tips), m_load(owner, kPage, tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -120,9 +120,26 @@ bool CDlgNvrCfgSysTime::ChosenSource(uint8_t* tag) {
 bool CDlgNvrCfgSysTime::LoadData(CControlUI*) {
     m_pLevelPending = nullptr;
     m_nLevelTag = 0;
-    if (!UikitNvr(m_byNvrIndex)) return false;
-    if (HasSyncSource() && GetNvrCfgParam(this, kSyncType, m_abySync, kSyncLen)) {
-        std::memcpy(m_abySyncLoaded, m_abySync, kSyncLen);
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    const bool sync = HasSyncSource();
+    TSysMgrTimeRead state;
+    std::memcpy(state.sync, m_abySync, kSyncLen);
+    // The records wait for the NVR: they are read on the asker's thread.
+    m_load.Ask<TSysMgrTimeRead>(
+        std::move(state),
+        [nvr, sync](TSysMgrTimeRead& r) {
+            r.syncRead = sync && nvr->GetSystemParam(kSyncType, r.sync, kSyncLen) == 0;
+            r.timeRead = nvr->GetSystemParam(kTimeType, &r.time, kTimeLen) == 0;
+        },
+        [this](const TSysMgrTimeRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CDlgNvrCfgSysTime::TakeRead(const TSysMgrTimeRead& r) {
+    if (r.syncRead) {
+        std::memcpy(m_abySync, r.sync, kSyncLen);
+        std::memcpy(m_abySyncLoaded, r.sync, kSyncLen);
         if (m_pSource) {
             int sel = -1;
             for (int i = 0; i < m_pSource->GetCount(); ++i)
@@ -131,14 +148,12 @@ bool CDlgNvrCfgSysTime::LoadData(CControlUI*) {
         }
         if (m_pSyncPc) m_pSyncPc->SetEnabled(m_abySync[0] == kSourcePc);
     }
-    TNvrTime t;
-    if (GetNvrCfgParam(this, kTimeType, &t, kTimeLen)) {
-        m_tTime = t;
+    if (r.timeRead) {
+        m_tTime = r.time;
         ShowTime(m_tTime);
     }
     StartClock();
     SetEdited(false);
-    return true;
 }
 
 void CDlgNvrCfgSysTime::OnClockTimer(UINT id) {
@@ -239,12 +254,15 @@ bool CDlgNvrCfgSysTime::Notify(TNotifyUI& msg) {
 }
 
 bool CDlgNvrCfgSysTime::IsModified(CControlUI*) {
+    if (Loading()) return false;
     uint8_t tag = 0;
     if (ChosenSource(&tag)) m_abySync[0] = tag;
     return std::memcmp(m_abySync, m_abySyncLoaded, kSyncLen) != 0;
 }
 
 bool CDlgNvrCfgSysTime::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     const bool sourceChanged = HasSyncSource() && IsModified(nullptr);
     const bool timeEdited = GetChannel() != 0;
     // A changed source alone is sent too; with nothing changed nothing goes out.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/nvr_time.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -20,6 +21,14 @@ constexpr uint16_t kSyncVersion = 12833;  // the NVRs from here on have a sync s
 constexpr UINT kClockTimer = 1, kClockMs = 1000;
 constexpr uint8_t kSourcePc = 5;
 }  // namespace sysmgr_time
+
+// What one load of the page reads of the NVR, away from the window thread: the sync source
+// record, the NVR's time, and which were read.
+struct TSysMgrTimeRead {
+    uint8_t sync[sysmgr_time::kSyncLen] = {};
+    TNvrTime time{};
+    bool syncRead = false, timeRead = false;
+};
 
 class CDlgNvrCfgSysTime : public INvrDataPage {
 public:
@@ -39,6 +48,8 @@ public:
 
     const TNvrTime& NvrTime() const { return m_tTime; }
     uint32_t RunTime() const { return m_dwRunTime; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     bool HasSyncSource() const;
@@ -52,6 +63,7 @@ private:
     void OnSyncWithPc();
     bool ChosenSource(uint8_t* tag);
     void SetEdited(bool edited) { m_byChannel = edited ? 1 : 0; }
+    void TakeRead(const TSysMgrTimeRead& r);
 
     const TSysMgrTips* m_pTips;
     TNvrTime m_tTime;
@@ -65,4 +77,6 @@ private:
     CLabelUI* m_pRunTime = nullptr;
     CComboUI* m_pSource = nullptr;
     CButtonUI* m_pSyncPc = nullptr;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -127,7 +127,8 @@ void CNcSysMgr::MakePages() {
         platform->ShareSysBlock(&m_tSysBlock);
         add(std::move(platform));
     }
-    if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
+    if (m_tPlan.pages.test(SYSMGR_SYSINFO))
+        add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAIL))
@@ -183,6 +184,7 @@ void CNcSysMgr::InitWindow() {
     }
     m_tTips.save = m_PaintManager.FindControl("sysmgrsave");
     m_tTips.quit = m_PaintManager.FindControl("sysmgrquit");
+    m_tTips.busy = m_PaintManager.FindControl("sysmgrbusy");
     IUikitNvr* nvr = m_byNvrIndex >= 1 && m_byNvrIndex <= 128 ? UikitNvr(m_byNvrIndex) : nullptr;
     if (nvr) {
         nvr->SetWnd(m_hWnd);
@@ -269,6 +271,9 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     if (!next) return;
     next->SetVisible(true);
     m_tTips.HideError();
+    // The page shown says for itself whether it is still being read.
+    if (m_tTips.busy) m_tTips.busy->SetVisible(false);
+    if (m_tTips.save) m_tTips.save->SetEnabled(true);
     m_pDataCtrl->LoadData(next);
     m_pDataCtrl->UpdateData(next, false);
     m_nCurPage = page;

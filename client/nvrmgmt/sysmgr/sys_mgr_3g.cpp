@@ -33,7 +33,7 @@ bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.Ge
 }  // namespace
 
 CNcSysMgr3G::CNcSysMgr3G(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("3gparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("3gparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "3gparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -68,14 +68,21 @@ void CNcSysMgr3G::ShowParam() {
 }
 
 bool CNcSysMgr3G::LoadData(CControlUI*) {
-    TNvr3GParam block{};
-    if (SysMgrGetBlock(this, kBlockType, &block, kBlockLen)) {
-        m_tParam = m_tLoaded = block;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    // The block waits for the NVR: it is read on the asker's thread.
+    m_load.Ask<TRead>(
+        TRead{}, [nvr](TRead& r) { r.read = nvr && nvr->GetSystemParam(kBlockType, &r.block, kBlockLen) == 0; },
+        [this](const TRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CNcSysMgr3G::TakeRead(const TRead& r) {
+    if (r.read) {
+        m_tParam = m_tLoaded = r.block;
         ShowParam();
     } else {
         UikitLogError("读取3g参数失败!\n");
     }
-    return true;
 }
 
 bool CNcSysMgr3G::Notify(TNotifyUI& msg) {
@@ -105,9 +112,11 @@ bool CNcSysMgr3G::Notify(TNotifyUI& msg) {
     return false;
 }
 
-bool CNcSysMgr3G::IsModified(CControlUI*) { return std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) != 0; }
+bool CNcSysMgr3G::IsModified(CControlUI*) { return !Loading() && std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) != 0; }
 
 bool CNcSysMgr3G::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     if (!IsModified(nullptr)) return true;
     // A refusal shows the NVR's reason in the error balloon; the copies stay apart, so the
     // next save sends the block again.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -38,8 +39,16 @@ public:
     void UpdateLanguage(CControlUI*) override {}
 
     const sysmgr_3g::TNvr3GParam& Block() const { return m_tParam; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
+    // What one load read of the NVR, away from the window thread.
+    struct TRead {
+        sysmgr_3g::TNvr3GParam block{};
+        bool read = false;
+    };
+    void TakeRead(const TRead& r);
     CControlUI* Find(const char* name) const;
     void ShowParam();
     void EnableEdits(bool on);
@@ -47,4 +56,6 @@ private:
     const TSysMgrTips* m_pTips;
     sysmgr_3g::TNvr3GParam m_tParam{}, m_tLoaded{};
     bool m_bFilling = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -59,7 +59,7 @@ void Store(char* field, size_t size, const std::string& text, size_t max) {
 }  // namespace
 
 CNcSysMgr4g::CNcSysMgr4g(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("hor4gparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("hor4gparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "hor4gparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -194,26 +194,39 @@ void CNcSysMgr4g::ShowApn() {
 bool CNcSysMgr4g::LoadData(CControlUI*) {
     IUikitNvr* nvr = UikitNvr(GetNvrIndex());
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    if (disp) {
-        uint8_t status[sizeof(TWwanStatus)] = {};
-        if (disp->Get4GStateInfo(status) != 0) {
-            UikitLogError("Get4GStateInfo参数失败\n");
-            return false;
+    const uint32_t apnLen = Extended() ? kApnExtLen : kApnLen;
+    // The state and the two records wait for the NVR: they are read on the asker's thread,
+    // each only once the one before it was read.
+    m_load.Ask<TRead>(
+        TRead{},
+        [disp, apnLen](TRead& r) {
+            if (!disp) return;
+            r.asked = true;
+            r.apnLen = apnLen;
+            if (disp->Get4GStateInfo(r.status) != 0) return;
+            ++r.reads;
+            if (disp->Get4GParam(kFlowType, &r.flow, sizeof r.flow) != 0) return;
+            ++r.reads;
+            if (disp->Get4GParam(kApnType, r.apn, apnLen) != 0) return;
+            ++r.reads;
+        },
+        [this](const TRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CNcSysMgr4g::TakeRead(const TRead& r) {
+    if (r.asked) {
+        static const char* const kFailed[] = {"Get4GStateInfo参数失败\n",
+                                              "Get4GParam WWANCfgTypeFlowMonitorCfg 参数失败\n",
+                                              "Get4GParam WWANCfgTypeApnCfg 参数失败\n"};
+        if (r.reads >= 1) std::memcpy(&m_tStatus, r.status, sizeof r.status);
+        if (r.reads >= 2) m_tWork.flow = m_tLoaded.flow = r.flow;
+        if (r.reads < 3) {
+            UikitLogError("%s", kFailed[r.reads]);
+            return;
         }
-        std::memcpy(&m_tStatus, status, sizeof status);
-        if (disp->Get4GParam(kFlowType, &m_tWork.flow, sizeof m_tWork.flow) != 0) {
-            UikitLogError("Get4GParam WWANCfgTypeFlowMonitorCfg 参数失败\n");
-            return false;
-        }
-        m_tLoaded.flow = m_tWork.flow;
-        uint8_t apn[kApnExtLen] = {};
-        const uint32_t len = Extended() ? kApnExtLen : kApnLen;
-        if (disp->Get4GParam(kApnType, apn, len) != 0) {
-            UikitLogError("Get4GParam WWANCfgTypeApnCfg 参数失败\n");
-            return false;
-        }
-        std::memcpy(&m_tWork.apn, apn, kApnLen);
-        if (len == kApnExtLen) std::memcpy(m_tWork.ext, apn + kApnLen, sizeof m_tWork.ext);
+        std::memcpy(&m_tWork.apn, r.apn, kApnLen);
+        if (r.apnLen == kApnExtLen) std::memcpy(m_tWork.ext, r.apn + kApnLen, sizeof m_tWork.ext);
         m_tLoaded.apn = m_tWork.apn;
         std::memcpy(m_tLoaded.ext, m_tWork.ext, sizeof m_tWork.ext);
     }
@@ -222,7 +235,6 @@ bool CNcSysMgr4g::LoadData(CControlUI*) {
     ShowFlowMonitor();
     ShowApn();
     m_bFilling = false;
-    return true;
 }
 
 void CNcSysMgr4g::CollectParams(TBlocks& b) const {
@@ -258,6 +270,7 @@ bool CNcSysMgr4g::Differs(const TBlocks& b, ETab tab) const {
 }
 
 bool CNcSysMgr4g::IsModified(CControlUI*) {
+    if (Loading()) return false;
     TBlocks b = m_tWork;
     CollectParams(b);
     return Differs(b, TabInView());
@@ -275,6 +288,8 @@ bool CNcSysMgr4g::CheckData(CControlUI*) {
 }
 
 bool CNcSysMgr4g::SaveData(CControlUI* pageCtrl) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     if (!CheckData(pageCtrl)) return false;
     IUikitNvr* nvr = UikitNvr(GetNvrIndex());
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g_data.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -20,6 +21,8 @@ public:
     bool IsModified(CControlUI* pageCtrl) override;
     void UpdateLanguage(CControlUI*) override { ShowState(); }
     bool Notify(TNotifyUI& msg) override;
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     enum ETab { kStateTab, kFlowTab, kConfigTab };
@@ -28,6 +31,17 @@ private:
         sysmgr_4g::TWwanApnCfg apn{};
         uint32_t ext[sysmgr_4g::kExtValues] = {};
     };
+    // What one load read of the NVR, away from the window thread: the records up to the first
+    // that failed (`reads` of them were read; none asked without a dispatcher).
+    struct TRead {
+        bool asked = false;
+        int reads = 0;
+        uint8_t status[sizeof(sysmgr_4g::TWwanStatus)] = {};
+        sysmgr_4g::TWwanFlowMonitorCfg flow{};
+        uint8_t apn[sizeof(sysmgr_4g::TWwanApnCfg) + 4 * sysmgr_4g::kExtValues] = {};
+        uint32_t apnLen = 0;
+    };
+    void TakeRead(const TRead& r);
 
     CControlUI* Find(const char* name) const;
     bool Extended() const;
@@ -46,4 +60,6 @@ private:
     sysmgr_4g::TWwanStatus m_tStatus{};
     TBlocks m_tWork, m_tLoaded;
     bool m_bFilling = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -55,7 +55,7 @@ bool Differs(const uint8_t (&a)[N], const uint8_t (&b)[N]) {
 }  // namespace
 
 CNcSysMgrBase::CNcSysMgrBase(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("baseparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("baseparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "baseparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -88,7 +88,7 @@ void CNcSysMgrBase::Check(const char* name, bool on) {
     if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
 }
 
-bool CNcSysMgrBase::HasTelnetOrSsh(const TNvrKind& k, bool* ssh) const {
+bool CNcSysMgrBase::HasTelnetOrSsh(const TNvrKind& k, bool* ssh) {
     *ssh = IsTypeInGroup(G::A2, k.type);
     return k.version >= kShellVersion && (IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type));
 }
@@ -197,60 +197,85 @@ void CNcSysMgrBase::ShowRecLevel() {
 }
 
 bool CNcSysMgrBase::LoadData(CControlUI*) {
-    m_nOnvifResolution = -1;
     TNvrKind k;
     if (!NvrKind(&k)) return false;
-    if (k.version >= kCloudVersion && SysMgrGetBlock(this, kCloudType, m_tEdit.cloud, kCloudLen)) {
-        std::memcpy(m_tLoaded.cloud, m_tEdit.cloud, kCloudLen);
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr->Dispatcher();
+    const bool recSpeed = m_bRecSpeed;
+    TSysMgrBaseRead state;
+    state.edit = m_tEdit;
+    state.loaded = m_tLoaded;
+    m_load.Ask<TSysMgrBaseRead>(
+        std::move(state), [nvr, disp, k, recSpeed](TSysMgrBaseRead& r) { ReadBlocks(nvr, disp, k, recSpeed, &r); },
+        [this, k](const TSysMgrBaseRead& r) { TakeBlocks(k, r); });
+    SetChannel(0);
+    return true;
+}
+
+void CNcSysMgrBase::NoteRead(TSysMgrBaseRead* r, const char* line) { r->logs.emplace_back(line); }
+
+void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed, TSysMgrBaseRead* r) {
+    TSysMgrBaseBlocks& e = r->edit;
+    TSysMgrBaseBlocks& l = r->loaded;
+    const auto get = [nvr](uint32_t type, void* buf, uint32_t len) { return nvr->GetSystemParam(type, buf, len) == 0; };
+    r->statusRead = StatusTextOf(disp, &r->status);
+    r->onvifResolution = OnvifResolutionOf(k, r->statusRead, r->status);
+    if (k.version >= kCloudVersion && (r->cloud = get(kCloudType, e.cloud, kCloudLen)))
+        std::memcpy(l.cloud, e.cloud, kCloudLen);
+    if ((r->cfg = get(kCfgType, e.cfg, kCfgLen))) std::memcpy(l.cfg, e.cfg, kCfgLen);
+    if ((r->sys = get(kSysType, e.sys, kSysLen))) std::memcpy(l.sys, e.sys, kSysLen);
+    if (k.version >= kBeepVersion && (r->beep = get(kBeepType, &e.beep, 1))) l.beep = e.beep;
+    ReadOnvif(disp, k, r);
+    if (recSpeed) {
+        if (!get(kNetType, e.net, kNetLen)) {
+            NoteRead(r, "base page: the record download speed was not read");
+        } else {
+            if (e.net[kRecSpeedAt] == 0) e.net[kRecSpeedAt] = 1;
+            std::memcpy(l.net, e.net, kNetLen);
+        }
+    }
+    if (k.version >= kMergeVersion && (r->merge = get(kMergeType, e.merge, kMergeLen)))
+        std::memcpy(l.merge, e.merge, kMergeLen);
+    bool ssh = false;
+    if (HasTelnetOrSsh(k, &ssh)) {
+        uint8_t& flag = ssh ? e.ssh : e.telnet;
+        if ((r->shell = get(ssh ? kSshType : kTelnetType, &flag, 1))) (ssh ? l.ssh : l.telnet) = flag;
+    }
+}
+
+void CNcSysMgrBase::TakeBlocks(const TNvrKind& k, const TSysMgrBaseRead& r) {
+    for (const std::string& line : r.logs) UikitLogError("%s\n", line.c_str());
+    m_tEdit = r.edit;
+    m_tLoaded = r.loaded;
+    m_nOnvifResolution = r.onvifResolution ? 1 : 0;
+    ShowStatusRows(k, r.statusRead, r.status);
+    if (r.cloud) {
         TDataExchange dx;
         dx.pManager = m_pOwner;
         ExchangeComboData(&dx, "BitrateControlCombo", m_tEdit.cloud[kBitrateAt]);
         Check("baseconnectcloudserver", m_tEdit.cloud[kCloudAt] != 0);
         if (k.version >= kGatewayVersion) Check("gatewaymode", m_tEdit.cloud[kGatewayAt] != 0);
     }
-    if (SysMgrGetBlock(this, kCfgType, m_tEdit.cfg, kCfgLen)) {
-        std::memcpy(m_tLoaded.cfg, m_tEdit.cfg, kCfgLen);
-        ShowRecLevel();
-    }
-    if (SysMgrGetBlock(this, kSysType, m_tEdit.sys, kSysLen)) {
-        std::memcpy(m_tLoaded.sys, m_tEdit.sys, kSysLen);
-        m_pSysBlock->Take(m_tEdit.sys);
-    }
-    if (k.version >= kBeepVersion && SysMgrGetBlock(this, kBeepType, &m_tEdit.beep, 1)) {
-        m_tLoaded.beep = m_tEdit.beep;
-        Check("basebeepsupport", m_tEdit.beep != 0);
-    }
-    LoadExtension(k);
-    LoadOnvif(k);
-    if (m_bRecSpeed) {
-        if (!SysMgrGetBlock(this, kNetType, m_tEdit.net, kNetLen)) {
-            UikitLogError("base page: the record download speed was not read\n");
-        } else {
-            if (m_tEdit.net[kRecSpeedAt] == 0) m_tEdit.net[kRecSpeedAt] = 1;
-            std::memcpy(m_tLoaded.net, m_tEdit.net, kNetLen);
-        }
-    }
-    LoadStreamAndFlow(k);
-    if (k.version >= kMergeVersion && SysMgrGetBlock(this, kMergeType, m_tEdit.merge, kMergeLen)) {
+    if (r.cfg) ShowRecLevel();
+    if (r.sys) m_pSysBlock->Take(m_tEdit.sys);
+    if (r.beep) Check("basebeepsupport", m_tEdit.beep != 0);
+    TakeOnvif(k, r);
+    if (r.merge) {
         Check("basecheckmergealarm", m_tEdit.merge[0] != 0);
         if (CControlUI* edit = m_pOwner->FindControl("baseeditmergealarm")) {
             edit->SetText(std::to_string(int32_t(Le32(m_tEdit.merge + 1))).c_str());
             edit->SetEnabled(m_tEdit.merge[0] != 0);
         }
         Check("baseonvifsupportalarm", Le32(m_tEdit.merge + 5) != 0);
-        std::memcpy(m_tLoaded.merge, m_tEdit.merge, kMergeLen);
     }
-    bool ssh = false;
-    if (HasTelnetOrSsh(k, &ssh)) {
-        uint8_t& flag = ssh ? m_tEdit.ssh : m_tEdit.telnet;
-        if (SysMgrGetBlock(this, ssh ? kSshType : kTelnetType, &flag, 1)) {
-            Check(ssh ? "checkBtnSSH" : "checkBtnTELNET", flag != 0);
-            (ssh ? m_tLoaded.ssh : m_tLoaded.telnet) = flag;
-        }
+    if (r.shell) {
+        bool ssh = false;
+        HasTelnetOrSsh(k, &ssh);
+        Check(ssh ? "checkBtnSSH" : "checkBtnTELNET", (ssh ? m_tEdit.ssh : m_tEdit.telnet) != 0);
     }
     UpdateData(nullptr, false);
+    // What the answer filled in is what was loaded, not an edit.
     SetChannel(0);
-    return true;
 }
 
 bool CNcSysMgrBase::Notify(TNotifyUI& msg) {
@@ -324,6 +349,8 @@ bool CNcSysMgrBase::CheckData(CControlUI*) {
 }
 
 bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     UpdateData(pageCtrl, true);
     CControlUI* name = m_pOwner ? m_pOwner->FindControl("dvsname") : nullptr;
     if (name && name->GetText().IsEmpty()) {
@@ -402,6 +429,7 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
 }
 
 bool CNcSysMgrBase::IsModified(CControlUI* pageCtrl) {
+    if (Loading()) return false;
     UpdateData(pageCtrl, true);
     if (Differs(m_tEdit.cfg, m_tLoaded.cfg) || Differs(m_tEdit.sys, m_tLoaded.sys)) return true;
     if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net)) return true;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -47,6 +49,22 @@ struct TSysMgrBaseBlocks {
     uint8_t userData[sysmgr_base::kUserDataLen] = {};
 };
 
+class INVRDisp;
+class IUikitNvr;
+
+// What one load of the page reads of the NVR, away from the window thread: the blocks as
+// edited and as loaded (each read one replaced), which of them were read, the NVR's status
+// text and what it says of the secondary-stream resolution, and the log lines of the reads.
+struct TSysMgrBaseRead {
+    TSysMgrBaseBlocks edit, loaded;
+    bool cloud = false, cfg = false, sys = false, beep = false, timeSync = false, userData = false;
+    bool merge = false, shell = false;
+    bool statusRead = false;
+    std::string status;
+    bool onvifResolution = false;
+    std::vector<std::string> logs;
+};
+
 class CNcSysMgrBase : public INvrDataPage {
 public:
     CNcSysMgrBase(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
@@ -60,9 +78,11 @@ public:
     void UpdateLanguage(CControlUI* pageCtrl) override;
 
     // Whether the NVR takes the secondary-stream resolution (block 13) and shows the ONVIF
-    // row: by version, and between versions by the NVR's status text, which is read once a
-    // load (the status request waits for the NVR), not at each check of the page.
+    // row: by version, and between versions by the NVR's status text, which is read with
+    // each load (no at each check of the page); before the first answer, by version alone.
     bool IsOnvifResolutionNvr() const;
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
     // The dialog's copy of block 1, which the platform page also writes.
     void ShareSysBlock(TSysMgrSysBlock* block) { m_pSysBlock = block; }
@@ -83,19 +103,25 @@ private:
     bool Checked(const char* name);
     void Check(const char* name, bool on);
     void ShowRecLevel();
-    bool HasTelnetOrSsh(const TNvrKind& k, bool* ssh) const;
+    static bool HasTelnetOrSsh(const TNvrKind& k, bool* ssh);
+    // The reads of one load, on the asker's thread: they touch nothing of the page.
+    static void ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed, TSysMgrBaseRead* r);
+    static void ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead* r);
+    static void NoteRead(TSysMgrBaseRead* r, const char* line);
+    static bool StatusTextOf(INVRDisp* disp, std::string* text);
+    static bool OnvifResolutionOf(const TNvrKind& k, bool statusRead, const std::string& status);
+    // The answer shown.
+    void TakeBlocks(const TNvrKind& k, const TSysMgrBaseRead& r);
     // The ONVIF switches, the secondary stream and the flow-control text, read and
     // written through the NVR's own requests.
     void InitOnvifRows(const TNvrKind& k);
-    void LoadExtension(const TNvrKind& k);
-    void LoadOnvif(const TNvrKind& k);
-    void LoadStreamAndFlow(const TNvrKind& k);
+    void ShowStatusRows(const TNvrKind& k, bool statusRead, const std::string& status);
+    void TakeOnvif(const TNvrKind& k, const TSysMgrBaseRead& r);
     bool SaveExtension(const TNvrKind& k, const TSysMgrTips& tips);
     // Each returns true when it sent something the NVR took.
     bool SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips);
     void SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips);
     bool OnvifModified();
-    bool StatusText(std::string* text) const;
     bool OnvifRowShown() const;
 
     const TSysMgrTips* m_pTips;
@@ -106,4 +132,6 @@ private:
     mutable int m_nOnvifResolution = -1;
     TSysMgrSysBlock m_tOwnSysBlock;
     TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -68,9 +68,7 @@ bool IsOnvif64Type(int type) {
 
 }  // namespace
 
-bool CNcSysMgrBase::StatusText(std::string* text) const {
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+bool CNcSysMgrBase::StatusTextOf(INVRDisp* disp, std::string* text) {
     uint8_t status[kStatusLen] = {};
     if (!disp || disp->GetNvrStatus(status) != 0) return false;
     const char* at = reinterpret_cast<const char*>(status + kStatusTextAt);
@@ -79,21 +77,19 @@ bool CNcSysMgrBase::StatusText(std::string* text) const {
     return true;
 }
 
+bool CNcSysMgrBase::OnvifResolutionOf(const TNvrKind& k, bool statusRead, const std::string& text) {
+    if (k.version < kMinVersion) return false;
+    if (k.version >= kNewVersion) return true;
+    if (!statusRead || text.find(kStatusOldNvr) != text.npos) return false;
+    if (HasAny(text, TextMinors())) return ThirdPartIsTen(text);
+    return k.version >= kOnvif64Version && ThirdPartIsTen(text);
+}
+
 bool CNcSysMgrBase::IsOnvifResolutionNvr() const {
     TNvrKind k;
-    if (!NvrKind(&k) || k.version < kMinVersion) return false;
-    if (k.version >= kNewVersion) return true;
+    if (!NvrKind(&k)) return false;
     if (m_nOnvifResolution >= 0) return m_nOnvifResolution == 1;
-    std::string text;
-    bool yes = false;
-    if (!StatusText(&text) || text.find(kStatusOldNvr) != text.npos)
-        yes = false;
-    else if (HasAny(text, TextMinors()))
-        yes = ThirdPartIsTen(text);
-    else
-        yes = k.version >= kOnvif64Version && ThirdPartIsTen(text);
-    m_nOnvifResolution = yes ? 1 : 0;
-    return yes;
+    return OnvifResolutionOf(k, false, std::string());
 }
 
 bool CNcSysMgrBase::OnvifRowShown() const {
@@ -107,8 +103,6 @@ void CNcSysMgrBase::InitOnvifRows(const TNvrKind& k) {
         Show("baseonvif", false);
     else if (k.version == kOnvifOnlyVersion)
         Show("baseonvifsupport", false);
-    else
-        Show("baseonvif", IsOnvifResolutionNvr());
     const char* const onvif64[] = {"basehoronvif", "baseonvif64support", "baselabelonvif64support"};
     if (k.version < kOnvif64Version) {
         for (const char* name : onvif64) Show(name, false);
@@ -127,17 +121,7 @@ void CNcSysMgrBase::InitOnvifRows(const TNvrKind& k) {
         Enable("baseminorstreamresolution", true);
         Enable("baseonvifsyntime", true);
     }
-    std::string text;
-    const bool status = StatusText(&text);
-    if (status) {
-        if (k.version < kOnvif64Version)
-            Show("baseonvifsyntime", false);
-        else
-            Show("baseonvifsyntime", k.version >= kNewVersion || ThirdPartIsTen(text));
-    }
-    const bool ab = IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type);
-    const std::vector<std::string> dstTexts(std::begin(kDstTexts), std::end(kDstTexts));
-    Show("basecmbtimedst", ab && (k.version >= kNewVersion || (status && HasAny(text, dstTexts))));
+    ShowStatusRows(k, false, std::string());
     if (k.version >= kMoreResVersion) {
         CControlUI* c = m_pOwner ? m_pOwner->FindControl("baseminorstreamresolution") : nullptr;
         if (auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr) {
@@ -152,6 +136,20 @@ void CNcSysMgrBase::InitOnvifRows(const TNvrKind& k) {
     Show("baseonvifsupportalarm", k.version >= kMoreResVersion);
 }
 
+// The rows that follow the NVR's status text, shown again with each answer.
+void CNcSysMgrBase::ShowStatusRows(const TNvrKind& k, bool status, const std::string& text) {
+    if (k.version > kOnvifOnlyVersion) Show("baseonvif", IsOnvifResolutionNvr());
+    if (status) {
+        if (k.version < kOnvif64Version)
+            Show("baseonvifsyntime", false);
+        else
+            Show("baseonvifsyntime", k.version >= kNewVersion || ThirdPartIsTen(text));
+    }
+    const bool ab = IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type);
+    const std::vector<std::string> dstTexts(std::begin(kDstTexts), std::end(kDstTexts));
+    Show("basecmbtimedst", ab && (k.version >= kNewVersion || (status && HasAny(text, dstTexts))));
+}
+
 void CNcSysMgrBase::UpdateLanguage(CControlUI*) {
     int width = kOnvif64Width;
     for (const auto& w : kOnvif64Widths)
@@ -159,63 +157,65 @@ void CNcSysMgrBase::UpdateLanguage(CControlUI*) {
     if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("baseonvif64support") : nullptr) c->SetFixedWidth(width);
 }
 
-void CNcSysMgrBase::LoadExtension(const TNvrKind& k) {
-    if (!IsOnvifResolutionNvr()) return;
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    const int r = disp ? disp->GetSystemParam(kExtType, m_tEdit.ext, kExtLen) : -1;
-    if (r != 0)
-        UikitLogError("base page: the secondary-stream resolution was not read, result %d\n", r);
-    else
-        std::memcpy(m_tLoaded.ext, m_tEdit.ext, kExtLen);
-    if (k.version < kOnvif64Version || !disp) return;
-    if (disp->GetOnvifTimeSync(&m_tEdit.timeSync) != 0) {
-        UikitLogError("base page: the ONVIF time synchronisation was not read\n");
-        return;
+void CNcSysMgrBase::ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead* r) {
+    TSysMgrBaseBlocks& e = r->edit;
+    TSysMgrBaseBlocks& l = r->loaded;
+    const auto log = [r](const std::string& line) { r->logs.push_back(line); };
+    if (r->onvifResolution) {
+        const int x = disp ? disp->GetSystemParam(kExtType, e.ext, kExtLen) : -1;
+        if (x != 0)
+            log("base page: the secondary-stream resolution was not read, result " + std::to_string(x));
+        else
+            std::memcpy(l.ext, e.ext, kExtLen);
+        if (k.version >= kOnvif64Version && disp) {
+            if (disp->GetOnvifTimeSync(&e.timeSync) != 0) {
+                log("base page: the ONVIF time synchronisation was not read");
+            } else {
+                l.timeSync = e.timeSync;
+                r->timeSync = true;
+            }
+        }
     }
-    m_tLoaded.timeSync = m_tEdit.timeSync;
-    Check("baseonvifsyntime", m_tEdit.timeSync != 0);
-}
-
-void CNcSysMgrBase::LoadOnvif(const TNvrKind& k) {
-    if (k.version < kWmsVersion) return;
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    const int r = disp ? disp->GetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen) : -1;
-    if (r != 0)
-        UikitLogInfo("base page: the ONVIF setting was not read, result %d\n", r);
-    else
-        std::memcpy(m_tLoaded.onvif, m_tEdit.onvif, kOnvifLen);
-    UpdateData(nullptr, false);
-    const bool on = Checked("baseonvifsupport");
-    Enable("baseminorstreamresolution", on);
-    Enable("baseonvifsyntime", on);
-    if (k.version >= kOnvif64Version && IsOnvif64Type(k.type))
-        Check("baseonvif64support", m_tEdit.onvif[kOnvif64] == kOnvif64On);
-    else
-        Enable("baseonvif64support", false);
-}
-
-void CNcSysMgrBase::LoadStreamAndFlow(const TNvrKind& k) {
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (k.version >= kWmsVersion) {
+        const int x = disp ? disp->GetSystemOnvifWmsCfg(e.onvif, kOnvifLen) : -1;
+        if (x != 0)
+            log("base page: the ONVIF setting was not read, result " + std::to_string(x));
+        else
+            std::memcpy(l.onvif, e.onvif, kOnvifLen);
+    }
     if (!disp) return;
     if (k.version >= kWmsVersion) {
-        if (disp->GetSecResAdaptive(&m_tEdit.adaptive) != 0)
-            UikitLogError("base page: the adaptive secondary stream was not read\n");
+        if (disp->GetSecResAdaptive(&e.adaptive) != 0)
+            log("base page: the adaptive secondary stream was not read");
         else
-            m_tLoaded.adaptive = m_tEdit.adaptive;
+            l.adaptive = e.adaptive;
     }
     if (k.version < kFlowVersion) return;
     uint8_t rec[kUserDataLen] = {};
     std::memcpy(rec + kUserNameAt, kFlowControlName, sizeof kFlowControlName);
     if (disp->GetUserDefineData(rec) != 0) {
-        UikitLogError("base page: the flow control was not read\n");
+        log("base page: the flow control was not read");
         return;
     }
-    std::memcpy(m_tEdit.userData, rec, kUserDataLen);
-    std::memcpy(m_tLoaded.userData, rec, kUserDataLen);
-    const char* text = reinterpret_cast<const char*>(rec + kUserTextAt);
+    std::memcpy(e.userData, rec, kUserDataLen);
+    std::memcpy(l.userData, rec, kUserDataLen);
+    r->userData = true;
+}
+
+void CNcSysMgrBase::TakeOnvif(const TNvrKind& k, const TSysMgrBaseRead& r) {
+    if (r.timeSync) Check("baseonvifsyntime", m_tEdit.timeSync != 0);
+    if (k.version >= kWmsVersion) {
+        UpdateData(nullptr, false);
+        const bool on = Checked("baseonvifsupport");
+        Enable("baseminorstreamresolution", on);
+        Enable("baseonvifsyntime", on);
+        if (k.version >= kOnvif64Version && IsOnvif64Type(k.type))
+            Check("baseonvif64support", m_tEdit.onvif[kOnvif64] == kOnvif64On);
+        else
+            Enable("baseonvif64support", false);
+    }
+    if (!r.userData) return;
+    const char* text = reinterpret_cast<const char*>(m_tEdit.userData + kUserTextAt);
     if (CControlUI* edit = m_pOwner ? m_pOwner->FindControl("editbaseflowcontrol") : nullptr)
         edit->SetText(std::string(text, strnlen(text, 4)).c_str());
 }

@@ -98,7 +98,7 @@ int IdKind(const std::string& id) {
 }  // namespace sysmgr_gb
 
 CNcSysMgrGB::CNcSysMgrGB(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("gbparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("gbparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "gbparam", tips, nvrIndex) {
     SetPageFlag(false);
     UpdateData(nullptr, false);
     InitPage();
@@ -272,9 +272,35 @@ bool CNcSysMgrGB::LoadData(CControlUI*) {
             if (CControlUI* c = Find(name)) c->SetVisible(second);
         for (const char* name : {"horx86_1", "horx86_2"})
             if (CControlUI* c = Find(name)) c->SetVisible(!second);
-        TSDK_NVRGbCfg gb{};
-        if (GetNvrCfgParam(this, kGbType, &gb, kGbLen)) {
-            m_tGb = gb;
+    }
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    TSysMgrGbRead state;
+    state.chan.assign(sizeof m_abyChan, 0);
+    state.alarms.assign(sizeof m_abyAlarm, 0);
+    // The records wait for the NVR: they are read on the asker's thread.
+    m_load.Ask<TSysMgrGbRead>(
+        std::move(state),
+        [nvr, version](TSysMgrGbRead& r) {
+            const auto get = [nvr](uint32_t type, void* buf, size_t len) {
+                return nvr->GetSystemParam(type, buf, uint32_t(len)) == 0;
+            };
+            if (version >= kReadVersion) {
+                r.gbRead = get(kGbType, &r.gb, kGbLen);
+                r.chanRead = get(kChanType, r.chan.data(), r.chan.size());
+            }
+            if (version >= kNewerVersion) {
+                r.countRead = get(kAlarmCountType, &r.count, kAlarmCountLen);
+                r.alarmsRead = get(kAlarmType, r.alarms.data(), r.alarms.size());
+            }
+        },
+        [this, version](const TSysMgrGbRead& r) { TakeRead(version, r); });
+    return true;
+}
+
+void CNcSysMgrGB::TakeRead(uint32_t version, const TSysMgrGbRead& r) {
+    if (version >= kReadVersion) {
+        if (r.gbRead) {
+            m_tGb = r.gb;
             Classify(FieldText(m_tGb.szLocalId));
             if (IdKind(FieldText(m_tGb.szLocalId)) < 0)
                 if (CControlUI* c = Find("gbmgrlabellocalgbnotip")) c->SetText("");
@@ -283,35 +309,31 @@ bool CNcSysMgrGB::LoadData(CControlUI*) {
         } else {
             UikitLogError("CNcSysMgrGB 获取国标参数失败\n");
         }
-        std::vector<uint8_t> table(sizeof m_abyChan);
-        if (GetNvrCfgParam(this, kChanType, table.data(), uint32_t(table.size()))) {
-            std::memcpy(m_abyChan, table.data(), sizeof m_abyChan);
-            std::memcpy(m_abyChanLoaded, table.data(), sizeof m_abyChan);
+        if (r.chanRead) {
+            std::memcpy(m_abyChan, r.chan.data(), sizeof m_abyChan);
+            std::memcpy(m_abyChanLoaded, r.chan.data(), sizeof m_abyChan);
         } else {
             UikitLogError("CNcSysMgrGB 获取国标通道失败\n");
         }
     }
     if (version >= kNewerVersion) {
-        TNvrGbAlarmChnCount count{};
-        if (GetNvrCfgParam(this, kAlarmCountType, &count, kAlarmCountLen)) {
-            m_tAlarmCount = m_tAlarmCountLoaded = count;
+        if (r.countRead) {
+            m_tAlarmCount = m_tAlarmCountLoaded = r.count;
             m_bFilling = true;
             UpdateData(nullptr, false);
             m_bFilling = false;
-            Enable("gbmgralarmchaninfo", count.dwCount != 0 && Checked(SwitchName()));
+            Enable("gbmgralarmchaninfo", r.count.dwCount != 0 && Checked(SwitchName()));
         } else {
             UikitLogError("CNcSysMgrGB 获取国标告警通道数失败\n");
         }
-        std::vector<uint8_t> alarms(sizeof m_abyAlarm);
-        if (GetNvrCfgParam(this, kAlarmType, alarms.data(), uint32_t(alarms.size()))) {
-            std::memcpy(m_abyAlarm, alarms.data(), sizeof m_abyAlarm);
-            std::memcpy(m_abyAlarmLoaded, alarms.data(), sizeof m_abyAlarm);
+        if (r.alarmsRead) {
+            std::memcpy(m_abyAlarm, r.alarms.data(), sizeof m_abyAlarm);
+            std::memcpy(m_abyAlarmLoaded, r.alarms.data(), sizeof m_abyAlarm);
         } else {
             UikitLogError("CNcSysMgrGB 获取国标告警通道信息失败\n");
         }
     }
     if (m_tGb.dwChanCount == 0) Enable("gbmgrchaninfo", false);
-    return true;
 }
 
 void CNcSysMgrGB::OnLocalIdChanged(const std::string& id) {
@@ -462,7 +484,7 @@ void CNcSysMgrGB::MoveSwitches() {
 }
 
 bool CNcSysMgrGB::IsModified(CControlUI*) {
-    if (!NvrPresent()) return false;
+    if (Loading() || !NvrPresent()) return false;
     UpdateData(nullptr, true);
     MoveSwitches();
     const size_t alarms = size_t(AlarmCount()) * kAlarmEntryLen;
@@ -473,6 +495,8 @@ bool CNcSysMgrGB::IsModified(CControlUI*) {
 }
 
 bool CNcSysMgrGB::SaveData(CControlUI* pageCtrl) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     UpdateData(nullptr, true);
     if (!NvrPresent()) return false;
     MoveSwitches();

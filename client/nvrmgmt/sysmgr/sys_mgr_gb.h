@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb_chan_info.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -61,6 +63,15 @@ int IdKind(const std::string& id);
 
 }  // namespace sysmgr_gb
 
+// What one load of the page reads of the NVR, away from the window thread: the four records
+// and which of them were read.
+struct TSysMgrGbRead {
+    sysmgr_gb::TSDK_NVRGbCfg gb{};
+    std::vector<uint8_t> chan, alarms;
+    sysmgr_gb::TNvrGbAlarmChnCount count{};
+    bool gbRead = false, chanRead = false, countRead = false, alarmsRead = false;
+};
+
 class CNcSysMgrGB : public INvrDataPage {
 public:
     CNcSysMgrGB(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
@@ -77,8 +88,11 @@ public:
     const sysmgr_gb::TSDK_NVRGbCfg& Record() const { return m_tGb; }
     const uint8_t* ChanTable() const { return m_abyChan; }
     const uint8_t* AlarmTable() const { return m_abyAlarm; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
+    void TakeRead(uint32_t version, const TSysMgrGbRead& r);
     CControlUI* Find(const char* name) const;
     void Enable(const char* name, bool on);
     bool Checked(const char* name) const;
@@ -111,4 +125,6 @@ private:
     uint8_t m_abyAlarmLoaded[sysmgr_gb::kTableEntries * sysmgr_gb::kAlarmEntryLen] = {};
     bool m_bRegistered = false;
     bool m_bFilling = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -116,7 +116,10 @@ uint32_t DottedAddress(const std::string& text) {
 
 CNcSysMgrMail::CNcSysMgrMail(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips,
                              std::vector<std::string> sslDomains)
-    : INvrDataPage("mailparam", owner, nvrIndex), m_pTips(tips), m_vSslDomains(std::move(sslDomains)) {
+    : INvrDataPage("mailparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_vSslDomains(std::move(sslDomains)),
+      m_load(owner, "mailparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -193,14 +196,27 @@ void CNcSysMgrMail::ApplySslRule() {
 bool CNcSysMgrMail::LoadData(CControlUI*) {
     if (auto* port = static_cast<CEditUI*>(Find("mailparamsmtpdomainport"))) port->SetMaxChar(kPortChars);
     if (m_byNvrIndex < kMinInstance || m_byNvrIndex > kMaxInstance || !UikitNvr(m_byNvrIndex)) return false;
-    m_bFilling = true;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     const uint32_t version = Version();
+    // The two records wait for the NVR: they are read on the asker's thread.
+    m_load.Ask<TSysMgrMailRead>(
+        TSysMgrMailRead{},
+        [nvr, version](TSysMgrMailRead& r) {
+            if (version < kReadVersion) return;
+            r.senderRead = nvr->GetSystemParam(kSenderType, &r.sender, kRecordLen) == 0;
+            r.recipientsRead = nvr->GetSystemParam(kRecipientType, r.recipients, kRecipientsLen) == 0;
+        },
+        [this, version](const TSysMgrMailRead& r) { TakeRead(version, r); });
+    return true;
+}
+
+void CNcSysMgrMail::TakeRead(uint32_t version, const TSysMgrMailRead& r) {
+    m_bFilling = true;
     if (version >= kReadVersion) {
-        TNvrEmailInfo sender{};
-        if (!SysMgrGetBlock(this, kSenderType, &sender, kRecordLen)) {
+        if (!r.senderRead) {
             UikitLogError("获取本地email参数失败!\n");
         } else {
-            m_tSender = m_tSenderLoaded = sender;
+            m_tSender = m_tSenderLoaded = r.sender;
             const auto set = [this](const char* name, const std::string& text) {
                 if (CControlUI* c = Find(name)) c->SetText(text.c_str());
             };
@@ -226,12 +242,11 @@ bool CNcSysMgrMail::LoadData(CControlUI*) {
                 if (IsSslProvider(FieldText(m_tSender.szAddress).c_str())) Enable("mailparamcheckssl", false);
             }
         }
-        TNvrEmailInfo recipients[kRecipients]{};
-        if (!SysMgrGetBlock(this, kRecipientType, recipients, kRecipientsLen)) {
+        if (!r.recipientsRead) {
             UikitLogError("获取接收email参数失败!\n");
         } else {
-            std::memcpy(m_atRecipients, recipients, kRecipientsLen);
-            std::memcpy(m_atRecipientsLoaded, recipients, kRecipientsLen);
+            std::memcpy(m_atRecipients, r.recipients, kRecipientsLen);
+            std::memcpy(m_atRecipientsLoaded, r.recipients, kRecipientsLen);
             for (int i = 0; i < kRecipients; ++i)
                 if (CControlUI* c = Find(kRecipientEdits[i]))
                     c->SetText(FieldText(m_atRecipients[i].szAddress).c_str());
@@ -246,7 +261,6 @@ bool CNcSysMgrMail::LoadData(CControlUI*) {
     limit("mailparamsmtpdomain", kServerChars);
     UpdateData(nullptr, false);
     m_bFilling = false;
-    return true;
 }
 
 void CNcSysMgrMail::OnServerChanged(const std::string& text) {
@@ -319,6 +333,7 @@ bool CNcSysMgrMail::Notify(TNotifyUI& msg) {
 }
 
 bool CNcSysMgrMail::IsModified(CControlUI*) {
+    if (Loading()) return false;
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) != 0) {
         UikitLogInfo("EmailInfo changed\n");
         return true;
@@ -334,6 +349,8 @@ bool CNcSysMgrMail::IsModified(CControlUI*) {
 }
 
 bool CNcSysMgrMail::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     TakeRecipientEdits(m_atRecipients);
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) == 0 &&
         std::memcmp(m_atRecipients, m_atRecipientsLoaded, kRecipientsLen) == 0)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -42,6 +43,13 @@ bool IsValidEmail(const std::string& address);
 uint32_t DottedAddress(const std::string& text);
 }  // namespace sysmgr_mail
 
+// What one load of the page reads of the NVR, away from the window thread.
+struct TSysMgrMailRead {
+    sysmgr_mail::TNvrEmailInfo sender{};
+    sysmgr_mail::TNvrEmailInfo recipients[sysmgr_mail::kRecipients]{};
+    bool senderRead = false, recipientsRead = false;
+};
+
 class CNcSysMgrMail : public INvrDataPage {
 public:
     // `sslDomains`: the mail providers ("@" and the domain) whose senders always use SSL.
@@ -62,6 +70,8 @@ public:
     void UpdateLanguage(CControlUI*) override {}
 
     const sysmgr_mail::TNvrEmailInfo& Sender() const { return m_tSender; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     CControlUI* Find(const char* name) const;
@@ -79,6 +89,8 @@ private:
     void OnVerifyResult(uint16_t result, uint32_t code);
     void OnCheckTimer();
     void ShowError(const char* text, const char* beside);
+    // The answer of a load shown, for an NVR of `version`.
+    void TakeRead(uint32_t version, const TSysMgrMailRead& r);
 
     const TSysMgrTips* m_pTips;
     std::vector<std::string> m_vSslDomains;
@@ -88,4 +100,6 @@ private:
     uint32_t m_dwPort = 0;
     bool m_bFilling = false;
     bool m_bTimer = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

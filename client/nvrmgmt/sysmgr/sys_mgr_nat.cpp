@@ -64,7 +64,7 @@ bool sysmgr_nat::FindPortConflict(const uint16_t* ports, const std::string* name
 }
 
 CNcSysMgrNat::CNcSysMgrNat(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("natparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("natparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "natparam", tips, nvrIndex) {
     InitPage();
 }
 
@@ -207,25 +207,6 @@ void CNcSysMgrNat::ShowChannel(bool fromSelection) {
     m_bFilling = false;
 }
 
-bool CNcSysMgrNat::ReadPortRecord() {
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    if (!disp) return false;
-    const int r = SearchPortIn30() ? disp->GetNcConPortInfo30Ex(m_tEdit.port) : disp->GetNcConPortInfo(m_tEdit.port);
-    if (r != 0) return false;
-    std::memcpy(m_tLoaded.port, m_tEdit.port, kPort30Len);
-    return true;
-}
-
-bool CNcSysMgrNat::ReadPilex() {
-    uint8_t buf[kPilexReadLen] = {};
-    if (!SysMgrGetBlock(this, kPilexType, buf, kPilexReadLen)) return false;
-    std::memcpy(m_tEdit.pilex, buf, kPilexLen);
-    std::memcpy(m_tLoaded.pilex, buf, kPilexLen);
-    ShowPilex();
-    return true;
-}
-
 void CNcSysMgrNat::ShowPilex() {
     m_bFilling = true;
     for (const auto& p : kPilexPorts) SetText(p.edit, std::to_string(Le16(m_tEdit.pilex + p.at)));
@@ -234,10 +215,54 @@ void CNcSysMgrNat::ShowPilex() {
 
 bool CNcSysMgrNat::LoadData(CControlUI*) {
     FillChannels();
+    if (!HasCache()) return false;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    TReads what;
+    what.searchIn30 = SearchPortIn30();
+    what.pilex = PilexRule() || GroupM();
+    what.upnp = UpnpGeneration();
+    TSysMgrNatRead state;
+    state.edit = m_tEdit;
+    state.loaded = m_tLoaded;
+    m_load.Ask<TSysMgrNatRead>(
+        std::move(state), [nvr, what](TSysMgrNatRead& r) { ReadFromNvr(nvr, what, &r); },
+        [this](const TSysMgrNatRead& r) { TakeRead(r); });
+    SetChannel(0);
+    return true;
+}
+
+void CNcSysMgrNat::ReadFromNvr(IUikitNvr* nvr, const TReads& what, TSysMgrNatRead* r) {
+    TSysMgrNatRecs& e = r->edit;
+    TSysMgrNatRecs& l = r->loaded;
+    const auto get = [nvr](uint32_t type, void* buf, uint32_t len) { return nvr->GetSystemParam(type, buf, len) == 0; };
+    INVRDisp* disp = nvr->Dispatcher();
     std::vector<uint8_t> nat(kNatLen, 0);
-    if (SysMgrGetBlock(this, kNatType, nat.data(), kNatLen) && ReadPortRecord()) {
-        std::memcpy(m_tEdit.nat, nat.data(), kNatLen);
-        std::memcpy(m_tLoaded.nat, nat.data(), kNatLen);
+    if (get(kNatType, nat.data(), kNatLen) && disp) {
+        const int port = what.searchIn30 ? disp->GetNcConPortInfo30Ex(e.port) : disp->GetNcConPortInfo(e.port);
+        if (port == 0) {
+            std::memcpy(l.port, e.port, kPort30Len);
+            std::memcpy(e.nat, nat.data(), kNatLen);
+            std::memcpy(l.nat, nat.data(), kNatLen);
+            r->nat = true;
+        }
+    }
+    if (what.pilex) {
+        uint8_t buf[kPilexReadLen] = {};
+        if ((r->pilex = get(kPilexType, buf, kPilexReadLen))) {
+            std::memcpy(e.pilex, buf, kPilexLen);
+            std::memcpy(l.pilex, buf, kPilexLen);
+        }
+    }
+    if (what.upnp) {
+        if ((r->connect = get(kConnectType, e.connect, kConnectLen))) std::memcpy(l.connect, e.connect, kConnectLen);
+        if ((r->upnp = get(kUpnpType, e.upnp, kUpnpLen))) std::memcpy(l.upnp, e.upnp, kUpnpLen);
+    }
+}
+
+void CNcSysMgrNat::TakeRead(const TSysMgrNatRead& r) {
+    m_tEdit = r.edit;
+    m_tLoaded = r.loaded;
+    if (r.nat) {
         m_bFilling = true;
         Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
         SetText("nvrnatport", std::to_string(Le16(m_tEdit.nat + kNvrNatPortAt)));
@@ -247,8 +272,7 @@ bool CNcSysMgrNat::LoadData(CControlUI*) {
         m_bFilling = false;
         ShowChannel(false);
     }
-    if (!HasCache()) return false;
-    if (PilexRule()) ReadPilex();
+    if (r.pilex) ShowPilex();
     for (const char* name : {"pilexrtpnatport", "pilexrtspnatport", "pilexresendnatport"}) Enable(name, PilexRule());
     const bool on = m_tEdit.nat[kNatOnAt] == 1;
     for (const char* name : {"nvrnatport", "dvsnatport", "nvrsearchport", "dvschannel", "checknat"}) Enable(name, on);
@@ -259,24 +283,19 @@ bool CNcSysMgrNat::LoadData(CControlUI*) {
     if (UpnpGeneration()) {
         Enable("nvrsearchport", false);
         Enable("nvrnatport", false);
-        if (SysMgrGetBlock(this, kConnectType, m_tEdit.connect, kConnectLen))
-            std::memcpy(m_tLoaded.connect, m_tEdit.connect, kConnectLen);
         Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
         ApplyUpnpAvailability();
-        if (SysMgrGetBlock(this, kUpnpType, m_tEdit.upnp, kUpnpLen))
-            std::memcpy(m_tLoaded.upnp, m_tEdit.upnp, kUpnpLen);
         Check("natstartupnp", m_tEdit.upnp[kUpnpOnAt] != 0);
         ApplyModeRule();
         if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode")))
             if (m_tEdit.upnp[kUpnpModeAt] < mode->GetCount()) mode->SelectItem(m_tEdit.upnp[kUpnpModeAt], false);
         RebuildPortTable();
     }
-    if (GroupM()) {
+    if (GroupM())
         for (const char* name : {"pilexrtpnatport", "pilexrtspnatport", "pilexresendnatport"}) Enable(name, true);
-        ReadPilex();
-    }
     m_bPortChanged = false;
-    return true;
+    // What the answer filled in is what was loaded, not an edit.
+    SetChannel(0);
 }
 
 bool CNcSysMgrNat::CheckData(CControlUI*) {
@@ -354,7 +373,8 @@ void CNcSysMgrNat::AskRestartIfMarked() {
 }
 
 bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
-    if (GetChannel() == 0) return false;
+    // Nothing is known to save before the NVR has answered.
+    if (Loading() || GetChannel() == 0) return false;
     if (!CheckData(pageCtrl) || !HasCache()) return false;
     if (m_wVersion >= 12814 && !CheckConflicts()) return false;
     static const TSysMgrTips kNoTips;
@@ -429,6 +449,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
 }
 
 bool CNcSysMgrNat::IsModified(CControlUI*) {
+    if (Loading()) return false;
     if (std::memcmp(m_tEdit.nat, m_tLoaded.nat, kHeaderLen) != 0) {
         UikitLogInfo("[Debug] NatParam changed\n");
         return true;

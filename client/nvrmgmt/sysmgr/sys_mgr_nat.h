@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
+
+class IUikitNvr;
 
 namespace sysmgr_nat {
 constexpr uint32_t kNatType = 12, kNatLen = 2701, kPilexType = 31, kPilexReadLen = 23, kPilexLen = 20;
@@ -39,6 +42,14 @@ struct TSysMgrNatRecs {
     uint8_t port[sysmgr_nat::kPort30Len] = {};
 };
 
+// What one load of the page reads of the NVR, away from the window thread: the records as
+// edited and as loaded (each read one replaced) and which of them were read.
+struct TSysMgrNatRead {
+    TSysMgrNatRecs edit, loaded;
+    bool nat = false;  // the NAT record and the client port record
+    bool pilex = false, connect = false, upnp = false;
+};
+
 class CNcSysMgrNat : public INvrDataPage {
 public:
     CNcSysMgrNat(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
@@ -55,6 +66,8 @@ public:
     const TSysMgrNatRecs& Edited() const { return m_tEdit; }
     const TSysMgrNatRecs& Loaded() const { return m_tLoaded; }
     bool Waiting() const { return m_bWaiting; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
     // How long the page waits for the NVR's UPnP notice (a minute unless a test shortens it).
     void SetUpnpWaitMs(UINT ms) { m_uWaitMs = ms; }
 
@@ -79,8 +92,13 @@ private:
     uint8_t* NewEntry(uint8_t dev, uint8_t chn);
     void ShowChannel(bool fromSelection);
     void ShowPilex();
-    bool ReadPortRecord();
-    bool ReadPilex();
+    // What a load reads, by the NVR's kind; run on the asker's thread, touching nothing of
+    // the page.
+    struct TReads {
+        bool searchIn30 = false, pilex = false, upnp = false;
+    };
+    static void ReadFromNvr(IUikitNvr* nvr, const TReads& what, TSysMgrNatRead* r);
+    void TakeRead(const TSysMgrNatRead& r);
     void ApplyUpnpAvailability();
     void ApplyModeRule();
     void RebuildPortTable();
@@ -108,4 +126,6 @@ private:
     bool m_bFilling = false;
     int m_nFrame = 1;
     UINT m_uWaitMs = sysmgr_nat::kWaitMs;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -50,7 +50,7 @@ bool Differs(const uint8_t (&a)[N], const uint8_t (&b)[N]) {
 }  // namespace
 
 CNcSysMgrNet::CNcSysMgrNet(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("netparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("netparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "netparam", tips, nvrIndex) {
     for (size_t i = 0; i < kBandEntries; ++i) {
         PutLe32(m_tEdit.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
         PutLe32(m_tLoaded.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
@@ -139,41 +139,57 @@ bool CNcSysMgrNet::InitPage() {
     return true;
 }
 
-void CNcSysMgrNet::ReadFromNvr(const TNvrKind& k) {
+void CNcSysMgrNet::ReadFromNvr(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r) {
     const int t = k.type;
     const uint16_t v = k.version;
-    ReadPortsAndSntp(k);
-    if (SysMgrGetBlock(this, kNetType, m_tEdit.net, kNetLen)) std::memcpy(m_tLoaded.net, m_tEdit.net, kNetLen);
-    if (v >= kV12840 && SysMgrGetBlock(this, kBandType, m_tEdit.band, kBandLen))
-        std::memcpy(m_tLoaded.band, m_tEdit.band, kBandLen);
-    if (v >= (NewFamily(t) ? kV12816 : kV12819) && SysMgrGetBlock(this, kDdnsType, m_tEdit.ddns, kDdnsLen))
-        std::memcpy(m_tLoaded.ddns, m_tEdit.ddns, kDdnsLen);
-    if (v >= (NewFamily(t) ? kV12816 : kV12820) && SysMgrGetBlock(this, kDynPointType, m_tEdit.dynPoint, kDynPointLen))
-        std::memcpy(m_tLoaded.dynPoint, m_tEdit.dynPoint, kDynPointLen);
-    if (SysMgrGetBlock(this, kRouteType, m_tEdit.route, kRouteLen))
-        std::memcpy(m_tLoaded.route, m_tEdit.route, kRouteLen);
-    SysMgrGetBlock(this, kDownloadType, m_tEdit.download, kDownloadLen);
-    std::memcpy(m_tLoaded.download, m_tEdit.download, kDownloadLen);
+    TSysMgrNetRecs& e = r->edit;
+    TSysMgrNetRecs& l = r->loaded;
+    const auto get = [nvr](uint32_t type, void* buf, uint32_t len) { return nvr->GetSystemParam(type, buf, len) == 0; };
+    ReadPortsAndSntp(disp, k, r);
+    if (get(kNetType, e.net, kNetLen)) std::memcpy(l.net, e.net, kNetLen);
+    if (v >= kV12840 && get(kBandType, e.band, kBandLen)) std::memcpy(l.band, e.band, kBandLen);
+    if (v >= (NewFamily(t) ? kV12816 : kV12819) && get(kDdnsType, e.ddns, kDdnsLen))
+        std::memcpy(l.ddns, e.ddns, kDdnsLen);
+    if (v >= (NewFamily(t) ? kV12816 : kV12820) && get(kDynPointType, e.dynPoint, kDynPointLen))
+        std::memcpy(l.dynPoint, e.dynPoint, kDynPointLen);
+    if (get(kRouteType, e.route, kRouteLen)) std::memcpy(l.route, e.route, kRouteLen);
+    get(kDownloadType, e.download, kDownloadLen);
+    std::memcpy(l.download, e.download, kDownloadLen);
+    ReadMobilePort(disp, k, r);
+    if (UNotV(t)) {
+        ReadEth(disp, 0, "获取NVR 网口0速率失败", r);
+        ReadEth(disp, 1, "获取NVR 网口1速率失败", r);
+    }
+    if (ThreeInterfaces(t, v)) {
+        if (get(kEth3Type, e.eth3, kEth3Len)) std::memcpy(l.eth3, e.eth3, kEth3Len);
+        ReadEth(disp, 2, "获取NVR 网口3速率失败", r);
+    }
+    if (v >= kV12812) ReadFlows(disp, k, r);
+}
+
+void CNcSysMgrNet::TakeRead(const TNvrKind& k, const TSysMgrNetRead& r) {
+    for (const std::string& line : r.logs) UikitLogError("%s\n", line.c_str());
+    m_tEdit = r.edit;
+    m_tLoaded = r.loaded;
+    std::memcpy(m_abyFlow, r.flow, sizeof m_abyFlow);
+    if (r.port20Read) m_bPort20Read = true;
+    if (r.port30Read) m_bPort30Read = true;
+    if (r.retransportResult != 0) ShowError(TSysMgrTips::ResultText(uint16_t(r.retransportResult)).c_str());
     const uint32_t downloadPort = Le32(m_tEdit.download + kDownloadPortAt);
     Show("netlabeldownloadport", downloadPort != 0);
     Show("netdownloadport", downloadPort != 0);
     if (downloadPort != 0)
         if (CControlUI* c = Find("netdownloadport")) c->SetText(std::to_string(downloadPort).c_str());
-    ReadMobilePort(k);
-    if (UNotV(t)) {
-        ReadEth(0, "获取NVR 网口0速率失败\n");
-        ReadEth(1, "获取NVR 网口1速率失败\n");
-    }
-    if (ThreeInterfaces(t, v)) {
-        if (SysMgrGetBlock(this, kEth3Type, m_tEdit.eth3, kEth3Len))
-            std::memcpy(m_tLoaded.eth3, m_tEdit.eth3, kEth3Len);
-        ReadEth(2, "获取NVR 网口3速率失败\n");
-    }
-    if (v >= kV12812) ReadFlows();
     for (int slot = 0; slot < kInterfaces; ++slot) {
         const int group = slot == 2 ? 3 : slot;
         for (int k2 = 0; k2 < 2; ++k2) m_abAddrEnabled[slot][k2] = NetAddr(GroupEntry(group, k2 + 2)) != 0;
     }
+    // The controls' change notifications during the show store values but mark nothing.
+    m_bUpdating = true;
+    ShowParam(k);
+    m_bUpdating = false;
+    // What the answer filled in is what was loaded, not an edit.
+    SetChannel(0);
 }
 
 void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
@@ -226,10 +242,15 @@ void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
 bool CNcSysMgrNet::LoadData(CControlUI*) {
     TNvrKind k;
     if (NvrKind(&k)) {
-        // The controls' change notifications during the show store values but mark nothing.
-        m_bUpdating = true;
-        ReadFromNvr(k);
-        ShowParam(k);
+        IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+        INVRDisp* disp = Disp();
+        TSysMgrNetRead state;
+        state.edit = m_tEdit;
+        state.loaded = m_tLoaded;
+        std::memcpy(state.flow, m_abyFlow, sizeof state.flow);
+        m_load.Ask<TSysMgrNetRead>(
+            std::move(state), [nvr, disp, k](TSysMgrNetRead& r) { ReadFromNvr(nvr, disp, k, &r); },
+            [this, k](const TSysMgrNetRead& r) { TakeRead(k, r); });
     }
     m_bUpdating = false;
     SetChannel(0);
@@ -237,6 +258,7 @@ bool CNcSysMgrNet::LoadData(CControlUI*) {
 }
 
 bool CNcSysMgrNet::IsModified(CControlUI*) {
+    if (Loading()) return false;
     const struct {
         const void* edit;
         const void* loaded;
@@ -336,6 +358,8 @@ bool CNcSysMgrNet::SaveDdns(const TNvrKind& k) {
 }
 
 bool CNcSysMgrNet::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     if (GetChannel() == 0) return true;
     StoreShownAddresses();
     if (!CheckShownAddresses()) return false;

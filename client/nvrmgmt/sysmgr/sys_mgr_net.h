@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
 class INVRDisp;
+class IUikitNvr;
 
 namespace sysmgr_net {
 constexpr uint32_t kNetType = 2, kNetLen = 971;
@@ -52,6 +55,18 @@ struct TSysMgrNetRecs {
     uint8_t eth[sysmgr_net::kInterfaces][sysmgr_net::kEthLen] = {};
 };
 
+// What one load of the page reads of the NVR, away from the window thread: the records as
+// edited and as loaded (each read one replaced), the interfaces' flow control (value,
+// loaded value), which port records were read, the retransmission request's result and the
+// log lines of the reads.
+struct TSysMgrNetRead {
+    TSysMgrNetRecs edit, loaded;
+    uint8_t flow[sysmgr_net::kInterfaces][2] = {};
+    bool port20Read = false, port30Read = false;
+    int retransportResult = 0;
+    std::vector<std::string> logs;
+};
+
 // The address checks, apart from the page. Values in host order (first octet highest).
 namespace sysmgr_net {
 // Kind 1 or 2 a host address, 3 a multicast address, 5 a mask; any other kind is invalid.
@@ -78,6 +93,8 @@ public:
     const TSysMgrNetRecs& Loaded() const { return m_tLoaded; }
     int GroupOfTab(int tab) const;
     int CurTab() const { return m_nCurTab; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     struct TNvrKind {
@@ -93,8 +110,10 @@ private:
     void ShowError(const char* text, const char* beside = nullptr) const;
     bool ContainerShown() const;
 
-    // Load and save, in the page's order.
-    void ReadFromNvr(const TNvrKind& k);
+    // Load and save, in the page's order. The reads run on the asker's thread and touch
+    // nothing of the page; the answer is taken on the window thread.
+    static void ReadFromNvr(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r);
+    void TakeRead(const TNvrKind& k, const TSysMgrNetRead& r);
     void ShowParam(const TNvrKind& k);
     bool SaveDownloadPort();
     bool SaveNetRecords(const TNvrKind& k, bool* askReboot);
@@ -140,16 +159,16 @@ private:
     bool CheckAllInterfaces(const TNvrKind& k);
     bool CheckDuplicateAddresses(bool show);
     void FillSpeeds(int mode);
-    void ReadEth(int iface, const char* failLog);
+    static void ReadEth(INVRDisp* disp, int iface, const char* failLog, TSysMgrNetRead* r);
     bool WriteSpeed(int iface, const char* log);
     int FlowSlot(int iface) const;
-    void ReadFlows();
+    static void ReadFlows(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r);
     bool WriteFlows();
 
     // Ports, time server and retransmission.
-    void ReadPortsAndSntp(const TNvrKind& k);
-    void ReadRetransport();
-    void ReadMobilePort(const TNvrKind& k);
+    static void ReadPortsAndSntp(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r);
+    static void ReadRetransport(INVRDisp* disp, TSysMgrNetRead* r);
+    static void ReadMobilePort(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r);
     void ShowPorts(const TNvrKind& k);
     void OnPortTextChanged(TNotifyUI& msg);
     void OnDownloadPortTextChanged(TNotifyUI& msg);
@@ -161,7 +180,7 @@ private:
     bool CheckPortConflicts();
     bool SavePortsAndSntp(const TNvrKind& k);
     bool SaveMobilePort(const TNvrKind& k);
-    bool MobilePortCondition(const TNvrKind& k) const;
+    static bool MobilePortCondition(const TNvrKind& k);
 
     const TSysMgrTips* m_pTips;
     TSysMgrNetRecs m_tEdit;
@@ -176,4 +195,6 @@ private:
     bool m_abSpeedChanged[sysmgr_net::kInterfaces] = {};
     uint8_t m_abyFlow[sysmgr_net::kInterfaces][2] = {};     // value, loaded value
     bool m_abAddrEnabled[sysmgr_net::kInterfaces][2] = {};  // by group slot: address 2, address 3
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -350,15 +350,15 @@ void CNcSysMgrNet::OnFlowCtrlClick(TNotifyUI&) {
     if (!m_bUpdating) SetChannel(1);
 }
 
-void CNcSysMgrNet::ReadEth(int iface, const char* failLog) {
-    INVRDisp* disp = Disp();
-    m_tEdit.eth[iface][0] = uint8_t(iface);
-    if (!disp || disp->GetEthPrama(m_tEdit.eth[iface]) != 0) {
-        m_tEdit.eth[iface][0] = uint8_t(iface);
-        m_tEdit.eth[iface][1] = kSpeedUnknown;
-        UikitLogError("%s", failLog);
+void CNcSysMgrNet::ReadEth(INVRDisp* disp, int iface, const char* failLog, TSysMgrNetRead* r) {
+    uint8_t* eth = r->edit.eth[iface];
+    eth[0] = uint8_t(iface);
+    if (!disp || disp->GetEthPrama(eth) != 0) {
+        eth[0] = uint8_t(iface);
+        eth[1] = kSpeedUnknown;
+        r->logs.emplace_back(failLog);
     }
-    std::memcpy(m_tLoaded.eth[iface], m_tEdit.eth[iface], kEthLen);
+    std::memcpy(r->loaded.eth[iface], eth, kEthLen);
 }
 
 bool CNcSysMgrNet::WriteSpeed(int iface, const char* log) {
@@ -389,16 +389,14 @@ bool CNcSysMgrNet::WriteSpeed(int iface, const char* log) {
     return true;
 }
 
-void CNcSysMgrNet::ReadFlows() {
-    TNvrKind k;
-    INVRDisp* disp = Disp();
-    if (!NvrKind(&k) || !disp) return;
+void CNcSysMgrNet::ReadFlows(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r) {
+    if (!disp) return;
     const std::vector<int> slots = FlowInterfaces(k.type);
     for (size_t s = 0; s < slots.size(); ++s) {
-        if (disp->GetNvrRxFlowStatus(uint8_t(slots[s]), &m_abyFlow[s][0]) == 0)
-            m_abyFlow[s][1] = m_abyFlow[s][0];
+        if (disp->GetNvrRxFlowStatus(uint8_t(slots[s]), &r->flow[s][0]) == 0)
+            r->flow[s][1] = r->flow[s][0];
         else
-            UikitLogError("获取NVR 网口%zu流控失败\n", s + 1);
+            r->logs.push_back("获取NVR 网口" + std::to_string(s + 1) + "流控失败");
     }
 }
 

@@ -66,50 +66,49 @@ bool sysmgr_net::ParseSntpAddress(const std::string& text, uint32_t* address) {
     return true;
 }
 
-bool CNcSysMgrNet::MobilePortCondition(const TNvrKind& k) const {
+bool CNcSysMgrNet::MobilePortCondition(const TNvrKind& k) {
     return InM(k.type, k.version) || (k.type >= 194 && k.type <= 205);
 }
 
-void CNcSysMgrNet::ReadPortsAndSntp(const TNvrKind& k) {
-    INVRDisp* disp = Disp();
+void CNcSysMgrNet::ReadPortsAndSntp(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r) {
     if (!disp) return;
+    TSysMgrNetRecs& e = r->edit;
+    TSysMgrNetRecs& l = r->loaded;
     if (k.version == kV5120) {
-        if (disp->GetNcConPortInfo(m_tEdit.port20) != 0) return;
-        std::memcpy(m_tLoaded.port20, m_tEdit.port20, kPort20Len);
-        m_bPort20Read = true;
+        if (disp->GetNcConPortInfo(e.port20) != 0) return;
+        std::memcpy(l.port20, e.port20, kPort20Len);
+        r->port20Read = true;
     } else if (k.version >= kV7680) {
-        if (disp->GetNcConPortInfo30Ex(m_tEdit.port30) != 0) return;
-        std::memcpy(m_tLoaded.port30, m_tEdit.port30, kPort30Len);
-        m_bPort30Read = true;
+        if (disp->GetNcConPortInfo30Ex(e.port30) != 0) return;
+        std::memcpy(l.port30, e.port30, kPort30Len);
+        r->port30Read = true;
     }
-    if (disp->GetSntpDns(m_tEdit.sntp, k.version > kV10240 ? kSntpWait : kSntpPost) == 0)
-        std::memcpy(m_tLoaded.sntp, m_tEdit.sntp, kSntpLen);
+    if (disp->GetSntpDns(e.sntp, k.version > kV10240 ? kSntpWait : kSntpPost) == 0)
+        std::memcpy(l.sntp, e.sntp, kSntpLen);
     else
-        UikitLogError("获取SNTP域名信息失败\n");
-    ReadRetransport();
+        r->logs.emplace_back("获取SNTP域名信息失败");
+    ReadRetransport(disp, r);
 }
 
-void CNcSysMgrNet::ReadRetransport() {
-    INVRDisp* disp = Disp();
+void CNcSysMgrNet::ReadRetransport(INVRDisp* disp, TSysMgrNetRead* r) {
     uint8_t rec[4] = {};
-    const int r = disp ? disp->GetRetransport(rec) : kNotLoggedIn;
-    if (r == 0) {
-        m_tEdit.retransport = m_tLoaded.retransport = Le32(rec);
+    const int result = disp ? disp->GetRetransport(rec) : kNotLoggedIn;
+    if (result == 0) {
+        r->edit.retransport = r->loaded.retransport = Le32(rec);
         return;
     }
-    ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
-    UikitLogError("获取丢包重传参数失败\n");
+    r->retransportResult = result;
+    r->logs.emplace_back("获取丢包重传参数失败");
 }
 
-void CNcSysMgrNet::ReadMobilePort(const TNvrKind& k) {
+void CNcSysMgrNet::ReadMobilePort(INVRDisp* disp, const TNvrKind& k, TSysMgrNetRead* r) {
     const uint16_t v = k.version;
     const bool older = v >= kV12801 && v <= kV12819 && !InAny(k.type, {G::B, G::A, G::K}) &&
                        (!IsTypeInGroup(G::A2, k.type) || v < kV12817);
     if (!(older || MobilePortCondition(k)) || v < kV12801) return;
-    INVRDisp* disp = Disp();
     uint8_t rec[2] = {};
-    PutLe16(rec, m_tEdit.mobilePort);
-    if (disp && disp->GetMobilePhonePortInfo30(rec) == 0) m_tEdit.mobilePort = m_tLoaded.mobilePort = Le16(rec);
+    PutLe16(rec, r->edit.mobilePort);
+    if (disp && disp->GetMobilePhonePortInfo30(rec) == 0) r->edit.mobilePort = r->loaded.mobilePort = Le16(rec);
 }
 
 void CNcSysMgrNet::ShowPorts(const TNvrKind& k) {

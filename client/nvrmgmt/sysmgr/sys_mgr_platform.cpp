@@ -116,7 +116,7 @@ bool TypeChoiceAllowed(uint8_t lock, uint32_t version) {
 }  // namespace sysmgr_platform
 
 CNcSysMgrPlatform::CNcSysMgrPlatform(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("platformparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("platformparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "platformparam", tips, nvrIndex) {
     SetPageFlag(false);
     SetChannel(0);
     UpdateData(nullptr, false);
@@ -326,24 +326,37 @@ void CNcSysMgrPlatform::Mark(bool flag) {
 
 bool CNcSysMgrPlatform::LoadData(CControlUI*) {
     if (!InitPage()) return true;
-    TNvrSysBaseParam block{};
-    if (!GetNvrCfgParam(this, kBlockType, &block, kBlockLen)) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    TSysMgrPlatformRead state;
+    std::memcpy(state.ext, m_abyExt, kExtBytes);
+    // Block 1 and the extension word wait for the NVR: they are read on the asker's thread.
+    m_load.Ask<TSysMgrPlatformRead>(
+        std::move(state),
+        [nvr](TSysMgrPlatformRead& r) {
+            r.blockRead = nvr->GetSystemParam(kBlockType, &r.block, kBlockLen) == 0;
+            if (!r.blockRead) return;
+            // NVRs of the first versions have no extension word: it stays as it was.
+            r.extRead = nvr->GetNvrVersion() < kExtVersion || nvr->GetCmsiExtparam(r.ext) == 0;
+        },
+        [this](const TSysMgrPlatformRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CNcSysMgrPlatform::TakeRead(const TSysMgrPlatformRead& r) {
+    if (!r.blockRead) {
         UikitLogError("CNcSysMgrPlatform 获取平台参数失败\n");
-        return true;
+        return;
     }
-    m_tParam = m_tLoaded = block;
-    m_pSysBlock->Take(&block);
-    uint8_t ext[kExtBytes];
-    std::memcpy(ext, m_abyExt, kExtBytes);
-    if (GetCmsiExtParam(ext)) {
-        std::memcpy(m_abyExt, ext, kExtBytes);
-        std::memcpy(m_abyExtLoaded, ext, kExtBytes);
+    m_tParam = m_tLoaded = r.block;
+    m_pSysBlock->Take(&r.block);
+    if (r.extRead) {
+        std::memcpy(m_abyExt, r.ext, kExtBytes);
+        std::memcpy(m_abyExtLoaded, r.ext, kExtBytes);
     }
     RefreshControls(true);
     // The form shown is part of what was read, not an edit.
     std::memcpy(m_abyExtLoaded, m_abyExt, kExtBytes);
     if (CControlUI* c = Find("platforminfo")) c->SetEnabled(m_tParam.byType != 0);
-    return true;
 }
 
 void CNcSysMgrPlatform::OnAddressMode(uint8_t mode) {
@@ -542,12 +555,14 @@ TNvrSysBaseParam CNcSysMgrPlatform::OnSharedBlock() const {
 }
 
 bool CNcSysMgrPlatform::IsModified(CControlUI*) {
+    if (Loading()) return false;
     const TNvrSysBaseParam send = BlockToSend();
     return std::memcmp(&send, &m_tLoaded, kBlockLen) != 0 || std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) != 0;
 }
 
 bool CNcSysMgrPlatform::SaveData(CControlUI*) {
-    if (!NvrPresent()) return false;
+    // Nothing is known to save before the NVR has answered.
+    if (Loading() || !NvrPresent()) return false;
     if (std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) == 0 && std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) == 0)
         return true;
     if (m_tParam.byLimit > kLimitMax) return false;

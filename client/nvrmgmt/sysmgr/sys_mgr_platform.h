@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -57,6 +58,14 @@ bool TypeChoiceAllowed(uint8_t lock, uint32_t version);
 
 }  // namespace sysmgr_platform
 
+// What one load of the page reads of the NVR, away from the window thread: block 1 and the
+// extension word, and which of them were read.
+struct TSysMgrPlatformRead {
+    sysmgr_platform::TNvrSysBaseParam block{};
+    uint8_t ext[sysmgr_platform::kExtBytes] = {};
+    bool blockRead = false, extRead = false;
+};
+
 class CNcSysMgrPlatform : public INvrDataPage {
 public:
     CNcSysMgrPlatform(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
@@ -78,6 +87,8 @@ public:
     static std::string ShrinkId(const std::string& id) { return sysmgr_platform::ShrinkId(id); }
     const sysmgr_platform::TNvrSysBaseParam& Block() const { return m_tParam; }
     const uint8_t* ExtWord() const { return m_abyExt; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     CControlUI* Find(const char* name) const;
@@ -102,6 +113,7 @@ private:
     sysmgr_platform::TNvrSysBaseParam BlockToSend() const;
     // The shared block 1 with this page's fields as edited.
     sysmgr_platform::TNvrSysBaseParam OnSharedBlock() const;
+    void TakeRead(const TSysMgrPlatformRead& r);
 
     const TSysMgrTips* m_pTips;
     sysmgr_platform::TNvrSysBaseParam m_tParam{}, m_tLoaded{};
@@ -109,4 +121,6 @@ private:
     bool m_bFilling = false;
     TSysMgrSysBlock m_tOwnSysBlock;
     TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -46,7 +46,10 @@ int64_t TimeOfDay(int hour, int minute) { return MakeTime64(kTimeYear, kTimeMont
 }  // namespace
 
 CNcSysMgrRecSnap::CNcSysMgrRecSnap(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("recsnapparam", owner, nvrIndex), m_pTips(tips), m_pSched(std::make_unique<CRecSchedule>()) {
+    : INvrDataPage("recsnapparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_pSched(std::make_unique<CRecSchedule>()),
+      m_asker(nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -221,7 +224,7 @@ bool CNcSysMgrRecSnap::LoadData(CControlUI*) {
 void CNcSysMgrRecSnap::ShowLoading(bool loading) {
     Show("recsnapbusy", loading);
     // While the NVR has not answered nothing of the page can be edited or saved.
-    if (CControlUI* c = Find(GetName().GetData())) c->SetEnabled(!loading);
+    SysMgrTakeInput(Find(GetName().GetData()), !loading);
     if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(!loading);
 }
 

@@ -37,7 +37,9 @@ const char* const kEditable[] = {"stopbit", "baudrate", "checkbit", "fluidcontro
 }  // namespace
 
 CNcSysMgrSerialPort::CNcSysMgrSerialPort(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("serialportparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("serialportparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_load(owner, "serialportparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -132,40 +134,57 @@ void CNcSysMgrSerialPort::Refresh(bool loaded) {
 }
 
 bool CNcSysMgrSerialPort::LoadData(CControlUI*) {
-    if (TwoPorts()) {
-        uint8_t both[2 * kPortLen] = {};
-        const bool ok = SysMgrGetBlock(this, kTwoType, both, sizeof both);
-        for (int p = 0; p < 2; ++p) {
-            std::memcpy(m_abyPort[p], both + p * kPortLen, kPortLen);
-            std::memcpy(m_abyLoaded[p], both + p * kPortLen, kPortLen);
-        }
-        if (m_bRs485) {
-            if (SysMgrGetBlock(this, kUseType, &m_byUse, 1)) {
-                m_byLoadedUse = m_byUse;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    const bool two = TwoPorts();
+    const bool rs485 = m_bRs485;
+    TSysMgrSerialRead state;
+    std::memcpy(state.ports, m_abyPort, sizeof state.ports);
+    state.use = m_byUse;
+    // The records wait for the NVR: they are read on the asker's thread.
+    m_load.Ask<TSysMgrSerialRead>(
+        std::move(state),
+        [nvr, two, rs485](TSysMgrSerialRead& r) {
+            const auto get = [nvr](uint32_t type, void* buf, size_t len) {
+                return nvr && nvr->GetSystemParam(type, buf, uint32_t(len)) == 0;
+            };
+            if (two) {
+                uint8_t both[2 * kPortLen] = {};
+                r.portsRead = get(kTwoType, both, sizeof both);
+                for (int p = 0; p < 2; ++p) std::memcpy(r.ports[p], both + p * kPortLen, kPortLen);
+            } else {
+                r.portsRead = get(kOneType, r.ports[0], kPortLen);
+            }
+            if (rs485) r.useRead = get(kUseType, &r.use, 1);
+        },
+        [this, two](const TSysMgrSerialRead& r) { TakeRead(two, r); });
+    return true;
+}
+
+void CNcSysMgrSerialPort::TakeRead(bool two, const TSysMgrSerialRead& r) {
+    if (two) {
+        std::memcpy(m_abyPort, r.ports, sizeof m_abyPort);
+        std::memcpy(m_abyLoaded, r.ports, sizeof m_abyLoaded);
+    } else {
+        std::memcpy(m_abyPort[0], r.ports[0], kPortLen);
+        std::memcpy(m_abyLoaded[0], r.ports[0], kPortLen);
+    }
+    if (m_bRs485) {
+        if (r.useRead) {
+            m_byUse = m_byLoadedUse = r.use;
+            if (two) {
                 if (ShownPort() >= 0) ShowUseOf(ShownPort());
             } else {
-                UikitLogError("CDlgNvrCfgSerialPort::LoadDefault, NVR_CONFIG_COM485 失败\n");
-            }
-        }
-        Refresh(ok);
-    } else {
-        const bool ok = SysMgrGetBlock(this, kOneType, m_abyPort[0], kPortLen);
-        std::memcpy(m_abyLoaded[0], m_abyPort[0], kPortLen);
-        if (m_bRs485) {
-            if (SysMgrGetBlock(this, kUseType, &m_byUse, 1)) {
-                m_byLoadedUse = m_byUse;
                 m_bRefreshing = true;
                 if (m_byUse == kUseKeyboard) Select("serialportkeyboard");
                 if (m_byUse == kUseAlarmCard) Select("serialportalarmcard");
                 if (m_byUse == kUseGps) Select("serialportalGPS");
                 m_bRefreshing = false;
-            } else {
-                UikitLogError("CDlgNvrCfgSerialPort::LoadDefault, NVR_CONFIG_COM485 失败\n");
             }
+        } else {
+            UikitLogError("CDlgNvrCfgSerialPort::LoadDefault, NVR_CONFIG_COM485 失败\n");
         }
-        Refresh(ok);
     }
-    return true;
+    Refresh(r.portsRead);
 }
 
 void CNcSysMgrSerialPort::OnPortField(const char* name) {
@@ -269,6 +288,8 @@ bool CNcSysMgrSerialPort::Notify(TNotifyUI& msg) {
 }
 
 bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     static const TSysMgrTips kNoTips;
     const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
     bool saved = false;
@@ -320,6 +341,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
 }
 
 bool CNcSysMgrSerialPort::IsModified(CControlUI*) {
+    if (Loading()) return false;
     const struct {
         const void* a;
         const void* b;

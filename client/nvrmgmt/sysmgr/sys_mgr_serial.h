@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/uikit/data_page.h"
 
 namespace sysmgr_serial {
@@ -18,6 +19,14 @@ constexpr size_t kResetAt = 10;
 constexpr uint8_t kAlarmBit[2] = {0x01, 0x02}, kGpsBit[2] = {0x04, 0x08};
 constexpr uint8_t kUseKeyboard = 0, kUseAlarmCard = 1, kUseGps = 4;
 }  // namespace sysmgr_serial
+
+// What one load of the page reads of the NVR, away from the window thread: the ports'
+// records and the RS-485 use, and which were read.
+struct TSysMgrSerialRead {
+    uint8_t ports[2][sysmgr_serial::kPortLen] = {};
+    uint8_t use = 0;
+    bool portsRead = false, useRead = false;
+};
 
 class CNcSysMgrSerialPort : public INvrDataPage {
 public:
@@ -33,6 +42,8 @@ public:
 
     const uint8_t* Port(int n) const { return m_abyPort[n]; }
     uint8_t Use() const { return m_byUse; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     bool TwoPorts() const;
@@ -44,6 +55,7 @@ private:
     void OnPortField(const char* name);
     void OnUse(const char* option);
     void Reset();
+    void TakeRead(bool two, const TSysMgrSerialRead& r);
 
     const TSysMgrTips* m_pTips;
     uint8_t m_abyPort[2][sysmgr_serial::kPortLen] = {};
@@ -51,4 +63,6 @@ private:
     uint8_t m_byUse = 0, m_byLoadedUse = 0;
     bool m_bRs485 = false;
     bool m_bRefreshing = false;  // the page itself selects: the handlers store nothing
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

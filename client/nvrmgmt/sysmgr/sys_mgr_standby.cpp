@@ -27,6 +27,7 @@ constexpr struct {
 } kMasterStates[] = {{2, 20728}, {3, 20729}, {4, 20730}};
 constexpr int kNumberLow = 1, kNumberHigh = kMasterCount, kBackerLow = 1, kBackerHigh = 255;
 constexpr int kRangeText = 238, kZeroAddressText = 29017, kStandbyAddressLabel = 61198, kSavedText = 29112;
+constexpr int kNotReadText = 65102;
 constexpr size_t kUserMax = sizeof(TNvrN1Param::szUser) - 1, kPasswordMax = sizeof(TNvrN1Param::szPassword) - 1;
 
 // The controls enabled with the switch.
@@ -68,7 +69,10 @@ std::string ConnTimeText(uint32_t seconds) {
 
 CNcSysMgrStandby::CNcSysMgrStandby(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips,
                                    std::string loginUser)
-    : INvrDataPage("hotstandbyparam", owner, nvrIndex), m_pTips(tips), m_sLoginUser(std::move(loginUser)) {
+    : INvrDataPage("hotstandbyparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_sLoginUser(std::move(loginUser)),
+      m_load(owner, "hotstandbyparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -108,15 +112,24 @@ bool CNcSysMgrStandby::InitPage() {
 bool CNcSysMgrStandby::UpdateData(CControlUI*, bool) { return Find("EnableModeCheckHotstandby") != nullptr; }
 
 bool CNcSysMgrStandby::LoadData(CControlUI*) {
-    TNvrN1Param block{};
-    if (!SysMgrGetBlock(this, kBlockType, &block, kBlockLen)) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    // The block waits for the NVR: it is read on the asker's thread.
+    m_load.Ask<TRead>(
+        TRead{}, [nvr](TRead& r) { r.read = nvr->GetSystemParam(kBlockType, &r.block, kBlockLen) == 0; },
+        [this](const TRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CNcSysMgrStandby::TakeRead(const TRead& r) {
+    if (!r.read) {
         UikitLogError("CNcSysMgrStandby 获取NVR_CONFIG_N1PARAM失败\n");
-        return false;
+        return;
     }
-    m_tParam = m_tLoaded = block;
+    m_bKnown = true;
+    m_tParam = m_tLoaded = r.block;
     ShowParam();
     SetChannel(0);
-    return true;
 }
 
 void CNcSysMgrStandby::EnableControls(bool enable) {
@@ -310,13 +323,20 @@ TNvrN1Param CNcSysMgrStandby::FromControls() const {
 }
 
 bool CNcSysMgrStandby::IsModified(CControlUI*) {
+    if (Loading()) return false;
     if (!GetChannel()) return std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) != 0;
     const TNvrN1Param now = FromControls();
     return std::memcmp(&now, &m_tLoaded, kBlockLen) != 0;
 }
 
 bool CNcSysMgrStandby::SaveData(CControlUI* pageCtrl) {
-    if (!GetChannel() || !CheckData(pageCtrl)) return false;
+    // Nothing is known to save before the NVR has answered.
+    if (Loading() || !GetChannel()) return false;
+    if (!m_bKnown) {
+        m_pTips->ShowError(LangStr(kNotReadText));
+        return false;
+    }
+    if (!CheckData(pageCtrl)) return false;
     m_tParam = FromControls();
     if (std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) != 0) {
         if (!SysMgrSetBlock(this, *m_pTips, kBlockType, &m_tParam, kBlockLen)) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -76,6 +77,8 @@ public:
     void UpdateLanguage(CControlUI*) override { FillMasterList(); }
 
     const sysmgr_standby::TNvrN1Param& Block() const { return m_tParam; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     CControlUI* Find(const char* name) const;
@@ -91,10 +94,21 @@ private:
     // The block the controls stand for: the current one with the edited fields.
     sysmgr_standby::TNvrN1Param FromControls() const;
     bool CheckRange(const char* edit, int low, int high) const;
+    // What one load read of the NVR, away from the window thread.
+    struct TRead {
+        sysmgr_standby::TNvrN1Param block{};
+        bool read = false;
+    };
+    void TakeRead(const TRead& r);
 
     const TSysMgrTips* m_pTips;
     std::string m_sLoginUser;
     sysmgr_standby::TNvrN1Param m_tParam{}, m_tLoaded{};
     bool m_bFilling = false;
     bool m_bTimer = false;
+    // The block has been read from the NVR (or written to it): a save of fields never read
+    // would overwrite the NVR's with zeros.
+    bool m_bKnown = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

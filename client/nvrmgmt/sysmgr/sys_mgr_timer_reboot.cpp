@@ -67,7 +67,9 @@ int WeekItemOf(int64_t shown) {
 }  // namespace sysmgr_reboot
 
 CNcSysMgrTimerReboot::CNcSysMgrTimerReboot(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("maintenanceparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("maintenanceparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_load(owner, "maintenanceparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -132,9 +134,22 @@ void CNcSysMgrTimerReboot::ApplyLayout(int type) {
 }
 
 bool CNcSysMgrTimerReboot::LoadData(CControlUI*) {
-    uint8_t block[kBlockLen] = {};
-    if (SysMgrGetBlock(this, kBlockType, block, kBlockLen))
-        std::memcpy(&m_tRec, block, kBlockLen);
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    // The block waits for the NVR: it is read on the asker's thread.
+    m_load.Ask<TRead>(
+        TRead{},
+        [nvr](TRead& r) {
+            uint8_t block[kBlockLen] = {};
+            r.read = nvr && nvr->GetSystemParam(kBlockType, block, kBlockLen) == 0;
+            if (r.read) std::memcpy(&r.rec, block, kBlockLen);
+        },
+        [this](const TRead& r) { TakeRead(r); });
+    return true;
+}
+
+void CNcSysMgrTimerReboot::TakeRead(const TRead& r) {
+    if (r.read)
+        m_tRec = r.rec;
     else
         UikitLogError("读取NVR自动维护参数失败!\n");
     m_tLoaded = m_tRec;
@@ -147,7 +162,6 @@ bool CNcSysMgrTimerReboot::LoadData(CControlUI*) {
     ApplyLayout(m_tRec.type);
     m_bFilling = false;
     SetChannel(0);
-    return true;
 }
 
 TNvrTimerReboot CNcSysMgrTimerReboot::FromControls() {
@@ -158,7 +172,7 @@ TNvrTimerReboot CNcSysMgrTimerReboot::FromControls() {
 }
 
 bool CNcSysMgrTimerReboot::IsModified(CControlUI*) {
-    if (!GetChannel()) return false;
+    if (Loading() || !GetChannel()) return false;
     const TNvrTimerReboot now = FromControls();
     return std::memcmp(&now, &m_tLoaded, kBlockLen) != 0;
 }
@@ -182,7 +196,8 @@ bool CNcSysMgrTimerReboot::Notify(TNotifyUI& msg) {
 }
 
 bool CNcSysMgrTimerReboot::SaveData(CControlUI*) {
-    if (!GetChannel()) return false;
+    // Nothing is known to save before the NVR has answered.
+    if (Loading() || !GetChannel()) return false;
     const TNvrTimerReboot rec = FromControls();
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     const uint16_t r = nvr ? nvr->SetSystemParam(kBlockType, &rec, kBlockLen) : 0;

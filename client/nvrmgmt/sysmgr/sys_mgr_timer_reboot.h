@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/nvr_time.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -48,8 +49,16 @@ public:
     void UpdateLanguage(CControlUI*) override {}
 
     const sysmgr_reboot::TNvrTimerReboot& Record() const { return m_tRec; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
+    // What one load read of the NVR, away from the window thread.
+    struct TRead {
+        sysmgr_reboot::TNvrTimerReboot rec{};
+        bool read = false;
+    };
+    void TakeRead(const TRead& r);
     CComboUI* Combo(const char* name) const;
     int Selected(const char* combo) const;
     void SelectItem(const char* combo, int item);
@@ -61,4 +70,6 @@ private:
     sysmgr_reboot::TNvrTimerReboot m_tRec, m_tLoaded;
     int64_t m_tShown = 0;
     bool m_bFilling = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -62,3 +62,9 @@ bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size)
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
     return nvr && nvr->GetSystemParam(type, buf, size) == 0;
 }
+
+void SysMgrTakeInput(CControlUI* page, bool take) {
+    if (!page) return;
+    page->SetEnabled(take);
+    if (auto* box = static_cast<CContainerUI*>(page->GetInterface(DUI_CTR_CONTAINER))) box->SetMouseChildEnabled(take);
+}

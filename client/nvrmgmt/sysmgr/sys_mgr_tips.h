@@ -16,6 +16,8 @@ struct TSysMgrTips {
     CAnimateHorUI* success = nullptr;
     CControlUI* save = nullptr;
     CControlUI* quit = nullptr;
+    // The sign that the page in view is being read from the NVR.
+    CControlUI* busy = nullptr;
 
     // The text in the balloon beside `beside` (the save button when null), made visible.
     void ShowError(const char* text, CControlUI* beside = nullptr) const;
@@ -33,3 +35,7 @@ CAnimateHorUI* SysMgrPrepareBalloon(CPaintManagerUI& pm, const char* name, const
 // balloon. True when the NVR took it (and when the page has no NVR, as the shared save does).
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len);
 bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size);
+
+// A page's container takes the operator's input or not: while it does not, it is disabled
+// (no key reaches it by Tab) and none of its controls is hit by the mouse.
+void SysMgrTakeInput(CControlUI* page, bool take);

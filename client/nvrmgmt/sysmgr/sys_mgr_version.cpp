@@ -111,8 +111,8 @@ std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::str
     return current;
 }
 
-CNcSysMgrVersion::CNcSysMgrVersion(CPaintManagerUI* owner, uint8_t nvrIndex)
-    : INvrDataPage("sysinfoparam", owner, nvrIndex) {
+CNcSysMgrVersion::CNcSysMgrVersion(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
+    : INvrDataPage("sysinfoparam", owner, nvrIndex), m_load(owner, "sysinfoparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
 }
 
@@ -133,9 +133,7 @@ void CNcSysMgrVersion::SetLabel(CLabelUI* label, const std::string& text) {
     if (label) label->SetText(text.c_str());
 }
 
-bool CNcSysMgrVersion::StatusText(std::string* text) const {
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+bool CNcSysMgrVersion::StatusText(INVRDisp* disp, std::string* text) {
     uint8_t status[kStatusLen] = {};
     if (!disp || disp->GetNvrStatus(status) != 0) return false;
     *text = Text(status + kStatusTextAt, kStatusLen - kStatusTextAt);
@@ -146,20 +144,46 @@ bool CNcSysMgrVersion::LoadData(CControlUI*) {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     if (!nvr) return false;
     const uint16_t v = uint16_t(nvr->GetNvrVersion());
-    uint8_t* const info = m_abyInfo;
+    const int type = nvr->GetNvrType();
+    const bool revisionC = nvr->IsHwRevisionC();
+    TSysMgrVersionRead state;
+    std::memcpy(state.info, m_abyInfo, kAreaLen);
+    // The version block, the status and the hardware version wait for the NVR: they are
+    // read on the asker's thread.
+    m_load.Ask<TSysMgrVersionRead>(
+        std::move(state),
+        [nvr, v, type](TSysMgrVersionRead& r) {
+            INVRDisp* disp = nvr->Dispatcher();
+            if (v < kNewFormVersion) {
+                r.blockRead = nvr->GetSystemParam(kBlockType, r.info, kOldLen) == 0;
+            } else if ((r.blockRead = nvr->GetSystemParam(kBlockType, r.info, kNewLen) == 0)) {
+                r.statusRead = v >= kStatusLabelVersion && !OwnNumbering(type) && StatusText(disp, &r.status);
+            }
+            if (v >= kHardwareVersion) {
+                uint8_t* hard = r.info + kOldLen;
+                std::memset(hard, 0, kHardLen);
+                r.hardRead = disp && disp->GetHardwareVersion(hard, kHardLen) == 0;
+            }
+        },
+        [this, v, type, revisionC](const TSysMgrVersionRead& r) { TakeRead(v, type, revisionC, r); });
+    return true;
+}
+
+void CNcSysMgrVersion::TakeRead(uint16_t v, int type, bool hwRevisionC, const TSysMgrVersionRead& r) {
+    std::memcpy(m_abyInfo, r.info, kAreaLen);
+    const uint8_t* const info = m_abyInfo;
     uint32_t typeCode = 0;
     if (v < kNewFormVersion) {
-        if (GetNvrCfgParam(this, kBlockType, info, kOldLen)) {
+        if (r.blockRead) {
             SetLabel(m_pSoftware, Text(info + kVersionAt, kVersionLen));
             SetLabel(m_pBuildTime, Number("%u", Le32(info + kBuildAt)));
             SetLabel(m_pProduced, Text(info + kOldDateAt, kOldDateLen));
             SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
             SetLabel(m_pFlowCode, Text(info + kOldFlowAt, kOldFlowLen));
         }
-    } else if (GetNvrCfgParam(this, kBlockType, info, kNewLen)) {
-        std::string status;
-        if (!(v >= kStatusLabelVersion && !OwnNumbering(nvr->GetNvrType()) && StatusText(&status))) status.clear();
-        SetLabel(m_pSoftware, SysMgrSoftwareLabel(v, nvr->GetNvrType(), Text(info + kVersionAt, kVersionLen), status));
+    } else if (r.blockRead) {
+        const std::string status = r.statusRead ? r.status : std::string();
+        SetLabel(m_pSoftware, SysMgrSoftwareLabel(v, type, Text(info + kVersionAt, kVersionLen), status));
         SetLabel(m_pBuildTime, Number("%d", Le32(info + kBuildAt)));
         SetLabel(m_pProduced, Number("%u", Le32(info + kNewDateAt)));
         SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
@@ -170,19 +194,15 @@ bool CNcSysMgrVersion::LoadData(CControlUI*) {
     CControlUI* row = m_pOwner ? m_pOwner->FindControl("sysinfohorhardwareversion") : nullptr;
     if (v >= kHardwareVersion) {
         if (row) row->SetVisible(true);
-        INVRDisp* disp = nvr->Dispatcher();
-        uint8_t* hard = info + kOldLen;
-        std::memset(hard, 0, kHardLen);
-        if (!disp || disp->GetHardwareVersion(hard, kHardLen) != 0) {
+        if (!r.hardRead) {
             UikitLogError("获取硬件版本失败\n");
-            return false;
+            return;
         }
-        SetLabel(m_pHardware, Text(hard, kHardLen));
+        SetLabel(m_pHardware, Text(info + kOldLen, kHardLen));
     } else if (row) {
         row->SetVisible(false);
     }
-    if (!UikitNvr(m_byNvrIndex)) return true;
+    if (!UikitNvr(m_byNvrIndex)) return;
     const std::string current = m_pDevType ? m_pDevType->GetText().GetData() : "";
-    SetLabel(m_pDevType, SysMgrDeviceTypeText(typeCode, nvr->IsHwRevisionC(), current));
-    return true;
+    SetLabel(m_pDevType, SysMgrDeviceTypeText(typeCode, hwRevisionC, current));
 }

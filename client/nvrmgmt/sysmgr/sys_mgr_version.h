@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/uikit/data_page.h"
+
+class INVRDisp;
 
 namespace sysmgr_version {
 constexpr uint32_t kBlockType = 8;
@@ -24,19 +27,30 @@ std::string SysMgrSoftwareLabel(uint16_t version, int typeCode, const std::strin
 // The device type text of a type code.
 std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& current);
 
+// What one load of the page reads of the NVR, away from the window thread: the version
+// block (and the hardware version after it), the status text, and which were read.
+struct TSysMgrVersionRead {
+    uint8_t info[sysmgr_version::kAreaLen] = {};
+    bool blockRead = false, statusRead = false, hardRead = false;
+    std::string status;
+};
+
 class CNcSysMgrVersion : public INvrDataPage {
 public:
-    CNcSysMgrVersion(CPaintManagerUI* owner, uint8_t nvrIndex);
+    CNcSysMgrVersion(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
     bool InitPage() override { return true; }
     bool LoadData(CControlUI* pageCtrl) override;
     bool SaveData(CControlUI*) override { return true; }
     bool UpdateData(CControlUI* pageCtrl, bool bSave) override;
     bool CheckData(CControlUI*) override { return true; }
     bool Notify(TNotifyUI&) override { return false; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     void SetLabel(CLabelUI* label, const std::string& text);
-    bool StatusText(std::string* text) const;
+    static bool StatusText(INVRDisp* disp, std::string* text);
+    void TakeRead(uint16_t version, int type, bool hwRevisionC, const TSysMgrVersionRead& r);
 
     uint8_t m_abyInfo[sysmgr_version::kAreaLen] = {};
     CLabelUI* m_pDevType = nullptr;
@@ -46,4 +60,6 @@ private:
     CLabelUI* m_pSoftware = nullptr;
     CLabelUI* m_pBuildTime = nullptr;
     CLabelUI* m_pHardware = nullptr;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

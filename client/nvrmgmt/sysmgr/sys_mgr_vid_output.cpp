@@ -46,7 +46,7 @@ bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.Ge
 }  // namespace
 
 CNcSysMgrVidOutput::CNcSysMgrVidOutput(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("screenparam", owner, nvrIndex), m_pTips(tips) {
+    : INvrDataPage("screenparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "screenparam", tips, nvrIndex) {
     if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) {
         m_tKind.typeCode = nvr->GetNvrType();
         m_tKind.version = uint16_t(nvr->GetNvrVersion());
@@ -213,10 +213,22 @@ bool CNcSysMgrVidOutput::LoadData(CControlUI*) {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     if (!disp) return false;
-    uint8_t status[kOnvifWmsLen] = {};
-    if (disp->GetSystemOnvifWmsCfg(status, kOnvifWmsLen) == 0) m_bySingleForced = status[kOnvifSingleByte];
-    disp->GetOutputModeInfo30();
-    UikitLogInfo("[nc双屏]发送获取视频数据请求，等待nty...\n");
+    struct TRead {
+        uint8_t status[kOnvifWmsLen] = {};
+        bool read = false;
+    };
+    // The ONVIF switch record waits for the NVR: it is read on the asker's thread; the
+    // output modes are asked once it has answered and come as the NVR's notices.
+    m_load.Ask<TRead>(
+        TRead{}, [disp](TRead& r) { r.read = disp->GetSystemOnvifWmsCfg(r.status, kOnvifWmsLen) == 0; },
+        [this](const TRead& r) {
+            if (r.read) m_bySingleForced = r.status[kOnvifSingleByte];
+            IUikitNvr* now = UikitNvr(m_byNvrIndex);
+            INVRDisp* modes = now ? now->Dispatcher() : nullptr;
+            if (!modes) return;
+            modes->GetOutputModeInfo30();
+            UikitLogInfo("[nc双屏]发送获取视频数据请求，等待nty...\n");
+        });
     return true;
 }
 
@@ -588,7 +600,7 @@ bool CNcSysMgrVidOutput::Notify(TNotifyUI& msg) {
 
 bool CNcSysMgrVidOutput::IsModified(CControlUI*) {
     // What the operator chose against what was read: the page's records change only on a save.
-    if (!GetChannel()) return false;
+    if (Loading() || !GetChannel()) return false;
     TMainScrMode main = m_tMain;
     if (HasSelection("screentype")) main.byDoubleScreen = uint8_t(Value("screentype"));
     if (HasSelection("outputtype")) main.byOutputType = uint8_t(Value("outputtype"));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output_data.h"
 #include "client/uikit/data_page.h"
@@ -35,6 +36,8 @@ public:
     int MonitorNotices() const { return m_nMonitorNotices; }
     // The open countdown window, if any.
     CDlgResolutionRestore* Countdown() const { return m_pRestore; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     // Controls.
@@ -89,4 +92,6 @@ private:
     CDlgResolutionRestore* m_pRestore = nullptr;
     // Expires with the page: a save whose countdown outlived the page stops there.
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

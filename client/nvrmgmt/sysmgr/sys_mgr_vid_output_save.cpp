@@ -81,6 +81,8 @@ bool CNcSysMgrVidOutput::AskUnsupported(int mode, bool mainMark, bool minorMark,
 }
 
 bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     if (!GetChannel()) return true;
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     if (!nvr) return false;

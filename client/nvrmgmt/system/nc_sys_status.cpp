@@ -255,33 +255,63 @@ void CNcSysStatus::ShowQRCodeBmp() {
     ShowPicture("QBCodeBMP", bmp.data(), bmp.size(), "downloaded QR code");
 }
 
+void CNcSysStatus::ShowLoading() { SetShown("SysStatusBusy", Loading()); }
+
 void CNcSysStatus::InitStatus() {
     IManagerDisp* m = m_env.manager();
     INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
     if (!d) return;
-    if (FtpSwitchNvr()) SetFtpSwitch(kSwitchOn);
-    uint8_t rec[kNvrStatusLen] = {};
-    if (d->GetNvrStatus(rec) != 0 || !ParseNvrStatus(rec, sizeof rec, &m_tStatus)) {
+    const bool ftpSwitch = FtpSwitchNvr();
+    const bool hardware = Version() >= kHardwareFrom;
+    if (!hardware) ShowHardwareRow(false);
+    // The switch and the three reads each wait for the NVR: they go out on the asker's thread.
+    auto r = std::make_shared<TInitRead>();
+    ++m_nLoadsOut;
+    ShowLoading();
+    const bool asked = m_asker.Ask([this, d, r, ftpSwitch, hardware]() -> CNvrAsker::Answer {
+        if (ftpSwitch) {
+            uint8_t on = kSwitchOn;
+            d->SetSystemParam(kFtpSwitch, &on, 1);
+        }
+        uint8_t rec[kNvrStatusLen] = {};
+        r->statusRead = d->GetNvrStatus(rec) == 0 && ParseNvrStatus(rec, sizeof rec, &r->status);
+        if (hardware) {
+            char hw[kHardVerLen + 1] = {};
+            r->hardwareRead = d->GetHardwareVersion(hw, kHardVerLen) == 0;
+            r->hardware = hw;
+            if (!r->hardwareRead) return [this, r] { TakeInit(*r); };
+        }
+        r->block.assign(kDeviceBlockLen, 0);
+        r->blockRead = d->GetSystemParam(kConfigVer, r->block.data(), kDeviceBlockLen) == 0;
+        return [this, r] { TakeInit(*r); };
+    });
+    if (!asked) {
+        --m_nLoadsOut;
+        ShowLoading();
+    }
+}
+
+void CNcSysStatus::TakeInit(const TInitRead& r) {
+    --m_nLoadsOut;
+    ShowLoading();
+    if (!r.statusRead) {
         m_bStatusValid = false;
         NcLogError("CNcSysStatus: the status could not be read\n");
-    }
-    const uint16_t v = Version();
-    if (v < kHardwareFrom) {
-        ShowHardwareRow(false);
     } else {
-        char hw[kHardVerLen + 1] = {};
-        if (d->GetHardwareVersion(hw, kHardVerLen) != 0) {
+        m_tStatus = r.status;
+    }
+    if (Version() >= kHardwareFrom) {
+        if (!r.hardwareRead) {
             NcLogError("CNcSysStatus: the hardware version could not be read\n");
             return;
         }
-        SetTextOf("HardwareVersionEdit", hw);
+        SetTextOf("HardwareVersionEdit", r.hardware.c_str());
     }
-    uint8_t block[kDeviceBlockLen] = {};
-    if (d->GetSystemParam(kConfigVer, block, kDeviceBlockLen) != 0) {
+    if (!r.blockRead) {
         NcLogError("CNcSysStatus: the device block could not be read\n");
         return;
     }
-    ShowModel(block);
+    ShowModel(r.block.data());
     PlaceWebVersion();
     ::SetTimer(m_hWnd, kTimerRefresh, kRefreshMs, nullptr);
     FillStatus(true);
@@ -356,10 +386,22 @@ void CNcSysStatus::OnTimer() {
         --m_dwBackOff;
         return;
     }
-    uint8_t rec[kNvrStatusLen] = {};
-    const int rc = d->GetNvrStatus(rec);
-    TNvrStatus s;
-    if (rc != 0 || !ParseNvrStatus(rec, sizeof rec, &s)) {
+    // A refresh still out takes this tick too: the refreshes do not pile up behind a slow NVR.
+    if (Loading()) return;
+    ++m_nLoadsOut;
+    const bool asked = m_asker.Ask([this, d]() -> CNvrAsker::Answer {
+        uint8_t rec[kNvrStatusLen] = {};
+        const int rc = d->GetNvrStatus(rec);
+        TNvrStatus s;
+        const bool parsed = rc == 0 && ParseNvrStatus(rec, sizeof rec, &s);
+        return [this, rc, parsed, s] { TakeRefresh(rc, parsed, s); };
+    });
+    if (!asked) --m_nLoadsOut;
+}
+
+void CNcSysStatus::TakeRefresh(int rc, bool parsed, const TNvrStatus& s) {
+    --m_nLoadsOut;
+    if (!parsed) {
         m_bStatusValid = false;
         NcLogError("CNcSysStatus: the status refresh failed (%d)\n", rc);
         m_dwBackOff = kBackOffTicks;

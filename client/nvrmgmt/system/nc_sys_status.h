@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/system/nvr_status_records.h"
 #include "client/uikit/dialog_base.h"
@@ -48,11 +50,26 @@ public:
     void OnTimer();
     uint32_t Refreshes() const { return m_dwRefreshes; }
     bool StatusValid() const { return m_bStatusValid; }
+    // The opening reads or a refresh are out: the NVR has not answered yet.
+    bool Loading() const { return m_nLoadsOut > 0; }
     // Where the QR code fetched from the NVR's FTP server lands ("" before the first).
     const std::string& QrFile() const { return m_strQrFile; }
 
+    // What the opening reads give, away from the window thread.
+    struct TInitRead {
+        bool statusRead = false;
+        TNvrStatus status;
+        bool hardwareRead = false;
+        std::string hardware;
+        bool blockRead = false;
+        std::vector<uint8_t> block;
+    };
+
 private:
     void InitStatus();
+    void TakeInit(const TInitRead& r);
+    void TakeRefresh(int rc, bool parsed, const TNvrStatus& s);
+    void ShowLoading();
     void InitP2P();
     void ShowP2P(const TP2PStatus& p2p, const char* tips, const char* tips2);
     void ShowQrBmp(const char* control);
@@ -82,4 +99,7 @@ private:
     TFtpTaskInfo m_tQrTask;
     std::string m_strQrDir, m_strQrFile;
     IManagerDisp* m_pRegManager = nullptr;
+    int m_nLoadsOut = 0;
+    // Declared last: it ends first, so no answer reaches a window being taken apart.
+    CNvrAsker m_asker;
 };

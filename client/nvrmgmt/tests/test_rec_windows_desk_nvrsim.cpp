@@ -124,12 +124,13 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     EXPECT_EQ(ChannelItems(), kChannels);
 }
 
-// The NAT page of the NVR of `make run`: its ports as the items give them, saved as loaded
-// with nothing refused; a refusal of a port that is greyed in its edit points at the port
-// table, where that port is edited.
+// The NAT page of the NVR of `make run`: its ports as the items give them, read without
+// waiting on the window thread and saved as loaded with nothing refused; a refusal of a port
+// that is greyed in its edit points at the port table, where that port is edited.
 class NatDeskNvr : public SysMgrNvrsim {
 protected:
     void OpenNatPage() {
+        CountPageWaits();
         ShowPage("natmgrfunc", 900, 800);
         ASSERT_NE(dlg->Page("natparam"), nullptr);
     }
@@ -144,6 +145,7 @@ protected:
 
 TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     OpenNatPage();
+    ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "nvrnatport"), "6036");
     EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "6060");
     EditDevicePort();

@@ -16,8 +16,10 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_sim_nvr.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -99,8 +101,14 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        WaitLoaded();
+    }
+    // The page in view has its NVR's answer (the dialog's busy sign is down).
+    virtual void WaitLoaded() {
+        EXPECT_TRUE(PumpUntil([this] { return !ua::IsVisible(h, "sysmgrbusy"); }));
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h) ::DestroyWindow(h);
         ua::PumpMessages();
         dlg.reset();
@@ -139,12 +147,24 @@ protected:
         if (const char* dir = std::getenv("SYSMGR_SHOTS"))
             ua::Snapshot(w ? w : h, std::string(dir) + "/" + name + ".png");
     }
+    // The waits for the NVR made on this thread, the test's window thread, counted from now on.
+    void CountPageWaits() {
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+    }
+    void ExpectNoPageWait() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    }
     // The dialog at a size that shows the whole page, on the page of that option.
     void ShowPage(const char* option, int width, int height) {
         ::MoveWindow(h, 0, 0, width, height, TRUE);
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, option)) << option;
         ua::PumpMessages();
+        WaitLoaded();
     }
     // The dialog closed and made anew, so that its pages read the NVR again.
     void Recreate(int width, int height) {
@@ -155,6 +175,7 @@ protected:
                         width, height);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        WaitLoaded();
     }
     void Save() {
         ASSERT_TRUE(ua::Click(h, "sysmgrsave"));

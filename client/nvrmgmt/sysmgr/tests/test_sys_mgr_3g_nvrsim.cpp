@@ -46,6 +46,7 @@ protected:
         OpenPage();
     }
     void OpenPage() {
+        CountPageWaits();
         ShowPage("3gmgrfunc", 900, 700);
         page = static_cast<CNcSysMgr3G*>(dlg->Page("3gparam"));
         ASSERT_NE(page, nullptr);
@@ -66,6 +67,7 @@ protected:
 };
 
 TEST_F(SysMgr3G, TheBlockShowsAndThePasswordIsMasked) {
+    ExpectNoPageWait();
     EXPECT_TRUE(ua::IsSelected(h, "3gmgrcheck"));
     EXPECT_EQ(ua::GetText(h, "3gmgreditapn"), "cmnet");
     EXPECT_EQ(ua::GetText(h, "3gmgreditname"), "dial");

@@ -85,6 +85,7 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
+        CountPageWaits();
         ShowPage("4gfunc", 900, 720);
         page = static_cast<CNcSysMgr4g*>(dlg->Page("hor4gparam"));
         ASSERT_NE(page, nullptr);
@@ -106,6 +107,7 @@ protected:
 };
 
 TEST_F(SysMgr4g, TheStateAndBothBlocksShowAsRead) {
+    ExpectNoPageWait();
     Shot("sys_mgr_4g_state");
     EXPECT_EQ(ua::GetText(h, "SimStateLabel"), LangStr(20832));
     EXPECT_EQ(ua::GetText(h, "NetStateLabel"), LangStr(20836));

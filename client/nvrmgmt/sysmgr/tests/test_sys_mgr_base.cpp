@@ -3,6 +3,7 @@
 // time's check, and which blocks a save sends in which order.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -88,6 +89,12 @@ protected:
         h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        // The page reads its blocks away from the window thread; the answer comes as a message.
+        const auto* page = static_cast<CNcSysMgrBase*>(dlg->Page("baseparam"));
+        ASSERT_NE(page, nullptr);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (page->Loading() && std::chrono::steady_clock::now() < end) ua::PumpMessages();
+        ASSERT_FALSE(page->Loading());
     }
     void TearDown() override {
         if (h) ::DestroyWindow(h);

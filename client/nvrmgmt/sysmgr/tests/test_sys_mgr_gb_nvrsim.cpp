@@ -98,6 +98,7 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
+        CountPageWaits();
         ShowPage("gbmgrfunc", 1000, 800);
         page = static_cast<CNcSysMgrGB*>(dlg->Page("gbparam"));
         ASSERT_NE(page, nullptr);
@@ -137,6 +138,7 @@ TEST(GbIds, TheTypeCodeAndTheAutomaticNumbers) {
 }
 
 TEST_F(SysMgrGb, TheRecordsShowAsReadAndTheIdTypeDecidesTheChannels) {
+    ExpectNoPageWait();
     EXPECT_TRUE(ua::IsVisible(h, "horhisi_1"));
     EXPECT_FALSE(ua::IsVisible(h, "horx86_1"));
     EXPECT_TRUE(ua::IsSelected(h, "gbmgrcheckgbhisi"));

@@ -37,8 +37,11 @@ protected:
 
 TEST_F(SysMgrInfo, ThePageShowsTheNvrsRecordsAndHidesTheSaveButtons) {
     ASSERT_TRUE(ua::IsVisible(h, "sysinfomgrfunc"));
+    CountPageWaits();
     ASSERT_TRUE(ua::Click(h, "sysinfomgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
+    ExpectNoPageWait();
     EXPECT_EQ(dlg->CurrentPage(), SYSMGR_SYSINFO);
     EXPECT_TRUE(ua::IsVisible(h, "sysinfoparam"));
     EXPECT_FALSE(ua::IsVisible(h, "baseparam"));
@@ -62,6 +65,7 @@ TEST_F(SysMgrInfo, ThePageShowsTheNvrsRecordsAndHidesTheSaveButtons) {
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     EXPECT_EQ(dlg->CurrentPage(), SYSMGR_BASE);
     EXPECT_TRUE(ua::IsVisible(h, "sysmgrsave"));
     EXPECT_TRUE(SetsSince(mark).empty());
@@ -71,6 +75,7 @@ TEST_F(SysMgrInfo, AFailedHardwareReadLeavesTheTypeUnshown) {
     ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_HARDVER_REQ) + " nack 42101"), "ok");
     ASSERT_TRUE(ua::Click(h, "sysinfomgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     EXPECT_EQ(ua::GetText(h, "sysinfodeviceserial"), "SN0042-7731");  // the block was read
     EXPECT_EQ(ua::GetText(h, "sysinfohardwareversion"), "");
     EXPECT_EQ(ua::GetText(h, "sysinfodevicetype"), "");

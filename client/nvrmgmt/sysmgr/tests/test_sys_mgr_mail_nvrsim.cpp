@@ -63,6 +63,7 @@ protected:
         OpenPage();
     }
     void OpenPage() {
+        CountPageWaits();
         ShowPage("mailmgrfunc", 1000, 800);
         page = static_cast<CNcSysMgrMail*>(dlg->Page("mailparam"));
         ASSERT_NE(page, nullptr);
@@ -76,6 +77,7 @@ protected:
 };
 
 TEST_F(SysMgrMail, TheRecordsShowAndAServerGivenByAddressShowsDotted) {
+    ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "mailparamlocalmail"), "nvr@example.test");
     EXPECT_EQ(ua::GetText(h, "mailparamsmtpdomain"), "smtp.example.test");
     EXPECT_EQ(ua::GetText(h, "mailparamsmtpdomainport"), "25");

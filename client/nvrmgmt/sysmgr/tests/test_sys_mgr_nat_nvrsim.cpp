@@ -64,10 +64,7 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "natmgrfunc"));
-        ua::PumpMessages();
+        ShowPage("natmgrfunc", 900, 800);
         page = static_cast<CNcSysMgrNat*>(dlg->Page("natparam"));
         ASSERT_NE(page, nullptr);
     }

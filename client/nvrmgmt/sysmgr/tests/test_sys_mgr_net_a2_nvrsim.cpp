@@ -52,6 +52,7 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, "netmgrfunc"));
         ua::PumpMessages();
+        WaitLoaded();
     }
 };
 

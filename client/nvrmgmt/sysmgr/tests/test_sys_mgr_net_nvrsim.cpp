@@ -86,6 +86,7 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, "netmgrfunc"));
         ua::PumpMessages();
+        WaitLoaded();
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_NET);
     }
     // Types a dotted address into an IP address control from its first field.
@@ -182,6 +183,7 @@ TEST_F(SysMgrNet, BadPortsAndAPortUsedTwiceAreRefusedBeforeAnythingIsSent) {
         EXPECT_TRUE(WritesSince(mark).empty()) << c.edit << " " << c.text;
         ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
         ua::PumpMessages();
+        WaitLoaded();
     }
     // A port above its largest value snaps back while it is typed.
     Retype("netncresendport", "65151");
@@ -418,16 +420,15 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "serialportmgrfunc"));
-        ua::PumpMessages();
+        CountPageWaits();
+        ShowPage("serialportmgrfunc", 900, 800);
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_SERIAL);
     }
     bool Selected(const char* name) { return ua::IsSelected(h, name); }
 };
 
 TEST_F(SysMgrSerial, ShowsPortOneAndRefusesTheAlarmCardThePortTwoHas) {
+    ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "baudrate"), "9600");
     EXPECT_EQ(ua::GetText(h, "databit"), "8");
     EXPECT_TRUE(ua::IsVisible(h, "serialport485"));

@@ -61,6 +61,7 @@ protected:
         OpenPage();
     }
     void OpenPage() {
+        CountPageWaits();
         ShowPage("platformmgrfunc", 1000, 800);
         page = static_cast<CNcSysMgrPlatform*>(dlg->Page("platformparam"));
         ASSERT_NE(page, nullptr);
@@ -113,6 +114,7 @@ TEST(PlatformIds, TheLockByteDecidesWhetherTheTypeCanBeChosen) {
 }
 
 TEST_F(SysMgrPlatform, TheBlockAndTheExtensionWordShowAsRead) {
+    ExpectNoPageWait();
     EXPECT_TRUE(ua::IsSelected(h, "enjoyplatform"));
     EXPECT_EQ(ua::GetText(h, "platformtype"), "Solvard");
     EXPECT_TRUE(ua::IsEnabled(h, "platformtype"));
@@ -240,6 +242,7 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     // The NVR number saved on the base page.
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     Retype("basenvrid", "9");
     size_t mark = env->Requests().size();
     SaveAnswering("IDCANCEL");
@@ -252,6 +255,7 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     ASSERT_EQ(env->Control(kNack), "ok");
     ASSERT_TRUE(ua::Click(h, "platformmgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     ASSERT_EQ(env->Control(kClear), "ok");
     Retype("platformport", "6000");
     mark = env->Requests().size();
@@ -266,6 +270,7 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     ASSERT_EQ(env->Control(kNack), "ok");
     ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
     ua::PumpMessages();
+    WaitLoaded();
     ASSERT_EQ(env->Control(kClear), "ok");
     Retype("basenvrid", "7");
     mark = env->Requests().size();

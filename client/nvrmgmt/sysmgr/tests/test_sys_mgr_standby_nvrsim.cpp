@@ -74,6 +74,7 @@ protected:
         OpenPage();
     }
     void OpenPage() {
+        CountPageWaits();
         ShowPage("hotstandbyfunc", 900, 800);
         page = static_cast<CNcSysMgrStandby*>(dlg->Page("hotstandbyparam"));
         ASSERT_NE(page, nullptr);
@@ -119,6 +120,7 @@ protected:
 };
 
 TEST_F(SysMgrStandby, AWorkingMachineShowsItsSettingsAndTheStandbyLoginIsMasked) {
+    ExpectNoPageWait();
     EXPECT_TRUE(ua::IsSelected(h, "EnableModeCheckHotstandby"));
     EXPECT_EQ(ua::GetText(h, "ModeComboHotstandby"), LangStr(20718));
     EXPECT_TRUE(ua::IsVisible(h, "MasterInfoVer"));
@@ -202,6 +204,29 @@ TEST_F(SysMgrStandby, OutOfRangeValuesAreRefusedBesideTheirFieldAndNothingIsSent
     char want[256];
     std::snprintf(want, sizeof want, LangStr(29017), LangStr(61198), 1);
     EXPECT_NE(Bare(ua::GetText(h, "Animate_tip")).find(Bare(want)), std::string::npos);
+}
+
+// A block the NVR did not give is not written back with zeros in the fields never shown:
+// the save is refused and says why.
+TEST_F(SysMgrStandby, APageWhoseBlockWasNotReadRefusesItsSave) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"), "ok");
+    Recreate(900, 800);
+    OpenPage();
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    ASSERT_TRUE(ua::Click(h, "EnableModeCheckHotstandby"));
+    ua::PumpMessages();
+    ASSERT_TRUE(page->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    // Read again, the page saves.
+    ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
+    ua::PumpMessages();
+    WaitLoaded();
+    Retype("MasterIDEdit", "12");
+    Save();
+    EXPECT_EQ(SetsSince(mark).size(), 1u);
 }
 
 TEST_F(SysMgrStandby, ASaveWritesTheBlockAsLaidOutAndAnUnchangedPageSendsNothing) {

@@ -40,8 +40,10 @@ protected:
         ASSERT_EQ(env->Control("item 54 " + Hex(SyncBlock(1))), "ok");
     }
     void Open() {
+        CountPageWaits();
         ASSERT_TRUE(ua::Click(h, "systimemgrfunc"));
         ua::PumpMessages();
+        WaitLoaded();
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_SYSTIME);
         page = static_cast<CDlgNvrCfgSysTime*>(dlg->Page("systimeparam"));
         ASSERT_NE(page, nullptr);
@@ -88,6 +90,7 @@ protected:
 
 TEST_F(SysMgrTime, ThePageShowsTheNvrsClockAndSource) {
     Open();
+    ExpectNoPageWait();
     EXPECT_TRUE(ua::IsVisible(h, "systimeparam"));
     EXPECT_TRUE(ua::IsVisible(h, "horTimeSynSource"));
     EXPECT_EQ(ua::GetText(h, "ComboPlatType"), "SNTP");

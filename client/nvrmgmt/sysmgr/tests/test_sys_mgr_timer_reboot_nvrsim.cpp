@@ -33,6 +33,7 @@ protected:
         OpenPage();
     }
     void OpenPage() {
+        CountPageWaits();
         ShowPage("maintenancemgrfunc", 900, 800);
         page = static_cast<CNcSysMgrTimerReboot*>(dlg->Page("maintenanceparam"));
         ASSERT_NE(page, nullptr);
@@ -68,6 +69,7 @@ protected:
 };
 
 TEST_F(SysMgrTimerReboot, StoredBlocksShowAsTypeDayAndTime) {
+    ExpectNoPageWait();
     const struct {
         const char* block;
         int typeText;

@@ -76,6 +76,8 @@ protected:
         h = wnd->Create(nullptr, "NVRSysStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        // The opening reads are answered away from the window thread.
+        ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
     }
     // The window closed and its object gone, for the next Open.
     void CloseAndDelete() {

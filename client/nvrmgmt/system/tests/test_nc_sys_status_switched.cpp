@@ -84,6 +84,7 @@ TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
     env.lib = [n]() { return n->GetLibData(); };
     env.closed = [this] { closed = true; };
     Show(new CNcSysStatus(std::move(env), uint8_t(ins)), "NVRSysStatusWnd");
+    ASSERT_TRUE(PumpUntil([&] { return !static_cast<CNcSysStatus*>(wnd)->Loading(); }));
     EXPECT_TRUE(ua::IsVisible(h, "ver2"));
     EXPECT_FALSE(ua::IsVisible(h, "ver1"));
     for (const char* row : {"horICEState", "horRegisterICEID", "horAppleQBCodeBMPTips", "horAndroidQBCodeBMPTips"})
