@@ -247,6 +247,11 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     ASSERT_TRUE(WaitPlayingRow(
         screen, list, [&](int y) { return y == rowA; }, 30000))
         << "next did not wrap";
+    // The first entry plays again: its pictures move on (the player takes snapshots of a
+    // file that plays or is paused, not of one still being opened).
+    TShot wrapped, moved;
+    ASSERT_TRUE(WaitNewPicture(screen, pic, TShot{}, &wrapped)) << "no picture after the wrap";
+    ASSERT_TRUE(WaitNewPicture(screen, pic, wrapped, &moved)) << "the picture does not move after the wrap";
 
     // A snapshot lands in the pictures folder as a JPEG of the clip's size, and the folder
     // is opened once.
