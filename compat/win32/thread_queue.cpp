@@ -232,7 +232,23 @@ bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool rem
         }
         return true;
     }
+    // Mouse input belongs to the window that has the capture when it is taken, whichever
+    // window was under the pointer when it came in: a move or release queued behind the press
+    // whose handling set the capture goes to the window that took the press.
+    HWND capture = GetCapture();
+    POINT captureOrigin{0, 0};
+    if (capture) {
+        auto w = Find(capture);
+        if (!w || w->threadId != tid_ || !ClientToScreen(capture, &captureOrigin)) capture = nullptr;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
+    if (capture)
+        for (MSG& m : input_)
+            if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL &&
+                m.hwnd != capture) {
+                m.hwnd = capture;
+                m.lParam = MAKELPARAM(m.pt.x - captureOrigin.x, m.pt.y - captureOrigin.y);
+            }
     // The first match at or after head; a match at head is removed by moving head on.
     auto takeFrom = [&](auto& q, size_t& head) {
         for (auto it = q.begin() + std::ptrdiff_t(head); it != q.end(); ++it) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "client/core/nc_msg_handle.h"
 #include "compat/uitk/uitk_automation.h"
@@ -24,6 +25,10 @@ namespace {
 
 CNvrSimEnv* g_env = nullptr;
 bool g_libStarted = false;
+
+// Starts of a simulator on newly chosen ports, and what it prints once it listens on them.
+constexpr int kSimStartTries = 3;
+constexpr char kSimListening[] = "nvrsim listening on";
 
 std::string SimProgram() { return std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/nvrsim"; }
 
@@ -58,16 +63,30 @@ CNvrSimEnv* CNvrSimEnv::Get() { return g_env; }
 
 uint16_t CNvrSimEnv::StartSim(CPeerProcess* process, const CTempDir& dir, const std::string& name,
                               std::vector<std::string> args, uint16_t* controlPort) {
-    const uint16_t port = FreeTcpPort();
-    std::vector<std::string> argv = {SimProgram(), "--port", std::to_string(port)};
-    if (controlPort) {
-        *controlPort = FreeTcpPort();
-        argv.insert(argv.end(), {"--control", std::to_string(*controlPort)});
+    // A port found free may be taken by another program before the simulator binds it; the
+    // ports are the simulator's once it says that it listens on both, and it is started
+    // again on new ones when it could not.
+    const std::string log = dir.File(name + ".log");
+    auto listens = [&] {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find(kSimListening) != std::string::npos;
+    };
+    for (int attempt = 0; attempt < kSimStartTries; ++attempt) {
+        const uint16_t port = FreeTcpPort();
+        std::vector<std::string> argv = {SimProgram(), "--port", std::to_string(port)};
+        if (controlPort) {
+            *controlPort = FreeTcpPort();
+            argv.insert(argv.end(), {"--control", std::to_string(*controlPort)});
+        }
+        argv.insert(argv.end(), args.begin(), args.end());
+        if (!process->Start(argv, log)) return 0;
+        WaitUntil([&] { return listens() || !process->Running(); }, 30000, 20);
+        if (process->Running() && listens()) return port;
+        process->Stop();
     }
-    argv.insert(argv.end(), args.begin(), args.end());
-    if (!process->Start(argv, dir.File(name + ".log"))) return 0;
-    if (!WaitPortAccepts(port) || (controlPort && !WaitPortAccepts(*controlPort))) return 0;
-    return port;
+    return 0;
 }
 
 void CNvrSimEnv::SetUp() {

@@ -402,6 +402,39 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     EnableWindow(top, TRUE);
 }
 
+// A thread that is slow to take its input: the press, a move over another window and the
+// release all came in before the press was handled. The press's handler takes the capture,
+// so the move and the release reach the pressed window as they would had they come later.
+TEST_F(WindowTest, InputQueuedBehindThePressThatTakesTheCaptureGoesToTheCapture) {
+    std::vector<std::tuple<HWND, UINT, LPARAM>> got;
+    HWND pane = nullptr;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) got.emplace_back(hwnd, msg, lp);
+        if (hwnd == pane && msg == WM_LBUTTONDOWN) SetCapture(pane);
+        if (hwnd == pane && msg == WM_LBUTTONUP) ReleaseCapture();
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND top = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 400, 300);
+    pane = MakeWindow(&h, WS_CHILD | WS_VISIBLE, top, 50, 50, 100, 100);
+    HWND other = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 600, 100, 200, 200);
+    InjectMouseButton(160, 170, 0, true);
+    InjectMouseMove(650, 150);
+    InjectMouseButton(650, 150, 0, false);
+    DrainMessages();
+    using TGot = std::tuple<HWND, UINT, LPARAM>;
+    EXPECT_EQ(got, (std::vector<TGot>{TGot{pane, WM_LBUTTONDOWN, MAKELPARAM(10, 20)},
+                                      TGot{pane, WM_MOUSEMOVE, MAKELPARAM(500, 0)},
+                                      TGot{pane, WM_LBUTTONUP, MAKELPARAM(500, 0)}}))
+        << "the window over which the pointer was let go is " << other;
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // Without a capture the input stays with the window under the pointer.
+    got.clear();
+    InjectMouseMove(650, 150);
+    DrainMessages();
+    EXPECT_EQ(got, (std::vector<TGot>{TGot{other, WM_MOUSEMOVE, MAKELPARAM(50, 50)}}));
+}
+
 TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
     std::vector<HWND> keys;
     Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
