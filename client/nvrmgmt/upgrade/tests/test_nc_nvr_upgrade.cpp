@@ -243,6 +243,8 @@ TEST_F(NvrUpgradeSim, AVersionAnswerWithoutAPackageDateLeavesTheStartFree) {
     const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions; })) << "no version query";
+    // The answer is in before the guard runs out: a start is refused while the query is open.
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->VersionQueryOpen(); })) << "the version query is not answered";
     ua::AdvanceClock(CNcNvrUpgrade::kGuardMs);
     ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "btnupgrade"); })) << "the guard does not free the start";
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
