@@ -9,6 +9,10 @@
 // (the frame number, a row of black and white blocks, is read back from the screen; each new
 // number counts), the UI thread's and the busiest thread's share of a core (ours), resident
 // memory. Ours and ffplay alternate, size by size, so both see the same load of the machine.
+//
+// Time to the first picture: from the double click on a camera's row to its picture in its
+// pane, against ffplay's start to its first frame of the same clip in a window at the pane's
+// place, each read back from the screen the same way, one camera (one ffplay) after the other.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -440,6 +444,117 @@ void BM_FfplayApp(benchmark::State& state) {
     for (auto& p : players) p->Stop(3000);
 }
 
+// ---- time to the first picture ----
+
+constexpr int kFirstPictureRuns = 4;  // one per pane of the four-pane layout
+constexpr int kFirstPictureTimeoutMs = 20000;
+
+// Seconds from `t0` until `inside` shows a picture; negative when it did not in time.
+double SecondsToPicture(const acceptance::CXScreen& screen, const TRect& inside,
+                        std::chrono::steady_clock::time_point t0) {
+    double seconds = -1;
+    corvane_test::WaitUntil(
+        [&] {
+            if (!acceptance::ShowsVideo(screen.Shot(), inside)) return false;
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            return true;
+        },
+        kFirstPictureTimeoutMs, 5);
+    return seconds;
+}
+
+void ReportFirstPictures(benchmark::State& state, const std::vector<double>& times) {
+    double sum = 0, worst = 0;
+    for (double t : times) {
+        sum += t;
+        worst = std::max(worst, t);
+    }
+    state.counters["first_picture_ms"] = times.empty() ? 0 : 1000.0 * sum / double(times.size());
+    state.counters["first_picture_worst_ms"] = 1000.0 * worst;
+}
+
+// Ours: the four-pane layout, then each camera's row double-clicked; it plays in the next idle pane.
+void BM_DeskFirstPicture(benchmark::State& state) {
+    const int h = int(state.range(0));
+    const std::string clip = ClipFor(h);
+    if (clip.empty()) {
+        state.SkipWithError("no clip (ffmpeg missing?)");
+        return;
+    }
+    acceptance::TSimSpec cams;
+    cams.devices.clear();
+    for (int i = 1; i <= kFirstPictureRuns; ++i)
+        cams.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
+    cams.clip = clip;
+    cams.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
+    auto session = std::make_unique<acceptance::CDeskSession>();
+    if (!session->Start(cams) || !session->LogIn()) {
+        session = std::make_unique<acceptance::CDeskSession>();
+        if (!session->Start(cams) || !session->LogIn()) {
+            state.SkipWithError("the client did not start or log in");
+            return;
+        }
+    }
+    acceptance::CDeskSession& s = *session;
+    const TShot before = s.Screen().Shot();
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
+                            200);
+    s.Screen().Click(acceptance::kFourPanesX, acceptance::kBarY);
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int i = 0; i < kFirstPictureRuns; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(i + 1));
+            const double t = SecondsToPicture(s.Screen(), acceptance::PaneInside(2, i), t0);
+            if (t < 0) {
+                state.SkipWithError("a camera double-clicked showed no picture");
+                return;
+            }
+            times.push_back(t);
+        }
+    }
+    ReportFirstPictures(state, times);
+}
+
+// ffplay: one process after the other, each started in a window at a pane's place.
+void BM_FfplayFirstPicture(benchmark::State& state) {
+    const std::string clip = LoopableClip(ClipFor(int(state.range(0))));
+    corvane_test::XvfbServer xvfb;
+    if (clip.empty() || !xvfb.Start("1920x1080x24")) {
+        state.SkipWithError("no clip or no Xvfb");
+        return;
+    }
+    acceptance::CXScreen screen(xvfb.Display());
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    std::vector<std::unique_ptr<corvane_test::CPeerProcess>> players;
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int i = 0; i < kFirstPictureRuns; ++i) {
+            const TRect r = acceptance::Pane(2, i);
+            auto p = std::make_unique<corvane_test::CPeerProcess>();
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!p->Start(
+                    {"ffplay", "-loglevel", "quiet", "-an", "-noborder", "-loop", "0", "-left", std::to_string(r.x),
+                     "-top", std::to_string(r.y), "-x", std::to_string(r.w), "-y", std::to_string(r.h), clip},
+                    "/dev/null")) {
+                state.SkipWithError("ffplay missing");
+                return;
+            }
+            const double t = SecondsToPicture(screen, acceptance::PaneInside(2, i), t0);
+            players.push_back(std::move(p));
+            if (t < 0) {
+                state.SkipWithError("an ffplay window showed no picture");
+                return;
+            }
+            times.push_back(t);
+        }
+    }
+    ReportFirstPictures(state, times);
+    for (auto& p : players) p->Stop(3000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -459,6 +574,18 @@ int main(int argc, char** argv) {
             ->Args({panes, h})
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    }
+    for (int h : {360, 1080}) {
+        benchmark::RegisterBenchmark("BM_DeskFirstPicture", BM_DeskFirstPicture)
+            ->Arg(h)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FfplayFirstPicture", BM_FfplayFirstPicture)
+            ->Arg(h)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
     benchmark::RegisterBenchmark("BM_DeskAppFewShown", BM_DeskAppFewShown)

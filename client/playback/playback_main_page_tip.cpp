@@ -96,8 +96,13 @@ void CPlaybackPage::OnScaleTimeTipShow(uint32_t t, int paneNo) {
     // labels.
     const int x = m_pPlaybackTab->Scale(paneNo - 1).XOfTime(t);
     const int top = scale->GetPos().top;
+    // While the scale is dragged the tip names the time play starts from once it is let go
+    // (the next record's start for a time without a record), at the time dragged to.
+    uint32_t shown = t;
+    if (m_pPlaybackTab->Scale(paneNo - 1).IsDragging() && m_pPlaybackTab->Records().m_nPlayMode != 1)
+        if (const uint32_t from = m_pPlaybackTab->SeekStartTime(paneNo - 1, t)) shown = from;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    m_pPlaybackTab->SplitNvrTime(t, 0, &y, &mo, &d, &h, &mi, &s);
+    m_pPlaybackTab->SplitNvrTime(shown, 0, &y, &mo, &d, &h, &mi, &s);
     char text[16];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", h, mi, s);
     HWND tip = m_pScaleTip->GetHWND();

@@ -711,26 +711,34 @@ void CPlaybackTab::StopPanePlaybackThen(int index, uint8_t reqState) {
 
 void CPlaybackTab::SeekPaneToTime(int pane, uint32_t t) { SeekPane(pane - 1, t); }
 
-void CPlaybackTab::SeekPane(int index, uint32_t t) {
-    if (index < 0 || index >= kPanes || t == 0 || !Playing(m_tCore.aPanes[index])) return;
+uint32_t CPlaybackTab::SeekStartTime(int index, uint32_t t, bool* playsOn) const {
+    if (playsOn) *playsOn = false;
+    if (index < 0 || index >= kPanes || t == 0 || !Playing(m_tCore.aPanes[index])) return 0;
     const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     uint32_t f = 0, l = 0;
-    if (p.m_bRangeSet && p.GetRecordTimeRange(&f, &l) && l != 0 && t >= l) return;
+    if (p.m_bRangeSet && p.GetRecordTimeRange(&f, &l) && l != 0 && t >= l) return 0;
+    if (const uint32_t from = p.RecordTimeAtOrAfter(t)) return from;
+    int y = 0, m = 0, d = 0;
+    const_cast<CPlaybackTab*>(this)->SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), &y, &m, &d,
+                                                  nullptr, nullptr, nullptr);
+    if (!p.HasDayRecords(y, m, d) && !(m_pEnv && t > m_pEnv->Now())) return t;
+    if (playsOn) *playsOn = true;
+    return PlayTime(index);
+}
+
+void CPlaybackTab::SeekPane(int index, uint32_t t) {
     // A time without a record plays from the next record; with none after it (past the
     // day's last record, or in the future) the pane plays on where it was and its scale
     // goes back there. A day whose records are not held yet is left to the NVR.
-    int y = 0, m = 0, d = 0;
-    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), &y, &m, &d, nullptr, nullptr, nullptr);
-    const uint32_t from = p.RecordTimeAtOrAfter(t);
-    if (from == 0 && (p.HasDayRecords(y, m, d) || (m_pEnv && t > m_pEnv->Now()))) {
-        if (const uint32_t now = PlayTime(index)) {
-            m_apScale[index]->SetCurTime(now, 0);
-            RedrawPlaybackScale(index + 1);
-        }
+    bool playsOn = false;
+    const uint32_t from = SeekStartTime(index, t, &playsOn);
+    if (from == 0) return;
+    if (playsOn) {
+        m_apScale[index]->SetCurTime(from, 0);
+        RedrawPlaybackScale(index + 1);
         return;
     }
-    if (from) t = from;
-    if (TakesSeek(PlayType(index))) SendVcr(index, 4, SpeedStep(index), t, 0);
+    if (TakesSeek(PlayType(index))) SendVcr(index, 4, SpeedStep(index), from, 0);
 }
 
 void CPlaybackTab::BeginPaneScaleDrag(int index) {

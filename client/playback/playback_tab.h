@@ -296,6 +296,11 @@ public:
     void CheckStartTimeouts();
     void StopPanePlaybackThen(int index, uint8_t reqState);
     void SeekPane(int index, uint32_t t);
+    // The time a seek of the pane to `t` plays from: the next record's start when `t` lies
+    // before or between records, the pane's play time when no record follows (it plays on
+    // there, and `playsOn` is set), `t` itself when the NVR decides (a day whose records are
+    // not held). 0 when the pane would not seek at all.
+    uint32_t SeekStartTime(int index, uint32_t t, bool* playsOn = nullptr) const;
     void BeginPaneScaleDrag(int index);
     void OnPaneDragTimer(int index, uint32_t t);
     void EndPaneScaleDrag(int index);

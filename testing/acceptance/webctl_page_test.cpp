@@ -1,7 +1,8 @@
 // The browser control's test page used as a site would use the control: the user types the
 // NVR's password into its field and presses Return, Live View shows the chosen camera in the
 // chosen window, Stop ends it; in the run command's set-up, Find Records lists the NVR's
-// recordings of the day and Play Back plays them in the window.
+// recordings of the day and Play Back plays them in the window; a window number outside the
+// grid is refused on the page and leaves the playing window alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kPageW = 400, kCellW = 320, kCellH = 240;
 // The page's fields and buttons (its layout in the host's page pane).
 constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kCameraRowY = 159;
+constexpr int kWindowFieldX = 176;
 constexpr int kFindRecordsX = 55, kPlayBackX = 135, kRecordsRowY = 233;
 // The page's result lines below its fields, in a box of 120 pixels: the login's line, then
 // the device list's lines from the second line on; the bottom of the box is reached only by
@@ -41,6 +43,25 @@ bool TypePassword(CXScreen& screen, const TWindow& w, const char* password) {
     }
     if (typed) screen.Key("Return");
     return typed;
+}
+
+// Pixels of the page's refusals (dark red text) in `r`.
+int RefusedPixels(const TShot& s, const TRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h && y < s.h; ++y)
+        for (int x = r.x; x < r.x + r.w && x < s.w; ++x) {
+            const uint32_t p = s.At(x, y);
+            n += (p >> 16 & 0xFF) > 140 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90;
+        }
+    return n;
+}
+
+// Types `text` over the page's Window field.
+void TypeWindow(CXScreen& screen, const TWindow& w, const char* text) {
+    screen.Click(w.rect.x + kWindowFieldX, w.rect.y + kCameraRowY);
+    screen.Key("End");
+    for (int i = 0; i < 4; ++i) screen.Key("BackSpace");
+    screen.Type(text);
 }
 
 bool PageDrawn(CXScreen& screen, const TWindow& w) {
@@ -96,6 +117,20 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/webctl_page.ppm");
 
+    // Window 12 is not in the 2 x 2 grid: Stop says so on the page and window 1 plays on (the
+    // control alone would stop its selected window, window 1).
+    const TRect page{w.rect.x, w.rect.y, kPageW, 400};
+    EXPECT_EQ(RefusedPixels(screen.Shot(), page), 0);
+    TypeWindow(screen, w, "12");
+    screen.Click(w.rect.x + kStopX, w.rect.y + kCameraRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RefusedPixels(screen.Shot(), page) > 20; }, 10000, 100))
+        << "the page shows no refusal of window 12";
+    const TShot playing = screen.Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Changed(playing, cell) > 0.05; }, 10000, 100))
+        << "window 1 stopped for window 12";
+    EXPECT_GT(screen.Shot().Colours(cell), 16);
+
+    TypeWindow(screen, w, "1");
     screen.Click(w.rect.x + kStopX, w.rect.y + kCameraRowY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 10000, 100))
         << "Stop does not end window 1's view";
