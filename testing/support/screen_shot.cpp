@@ -5,11 +5,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
 namespace corvane_test {
 
 namespace ua = corvane::uitk;
+
+// How long the X server may take to show what a window drew.
+constexpr int kScreenWaitMs = 30000;
 
 bool ScreenPart(const RECT& rc, corvane::win32::Image* shot, const std::string& temp, int screenW, int screenH) {
     if (rc.left < 0 || rc.top < 0 || rc.right > screenW || rc.bottom > screenH || rc.right <= rc.left ||
@@ -39,21 +43,25 @@ bool WindowOnScreen(HWND hwnd, corvane::win32::Image* shot, const std::string& t
     RECT rc{};
     GetWindowRect(hwnd, &rc);
     const RECT part{rc.left, rc.top, rc.left + drawn.width, rc.top + drawn.height};
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ua::PumpMessages();
-        usleep(100000);
-        ua::PumpMessages();
-        corvane::win32::Image screen;
-        if (!ScreenPart(part, &screen, temp, screenW, screenH)) return false;
-        bool same = true;
-        for (size_t i = 0; i < drawn.pixels.size(); ++i) {
-            const uint32_t p = drawn.pixels[i];
-            if ((p >> 24) == 255 && p != screen.pixels[i]) same = false;
-        }
-        *shot = std::move(screen);
-        if (same) return true;
-    }
-    return false;
+    bool readable = true;
+    const bool same = WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            corvane::win32::Image screen;
+            if (!ScreenPart(part, &screen, temp, screenW, screenH)) {
+                readable = false;  // no use waiting
+                return true;
+            }
+            bool alike = true;
+            for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+                const uint32_t p = drawn.pixels[i];
+                if ((p >> 24) == 255 && p != screen.pixels[i]) alike = false;
+            }
+            *shot = std::move(screen);
+            return alike;
+        },
+        kScreenWaitMs, 50);
+    return readable && same;
 }
 
 }  // namespace corvane_test

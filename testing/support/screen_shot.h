@@ -15,7 +15,7 @@ bool ScreenPart(const RECT& rc, corvane::win32::Image* shot, const std::string& 
                 int screenH = 800);
 
 // Pumps the window's messages until the screen's pixels under the window equal every opaque
-// pixel the window drew (at most two seconds), and gives the screen's part of the window in
+// pixel the window drew (at most thirty seconds), and gives the screen's part of the window in
 // `shot`. `temp` is a folder for the screen grab; the screen is `screenW` × `screenH`.
 // False when the window lies off the screen, the screen cannot be read, or it never matches.
 bool WindowOnScreen(HWND hwnd, corvane::win32::Image* shot, const std::string& temp, int screenW = 1280,

@@ -99,8 +99,8 @@ protected:
         m_b = m_dir.File("pc");
         ASSERT_TRUE(
             m_socat.Start({"socat", "-v", "pty,rawer,link=" + m_a, "pty,rawer,link=" + m_b}, m_dir.File("socat.log")));
-        ASSERT_TRUE(
-            corvane_test::WaitUntil([&] { return access(m_a.c_str(), F_OK) == 0 && access(m_b.c_str(), F_OK) == 0; }));
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] { return access(m_a.c_str(), F_OK) == 0 && access(m_b.c_str(), F_OK) == 0; }, 30000));
         m_port = open(m_a.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         m_peer = open(m_b.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(m_port, 0);
@@ -117,15 +117,19 @@ protected:
     // everything that reached its end.
     bool Consumed(size_t len) {
         const std::string mark = "length=" + std::to_string(len) + " ";
-        return corvane_test::WaitUntil([&] {
-                   std::ifstream in(m_dir.File("socat.log"));
-                   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                   return log.find(mark) != std::string::npos;
-               }) &&
-               corvane_test::WaitUntil([&] {
-                   int pending = -1;
-                   return ioctl(m_port, FIONREAD, &pending) == 0 && pending == 0;
-               });
+        return corvane_test::WaitUntil(
+                   [&] {
+                       std::ifstream in(m_dir.File("socat.log"));
+                       std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                       return log.find(mark) != std::string::npos;
+                   },
+                   30000) &&
+               corvane_test::WaitUntil(
+                   [&] {
+                       int pending = -1;
+                       return ioctl(m_port, FIONREAD, &pending) == 0 && pending == 0;
+                   },
+                   30000);
     }
     corvane_test::CTempDir m_dir{"mkb"};
     corvane_test::CPeerProcess m_socat;
@@ -138,10 +142,12 @@ TEST_F(SerialPtyTest, FramesFromThePortAreQueuedAndShortReadsDropped) {
     auto frame = Frame(1, 18, 1, 0, 0);
     Send(frame);
     std::vector<Ev> got;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        for (const Ev& e : Drain(kb)) got.push_back(e);
-        return !got.empty();
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const Ev& e : Drain(kb)) got.push_back(e);
+            return !got.empty();
+        },
+        30000));
     EXPECT_EQ(got, (std::vector<Ev>{{1, 0, 1, 2}}));
 
     // Seven bytes are one short read; the next read starts a new frame.
@@ -149,10 +155,12 @@ TEST_F(SerialPtyTest, FramesFromThePortAreQueuedAndShortReadsDropped) {
     ASSERT_TRUE(Consumed(7));
     Send(Frame(1, 18, 0, 0, 0));
     got.clear();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        for (const Ev& e : Drain(kb)) got.push_back(e);
-        return !got.empty();
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const Ev& e : Drain(kb)) got.push_back(e);
+            return !got.empty();
+        },
+        30000));
     EXPECT_EQ(got, (std::vector<Ev>{{2, 0, 1, 2}}));
 }
 

@@ -51,15 +51,25 @@ TEST(DeskScreen, MakeRunShowsTheMainWindowWithTheLoginOverIt) {
     if (!update) {
         ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
     }
+    // The screen is grabbed until it shows the kept picture (in the update run: until two
+    // grabs of a drawn screen are alike); a busy machine starts the program slowly.
     double share = 1.0;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        usleep(250000);
-        ASSERT_EQ(RunToEnd({"import", "-window", "root", shot.string()}), 0);
-        if (!screentest::LoadPicture(shot, &seen)) continue;
-        if (update) continue;
-        share = screentest::DifferingShare(kept, seen);
-        if (share < 0.02) break;
-    }
+    Picture previous;
+    corvane_test::WaitUntil(
+        [&] {
+            if (RunToEnd({"import", "-window", "root", shot.string()}) != 0) return false;
+            if (!screentest::LoadPicture(shot, &seen)) return false;
+            if (!update) {
+                share = screentest::DifferingShare(kept, seen);
+                return share < 0.02;
+            }
+            bool drawn = false;
+            for (unsigned char c : seen.rgb) drawn |= c != 0;
+            const bool still = drawn && previous.w == seen.w && previous.rgb == seen.rgb;
+            previous = seen;
+            return still;
+        },
+        60000, 250);
     if (update)
         fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);
     else

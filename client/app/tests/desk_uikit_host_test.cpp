@@ -116,7 +116,7 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
             ua::PumpMessages();
             return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
         },
-        10000));
+        30000));
 
     IUikitNvr* adapter = UikitNvr(ins);
     ASSERT_NE(adapter, nullptr);
@@ -156,7 +156,7 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
                 if (r.wEvent == NCEV(NVR_NVR_NVR_ALARM_NTY)) return r.body.size() >= 797 && r.body[2] == 3;
             return false;
         },
-        5000));
+        30000));
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

@@ -100,22 +100,24 @@ inline int AddSimNvr(CNcData* db, uint16_t port) {
     return NcDataAddNvr(&r, db);
 }
 
-// Inside the login window's modal loop, `delayMs` after the start (a timer of `hwnd` on the
-// test clock): the simulator's NVR goes into the fresh database and the default user logs in
-// with its initial password. `sawLogin` is set when the login window was there.
+// Inside the login window's modal loop, `delayMs` after the start (a timer of `hwnd`, on
+// the test clock or the real one): the simulator's NVR goes into the fresh database and the
+// default user logs in with its initial password. `sawLogin` is set when the login window
+// was there. The timer keeps looking until the window is there (a busy machine may open it
+// later than the first tick).
 inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, bool* sawLogin) {
-    static std::function<void()> s_inModal;
+    static std::function<bool()> s_inModal;
     s_inModal = [f, simPort, sawLogin] {
         HWND login = corvane::uitk::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
-        if (!login) return;
+        if (!login) return false;
         if (sawLogin) *sawLogin = true;
-        ASSERT_EQ(AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
+        EXPECT_EQ(AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
         corvane::uitk::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
         uikittest::QueueClick(login, "LoginBtn");
+        return true;
     };
     SetTimer(f->GetHWND(), 0x7778, delayMs, [](HWND h, UINT, UINT_PTR, DWORD) {
-        KillTimer(h, 0x7778);
-        s_inModal();
+        if (s_inModal()) KillTimer(h, 0x7778);
     });
 }
 

@@ -45,7 +45,7 @@ TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
             ua::PumpMessages();
             return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
         },
-        10000));
+        30000));
 
     // The tool windows, open for the NVR (and its first camera).
     const struct {

@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             ua::PumpMessages();
             return nvr->GetLibData() && nvr->GetLibData()->GetConnState() != 0;
         },
-        5000));
+        30000));
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
@@ -166,7 +166,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                    f->TvWallPage()->FindTvWallNvrItem(ins, nullptr, nullptr) &&
                    f->TvWallPage()->TvWallTree()->GetCount() == 5;
         },
-        10000));
+        30000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
     // The playback tab learns the NVR's device type.
     EXPECT_NE(nvr->GetLibData()->GetNvrType(), 0);
@@ -280,7 +280,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                 ua::PumpMessages();
                 return f->PlaybackPage()->ScaleTip()->MotionObject().strPicName == "1";
             },
-            5000, 10));
+            30000, 10));
         EXPECT_EQ(playbackTab->Records().m_vecMotionObj[0].m_strFolder, "/RECBASE/disk/objects/100");
         EXPECT_EQ(f->PlaybackPage()->ScaleTip()->PicturePath(), "\\\\127.0.0.1\\share1\\objects/100/1.jpg");
         // The mouse moving on over the same object asks nothing more and keeps the picture.
@@ -363,7 +363,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             ua::PumpMessages();
             return task->m_nPlayState == kPlayPlaying && task->m_dwCurTime != 0;
         },
-        5000))
+        30000))
         << "state " << task->m_nPlayState << ", request " << task->m_nReqState;
     const TRecDayInfo* day = task->FindDayInfo(task->m_nYear, task->m_nMonth, task->m_nDay);
     ASSERT_NE(day, nullptr);
@@ -390,7 +390,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             ua::PumpMessages();
             return task->m_nPlayState == kPlayNoCamera && !IsWindow(playbackWnd);
         },
-        5000));
+        30000));
     EXPECT_EQ(f->TvWallPage()->PlaybackWnd(), nullptr);
     EXPECT_EQ(FindFreeRecPlayTask(task, kTvWallPlayTasks), 0);
     EXPECT_EQ(body->m_anPlayState[0], 0);
@@ -458,7 +458,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                 last = now;
                 return still >= 25;
             },
-            10000, 20);
+            30000, 20);
         return last;
     };
     const int rowsAtStart = settledRows();
@@ -481,7 +481,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                 ua::PumpMessages();
                 return tree->GetCount() == rowsAtStart;
             },
-            10000, 20));
+            30000, 20));
         const int rowsBefore = rowsAtStart;
         const std::string door = s_dir->File("door.xml");
         std::ofstream(door) << "<default>\n"
@@ -517,7 +517,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                 ua::PumpMessages();
                 return tree->GetCount() == rowsBefore + 2;
             },
-            10000, 20))
+            30000, 20))
             << tree->GetCount() << " rows, " << rowsBefore << " before";
     }
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);

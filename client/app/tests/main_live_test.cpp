@@ -49,18 +49,18 @@ struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 } g_audio;
 
-// Runs the window messages on the real clock until `done` holds or `ms` pass.
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-    for (int t = 0; t < ms; t += 10) {
-        ua::PumpMessages();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
+// How long the libraries, the simulator and the X server may take to get where a step
+// waits for; the wait ends as soon as they are there.
+constexpr int kWaitMs = 30000;
 
-void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
+// Runs the window messages on the real clock until `done` holds; false after kWaitMs.
+bool PumpUntil(const std::function<bool()>& done, int stepMs = 10) {
+    return corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return done();
+        },
+        kWaitMs, stepMs);
 }
 
 // The simulator's clip: ffmpeg's test pattern, streamed in a loop.
@@ -129,7 +129,7 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     // connection, and the default user logs in with the initial password.
     bool sawLogin = false;
     frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
     EXPECT_TRUE(sawLogin);
 
     // The NVR is in the tree from the login on; after the automatic connection and its data
@@ -137,76 +137,112 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     CMonitorListUI* tree = f->GetDevTree();
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(f->FindNvrTreeItem(1), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
     EXPECT_EQ(f->GetLoggedInNvrs(), std::vector<uint16_t>{1});
 
     ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
     CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
     TDecoderStatis st{};
-    EXPECT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 25; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 25; }))
         << "frames received: " << st.m_dwVideoRecvFrame;
-    Pump(500);
 
     // The screen: the whole window against the kept picture, and the pane shows a moving
-    // picture.
-    screentest::Picture first, second;
-    ASSERT_TRUE(GrabScreen(dir.File("a.png"), &first));
-    Pump(400);
-    ASSERT_TRUE(GrabScreen(dir.File("b.png"), &second));
+    // picture. The screen is grabbed until the pane shows a picture, then until a later grab
+    // shows it moved and the window around it as kept.
+    const bool update = getenv("CORVANE_UPDATE_SCREENS") != nullptr;
+    const fs::path fixture = fs::path(APP_FIXTURE_DIR) / "main_window_live_pane.png";
+    screentest::Picture kept;
+    if (!update) {
+        ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
+    }
     RECT pane{};
     GetWindowRect(play->Hwnd(), &pane);
+    screentest::Picture first, second;
     size_t moving = 0, lit = 0, area = 0;
-    for (int y = pane.top; y < pane.bottom; ++y)
-        for (int x = pane.left; x < pane.right; ++x, ++area) {
-            moving += screentest::PixelDiffers(first.At(x, y), second.At(x, y));
-            const unsigned char* p = second.At(x, y);
-            lit += p[0] + p[1] + p[2] > 60;
-        }
+    double outside = 1.0;
+    auto measure = [&](const screentest::Picture& before, const screentest::Picture& now) {
+        moving = lit = area = 0;
+        for (int y = pane.top; y < pane.bottom; ++y)
+            for (int x = pane.left; x < pane.right; ++x, ++area) {
+                moving += screentest::PixelDiffers(before.At(x, y), now.At(x, y));
+                const unsigned char* p = now.At(x, y);
+                lit += p[0] + p[1] + p[2] > 60;
+            }
+        outside =
+            update ? 0.0 : screentest::DifferingShareOutside(kept, now, pane.left, pane.top, pane.right, pane.bottom);
+    };
+    PumpUntil(
+        [&] {
+            if (!GrabScreen(dir.File("a.png"), &first)) return false;
+            measure(first, first);
+            return area > 0 && lit > area / 2;
+        },
+        50);
+    ASSERT_TRUE(first.w == kScreenW && first.h == kScreenH) << "the screen could not be read";
+    PumpUntil(
+        [&] {
+            if (!GrabScreen(dir.File("b.png"), &second)) return false;
+            measure(first, second);
+            return area > 0 && lit > area / 2 && moving > area / 200 && outside < 0.02;
+        },
+        50);
+    ASSERT_TRUE(second.w == kScreenW && second.h == kScreenH) << "the screen could not be read";
     EXPECT_GT(area, 0u);
     EXPECT_GT(lit, area / 2) << "the pane shows a picture";
     EXPECT_GT(moving, area / 200) << "the picture moves";
-    const fs::path fixture = fs::path(APP_FIXTURE_DIR) / "main_window_live_pane.png";
-    if (getenv("CORVANE_UPDATE_SCREENS")) {
+    if (update) {
         fs::copy_file(dir.File("b.png"), fixture, fs::copy_options::overwrite_existing);
     } else {
-        screentest::Picture kept;
-        ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
         // The window around the playing pane is compared; the pane itself shows the moving
         // picture checked above.
-        EXPECT_LT(screentest::DifferingShareOutside(kept, second, pane.left, pane.top, pane.right, pane.bottom), 0.02)
-            << "the screen differs from " << fixture;
+        EXPECT_LT(outside, 0.02) << "the screen differs from " << fixture;
     }
 
     // The playback page: the device list beside the panes holds the NVR with its cameras.
     // Only the list's column is compared: the panes show today's calendar.
     ASSERT_TRUE(ua::Click(hwnd, "playbackfunc"));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return f->PlaybackPage()->PlaybackList() && !f->PlaybackPage()->PlaybackList()->GetRoot()->children.empty();
-        },
-        5000));
-    Pump(500);
-    screentest::Picture page;
-    ASSERT_TRUE(GrabScreen(dir.File("c.png"), &page));
+    ASSERT_TRUE(PumpUntil([&] {
+        return f->PlaybackPage()->PlaybackList() && !f->PlaybackPage()->PlaybackList()->GetRoot()->children.empty();
+    }));
     const RECT column = f->m_PaintManager.FindControl("playback_device_pane")->GetPos();
     const fs::path pageFixture = fs::path(APP_FIXTURE_DIR) / "main_window_playback_list.png";
-    if (getenv("CORVANE_UPDATE_SCREENS")) {
+    screentest::Picture pageKept, page;
+    if (!update) {
+        ASSERT_TRUE(screentest::LoadPicture(pageFixture, &pageKept)) << pageFixture;
+        ASSERT_EQ(pageKept.w, kScreenW);
+    }
+    size_t differing = 0, columnArea = 0;
+    auto compareColumn = [&] {
+        differing = columnArea = 0;
+        for (int y = column.top; y < column.bottom; ++y)
+            for (int x = column.left; x < column.right; ++x, ++columnArea)
+                differing += update ? 0 : screentest::PixelDiffers(pageKept.At(x, y), page.At(x, y));
+        return columnArea > 0 && double(differing) < 0.02 * double(columnArea);
+    };
+    // The screen is grabbed until the list shows as kept (in the update run: until the
+    // column is drawn, two grabs alike).
+    screentest::Picture previous;
+    PumpUntil(
+        [&] {
+            if (!GrabScreen(dir.File("c.png"), &page)) return false;
+            if (!update) return compareColumn();
+            const bool still = previous.w == page.w && previous.rgb == page.rgb;
+            previous = page;
+            return still;
+        },
+        50);
+    ASSERT_TRUE(page.w == kScreenW && page.h == kScreenH) << "the screen could not be read";
+    if (update) {
         fs::copy_file(dir.File("c.png"), pageFixture, fs::copy_options::overwrite_existing);
     } else {
-        screentest::Picture kept;
-        ASSERT_TRUE(screentest::LoadPicture(pageFixture, &kept)) << pageFixture;
-        ASSERT_EQ(kept.w, page.w);
-        size_t differing = 0, area = 0;
-        for (int y = column.top; y < column.bottom; ++y)
-            for (int x = column.left; x < column.right; ++x, ++area)
-                differing += screentest::PixelDiffers(kept.At(x, y), page.At(x, y));
-        EXPECT_GT(area, 0u);
-        EXPECT_LT(double(differing), 0.02 * double(area)) << "the device list differs from " << pageFixture;
+        compareColumn();
+        EXPECT_GT(columnArea, 0u);
+        EXPECT_LT(double(differing), 0.02 * double(columnArea)) << "the device list differs from " << pageFixture;
     }
 
     // Closing stops the view and disconnects the NVR.
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -81,7 +81,7 @@ TEST_F(P2pConnectTest, AccountNvrConnectsAndLogsInOverTheTransport) {
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 1));
     // The login under the temporary user completes on the signalling client's task.
     char id[64] = {};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 15000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 30000));
     EXPECT_EQ(std::string(id).rfind("nvr1.t", 0), 0u) << "a temporary user of the account: " << id;
     TGotMsg conn{};
     ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn, 40000));
@@ -100,7 +100,7 @@ TEST_F(P2pConnectTest, RefusedAccountReachesTheMainWindowWithTheTransportCode) {
     ASSERT_NE(nvr, nullptr);
     EXPECT_FALSE(m_center->NVRFuncConnectNvr(nvr, 1));
     TGotMsg msg{};
-    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 10000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 30000));
     EXPECT_EQ(msg.wParam & 0xFFFF, 51u);
     EXPECT_EQ(msg.lParam, P2P_ERR_ACCOUNT_REFUSED);
 }

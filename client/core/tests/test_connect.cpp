@@ -62,7 +62,7 @@ TEST_F(ConnectTest, P2PAccountFailsCleanlyWithoutATransport) {
     EXPECT_EQ(m_center->GetConnectFailText(), "CNCLib::ConnectNVR return false");
     EXPECT_EQ(obs.events, (std::vector<uint32_t>{NCDC_EVT_CONNECTING, NCDC_EVT_CONNECT_FAILED}));
     TGotMsg msg{};
-    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 5000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 30000));
     EXPECT_EQ(msg.wParam & 0xFFFF, 51u);
     EXPECT_EQ(msg.lParam, NC_P2P_UNAVAILABLE);
     // A transport that refuses the account: its code reaches the main window.
@@ -70,7 +70,7 @@ TEST_F(ConnectTest, P2PAccountFailsCleanlyWithoutATransport) {
     m_got.clear();
     EXPECT_FALSE(m_center->NVRFuncConnectNvr(nvr, 1));
     NcSetP2PAccountConnect(nullptr);
-    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 5000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 30000));
     EXPECT_EQ(msg.lParam, 7);
     m_center->Detach(&obs);
 }

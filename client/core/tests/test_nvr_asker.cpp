@@ -21,7 +21,7 @@ namespace ua = corvane::uitk;
 using NvrAsker = uikittest::UikitTest;
 
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         ua::PumpMessages();

@@ -82,7 +82,8 @@ TEST(ViewHandler, RepliesReachThePaneOfTheirDestinationChannel) {
     h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(10, 1), 4);
     h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(1, 1), 4);
     h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(51, 1), 4);
-    win32test::PumpUntil([&] { return false; }, 50);
+    EXPECT_TRUE(win32test::PumpUntil([&] { return restarts > 0; }));
+    win32test::DrainMessages();
     EXPECT_EQ(restarts, 1);
     h.Handle(nullptr, WM_NCLIB_VIEW_STY_CHA_NTY, W(0, 1), 0);
     h.Handle(nullptr, WM_NCLIB_MUP_STATUS_CHANGED, W(0, 1), 0);

@@ -60,7 +60,7 @@ protected:
     CEMapBodyAreaUI* Area() { return host->Page()->AreaView(); }
     // Runs the window's messages until no pane waits for or loads its picture.
     bool PumpUntilIdle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto idle = [&] {
             for (int i = 0; i < CEMapBodyAreaUI::kPanes; ++i)
                 if (Area()->Pane(i)->View().IsLoading()) return false;

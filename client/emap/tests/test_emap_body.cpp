@@ -20,10 +20,10 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-// Runs the window's messages until cond holds or ten seconds have gone (flights run on
+// Runs the window's messages until cond holds or thirty seconds have gone (flights run on
 // their own frame clock).
 bool PumpUntil(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!cond()) {
         if (std::chrono::steady_clock::now() > end) return false;
         ua::PumpMessages();

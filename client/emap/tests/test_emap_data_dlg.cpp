@@ -14,6 +14,7 @@
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/list.h"
+#include "testing/support/test_support.h"
 #include "compat/win32/win32_automation.h"
 
 namespace {
@@ -66,12 +67,12 @@ protected:
     }
     template <typename Done>
     static bool PumpUntil(Done done) {
-        for (int i = 0; i < 2500; ++i) {
-            ua::PumpMessages();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return bool(done());
+            },
+            30000, 2);
     }
 };
 

@@ -33,7 +33,7 @@ struct CEndRecorder : CEmapDynamicEnd {
 };
 
 template <typename Done>
-bool PumpUntil(Done done, int ms = 5000) {
+bool PumpUntil(Done done, int ms = 30000) {
     for (int waited = 0; waited < ms; waited += 2) {
         ua::PumpMessages();
         if (done()) return true;
@@ -141,12 +141,14 @@ TEST_F(EMapDynamicTest, ANewFlightReplacesTheRunningOneAndStopsItsClockAtOnce) {
     CEMapDynamicUI* old = CEMapDynamicUI::Current();
     const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(CEMapDynamicUI::Start(2, host->Box(), &second, &picture, RECT{}, target, RECT{}), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    // The old clock's thread wakes at once: the start does not sit out the stop's bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(CEMapFrameClock::kStopBoundMs / 2));
     EXPECT_NE(CEMapDynamicUI::Current(), old);
     EXPECT_EQ(host->Box()->GetCount(), 1);
     EXPECT_EQ(first.ends, std::vector<uint32_t>{1}) << "the cut flight still ends once";
     ASSERT_TRUE(PumpUntil([&] { return !second.ends.empty(); }));
-    // Ticks of the removed flight that were still queued reach nobody.
+    // Ticks of the removed flight that were still queued reach nobody (a quiet spell: what
+    // would arrive was queued before the second flight's end).
     PumpUntil([] { return false; }, 40);
     EXPECT_EQ(first.ends.size(), 1u);
     EXPECT_EQ(second.ends, std::vector<uint32_t>{2});

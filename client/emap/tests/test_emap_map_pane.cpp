@@ -31,9 +31,9 @@ void MouseAt(HWND wnd, int x, int y) {
     ua::PumpMessages();
 }
 
-// Runs the window's messages until cond holds or ten seconds have gone.
+// Runs the window's messages until cond holds or thirty seconds have gone.
 bool PumpUntil(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!cond()) {
         if (std::chrono::steady_clock::now() > end) return false;
         ua::PumpMessages();

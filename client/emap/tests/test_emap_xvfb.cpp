@@ -53,10 +53,12 @@ protected:
         SetWindowPos(host.GetHWND(), nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         mgr.SelectMap(map);
         CEMapBodyUI* body = host.Page()->Body();
-        const bool shown = corvane_test::WaitUntil([&] {
-            ua::PumpMessages();
-            return body->PictureLoaded() && body->LittleMap()->IsVisible();
-        });
+        const bool shown = corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return body->PictureLoaded() && body->LittleMap()->IsVisible();
+            },
+            30000);
         return shown ? body : nullptr;
     }
     cw::Image OnScreen(HWND hwnd) {
@@ -103,10 +105,12 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     // it is compared with the drawing.
     auto nextBlink = [&] {
         const int phase = body->BlinkPhase();
-        return corvane_test::WaitUntil([&] {
-            ua::PumpMessages();
-            return body->BlinkPhase() != phase;
-        });
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return body->BlinkPhase() != phase;
+            },
+            30000);
     };
     ASSERT_TRUE(nextBlink());
     cw::Image first = OnScreen(hwnd);
@@ -174,10 +178,12 @@ TEST_F(EMapXvfbTest, TheOverviewMapWithZonesCamerasAndThePartInView) {
     POINT over = little->ToPixel(0.25f, 0.3f);
     ClientToScreen(hwnd, &over);
     cw::InjectMouseMove(over.x, over.y);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return little->HoveredMap() == 3;
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return little->HoveredMap() == 3;
+        },
+        30000));
     cw::Image drawn;
     ASSERT_TRUE(ua::Capture(hwnd, &drawn));
     Keep(drawn, "emap_little_map.png");

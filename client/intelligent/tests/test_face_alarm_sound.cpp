@@ -87,7 +87,7 @@ TEST(FaceAlarmSound, LoopsUntilStopped) {
         const auto n = fs::file_size(out, ec);
         return ec ? 0 : n;
     };
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return written() > 3 * samples.size(); }, 10000, 5));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return written() > 3 * samples.size(); }, 30000, 5));
     sound.Stop();
     EXPECT_FALSE(sound.Playing());
     EXPECT_FALSE(sound.Start((g_disk.dir / "missing.wav").string()));

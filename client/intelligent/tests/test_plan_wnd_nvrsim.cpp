@@ -114,7 +114,7 @@ TEST_F(PlanWndTest, APlanSavedComesBackInTheNextWindow) {
     EXPECT_EQ(Item("HOR_ADDOILAREA_LAYOUT_FIRST", 0)->GetText().Str(), "");
     // The NVR goes: the window closes itself.
     ::PostMessage(h, WM_NCLIB_DISC_OSP_NTY, 0, 0);
-    EXPECT_TRUE(PumpUntil([this] { return wnd == nullptr; }, 5000));
+    EXPECT_TRUE(PumpUntil([this] { return wnd == nullptr; }, 30000));
 }
 
 }  // namespace

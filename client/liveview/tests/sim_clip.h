@@ -9,6 +9,7 @@
 
 #include "testing/nvrsim/sim_clip_file.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
 
 inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h) {
     const auto clipPath = dir / "clip.h264";
@@ -20,9 +21,5 @@ inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int 
 // Waits until the simulator streams to `n` views (it starts a sender just after its reply
 // to the start request, so the client can see the reply first); false when it never does.
 inline bool WaitSimStreams(size_t n) {
-    for (int t = 0; t < 500; t++) {
-        if (nvrsim::CSimLiveMedia::Instance().Streams() >= n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return corvane_test::WaitUntil([n] { return nvrsim::CSimLiveMedia::Instance().Streams() >= n; }, 30000);
 }

@@ -38,7 +38,7 @@ TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord) {
 
     rig.body->SetLayout(1, 16, false, true);
     ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
-    ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 5, 10000));
+    ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 5, 30000));
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 16u);
 
     // Sixteen panes record; a seventeenth is refused.
@@ -57,11 +57,11 @@ TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord) {
     EXPECT_NE(before.left, after.left) << "the play window moved with its pane";
     EXPECT_EQ(rig.env.stops.size(), 0u);
     EXPECT_EQ(rig.env.starts.size(), 16u);
-    ASSERT_TRUE(rig.WaitFrames(0, 15, mark, 5, 10000)) << "the running decoders kept counting";
+    ASSERT_TRUE(rig.WaitFrames(0, 15, mark, 5, 30000)) << "the running decoders kept counting";
 
     ASSERT_TRUE(rig.PlayPanes(ins, 16, 63));
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 64u);
-    ASSERT_TRUE(rig.WaitFrames(0, 63, mark, 5, 20000));
+    ASSERT_TRUE(rig.WaitFrames(0, 63, mark, 5, 30000));
     rig.body->Pane(16)->OnStartLocalRec();
     EXPECT_EQ(rig.env.boxes, std::vector<uint32_t>{180});
     EXPECT_FALSE(rig.body->Pane(16)->IsLocalRecording());

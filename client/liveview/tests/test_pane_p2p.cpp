@@ -117,7 +117,7 @@ TEST_F(P2PPeers, APaneBrowsedThroughTheProxyRegistersItsStreamAndDrawsFrames) {
                 corvane::uitk::PumpMessages();
                 return LitShare(play.GetHWND()) > 0.5;
             },
-            10000))
+            30000))
             << "the pane draws the stream";
 
         pane.StopBrowse(false, false);

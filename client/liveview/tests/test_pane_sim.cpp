@@ -78,10 +78,8 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
         EXPECT_TRUE(play.IsPlaying());
 
         TDecoderStatis st{};
-        for (int i = 0; i < 100 && st.m_dwVideoRecvFrame < 10; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ASSERT_TRUE(play.GetStatis(&st));
-        }
+        corvane_test::WaitUntil([&] { return play.GetStatis(&st) && st.m_dwVideoRecvFrame >= 10; }, 30000, 20);
+        ASSERT_TRUE(play.GetStatis(&st));
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
 
         // The stream information window shows the stream's frame rate and size.
@@ -95,7 +93,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
                 infoWnd->Refresh();
                 return atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str()) >= 10;
             },
-            10000);
+            30000);
         const int fps = atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str());
         EXPECT_GE(fps, 10);  // the simulator sends a frame every 40 ms (25 a second); slower under load
         EXPECT_LE(fps, 30);

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
+#include <functional>
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
@@ -40,15 +40,19 @@ struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 } g_audio;
 
-void Pump(int ms) {
-    for (int i = 0; i < ms / 10; i++) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+// How long the stream, the decoders and the X server may take to show what is awaited; the
+// wait ends as soon as it is there.
+constexpr int kScreenWaitMs = 30000;
+
+// Runs the window messages until `done` holds; false after kScreenWaitMs. Screen grabs are
+// slow, so the predicate is tried every 50 ms at most.
+bool PumpUntil(const std::function<bool()>& done) {
+    return corvane_test::WaitUntil(
+        [&] {
+            win32test::DrainMessages();
+            return done();
+        },
+        kScreenWaitMs, 50);
 }
 
 class PaneXvfb : public DispSimTest {
@@ -98,19 +102,31 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
         ASSERT_EQ(info.nState, PANE_VIEWING);
         ASSERT_TRUE(WaitSimStreams(1));
 
-        Pump(1500);
+        // A picture on the screen first, then a later one that differs from it.
         const RECT part{kX, kY, kX + kW, kY + kH};
         corvane::win32::Image first, shot;
-        ASSERT_TRUE(corvane_test::ScreenPart(part, &first, dir.Path().string(), kScreenW, kScreenH));
-        Pump(1000);
-        ASSERT_TRUE(corvane_test::ScreenPart(part, &shot, dir.Path().string(), kScreenW, kScreenH));
-        size_t inside = 0, lit = 0;
-        for (size_t i = 0; i < shot.pixels.size(); ++i) {
-            inside += first.pixels[i] != shot.pixels[i];
-            lit += (shot.pixels[i] & 0xFFFFFF) != 0;
-        }
-        EXPECT_GT(lit, size_t(kW * kH / 2)) << "the pane shows a picture";
-        EXPECT_GT(inside, size_t(kW * kH / 50)) << "the picture moves";
+        auto lit = [](const corvane::win32::Image& img) {
+            size_t n = 0;
+            for (uint32_t p : img.pixels) n += (p & 0xFFFFFF) != 0;
+            return n;
+        };
+        auto moved = [&] {
+            size_t n = 0;
+            for (size_t i = 0; i < shot.pixels.size() && i < first.pixels.size(); ++i)
+                n += first.pixels[i] != shot.pixels[i];
+            return n;
+        };
+        EXPECT_TRUE(PumpUntil([&] {
+            return corvane_test::ScreenPart(part, &first, dir.Path().string(), kScreenW, kScreenH) &&
+                   lit(first) > size_t(kW * kH / 2);
+        })) << "the pane shows a picture";
+        EXPECT_TRUE(PumpUntil([&] {
+            return corvane_test::ScreenPart(part, &shot, dir.Path().string(), kScreenW, kScreenH) &&
+                   lit(shot) > size_t(kW * kH / 2) && moved() > size_t(kW * kH / 50);
+        })) << "the picture moves";
+        ASSERT_EQ(shot.pixels.size(), size_t(kW * kH));
+        EXPECT_GT(lit(shot), size_t(kW * kH / 2)) << "the pane shows a picture";
+        EXPECT_GT(moved(), size_t(kW * kH / 50)) << "the picture moves";
 
         // The picture on screen is one of the clip's frames as ffmpeg decodes them: the best
         // match over the clip lies within a PSNR bound. The bound is loose (a black or garbled
@@ -144,7 +160,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
         pane.StopBrowse(false, false);
     }
     DestroyWindow(hwnd);
-    Pump(100);
+    win32test::DrainMessages();
 }
 
 // Sixteen panes of the simulated streams in a 4 x 4 layout, and the layout-style and
@@ -164,22 +180,28 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
         ASSERT_NE(rig.env.base, 0);
         rig.body->SetLayout(1, 16, false, true);
         ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
-        ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 10, 20000));
-        Pump(1500);
-        corvane::win32::Image shot;
-        ASSERT_TRUE(corvane_test::ScreenPart(RECT{0, 0, 800, 600}, &shot, dir.Path().string(), kScreenW, kScreenH));
+        ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 10, 30000));
         // Every pane shows a picture: most of a 9 x 9 grid of points inside each cell is lit.
-        int lit = 0;
-        for (int i = 0; i < 16; i++) {
-            int points = 0;
-            for (int gy = 1; gy <= 9; gy++)
-                for (int gx = 1; gx <= 9; gx++) {
-                    const int x = (i % 4) * 200 + gx * 20, y = (i / 4) * 150 + gy * 15;
-                    points += (shot.pixels[size_t(y * 800 + x)] & 0xFFFFFF) != 0;
-                }
-            lit += points > 60;
-        }
-        EXPECT_EQ(lit, 16);
+        corvane::win32::Image shot;
+        auto litPanes = [&] {
+            int lit = 0;
+            for (int i = 0; i < 16; i++) {
+                int points = 0;
+                for (int gy = 1; gy <= 9; gy++)
+                    for (int gx = 1; gx <= 9; gx++) {
+                        const int x = (i % 4) * 200 + gx * 20, y = (i / 4) * 150 + gy * 15;
+                        points += (shot.pixels[size_t(y * 800 + x)] & 0xFFFFFF) != 0;
+                    }
+                lit += points > 60;
+            }
+            return lit;
+        };
+        PumpUntil([&] {
+            return corvane_test::ScreenPart(RECT{0, 0, 800, 600}, &shot, dir.Path().string(), kScreenW, kScreenH) &&
+                   litPanes() == 16;
+        });
+        ASSERT_EQ(shot.pixels.size(), size_t(800 * 600));
+        EXPECT_EQ(litPanes(), 16);
         EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_grid16.png"));
 
         struct Owner : ILayoutStyleOwner {
@@ -192,10 +214,11 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
         CMonitroWndStreamInfo* info = nullptr;
         info = new CMonitroWndStreamInfo(rig.plays[0].get(), &info);
         ASSERT_TRUE(info->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
-        Pump(1200);
+        // The stream information shows the stream's size once it has refreshed.
+        EXPECT_TRUE(PumpUntil([&] { return corvane::uitk::GetText(*info, "video_Resolution") == "160 * 120"; }))
+            << corvane::uitk::GetText(*info, "video_Resolution");
         EXPECT_TRUE(corvane::uitk::Snapshot(*layout, outDir + "/liveview_layout_style.png"));
         EXPECT_TRUE(corvane::uitk::Snapshot(*info, outDir + "/liveview_stream_info.png"));
-        EXPECT_EQ(corvane::uitk::GetText(*info, "video_Resolution"), "160 * 120");
         DestroyWindow(*info);
         DestroyWindow(*layout);
 
@@ -208,17 +231,16 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
         pane->UpdateTitle(nullptr);
         title.AttachToPane(pane);
         bar.AttachToPane(pane);
-        Pump(800);
-        EXPECT_TRUE(IsWindowVisible(bar));
-        EXPECT_TRUE(corvane::uitk::IsVisible(bar, "monitor_pane_tool_local_record"));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return IsWindowVisible(bar) && corvane::uitk::IsVisible(bar, "monitor_pane_tool_local_record"); }));
         EXPECT_TRUE(corvane::uitk::Snapshot(title, outDir + "/liveview_float_title.png"));
         EXPECT_TRUE(corvane::uitk::Snapshot(bar, outDir + "/liveview_float_toolbar.png"));
         DestroyWindow(title);
         DestroyWindow(bar);
-        Pump(100);
+        win32test::DrainMessages();
     }
     CPaintManagerUI::FreeLangStrings();
-    Pump(100);
+    win32test::DrainMessages();
 }
 
 }  // namespace

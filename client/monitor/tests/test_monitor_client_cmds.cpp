@@ -45,10 +45,12 @@ protected:
             boxes_.push_back({text, caption});
             return IDOK;
         };
-        // A stand-in for the desktop's opener that records its arguments, one per line.
+        // A stand-in for the desktop's opener that records its arguments, one per line, and
+        // adds them to the list of every call.
         fs::create_directories(temp_ / "bin");
         WriteScript(temp_ / "bin" / "xdg-open",
-                    "for a in \"$@\"; do echo \"$a\"; done > \"" + (temp_ / "opened").string() + ".tmp\"; mv \"" +
+                    "for a in \"$@\"; do echo \"$a\"; done > \"" + (temp_ / "opened").string() +
+                        ".tmp\"; echo \"$*\" >> \"" + (temp_ / "calls").string() + "\"; mv \"" +
                         (temp_ / "opened").string() + ".tmp\" \"" + (temp_ / "opened").string() + "\"");
         oldPath_ = getenv("PATH") ? getenv("PATH") : "";
         setenv("PATH", ((temp_ / "bin").string() + ":" + oldPath_).c_str(), 1);
@@ -59,7 +61,7 @@ protected:
     }
     // What the opener was given, once it ran.
     std::string Opened() {
-        corvane_test::WaitUntil([&] { return fs::exists(temp_ / "opened"); }, 10000, 5);
+        corvane_test::WaitUntil([&] { return fs::exists(temp_ / "opened"); }, 30000, 5);
         return ReadAll(temp_ / "opened");
     }
     std::unique_ptr<CNcDataProfile> profile_;
@@ -81,7 +83,7 @@ TEST_F(MonitorClientCmdsTest, ExternalProgramRunsOnlyWhenEnabledAndWithoutAShell
     profile_->SetString("ExternalProg", "Set", prog.c_str());
     ASSERT_TRUE(RunExternalProgram(env_, profile_.get()));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return fs::exists(temp_ / "ran") && !ReadAll(temp_ / "ran").empty(); },
-                                        10000, 5));
+                                        30000, 5));
     EXPECT_EQ(ReadAll(temp_ / "ran"), "0\n");  // no arguments
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(temp_ / "pwned"));
@@ -109,13 +111,17 @@ TEST_F(MonitorClientCmdsTest, HelpFileByLanguageGoesToTheOpenerAsOneArgument) {
     ASSERT_TRUE(OpenHelp(env_, prog.string(), sys.string(), 9));
     EXPECT_EQ(Opened(), (prog / "vidodovuza_rus.chm").string() + "\n");
 
-    // An open help window only comes to the front.
+    // An open help window only comes to the front: an opener started after it for a web page
+    // is the only call on the list (one started for the help before it would have reached
+    // the list first, at the machine's own pace, rather than within a fixed pause).
     fs::remove(temp_ / "opened");
+    fs::remove(temp_ / "calls");
     uikittest::TestWnd help("<Window size=\"200,100\"><VerticalLayout /></Window>");
     ASSERT_TRUE(help.Create(nullptr, kHelpWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100));
     EXPECT_TRUE(OpenHelp(env_, prog.string(), sys.string(), 9));
-    usleep(300000);
-    EXPECT_FALSE(fs::exists(temp_ / "opened"));
+    ASSERT_TRUE(OpenWebPage("http://after.help"));
+    EXPECT_EQ(Opened(), "http://after.help\n");
+    EXPECT_EQ(ReadAll(temp_ / "calls"), "http://after.help\n");
     EXPECT_EQ(boxes_.size(), 1u);
 }
 

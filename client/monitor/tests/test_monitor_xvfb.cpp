@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "client/core/nc_global.h"
@@ -20,6 +21,7 @@
 #include "compat/win32/win32_automation.h"
 #include "compat/uitk/menu.h"
 #include "compat/win32/win32_resource.h"
+#include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection and fontconfig's font cache keep buffers for the life of the
@@ -32,6 +34,19 @@ namespace {
 
 namespace ua = corvane::uitk;
 const int kScreenW = 1024, kScreenH = 768;
+// How long the X server and the window layer may take to show what is awaited (a loaded
+// machine is slow, a right one is quick: the wait ends when it is there).
+constexpr int kScreenWaitMs = 30000;
+
+// Runs the window messages until `done` holds; false after kScreenWaitMs.
+bool PumpUntil(const std::function<bool()>& done) {
+    return corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return done();
+        },
+        kScreenWaitMs, 10);
+}
 
 // The caption bar's dark blue (its picture shades it a little from top to bottom).
 bool IsCaptionBlue(uint32_t rgb) {
@@ -123,20 +138,21 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
     // The screen shows the split window's frame (it is above the main window): its caption
     // colour at the top, the window background below it.
     std::string raw;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ua::PumpMessages();
-        usleep(100000);
-        ua::PumpMessages();
-        ASSERT_TRUE(corvane_test::GrabRootRgb((temp_ / "root.rgb").string()));
-        std::ifstream in(temp_ / "root.rgb", std::ios::binary);
-        raw.assign(std::istreambuf_iterator<char>(in), {});
-        ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
-        auto px = [&](int x, int y) {
-            size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
-            return uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
-        };
-        if (IsCaptionBlue(px(rc.left + 200, rc.top + 10)) && px(rc.left + 4, rc.top + 400) == 0xF3F5F8) break;
-    }
+    corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            if (!corvane_test::GrabRootRgb((temp_ / "root.rgb").string())) return false;
+            std::ifstream in(temp_ / "root.rgb", std::ios::binary);
+            raw.assign(std::istreambuf_iterator<char>(in), {});
+            if (raw.size() != size_t(kScreenW * kScreenH * 3)) return false;
+            auto px = [&](int x, int y) {
+                size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+                return uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
+            };
+            return IsCaptionBlue(px(rc.left + 200, rc.top + 10)) && px(rc.left + 4, rc.top + 400) == 0xF3F5F8;
+        },
+        kScreenWaitMs, 50);
+    ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
     corvane::win32::Image shot;
     shot.width = kScreenW;
     shot.height = kScreenH;
@@ -209,21 +225,15 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
     tree->AddNode(DEVTREE_NODE_NVR, north, -1, nvrDesc("store", "monitor_icon_nvr_login_disconnect.png"));
     tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc("remote site", "monitor_icon_nvr_login_remote.png"));
 
-    // The pointer over the connected NVR shows its tools.
-    for (int i = 0; i < 10; ++i) {
-        ua::PumpMessages();
-        usleep(50000);
-    }
+    // The pointer over the connected NVR shows its tools, once the rows are laid out.
     auto* gateItem = CMonitorListUI::NvrItemOfNode(gate);
+    ASSERT_NE(gateItem, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return gateItem->GetPos().bottom > gateItem->GetPos().top; }));
     POINT over{(gateItem->GetPos().left + gateItem->GetPos().right) / 2,
                (gateItem->GetPos().top + gateItem->GetPos().bottom) / 2};
     ClientToScreen(main->GetHWND(), &over);
     corvane::win32::InjectMouseMove(over.x, over.y);
-    for (int i = 0; i < 10; ++i) {
-        ua::PumpMessages();
-        usleep(50000);
-    }
-    EXPECT_TRUE(gateItem->IsHot());
+    EXPECT_TRUE(PumpUntil([&] { return gateItem->IsHot(); }));
     EXPECT_GT(gateItem->GetSysMgrRect().right, gateItem->GetSysMgrRect().left);  // its picture was found
     auto* door = CMonitorListUI::EncItemOfNode(gate->children[0]);
     EXPECT_GT(door->GetPictureRect().right, door->GetPictureRect().left);
@@ -255,10 +265,7 @@ TEST_F(MonitorXvfb, TheNvrMenuInTheHouseStyle) {
     CControlUI* alarm = menu->GetManager()->FindControl("monitor_list_nvr_alarm_mgr");
     ASSERT_NE(alarm, nullptr);
     EXPECT_STREQ(alarm->GetText().GetData(), "Alarm Management");
-    for (int i = 0; i < 10; ++i) {
-        ua::PumpMessages();
-        usleep(50000);
-    }
+    ua::PumpMessages();
     EXPECT_TRUE(ua::Snapshot(menu->GetHWND(), (out_ / "nvr_menu.png").string()));
     ContextMenuParam closeAll;
     closeAll.wParam = 1;

@@ -424,7 +424,7 @@ TEST_F(ConnectItemTest, TheConnectButtonConnectsAtOnceOrAfterASecondForDynamicDn
     EXPECT_EQ(NvrConnState(far), 0);
     EXPECT_FALSE(IsWindowEnabled(wnd_->GetHWND()));
     EXPECT_EQ(waits_, 1);
-    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(far) != 0; }, 5000));
+    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(far) != 0; }, 30000));
     EXPECT_TRUE(IsWindowEnabled(wnd_->GetHWND()));
     ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, far->m_byInsId, &conn));
 
@@ -434,7 +434,7 @@ TEST_F(ConnectItemTest, TheConnectButtonConnectsAtOnceOrAfterASecondForDynamicDn
     PressConnect(web);
     EXPECT_EQ(NvrConnState(web), 0);
     EXPECT_EQ(waits_, 2);
-    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(web) != 0; }, 5000));
+    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(web) != 0; }, 30000));
 }
 
 TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
@@ -606,7 +606,7 @@ TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
     ContextMenuParam closeAll;
     closeAll.wParam = 1;
     CMenuWnd::Broadcast(closeAll);
-    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 30000);
 
     // Device 1 is online: its menu opens with its key; device 3 is offline: none.
     msg.sType = uinotify::kMonitorEncItemContextmenu;
@@ -616,7 +616,7 @@ TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
     ASSERT_FALSE(CMenuWnd::OpenMenus().empty());
     EXPECT_NE(CMenuWnd::OpenMenus().back()->GetManager()->FindControl("monitor_list_enc_website"), nullptr);
     CMenuWnd::Broadcast(closeAll);
-    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 30000);
     msg.pSender = CMonitorListUI::EncItemOfNode(node->children[2]);
     EXPECT_FALSE(wnd->HandleTreeNotify(msg));
     EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
@@ -737,7 +737,7 @@ TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) 
                 if (g.msg == begun) return true;
             return false;
         },
-        10000));
+        30000));
     win32test::PumpUntil([] { return false; }, 300);
     wnd->StopAllBrowse();
     wnd.reset();
@@ -801,7 +801,7 @@ TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
     EXPECT_EQ(StartBroadcastReq(env, ins, this), 1);
     EXPECT_EQ(nvr->m_byCallVolume, 255);
     EXPECT_EQ(g_pBroadcastOwner, static_cast<void*>(this));
-    EXPECT_TRUE(win32test::PumpUntil([&] { return startsSent() == 1; }, 5000));
+    EXPECT_TRUE(win32test::PumpUntil([&] { return startsSent() == 1; }, 30000));
     EXPECT_EQ(StopNvrBroadcastReq(env, ins), 0);  // not broadcasting yet
     // A connected NVR is not deleted.
     EXPECT_FALSE(DeleteNvr(nullptr, env, nvr));
@@ -931,7 +931,7 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     EXPECT_EQ(nvr->m_byCallChnId, 5);
     EXPECT_EQ(nvr->m_pVoiceCallPane, static_cast<void*>(&play.Call()));
     ASSERT_NE(env.Encoder(), nullptr);
-    ASSERT_TRUE(win32test::PumpUntil([&] { return talk.Stats().dwPackets >= 5; }, 10000));
+    ASSERT_TRUE(win32test::PumpUntil([&] { return talk.Stats().dwPackets >= 5; }, 30000));
     EXPECT_EQ(talk.Stats().byPayloadType, 8);  // A-law
     EXPECT_EQ(talk.Stats().dwRejected, 0u);
 

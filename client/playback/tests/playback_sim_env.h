@@ -17,6 +17,7 @@
 #include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/support/test_support.h"
 
 namespace pbtest {
 
@@ -117,15 +118,16 @@ public:
                                reinterpret_cast<LPARAM>(r.rec.data()));
         }
     }
-    // Runs the pump until `done` holds or about five seconds passed.
+    // Runs the pump until `done` holds; false after a generous bound (the simulator and
+    // the decoders run at the machine's pace).
     template <class F>
-    bool Until(F done) {
-        for (int i = 0; i < 250; ++i) {
-            Run();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+    bool Until(F done, int timeoutMs = 30000) {
+        return corvane_test::WaitUntil(
+            [&] {
+                Run();
+                return bool(done());
+            },
+            timeoutMs, 20);
     }
 
 private:

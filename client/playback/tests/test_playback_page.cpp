@@ -19,6 +19,7 @@
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
 #include "compat/uitk/notify_types.h"
+#include "testing/support/test_support.h"
 
 namespace ua = corvane::uitk;
 
@@ -438,7 +439,8 @@ TEST_F(PageTest, FinishedFileOpensInThePlayerAsOneArgument) {
     EXPECT_FALSE(mgr.OpenTaskFile(10000));
     t.m_nState = 3;
     ASSERT_TRUE(mgr.OpenTaskFile(10000));
-    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) usleep(20000);
+    // The player is a process of its own: it may start late on a busy machine.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return std::filesystem::exists(out); }, 30000, 20));
     std::ifstream in(out);
     std::string got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(got, "[" + t.m_strFilePath + "]\n");

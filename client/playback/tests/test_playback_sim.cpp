@@ -100,10 +100,12 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
 
         // The stream is received and decoded in the pane's window.
         TDecoderStatis st{};
-        for (int i = 0; i < 100 && st.m_dwVideoRecvFrame < 10; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            tab.Decoder(0).GetStatistics(&st);
-        }
+        corvane_test::WaitUntil(
+            [&] {
+                tab.Decoder(0).GetStatistics(&st);
+                return st.m_dwVideoRecvFrame >= 10;
+            },
+            30000, 20);
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
 
         // The decoder-status window of the pane counts the frames received since the start.
@@ -112,12 +114,14 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
             ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
             CRecPlaybackDecoderStatusWnd status(&tab, 1);
             ASSERT_NE(status.Create(nullptr, "Status", WS_POPUP | WS_VISIBLE, 0, 0, 0, 340, 330), nullptr);
-            for (int i = 0; i < 30; ++i) {
-                ua::PumpMessages();
-                std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            }
-            ua::AdvanceClock(600);
-            ua::PumpMessages();
+            // Its refresh timer shows the counts: the clock is moved on until it has.
+            EXPECT_TRUE(corvane_test::WaitUntil(
+                [&] {
+                    ua::AdvanceClock(600);
+                    return ua::GetText(status.GetHWND(), "playbackvideoResolution") == "320 * 240" &&
+                           std::atoi(ua::GetText(status.GetHWND(), "playbackreceivevideonum").c_str()) > 0;
+                },
+                30000, 20));
             EXPECT_EQ(ua::GetText(status.GetHWND(), "playbackvideoResolution"), "320 * 240");
             EXPECT_GT(std::atoi(ua::GetText(status.GetHWND(), "playbackreceivevideonum").c_str()), 0);
             EXPECT_EQ(ua::GetText(status.GetHWND(), "playbacklostvideo"),
@@ -247,10 +251,12 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 4u);
         for (int i = 0; i < 4; ++i) {
             TDecoderStatis st{};
-            for (int k = 0; k < 100 && st.m_dwVideoRecvFrame < 5; k++) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                tab.Decoder(i).GetStatistics(&st);
-            }
+            corvane_test::WaitUntil(
+                [&] {
+                    tab.Decoder(i).GetStatistics(&st);
+                    return st.m_dwVideoRecvFrame >= 5;
+                },
+                30000, 20);
             EXPECT_GE(st.m_dwVideoRecvFrame, 5u) << i;
         }
 

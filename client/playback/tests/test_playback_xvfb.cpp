@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
@@ -31,12 +32,9 @@ struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 } g_audio;
 
-void Pump(int ms) {
-    for (int i = 0; i < ms / 10; i++) {
-        ua::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+// How long the simulator, the decoders and the X server may take to show what is awaited;
+// the wait ends as soon as it is there.
+constexpr int kScreenWaitMs = 30000;
 
 class PlaybackXvfb : public DispSimTest {
 protected:
@@ -84,8 +82,17 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         tab.m_bToolbarPinned = 1;  // the page shows each pane's own buttons
         CPlaybackPageWnd page(&tab);
         ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, kPageW, kPageH), nullptr);
-        Pump(200);
+        ua::PumpMessages();
         pbtest::CResultPump pump(&tab, &handler, ins);
+        // The library's results and the windows' messages, until `done` holds.
+        auto pumpUntil = [&](const std::function<bool()>& done) {
+            return pump.Until(
+                [&] {
+                    ua::PumpMessages();
+                    return done();
+                },
+                kScreenWaitMs);
+        };
         ASSERT_TRUE(ua::Click(page.GetHWND(), "playbacktoolbarbtnsync"));  // nothing plays: asks nothing
         int y, mo, d;
         tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
@@ -102,20 +109,13 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         tab.Scale(0).SetCurTime(midnight + 5 * 3600 + 60, 0);
         ASSERT_TRUE(ua::Click(page.GetHWND(), "playbackctrlplay1"));
         ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 3; }));
-        for (int i = 0; i < 60; ++i) {
-            pump.Run();
-            Pump(50);
-        }
         const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
         std::filesystem::create_directories(out);
-        // The top-left kPageW x kPageH of the screen, written out; every pane picture of the
-        // window on it mostly not black.
+        // The top-left kPageW x kPageH of the screen, written out once every pane picture of
+        // the window on it is mostly not black (the panes play at the machine's pace).
         auto shoot = [&](HWND wnd, const char* file) {
             corvane::win32::Image shot;
-            ASSERT_TRUE(
-                corvane_test::ScreenPart(RECT{0, 0, kPageW, kPageH}, &shot, dir.Path().string(), kScreenW, kScreenH));
-            EXPECT_TRUE(corvane::win32::WritePng(shot, (out / file).string()));
-            for (int i = 0; i < 4; ++i) {
+            auto litPane = [&](int i) {
                 char name[32];
                 std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
                 const RECT r = ua::FindControl(wnd, name)->GetPos();
@@ -123,8 +123,19 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
                 for (int yy = r.top; yy < std::min(r.bottom, kPageH); yy += 4)
                     for (int x = r.left; x < std::min(r.right, kPageW); x += 4, ++all)
                         lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
-                EXPECT_GT(lit, all / 2) << file << " pane " << i + 1;
-            }
+                return all > 0 && lit > all / 2;
+            };
+            pumpUntil([&] {
+                if (!corvane_test::ScreenPart(RECT{0, 0, kPageW, kPageH}, &shot, dir.Path().string(), kScreenW,
+                                              kScreenH))
+                    return false;
+                for (int i = 0; i < 4; ++i)
+                    if (!litPane(i)) return false;
+                return true;
+            });
+            ASSERT_EQ(shot.pixels.size(), size_t(kPageW * kPageH)) << file;
+            EXPECT_TRUE(corvane::win32::WritePng(shot, (out / file).string()));
+            for (int i = 0; i < 4; ++i) EXPECT_TRUE(litPane(i)) << file << " pane " << i + 1;
         };
         shoot(page.GetHWND(), "page_xvfb.png");
         // The detached window takes the playing panes over; the floating toolbars come over
@@ -134,25 +145,25 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         ASSERT_NE(page.Twin(), nullptr);
         const HWND twin = page.Twin()->GetHWND();
         MoveWindow(twin, 0, 0, kPageW, kPageH, TRUE);
-        for (int i = 0; i < 20; ++i) {
-            pump.Run();
-            Pump(50);
-        }
-        const RECT p2 = ua::FindControl(twin, "playbackplayer2")->GetPos();
-        SendMessageA(twin, WM_MOUSEMOVE, 0, MAKELPARAM((p2.left + p2.right) / 2, (p2.top + p2.bottom) / 2));
-        for (int i = 0; i < 10; ++i) {
-            pump.Run();
-            Pump(50);
-        }
+        CControlUI* player2 = ua::FindControl(twin, "playbackplayer2");
+        ASSERT_NE(player2, nullptr);
+        ASSERT_TRUE(pumpUntil([&] {
+            RECT wr{};
+            GetWindowRect(twin, &wr);
+            return wr.left == 0 && wr.top == 0 && player2->GetPos().right > player2->GetPos().left;
+        }));
+        POINT over{};
+        ASSERT_TRUE(ua::ControlCenter(twin, player2, &over));
+        corvane::win32::InjectMouseMove(over.x, over.y);
+        ua::PumpMessages();
         EXPECT_EQ(tab.SyncState(), 3);
         shoot(twin, "expand_xvfb.png");
         ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
-        Pump(100);
-        EXPECT_EQ(page.Twin(), nullptr);
+        EXPECT_TRUE(pumpUntil([&] { return page.Twin() == nullptr; }));
         tab.StopSyncPlayback();
-        pump.Until([&] { return tab.SyncState() == 0; });
+        EXPECT_TRUE(pump.Until([&] { return tab.SyncState() == 0; }));
         DestroyWindow(page.GetHWND());
-        Pump(100);
+        ua::PumpMessages();
     }
 }
 

@@ -65,7 +65,7 @@ protected:
 
     // Waits until the simulator has received `n` of them, no more.
     bool WaitQueries(size_t n) {
-        corvane_test::WaitUntil([&] { return ExtQueries().size() >= n; }, 5000, 10);
+        corvane_test::WaitUntil([&] { return ExtQueries().size() >= n; }, 30000, 10);
         return ExtQueries().size() == n;
     }
 
@@ -195,7 +195,7 @@ TEST_F(SummaryMarksSim, TheNvrsStretchAndObjectsArePaintedInTheirRowsAndAskedAga
     ASSERT_TRUE(ua::Click(hwnd, cell));
     ua::PumpMessages();
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return nvrsim::CNvrSim::Instance().Requests().size() > before; }, 5000, 10));
+        corvane_test::WaitUntil([&] { return nvrsim::CNvrSim::Instance().Requests().size() > before; }, 30000, 10));
     EXPECT_EQ(ExtQueries().size(), 6u);
 }
 

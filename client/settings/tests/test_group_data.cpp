@@ -98,10 +98,13 @@ protected:
     // Clicks the button and waits until the worker's result box has been shown.
     void RunGroupButton(const char* button, size_t boxesAfter) {
         Click(button);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] {
-            ua::PumpMessages();
-            return m_boxes.size() >= boxesAfter;
-        })) << button;
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return m_boxes.size() >= boxesAfter;
+            },
+            30000))
+            << button;
         ua::PumpMessages();
     }
     void Import(const std::string& file) {

@@ -60,7 +60,7 @@ bool ShootChooser(HWND h, const char* button, const char* chooserClass, cw::Imag
             ua::PumpMessages();
             return s_taken && !ua::FindWindowByClassOrTitle(s_class, nullptr);
         },
-        10000);
+        30000);
     *shot = s_shot;
     return ok;
 }

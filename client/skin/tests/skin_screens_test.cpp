@@ -33,6 +33,7 @@
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
 extern char** environ;
@@ -47,6 +48,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ua = corvane::uitk;
+
+// How long the X server may take to show the windows; the wait ends as soon as it does.
+constexpr int kScreenWaitMs = 30000;
 
 // The test window of the house style, from the skin folder the test lays out.
 class StyleWnd : public CWndBase {
@@ -185,37 +189,61 @@ TEST_P(SkinScreens, WindowAndMenuShowTheLanguagesTexts) {
     if (!update) {
         ASSERT_TRUE(LoadPicture(fixture, &kept)) << fixture;
     }
+    // The screen is grabbed until it shows the kept picture (in the update run: until two
+    // grabs are alike), at most kScreenWaitMs: the X server shows the window at its own pace.
     double share = 1.0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ua::PumpMessages();
-        usleep(100000);
-        ua::PumpMessages();
-        ASSERT_TRUE(RunTool({"import", "-window", "root", "-crop", crop, "+repage", shot.string()}));
-        ASSERT_TRUE(LoadPicture(shot, &seen));
-        // The popup menu's own SDL window does not come up on an X server without a window
-        // manager, so the menu as the toolkit draws it is laid over the grabbed screen.
-        corvane::win32::Image drawn;
-        ASSERT_TRUE(ua::Capture(mh, &drawn));
-        corvane::win32::Image out;
-        out.width = seen.w;
-        out.height = seen.h;
-        out.pixels.resize(size_t(seen.w) * size_t(seen.h));
-        for (size_t i = 0; i < out.pixels.size(); ++i)
-            out.pixels[i] = 0xFF000000u | uint32_t(seen.rgb[i * 3]) << 16 | uint32_t(seen.rgb[i * 3 + 1]) << 8 |
-                            seen.rgb[i * 3 + 2];
-        for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) {
-                int ox = int(mr.left) - left + x, oy = int(mr.top) - top + y;
-                uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
-                if (ox < 0 || oy < 0 || ox >= out.width || oy >= out.height || (p >> 24) == 0) continue;
-                out.pixels[size_t(oy * out.width + ox)] = p | 0xFF000000u;
+    std::string failed;
+    std::vector<uint32_t> previous;
+    corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            if (!RunTool({"import", "-window", "root", "-crop", crop, "+repage", shot.string()})) {
+                failed = "the screen grab";
+                return true;
             }
-        ASSERT_TRUE(corvane::win32::WritePng(out, shot.string()));
-        if (update) continue;
-        ASSERT_TRUE(LoadPicture(shot, &seen));
-        share = DifferingShare(kept, seen);
-        if (share < 0.02) break;
-    }
+            if (!LoadPicture(shot, &seen)) {
+                failed = "reading the screen grab";
+                return true;
+            }
+            // The popup menu's own SDL window does not come up on an X server without a window
+            // manager, so the menu as the toolkit draws it is laid over the grabbed screen.
+            corvane::win32::Image drawn;
+            if (!ua::Capture(mh, &drawn)) {
+                failed = "the menu's picture";
+                return true;
+            }
+            corvane::win32::Image out;
+            out.width = seen.w;
+            out.height = seen.h;
+            out.pixels.resize(size_t(seen.w) * size_t(seen.h));
+            for (size_t i = 0; i < out.pixels.size(); ++i)
+                out.pixels[i] = 0xFF000000u | uint32_t(seen.rgb[i * 3]) << 16 | uint32_t(seen.rgb[i * 3 + 1]) << 8 |
+                                seen.rgb[i * 3 + 2];
+            for (int y = 0; y < drawn.height; ++y)
+                for (int x = 0; x < drawn.width; ++x) {
+                    int ox = int(mr.left) - left + x, oy = int(mr.top) - top + y;
+                    uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
+                    if (ox < 0 || oy < 0 || ox >= out.width || oy >= out.height || (p >> 24) == 0) continue;
+                    out.pixels[size_t(oy * out.width + ox)] = p | 0xFF000000u;
+                }
+            if (!corvane::win32::WritePng(out, shot.string())) {
+                failed = "writing the picture";
+                return true;
+            }
+            if (update) {
+                const bool still = previous == out.pixels;
+                previous = out.pixels;
+                return still;
+            }
+            if (!LoadPicture(shot, &seen)) {
+                failed = "reading the picture";
+                return true;
+            }
+            share = DifferingShare(kept, seen);
+            return share < 0.02;
+        },
+        kScreenWaitMs, 100);
+    ASSERT_EQ(failed, "") << "failed: " << failed;
     if (update) {
         fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);
     } else {

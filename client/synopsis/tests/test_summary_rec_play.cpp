@@ -473,7 +473,7 @@ TEST_F(SummaryRecPlayTest, TheTagWindowTagsTheTasksCameraAndLetsTheSynopsisPlayO
             ua::PumpMessages();
             return !::IsWindow(tag->GetHWND());
         },
-        5000, 20));
+        30000, 20));
     ASSERT_EQ(tagRecord.tags.size(), 1u);
     EXPECT_EQ(tagRecord.tags[0].abyData[0], 2);
     EXPECT_EQ(tagRecord.tags[0].abyData[1], 0);

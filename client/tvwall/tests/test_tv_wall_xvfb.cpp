@@ -22,6 +22,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/screen_shot.h"
+#include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
@@ -306,10 +307,12 @@ TEST(TvWallXvfb, WallBody) {
     KeepPicture(hwnd, 1160, 720, "wall_selected_pane.png");
     body->ShowScheme(tvwalltest::kNvr, 3, false);
     body->OnRemoteLoginStatus(address, (uint32_t(tvwalltest::kNvr) << 16) | 48006);
-    for (int i = 0; i < 100 && body->GetItemAt(0)->GetBorderColor() == CTVWallBodyUI::kBorderNormal; ++i) {
-        usleep(20000);
-        ua::PumpMessages();
-    }
+    corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return body->GetItemAt(0)->GetBorderColor() != CTVWallBodyUI::kBorderNormal;
+        },
+        30000, 20);
     EXPECT_NE(body->GetItemAt(0)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
     KeepPicture(hwnd, 1160, 720, "wall_remote_blinking.png");
 }

@@ -153,10 +153,12 @@ TEST_F(UikitXvfb, BalloonOverAnEditAndAWrappedLabel) {
     tip->SetText("Invalid address: 300.1.2.3");
     tip->ShowBeside(wnd.m_PaintManager.FindControl("ip"), tip);
     tip->SetVisible(true);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return !tip->Label()->GetText().IsEmpty();
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return !tip->Label()->GetText().IsEmpty();
+        },
+        30000));
     ExpectOnScreen(wnd, "balloon_and_label");
 }
 

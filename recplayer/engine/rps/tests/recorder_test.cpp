@@ -56,10 +56,16 @@ struct CFeeder {
     uint16_t wSeq = 0;
     uint32_t dwNext = 0;
     bool bMayDrop = false;  // a recorder that stopped flushing leaves its buffer full
+    // A full buffer is waited out while the recorder flushes, with a generous bound (its task
+    // runs at the machine's pace); once it has reported its exception nothing will empty it.
     void Put(const TRtpIn& in) {
-        uint16_t w;
-        for (int i = 0; i < 200 && (w = RPRecPutPacket(0, &in)) == RPB_ERR_FULL; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        uint16_t w = RPB_ERR_FULL;
+        corvane_test::WaitUntil(
+            [&] {
+                w = RPRecPutPacket(0, &in);
+                return w != RPB_ERR_FULL || (bMayDrop && g_nExcp > 0);
+            },
+            30000, 5);
         ASSERT_TRUE(w == 0 || (w == RPB_ERR_FULL && bMayDrop));
     }
     void Feed(uint32_t dwFrames) {
@@ -285,8 +291,7 @@ TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds) {
     feed.Feed(250);  // 10 s while not recording
     // A whole round of the recorder manager after the last packet trims the buffer.
     const uint64_t qwRound = rps_recmgr_rounds();
-    for (int i = 0; i < 5000 && rps_recmgr_rounds() < qwRound + 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    corvane_test::WaitUntil([&] { return rps_recmgr_rounds() >= qwRound + 2; }, 30000, 1);
     ASSERT_GE(rps_recmgr_rounds(), qwRound + 2);
     TRecStartParam p;
     ASSERT_EQ(RPRecStart(0, &p), 0);
@@ -319,7 +324,7 @@ TEST(RpsRecorder, FormatChangeStopsFlushingWithException) {
     // Enough behind it to fill the block that holds it.
     feed.bMayDrop = true;
     feed.Feed(150);
-    for (int i = 0; i < 200 && g_nExcp == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([] { return g_nExcp > 0; }, 30000);
     EXPECT_EQ(g_nExcp, 1);
     ASSERT_EQ(RPRecStop(0), 0);
     auto got = ReadChannel();
@@ -394,7 +399,7 @@ TEST(RpsBackup, RawCopyWritesTheSpanIntoTheBackupStore) {
     t.pfProgCB = OnBakProg;
     g_nBakDone = 0;
     ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nBakDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([] { return g_nBakDone > 0; }, 30000);
     EXPECT_EQ(g_nBakDone, 1);
     ASSERT_EQ(RPBakStop(dwBak), 0);
     ASSERT_EQ(RPBakClose(dwBak), 0);
