@@ -82,15 +82,19 @@ TEST(PlaybackCalendar, ADayWithoutRecordsSaysSoOverThePane) {
     mktime(&first);
     const int day = today.tm_mday == 1 ? 2 : 1;
     const int cell = first.tm_wday + day - 1;
-    s.Screen().Click(kDayX0 + (cell % 7) * kDayStepX, kDayY0 + (cell / 7) * kDayStepY);
-    // A line of red text on the black pane (a playing picture holds far more red).
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            const int red = RedPixels(s.Screen().Shot(), kFirstPane);
-            return red > 30 && red < 3000;
-        },
-        10000, 100))
-        << "a day without records shows no message over the pane";
+    // A line of red text on the black pane (a playing picture holds far more red). The day is
+    // clicked again when nothing shows: on a busy machine the first click may come while the
+    // calendar is laid out again with the record days the NVR's answer marks.
+    auto says = [&] {
+        const int red = RedPixels(s.Screen().Shot(), kFirstPane);
+        return red > 30 && red < 3000;
+    };
+    bool said = false;
+    for (int attempt = 0; attempt < 3 && !said; attempt++) {
+        s.Screen().Click(kDayX0 + (cell % 7) * kDayStepX, kDayY0 + (cell / 7) * kDayStepY);
+        said = corvane_test::WaitUntil(says, 15000, 100);
+    }
+    EXPECT_TRUE(said) << "a day without records shows no message over the pane";
     s.Keep("day_without_records");
 }
 

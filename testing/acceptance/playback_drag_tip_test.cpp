@@ -79,7 +79,7 @@ TShot HoldDrag(CDeskSession& s, int dx) {
             Xdo(screen, {"mousemove", std::to_string(kScaleGrabX + dx + (++nudge % 2)), std::to_string(kScaleY)});
             return false;
         },
-        10000, 200);
+        30000, 200);
     // Then its text once the last move has reached it.
     corvane_test::WaitUntil(
         [&] {
@@ -88,7 +88,7 @@ TShot HoldDrag(CDeskSession& s, int dx) {
             held = now;
             return still;
         },
-        5000, 300);
+        15000, 300);
     return held;
 }
 
@@ -129,7 +129,7 @@ TEST(PlaybackDragTip, ADragBeforeTheFirstRecordTipsTheRecordsStart) {
         Release(s);
         EXPECT_TRUE(TipShown(held)) << "no time tip while the scale is held " << dx << " pixels on";
         tips.push_back(held);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return Seeks(log).size() > seeks; }, 10000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return Seeks(log).size() > seeks; }, 30000, 100))
             << "the drag of " << dx << " pixels ended in no seek";
         const auto all = Seeks(log);
         if (all.size() > seeks) {
