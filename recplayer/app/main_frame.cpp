@@ -334,9 +334,11 @@ void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
     }
     m_bProgressDragging = false;
     const unsigned total = m_tContext.m_dwTotalSeconds;
-    if (total != 0 && value >= 0 && unsigned(value) <= total && state == kPlayStatePlaying &&
-        m_tContext.SetPlayPos(unsigned(value)) == 0)
-        OnPlayTime(unsigned(value));
+    if (total == 0 || value < 0 || unsigned(value) > total || state != kPlayStatePlaying) return;
+    if (m_tContext.SetPlayPos(unsigned(value)) == 0) return OnPlayTime(unsigned(value));
+    // A record file's reader that finds no frame at the position has stopped at the end of
+    // its data (a file cut short, whose header promises more).
+    if (m_tContext.m_nPlayMode == kPlayModeRecordFile) EndAtDataEnd();
 }
 
 void CMainFrame::OnPlayTime(unsigned seconds) {
