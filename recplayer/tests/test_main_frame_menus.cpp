@@ -149,15 +149,46 @@ TEST_F(MainFrameMenus, EditionSwitchLeavesEnglishOnly) {
     EXPECT_EQ(profile_->GetString("nvrplayer", "language", "none"), "none");
 }
 
-TEST_F(MainFrameMenus, SkinChoiceSurvivesARestart) {
-    ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
-    ua::PumpMessages();
-    HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
-    ASSERT_NE(pop, nullptr);
-    ASSERT_TRUE(ua::Click(pop, "bg3"));
-    ua::PumpMessages();
-    EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), "file='bg3.jpg' corner='4,4,4,4'");
-    EXPECT_EQ(CNcDataProfile(Path("localplayer.ini")).GetBkImage(), "file='bg3.jpg' corner='4,4,4,4'");
+// The chosen picture is the window's background: the caption band and the play controls'
+// bar show it at once, and it is kept for the next start.
+TEST_F(MainFrameMenus, SkinChoiceChangesTheLookAndSurvivesARestart) {
+    // The colour of the caption band left of its buttons and of the bar under the slider.
+    auto bandColours = [this] {
+        corvane::win32::Image shot;
+        EXPECT_TRUE(ua::Capture(hwnd_, &shot));
+        RECT bar = ua::FindControl(hwnd_, "localplayer_ctrl_area")->GetPos();
+        auto at = [&](int x, int y) { return shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] & 0xFFFFFF; };
+        return std::make_pair(at(200, 3), at(bar.left + 400, bar.bottom - 3));
+    };
+    struct {
+        const char* swatch;
+        uint32_t caption, bar;  // the picture's colours at the top and near the bottom
+    } kCases[] = {{"bg3", 0xB7791F, 0x4A300A}, {"bg2", 0x2E8B57, 0x12381F}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.swatch);
+        ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+        ua::PumpMessages();
+        HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
+        ASSERT_NE(pop, nullptr);
+        ASSERT_TRUE(ua::Click(pop, c.swatch));
+        ua::PumpMessages();
+        DestroyWindow(pop);
+        ua::PumpMessages();
+        // The chooser took the skin folder beside the test program; the frame's pictures
+        // are those of the player's archive folder.
+        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
+        const std::string image = std::string("file='") + c.swatch + ".jpg' corner='4,4,4,4'";
+        EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), image.c_str());
+        EXPECT_EQ(CNcDataProfile(Path("localplayer.ini")).GetBkImage(), image);
+        const auto [caption, bar] = bandColours();
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(caption, c.caption)) << std::hex << caption;
+        EXPECT_TRUE(near(bar, c.bar)) << std::hex << bar;
+    }
 }
 
 TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
