@@ -111,6 +111,8 @@ private:
     CPlayerPaneUI* MediaPane();
     TPaneView PaneView() const;
     void SaveWindowRect();
+    // The window's rectangle when it was last neither maximised nor minimised.
+    RECT m_rcNormal{};
     // Stops what plays before another entry becomes current.
     void StopBeforeSwitching();
     void FillFileList();
