@@ -194,6 +194,18 @@ void CRenderEngine::DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD colo
     UiFillRect(dc, RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
 }
 
+void CRenderEngine::DrawFocusFrame(CUiCanvas* dc, const RECT& rc) {
+    constexpr DWORD kDark = 0xFF1E2630, kLight = 0xFFFFFFFF;
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return;
+    // The dots run round the frame, so that the corners keep the pattern.
+    int step = 0;
+    auto dot = [&](int x, int y) { UiBlendPixel(dc, x, y, (step++ & 1) ? kLight : kDark); };
+    for (int x = rc.left; x < rc.right - 1; ++x) dot(x, rc.top);
+    for (int y = rc.top; y < rc.bottom - 1; ++y) dot(rc.right - 1, y);
+    for (int x = rc.right - 1; x > rc.left; --x) dot(x, rc.bottom - 1);
+    for (int y = rc.bottom - 1; y > rc.top; --y) dot(rc.left, y);
+}
+
 void CRenderEngine::DrawRoundRect(CUiCanvas* dc, const RECT& rc, int size, int cx, int cy, DWORD color) {
     if (size <= 0 || !(color >> 24)) return;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;

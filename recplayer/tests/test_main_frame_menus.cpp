@@ -191,6 +191,50 @@ TEST_F(MainFrameMenus, SkinChoiceChangesTheLookAndSurvivesARestart) {
     }
 }
 
+// Whether `control` shows the keyboard's dotted focus frame: dots dark and light by turns
+// two pixels inside its top edge.
+bool ShowsFocusFrame(HWND hwnd, CControlUI* control) {
+    corvane::win32::Image shot;
+    if (!control || !ua::Capture(hwnd, &shot)) return false;
+    const RECT rc = control->GetPos();
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t px = shot.pixels[size_t(rc.top + 2) * size_t(shot.width) + size_t(rc.left + 2 + i)] & 0xFFFFFF;
+        if (px != (i % 2 ? 0xFFFFFFu : 0x1E2630u)) return false;
+    }
+    return true;
+}
+
+// Tab in the open dialog moves the focus and the focused control shows it; a click takes
+// the frame away again.
+TEST_F(MainFrameMenus, TabInTheOpenDialogShowsWhereTheFocusIs) {
+    std::vector<std::string> focused;
+    std::vector<bool> framed;
+    auto note = [&] {
+        CControlUI* f = ua::ManagerOf(Chooser())->GetFocus();
+        focused.push_back(f ? f->GetName().GetData() : "");
+        framed.push_back(ShowsFocusFrame(Chooser(), f));
+    };
+    When([] { return Chooser() != nullptr; },
+         [this, note] {
+             note();  // the name edit, focused as the dialog opens
+             ua::PressKey(VK_TAB);
+             note();
+             ua::PressKey(VK_TAB);
+             note();
+             QueueClick(Chooser(), "NameEdit");
+             When([] { return ua::ManagerOf(Chooser())->GetFocus() == ua::FindControl(Chooser(), "NameEdit"); },
+                  [note] {
+                      note();
+                      QueueClick(Chooser(), "CancelBtn");
+                  });
+         });
+    ASSERT_TRUE(ua::Click(hwnd_, "player_openfile_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(Chooser(), nullptr);
+    EXPECT_EQ(focused, (std::vector<std::string>{"NameEdit", "FilterCombo", "OKBtn", "NameEdit"}));
+    EXPECT_EQ(framed, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     std::ofstream(Path("first.asf")) << "x";
     const std::string backup = Path("BKUP008_20240102030405-20240102040506-1_Gate");
