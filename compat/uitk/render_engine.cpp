@@ -291,8 +291,11 @@ void CRenderEngine::DrawImage(CUiCanvas* dc, const TImageInfo* img, const RECT& 
         Blit(dc, img, rc, src, rcPaint, fade);
         return;
     }
-    const LONG xs[4] = {src.left, src.left + corner.left, src.right - corner.right, src.right};
-    const LONG ys[4] = {src.top, src.top + corner.top, src.bottom - corner.bottom, src.bottom};
+    // Corners larger than the picture end at its edges (a wallpaper drawn at its own size
+    // gives corners of the screen's size).
+    const LONG xl = std::min(src.left + corner.left, src.right), yt = std::min(src.top + corner.top, src.bottom);
+    const LONG xs[4] = {src.left, xl, std::max(src.right - corner.right, xl), src.right};
+    const LONG ys[4] = {src.top, yt, std::max(src.bottom - corner.bottom, yt), src.bottom};
     const LONG xd[4] = {rc.left, rc.left + corner.left, rc.right - corner.right, rc.right};
     const LONG yd[4] = {rc.top, rc.top + corner.top, rc.bottom - corner.bottom, rc.bottom};
     for (int j = 0; j < 3; ++j)
