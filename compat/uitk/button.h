@@ -20,6 +20,7 @@ public:
         return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0) | (IsEnabled() ? UIFLAG_SETCURSOR : 0);
     }
     bool Activate() override;
+    bool ShowsFocusFrame() const override { return true; }
     void SetEnabled(bool enable = true) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const char* name, const char* value) override;

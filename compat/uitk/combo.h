@@ -34,6 +34,7 @@ public:
     const char* GetClass() const override { return "ComboUI"; }
     LPVOID GetInterface(const char* name) override;
     UINT GetControlFlags() const override { return UIFLAG_TABSTOP; }
+    bool ShowsFocusFrame() const override { return true; }
     void DoInit() override;
     bool Activate() override;
     CDuiString GetText() const override;

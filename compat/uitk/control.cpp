@@ -288,6 +288,12 @@ void CControlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     PaintStatusImage(dc);
     PaintText(dc);
     PaintBorder(dc);
+    PaintFocusFrame(dc);
+}
+
+void CControlUI::PaintFocusFrame(CUiCanvas* dc) {
+    if (!m_bFocused || !m_pManager || !m_pManager->ShowsFocusCues() || !ShowsFocusFrame()) return;
+    CRenderEngine::DrawFocusFrame(dc, UiDeflateRect(m_rcItem, RECT{2, 2, 2, 2}));
 }
 
 void CControlUI::PaintBkColor(CUiCanvas* dc) {

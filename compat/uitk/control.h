@@ -128,6 +128,9 @@ public:
     virtual void PaintStatusImage(CUiCanvas* dc) { (void)dc; }
     virtual void PaintText(CUiCanvas* dc) { (void)dc; }
     virtual void PaintBorder(CUiCanvas* dc);
+    // The dotted frame of keyboard focus, inside the control, on the controls that show one.
+    void PaintFocusFrame(CUiCanvas* dc);
+    virtual bool ShowsFocusFrame() const { return false; }
     virtual void DoPostPaint(CUiCanvas* dc, const RECT& rcPaint) {
         (void)dc;
         (void)rcPaint;

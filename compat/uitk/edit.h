@@ -14,6 +14,7 @@ public:
     const char* GetClass() const override { return "EditUI"; }
     LPVOID GetInterface(const char* name) override;
     UINT GetControlFlags() const override;
+    bool ShowsFocusFrame() const override { return true; }
 
     void SetEnabled(bool enable = true) override;
     void SetText(const char* text) override;

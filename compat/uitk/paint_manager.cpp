@@ -256,6 +256,13 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
     int i = it == stops.end() ? (forward ? -1 : 0) : int(it - stops.begin());
     int n = int(stops.size());
     SetFocus(stops[size_t(((forward ? i + 1 : i - 1) % n + n) % n)]);
+    SetFocusCues(true);
+}
+
+void CPaintManagerUI::SetFocusCues(bool on) {
+    if (on == m_bFocusCues) return;
+    m_bFocusCues = on;
+    if (m_pFocus) m_pFocus->Invalidate();
 }
 
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
@@ -838,6 +845,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         case WM_LBUTTONDOWN:
             ::SetFocus(m_hWndPaint);
+            SetFocusCues(false);
             EndTipOnPress(lParam);
             DispatchMouse(UIEVENT_BUTTONDOWN, wParam, lParam);
             return false;
@@ -847,6 +855,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         case WM_LBUTTONUP: DispatchMouse(UIEVENT_BUTTONUP, wParam, lParam); return false;
         case WM_RBUTTONDOWN: {
+            SetFocusCues(false);
             EndTipOnPress(lParam);
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (CControlUI* c = FindControl(pt)) c->SetFocus();

@@ -50,6 +50,9 @@ public:
     CControlUI* FindSubControlByPoint(CControlUI* parent, POINT pt) const;
     CControlUI* FindSubControlByName(CControlUI* parent, const char* name) const;
     CControlUI* GetFocus() const { return m_pFocus; }
+    // True once the keyboard has moved the focus (Tab), until the next mouse press: the
+    // focused button, edit or combo then draws its focus frame.
+    bool ShowsFocusCues() const { return m_bFocusCues; }
     void SetFocus(CControlUI* control);
     void SetFocusNeeded(CControlUI* control) { SetFocus(control); }
     void NeedUpdate() { m_bUpdateNeeded = true; }
@@ -237,6 +240,8 @@ private:
     bool m_bUpdateNeeded = true, m_bFirstLayout = true, m_bMouseCapture = false, m_bTransparent = false;
     bool m_bMouseTracking = false;
     bool m_bHoverArmed = false;
+    bool m_bFocusCues = false;
+    void SetFocusCues(bool on);
     POINT m_ptHover{-1, -1};
     POINT m_ptLastMouse{-1, -1};
     SIZE m_szInitWindowSize{0, 0}, m_szRoundCorner{0, 0}, m_szMinWindow{0, 0}, m_szMaxWindow{0, 0};

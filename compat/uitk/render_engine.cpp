@@ -194,6 +194,18 @@ void CRenderEngine::DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD colo
     UiFillRect(dc, RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
 }
 
+void CRenderEngine::DrawFocusFrame(CUiCanvas* dc, const RECT& rc) {
+    constexpr DWORD kDark = 0xFF1E2630, kLight = 0xFFFFFFFF;
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return;
+    // The dots run round the frame, so that the corners keep the pattern.
+    int step = 0;
+    auto dot = [&](int x, int y) { UiBlendPixel(dc, x, y, (step++ & 1) ? kLight : kDark); };
+    for (int x = rc.left; x < rc.right - 1; ++x) dot(x, rc.top);
+    for (int y = rc.top; y < rc.bottom - 1; ++y) dot(rc.right - 1, y);
+    for (int x = rc.right - 1; x > rc.left; --x) dot(x, rc.bottom - 1);
+    for (int y = rc.bottom - 1; y > rc.top; --y) dot(rc.left, y);
+}
+
 void CRenderEngine::DrawRoundRect(CUiCanvas* dc, const RECT& rc, int size, int cx, int cy, DWORD color) {
     if (size <= 0 || !(color >> 24)) return;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
@@ -279,8 +291,11 @@ void CRenderEngine::DrawImage(CUiCanvas* dc, const TImageInfo* img, const RECT& 
         Blit(dc, img, rc, src, rcPaint, fade);
         return;
     }
-    const LONG xs[4] = {src.left, src.left + corner.left, src.right - corner.right, src.right};
-    const LONG ys[4] = {src.top, src.top + corner.top, src.bottom - corner.bottom, src.bottom};
+    // Corners larger than the picture end at its edges (a wallpaper drawn at its own size
+    // gives corners of the screen's size).
+    const LONG xl = std::min(src.left + corner.left, src.right), yt = std::min(src.top + corner.top, src.bottom);
+    const LONG xs[4] = {src.left, xl, std::max(src.right - corner.right, xl), src.right};
+    const LONG ys[4] = {src.top, yt, std::max(src.bottom - corner.bottom, yt), src.bottom};
     const LONG xd[4] = {rc.left, rc.left + corner.left, rc.right - corner.right, rc.right};
     const LONG yd[4] = {rc.top, rc.top + corner.top, rc.bottom - corner.bottom, rc.bottom};
     for (int j = 0; j < 3; ++j)

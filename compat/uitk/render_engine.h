@@ -57,6 +57,9 @@ public:
     static void DrawGradient(CUiCanvas* dc, const RECT& rc, DWORD first, DWORD second, bool vertical);
     static void DrawLine(CUiCanvas* dc, const RECT& rc, int size, DWORD color);
     static void DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD color);
+    // A one-pixel dotted frame just inside rc, its dots dark and light by turns, so that it
+    // shows on any background.
+    static void DrawFocusFrame(CUiCanvas* dc, const RECT& rc);
     // A frame whose corners follow a quarter of an ellipse of width cx and height cy.
     static void DrawRoundRect(CUiCanvas* dc, const RECT& rc, int size, int cx, int cy, DWORD color);
     // Draws part rcBmpPart of an image into rc, keeping the corners unscaled (nine-patch).

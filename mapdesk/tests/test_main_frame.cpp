@@ -1,7 +1,8 @@
 // The viewer's main window on its real skin and map page: the wheel over the map zooms it
 // and elsewhere does not, the window buttons follow the maximised state, Escape and Enter
 // leave the window alone, its close button ends the message loop, and the language menu
-// switches the language and keeps the choice in the profile.
+// switches the language and keeps the choice in the profile; the skin chooser's picture
+// becomes the window's background at once.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -176,6 +177,30 @@ TEST_F(EmapMainFrameTest, LanguageMenuSwitchesAndKeepsTheChoice) {
     CloseFrame();
     Open();
     ChooseMenuItem("Lang_EN");
+}
+
+// The chosen picture shows in the caption band at once and is kept in the player's section.
+TEST_F(EmapMainFrameTest, SkinChoiceChangesTheCaptionBand) {
+    Open();
+    ASSERT_TRUE(ua::Click(hwnd, "nvrskinbtn"));
+    ua::PumpMessages();
+    HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(ua::Click(pop, "bg3"));
+    ua::PumpMessages();
+    DestroyWindow(pop);
+    ua::PumpMessages();
+    // The chooser took the skin folder beside the test program: the viewer's is set again.
+    CPaintManagerUI::SetResourcePath(MAPDESK_BIN_DIR "/skin/");
+    EXPECT_EQ(m_pProfile->GetString("nvrplayer", "bkimage", ""), "file='bg3.jpg' corner='4,4,4,4'");
+    corvane::win32::Image shot;
+    ASSERT_TRUE(ua::Capture(hwnd, &shot));
+    const uint32_t c = shot.pixels[size_t(3) * size_t(shot.width) + 300];
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    // The picture's top is amber (B7791F).
+    EXPECT_NEAR(r, 0xB7, 24) << std::hex << c;
+    EXPECT_NEAR(g, 0x79, 24) << std::hex << c;
+    EXPECT_NEAR(b, 0x1F, 24) << std::hex << c;
 }
 
 }  // namespace

@@ -24,6 +24,19 @@ constexpr int kPlayCtrlVolumeScale = 257;
 constexpr s32 kDecodeAll = 2, kDecodeKeyFrames = 3;
 constexpr int kKeyFrameSpeed = 64;
 
+// A file can be shown when one of its video streams has a decoder, or, without video, one
+// of its audio streams.
+bool HasPlayableStream(const CVxvDecoder& dec) {
+    bool video = false, videoOk = false, audioOk = false;
+    for (u8 i = 0; i < dec.FileStreamCount(); ++i) {
+        const TFileStreamInfo& s = dec.FileStream(i);
+        const bool known = s.byMediaType != kDecMediaUnsupported;
+        (s.bAudio ? audioOk : videoOk) |= known;
+        video |= !s.bAudio;
+    }
+    return videoOk || (!video && audioOk);
+}
+
 int PlayCtrlResult(BOOL ok) { return ok ? kOk : kErrPlayCtrl; }
 
 bool EndsWith(const std::string& path, const char* tail) {
@@ -70,7 +83,8 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;
     req.byFileType = EndsWith(path, ".zrt") ? DEC_FILE_ZRT : DEC_FILE_ASF;
     snprintf(req.szFileName, sizeof req.szFileName, "%s", path.c_str());
-    u16 rc = dec->OpenFile(&req);
+    int rc = dec->OpenFile(&req);
+    if (rc == kOk && !HasPlayableStream(*dec)) rc = kErrNoPlayableStream;
     if (rc == kOk) rc = dec->StartPlayFile();
     if (rc != kOk) {
         // Nothing plays: the decoder goes at once.

@@ -36,6 +36,10 @@ enum : int {
     kPlayStatePaused = 3,
 };
 
+// The open of a record file whose streams none of the decoders plays (another writer's
+// codecs): nothing could be shown.
+constexpr int kErrNoPlayableStream = 10040;
+
 // Speed codes: 1 is a sixteenth of normal speed, 256 sixteen times it.
 constexpr int kNormalSpeed = 16;
 
@@ -65,7 +69,8 @@ struct TLocalPlayContext {
     static constexpr int kDefaultPicWidth = 352, kDefaultPicHeight = 288;
 
     // Opens a record file into `wnd` and starts it; reports go to `notify` as messages.
-    // 0 on success, else the decoder's code (the decoder is freed at once on failure).
+    // 0 on success, else the decoder's code, or kErrNoPlayableStream when the file holds
+    // nothing the decoders play (the decoder is freed at once on failure).
     int OpenAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart, int aPlay);
     int Pause();
     int Resume();

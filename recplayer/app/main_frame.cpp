@@ -154,6 +154,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
 
 void CMainFrame::InitWindow() {
     DragAcceptFiles(m_hWnd, TRUE);
+    GetWindowRect(m_hWnd, &m_rcNormal);
     m_pMediaWnd = new localplayer::CRecMediaWnd;
     m_pMediaWnd->m_fnPictureSize = [this](int width, int height) {
         m_tContext.m_nPicWidth = width;
@@ -204,9 +205,15 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) { return wParam == VK_ESCAPE; }
 
+// The restored rectangle and the maximised state are kept apart, as the desktop keeps a
+// window's normal placement: a window closed maximised comes back maximised, and restore
+// then gives the size it had before.
 void CMainFrame::SaveWindowRect() {
     RECT rc{};
     if (!GetWindowRect(m_hWnd, &rc)) return;
+    const bool zoomed = IsZoomed(m_hWnd);
+    if ((zoomed || IsIconic(m_hWnd)) && !IsRectEmpty(&m_rcNormal)) rc = m_rcNormal;
+    m_pProfile->SetWindowPos("localplayermaximized", zoomed ? 1 : 0);
     m_pProfile->SetWindowPos("localplayerleft", rc.left);
     m_pProfile->SetWindowPos("localplayertop", rc.top);
     m_pProfile->SetWindowPos("localplayerwidth", rc.right - rc.left);
@@ -250,6 +257,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnPlayedTimeTimer();
             return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_MOVE:
+        case WM_SIZE:
+            if (!IsZoomed(m_hWnd) && !IsIconic(m_hWnd)) GetWindowRect(m_hWnd, &m_rcNormal);
+            break;
         case WM_CLOSE:
             LeaveFullScreen();
             SaveWindowRect();
@@ -334,9 +345,11 @@ void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
     }
     m_bProgressDragging = false;
     const unsigned total = m_tContext.m_dwTotalSeconds;
-    if (total != 0 && value >= 0 && unsigned(value) <= total && state == kPlayStatePlaying &&
-        m_tContext.SetPlayPos(unsigned(value)) == 0)
-        OnPlayTime(unsigned(value));
+    if (total == 0 || value < 0 || unsigned(value) > total || state != kPlayStatePlaying) return;
+    if (m_tContext.SetPlayPos(unsigned(value)) == 0) return OnPlayTime(unsigned(value));
+    // A record file's reader that finds no frame at the position has stopped at the end of
+    // its data (a file cut short, whose header promises more).
+    if (m_tContext.m_nPlayMode == kPlayModeRecordFile) EndAtDataEnd();
 }
 
 void CMainFrame::OnPlayTime(unsigned seconds) {

@@ -111,13 +111,15 @@ private:
     CPlayerPaneUI* MediaPane();
     TPaneView PaneView() const;
     void SaveWindowRect();
+    // The window's rectangle when it was last neither maximised nor minimised.
+    RECT m_rcNormal{};
     // Stops what plays before another entry becomes current.
     void StopBeforeSwitching();
     void FillFileList();
     void AddRow(const TLocalPlayFile& file);
     void SelectListRow(u32 id);
     CPlaybackListUI::Node* RowOf(u32 id) const;
-    void OnPlayFailed(TLocalPlayFile* file);
+    void OnPlayFailed(TLocalPlayFile* file, int rc);
     // The folder picked in the folder chooser, kept in the profile ("" on cancel).
     std::string ChooseBackupFolder();
     void OnFileEnd();
@@ -134,10 +136,12 @@ private:
     localplayer::CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
-    // The open error shows in the file name and over the picture; it is written again in
-    // the language chosen while it shows.
-    bool m_bOpenErrorShown = false;
-    void ShowOpenError();
+    // A play error (the string number of its text, 0 none) shows in the file name and over
+    // the picture; it is written again in the language chosen while it shows.
+    int m_nShownError = 0;
+    void ShowOpenError(int text);
+    // A seek past the data of a file cut short: the reader has stopped there, so play ends.
+    void EndAtDataEnd();
     bool m_bSnapFolderShown = false;
 };
 

@@ -21,6 +21,9 @@ constexpr char kIconFail[] = "playback_download_flag_fail.png";
 constexpr char kIconPlay[] = "playerfileplayicon.png";
 constexpr char kIconFinish[] = "playback_download_flag_finish.png";
 constexpr int kStrOpenError = 37;
+// A seek past the data of a file cut short; a file whose streams no decoder plays.
+constexpr int kStrDataEnded = 64800;
+constexpr int kStrUnknownFormat = 64801;
 
 std::string DisplayName(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
@@ -110,17 +113,22 @@ void CMainFrame::StopBeforeSwitching() {
     RefreshPlayControls();
 }
 
-void CMainFrame::OnPlayFailed(TLocalPlayFile* file) {
+void CMainFrame::OnPlayFailed(TLocalPlayFile* file, int rc) {
     file->m_bFailed = 1;
     m_tContext.m_nPlayState = kPlayStateReady;
     RefreshPlayControls();
-    ShowOpenError();
+    ShowOpenError(rc == kErrNoPlayableStream ? kStrUnknownFormat : kStrOpenError);
 }
 
-void CMainFrame::ShowOpenError() {
-    m_bOpenErrorShown = true;
-    SetTextOf("player_file_name", LangStr(kStrOpenError));
-    if (m_pMediaWnd && *LangStr(kStrOpenError)) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
+void CMainFrame::ShowOpenError(int text) {
+    m_nShownError = text;
+    SetTextOf("player_file_name", LangStr(text));
+    if (m_pMediaWnd && *LangStr(text)) m_pMediaWnd->ShowErrorText(LangStr(text));
+}
+
+void CMainFrame::EndAtDataEnd() {
+    StopBeforeSwitching();
+    ShowOpenError(kStrDataEnded);
 }
 
 void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
@@ -145,11 +153,11 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
     }
     if (rc != 0) {
         OspPrintf(TRUE, FALSE, "[recplayer] open of %s failed, code %d\n", file->m_szPath, rc);
-        OnPlayFailed(file);
+        OnPlayFailed(file, rc);
         return;
     }
     file->m_bFailed = 0;
-    m_bOpenErrorShown = false;
+    m_nShownError = 0;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
 }
@@ -159,7 +167,7 @@ void CMainFrame::OpenPath(const std::string& path) {
     const int added = m_tContext.AddFile(path, &id);
     if (added < 0) {
         if (path.empty()) return;
-        ShowOpenError();
+        ShowOpenError(kStrOpenError);
         return;
     }
     if (added == 1) {
@@ -265,7 +273,7 @@ void CMainFrame::OnFileEnd() {
 }
 
 void CMainFrame::OnRemoveFile() {
-    m_bOpenErrorShown = false;
+    m_nShownError = 0;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (!m_pList) return;
     const int index = m_pList->GetCurSel();
@@ -308,6 +316,6 @@ void CMainFrame::OnClearFiles() {
     m_tContext.ClearFileList();
     while (!m_pList->GetRoot()->children.empty()) m_pList->RemoveNode(m_pList->GetRoot()->children.back().get());
     SetTextOf("player_file_name", "");
-    m_bOpenErrorShown = false;
+    m_nShownError = 0;
     RefreshPlayControls();
 }

@@ -122,7 +122,7 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = TRUE;
     RefreshPlayControls();
-    if (m_bOpenErrorShown) ShowOpenError();
+    if (m_nShownError) ShowOpenError(m_nShownError);
     return 0;
 }
 

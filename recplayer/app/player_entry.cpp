@@ -19,6 +19,7 @@ namespace {
 constexpr char kWindowTitle[] = "Local Player";
 constexpr char kWindowSection[] = "localplayerwindowpos";
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
+constexpr char kMaximisedKey[] = "localplayermaximized";
 
 std::string ProgramDir() {
     char path[1024] = {};
@@ -39,17 +40,34 @@ void PrepareToolkit(const CNcDataProfile& profile) {
     InstallFileChooser();
 }
 
-void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
+}  // namespace
+
+void PlaceMainWindow(CMainFrame* frame, const CNcDataProfile& profile) {
+    const HWND hwnd = frame->GetHWND();
     const int left = profile.GetInt(kWindowSection, "localplayerleft", 0);
     const int top = profile.GetInt(kWindowSection, "localplayertop", 0);
-    const int width = profile.GetInt(kWindowSection, "localplayerwidth", 0);
-    const int height = profile.GetInt(kWindowSection, "localplayerheight", 0);
-    if (width != 0 && height != 0) MoveWindow(frame->GetHWND(), left, top, width, height, FALSE);
+    int width = profile.GetInt(kWindowSection, "localplayerwidth", 0);
+    int height = profile.GetInt(kWindowSection, "localplayerheight", 0);
+    int maximised = profile.GetInt(kWindowSection, kMaximisedKey, -1);
+    if (maximised < 0 && width != 0 && height != 0) {
+        // A profile written before the maximised state was kept holds the maximised
+        // window's size: the window starts maximised over the default size.
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        const POINT at{left + width / 2, top + height / 2};
+        if (GetMonitorInfoA(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi) &&
+            width >= mi.rcWork.right - mi.rcWork.left && height >= mi.rcWork.bottom - mi.rcWork.top) {
+            maximised = 1;
+            width = kDefaultWidth;
+            height = kDefaultHeight;
+        }
+    }
+    if (width != 0 && height != 0) MoveWindow(hwnd, left, top, width, height, FALSE);
     frame->CenterWindow();
-    ::ShowWindow(frame->GetHWND(), SW_SHOW);
+    ::ShowWindow(hwnd, SW_SHOW);
+    // Through the system command, so that the caption offers restore.
+    if (maximised == 1) ::SendMessageA(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
 }
-
-}  // namespace
 
 std::string HandoffPath(const char* typed) {
     const std::string path = typed ? TrimSpaces(typed) : std::string();
@@ -85,7 +103,7 @@ int RunPlayer(int argc, char** argv) {
         CPaintManagerUI::FreeLangStrings();
         return 0;
     }
-    PlaceWindow(frame, profile);
+    PlaceMainWindow(frame, profile);
     handoff.Serve(frame->GetHWND());
     StartStopSignalWatch(frame->GetHWND(), WM_CLOSE,
                          [](const char* line) { OspPrintf(TRUE, FALSE, "[recplayer] %s", line); });

@@ -149,15 +149,90 @@ TEST_F(MainFrameMenus, EditionSwitchLeavesEnglishOnly) {
     EXPECT_EQ(profile_->GetString("nvrplayer", "language", "none"), "none");
 }
 
-TEST_F(MainFrameMenus, SkinChoiceSurvivesARestart) {
-    ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+// The chosen picture is the window's background: the caption band and the play controls'
+// bar show it at once, and it is kept for the next start.
+TEST_F(MainFrameMenus, SkinChoiceChangesTheLookAndSurvivesARestart) {
+    // The colour of the caption band left of its buttons and of the bar under the slider.
+    auto bandColours = [this] {
+        corvane::win32::Image shot;
+        EXPECT_TRUE(ua::Capture(hwnd_, &shot));
+        RECT bar = ua::FindControl(hwnd_, "localplayer_ctrl_area")->GetPos();
+        auto at = [&](int x, int y) { return shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] & 0xFFFFFF; };
+        return std::make_pair(at(200, 3), at(bar.left + 400, bar.bottom - 3));
+    };
+    struct {
+        const char* swatch;
+        uint32_t caption, bar;  // the picture's colours at the top and near the bottom
+    } kCases[] = {{"bg3", 0xB7791F, 0x4A300A}, {"bg2", 0x2E8B57, 0x12381F}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.swatch);
+        ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+        ua::PumpMessages();
+        HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
+        ASSERT_NE(pop, nullptr);
+        ASSERT_TRUE(ua::Click(pop, c.swatch));
+        ua::PumpMessages();
+        DestroyWindow(pop);
+        ua::PumpMessages();
+        // The chooser took the skin folder beside the test program; the frame's pictures
+        // are those of the player's archive folder.
+        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
+        const std::string image = std::string("file='") + c.swatch + ".jpg' corner='4,4,4,4'";
+        EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), image.c_str());
+        EXPECT_EQ(CNcDataProfile(Path("localplayer.ini")).GetBkImage(), image);
+        const auto [caption, bar] = bandColours();
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(caption, c.caption)) << std::hex << caption;
+        EXPECT_TRUE(near(bar, c.bar)) << std::hex << bar;
+    }
+}
+
+// Whether `control` shows the keyboard's dotted focus frame: dots dark and light by turns
+// two pixels inside its top edge.
+bool ShowsFocusFrame(HWND hwnd, CControlUI* control) {
+    corvane::win32::Image shot;
+    if (!control || !ua::Capture(hwnd, &shot)) return false;
+    const RECT rc = control->GetPos();
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t px = shot.pixels[size_t(rc.top + 2) * size_t(shot.width) + size_t(rc.left + 2 + i)] & 0xFFFFFF;
+        if (px != (i % 2 ? 0xFFFFFFu : 0x1E2630u)) return false;
+    }
+    return true;
+}
+
+// Tab in the open dialog moves the focus and the focused control shows it; a click takes
+// the frame away again.
+TEST_F(MainFrameMenus, TabInTheOpenDialogShowsWhereTheFocusIs) {
+    std::vector<std::string> focused;
+    std::vector<bool> framed;
+    auto note = [&] {
+        CControlUI* f = ua::ManagerOf(Chooser())->GetFocus();
+        focused.push_back(f ? f->GetName().GetData() : "");
+        framed.push_back(ShowsFocusFrame(Chooser(), f));
+    };
+    When([] { return Chooser() != nullptr; },
+         [this, note] {
+             note();  // the name edit, focused as the dialog opens
+             ua::PressKey(VK_TAB);
+             note();
+             ua::PressKey(VK_TAB);
+             note();
+             QueueClick(Chooser(), "NameEdit");
+             When([] { return ua::ManagerOf(Chooser())->GetFocus() == ua::FindControl(Chooser(), "NameEdit"); },
+                  [note] {
+                      note();
+                      QueueClick(Chooser(), "CancelBtn");
+                  });
+         });
+    ASSERT_TRUE(ua::Click(hwnd_, "player_openfile_btn"));
     ua::PumpMessages();
-    HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
-    ASSERT_NE(pop, nullptr);
-    ASSERT_TRUE(ua::Click(pop, "bg3"));
-    ua::PumpMessages();
-    EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), "file='bg3.jpg' corner='4,4,4,4'");
-    EXPECT_EQ(CNcDataProfile(Path("localplayer.ini")).GetBkImage(), "file='bg3.jpg' corner='4,4,4,4'");
+    EXPECT_EQ(Chooser(), nullptr);
+    EXPECT_EQ(focused, (std::vector<std::string>{"NameEdit", "FilterCombo", "OKBtn", "NameEdit"}));
+    EXPECT_EQ(framed, (std::vector<bool>{false, true, true, false}));
 }
 
 TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {

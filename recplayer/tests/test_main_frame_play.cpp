@@ -488,3 +488,47 @@ TEST_F(MainFramePlay, MediaWindowKeepsThePictureShapeAndShowsTheOpenError) {
     frame_->OpenPath(Path("clip.asf"));
     EXPECT_FALSE(ua::IsVisible(media, "localplayer_alarm_text"));
 }
+
+// Closed maximised, the player keeps its restored size apart from the maximised state: the
+// next start is maximised, offers restore, and restore gives the size it had.
+TEST_F(MainFramePlay, ClosedMaximisedItStartsMaximisedAndRestoresItsSize) {
+    MoveWindow(hwnd_, 40, 30, 700, 500, FALSE);
+    ASSERT_TRUE(ua::Click(hwnd_, "maxbtn"));
+    ASSERT_TRUE(IsZoomed(hwnd_));
+    ASSERT_TRUE(ua::Click(hwnd_, "closebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }));
+    EXPECT_EQ(profile_->GetInt("localplayerwindowpos", "localplayerwidth", 0), 700);
+    EXPECT_EQ(profile_->GetInt("localplayerwindowpos", "localplayerheight", 0), 500);
+    TearDown();  // the quit the closed frame posted
+
+    OpenFrame();
+    PlaceMainWindow(frame_, *profile_);
+    EXPECT_TRUE(IsZoomed(hwnd_));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "maxbtn"));
+    ASSERT_TRUE(ua::Click(hwnd_, "restorebtn"));
+    EXPECT_FALSE(IsZoomed(hwnd_));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "maxbtn"));
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    EXPECT_EQ(rc.right - rc.left, 700);
+    EXPECT_EQ(rc.bottom - rc.top, 500);
+}
+
+// A profile kept before the maximised state was written holds the maximised size only: the
+// window starts maximised, and restore gives the default size.
+TEST_F(MainFramePlay, AnOldProfileWithTheScreensSizeStartsMaximised) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi));
+    profile_->SetWindowPos("localplayerleft", mi.rcWork.left);
+    profile_->SetWindowPos("localplayertop", mi.rcWork.top);
+    profile_->SetWindowPos("localplayerwidth", mi.rcWork.right - mi.rcWork.left);
+    profile_->SetWindowPos("localplayerheight", mi.rcWork.bottom - mi.rcWork.top);
+    PlaceMainWindow(frame_, *profile_);
+    EXPECT_TRUE(IsZoomed(hwnd_));
+    ASSERT_TRUE(ua::Click(hwnd_, "restorebtn"));
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    EXPECT_EQ(rc.right - rc.left, 800);
+    EXPECT_EQ(rc.bottom - rc.top, 600);
+}

@@ -206,10 +206,12 @@ def write(args):
 def pack(args):
     """Packs the files of the skin folder into the skin archive the programs read (the archive
     itself left out); the archive is rewritten only when a file in it changed."""
+    import fnmatch
     import io
     import zipfile
     names = sorted(n for n in os.listdir(args.folder)
-                   if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out))
+                   if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out)
+                   and not any(fnmatch.fnmatch(n, g) for g in args.leave))
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
         for n in names:
@@ -238,6 +240,7 @@ def main():
     k = sub.add_parser("pack")
     k.add_argument("--folder", required=True, help="the skin folder")
     k.add_argument("--out", required=True, help="the archive to write")
+    k.add_argument("--leave", action="append", default=[], help="a file name pattern left out of the archive")
     args = p.parse_args()
     return {"check": check, "write": write, "pack": pack}[args.cmd](args)
 

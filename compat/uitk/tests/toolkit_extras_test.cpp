@@ -2,6 +2,8 @@
 // paragraph and selection markup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compat/webview/web_view.h"
 #include "uitk_test_support.h"
 
@@ -303,6 +305,19 @@ TEST_F(UiTest, AControlRemovedForLaterDeletionGetsNoFurtherMouseEvents) {
     EXPECT_TRUE(events.empty());
     ua::PumpMessages();
     EXPECT_TRUE(deleted);
+}
+
+// A picture smaller than its corners (a wallpaper given the screen's size as its corner) is
+// drawn from its own pixels only, stretched over the corner's size.
+TEST(ImageCorners, CornersLargerThanThePictureStayInsideIt) {
+    TImageInfo img;
+    img.nX = img.nY = 4;
+    img.pixels.assign(16, 0xFFCC2200);
+    std::vector<uint32_t> px(16 * 8, 0xFF000000);
+    CUiCanvas canvas{px.data(), 16, 8, 16, RECT{0, 0, 16, 8}};
+    const RECT rc{0, 0, 16, 8};
+    CRenderEngine::DrawImage(&canvas, &img, rc, rc, RECT{0, 0, 4, 4}, RECT{1920, 1200, 1, 1}, 255, false);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFFCC2200u), 16 * 8);
 }
 
 }  // namespace
