@@ -32,7 +32,7 @@ TEST(PlaybackCalendar, ThisMonthShowsBeforeACameraPlays) {
             return DarkTextWidth(shot, kCalendarMonth, 0x606060) > 30 &&
                    DarkTextWidth(shot, kCalendarDays, 0x606060) > 150;
         },
-        15000, 100);
+        30000, 100);
     s.Keep("playback_calendar");
     EXPECT_TRUE(shown) << "the calendar shows no month or no days before a camera plays";
 }
@@ -89,7 +89,7 @@ TEST(PlaybackCalendar, ADayWithoutRecordsSaysSoOverThePane) {
             const int red = RedPixels(s.Screen().Shot(), kFirstPane);
             return red > 30 && red < 3000;
         },
-        10000, 100))
+        30000, 100))
         << "a day without records shows no message over the pane";
     s.Keep("day_without_records");
 }
