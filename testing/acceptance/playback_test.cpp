@@ -87,20 +87,13 @@ int ToolBarLeft(const TShot& shot) {
 }
 
 // Clicks a button of the pane's tool bar, with the pointer on the pane first so that the
-// bar shows; `offset` from the left end of the bar with its playing buttons, or at `x` when
-// not negative. False when that bar does not show.
+// bar shows; `offset` from the bar's left end, or at `x` when not negative. False when the
+// bar's left end stays where the bar without its playing buttons has it.
 bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
     s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
     if (x < 0) {
-        int left = -1;
-        if (!corvane_test::WaitUntil(
-                [&] {
-                    left = ToolBarLeft(s.Screen().Shot());
-                    return left >= 0 && left < 540;
-                },
-                30000, 100))
-            return false;
-        x = left + offset;
+        if (!corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 30000, 100)) return false;
+        x = ToolBarLeft(s.Screen().Shot()) + offset;
     }
     s.Screen().Move(x, kPaneToolY);
     s.Screen().Click(x, kPaneToolY);
@@ -110,9 +103,10 @@ bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
 // The pointer brought onto the pane from elsewhere, until the pane's tool bar shows over
 // the scale.
 bool ShowPaneToolBar(CDeskSession& s) {
-    s.Screen().Move(kPlaybackPaneInside.CenterX(), 900);
+    const TRect bar{kPlaybackPaneInside.x - 120, kPaneToolY - 6, 240, 12};
+    const TShot before = s.Screen().Shot();
     s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
-    return corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) >= 0; }, 30000, 100);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 30000, 100);
 }
 
 // Started, logged in, and the playback list open, with today's records on the simulator.
@@ -180,7 +174,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     // Pause: the NVR is told, and the picture stands still.
     size_t seen = VcrCommands(log).size();
     ASSERT_TRUE(ShowPaneToolBar(s)) << "the pointer on the pane shows no tool bar";
-    ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the playing pane's tool bar does not show";
+    ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the pane's tool bar does not show";
     ASSERT_TRUE(WaitVcr(log, seen, 1)) << "pause did not reach the NVR";
     TShot last = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil(

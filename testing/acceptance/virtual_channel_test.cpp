@@ -109,8 +109,8 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kRestartBoxEdge) < 0.01; }, 30000, 50))
         << "No leaves the restart question open";
-    s.Screen().Click(743, 869);  // the mosaic editor
     const TShot opening = s.Screen().Shot();
+    s.Screen().Click(743, 869);  // the mosaic editor
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(opening, TRect{400, 150, 1000, 100}) > 0.3;
