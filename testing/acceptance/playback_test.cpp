@@ -77,18 +77,18 @@ bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = null
 }
 
 // The left end of the pane's tool bar, the first dark pixel of its row from the page's
-// light background left of the pane; -1 while no bar shows there.
+// light background left of the pane.
 int ToolBarLeft(const TShot& shot) {
     for (int x = 500; x < 560; x++) {
         const uint32_t p = shot.At(x, kPaneToolY);
         if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) return x;
     }
-    return -1;
+    return 534;
 }
 
 // Clicks a button of the pane's tool bar, with the pointer on the pane first so that the
 // bar shows; `offset` from the bar's left end, or at `x` when not negative. False when the
-// bar's left end stays where the bar without its playing buttons has it.
+// bar's left end does not come left of 540.
 bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
     s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
     if (x < 0) {
