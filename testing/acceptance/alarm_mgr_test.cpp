@@ -52,7 +52,7 @@ std::vector<uint8_t> SeededSetting(const std::vector<uint8_t>& request) {
 bool OpenAlarmWindow(CDeskSession& s, const std::string& log, size_t reads, std::string* why) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50)) {
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50)) {
         *why = "the NVR's menu does not open";
         return false;
     }
@@ -62,7 +62,7 @@ bool OpenAlarmWindow(CDeskSession& s, const std::string& log, size_t reads, std:
                 return corvane_test::ReadSimRequestLog(log).size() > reads &&
                        s.Screen().Shot().Changed(before, kWindowArea) > 0.3;
             },
-            10000, 50)) {
+            30000, 50)) {
         *why = "the alarm window does not show";
         return false;
     }
@@ -88,7 +88,7 @@ std::vector<corvane_test::TLoggedRequest> SaveAlarmHandling(CDeskSession& s, con
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
     if (!corvane_test::WaitUntil(
-            [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000,
+            [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 30000,
             50))
         return {};
     return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);

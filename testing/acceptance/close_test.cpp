@@ -87,6 +87,7 @@ TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSec
     s.StopXServer();
     serverGoneMs = MsSince(told);
     const auto lost = std::chrono::steady_clock::now();
+    // Kept at the five seconds the client promises to end in once its display is gone.
     const bool ended = corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20);
     endedMs = MsSince(lost);
     if (!ended) stacks = "\nclient threads:\n" + ReadFile(s.KeepThreadStacks("x-server-gone"));

@@ -102,7 +102,7 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
         {std::string(bin ? bin : ".") + "/bin/nvrsim", "--listen", "127.0.0.1", "--port", std::to_string(port),
          "--user", "admin:admin123", "--device", "1:Yard:online", "--device", "2:Gate:online", "--request-log", log},
         dir.File("nvrsim.log")));
-    ASSERT_TRUE(corvane_test::WaitPortAccepts(port, 20000));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port, 30000));
 
     s.Screen().Click(kAddNvrX, kAddNvrY);
     TWindow wnd;

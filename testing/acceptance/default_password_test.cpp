@@ -38,12 +38,15 @@ std::string Plain(const std::vector<uint8_t>& body, size_t at) {
     return std::string(reinterpret_cast<const char*>(out), std::find(out, out + kPwdField, 0) - out);
 }
 
-// The connect button of the NVR's row, clicked once the row shows its buttons.
-void ClickConnect(CDeskSession& s) {
+// The connect button of the NVR's row, clicked once the row shows its buttons; false when
+// they do not show.
+bool ClickConnect(CDeskSession& s) {
     const TShot before = s.Screen().Shot();
     s.Screen().Move(kTreeX, kTreeNvrY);
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNvrRow) > 0.01; }, 10000, 50);
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNvrRow) > 0.01; }, 30000, 50))
+        return false;
     s.Screen().Click(kConnectX, kTreeNvrY - 1);
+    return true;
 }
 
 TEST(DefaultPassword, AnNvrOnItsFactoryPasswordIsConnectedOnlyByTheOperatorAndAsksForANewOne) {
@@ -57,7 +60,7 @@ TEST(DefaultPassword, AnNvrOnItsFactoryPasswordIsConnectedOnlyByTheOperatorAndAs
     ASSERT_TRUE(s.LogInLocally());
     EXPECT_FALSE(s.Sim().WaitClients(1, kAutoConnectChanceMs)) << "the NVR was connected by itself";
 
-    ClickConnect(s);
+    ASSERT_TRUE(ClickConnect(s)) << "the NVR's row shows no buttons under the pointer";
     TWindow prompt;
     ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 30000, &prompt)) << "no prompt on the connect";
     EXPECT_GE(s.Sim().Clients(), 1);
@@ -66,7 +69,7 @@ TEST(DefaultPassword, AnNvrOnItsFactoryPasswordIsConnectedOnlyByTheOperatorAndAs
     ASSERT_TRUE(s.Screen().WaitNoWindow("DlgDefaultPasswordTips", 30000)) << "Disconnect left the prompt open";
     EXPECT_TRUE(s.Sim().WaitNoClient(30000)) << "the declined NVR stays connected";
 
-    ClickConnect(s);
+    ASSERT_TRUE(ClickConnect(s)) << "the NVR's row shows no buttons under the pointer again";
     ASSERT_TRUE(s.Screen().WaitWindow("DlgDefaultPasswordTips", 30000, &prompt)) << "no prompt on the second connect";
     s.Screen().Click(prompt.rect.x + kChangeNowDx, prompt.rect.y + kPromptButtonDy);
     TWindow dlg;

@@ -45,13 +45,13 @@ CDeskSession::~CDeskSession() {
 std::string CDeskSession::Bin(const std::string& name) const { return m_binDir + "/bin/" + name; }
 
 bool CDeskSession::SimListens() {
-    corvane_test::WaitUntil([&] { return m_watch->Printed(kSimListening) || !m_sim.Running(); }, 20000, 20);
+    corvane_test::WaitUntil([&] { return m_watch->Printed(kSimListening) || !m_sim.Running(); }, 30000, 20);
     return m_sim.Running() && m_watch->Printed(kSimListening);
 }
 
 bool CDeskSession::StartSimProcess() {
     if (!m_sim.Start(m_simArgs, m_tmp.File("nvrsim.log"))) return false;
-    return corvane_test::WaitPortAccepts(m_port, 20000);
+    return corvane_test::WaitPortAccepts(m_port, 30000);
 }
 
 bool CDeskSession::Start(const TSimSpec& sim) {
@@ -318,7 +318,7 @@ bool CDeskSession::OpenPlaybackList() {
             Screen().DoubleClick(kPlaybackListX - 50, kPlaybackNvrY);
             return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(firstCamera, 8) >= 3; }, 2000, 100);
         },
-        20000, 100);
+        30000, 100);
 }
 
 }  // namespace acceptance

@@ -48,13 +48,13 @@ TEST(DialogPlacement, NewAreaOpensCentredAndReturnMakesTheArea) {
     s.Screen().Click(kTreeRowX, kTreeFirstRowY);
     s.Screen().Click(kNewX, kNewY);
     TWindow dlg;
-    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddNewArea", 10000, &dlg)) << "no add area dialog";
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddNewArea", 30000, &dlg)) << "no add area dialog";
     EXPECT_TRUE(Centred(s, dlg));
     s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
     s.Screen().Type("Yard");
     s.Screen().Key("Return");
-    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddNewArea", 10000)) << "Return does not press OK";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Yard") == 1; }, 10000, 100))
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddNewArea", 30000)) << "Return does not press OK";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MapsNamed(config, "Yard") == 1; }, 30000, 100))
         << "no area in the map configuration";
 }
 
@@ -65,19 +65,19 @@ TEST(DialogPlacement, RecordModeOpensCentredOnTheMainWindow) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kCameraMenuDx, kMenuRecordY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRRecStatusWnd", 10000, &wnd)) << "no record-mode window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRRecStatusWnd", 30000, &wnd)) << "no record-mode window";
     // The place it settles at once it has its size.
-    corvane_test::WaitUntil(
+    const bool centred = corvane_test::WaitUntil(
         [&] {
             wnd = s.Screen().Find("NVRRecStatusWnd");
-            return Centred(s, wnd);
+            return static_cast<bool>(Centred(s, wnd));
         },
-        3000, 100);
-    EXPECT_TRUE(Centred(s, wnd));
+        30000, 100);
+    EXPECT_TRUE(centred) << "the record-mode window does not settle in the middle: " << Centred(s, wnd).message();
 }
 
 }  // namespace

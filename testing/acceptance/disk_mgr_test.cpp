@@ -71,18 +71,18 @@ bool WaitBox(CDeskSession& s, const std::vector<unsigned long>& before, TWindow*
                 }
             return false;
         },
-        15000, 50);
+        30000, 50);
 }
 
 // Opens the disk manager from the device tree's NVR menu, once it shows the disks.
 bool OpenDiskManager(CDeskSession& s, TWindow* wnd) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         return false;
     s.Screen().Click(kTreeX + kMenuDiskDx, kMenuDiskY);
-    if (!s.Screen().WaitWindow("NVRDiskManagerWnd", 10000, wnd)) return false;
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.3; }, 10000, 50);
+    if (!s.Screen().WaitWindow("NVRDiskManagerWnd", 30000, wnd)) return false;
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.3; }, 30000, 50);
 }
 
 bool BoxGone(CDeskSession& s, const TWindow& box) {
@@ -92,7 +92,7 @@ bool BoxGone(CDeskSession& s, const TWindow& box) {
                 if (w.id == box.id) return false;
             return true;
         },
-        10000, 50);
+        30000, 50);
 }
 
 TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {

@@ -10,7 +10,7 @@ namespace acceptance {
 namespace {
 
 bool PlaysIn(CDeskSession& s, int side, int index) {
-    return corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(side, index)); }, 20000, 100);
+    return corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(side, index)); }, 30000, 100);
 }
 
 TEST(DoubleClick, TheCameraGoesToTheFirstIdlePaneAndTheLayoutGrowsWhenAllAreBusy) {

@@ -68,13 +68,13 @@ bool DropFirstCameraOnBatch(CDeskSession& s) {
             return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) >= 3; }, 6000,
                                            100);
         },
-        20000, 10);
+        30000, 10);
 }
 
 bool OpenDownloadManager(CDeskSession& s) {
     s.Screen().Click(kDownloadManagerX, kDownloadManagerY);
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchHeader, 8) >= 4; }, 10000, 100) &&
-           corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) == 1; }, 10000, 100);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchHeader, 8) >= 4; }, 30000, 100) &&
+           corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) == 1; }, 30000, 100);
 }
 
 TEST(DragDrop, ACameraDraggedFromThePlaybackListBecomesABatchDownloadTask) {

@@ -67,10 +67,10 @@ bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, TreeCameraY(1), 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
         return false;
     s.Screen().Click(kTreeX + kMenuParamDx, TreeCameraY(1) + kMenuParamDy);
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 30000, 50);
 }
 
 std::vector<std::vector<uint8_t>> LoggedWrites(const std::string& log) {

@@ -157,7 +157,7 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
             usleep(500 * 1000);
             return DiffersOnlyInside(a, s.Screen().Shot(), icon);
         },
-        15000, 10);
+        30000, 10);
     EXPECT_TRUE(blinked) << "the alarmed camera's icon does not blink alone";
     s.Keep("emap_camera_alarm");
 
@@ -225,7 +225,7 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
 // Makes the map "Gate" (under the area "Plant") of a JPEG for the administrator, shown first
 // after the client restarts; its data file goes to `file`.
 bool MakeGateMap(CDeskSession& s, std::string* file) {
-    if (kill(s.DeskPid(), SIGTERM) != 0 || !corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20))
+    if (kill(s.DeskPid(), SIGTERM) != 0 || !corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20))
         return false;
     s.Desk().Stop();
     const std::string jpeg = s.RunDir() + "/plan.jpg";
@@ -263,13 +263,13 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
     s.Screen().Click(kEMapTabX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";
     // Camera 1 goes near the picture's lower right corner.
     s.Screen().Drag(kTreeX, TreeCameraY(1), kBody.x + kBody.w * 17 / 20, kBody.y + kBody.h * 4 / 5);
     const std::string ini = CompanionIniPath(file);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
         << "the dropped camera is not in the map's file";
     const uint8_t dev = uint8_t(CEMapIniFile(ini).GetInt("TEMapCameraInfoEx10", "byDevId"));
     // Zoomed in on the middle, the camera lies outside the view.
@@ -281,10 +281,10 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
             usleep(300 * 1000);
             return s.Screen().Shot().Changed(a, kBody) == 0.0;
         },
-        10000, 10));
+        30000, 10));
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), AlarmNotice(0, dev)).rfind("ok", 0), 0u);
     const TRect row{kBody.x + 8, kAlarmRowY - 8, 440, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(zoomed, row) > 0.05; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(zoomed, row) > 0.05; }, 30000, 100))
         << "the alarm is not listed";
     s.Screen().Click(kAlarmRowX, kAlarmRowY);
     const TShot listed = s.Screen().Shot();
@@ -292,7 +292,7 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
     // The picture moves: the part of the body above the alarm panel changes nearly everywhere.
     const TRect picture{kBody.x, kBody.y, kBody.w * 2 / 3, kBody.h / 2};
     s.Screen().Click(kShowAlarmX, kShowAlarmY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(listed, picture) > 0.5; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(listed, picture) > 0.5; }, 30000, 100))
         << "the view stays where it was";
     s.Keep("emap_alarm_shown");
 }

@@ -30,7 +30,7 @@ bool OpenFromNvrMenu(CDeskSession& s, int x, int y, const char* cls, TWindow* wn
         30000, 500);
     if (!opened) return false;
     s.Screen().Click(x, y);
-    return s.Screen().WaitWindow(cls, 10000, wnd);
+    return s.Screen().WaitWindow(cls, 30000, wnd);
 }
 
 TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
@@ -45,18 +45,18 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
     TWindow users, backup;
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 10000)) << "Escape leaves the user manager open";
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "Escape leaves the user manager open";
 
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 10000)) << "Escape leaves the backup window open";
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "Escape leaves the backup window open";
 
     // Both open: the one opened last goes first, the other stays until the next Escape.
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
     s.Keep("escape_two_windows");
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 10000)) << "Escape leaves the window in front open";
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "Escape leaves the window in front open";
     EXPECT_NE(s.Screen().Find(kUsers).id, 0u) << "Escape closed the window behind too";
     // The focus went back to the main window, which Escape leaves alone; a click on the user
     // manager's caption gives it the focus, and Escape closes it.
@@ -65,7 +65,7 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
     users = s.Screen().Find(kUsers);
     s.Screen().Click(users.rect.x + 120, users.rect.y + 12);
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 10000)) << "the second Escape leaves the user manager open";
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "the second Escape leaves the user manager open";
     EXPECT_TRUE(s.Desk().Running()) << "Escape ended the program";
 }
 

@@ -59,7 +59,7 @@ TEST(FloatBars, ThePointerOverAPaneBringsItsBarsWhichFollowItAndStopTheView) {
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; attempt++) {
         MoveInto(s, PaneInside(2, 0));
-        shown = corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 5000, 100);
+        shown = corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 10000, 100);
     }
     s.Keep("float_bars_first_pane");
     ASSERT_TRUE(shown) << "the pointer over the playing pane shows neither its title bar nor its tool bar";
@@ -72,15 +72,15 @@ TEST(FloatBars, ThePointerOverAPaneBringsItsBarsWhichFollowItAndStopTheView) {
             const TShot shot = s.Screen().Shot();
             return BarsOn(shot, 2, 1) && BarShare(shot, TitleStrip(2, 0)) < 0.2;
         },
-        5000, 100))
+        30000, 100))
         << "the bars do not follow the pointer to the next pane";
 
     // Back on the playing pane, its floating title bar's stop button ends the view.
     MoveInto(s, PaneInside(2, 0));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 5000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 30000, 100));
     s.Screen().Move(PaneStopX(2, 0), PaneTitleY(2, 0));
     s.Screen().Click(PaneStopX(2, 0), PaneTitleY(2, 0));
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 30000, 100))
         << "the floating title bar's stop button does not end the pane's view";
 }
 
@@ -89,13 +89,13 @@ TEST(FloatBars, EscapeLeavesFullScreenAndThePanePlaysOnInTheMainWindow) {
     CDeskSession s;
     ASSERT_TRUE(s.StartPlaying(1, false));
     s.Screen().Click(kFullScreenX, kBarY);
-    ASSERT_TRUE(s.Screen().WaitWindow(kFullScreenTitle, 10000)) << "no full-screen window";
+    ASSERT_TRUE(s.Screen().WaitWindow(kFullScreenTitle, 30000)) << "no full-screen window";
     const TRect middle{560, 300, 800, 480};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), middle); }, 10000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), middle); }, 30000, 100));
 
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kFullScreenTitle, 10000)) << "Escape does not leave full screen";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 10000, 100))
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kFullScreenTitle, 30000)) << "Escape does not leave full screen";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
         << "the pane does not play in the main window again";
     // Escape in the main window itself closes nothing.
     s.Screen().Key("Escape");

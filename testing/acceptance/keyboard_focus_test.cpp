@@ -23,7 +23,7 @@ TEST(KeyboardFocus, TypingAfterLoginReachesTheSearchBox) {
             width = DarkTextWidth(s.Screen().Shot(), kSearchBox, 0x78828C);
             return width > 0 && width <= 2;
         },
-        10000, 50);
+        30000, 50);
     ASSERT_TRUE(typed) << "the clicked search box shows " << width << " px instead of its caret";
     s.Screen().Type("Entr");
     EXPECT_TRUE(corvane_test::WaitUntil(

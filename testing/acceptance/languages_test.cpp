@@ -54,7 +54,7 @@ bool WaitMenus(const CXScreen& screen, size_t count, std::vector<TRect>* out = n
             if (out) *out = m;
             return m.size() == count;
         },
-        15000, 50);
+        30000, 50);
 }
 
 // Escape closes the innermost menu, then the next one; each Escape once the one before has
@@ -122,13 +122,14 @@ TShot MenusShot(const CXScreen& screen, const std::vector<TRect>& menus) {
             for (int x = m.x + kMenuFrame; x < m.x + m.w - kMenuFrame; x++) n += !Dark(shot.At(x, y));
         return n * 2 > (m.w - 2 * kMenuFrame) * (m.h - 2 * kMenuFrame);
     };
-    corvane_test::WaitUntil(
+    const bool drawn = corvane_test::WaitUntil(
         [&] {
             if (std::all_of(menus.begin(), menus.end(), light)) return true;
             shot = screen.Shot();
             return false;
         },
-        10000, 50);
+        30000, 50);
+    if (!drawn) ADD_FAILURE() << "the open menus do not draw themselves";
     return shot;
 }
 

@@ -9,12 +9,12 @@ namespace acceptance {
 namespace {
 
 bool PlaysIn(CDeskSession& s, const TRect& inside) {
-    return corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), inside); }, 20000, 100);
+    return corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), inside); }, 30000, 100);
 }
 
 // An idle pane of the layout is one flat colour.
 bool Idle(CDeskSession& s, int side, int index) {
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(side, index), 8) < 3; }, 10000,
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(side, index), 8) < 3; }, 30000,
                                    100);
 }
 

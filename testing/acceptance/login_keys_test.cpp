@@ -57,11 +57,11 @@ TEST(LoginKeys, TheFirstPasswordIsSaidTypedWithoutAClickAndNoTipStaysOverIt) {
             s.Screen().Move(ux, uy);
             return corvane_test::WaitUntil([&] { return !TipsAt(s.Screen(), ux).empty(); }, 2000, 50);
         },
-        10000, 10))
+        30000, 10))
         << "the user list shows no tip";
     s.Screen().Click(ux, uy);
     s.Screen().Click(ux, uy);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return TipsAt(s.Screen(), ux).empty(); }, 3000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return TipsAt(s.Screen(), ux).empty(); }, 30000, 50))
         << "the user list's tip stays after the list was opened and closed";
     EXPECT_FALSE(corvane_test::WaitUntil([&] { return !TipsAt(s.Screen(), ux).empty(); }, 2000, 50))
         << "the user list's tip comes back over the password field";

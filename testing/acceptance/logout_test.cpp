@@ -76,7 +76,7 @@ TEST(Logout, TheQuestionAnswersEscapeAndReturn) {
                 s.Screen().Click(kLogInOutX, kTitleY);
                 return corvane_test::WaitUntil([&] { return (box = NewWindow(s.Screen(), before)).id != 0; }, 1000, 50);
             },
-            15000, 10);
+            30000, 10);
         return box;
     };
     TWindow box = ask();

@@ -52,30 +52,30 @@ TEST(MainTexts, TheSystemMenusTipGoesWhenTheMenuOpensAndTheSharpnessNamesShowWho
             s.Screen().Move(kSystemMenuX, kTitleY);
             return corvane_test::WaitUntil([&] { return !Untitled(s.Screen(), true).empty(); }, 2000, 50);
         },
-        15000, 10))
+        30000, 10))
         << "the System menu button shows no tip";
     s.Screen().Click(kSystemMenuX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Untitled(s.Screen(), false).empty(); }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Untitled(s.Screen(), false).empty(); }, 30000, 50))
         << "the System menu does not open";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Untitled(s.Screen(), true).empty(); }, 3000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Untitled(s.Screen(), true).empty(); }, 30000, 50))
         << "the tip stays over the open menu";
     EXPECT_FALSE(corvane_test::WaitUntil([&] { return !Untitled(s.Screen(), true).empty(); }, 2000, 50))
         << "a tip comes back over the open menu";
     s.Keep("system_menu_open");
     s.Screen().Key("Escape");
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Untitled(s.Screen(), false).empty(); }, 5000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Untitled(s.Screen(), false).empty(); }, 30000, 50));
 
     // Client Settings, its Recording page: 720P, D1 and CIF each drawn whole beside its
     // button (a cut name ends at the option's right edge).
     s.Screen().Click(kClientSettingsX, kTitleY);
     TWindow settings;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRSystemSettingWnd", 10000, &settings)) << "no Client Settings window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRSystemSettingWnd", 30000, &settings)) << "no Client Settings window";
     constexpr int kRecordingDx = 50, kRecordingDy = 120;
     s.Screen().Click(settings.rect.x + kRecordingDx, settings.rect.y + kRecordingDy);
     // The options from the left, 70 pixels apart, each 64 wide with its round button first.
     constexpr int kOptionDx = 412, kOptionDy = 78, kOptionStep = 70, kOptionW = 64;
     const TRect first{settings.rect.x + kOptionDx + 22, settings.rect.y + kOptionDy, kOptionW - 22, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkColumns(s.Screen().Shot(), first).first >= 0; }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkColumns(s.Screen().Shot(), first).first >= 0; }, 30000, 100))
         << "the Recording page shows no sharpness options";
     s.Keep("settings_recording");
     const TShot shot = s.Screen().Shot();

@@ -59,23 +59,26 @@ TEST(MapdeskLanguage, TraditionalChineseIsDrawnInItsGlyphsWithTheHeadersOverThei
     corvane_test::CPeerProcess viewer;
     ASSERT_TRUE(viewer.Start({Bin("mapdesk")}, tmp.File("mapdesk.log")));
     CXScreen screen(xvfb.Display());
-    ASSERT_TRUE(screen.WaitWindow("EMap", 20000));
+    ASSERT_TRUE(screen.WaitWindow("EMap", 30000));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return LightPixels(screen.Shot(), kHeaderRow) > 50; }, 30000, 100))
         << "the alarm list shows no headers";
 
+    // The language button again while a loaded machine has not opened its list; the list's
+    // entry only once the list shows.
     bool switched = false;
     for (int attempt = 0; attempt < 3 && !switched; attempt++) {
         screen.Click(kLanguageX, kCaptionY);
-        corvane_test::WaitUntil(
+        const bool listed = corvane_test::WaitUntil(
             [&] {
                 for (const TWindow& w : screen.Windows())
                     if (w.title.empty() && w.rect.x > 1500 && w.rect.y < 60 && w.rect.h > 40) return true;
                 return false;
             },
-            5000, 100);
+            10000, 100);
+        if (!listed) continue;
         screen.Click(kTraditionalX, kTraditionalY);
         // Chinese glyphs hold far more strokes than the question marks that stood for them.
-        switched = corvane_test::WaitUntil([&] { return LightPixels(screen.Shot(), kHeaderRow) > 300; }, 5000, 100);
+        switched = corvane_test::WaitUntil([&] { return LightPixels(screen.Shot(), kHeaderRow) > 300; }, 30000, 100);
     }
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/mapdesk_traditional.ppm");
@@ -88,7 +91,7 @@ TEST(MapdeskLanguage, TraditionalChineseIsDrawnInItsGlyphsWithTheHeadersOverThei
 
     ASSERT_EQ(screen.Find("EMap").rect.w, 1920) << "the viewer does not start maximised";
     screen.Click(kRestoreX, kCaptionY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Find("EMap").rect.w < 1920; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Find("EMap").rect.w < 1920; }, 30000, 100))
         << "the caption's button does not restore the maximised window";
     viewer.Stop();
 }

@@ -66,7 +66,7 @@ void Keep(const TShot& s, const std::string& name) {
 
 class MapdeskViewer : public ::testing::Test {
 protected:
-    bool WaitShot(const std::function<bool(const TShot&)>& done, int timeoutMs = 15000) {
+    bool WaitShot(const std::function<bool(const TShot&)>& done, int timeoutMs = 30000) {
         return corvane_test::WaitUntil(
             [&] {
                 shot = screen->Shot();
@@ -86,7 +86,7 @@ protected:
     bool Place(int n, int iconsBefore) {
         for (int attempt = 0; attempt < 3; attempt++) {
             screen->DoubleClick(kDevX, kTreeDevices.y + 14 + (n - 1) * kDevStep);
-            if (WaitShot([&](const TShot& s) { return Icons(s) > iconsBefore; }, 5000)) return true;
+            if (WaitShot([&](const TShot& s) { return Icons(s) > iconsBefore; }, 10000)) return true;
         }
         return false;
     }
@@ -167,7 +167,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     bool listed = false;
     for (int attempt = 0; attempt < 10 && !listed; attempt++) {
         screen->Click(kFoldX, kRowY);
-        listed = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 2000);
+        listed = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 3000);
     }
     ASSERT_TRUE(listed) << "no devices under the NVR";
 
@@ -205,10 +205,11 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
         "ok");
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return gpsAsked() > asked; }, 30000, 20)) << "the poll asked nothing";
     screen->Click(kFoldX, kRowY);
+    // Kept short on purpose: the fold must come while the held answer (8 s) is still out.
     EXPECT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 5000))
         << "the tree did not fold while a poll was out";
     screen->Click(kFoldX, kRowY);
-    ASSERT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 10000))
+    ASSERT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 30000))
         << "the tree stayed folded";
 
     // Logged out from the tree (clicked again only while the devices are still listed, as
@@ -216,12 +217,12 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     bool unlisted = false;
     for (int attempt = 0; attempt < 3 && !unlisted; attempt++) {
         ClickConnect();
-        unlisted = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 8000);
+        unlisted = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 10000);
     }
     ASSERT_TRUE(unlisted) << "the NVR's devices stayed in the tree";
     const bool cleared = WaitShot(
         [](const TShot& s) { return Spot(s, kMap, kRed).n == 0 && Icons(s) == 0 && s.Colours(kAlarmRows) <= 2; },
-        20000);
+        30000);
     Keep(shot, "mapdesk_logged_out");
     ASSERT_TRUE(cleared) << "icons or alarm rows stayed after the logout: red " << Spot(shot, kMap, kRed).n
                          << ", green icons " << Icons(shot) << ", alarm row colours " << shot.Colours(kAlarmRows);

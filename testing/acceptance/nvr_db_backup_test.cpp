@@ -47,10 +47,12 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
          kUser, kPassword, portFile},
         dir.File("ftp.log")));
     int ftpPort = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        std::ifstream in(portFile);
-        return static_cast<bool>(in >> ftpPort);
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::ifstream in(portFile);
+            return static_cast<bool>(in >> ftpPort);
+        },
+        30000));
     TSimSpec sim;
     sim.args = {"--request-log", log,     "--nvr-version",
                 "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
@@ -112,10 +114,13 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     for (const char* f : kDbFiles) {
         EXPECT_EQ(ReadAll(folder + "/" + f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
     }
-    EXPECT_TRUE(corvane_test::WaitUntil([&] {
-        return std::none_of(std::begin(kDbFiles), std::end(kDbFiles),
-                            [&](const char* f) { return std::filesystem::exists(root + "/ramdisk/" + f); });
-    })) << "the NVR keeps its copies";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return std::none_of(std::begin(kDbFiles), std::end(kDbFiles),
+                                [&](const char* f) { return std::filesystem::exists(root + "/ramdisk/" + f); });
+        },
+        30000))
+        << "the NVR keeps its copies";
     // The result line shows the end of the backup.
     const TRect result{wnd.rect.x + 10, wnd.rect.y + 208, 250, 28};
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 30000, 50))
@@ -134,7 +139,7 @@ bool WaitQuestion(CDeskSession& s, const TWindow& wnd, TWindow* question, unsign
                 }
             return false;
         },
-        15000, 50);
+        30000, 50);
 }
 
 // The restore: the folder is chosen in the folder browser, the NVR's question about its
@@ -153,10 +158,12 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
          kUser, kPassword, portFile},
         dir.File("ftp.log")));
     int ftpPort = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        std::ifstream in(portFile);
-        return static_cast<bool>(in >> ftpPort);
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::ifstream in(portFile);
+            return static_cast<bool>(in >> ftpPort);
+        },
+        30000));
     TSimSpec sim;
     sim.args = {"--request-log", log,     "--nvr-version",
                 "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
@@ -234,10 +241,12 @@ TEST(NvrDbBackup, ClickingRestoreWhileTheBackupIsPreparedKeepsItABackup) {
          kUser, kPassword, portFile},
         dir.File("ftp.log")));
     int ftpPort = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        std::ifstream in(portFile);
-        return static_cast<bool>(in >> ftpPort);
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::ifstream in(portFile);
+            return static_cast<bool>(in >> ftpPort);
+        },
+        30000));
     TSimSpec sim;
     sim.args = {"--request-log", log,     "--nvr-version",
                 "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
@@ -263,22 +272,22 @@ TEST(NvrDbBackup, ClickingRestoreWhileTheBackupIsPreparedKeepsItABackup) {
         << "the NVR's menu does not open";
     s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 30000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50));
 
     // The restore folder, chosen in the folder browser.
     s.Screen().Click(wnd.rect.x + kBrowseImportDx, wnd.rect.y + kBrowseImportDy);
     TWindow browser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 30000, &browser)) << "no folder browser";
     s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
     s.Screen().Type(restore);
     s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 30000)) << "the browser stays open";
 
     // The backup, whose reply the NVR holds back for a while.
     s.Screen().Click(wnd.rect.x + kBackupDx, wnd.rect.y + kBackupDy);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 30000, 50))
         << "the backup option does not ask the NVR for its databases";
     ASSERT_EQ(
         corvane_test::SimControl(s.SimControlPort(), "fault " + std::to_string(NVR_NC_DOWNLOAD_DB_ACK) + " delay 4000"),
@@ -290,7 +299,7 @@ TEST(NvrDbBackup, ClickingRestoreWhileTheBackupIsPreparedKeepsItABackup) {
     ASSERT_TRUE(WaitQuestion(s, wnd, &question)) << "no question before the backup";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).empty(); }, 30000, 50))
         << "the backup request does not go out";
     // The restore option, clicked before the NVR's answer.
     s.Screen().Click(wnd.rect.x + kRestoreDx, wnd.rect.y + kRestoreDy);

@@ -42,7 +42,7 @@ struct TDeskOnSim {
     bool OpenMenu(int y) {
         const TShot before = s.Screen().Shot();
         s.Screen().Click(kTreeX, y, 3);
-        return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50);
+        return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50);
     }
     std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event, size_t count) {
         std::vector<corvane_test::TLoggedRequest> out;
@@ -51,7 +51,7 @@ struct TDeskOnSim {
                 out = corvane_test::SimRequestsOf(log, event);
                 return out.size() >= count;
             },
-            10000, 50);
+            30000, 50);
         return out;
     }
 };

@@ -56,8 +56,8 @@ bool OpenFromNvrMenu(CDeskSession& s, int menuY, const std::string& name, TWindo
             30000, 500))
         return false;
     s.Screen().Click(kTreeX + kMenuDx, menuY);
-    if (!s.Screen().WaitWindow(name, 10000, wnd)) return false;
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.2; }, 10000, 50);
+    if (!s.Screen().WaitWindow(name, 30000, wnd)) return false;
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.2; }, 30000, 50);
 }
 
 TRect In(const TWindow& w, const TRect& r) { return {w.rect.x + r.x, w.rect.y + r.y, r.w, r.h}; }
@@ -216,9 +216,9 @@ TEST(NvrSystemWindows, AnNvrThatSaysItRestartsIsLetGoWithATip) {
               "ok 1");
     // Its cameras leave the tree and the tip under it tells why.
     const TRect cameras{kTreeX - 40, TreeCameraY(1) - 8, 140, 4 * kTreeRowH};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, cameras) > 0.02; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, cameras) > 0.02; }, 30000, 50))
         << "the restarting NVR's cameras stay in the tree";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 30000, 50))
         << "no tip about the restarting NVR";
     s.Keep("nvr_restarting");
 }

@@ -66,10 +66,12 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
          kUser, kPassword, portFile},
         dir.File("ftp.log")));
     int ftpPort = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        std::ifstream in(portFile);
-        return static_cast<bool>(in >> ftpPort);
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::ifstream in(portFile);
+            return static_cast<bool>(in >> ftpPort);
+        },
+        30000));
     TSimSpec sim;
     sim.args = {"--request-log", log,     "--nvr-version",
                 "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};

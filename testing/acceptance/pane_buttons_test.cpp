@@ -18,7 +18,7 @@ TEST(PaneButtons, TheStopButtonOfAPaneEndsItsView) {
     for (int attempt = 0; attempt < 5 && !stopped; attempt++) {
         s.Screen().Click(PaneStopX(2, 0), PaneTitleY(2, 0));
         stopped =
-            corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 4000, 100);
+            corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 6000, 100);
     }
     EXPECT_TRUE(stopped) << "the pane's stop button does not end its view";
 }

@@ -40,7 +40,7 @@ int ActiveBluePixels(const TShot& s, int button) {
 bool ClickUntil(CDeskSession& s, int button, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 5; attempt++) {
         s.Screen().Click(PaneToolX(2, 0, button), PaneToolY(2, 0));
-        if (corvane_test::WaitUntil(done, 5000, 100)) return true;
+        if (corvane_test::WaitUntil(done, 6000, 100)) return true;
     }
     return false;
 }

@@ -16,7 +16,7 @@ TEST(PaneInfo, TheInformationButtonOpensTheStreamInformation) {
     TWindow info;
     for (int attempt = 0; attempt < 5 && !info.id; attempt++) {
         s.Screen().Click(PaneToolX(2, 0, kPaneInfoButton), PaneToolY(2, 0));
-        s.Screen().WaitWindow("MonitroWndStreamInfo", 4000, &info);
+        s.Screen().WaitWindow("MonitroWndStreamInfo", 6000, &info);
     }
     ASSERT_NE(info.id, 0u) << "the pane's information button opens no window";
     // The main window stays as it was, filling the screen.

@@ -63,23 +63,26 @@ const TRect kBoxArea{620, 476, 680, 20};  // the message box's caption
 bool OpenPip(CDeskSession& s) {
     const TShot tree = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 10000, 50))
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 30000, 50))
         return false;
     const TShot menu = s.Screen().Shot();
     s.Screen().Click(kPipEntryX, kPipEntryY);
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(menu, kWindowArea) > 0.3; }, 10000, 50);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(menu, kWindowArea) > 0.3; }, 30000, 50);
 }
 
-// Picks item `item` (0 the no-source item) of the source combo at (x, y).
-void ChooseSource(CDeskSession& s, int x, int y, int item) {
+// Picks item `item` (0 the no-source item) of the source combo at (x, y); false when its
+// list does not drop down.
+bool ChooseSource(CDeskSession& s, int x, int y, int item) {
     const TShot closed = s.Screen().Shot();
     s.Screen().Click(x, y);
-    corvane_test::WaitUntil(
-        [&] {
-            return s.Screen().Shot().Changed(closed, TRect{x - 100, y + 10, 200, 120}) > 0.05;
-        },
-        5000, 50);
+    if (!corvane_test::WaitUntil(
+            [&] {
+                return s.Screen().Shot().Changed(closed, TRect{x - 100, y + 10, 200, 120}) > 0.05;
+            },
+            30000, 50))
+        return false;
     s.Screen().Click(x, y + 22 + 25 * item);
+    return true;
 }
 
 TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
@@ -100,10 +103,11 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
     s.Keep("pip_switched_on");
     const TShot said = s.Screen().Shot();
     s.Screen().Click(1255, 585);  // OK
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(said, kBoxArea) > 0.5; }, 5000, 50);
-    ChooseSource(s, 802, 302, 1);  // the entrance as the main picture
-    ChooseSource(s, 715, 430, 2);  // the lobby in the first cell
-    ChooseSource(s, 963, 555, 3);  // the parking in the centre
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(said, kBoxArea) > 0.5; }, 30000, 50))
+        << "OK leaves the message open";
+    ASSERT_TRUE(ChooseSource(s, 802, 302, 1)) << "no list of main pictures";    // the entrance as the main picture
+    ASSERT_TRUE(ChooseSource(s, 715, 430, 2)) << "no list for the first cell";  // the lobby in the first cell
+    ASSERT_TRUE(ChooseSource(s, 963, 555, 3)) << "no list for the centre";      // the parking in the centre
     const TShot chosen = s.Screen().Shot();
     s.Keep("pip_chosen");
     s.Screen().Click(1283, 860);  // save

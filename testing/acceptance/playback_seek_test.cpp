@@ -55,7 +55,7 @@ TEST(PlaybackSeek, ADragPastTheLastRecordIntoTheFutureSeeksNowhere) {
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
         << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 20000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
         << "the pane shows no recorded video";
 
     // The scale pulled far to the left: its centre passes the last record and the clock.
@@ -66,7 +66,7 @@ TEST(PlaybackSeek, ADragPastTheLastRecordIntoTheFutureSeeksNowhere) {
     s.Keep("after_drag_into_the_future");
     const TShot after = s.Screen().Shot();
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kPaneInside) > 0.01; }, 10000, 100))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kPaneInside) > 0.01; }, 30000, 100))
         << "the pane no longer plays";
 }
 

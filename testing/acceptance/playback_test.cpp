@@ -73,7 +73,7 @@ bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = null
                 }
             return false;
         },
-        10000, 100);
+        30000, 100);
 }
 
 // The left end of the pane's tool bar, the first dark pixel of its row from the page's
@@ -87,24 +87,26 @@ int ToolBarLeft(const TShot& shot) {
 }
 
 // Clicks a button of the pane's tool bar, with the pointer on the pane first so that the
-// bar shows; `offset` from the bar's left end, or at `x` when not negative.
-void ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
+// bar shows; `offset` from the bar's left end, or at `x` when not negative. False when the
+// bar's left end does not come left of 540.
+bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
     s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
     if (x < 0) {
-        corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 3000, 100);
+        if (!corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 30000, 100)) return false;
         x = ToolBarLeft(s.Screen().Shot()) + offset;
     }
     s.Screen().Move(x, kPaneToolY);
     s.Screen().Click(x, kPaneToolY);
+    return true;
 }
 
 // The pointer brought onto the pane from elsewhere, until the pane's tool bar shows over
 // the scale.
-void ShowPaneToolBar(CDeskSession& s) {
+bool ShowPaneToolBar(CDeskSession& s) {
     const TRect bar{kPlaybackPaneInside.x - 120, kPaneToolY - 6, 240, 12};
     const TShot before = s.Screen().Shot();
     s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 3000, 100);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 30000, 100);
 }
 
 // Started, logged in, and the playback list open, with today's records on the simulator.
@@ -118,7 +120,7 @@ bool OpenPlayback(CDeskSession& s, const std::string& log) {
 // The first camera of the list double-clicked, until the NVR is asked for its records.
 bool SearchFirstCamera(CDeskSession& s, const std::string& log) {
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100);
+    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 30000, 100);
 }
 
 // The play button, again until the NVR is asked to play (the bar shows a moment late).
@@ -128,13 +130,13 @@ bool ClickPlay(CDeskSession& s, const std::string& log) {
             ClickPaneTool(s, 0, kPaneToolPlayX);
             return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 3000, 100);
         },
-        20000, 100);
+        30000, 100);
 }
 
 // Playing automatically is on in a new profile: the day's records, once all have arrived
 // (1,400 of them, in three pages), start the pane by themselves.
 bool WaitAutoPlay(const std::string& log) {
-    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 20000, 100);
+    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100);
 }
 
 TEST(Playback, ADoubleClickedCameraSearchesItsDayAndPlaysItOnceItsRecordsHaveArrived) {
@@ -171,8 +173,8 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
 
     // Pause: the NVR is told, and the picture stands still.
     size_t seen = VcrCommands(log).size();
-    ShowPaneToolBar(s);
-    ClickPaneTool(s, kPaneToolPause);
+    ASSERT_TRUE(ShowPaneToolBar(s)) << "the pointer on the pane shows no tool bar";
+    ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the pane's tool bar does not show";
     ASSERT_TRUE(WaitVcr(log, seen, 1)) << "pause did not reach the NVR";
     TShot last = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil(
@@ -187,14 +189,14 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
 
     // Play again, then faster: twice the normal speed.
     seen = VcrCommands(log).size();
-    ClickPaneTool(s, kPaneToolPause);
+    ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the paused pane's tool bar does not show";
     ASSERT_TRUE(WaitVcr(log, seen, 2)) << "play after pause did not reach the NVR";
     const TShot resumed = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(resumed, kPlaybackPaneInside) > 0.01; },
                                         30000, 100))
         << "the picture does not move again";
     seen = VcrCommands(log).size();
-    ClickPaneTool(s, kPaneToolFast);
+    ASSERT_TRUE(ClickPaneTool(s, kPaneToolFast)) << "the playing pane's tool bar does not show";
     TVcr fast;
     ASSERT_TRUE(WaitVcr(log, seen, 3, &fast)) << "the faster speed did not reach the NVR";
     EXPECT_EQ(fast.step, 60) << "faster from the normal speed is not twice the speed";

@@ -54,7 +54,7 @@ TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryL
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
         << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 20000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100));
 
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -62,7 +62,7 @@ TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryL
             s.Screen().Move(kPaneInside.CenterX() + 5, kPaneInside.CenterY() + 5);
             return corvane_test::WaitUntil([&] { return ToolBarShown(s.Screen().Shot()); }, 2000, 100);
         },
-        15000, 10))
+        30000, 10))
         << "the pane's tool bar does not show";
 
     // The pointer on Faster: its face takes the hover colour, and its icon stays on it.
@@ -74,7 +74,7 @@ TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryL
             const TShot shot = s.Screen().Shot();
             return HotShare(shot, face) > 0.2 && shot.Colours(face, 8) >= 3;
         },
-        5000, 100))
+        30000, 100))
         << "the Faster button shows a flat square under the pointer";
     s.Keep("faster_hover");
 
@@ -83,7 +83,7 @@ TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryL
     s.Screen().Move(status, kToolY);
     s.Screen().Click(status, kToolY);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("DecoderStatusWnd", 10000, &wnd)) << "Decoder Status opens no window";
+    ASSERT_TRUE(s.Screen().WaitWindow("DecoderStatusWnd", 30000, &wnd)) << "Decoder Status opens no window";
     const TRect firstLine{wnd.rect.x + 8, wnd.rect.y + 34, wnd.rect.w - 16, 18};
     const TRect lastLine{wnd.rect.x + 8, wnd.rect.y + 270, wnd.rect.w - 16, 20};
     EXPECT_TRUE(corvane_test::WaitUntil(
@@ -91,7 +91,7 @@ TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryL
             const TShot shot = s.Screen().Shot();
             return DarkTextWidth(shot, firstLine, 0x606060) > 150 && DarkTextWidth(shot, lastLine, 0x606060) > 150;
         },
-        10000, 100))
+        30000, 100))
         << "the Decoder Status window does not show all its lines";
     s.Keep("decoder_status");
 }

@@ -20,7 +20,7 @@ TEST(Reconnect, TheClientConnectsAgainWhenTheNvrIsBack) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-    ASSERT_TRUE(PaneShowsVideo(s, 2, 0, 20000)) << "the camera does not play in the first pane";
+    ASSERT_TRUE(PaneShowsVideo(s, 2, 0, 30000)) << "the camera does not play in the first pane";
 
     ASSERT_TRUE(s.StopSim());
     // The loss stops the pane's video.

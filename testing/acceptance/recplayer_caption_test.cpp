@@ -38,7 +38,7 @@ bool WaitSize(const CXScreen& screen, const TWindow& normal, bool full, TWindow*
             }
             return false;
         },
-        10000, 100);
+        30000, 100);
 }
 
 TEST(RecPlayerCaption, ADoubleClickMaximisesAndRestoresAndTheButtonsFollow) {

@@ -40,7 +40,7 @@ TEST(RecPlayerLanguage, AnOpenErrorShownIsSaidAgainInTheLanguageSwitchedTo) {
     // Started on the file that is not there: the error over the picture (more than black).
     auto start = [&](corvane_test::CPeerProcess& player, TShot* shot) {
         if (!player.Start({Bin("recplayer"), tmp.File("not-there.asf")}, tmp.File("player.log"))) return false;
-        if (!screen.WaitWindow("Local Player", 20000, &w)) return false;
+        if (!screen.WaitWindow("Local Player", 30000, &w)) return false;
         title = TitleRowOf(w), pane = PaneOf(w);
         awayX = w.rect.x + w.rect.w / 2, awayY = w.rect.y + w.rect.h - 60;
         // The language button left of the window buttons.
@@ -51,7 +51,7 @@ TEST(RecPlayerLanguage, AnOpenErrorShownIsSaidAgainInTheLanguageSwitchedTo) {
                 *shot = screen.Shot();
                 return shot->Colours(pane, 8) > 2;
             },
-            20000, 100);
+            30000, 100);
     };
     // The language menu: Simplified Chinese, Traditional Chinese, English, 26 pixels apart.
     auto choose = [&](int item) {
@@ -75,9 +75,9 @@ TEST(RecPlayerLanguage, AnOpenErrorShownIsSaidAgainInTheLanguageSwitchedTo) {
                 return ini.find("language=Chinese") != std::string::npos &&
                        ini.find("language=Chinese.") == std::string::npos;
             },
-            5000, 50));
+            30000, 50));
         player.Stop();
-        ASSERT_TRUE(screen.WaitNoWindow("Local Player", 10000));
+        ASSERT_TRUE(screen.WaitNoWindow("Local Player", 30000));
     }
     // Started again in Simplified Chinese, the error reads in Chinese; English is chosen.
     corvane_test::CPeerProcess player;
@@ -89,7 +89,7 @@ TEST(RecPlayerLanguage, AnOpenErrorShownIsSaidAgainInTheLanguageSwitchedTo) {
             const TShot now = screen.Shot();
             return now.Changed(english, pane) == 0 && now.Changed(english, title) == 0;
         },
-        10000, 100))
+        30000, 100))
         << "in English, the open error still shows in Chinese";
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/recplayer_language.ppm");

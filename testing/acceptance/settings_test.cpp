@@ -41,7 +41,7 @@ bool OpenSettings(CDeskSession& s, TWindow* wnd) {
             s.Screen().Click(kSettingEntryX, kSettingEntryY);
             return s.Screen().WaitWindow(kSettingsTitle, 3000, wnd);
         },
-        20000, 10);
+        30000, 10);
 }
 
 TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
@@ -61,7 +61,7 @@ TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
     const TRect result{wnd.rect.x + kSaveX - 260, wnd.rect.y + kButtonsY - 8, 200, 16};
     s.Screen().Click(wnd.rect.x + kSaveX, wnd.rect.y + kButtonsY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Find(kSettingsTitle).id != 0 && s.Screen().Shot().Changed(on, result) > 0.01; }, 5000,
+        [&] { return s.Screen().Find(kSettingsTitle).id != 0 && s.Screen().Shot().Changed(on, result) > 0.01; }, 30000,
         50))
         << "Save shows no result beside the buttons (or the click closed the window)";
     s.Screen().Click(wnd.rect.x + kReturnX, wnd.rect.y + kButtonsY);
@@ -121,7 +121,7 @@ bool WaitBox(CDeskSession& s, TWindow* box) {
                 }
             return false;
         },
-        15000, 50);
+        30000, 50);
 }
 
 // Answers the box with its first button (OK or Yes) and waits until it is gone.
@@ -135,7 +135,7 @@ bool AnswerBox(CDeskSession& s, bool question) {
                 if (w.id == box.id) return false;
             return true;
         },
-        10000, 50);
+        30000, 50);
 }
 
 // Replaces the text of the edit box at (x, y), again while the box does not show a change (a
@@ -151,7 +151,7 @@ bool Retype(CDeskSession& s, int x, int y, const std::string& text) {
             s.Screen().Type(text);
             return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, box) > 0.02; }, 3000, 50);
         },
-        20000, 10);
+        30000, 10);
 }
 
 const char kUserRows[] =

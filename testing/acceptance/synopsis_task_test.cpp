@@ -244,7 +244,7 @@ bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b) {
 testing::AssertionResult ExportEquals(CDeskSession& s, const std::filesystem::path& local,
                                       const std::filesystem::path& want) {
     TWindow wnd;
-    if (!s.Screen().WaitWindow("DlgSummaryExport", 15000, &wnd))
+    if (!s.Screen().WaitWindow("DlgSummaryExport", 30000, &wnd))
         return testing::AssertionFailure() << "no export dialog";
     s.Screen().Click(wnd.rect.x + kDialogStartDx, wnd.rect.y + kDialogStartDy);
     if (!corvane_test::WaitUntil([&] { return SameTree(local, want); }, 60000, 250))
@@ -260,7 +260,7 @@ testing::AssertionResult ExportEquals(CDeskSession& s, const std::filesystem::pa
             }
         return n;
     };
-    if (!corvane_test::WaitUntil([&] { return green() > 20; }, 15000, 50))
+    if (!corvane_test::WaitUntil([&] { return green() > 20; }, 30000, 50))
         return testing::AssertionFailure() << "the dialog does not say the copy is done";
     return testing::AssertionSuccess();
 }
@@ -279,10 +279,12 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskIsExportedFromTheShareAndByFtp) {
          ftpRoot.string(), kUser, kPassword, portFile},
         dir.File("ftp.log")));
     int ftpPort = 0;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        std::ifstream in(portFile);
-        return static_cast<bool>(in >> ftpPort);
-    }));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::ifstream in(portFile);
+            return static_cast<bool>(in >> ftpPort);
+        },
+        30000));
 
     const std::filesystem::path share = dir.File("share1");
     const CShareMapping mapping(share);

@@ -329,7 +329,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     // hour across): the two minutes become a short stretch of the band. Forwards they come back.
     TBand band;
     auto bandIs = [&](const std::function<bool(const TBand&)>& want) {
-        return corvane_test::WaitUntil([&] { return want(band = BandOf(s.Screen().Shot())); }, 15000, 100);
+        return corvane_test::WaitUntil([&] { return want(band = BandOf(s.Screen().Shot())); }, 30000, 100);
     };
     s.Screen().Click(kScaleWheelX, kScaleY, 5);
     EXPECT_TRUE(bandIs([](const TBand& b) { return b.Width() > 0 && b.Width() < 40; }))
@@ -483,13 +483,13 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
     auto tipShown = [&](int ms) {
         return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) > 30; }, ms, 100);
     };
-    auto tipGone = [&] { return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) == 0; }, 15000, 100); };
+    auto tipGone = [&] { return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) == 0; }, 30000, 100); };
     ASSERT_EQ(TipRed(s.Screen().Shot()), 0) << "red over the record pane before anything failed";
 
     // The record query refused: its error over the picture, gone after its five seconds.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "record-fail query 44002"), "ok");
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
-    EXPECT_TRUE(tipShown(15000)) << "a refused record query shows nothing over the record pane";
+    EXPECT_TRUE(tipShown(30000)) << "a refused record query shows nothing over the record pane";
     s.Keep("synopsis_record_query_refused");
     EXPECT_TRUE(tipGone()) << "the tip stays";
     EXPECT_EQ(Logged(log, NC_NVR30_START_PLAYREC_REQ), 0u) << "a refused query still played";
@@ -499,7 +499,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 50))
         << "the task's recording is not asked for";
-    EXPECT_TRUE(tipShown(15000)) << "a refused start shows nothing over the record pane";
+    EXPECT_TRUE(tipShown(30000)) << "a refused start shows nothing over the record pane";
     s.Keep("synopsis_record_play_refused");
     EXPECT_TRUE(tipGone()) << "the tip stays";
 
@@ -651,7 +651,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         }
         return stretch.len > 0 && object.len > 0;
     };
-    ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 15000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 30000, 100))
         << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len << " px)";
     s.Keep("playback_synopsis_marks");
     // Over a motion object the NVR is asked for the object's details, and the tip above the
@@ -720,12 +720,12 @@ TEST(VideoSynopsis, ALocalFolderChosenInTheFolderBrowserPlays) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kLocalPlayX, kLocalPlayY);
     TWindow browser;
-    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 30000, &browser)) << "no folder browser";
     s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
     s.Screen().Type(folder.string());
     s.Keep("synopsis_local_browser");
     s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
-    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 30000)) << "the browser stays open";
     ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";

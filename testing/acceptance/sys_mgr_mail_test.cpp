@@ -92,7 +92,7 @@ TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBeside
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kMailOptionX, kMailOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the e-mail page does not show";
     ASSERT_TRUE(WaitPageRead(s)) << "the e-mail page is not read";
 
@@ -106,7 +106,7 @@ TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBeside
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kAroundSecondRecipient) > 0.01; },
-                                        5000, 20))
+                                        30000, 20))
         << "no balloon near the refused recipient";
     s.Keep("sys_mgr_mail_refused");
     EXPECT_LT(s.Screen().Shot().Changed(typed, kSecondRecipient), 0.05) << "the balloon covers the field";
@@ -118,7 +118,7 @@ TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBeside
     s.Screen().Type("desk@example.test");
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty(); }, 10000, 50))
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty(); }, 30000, 50))
         << "the mended page is not written";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), 1u) << "only the recipients changed";

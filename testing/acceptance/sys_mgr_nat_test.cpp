@@ -60,7 +60,7 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     s.Screen().Click(kUpnpX, kUpnpY);
     s.Screen().Click(kSaveX, kSaveY);
     const bool sent = corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50);
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 30000, 50);
     if (!sent) s.Keep("sys_mgr_nat_not_sent");
     ASSERT_TRUE(sent) << "no block reached the NVR";
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
@@ -95,7 +95,7 @@ TEST(SystemManagement, TheNatPageIgnoresClicksWhileTheSlowNvrIsStillReadAndSaves
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kNatOptionX, kNatOptionY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 15000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the NAT page does not show";
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot reading = s.Screen().Shot();

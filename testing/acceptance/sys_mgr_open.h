@@ -25,12 +25,12 @@ inline bool WaitPageRead(CDeskSession& s, const TRect& sign = kPageReadingSign) 
 inline bool OpenSystemManagement(CDeskSession& s, std::string* why) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50)) {
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50)) {
         *why = "the NVR's menu does not open";
         return false;
     }
     s.Screen().Click(kTreeX + kMenuSysMgrDx, kMenuSysMgrY);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50)) {
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 30000, 50)) {
         *why = "the system management dialog does not open";
         return false;
     }

@@ -88,7 +88,7 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
     const bool sent = corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RECORD_CONFIG_REQ).empty(); }, 10000, 50);
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RECORD_CONFIG_REQ).empty(); }, 30000, 50);
     if (!sent) s.Keep("sys_mgr_rec_snap_not_sent");
     ASSERT_TRUE(sent) << "no record request reached the NVR";
     EXPECT_TRUE(

@@ -62,7 +62,8 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     // The second role is the standby NVR: the list opens, one step down, Enter takes it.
     const TShot closed = s.Screen().Shot();
     s.Screen().Click(kRoleX, kRoleY);
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, kPageArea) > 0.01; }, 3000, 20);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, kPageArea) > 0.01; }, 30000, 20))
+        << "the role list does not open";
     s.Screen().Key("Down");
     s.Screen().Key("Return");
     Retype(s, kIntervalX, kIntervalY, "30");

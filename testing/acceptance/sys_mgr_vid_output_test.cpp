@@ -53,7 +53,8 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     // walk up, Enter takes it.
     const TShot closed = s.Screen().Shot();
     s.Screen().Click(kResolutionX, kResolutionY);
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, kPageArea) > 0.01; }, 3000, 20);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, kPageArea) > 0.01; }, 30000, 20))
+        << "the resolution list does not open";
     s.Keep("sys_mgr_vid_output_modes");
     s.Screen().Key("Up");
     s.Screen().Key("Up");

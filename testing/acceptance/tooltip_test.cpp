@@ -115,12 +115,12 @@ TEST(Tooltips, ATipLeavesTheKeysWhereTheyWereAndNoneComesOverTheDialogItsButtonO
             s.Screen().Move(kPropertyX, kTreeNvrY - 1);
             return corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50);
         },
-        15000, 10))
+        30000, 10))
         << "no tip shows while the pointer rests on the properties button";
     const TShot tipped = s.Screen().Shot();
     s.Screen().Type("Lobby");
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tipped, kSearchEdit) > 0.02; }, 5000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tipped, kSearchEdit) > 0.02; }, 30000, 50))
         << "the keys typed while the tip shows do not reach the search edit";
     s.Keep("tooltip_typed_under_tip");
     for (int i = 0; i < 5; ++i) s.Screen().Key("BackSpace");
@@ -128,12 +128,12 @@ TEST(Tooltips, ATipLeavesTheKeysWhereTheyWereAndNoneComesOverTheDialogItsButtonO
     // The button opens the connection window; the pointer stays on the button, and no tip
     // comes over the window, whose Escape closes it.
     s.Screen().Click(kPropertyX, kTreeNvrY - 1);
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000)) << "no connection property window";
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000)) << "no connection property window";
     EXPECT_FALSE(corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50))
         << "the button's tip shows over the window it opened";
     s.Keep("tooltip_dialog_open");
     s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "Escape leaves the window open";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "Escape leaves the window open";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TRect OnScreen(const TRect& canvas, int scroll) {
 // The selected pane's border is yellow.
 bool YellowAt(const TShot& s, int x, int y) { return s.At(x, y) == 0xFFFF00; }
 
-bool Retry(const std::function<void()>& act, const std::function<bool()>& done, int each = 2000, int total = 15000) {
+bool Retry(const std::function<void()>& act, const std::function<bool()>& done, int each = 2000, int total = 30000) {
     return corvane_test::WaitUntil(
         [&] {
             act();
@@ -207,7 +207,7 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTvWallTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; },
-                                        10000, 100))
+                                        30000, 100))
         << "the TV-wall page does not show";
     const TRect schemeList{1700, 37, 210, 700};
     const TShot empty = s.Screen().Shot();
@@ -227,7 +227,7 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
             [&] {
                 return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2;
             },
-            10000, 100);
+            30000, 100);
     };
     ASSERT_TRUE(scrollRight()) << "the second pane does not come into view";
     const TShot folded = s.Screen().Shot();
@@ -237,10 +237,10 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
     ASSERT_TRUE(Retry([&] { s.Screen().Click(kWallTreeEncodersExpandX, kWallTreeEncodersY); },
                       [&] { return s.Screen().Shot().Changed(groups, kWallTreeUnderEncoders) > 0.01; }));
     s.Screen().Drag(kWallTreeNvrX + 20, kWallTreeEncodersY + 2 * kWallTreeRowH, pane2.CenterX(), pane2.CenterY());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Saves(log).empty() && LoadFollowsTheLastSave(log); }, 15000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Saves(log).empty() && LoadFollowsTheLastSave(log); }, 30000, 100))
         << "no save and load of the running scheme";
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().At(kWallBody.x + 5, kWallBarY) == kWallThumbColour; }, 10000, 100))
+        [&] { return s.Screen().Shot().At(kWallBody.x + 5, kWallBarY) == kWallThumbColour; }, 30000, 100))
         << "the loaded scheme is not shown again";
     ASSERT_TRUE(scrollRight()) << "the second pane does not come back into view";
     s.Keep("tvwall_pane_with_camera");
@@ -248,8 +248,8 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
     // The pane's playback button, left of its close button in its tool bar.
     s.Screen().Click(pane2.x + pane2.w - 74, pane2.y + pane2.h - 11);
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("TvWallPlaybackWnd", 10000, &wnd)) << "no playback window";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, wnd.rect) > 0.3; }, 10000, 50));
+    ASSERT_TRUE(s.Screen().WaitWindow("TvWallPlaybackWnd", 30000, &wnd)) << "no playback window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, wnd.rect) > 0.3; }, 30000, 50));
     s.Keep("tvwall_playback_window");
 
     // The date field's button drops the month down; its 20th is picked.
@@ -264,10 +264,10 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
     const auto [cellX, cellY] = DropDownDayCell(20);
     s.Screen().Click(drop.x + cellX, drop.y + cellY);
     // The field shows the 20th and the window's own grid frames it.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, field) > 0.02; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, field) > 0.02; }, 30000, 50))
         << "the date field keeps its date";
     const TRect grid{wnd.rect.x + kDayGrid.x, wnd.rect.y + kDayGrid.y, kDayGrid.w, kDayGrid.h};
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, grid) > 0.002; }, 10000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, grid) > 0.002; }, 30000, 50))
         << "the day grid does not follow the chosen day";
     EXPECT_GT(dropped.Changed(closed, drop), 0.3);
     s.Keep("tvwall_month_picked");

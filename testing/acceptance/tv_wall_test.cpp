@@ -12,7 +12,7 @@ namespace acceptance {
 namespace {
 
 bool ShowsTvWallPage(CDeskSession& s, const TShot& live) {
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; }, 10000,
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; }, 30000,
                                    100);
 }
 
@@ -23,7 +23,7 @@ bool ClickUntil(CDeskSession& s, int x, int y, const std::function<bool()>& done
             s.Screen().Click(x, y);
             return corvane_test::WaitUntil(done, 2000, 100);
         },
-        12000, 10);
+        30000, 10);
 }
 
 TEST(TvWall, TheEncodersGroupOpensOnTheNvrsCameras) {

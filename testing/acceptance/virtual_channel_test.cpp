@@ -47,15 +47,21 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     s.Keep("vc_menu");
     const TShot menu = s.Screen().Shot();
     s.Screen().Click(157, 513);
-    corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(menu, TRect{700, 300, 500, 400}) > 0.3;
         },
-        10000, 50);
+        30000, 50))
+        << "the menu's entry opens no virtual channel window";
     s.Keep("vc_window");
     const TShot off = s.Screen().Shot();
     s.Screen().Click(703, 233);
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, TRect{670, 240, 580, 60}) > 0.05; }, 5000, 50);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(off, TRect{670, 240, 580, 60}) > 0.05;
+        },
+        30000, 50))
+        << "switching the channel on shows none of its settings";
     s.Keep("vc_on");
     s.Screen().Click(1002, 411);  // the row of four
     for (int i = 0; i < 4; ++i) {
@@ -65,54 +71,56 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     }
     const TShot placed = s.Screen().Shot();
     s.Screen().Click(858, 288);
-    corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(placed, TRect{780, 300, 160, 300}) > 0.05;
         },
-        5000, 50);
+        30000, 50))
+        << "the resolution list does not drop down";
     s.Keep("vc_combo");
     for (int i = 0; i < 11; ++i) s.Screen().Key("Down");  // from 704 x 400 to 1920 x 1080
     s.Screen().Key("Return");
-    corvane_test::WaitUntil([&] { return !s.Screen().Shot().Changed(placed, TRect{780, 300, 160, 300}); }, 5000, 50);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return !s.Screen().Shot().Changed(placed, TRect{780, 300, 160, 300});
+        },
+        30000, 50))
+        << "Return leaves the resolution list open";
     s.Keep("vc_placed");
     const TShot chosen = s.Screen().Shot();
     s.Screen().Click(1204, 869);  // save
-    corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(chosen, TRect{700, 400, 500, 300}) > 0.05;
         },
-        5000, 50);
+        30000, 50))
+        << "save asks nothing before switching the channel on";
     s.Keep("vc_question");
     s.Screen().Click(1110, 585);  // switch it on
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 30000, 50));
-    const TShot restart = s.Screen().Shot();
-    corvane_test::WaitUntil(
-        [&] {
-            return s.Screen().Shot().Changed(restart, TRect{700, 500, 500, 100}) > 0.05;
-        },
-        3000, 50);
+    // The restart question is wider than the window: only it covers the screen left of it.
+    const TRect kRestartBoxEdge{625, 500, 30, 60};
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kRestartBoxEdge) > 0.5; }, 30000, 50))
+        << "the NVR's restart is not asked about";
     s.Keep("vc_restart");
     s.Screen().Click(1256, 585);  // no restart now
-    const TShot saved = s.Screen().Shot();
-    corvane_test::WaitUntil(
-        [&] {
-            return s.Screen().Shot().Changed(saved, TRect{700, 500, 500, 100}) > 0.05;
-        },
-        3000, 50);
-    s.Screen().Click(743, 869);  // the mosaic editor
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kRestartBoxEdge) < 0.01; }, 30000, 50))
+        << "No leaves the restart question open";
     const TShot opening = s.Screen().Shot();
-    corvane_test::WaitUntil(
+    s.Screen().Click(743, 869);  // the mosaic editor
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(opening, TRect{400, 150, 1000, 100}) > 0.3;
         },
-        10000, 50);
-    const TShot editor = s.Screen().Shot();
-    corvane_test::WaitUntil(
-        [&] {
-            return s.Screen().Shot().Changed(editor, TRect{360, 140, 1000, 750}) > 0.01;
-        },
-        5000, 50);
+        30000, 50))
+        << "no mosaic editor";
+    // The editor is ready once the four cameras' pictures are drawn on its canvas.
+    const TRect kCanvasPictures{352, 226, 284, 56};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kCanvasPictures) >= 6; }, 30000, 50))
+        << "the mosaic editor shows no camera pictures";
     s.Keep("vc_editor");
     s.Screen().Click(1394, 513);  // automatic cutting
     s.Screen().Click(1462, 919);  // apply
@@ -162,20 +170,22 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
         << "the preview did not close";
 
     // Closed and opened again: the row of four with its cameras.
-    s.Screen().Click(1553, 158);  // the editor's close
     const TShot editorOpen = s.Screen().Shot();
-    corvane_test::WaitUntil(
+    s.Screen().Click(1553, 158);  // the editor's close
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             return s.Screen().Shot().Changed(editorOpen, TRect{360, 140, 300, 100}) > 0.3;
         },
-        5000, 50);
+        30000, 50))
+        << "the mosaic editor does not close";
+    const TShot windowOpen = s.Screen().Shot();
     s.Screen().Click(1242, 203);  // the window's close
-    const TShot closed = s.Screen().Shot();
-    corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
-            return s.Screen().Shot().Changed(closed, TRect{670, 433, 580, 160}) > 0.3;
+            return s.Screen().Shot().Changed(windowOpen, TRect{670, 433, 580, 160}) > 0.3;
         },
-        5000, 50);
+        30000, 50))
+        << "the virtual channel window does not close";
     const TShot tree = s.Screen().Shot();
     s.Screen().Click(kTreeX, kTreeNvrY, 3);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 30000, 50));

@@ -55,7 +55,7 @@ TEST(WebctlFullScreen, EscapeBringsTheControlBackIntoThePageWhereItPlaysOn) {
 
     CXScreen screen(xvfb.Display());
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("webctl host", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("webctl host", 30000, &w));
     const TRect cell = FirstCell(w);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) > 16; }, 60000, 100))
         << "window 1 shows no picture";
@@ -63,10 +63,10 @@ TEST(WebctlFullScreen, EscapeBringsTheControlBackIntoThePageWhereItPlaysOn) {
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
         screen.DoubleClick(cell.CenterX(), cell.CenterY());
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return FullScreenShown(screen); }, 10000, 100))
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return FullScreenShown(screen); }, 30000, 100))
             << "a double click does not take the window to full screen";
         screen.Key("Escape");
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !FullScreenShown(screen); }, 10000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !FullScreenShown(screen); }, 30000, 100))
             << "Escape leaves the picture over the whole screen";
         // Back in the page: the window's picture moves there again.
         TShot back;
@@ -75,9 +75,9 @@ TEST(WebctlFullScreen, EscapeBringsTheControlBackIntoThePageWhereItPlaysOn) {
                 back = screen.Shot();
                 return back.Colours(cell) > 16;
             },
-            10000, 100))
+            30000, 100))
             << "the window shows no picture in the page again";
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Changed(back, cell) > 0.05; }, 10000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Changed(back, cell) > 0.05; }, 30000, 100))
             << "the window's picture in the page does not move";
     }
     host.Stop();

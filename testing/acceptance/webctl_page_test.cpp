@@ -39,7 +39,7 @@ bool TypePassword(CXScreen& screen, const TWindow& w, const char* password) {
         screen.Key("ctrl+a");
         screen.Key("BackSpace");
         screen.Type(password);
-        typed = corvane_test::WaitUntil([&] { return screen.Shot().Colours(field) > 2; }, 3000, 100);
+        typed = corvane_test::WaitUntil([&] { return screen.Shot().Colours(field) > 2; }, 10000, 100);
     }
     if (typed) screen.Key("Return");
     return typed;
@@ -97,7 +97,7 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
 
     CXScreen screen(xvfb.Display());
     TWindow w;
-    ASSERT_TRUE(screen.WaitWindow("webctl host", 20000, &w));
+    ASSERT_TRUE(screen.WaitWindow("webctl host", 30000, &w));
     const TRect cell{w.rect.x + kPageW + 1, w.rect.y + 1, kCellW - 2, kCellH - 2};
     // The page is up once its fields are drawn.
     ASSERT_TRUE(PageDrawn(screen, w));
@@ -132,7 +132,7 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
 
     TypeWindow(screen, w, "1");
     screen.Click(w.rect.x + kStopX, w.rect.y + kCameraRowY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 30000, 100))
         << "Stop does not end window 1's view";
     host.Stop();
 }

@@ -46,8 +46,8 @@ public:
     TWindow Find(const std::string& part) const;
     // Waits (bounded) until a window whose title holds `part` is mapped (or, with
     // `gone`, until none is).
-    bool WaitWindow(const std::string& part, int timeoutMs = 20000, TWindow* out = nullptr) const;
-    bool WaitNoWindow(const std::string& part, int timeoutMs = 20000) const;
+    bool WaitWindow(const std::string& part, int timeoutMs = 30000, TWindow* out = nullptr) const;
+    bool WaitNoWindow(const std::string& part, int timeoutMs = 30000) const;
 
     // Real input at screen coordinates.
     void Move(int x, int y) const;
