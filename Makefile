@@ -105,8 +105,9 @@ sanitize-tests:
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --test-dir build-asan -j $(TEST_JOBS) --output-on-failure -L unit --timeout 900
 
-# Every unit test (so every module with threads) under ThreadSanitizer: a report fails its
-# test; the options and the suppressions file (outside libraries only) come with the build.
+# Every unit test (so every module with threads) under ThreadSanitizer, and the peer tests
+# marked UNDER_TSAN: a report fails its test; the options and the suppressions file (outside
+# libraries only) come with the build.
 tsan: tsan-build
 	$(MAKE) --no-print-directory tsan-tests
 
@@ -121,7 +122,7 @@ tsan-build:
 
 tsan-tests:
 	$(SEED_COSTS) build-tsan testing/test_costs/unit.txt
-	ctest --test-dir build-tsan -j $(TEST_JOBS) --output-on-failure -L unit --timeout 900
+	ctest --test-dir build-tsan -j $(TEST_JOBS) --output-on-failure -L '^(unit|tsan)$$' --timeout 900
 
 fuzz: fuzz-build
 	$(MAKE) --no-print-directory fuzz-run

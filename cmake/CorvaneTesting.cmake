@@ -1,8 +1,11 @@
-# corvane_add_gtest(<target> LABEL <module> SOURCES ... [LIBS ...] [PEER] [SERIAL] [TIMEOUT s])
+# corvane_add_gtest(<target> LABEL <module> SOURCES ... [LIBS ...] [PEER [UNDER_TSAN]] [SERIAL] [TIMEOUT s])
 #
 # Builds one GoogleTest program and registers each of its tests with CTest under the
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
-# sanitizer trees neither build nor run them. Every test runs with the platform's server nodes kept on
+# sanitizer trees neither build nor run them, except that UNDER_TSAN lets the ThreadSanitizer
+# tree run peer tests whose outside programs are processes of their own and whose process
+# holds no uninstrumented library that runs threads (label tsan, which its stage runs beside
+# unit). Every test runs with the platform's server nodes kept on
 # 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR) and with folders of its own, made fresh when it starts:
 # HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and CORVANE_TEST_LOG_DIR (for the logs a library
 # writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
@@ -127,7 +130,7 @@ function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "PEER;SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PEER;SERIAL;UNDER_TSAN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "corvane_add_gtest(${target}): LABEL is required")
   endif()
@@ -146,8 +149,8 @@ function(corvane_add_gtest target)
     target_link_options(${target} PRIVATE -fuse-ld=${CORVANE_TEST_LINKER})
   endif()
   # The sanitizer trees run the unit tests only: a program of peer tests is made there only when
-  # asked for by name, and lists no tests.
-  if(T_PEER AND (CORVANE_ASAN OR CORVANE_TSAN))
+  # asked for by name, and lists no tests (in the ThreadSanitizer tree, unless UNDER_TSAN).
+  if(T_PEER AND (CORVANE_ASAN OR (CORVANE_TSAN AND NOT T_UNDER_TSAN)))
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
@@ -156,6 +159,9 @@ function(corvane_add_gtest target)
     list(APPEND labels peer)
   else()
     list(APPEND labels unit)
+  endif()
+  if(T_PEER AND T_UNDER_TSAN AND CORVANE_TSAN)
+    list(APPEND labels tsan)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

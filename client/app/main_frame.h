@@ -179,6 +179,8 @@ public:
     void OnCloseMainFrame();
     void DisconnectAllNvrs();
     void OnNvrDisconnect(uint16_t insId) override;
+    // The data centre is about to delete an NVR object: the pages that keep it let it go.
+    void OnNvrRemoving(uint16_t insId);
     // The GB/T 28181 camera attribute window of an NVR: shown (made once), and closed when
     // its NVR goes away; the opener the settings page asks is registered with the window.
     void ShowZIDirozoviRavidiViv(uint8_t insId);

@@ -32,7 +32,20 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
         if (nvr) MonitorWndsSetNvrItemText(uint16_t(value1), nvr->NvrName);
         // A connect that failed leaves the auto-connect entry to be tried again.
         m_pAutoConnect->SetAutoConnectState(uint16_t(value1), 0);
+    } else if (event == NCDC_EVT_NVR_REMOVING) {
+        OnNvrRemoving(uint16_t(value1));
     }
+}
+
+// Whichever path deletes the NVR (removal from the tree, closing all, logging out, a group
+// import), and whether or not its disconnect was handled before.
+void CMainFrame::OnNvrRemoving(uint16_t insId) {
+    CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    if (!nvr) return;
+    if (m_pTvWallPage) m_pTvWallPage->RemoveTvWallNvr(insId);
+    // The synopsis page's NVR rows keep the object.
+    OnSynopsisNvrLost(insId);
+    if (m_pLivePage) m_pLivePage->ForgetBroadcastNvr(nvr);
 }
 
 void CMainFrame::RequestExit(bool ask) {

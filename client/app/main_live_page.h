@@ -127,6 +127,11 @@ public:
     void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
     bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
     void PopBroadcastEntry(bool end);
+    // An NVR object about to be deleted: its waiting broadcasts keep their place but start none.
+    void ForgetBroadcastNvr(const CNcNvrData* nvr) {
+        for (auto& e : m_lstBroadcastEntries)
+            if (e.second == nvr) e.second = nullptr;
+    }
     // The pane of a talk or broadcast entry (its number in the body), or null.
     CMonitorBodyPaneUI* FindBroadcastPane(int key);
 

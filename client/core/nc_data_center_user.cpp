@@ -169,10 +169,7 @@ int CNcLocalDataCenter::UDFuncDelUserData(uint8_t userId) {
     int rc = NcDataClearUserData(userId);
     if (rc != NCDATA_OK) return rc;
     for (char* slot : m_tCurUser.Area) slot[0] = '\0';
-    for (int i = 1; i <= NC_MAX_NVR_OBJS; ++i) {
-        delete m_apNvr[i];
-        m_apNvr[i] = nullptr;
-    }
+    for (uint16_t i = 1; i <= NC_MAX_NVR_OBJS; ++i) DeleteNvrObject(i);
     return NCDATA_OK;
 }
 
@@ -185,10 +182,7 @@ int CNcLocalDataCenter::UDFuncReplaceStoredUser(const TNcStoredUser& in) {
     int rc = NcDataReplaceStoredUser(m_tCurUser.NcUserId, in);
     if (rc != NCDATA_OK) return rc;
     std::memcpy(m_tCurUser.Area, in.Area, sizeof m_tCurUser.Area);
-    for (int i = 1; i <= NC_MAX_NVR_OBJS; ++i) {
-        delete m_apNvr[i];
-        m_apNvr[i] = nullptr;
-    }
+    for (uint16_t i = 1; i <= NC_MAX_NVR_OBJS; ++i) DeleteNvrObject(i);
     m_vecGroups = in.groups;
     m_vecMembers = in.members;
     for (TEncGroupInfo& g : m_vecGroups) g.UserID = m_tCurUser.NcUserId;

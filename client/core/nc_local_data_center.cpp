@@ -166,7 +166,7 @@ bool CNcLocalDataCenter::NVRAssignData(const TNvrInfo& record, uint16_t* insId) 
         NcLogError("NVRAssignData error: NewNvrInstance return INVALID_NVRINS.\n");
         return false;
     }
-    delete m_apNvr[ins];
+    DeleteNvrObject(ins);
     m_apNvr[ins] = new CNcNvrData(record, static_cast<uint8_t>(ins));
     if (insId) *insId = ins;
     return true;
@@ -205,10 +205,16 @@ bool CNcLocalDataCenter::NVRFuncRemoveNvr(uint16_t insId, bool deleteFromDb) {
             ok = false;
         }
     }
-    delete nvr;
-    m_apNvr[insId] = nullptr;
+    DeleteNvrObject(insId);
     NcLibReleaseInstance(insId);
     return ok;
+}
+
+void CNcLocalDataCenter::DeleteNvrObject(uint16_t insId) {
+    if (insId < 1 || insId > NC_MAX_NVR_OBJS || !m_apNvr[insId]) return;
+    Notify(NCDC_EVT_NVR_REMOVING, insId);
+    delete m_apNvr[insId];
+    m_apNvr[insId] = nullptr;
 }
 
 void CNcLocalDataCenter::RemoveAllNvr() {

@@ -1,8 +1,9 @@
 // The client's model of what the operator configured: the logged-in local user, the NVR
 // table by library instance number, the schemes and cycles, and the paths and port
 // settings kept in the registry. Windows attach as observers and hear when an NVR starts
-// connecting (8), fails to connect (9, reason in GetConnectFailText), is disconnected (4)
-// or its call state changes (14); the event's first value is the instance number.
+// connecting (8), fails to connect (9, reason in GetConnectFailText), is disconnected (4),
+// its call state changes (14) or its object is about to be deleted (20: the object is still
+// there, windows that keep it let it go); the event's first value is the instance number.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ enum : uint32_t {
     NCDC_EVT_CONNECTING = 8,
     NCDC_EVT_CONNECT_FAILED = 9,
     NCDC_EVT_CALL_STATE = 14,
+    NCDC_EVT_NVR_REMOVING = 20,
 };
 
 // The P2P account connect of the P2P transport: 0 connected, else its error code. Until a
@@ -240,6 +242,8 @@ private:
     bool ConnectFail(CNcNvrData* nvr, const char* text);
     bool Refuse(bool show, int textId, uint32_t style, const char* text = nullptr);
     void Notify(uint32_t event, uint32_t ins) { NotifyObservers(nullptr, event, ins, 0); }
+    // Every deletion of an NVR object goes here: the observers hear of it first.
+    void DeleteNvrObject(uint16_t insId);
 
     CNcGlobal* m_pGlobal;
     CNcNvrData* m_apNvr[NC_NVR_TABLE_SIZE]{};

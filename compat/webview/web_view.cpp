@@ -137,6 +137,7 @@ bool CWebView::StartBrowser() {
         p["targetId"] = target;
         p["flatten"] = true;
         ok = ok && m_pipe.Call("Target.attachToTarget", p, "", &r);
+        std::lock_guard<std::mutex> lk(m_queueLock);
         m_session = r["sessionId"].asString();
     }
     auto call = [&](const char* method, const Json::Value& params) {
@@ -166,6 +167,7 @@ bool CWebView::StartBrowser() {
     if (!ok) {
         m_pipe.SetEventHandler(nullptr);
         m_pipe.Stop();
+        std::lock_guard<std::mutex> lk(m_queueLock);
         m_session.clear();
     }
     return ok;
@@ -279,13 +281,19 @@ void CWebView::SetExternal(IDispatch* external) {
 }
 
 void CWebView::OnPipeEvent(const std::string& method, const Json::Value& params, const std::string& session) {
-    if (session != m_session) return;
+    // The pipe's reader thread: the session is set on the window thread once the pipe runs.
+    std::string ours;
+    {
+        std::lock_guard<std::mutex> lk(m_queueLock);
+        ours = m_session;
+    }
+    if (session != ours) return;
     const bool screencast = method == "Page.screencastFrame";
     if (screencast || method == kScreenshot) {
         if (screencast) {
             Json::Value ack;
             ack["sessionId"] = params["sessionId"];
-            m_pipe.Send("Page.screencastFrameAck", ack, m_session);
+            m_pipe.Send("Page.screencastFrameAck", ack, ours);
         }
         std::vector<uint8_t> jpeg;
         auto frame = std::make_unique<TFrame>();

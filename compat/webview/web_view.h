@@ -84,7 +84,8 @@ private:
 
     CDevToolsPipe m_pipe;
     HWND m_hwnd = nullptr;
-    std::string m_program, m_session, m_mainFrame, m_url;
+    std::string m_program, m_mainFrame, m_url;
+    std::string m_session;  // written on the window thread under m_queueLock, read by the pipe's thread
     std::atomic<bool> m_loaded{false};
     IDispatch* m_external = nullptr;
     IDispatch* m_sink = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client/core/sqlite3_db.h"
 #include "client/core/tests/center_fixture.h"
@@ -182,6 +186,54 @@ TEST_F(CenterTest, RemovingAnNvrClearsItsPanesAndCycleChannelsEvenWhenTheDeleteF
     EXPECT_EQ(c.adwChn[0], 0u);
     EXPECT_EQ(c.adwChn[1], 0x00030109u);
     EXPECT_FALSE(m_center->NVRFuncRemoveNvr(ins, true));
+}
+
+// Windows keep NVR objects: each path that deletes one tells the observers first, while
+// the object is still in the table for their last look at it.
+TEST_F(CenterTest, EveryDeletionOfAnNvrObjectIsToldWhileTheObjectIsStillThere) {
+    struct TWatcher : CObserver {
+        CNcLocalDataCenter* center = nullptr;
+        std::vector<std::pair<uint32_t, std::string>> heard;  // instance, the NVR's name then
+        void Update(CObserver*, uint32_t event, uint32_t ins, uint32_t) override {
+            if (event != NCDC_EVT_NVR_REMOVING) return;
+            CNcNvrData* nvr = center->GetNvrData(uint16_t(ins));
+            heard.emplace_back(ins, nvr ? nvr->NvrName : "(gone)");
+        }
+    };
+    const struct {
+        const char* path;
+        std::function<void(CNcLocalDataCenter*, uint16_t)> remove;
+    } kPaths[] = {
+        {"remove one", [](CNcLocalDataCenter* c, uint16_t ins) { c->NVRFuncRemoveNvr(ins, true); }},
+        {"remove all", [](CNcLocalDataCenter* c, uint16_t) { c->RemoveAllNvr(); }},
+        {"replace the user's data",
+         [](CNcLocalDataCenter* c, uint16_t) {
+             TNcStoredUser rows;
+             ASSERT_EQ(c->UDFuncReadStoredUser(&rows), NCDATA_OK);
+             ASSERT_EQ(c->UDFuncReplaceStoredUser(rows), NCDATA_OK);
+         }},
+        {"clear the user's data", [](CNcLocalDataCenter* c, uint16_t) { c->UDFuncDelUserData(1); }},
+    };
+    OpenAsAdmin();
+    for (const auto& p : kPaths) {
+        TNvrInfo a = Record("hall");
+        uint16_t ins = 0;
+        ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &a)) << p.path;
+        TWatcher w;
+        w.center = m_center.get();
+        m_center->Attach(&w);
+        p.remove(m_center.get(), ins);
+        m_center->Detach(&w);
+        EXPECT_EQ(m_center->GetNvrData(ins), nullptr) << p.path;
+        ASSERT_EQ(w.heard.size(), 1u) << p.path;
+        EXPECT_EQ(w.heard[0].first, ins) << p.path;
+        EXPECT_EQ(w.heard[0].second, "hall") << p.path;
+        // The next path starts from an empty address book again (removing all forgets the user).
+        m_center->m_tCurUser.NcUserId = 1;
+        SQLite3DB db;
+        db.Open(CNcLocalDataCenter::GetDbPath().c_str());
+        db.ExecDml("delete from NvrTable");
+    }
 }
 
 TEST_F(CenterTest, ImportSkipsKnownNamesAddressesAndUnsetAddresses) {

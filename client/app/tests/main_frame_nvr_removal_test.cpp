@@ -1,0 +1,86 @@
+// An NVR deleted by a path that did not tell the windows of its disconnect first: the TV-wall
+// page kept its object and went on using it once deleted. The data centre now tells the main
+// window before each deletion; in the address sanitizer tree any later use of the deleted
+// object by the page fails the test.
+#include <gtest/gtest.h>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/tvwall/tv_wall_page.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_options.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+using MainFrameNvrRemoval = frametest::HeadlessFrameTest;
+
+TEST_F(MainFrameNvrRemoval, TheTvWallPageLetsGoOfAnNvrDeletedWithoutADisconnectNotice) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    nvrsim::TSimDevice wall;
+    ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:4", &wall));
+    config.decoders.push_back(wall);
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
+        },
+        20000));
+
+    // The NVR with its wall decoder becomes the page's NVR (once its decoder list came in).
+    CTvWallPage* page = f_->TvWallPage();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            page->SetTvWallNvr(nvr);
+            return page->TvWallNvr() == nvr;
+        },
+        20000));
+
+    // The library ends the connection (as logging out does before the NVRs go) and the NVR is
+    // removed from the address book before any disconnect handling reached the windows.
+    ASSERT_TRUE(f_->DataCenter()->NVRFuncDisconnectNvr(nvr));
+    ASSERT_TRUE(f_->DataCenter()->NVRFuncRemoveNvr(ins, true));
+    ASSERT_EQ(f_->DataCenter()->GetNvrData(ins), nullptr);
+    EXPECT_EQ(page->TvWallNvr(), nullptr);
+    EXPECT_FALSE(page->FindTvWallNvrItem(ins, nullptr, nullptr));
+
+    // The page goes on as one without an NVR.
+    page->ClearTvWallNvr(ins);
+    page->OnTvWallSchemeLoadNtf();
+    page->StopTvWallScheme();
+    EXPECT_FALSE(page->SaveTvWallScheme(0));
+    EXPECT_FALSE(page->ApplyTvWallScheme(0));
+    ua::PumpMessages();
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+}  // namespace
