@@ -215,6 +215,13 @@ def camera_row(shot):
         colours(shot, PLAYBACK_EXPANDER_AT + (12, 14), 1, 8) <= 1
 
 
+def wall_tree(screen):
+    """The TV wall page's device tree shows its NVRs' rows: text that stands still (where
+    the live page has the first pane's video)."""
+    first = screen.shot()
+    return colours(first, WALL_TREE, 1, 8) >= 3 and changed(first, screen.shot(), WALL_TREE) == 0
+
+
 def shows_moving_video(screen, rect):
     """Many colours in `rect`, and a picture that changes (waits a little for the change)."""
     first = screen.shot()
@@ -387,7 +394,11 @@ class World:
         # are looked for at its end, with the project's suppressions of outside libraries.
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
-        env.setdefault("LSAN_OPTIONS", f"suppressions={self.src}/cmake/lsan.supp")
+        suppressions = os.path.join(out, "lsan.supp")
+        with open(suppressions, "w") as f:
+            for name in ("cmake/lsan.supp", "testing/soak/lsan-desk.supp"):
+                f.write(open(os.path.join(self.src, name)).read() + "\n")
+        env.setdefault("LSAN_OPTIONS", f"suppressions={suppressions}")
         subprocess.run([f"{self.build}/bin/desk_run_setup", ",".join(f"127.0.0.1:{s.port}" for s in self.sims)],
                        env=env, check=True, capture_output=True)
         self.desk = subprocess.Popen([f"{self.desk_tree}/bin/corvane_desk"], env=env,
@@ -501,7 +512,8 @@ class Driver:
             if wait_until(lambda: screen.window(title) is None, 20, 0.5):
                 closed = True
                 break
-        self.seen(closed, keep, "close")
+        if not self.seen(closed, keep, "close"):
+            screen.key("Escape")  # so that the rounds after this one meet the main window
         return True, closed
 
     def page(self, action, keep):
@@ -527,8 +539,7 @@ class Driver:
         else:
             screen.click(TVWALL_TAB_X, TITLE_Y)
             ok = self.seen(wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep, "open")
-            ok = ok and self.seen(wait_until(lambda: colours(screen.shot(), WALL_TREE, 1, 8) >= 3, 20, 0.5), keep,
-                                  "wall-tree")
+            ok = ok and self.seen(wait_until(lambda: wall_tree(screen), 20, 0.5), keep, "wall-tree")
         # Back on the live page: its panes in place of the page's.
         page_shot = screen.shot()
         screen.click(LIVE_TAB_X, TITLE_Y)
