@@ -619,7 +619,7 @@ def main():
                 f = proc_figures(desk.pid)
                 if f:
                     samples.append((now - began, *f))
-                next_sample += SAMPLE_EVERY_S
+                next_sample = now + SAMPLE_EVERY_S
             if now >= next_fault:
                 s = random.choice(sims)
                 events, offsets[s.index] = s.recent_events(offsets[s.index])
@@ -635,7 +635,9 @@ def main():
                         faults_set[name] += 1
                         with open(os.path.join(out, "faults.log"), "a") as f:
                             f.write(f"{time.strftime('%H:%M:%S')} NVR {s.index} fault {target} {kind}\n")
-                next_fault += FAULT_EVERY_S
+                # After a long wait (a link's return) the next fault comes a period later, not
+                # in a burst of those that were due meanwhile.
+                next_fault = now + FAULT_EVERY_S
             if now >= next_link:
                 s = sims[link_turn % len(sims)]
                 kill = link_turn % 2 == 1
@@ -672,6 +674,8 @@ def main():
 
                 ok = wait_until(all_back, RECOVER_S + 30, 1)
                 took = time.monotonic() - back
+                if not ok:
+                    screen.keep(os.path.join(out, f"link-{link_turn}-not-back.png"))
                 recoveries.append((s.index, "kill" if kill else "drop", took, ok and took <= RECOVER_S))
                 late = sorted(p + 1 for p, t in returned.items() if t > RECOVER_S / 2)
                 say(f"NVR {s.index} {'killed and restarted' if kill else 'link dropped'}: panes back in {took:.0f} s"
