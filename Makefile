@@ -148,11 +148,19 @@ fuzz-long: fuzz-build
 
 # The client under faults for SOAK_SECONDS (ten minutes by default): its own X server, two
 # simulators, sixteen panes, faults, dropped links, windows opened and closed by real input;
-# the figures go to $(BUILD)/soak/soak-figures.txt (testing/soak/soak.py).
+# the figures go to $(SOAK_TREE)/soak/soak-figures.txt (testing/soak/soak.py). SOAK_TREE names
+# the tree whose client runs, build-asan say (made by `make sanitize-build`): there only the
+# client and its resources are brought up to date, the tree is not configured again; the
+# simulators always come from the product build.
 SOAK_SECONDS ?= 600
+SOAK_TREE ?= $(BUILD)
 .PHONY: soak
 soak: build
-	python3 testing/soak/soak.py $(BUILD) $(SOAK_SECONDS) $(abspath $(BUILD))/soak
+	@if [ "$(abspath $(SOAK_TREE))" != "$(abspath $(BUILD))" ]; then \
+	  if [ ! -f $(SOAK_TREE)/build.ninja ]; then \
+	    echo "soak: $(SOAK_TREE) is not a configured tree (make sanitize-build makes build-asan)" >&2; exit 2; fi; \
+	  cmake --build $(SOAK_TREE) -j $(JOBS) --target corvane_desk corvane_desk_resources; fi
+	python3 testing/soak/soak.py $(BUILD) $(SOAK_SECONDS) $(abspath $(SOAK_TREE))/soak $(SOAK_TREE)
 
 # Every benchmark, each result also kept as JSON, then the table of speed ratios against the
 # baselines measured in the same run.

@@ -65,6 +65,11 @@ void CNvrSim::ClearFaults() {
     m_mFaults.clear();
 }
 
+uint64_t CNvrSim::FaultsApplied(EFault kind) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_anApplied[size_t(kind)];
+}
+
 void CNvrSim::SetHandler(uint16_t requestEvent, TSimHandler handler) {
     std::lock_guard<std::mutex> g(m_mutex);
     m_mHandlers[requestEvent] = std::move(handler);
@@ -114,6 +119,7 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
             delay = kind == EFault::Delay ? f->second.dwDelayMs : 0;
             mangle = kind;
             if (f->second.nTimes > 0) f->second.nTimes--;
+            m_anApplied[size_t(kind)]++;
         }
     }
     std::vector<uint8_t> mangled;
@@ -156,6 +162,9 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
         if (f != m_mFaults.end() && f->second.nTimes != 0) {
             fault = f->second;
             if (f->second.nTimes > 0) f->second.nTimes--;
+            // Only these act on a request; the others act on replies of their event.
+            if (fault.eKind == EFault::Silent || fault.eKind == EFault::DropNode || fault.eKind == EFault::Nack)
+                m_anApplied[size_t(fault.eKind)]++;
         }
     }
     if (!handler) handler = FindTableHandler(req.wEvent);

@@ -151,6 +151,10 @@ public:
 
     void SetFault(uint16_t requestEvent, const TSimFault& fault);
     void ClearFaults();
+    // How many times faults of `kind` were applied to a request or reply since the simulator
+    // was made (a fault that was set but never met its event counts nothing). A reset keeps
+    // the counts, as the request log file keeps its lines.
+    uint64_t FaultsApplied(EFault kind);
     // A handler of this simulator only; it takes the place of the reply tables' handler.
     void SetHandler(uint16_t requestEvent, TSimHandler handler);
 
@@ -182,6 +186,7 @@ private:
     std::mutex m_mutex;
     TSimConfig m_tConfig;
     std::map<uint16_t, TSimFault> m_mFaults;
+    uint64_t m_anApplied[size_t(EFault::Garble) + 1] = {};
     std::map<uint16_t, TSimHandler> m_mHandlers;
     std::vector<TSimRequest> m_vRequests;
     int m_nLastSession = 0;

@@ -90,6 +90,19 @@ std::string Fault(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     return "error unknown fault '" + a[2] + "' (nack, silent, delay, drop, short, garble)";
 }
 
+// The faults applied so far, by kind, in the order of the `fault` command's kinds.
+std::string FaultCount(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    if (a.size() != 1) return "error usage: fault-count";
+    const struct {
+        const char* name;
+        EFault kind;
+    } kinds[] = {{"nack", EFault::Nack},     {"silent", EFault::Silent}, {"delay", EFault::Delay},
+                 {"drop", EFault::DropNode}, {"short", EFault::Short},   {"garble", EFault::Garble}};
+    std::string answer = "ok";
+    for (const auto& k : kinds) answer += std::string(" ") + k.name + " " + std::to_string(sim.FaultsApplied(k.kind));
+    return answer;
+}
+
 std::string Clear(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     unsigned long event = 0;
     if (a.size() == 2 && a[1] == "all") {
@@ -382,6 +395,7 @@ constexpr TCommandRow kCommands[] = {
     {"notify", Notify},
     {"device-state", DeviceState},
     {"fault", Fault},
+    {"fault-count", FaultCount},
     {"clear", Clear},
     {"item", Item},
     {"records", Records},

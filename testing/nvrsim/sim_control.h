@@ -10,6 +10,9 @@
 //     fault EVENT drop [TIMES]         drop the session's node when it comes in
 //     fault EVENT short [TIMES]        send the reply EVENT with the first half of its body
 //     fault EVENT garble [TIMES]       send the reply EVENT with every byte of its body inverted
+//     fault-count                   the faults applied so far (met by their request or reply),
+//                                   "ok nack N silent N delay N drop N short N garble N"; a
+//                                   reset keeps the counts
 //     clear EVENT | clear all       remove the fault of one request event, or all faults
 //     item TYPE HEX                 set a configuration item (type without sub-items)
 //     value EVENT HEX               the answer EVENT of a kept setting carries HEX until its next set

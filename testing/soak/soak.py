@@ -1,23 +1,33 @@
 #!/usr/bin/env python3
 """The client under faults for a set time (a soak).
 
-    soak.py BUILD SECONDS OUT
+    soak.py BUILD SECONDS OUT [DESK_TREE]
 
-Starts an X server of its own, two NVR simulators of eight cameras each on loopback, and the
-real corvane_desk against both; logs in and plays the sixteen cameras in the sixteen panes,
-all by real input through the X server. Then, until SECONDS have passed:
-- every 10 s one fault on a request the client made lately: refused, unanswered, answered
-  late, answered short or garbled (the simulator's control channel);
+Starts an X server of its own, two NVR simulators of eight cameras each on loopback (their
+items file and a day of records, as `make run` gives them), and the real corvane_desk
+against both; logs in and plays the sixteen cameras in the sixteen panes, all by real input
+through the X server. The client comes from DESK_TREE when given (the AddressSanitizer tree,
+say), the simulators and the data folder's set-up always from BUILD. Until SECONDS have
+passed:
+- every 10 s one fault on a request the client made lately (or else since the NVR started):
+  refused, unanswered, answered late, answered short or garbled (the simulator's control
+  channel), set once more after the NVR's next drop or restart, which clear it;
 - every 30 s, in turn, one NVR's link dropped (its sessions reset, the client connects again)
   or one simulator killed and started again on its port;
 - every 20 s the driver opens and closes a window by real input (system management, the alarm
-  manager, the playback page with a search and play, the TV wall) and checks that the main
-  window answers again;
+  manager, the playback page with a search and play, the TV wall), each judged by its own X
+  window or by what the page shows, and then checks that the main window takes input again
+  (a page tab clicked changes the screen) and that its sixteen panes play;
 - every 5 s the client's resident memory, threads and open files are noted.
-After each link's return every pane of that NVR must play again within 30 s. The figures are
-printed and kept in OUT/soak-figures.txt; the status is 1 when the client ended, a pane did
-not come back, or a window stayed.
+After each link's return every pane of that NVR must play again within 30 s. At the end the
+client is asked to close (SIGTERM runs its close sequence), and its output is read for
+sanitizer reports once it has ended. The faults counted are those the simulators applied
+(their control command fault-count, read before each is killed and at the end). The figures
+are printed and kept in OUT/soak-figures.txt; the status is 1 when the client ended before
+its time or not cleanly, a sanitizer reported, a pane did not come back, or a window did not
+open, did not close, or left the main window without input.
 """
+import datetime
 import os
 import random
 import re
@@ -34,18 +44,33 @@ TREE_X, TREE_NVR_Y, TREE_ROW_H = 86, 140, 26
 BAR_Y, SIXTEEN_X = 1035, 647
 TITLE_Y, LIVE_TAB_X, PLAYBACK_TAB_X, TVWALL_TAB_X = 13, 240, 372, 625
 MENU_DX, MENU_SYSMGR_Y, MENU_ALARM_Y = 85, 465, 177
-DIALOG_CAPTION = (610, 225, 700, 20)
-ALARM_CLOSE = (1423, 197)
-SYSMGR_CLOSE = (1266, 839)
+# The dialogs' X windows (by title) and their close buttons from the window's top left.
+SYSMGR_TITLE, ALARM_TITLE = "SysMgrDialog", "NVRAlarmManagerWnd"
+SYSMGR_CLOSE, ALARM_CLOSE = (666, 619), (943, 17)
+# The playback page: its device list with the NVR's row and its first camera below, and the
+# inside of the first of its four panes.
 PLAYBACK_LIST_X, PLAYBACK_NVR_Y, PLAYBACK_FIRST_CAMERA_Y = 360, 74, 98
+PLAYBACK_PANE = (640, 150, 340, 300)
+PLAYBACK_EXPANDER_AT = (292, PLAYBACK_FIRST_CAMERA_Y - 6)  # where an NVR row has its expander
+# The TV wall page's device tree: the NVR's row and the groups under it.
+WALL_TREE = (285, 40, 230, 70)
 PASSWORD = "quorl846"
 CAMERAS_PER_NVR = 8
 RECOVER_S = 30
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
 FAULT_KINDS = ["nack 1 1", "silent 1", "delay 3000 1", "short 1", "garble 1"]
-# Requests the faults leave alone: the connection's own handshake and login, whose faults
-# are covered by the dropped links.
-SPARED_EVENTS = set()
+# The simulator's names of the kinds it counts (fault-count), the drops of nodes among them.
+APPLIED_KINDS = ["nack", "silent", "delay", "drop", "short", "garble"]
+# Requests the faults leave alone: the connection's own handshake (the register request,
+# which logs the user in) and the login request, whose faults are covered by the dropped
+# links. Their replies are spared with them, since reply faults aim at a request's event + 1.
+NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ = 13000, 13021
+# The live view's start of a camera is spared too: a refused or unanswered start leaves its
+# pane without video by design, and the panes' return after each link is what the soak judges.
+NC_NVR_START_MONITOR_REQ = 13200
+SPARED_EVENTS = {NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ, NC_NVR_START_MONITOR_REQ}
+# The record search and the play start of the playback page.
+NC_NVR30_QUERY_DVSEVENT_REQ, NC_NVR30_START_PLAYREC_REQ = 15720, 15730
 
 
 def free_port():
@@ -82,16 +107,23 @@ def control(port, line):
         return f"error {e}"
 
 
+def todays_start():
+    return int(datetime.datetime.combine(datetime.date.today(), datetime.time()).timestamp())
+
+
 class Screen:
     def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=f":{display}")
 
     def xdo(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=False, capture_output=True)
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=False, capture_output=True, text=True)
 
     def click(self, x, y, button=1, count=1):
         self.xdo("mousemove", x, y)
         self.xdo("click", "--repeat", count, "--delay", 80, button)
+
+    def move(self, x, y):
+        self.xdo("mousemove", x, y)
 
     def key(self, k):
         self.xdo("key", k)
@@ -99,21 +131,39 @@ class Screen:
     def type(self, text):
         self.xdo("type", "--delay", 60, text)
 
+    def mapped(self):
+        """The ids of the mapped top-level windows, with a title or not (a menu has none)."""
+        return set(self.xdo("search", "--onlyvisible", "--maxdepth", "1", "--name", "").stdout.split())
+
+    def windows(self):
+        """The mapped top-level windows with a title: {title: (x, y, w, h)}."""
+        shown = self.mapped()
+        r = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True, text=True)
+        out = {}
+        for line in r.stdout.splitlines():
+            m = re.match(r'\s*(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+            if m and str(int(m.group(1), 16)) in shown:
+                out.setdefault(m.group(2), tuple(int(m.group(i)) for i in (5, 6, 3, 4)))
+        return out
+
     def window(self, name):
-        r = subprocess.run(["xdotool", "search", "--name", name], env=self.env, capture_output=True, text=True)
-        ids = r.stdout.split()
-        if not ids:
-            return None
-        g = subprocess.run(["xdotool", "getwindowgeometry", ids[0]], env=self.env, capture_output=True, text=True)
-        m = re.search(r"Position: (-?\d+),(-?\d+)", g.stdout)
-        return (int(m.group(1)), int(m.group(2))) if m else None
+        """The place of the first mapped window whose title holds `name`, or None."""
+        for title, rect in self.windows().items():
+            if name in title:
+                return rect[:2]
+        return None
 
     def shot(self):
         r = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env, capture_output=True)
         return r.stdout if len(r.stdout) == W * H * 3 else None
 
+    def keep(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
+
 
 def colours(shot, rect, step=3, cap=64):
+    if not shot:
+        return 0
     x0, y0, w, h = rect
     seen = set()
     for y in range(y0, y0 + h, step):
@@ -133,18 +183,6 @@ def pane_inside(index, side=4):
     return (x + w // 4, y + h // 4, w // 2, h // 2)
 
 
-def playing_panes(screen):
-    """The panes that show moving video: many colours, changing from one shot to the next
-    (a pane that keeps a still picture does not play)."""
-    first = screen.shot()
-    time.sleep(0.3)  # two frames of the cameras' clip apart
-    second = screen.shot()
-    if not first or not second:
-        return set()
-    return {i for i in range(16)
-            if colours(second, pane_inside(i)) >= 32 and changed(first, second, pane_inside(i)) > 0.01}
-
-
 def changed(a, b, rect):
     if not a or not b:
         return 0.0
@@ -158,19 +196,63 @@ def changed(a, b, rect):
     return diff / max(n, 1)
 
 
-def moving(screen, rect):
+def playing_panes(screen):
+    """The panes that show moving video: many colours, changing from one shot to the next
+    (a pane that keeps a still picture does not play)."""
     first = screen.shot()
     time.sleep(0.3)  # two frames of the cameras' clip apart
-    return changed(first, screen.shot(), rect) > 0.05
+    second = screen.shot()
+    if not first or not second:
+        return set()
+    return {i for i in range(16)
+            if colours(second, pane_inside(i)) >= 32 and changed(first, second, pane_inside(i)) > 0.01}
+
+
+def camera_row(shot):
+    """The playback list's second row is a camera's: a name, and no expander left of it."""
+    y = PLAYBACK_FIRST_CAMERA_Y
+    return colours(shot, (PLAYBACK_LIST_X - 20, y - 8, 80, 16), 1, 8) >= 3 and \
+        colours(shot, PLAYBACK_EXPANDER_AT + (12, 14), 1, 8) <= 1
+
+
+def wall_tree(screen):
+    """The TV wall page's device tree shows its NVRs' rows: text that stands still (where
+    the live page has the first pane's video)."""
+    first = screen.shot()
+    return colours(first, WALL_TREE, 1, 8) >= 3 and changed(first, screen.shot(), WALL_TREE) == 0
+
+
+def shows_moving_video(screen, rect):
+    """Many colours in `rect`, and a picture that changes (waits a little for the change)."""
+    first = screen.shot()
+    if colours(first, rect) < 32:
+        return False
+    return wait_until(lambda: changed(first, screen.shot(), rect) > 0.01, 5, 0.3)
 
 
 class Sim:
-    def __init__(self, build, out, index, clip):
-        self.build, self.out, self.index, self.clip = build, out, index, clip
+    def __init__(self, build, src, out, index, clip, records):
+        self.build, self.src, self.out, self.index, self.clip, self.records = build, src, out, index, clip, records
         self.port, self.control = free_port(), free_port()
         self.log = os.path.join(out, f"requests-{index}.log")
         self.proc = None
         self.starts = 0
+        # The faults applied by the simulator's earlier processes, by kind.
+        self.applied_before = {k: 0 for k in APPLIED_KINDS}
+        # The faults set since its last reset or start, which those clear: they are set once
+        # more afterwards, so that the client's next login and requests may meet them.
+        self.armed = []
+
+    def fault(self, line):
+        ok = control(self.control, line) == "ok"
+        if ok:
+            self.armed.append(line)
+        return ok
+
+    def rearm(self):
+        for line in self.armed:
+            control(self.control, line)
+        self.armed = []
 
     def start(self):
         devices = []
@@ -180,14 +262,34 @@ class Sim:
         out = open(os.path.join(self.out, f"nvrsim-{self.index}-{self.starts}.log"), "w")
         self.proc = subprocess.Popen(
             [f"{self.build}/bin/nvrsim", "--listen", "127.0.0.1", "--port", str(self.port), "--user",
-             "admin:admin123", "--control", str(self.control), "--request-log", self.log, *devices, "--clip",
-             self.clip, "352x288"], stdout=out, stderr=subprocess.STDOUT)
+             "admin:admin123", "--items", os.path.join(self.src, "testing/nvrsim/items/desk.ini"), "--records",
+             self.records, "--control", str(self.control), "--request-log", self.log, *devices, "--clip", self.clip,
+             "352x288"], stdout=out, stderr=subprocess.STDOUT)
         return wait_until(lambda: control(self.control, "notify 14001 -").startswith("ok"), 30)
 
+    def applied_now(self):
+        """The faults this process has applied so far, by kind; None when it does not answer."""
+        m = re.fullmatch(r"ok((?: \w+ \d+)+)", control(self.control, "fault-count"))
+        if not m:
+            return None
+        words = m.group(1).split()
+        return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2)}
+
+    def applied(self):
+        now = self.applied_now() or {}
+        return {k: self.applied_before[k] + now.get(k, 0) for k in APPLIED_KINDS}
+
     def kill(self):
+        """Kills the process, its counts of applied faults kept first."""
+        now = self.applied_now()
+        if now is None:
+            return False
+        for k in APPLIED_KINDS:
+            self.applied_before[k] += now.get(k, 0)
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        return True
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -195,13 +297,21 @@ class Sim:
             try:
                 self.proc.wait(5)
             except subprocess.TimeoutExpired:
-                self.kill()
+                self.proc.kill()
+                self.proc.wait()
 
     def sessions(self):
         m = re.match(r"ok (\d+)", control(self.control, "notify 14001 -"))
         return int(m.group(1)) if m else 0
 
-    def recent_events(self, since):
+    def log_size(self):
+        try:
+            return os.path.getsize(self.log)
+        except OSError:
+            return 0
+
+    def events_since(self, since):
+        """The request events logged after offset `since`, and the log's end."""
         try:
             with open(self.log, encoding="utf-8", errors="replace") as f:
                 f.seek(since)
@@ -209,7 +319,11 @@ class Sim:
         except OSError:
             return set(), since
         events = {int(line.split()[0]) for line in text.splitlines() if line.split() and line.split()[0].isdigit()}
-        return events - SPARED_EVENTS, since + len(text.encode())
+        return events, since + len(text.encode())
+
+    def recent_events(self, since):
+        events, end = self.events_since(since)
+        return events - SPARED_EVENTS, end
 
 
 def proc_figures(pid):
@@ -224,59 +338,77 @@ def proc_figures(pid):
         return None
 
 
-def main():
-    if len(sys.argv) != 4:
-        sys.stderr.write(__doc__)
-        return 2
-    build, seconds, out = os.path.abspath(sys.argv[1]), int(sys.argv[2]), os.path.abspath(sys.argv[3])
-    src = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    shutil.rmtree(out, ignore_errors=True)
-    run = os.path.join(out, "run")
-    for d in ("home", "config", "data"):
-        os.makedirs(os.path.join(run, d))
-    started = []
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"))
-    started.append(xvfb)
-    sims, desk = [], None
-    report = []
+def sanitizer_lines(text):
+    """The lines of a sanitizer's report in the client's output."""
+    marks = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: AddressSanitizer",
+             "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer")
+    return [line for line in text.splitlines() if any(m in line for m in marks)]
 
-    def say(text):
+
+class World:
+    """The X server, the simulators and the client, as the soak starts them."""
+
+    def __init__(self, build, desk_tree, out):
+        self.build, self.desk_tree, self.out = build, desk_tree, out
+        self.src = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+        self.started, self.sims, self.desk, self.screen = [], [], None, None
+        self.report = []
+
+    def say(self, text):
         line = f"[{time.strftime('%H:%M:%S')}] {text}"
         print(line, flush=True)
-        report.append(line)
+        self.report.append(line)
 
-    try:
+    def start(self):
+        """True once sixteen panes play from both simulators."""
+        out = self.out
+        shutil.rmtree(out, ignore_errors=True)
+        run = os.path.join(out, "run")
+        for d in ("home", "config", "data"):
+            os.makedirs(os.path.join(run, d))
+        display = free_display()
+        xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"))
+        self.started.append(xvfb)
         if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display}"), 20):
-            say("the X server did not start")
-            return 1
-        screen = Screen(display)
+            self.say("the X server did not start")
+            return False
+        screen = self.screen = Screen(display)
         clip = os.path.join(out, "clip.h264")
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                         "testsrc2=size=352x288:rate=25", "-frames:v", "50", "-c:v", "libx264", "-preset", "veryfast",
                         "-pix_fmt", "yuv420p", "-g", "25", "-bf", "0", "-x264-params", "aud=1", "-f", "h264", clip],
                        check=True)
-        sims = [Sim(build, out, k, clip) for k in (1, 2)]
-        for s in sims:
+        # A record a minute through the whole of today, which the playback page searches.
+        records = f"1440:{todays_start()}"
+        self.sims = [Sim(self.build, self.src, out, k, clip, records) for k in (1, 2)]
+        for s in self.sims:
             if not s.start():
-                say(f"simulator {s.index} did not start")
-                return 1
+                self.say(f"simulator {s.index} did not start")
+                return False
         env = dict(os.environ, DISPLAY=f":{display}", HOME=f"{run}/home", XDG_CONFIG_HOME=f"{run}/config",
                    XDG_DATA_HOME=f"{run}/data")
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("CORVANE_LOG_DIR", None)
-        subprocess.run([f"{build}/bin/desk_run_setup", ",".join(f"127.0.0.1:{s.port}" for s in sims)], env=env,
-                       check=True, capture_output=True)
-        desk = subprocess.Popen([f"{build}/bin/corvane_desk"], env=env, stdout=open(os.path.join(out, "desk.log"), "w"),
-                                stderr=subprocess.STDOUT)
-        started.append(desk)
+        # A client of the sanitizer tree: a report ends it (its output keeps the report), leaks
+        # are looked for at its end, with the project's suppressions of outside libraries.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
+        suppressions = os.path.join(out, "lsan.supp")
+        with open(suppressions, "w") as f:
+            for name in ("cmake/lsan.supp", "testing/soak/lsan-desk.supp"):
+                f.write(open(os.path.join(self.src, name)).read() + "\n")
+        env.setdefault("LSAN_OPTIONS", f"suppressions={suppressions}")
+        subprocess.run([f"{self.build}/bin/desk_run_setup", ",".join(f"127.0.0.1:{s.port}" for s in self.sims)],
+                       env=env, check=True, capture_output=True)
+        self.desk = subprocess.Popen([f"{self.desk_tree}/bin/corvane_desk"], env=env,
+                                     stdout=open(os.path.join(out, "desk.log"), "w"), stderr=subprocess.STDOUT)
+        self.started.append(self.desk)
 
         # The local login as an operator does it.
-        login = None
-        if not wait_until(lambda: (screen.window("LocalUserLogInOut") is not None), 90, 0.5):
-            say("no login window")
-            return 1
+        if not wait_until(lambda: (screen.window("LocalUserLogInOut") is not None), 180, 0.5):
+            self.say("no login window")
+            return False
         for _ in range(4):
             login = screen.window("LocalUserLogInOut")
             if not login:
@@ -286,75 +418,245 @@ def main():
             screen.key("BackSpace")
             screen.type(PASSWORD)
             screen.click(login[0] + 222, login[1] + 209)
-            if wait_until(lambda: screen.window("LocalUserLogInOut") is None, 10, 0.5):
+            if wait_until(lambda: screen.window("LocalUserLogInOut") is None, 20, 0.5):
                 break
-        if not wait_until(lambda: all(s.sessions() >= 1 for s in sims), 60, 0.5):
-            say("the client did not log in to both NVRs")
-            return 1
+        if not wait_until(lambda: all(s.sessions() >= 1 for s in self.sims), 90, 0.5):
+            self.say("the client did not log in to both NVRs")
+            return False
         # The tree lists the cameras of both NVRs.
         last_row = (TREE_X - 40, TREE_NVR_Y + TREE_ROW_H * (2 * CAMERAS_PER_NVR + 1) - 8, 120, 16)
-        if not wait_until(lambda: colours(screen.shot() or bytes(W * H * 3), last_row, 1, 8) >= 3, 60, 0.5):
-            say("the device tree does not list the cameras of both NVRs")
-            subprocess.run(["import", "-window", "root", os.path.join(out, "tree.png")], env=screen.env)
-            return 1
+        if not wait_until(lambda: colours(screen.shot(), last_row, 1, 8) >= 3, 90, 0.5):
+            self.say("the device tree does not list the cameras of both NVRs")
+            screen.keep(os.path.join(out, "tree.png"))
+            return False
         screen.click(SIXTEEN_X, BAR_Y)
         # The cameras of both NVRs, one double click each: the NVR's row, its cameras below.
         rows = []
-        for k in range(len(sims)):
+        for k in range(len(self.sims)):
             nvr_row = TREE_NVR_Y + k * (CAMERAS_PER_NVR + 1) * TREE_ROW_H
             rows += [nvr_row + TREE_ROW_H * (c + 1) for c in range(CAMERAS_PER_NVR)]
         for y in rows:
             screen.click(TREE_X, y, count=2)
-            time.sleep(0.7)
-        if not wait_until(lambda: len(playing_panes(screen)) == 16, 60, 1):
-            say(f"only panes {sorted(playing_panes(screen))} play after the cameras were opened")
-            subprocess.run(["import", "-window", "root", os.path.join(out, "start.png")], env=screen.env)
+            time.sleep(0.7)  # one camera opens before the next is asked for, as an operator goes
+        if not wait_until(lambda: len(playing_panes(screen)) == 16, 90, 1):
+            self.say(f"only panes {sorted(playing_panes(screen))} play after the cameras were opened")
+            screen.keep(os.path.join(out, "start.png"))
+            return False
+        self.say(f"16 panes play from {len(self.sims)} simulators")
+        return True
+
+    def end_desk(self):
+        """Asks the client to close (SIGTERM runs its close sequence); its exit status, or
+        None when it had to be killed."""
+        if self.desk is None:
+            return None
+        if self.desk.poll() is None:
+            self.desk.send_signal(signal.SIGTERM)
+            try:
+                self.desk.wait(120)  # a sanitizer's leak check at the end takes a while
+            except subprocess.TimeoutExpired:
+                self.desk.kill()
+                self.desk.wait()
+                return None
+        return self.desk.returncode
+
+    def stop(self):
+        for p in reversed(self.started):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        for s in self.sims:
+            s.stop()
+
+
+class Driver:
+    """Opens and closes the client's windows by real input, and judges each step by what the
+    X server shows. A step that failed keeps the screen as `keep`-STEP.png."""
+
+    def __init__(self, world):
+        self.world, self.screen = world, world.screen
+
+    def seen(self, ok, keep, step):
+        if not ok:
+            self.screen.keep(f"{keep}-{step}.png")
+        return ok
+
+    def dialog(self, action, keep):
+        """The NVR's context menu, its entry, the dialog's window seen; then its close button,
+        pressed only once the dialog is up, and the window gone. (opened, closed)"""
+        screen = self.screen
+        title = SYSMGR_TITLE if action == "system management" else ALARM_TITLE
+        before = screen.mapped()
+        screen.click(TREE_X, TREE_NVR_Y, button=3)
+        menu = wait_until(lambda: screen.mapped() - before, 20, 0.2)
+        if not self.seen(menu, keep, "menu"):
+            return False, True
+        screen.click(TREE_X + MENU_DX, MENU_SYSMGR_Y if action == "system management" else MENU_ALARM_Y)
+        opened = self.seen(wait_until(lambda: screen.window(title) is not None, 30, 0.5), keep, "open")
+        if not opened:
+            screen.key("Escape")  # the menu, if it is still up
+            return False, True
+        # The window shows its contents before it is closed, as an operator waits for them.
+        place = screen.window(title)
+        if place is None:
+            return True, True  # it went of itself
+        time.sleep(1)
+        dx, dy = ALARM_CLOSE if action == "alarm manager" else SYSMGR_CLOSE
+        closed = False
+        for _ in range(3):  # a click the window took while it was still being built is repeated
+            screen.click(place[0] + dx, place[1] + dy)
+            if wait_until(lambda: screen.window(title) is None, 20, 0.5):
+                closed = True
+                break
+        if not self.seen(closed, keep, "close"):
+            screen.key("Escape")  # so that the rounds after this one meet the main window
+        return True, closed
+
+    def page(self, action, keep):
+        """The playback page with a search and play of its first camera, or the TV wall page
+        with its device tree, then the live page again. (opened, closed)"""
+        screen = self.screen
+        before = screen.shot()
+        if action == "playback":
+            screen.click(PLAYBACK_TAB_X, TITLE_Y)
+            # The page shows its list; its first NVR's row is opened to its cameras unless it
+            # is (the row below it is then a camera's, or the next NVR's with its expander).
+            shown = wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5)
+            listed = shown and wait_until(lambda: camera_row(screen.shot()), 2, 0.5)
+            for _ in range(10):
+                if listed:
+                    break
+                screen.click(PLAYBACK_LIST_X - 50, PLAYBACK_NVR_Y, count=2)
+                listed = wait_until(lambda: camera_row(screen.shot()), 3, 0.2)
+            if not self.seen(shown and listed, keep, "list"):
+                screen.click(LIVE_TAB_X, TITLE_Y)
+                return False, True
+            ok = self.play_first_camera(keep)
+        else:
+            screen.click(TVWALL_TAB_X, TITLE_Y)
+            ok = self.seen(wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep, "open")
+            ok = ok and self.seen(wait_until(lambda: wall_tree(screen), 20, 0.5), keep, "wall-tree")
+        # Back on the live page: its panes in place of the page's.
+        page_shot = screen.shot()
+        screen.click(LIVE_TAB_X, TITLE_Y)
+        left = self.seen(wait_until(lambda: changed(page_shot, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep,
+                         "leave")
+        return ok, left
+
+    def play_first_camera(self, keep):
+        """The first camera double-clicked: the NVR is asked for its records and to play
+        them, and the first pane shows the recording moving."""
+        screen = self.screen
+        logs = {s.index: s.log_size() for s in self.world.sims}
+
+        def asked(event):
+            return any(event in s.events_since(logs[s.index])[0] for s in self.world.sims)
+
+        screen.click(PLAYBACK_LIST_X, PLAYBACK_FIRST_CAMERA_Y, count=2)
+        searched = self.seen(wait_until(lambda: asked(NC_NVR30_QUERY_DVSEVENT_REQ), 20, 0.5), keep, "search")
+        # A new profile plays automatically once the day's records have arrived.
+        played = searched and self.seen(wait_until(lambda: asked(NC_NVR30_START_PLAYREC_REQ), 30, 0.5), keep, "play")
+        picture = played and self.seen(wait_until(lambda: shows_moving_video(screen, PLAYBACK_PANE), 30, 0.5), keep,
+                                       "picture")
+        screen.move(PLAYBACK_PANE[0] + 10, PLAYBACK_PANE[1] + PLAYBACK_PANE[3] + 300)
+        return picture
+
+    def takes_input(self, keep):
+        """The main window answers a click on a page tab (the screen changes to that page)
+        and the live page comes back; a window left disabled fails here."""
+        screen = self.screen
+        before = screen.shot()
+        screen.click(PLAYBACK_TAB_X, TITLE_Y)
+        went = self.seen(wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep,
+                         "input")
+        away = screen.shot()
+        screen.click(LIVE_TAB_X, TITLE_Y)
+        back = wait_until(lambda: changed(away, screen.shot(), PANE_AREA) > 0.3, 20, 0.5)
+        return went and self.seen(back, keep, "input-back")
+
+    def run(self, action, keep):
+        """(opened, closed) of the window or page of `action`."""
+        if action in ("system management", "alarm manager"):
+            return self.dialog(action, keep)
+        return self.page(action, keep)
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        sys.stderr.write(__doc__)
+        return 2
+    build, seconds, out = os.path.abspath(sys.argv[1]), int(sys.argv[2]), os.path.abspath(sys.argv[3])
+    desk_tree = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 else build
+    for program in (f"{desk_tree}/bin/corvane_desk", f"{build}/bin/nvrsim", f"{build}/bin/desk_run_setup"):
+        if not os.access(program, os.X_OK):
+            sys.stderr.write(f"soak: {program} is not built\n")
+            return 2
+    world = World(build, desk_tree, out)
+    say = world.say
+    try:
+        if not world.start():
             return 1
-        say("16 panes play from 2 simulators")
+        screen, sims, desk = world.screen, world.sims, world.desk
+        say(f"the client of {desk_tree}, the simulators of {build}")
+        driver = Driver(world)
         pane_of = {s.index: set(range((s.index - 1) * CAMERAS_PER_NVR, s.index * CAMERAS_PER_NVR)) for s in sims}
 
-        faults = {k.split()[0]: 0 for k in FAULT_KINDS}
-        faults.update({"link dropped": 0, "simulator killed": 0})
+        faults_set = {k.split()[0]: 0 for k in FAULT_KINDS}
+        links = {"link dropped": 0, "simulator killed": 0}
         recoveries, windows, samples = [], [], []
         offsets = {s.index: 0 for s in sims}
         began = time.monotonic()
         next_fault, next_link, next_driver, next_sample = began, began + LINK_EVERY_S, began + 5, began
         link_turn = driver_turn = 0
-        failed = False
+        counts_lost = False
         while time.monotonic() - began < seconds and desk.poll() is None:
             now = time.monotonic()
             if now >= next_sample:
                 f = proc_figures(desk.pid)
                 if f:
                     samples.append((now - began, *f))
-                next_sample += SAMPLE_EVERY_S
+                next_sample = now + SAMPLE_EVERY_S
             if now >= next_fault:
                 s = random.choice(sims)
                 events, offsets[s.index] = s.recent_events(offsets[s.index])
+                # With no request of late, one the client made since the NVR's start.
+                events = events or s.recent_events(0)[0]
                 if events:
                     event = random.choice(sorted(events))
                     kind = random.choice(FAULT_KINDS)
                     name = kind.split()[0]
                     # Replies are the request's event + 1; refusals and silence act on the request.
                     target = event + 1 if name in ("delay", "short", "garble") else event
-                    if control(s.control, f"fault {target} {kind}") == "ok":
-                        faults[name] += 1
+                    if s.fault(f"fault {target} {kind}"):
+                        faults_set[name] += 1
                         with open(os.path.join(out, "faults.log"), "a") as f:
                             f.write(f"{time.strftime('%H:%M:%S')} NVR {s.index} fault {target} {kind}\n")
-                next_fault += FAULT_EVERY_S
+                # After a long wait (a link's return) the next fault comes a period later, not
+                # in a burst of those that were due meanwhile.
+                next_fault = now + FAULT_EVERY_S
             if now >= next_link:
                 s = sims[link_turn % len(sims)]
                 kill = link_turn % 2 == 1
                 link_turn += 1
                 if kill:
-                    s.kill()
+                    if not s.kill():
+                        counts_lost = True
+                        say(f"NVR {s.index}: its fault counts could not be read before it was killed")
+                        s.proc.kill()
+                        s.proc.wait()
                     time.sleep(5)  # the NVR stays away a while
                     s.start()
                     offsets[s.index] = 0
-                    faults["simulator killed"] += 1
+                    links["simulator killed"] += 1
                 else:
                     control(s.control, "reset")
-                    faults["link dropped"] += 1
+                    links["link dropped"] += 1
+                # The faults not yet met wait for the client's next login and requests.
+                s.rearm()
                 # The link is back once the client has logged in again.
                 if not kill:
                     wait_until(lambda: s.sessions() == 0, 10, 0.1)
@@ -372,6 +674,8 @@ def main():
 
                 ok = wait_until(all_back, RECOVER_S + 30, 1)
                 took = time.monotonic() - back
+                if not ok:
+                    screen.keep(os.path.join(out, f"link-{link_turn}-not-back.png"))
                 recoveries.append((s.index, "kill" if kill else "drop", took, ok and took <= RECOVER_S))
                 late = sorted(p + 1 for p, t in returned.items() if t > RECOVER_S / 2)
                 say(f"NVR {s.index} {'killed and restarted' if kill else 'link dropped'}: panes back in {took:.0f} s"
@@ -383,24 +687,42 @@ def main():
             if now >= next_driver:
                 action = ["system management", "alarm manager", "playback", "tv wall"][driver_turn % 4]
                 driver_turn += 1
-                ok = drive(screen, action, os.path.join(out, f"window-{driver_turn}"))
-                # The live page answers again: its panes play.
+                keep = os.path.join(out, f"window-{driver_turn}")
+                opened, closed = driver.run(action, keep)
+                # The main window takes input again, and its live page plays.
+                answers = driver.takes_input(keep)
                 back = wait_until(lambda: len(playing_panes(screen)) == 16, RECOVER_S, 1)
-                windows.append((action, ok, back))
-                if not (ok and back):
-                    say(f"{action}: opened and closed {'yes' if ok else 'no'}, live page back {'yes' if back else 'no'}")
+                windows.append((action, opened, closed, answers, back))
+                if not (opened and closed and answers and back):
+                    say(f"{action}: opened {'yes' if opened else 'NO'}, closed {'yes' if closed else 'NO'}, "
+                        f"main window takes input {'yes' if answers else 'NO'}, "
+                        f"16 panes play {'yes' if back else 'NO'}")
                 next_driver = time.monotonic() + DRIVER_EVERY_S
             time.sleep(0.2)
 
         ended = desk.poll() is not None
         lines = [f"soak of {seconds} s: client {'ENDED (code %s)' % desk.returncode if ended else 'running at the end'}"]
-        lines.append("faults injected: " + ", ".join(f"{k} {v}" for k, v in faults.items()))
+        lines.append("faults set: " + ", ".join(f"{k} {v}" for k, v in faults_set.items())
+                     + " (each set once more after its NVR's next drop or restart)")
+        applied = {k: 0 for k in APPLIED_KINDS}
+        for s in sims:
+            for k, v in s.applied().items():
+                applied[k] += v
+        lines.append("faults applied by the simulators: " + ", ".join(f"{k} {v}" for k, v in applied.items())
+                     + (" (counts of a killed simulator missing)" if counts_lost else ""))
+        lines.append("links: " + ", ".join(f"{k} {v}" for k, v in links.items()))
         good = sum(1 for r in recoveries if r[3])
         worst = max((r[2] for r in recoveries), default=0)
         lines.append(f"links back: {good} of {len(recoveries)} with every pane playing within {RECOVER_S} s "
                      f"(slowest {worst:.0f} s)")
-        opened = sum(1 for w in windows if w[1] and w[2])
-        lines.append(f"windows opened and closed by input: {opened} of {len(windows)} with the live page back")
+        whole = sum(1 for w in windows if all(w[1:]))
+        lines.append(f"windows opened and closed by input: {whole} of {len(windows)} with the main window taking "
+                     "input and 16 panes playing after")
+        for action in dict.fromkeys(w[0] for w in windows):
+            mine = [w for w in windows if w[0] == action]
+            lines.append(f"  {action}: {len(mine)} rounds; not opened {sum(not w[1] for w in mine)}, not closed "
+                         f"{sum(not w[2] for w in mine)}, main window without input {sum(not w[3] for w in mine)}, "
+                         f"panes not back {sum(not w[4] for w in mine)}")
         if samples:
             half = [x for x in samples if x[0] >= samples[-1][0] - 300]
             for i, name, unit in ((1, "resident memory", "kB"), (2, "threads", ""), (3, "open files", "")):
@@ -412,59 +734,22 @@ def main():
             f.write("seconds\trss_kb\tthreads\tfds\n")
             for x in samples:
                 f.write(f"{x[0]:.0f}\t{x[1]}\t{x[2]}\t{x[3]}\n")
-        desk_log = open(os.path.join(out, "desk.log"), errors="replace").read()
-        sanitizer = "AddressSanitizer" in desk_log or "runtime error:" in desk_log
-        lines.append(f"sanitizer report: {'YES' if sanitizer else 'none'}")
+        # The client closes; a sanitizer reports leaks and some errors only as it ends, so its
+        # output is read after that.
+        status = world.end_desk() if not ended else desk.returncode
+        clean = ended is False and status == 0
+        lines.append(f"client closed: {'cleanly (code 0)' if clean else 'NOT cleanly (%s)' % status}")
+        reports = sanitizer_lines(open(os.path.join(out, "desk.log"), errors="replace").read())
+        lines.append(f"sanitizer report: {'YES, ' + str(len(reports)) + ' lines (desk.log)' if reports else 'none'}")
+        lines += [f"  {r}" for r in reports[:10]]
         for line in lines:
             say(line)
         with open(os.path.join(out, "soak-figures.txt"), "w") as f:
-            f.write("\n".join(report) + "\n")
-        failed = ended or sanitizer or good < len(recoveries) or opened < len(windows)
+            f.write("\n".join(world.report) + "\n")
+        failed = not clean or reports or good < len(recoveries) or whole < len(windows)
         return 1 if failed else 0
     finally:
-        for p in reversed(started):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        for s in sims:
-            s.stop()
-
-
-def drive(screen, action, keep):
-    """Opens a window or page by real input and closes it again; True when both were seen. A
-    step that was not seen keeps the screen as `keep`-STEP.png."""
-    def seen(ok, step):
-        if not ok:
-            subprocess.run(["import", "-window", "root", f"{keep}-{step}.png"], env=screen.env)
-        return ok
-
-    if action in ("system management", "alarm manager"):
-        before = screen.shot()
-        screen.click(TREE_X, TREE_NVR_Y, button=3)
-        time.sleep(1)
-        screen.click(TREE_X + MENU_DX, MENU_SYSMGR_Y if action == "system management" else MENU_ALARM_Y)
-        opened = seen(wait_until(lambda: changed(before, screen.shot(), DIALOG_CAPTION) > 0.3, 20, 0.5), "open")
-        screen.click(*(ALARM_CLOSE if action == "alarm manager" else SYSMGR_CLOSE))
-        # The dialog lies over the panes: once it has gone, their video moves there again.
-        closed = wait_until(lambda: moving(screen, DIALOG_CAPTION), 20, 0.5)
-        return opened and seen(closed, "close")
-    tab = PLAYBACK_TAB_X if action == "playback" else TVWALL_TAB_X
-    before = screen.shot()
-    screen.click(tab, TITLE_Y)
-    opened = seen(wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), "open")
-    if action == "playback":
-        screen.click(PLAYBACK_LIST_X - 50, PLAYBACK_NVR_Y, count=2)
-        time.sleep(1)
-        screen.click(PLAYBACK_LIST_X, PLAYBACK_FIRST_CAMERA_Y, count=2)
-        time.sleep(4)
-    else:
-        time.sleep(2)
-    screen.click(LIVE_TAB_X, TITLE_Y)
-    return opened
+        world.stop()
 
 
 if __name__ == "__main__":

@@ -41,6 +41,8 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
         {"fault 14301 garble", "ok"},
         {"fault 14301 garble 0", "error usage: fault EVENT garble [TIMES]"},
         {"fault 14300 explode", "error unknown fault 'explode' (nack, silent, delay, drop, short, garble)"},
+        {"fault-count", "ok nack 0 silent 0 delay 0 drop 0 short 0 garble 0"},  // set, none applied
+        {"fault-count 14300", "error usage: fault-count"},
         {"clear 14300", "ok"},
         {"clear all", "ok"},
         {"clear", "error usage: clear EVENT|all"},

@@ -86,6 +86,8 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
 
     // A refusal set through the control channel comes back as the NVR's code, once.
     EXPECT_EQ(Control(m_a.control, "fault 14300 nack 7 1"), "ok");
+    // A fault whose request never comes is set, but never applied.
+    EXPECT_EQ(Control(m_a.control, "fault 14998 silent"), "ok");
     Item13(m_a, &rc);
     EXPECT_EQ(rc, 7);
     Item13(m_a, &rc);
@@ -100,6 +102,10 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
     EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
     EXPECT_EQ(rc, 0);
+    // The counts are of the faults that met their request or reply, kept over a reset.
+    const char* applied = "ok nack 1 silent 0 delay 0 drop 0 short 1 garble 1";
+    EXPECT_EQ(Control(m_a.control, "fault-count"), applied);
+    EXPECT_EQ(Control(m_b.control, "fault-count"), "ok nack 0 silent 0 delay 0 drop 0 short 0 garble 0");
 
     // An item set through the channel is answered until a reset puts the file's back.
     EXPECT_EQ(Control(m_a.control, "item 13 " + std::string(32, 'c')), "ok");
@@ -108,6 +114,7 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_EQ(Control(m_a.control, "reset"), "ok");
     // The reset drops the session; its socket may close a moment after the answer.
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Control(m_a.control, "notify 14001 -") == "ok 0"; }, 5000, 20));
+    EXPECT_EQ(Control(m_a.control, "fault-count"), applied);
 
     // Every request is in the log with its caller value and body.
     const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
