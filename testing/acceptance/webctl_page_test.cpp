@@ -218,16 +218,17 @@ TEST(WebctlPage, TheRunCommandsPageFindsTheDaysRecordsAndPlaysThemBack) {
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/webctl_run_playback.ppm");
 
-    // Faster, Slower and Faster again step the playing record from normal (50) by tens.
+    // Faster twice (the second may be quick enough for a double click) and Slower step the playing record
+    // from normal (50) by tens.
     const std::string requests = tmp.File("run/log/requests.log");
     size_t clicked = 0;
-    for (int x : {kFasterX, kSlowerX, kFasterX}) {
+    for (int x : {kFasterX, kFasterX, kSlowerX}) {
         screen.Click(w.rect.x + x, w.rect.y + kRecordsRowY);
         ++clicked;
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return SpeedSteps(requests).size() == clicked; }, 30000, 100))
             << "speed button " << clicked << " sends the NVR nothing";
     }
-    EXPECT_EQ(SpeedSteps(requests), (std::vector<int>{60, 50, 60}));
+    EXPECT_EQ(SpeedSteps(requests), (std::vector<int>{60, 70, 60}));
 
     // A live view in window 1, then Up held on window 12, which the grid has not: refused,
     // and its release stops nothing.
