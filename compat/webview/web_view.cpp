@@ -429,23 +429,28 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Refresh();
             return 0;
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             // A click in the page gives it the keyboard (a field clicked takes what is typed).
+            // The second press of a double click is a press too: the page's second click.
             if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
             m_buttons |= 1;
-            SendMouse("mousePressed", lp, "left", 1);
+            m_clicks = msg == WM_LBUTTONDBLCLK ? 2 : 1;
+            SendMouse("mousePressed", lp, "left", m_clicks);
             return 0;
         case WM_LBUTTONUP:
             m_buttons &= ~1;
-            SendMouse("mouseReleased", lp, "left", 1);
+            SendMouse("mouseReleased", lp, "left", m_clicks);
             return 0;
         case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
             if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
             m_buttons |= 2;
-            SendMouse("mousePressed", lp, "right", 1);
+            m_clicks = msg == WM_RBUTTONDBLCLK ? 2 : 1;
+            SendMouse("mousePressed", lp, "right", m_clicks);
             return 0;
         case WM_RBUTTONUP:
             m_buttons &= ~2;
-            SendMouse("mouseReleased", lp, "right", 1);
+            SendMouse("mouseReleased", lp, "right", m_clicks);
             return 0;
         case WM_MOUSEMOVE: SendMouse("mouseMoved", lp, "none", 0); return 0;
         case WM_MOUSEWHEEL: {

@@ -95,6 +95,7 @@ private:
     std::atomic<bool> m_posted{false};
     int m_framesShown = 0;
     int m_buttons = 0;
+    int m_clicks = 1;  // of the last press: 2 for the second press of a double click
     bool m_refreshArmed = false;
 };
 

@@ -1,14 +1,18 @@
 // The browser control's test page used as a site would use the control: the user types the
 // NVR's password into its field and presses Return, Live View shows the chosen camera in the
 // chosen window, Stop ends it; in the run command's set-up, Find Records lists the NVR's
-// recordings of the day and Play Back plays them in the window; a window number outside the
-// grid is refused on the page and leaves the playing window alone.
+// recordings of the day and Play Back plays them in the window, Faster and Slower step its
+// speed, and a held direction button moves the live view's camera until it is let go; a
+// window number outside the grid is refused on the page and leaves the playing window alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "nvrlink/core/nvr_events.h"
+
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/sim_request_log_reader.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -19,11 +23,18 @@ constexpr int kPageW = 400, kCellW = 320, kCellH = 240;
 // The page's fields and buttons (its layout in the host's page pane).
 constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kCameraRowY = 159;
 constexpr int kWindowFieldX = 176;
-constexpr int kFindRecordsX = 55, kPlayBackX = 135, kRecordsRowY = 233;
+constexpr int kFindRecordsX = 55, kPlayBackX = 135, kSlowerX = 202, kFasterX = 256, kRecordsRowY = 258;
+// The row of the camera's direction buttons, held to move it.
+constexpr int kUpX = 97, kMoveRowY = 184;
 // The page's result lines below its fields, in a box of 120 pixels: the login's line, then
 // the device list's lines from the second line on; the bottom of the box is reached only by
 // a long answer.
-constexpr int kLogY = 250, kLogLine = 14, kLogH = 120;
+constexpr int kLogY = 275, kLogLine = 14, kLogH = 120;
+
+// What the NVR got: the camera-control command byte after the device header, and the speed
+// commands of a playback with their step.
+constexpr size_t kCamCmdAt = 8, kVcrCodeAt = 4, kVcrStepAt = 6;
+constexpr uint8_t kPtzUp = 1, kPtzStop = 6, kVcrSpeed = 3;
 
 std::string Bin(const std::string& name) {
     const char* dir = getenv("CORVANE_BINARY_DIR");
@@ -62,6 +73,27 @@ void TypeWindow(CXScreen& screen, const TWindow& w, const char* text) {
     screen.Key("End");
     for (int i = 0; i < 4; ++i) screen.Key("BackSpace");
     screen.Type(text);
+}
+
+std::vector<int> CameraCommands(const std::string& log) {
+    std::vector<int> out;
+    for (const auto& r : corvane_test::SimRequestsOf(log, NC_NVR_CAMCTRL_CMD))
+        if (r.body.size() > kCamCmdAt) out.push_back(r.body[kCamCmdAt]);
+    return out;
+}
+
+std::vector<int> SpeedSteps(const std::string& log) {
+    std::vector<int> out;
+    for (const auto& r : corvane_test::SimRequestsOf(log, NC_NVR30_PLAYREC_VCRCTRL_CMD))
+        if (r.body.size() > kVcrStepAt && r.body[kVcrCodeAt] == kVcrSpeed) out.push_back(r.body[kVcrStepAt]);
+    return out;
+}
+
+// Real input with the button held between the calls.
+void Xdo(const CXScreen& screen, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"env", "DISPLAY=" + screen.Display(), "xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    corvane_test::RunProgram(argv);
 }
 
 bool PageDrawn(CXScreen& screen, const TWindow& w) {
@@ -185,6 +217,46 @@ TEST(WebctlPage, TheRunCommandsPageFindsTheDaysRecordsAndPlaysThemBack) {
         << "the played picture does not move";
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/webctl_run_playback.ppm");
+
+    // Faster twice (the second may be quick enough for a double click) and Slower step the playing record
+    // from normal (50) by tens.
+    const std::string requests = tmp.File("run/log/requests.log");
+    size_t clicked = 0;
+    for (int x : {kFasterX, kFasterX, kSlowerX}) {
+        screen.Click(w.rect.x + x, w.rect.y + kRecordsRowY);
+        ++clicked;
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return SpeedSteps(requests).size() == clicked; }, 30000, 100))
+            << "speed button " << clicked << " sends the NVR nothing";
+    }
+    EXPECT_EQ(SpeedSteps(requests), (std::vector<int>{60, 70, 60}));
+
+    // A live view in window 1, then Up held on window 12, which the grid has not: refused,
+    // and its release stops nothing.
+    const TRect page{w.rect.x, w.rect.y, kPageW, 400};
+    screen.Click(w.rect.x + kLiveViewX, w.rect.y + kCameraRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(requests, NC_NVR30_STOP_PLAYREC_REQ).size() == 1; }, 30000, 100))
+        << "Live View does not end the playback";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) > 16; }, 30000, 100));
+    TypeWindow(screen, w, "12");
+    EXPECT_EQ(RefusedPixels(screen.Shot(), page), 0);
+    Xdo(screen, {"mousemove", std::to_string(w.rect.x + kUpX), std::to_string(w.rect.y + kMoveRowY), "sleep", "0.05",
+                 "mousedown", "1"});
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RefusedPixels(screen.Shot(), page) > 20; }, 10000, 100))
+        << "the page shows no refusal of window 12";
+    Xdo(screen, {"mouseup", "1"});
+
+    // Up held on window 1 starts the camera's move and its release stops it.
+    TypeWindow(screen, w, "1");
+    Xdo(screen, {"mousemove", std::to_string(w.rect.x + kUpX), std::to_string(w.rect.y + kMoveRowY), "sleep", "0.05",
+                 "mousedown", "1"});
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !CameraCommands(requests).empty(); }, 30000, 100))
+        << "a held Up sends the NVR no camera command";
+    EXPECT_EQ(CameraCommands(requests), (std::vector<int>{kPtzUp})) << "the camera stops before it is let go";
+    Xdo(screen, {"mouseup", "1"});
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(requests).size() >= 2; }, 30000, 100))
+        << "letting Up go does not stop the camera";
+    EXPECT_EQ(CameraCommands(requests), (std::vector<int>{kPtzUp, kPtzStop}));
     // The script ends the host and its NVR with itself.
     run.Stop(10000);
 }
