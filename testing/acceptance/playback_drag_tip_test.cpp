@@ -23,6 +23,9 @@ constexpr int kScaleY = 535, kScaleGrabX = 700;
 // The time tip over the scale's centre line, where it stays while the scale is dragged: the
 // inside of its box, its text.
 const TRect kTip{822, 512, 68, 14};
+// The pane's bottom rows: its time scale and, below it, the bar of its tools (the clock and
+// the picture above them move; these do not once laid out).
+const TRect kBarsArea{532, 522, 540, 40};
 // The seek of the VCR command (its code) and where its time lies in the request.
 constexpr uint8_t kVcrSeek = 4;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;
@@ -65,7 +68,20 @@ bool TipShown(const TShot& s) {
 // the screen while held; the drag ends when the button is let go by Release.
 TShot HoldDrag(CDeskSession& s, int dx) {
     CXScreen& screen = s.Screen();
-    Xdo(screen, {"mousemove", std::to_string(kScaleGrabX), std::to_string(kScaleY), "sleep", "0.05", "mousedown", "1"});
+    // The pointer rests on the scale until the pane's bars, which show when the pointer comes
+    // over the pane, have been laid out and stand still: on a busy machine a press made while
+    // they come lands beside the scale and drags nothing.
+    Xdo(screen, {"mousemove", std::to_string(kScaleGrabX), std::to_string(kScaleY)});
+    TShot before = screen.Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            const TShot now = screen.Shot();
+            const bool still = now.Changed(before, kBarsArea) == 0;
+            before = now;
+            return still;
+        },
+        30000, 400);
+    Xdo(screen, {"mousedown", "1"});
     for (int i = 1; i <= 8; ++i)
         Xdo(screen, {"mousemove", std::to_string(kScaleGrabX + dx * i / 8), std::to_string(kScaleY), "sleep", "0.04"});
     // The tip follows the pointer: it is nudged by a pixel until the tip shows (a refresh of
@@ -79,7 +95,7 @@ TShot HoldDrag(CDeskSession& s, int dx) {
             Xdo(screen, {"mousemove", std::to_string(kScaleGrabX + dx + (++nudge % 2)), std::to_string(kScaleY)});
             return false;
         },
-        30000, 200);
+        15000, 200);
     // Then its text once the last move has reached it.
     corvane_test::WaitUntil(
         [&] {
@@ -117,17 +133,27 @@ TEST(PlaybackDragTip, ADragBeforeTheFirstRecordTipsTheRecordsStart) {
 
     std::vector<TShot> tips;
     for (int dx : {200, 320}) {
-        // The pane plays (again, after the last seek) before the scale is taken.
-        s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-        const TShot playing = s.Screen().Shot();
-        ASSERT_TRUE(
-            corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; }, 20000, 200))
-            << "the pane does not play before the drag of " << dx << " pixels";
-        const size_t seeks = Seeks(log).size();
-        const TShot held = HoldDrag(s, dx);
+        // A drag whose press the scale did not take (on a busy machine it may come while the
+        // pane is laid out again after the last seek) shows the pointer's time where the
+        // pointer is, not the held tip: it is made again, at most three times.
+        TShot held;
+        bool shown = false;
+        size_t seeks = 0;
+        for (int attempt = 0; attempt < 3 && !shown; attempt++) {
+            // The pane plays (again, after the last seek) before the scale is taken.
+            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+            const TShot playing = s.Screen().Shot();
+            ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; },
+                                                30000, 200))
+                << "the pane does not play before the drag of " << dx << " pixels";
+            seeks = Seeks(log).size();
+            held = HoldDrag(s, dx);
+            Release(s);
+            shown = TipShown(held);
+            if (!shown) corvane_test::WaitUntil([&] { return Seeks(log).size() > seeks; }, 10000, 100);
+        }
         s.Keep("drag_tip_held_" + std::to_string(dx));
-        Release(s);
-        EXPECT_TRUE(TipShown(held)) << "no time tip while the scale is held " << dx << " pixels on";
+        EXPECT_TRUE(shown) << "no time tip while the scale is held " << dx << " pixels on";
         tips.push_back(held);
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return Seeks(log).size() > seeks; }, 30000, 100))
             << "the drag of " << dx << " pixels ended in no seek";

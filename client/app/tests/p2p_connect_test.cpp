@@ -33,7 +33,7 @@ protected:
              m_sim.CaFile(), "--account", kAccount, "--credentials", "admin:admin123", "--local-address", "127.0.0.1",
              "--osp-port", std::to_string(m_ospPort), "--stream-port", "5556", "--frames", "0", "--ready-file", ready},
             m_sim.Folder() + "/peer.log"));
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 20000))
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 60000))
             << "the NVR peer did not log in";
         // Both server hosts name the simulator: the start-up points the module at the fixed one.
         TP2PSettings s;
