@@ -48,6 +48,8 @@ build: configure
 # runs in its depend mode: it keys an object on the headers the compiler lists as it compiles,
 # instead of preprocessing every source once more first (a fifth of a cold build's time).
 CHECK_LOG = $(BUILD)/check-stages.tsv
+# Left at the check's start: the test logs older than it are an earlier run's.
+CHECK_START = $(BUILD)/check-started
 STAGE = scripts/timed_stage $(CHECK_LOG)
 # What the sanitizer trees' builds run under: the product's build and tests keep the processor
 # when they need it, and the second tree's build takes only what all the rest leave idle.
@@ -60,10 +62,11 @@ test: export CCACHE_NOHASHDIR = 1
 test: export CCACHE_DEPEND = 1
 test: export CCACHE_STATSLOG = $(abspath $(BUILD))/ccache-stats.log
 test: bootstrap
-	@mkdir -p $(BUILD) && rm -f $(CHECK_LOG) $(CCACHE_STATSLOG)
+	@mkdir -p $(BUILD) && rm -f $(CHECK_LOG) $(CCACHE_STATSLOG) && touch $(CHECK_START)
 	@trap 'echo "== stages of the check"; scripts/stage_table $(CHECK_LOG); \
 	       if command -v ccache >/dev/null && [ -f $(CCACHE_STATSLOG) ]; then \
-	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi' EXIT; \
+	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi; \
+	       scripts/failure_digest $(CHECK_START) $(BUILD) build-asan build-tsan' EXIT; \
 	  $(MAKE) --no-print-directory -j4 --output-sync=target check-stages
 
 .PHONY: check-stages check-build check-tests check-asan-build check-tsan-build check-fuzz-run check-asan-tests \

@@ -411,7 +411,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     const int over = xAt(640, 14400);
     screen.Move(over, rowY);
     screen.Click(over, rowY, 4);
-    EXPECT_TRUE(corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot s = screen.Shot();
             return colour(s, over + 6, rowY) == kGreen && colour(s, over + 20, rowY) == kLayer;
@@ -420,7 +420,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
         << "the first turn does not show an hour";
     screen.Click(over, rowY, 4);
     TShot zoomed;
-    EXPECT_TRUE(corvane_test::WaitUntil(
+    ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             zoomed = screen.Shot();
             return colour(zoomed, over + 20, rowY) == kGreen;
@@ -436,13 +436,13 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     auto barSeconds = [&] { return double(barX(screen.Shot())); };
     screen.Click(fastX, speedY);
     const TPace fast = MeasurePace(barSeconds, 10, 30000, 1);
-    EXPECT_TRUE(fast.seen) << "faster: the bar does not move on by ten pixels";
+    ASSERT_TRUE(fast.seen) << "faster: the bar does not move on by ten pixels";
     EXPECT_GT(fast.moved - 1, fast.hi) << "faster: " << fast.moved << " s of the record in up to " << fast.hi
                                        << " s of the wall clock";
     screen.Click(slowX, speedY);
     screen.Click(slowX, speedY);
     const TPace slow = MeasurePace(barSeconds, 4, 30000, 1);
-    EXPECT_TRUE(slow.seen) << "slower: the bar does not move on by four pixels";
+    ASSERT_TRUE(slow.seen) << "slower: the bar does not move on by four pixels";
     EXPECT_LT(slow.moved + 1, slow.lo) << "slower: " << slow.moved << " s of the record in no less than " << slow.lo
                                        << " s of the wall clock";
     screen.Click(fastX, speedY);  // normal speed again

@@ -72,13 +72,60 @@ bool ClaimPort(int type, uint16_t port) {
     return true;
 }
 
-uint16_t FreePort(int type) {
-    for (int attempt = 0; attempt < 64; attempt++) {
+// Ports are handed out below the kernel's ephemeral range: a socket bound to port 0 (a
+// product's own, any program's) never gets one, so a port handed out stays free until the test
+// binds it. Where the ephemeral range leaves too little room below it, the kernel picks.
+struct TPortPool {
+    uint16_t low = 0, high = 0;  // both 0: let the kernel pick
+};
+
+TPortPool PortPool() {
+    static const TPortPool pool = [] {
+        TPortPool p;
+        unsigned ephemeralLow = 32768, ephemeralHigh = 60999;
+        if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+            if (std::fscanf(f, "%u %u", &ephemeralLow, &ephemeralHigh) != 2) ephemeralLow = 32768;
+            std::fclose(f);
+        }
+        constexpr unsigned kLow = 10000, kRoom = 2000;
+        if (ephemeralLow >= kLow + kRoom) {
+            p.low = kLow;
+            p.high = static_cast<uint16_t>(ephemeralLow - 1);
+        }
+        return p;
+    }();
+    return pool;
+}
+
+// A port of the pool not bound on loopback and claimed for this process; 0 when none is found.
+uint16_t PickPort(int type, int count) {
+    const TPortPool pool = PortPool();
+    static std::mutex lock;
+    static uint64_t state = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
+                            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 256; attempt++) {
         uint16_t port = 0;
-        int s = BindLoopback(type, 0, &port);
-        if (s < 0) return 0;
-        const bool mine = ClaimPort(type, port);
-        close(s);
+        if (pool.low) {
+            std::lock_guard<std::mutex> g(lock);
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const unsigned span = pool.high - pool.low + 1u - unsigned(count - 1);
+            port = static_cast<uint16_t>(pool.low + (state >> 33) % span);
+            if (count == 2 && port % 2 != 0) port--;
+            if (port < pool.low) continue;
+        }
+        std::vector<int> held;
+        bool bound = true;
+        for (int i = 0; i < count && bound; i++) {
+            uint16_t got = 0;
+            const int s = BindLoopback(type, port ? uint16_t(port + i) : 0, &got);
+            bound = s >= 0;
+            if (bound) held.push_back(s);
+            if (bound && !port) port = got;
+            if (bound && count == 2 && i == 0 && (port % 2 != 0 || port == 65534)) bound = false;
+        }
+        bool mine = bound;
+        for (int i = 0; i < count && mine; i++) mine = ClaimPort(type, uint16_t(port + i));
+        for (int s : held) close(s);
         if (mine) return port;
     }
     return 0;
@@ -86,27 +133,9 @@ uint16_t FreePort(int type) {
 
 }  // namespace
 
-uint16_t FreeTcpPort() { return FreePort(SOCK_STREAM); }
-uint16_t FreeUdpPort() { return FreePort(SOCK_DGRAM); }
-
-uint16_t FreeUdpPortPair() {
-    for (int attempt = 0; attempt < 64; attempt++) {
-        uint16_t port = 0;
-        int a = BindLoopback(SOCK_DGRAM, 0, &port);
-        if (a < 0) return 0;
-        if (port % 2 != 0 || port == 65534) {
-            close(a);
-            continue;
-        }
-        uint16_t odd = 0;
-        int b = BindLoopback(SOCK_DGRAM, (uint16_t)(port + 1), &odd);
-        const bool mine = b >= 0 && ClaimPort(SOCK_DGRAM, port) && ClaimPort(SOCK_DGRAM, uint16_t(port + 1));
-        close(a);
-        if (b >= 0) close(b);
-        if (mine) return port;
-    }
-    return 0;
-}
+uint16_t FreeTcpPort() { return PickPort(SOCK_STREAM, 1); }
+uint16_t FreeUdpPort() { return PickPort(SOCK_DGRAM, 1); }
+uint16_t FreeUdpPortPair() { return PickPort(SOCK_DGRAM, 2); }
 
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs, int stepMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

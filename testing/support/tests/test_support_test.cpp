@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +27,21 @@ TEST(TestSupport, UdpPortPairIsEvenAndBothPortsBind) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << p;
         close(s);
+    }
+}
+
+// A port handed out lies below the kernel's ephemeral range, so that no socket bound to port 0
+// (in this program or a product beside it) can take it before the test binds it.
+TEST(TestSupport, HandedOutPortsLieBelowTheEphemeralRange) {
+    unsigned low = 0, high = 0;
+    FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fscanf(f, "%u %u", &low, &high), 2);
+    std::fclose(f);
+    if (low < 12000) GTEST_SKIP() << "the ephemeral range starts at " << low;
+    for (uint16_t port : {FreeTcpPort(), FreeUdpPort(), FreeUdpPortPair()}) {
+        EXPECT_GE(port, 10000u);
+        EXPECT_LT(port, low);
     }
 }
 
