@@ -72,25 +72,27 @@ bool ClaimPort(int type, uint16_t port) {
     return true;
 }
 
-// Ports are handed out below the kernel's ephemeral range: a socket bound to port 0 (a
-// product's own, any program's) never gets one, so a port handed out stays free until the test
-// binds it. Where the ephemeral range leaves too little room below it, the kernel picks.
+// Ports are handed out from a range that neither the kernel's ephemeral ports nor the
+// products' own port ranges reach (the stream ports from 13000 and from 20400 on, the SDK's and
+// the client's receive ranges from 21000 on): a socket bound to port 0 or to a product's stream
+// port never gets one, so a port handed out stays free until the test binds it. Where the
+// ephemeral range starts inside it, the kernel picks.
 struct TPortPool {
     uint16_t low = 0, high = 0;  // both 0: let the kernel pick
 };
 
 TPortPool PortPool() {
     static const TPortPool pool = [] {
+        constexpr unsigned kLow = 10000, kHigh = 12899;
         TPortPool p;
         unsigned ephemeralLow = 32768, ephemeralHigh = 60999;
         if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
             if (std::fscanf(f, "%u %u", &ephemeralLow, &ephemeralHigh) != 2) ephemeralLow = 32768;
             std::fclose(f);
         }
-        constexpr unsigned kLow = 10000, kRoom = 2000;
-        if (ephemeralLow >= kLow + kRoom) {
+        if (ephemeralLow > kHigh || ephemeralHigh < kLow) {
             p.low = kLow;
-            p.high = static_cast<uint16_t>(ephemeralLow - 1);
+            p.high = kHigh;
         }
         return p;
     }();

@@ -15,7 +15,7 @@
 namespace corvane_test {
 
 // A port on 127.0.0.1 that was free a moment ago and that no other test program of the run is
-// handed, below the ephemeral range (0 when none could be had). For UDP pairs,
+// handed, outside the ephemeral and the products' stream ports (0 when none could be had). For UDP pairs,
 // an even port whose odd neighbour was free too (RTP and RTCP).
 uint16_t FreeTcpPort();
 uint16_t FreeUdpPort();

@@ -30,18 +30,19 @@ TEST(TestSupport, UdpPortPairIsEvenAndBothPortsBind) {
     }
 }
 
-// A port handed out lies below the kernel's ephemeral range, so that no socket bound to port 0
-// (in this program or a product beside it) can take it before the test binds it.
-TEST(TestSupport, HandedOutPortsLieBelowTheEphemeralRange) {
+// A port handed out lies outside the kernel's ephemeral range and below the products' stream
+// ports, so that no socket bound to port 0 or to a stream port (in this program or a product
+// beside it) can take it before the test binds it.
+TEST(TestSupport, HandedOutPortsLieOutsideTheEphemeralAndStreamPorts) {
     unsigned low = 0, high = 0;
     FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fscanf(f, "%u %u", &low, &high), 2);
     std::fclose(f);
-    if (low < 12000) GTEST_SKIP() << "the ephemeral range starts at " << low;
+    if (low < 13000) GTEST_SKIP() << "the ephemeral range starts at " << low;
     for (uint16_t port : {FreeTcpPort(), FreeUdpPort(), FreeUdpPortPair()}) {
         EXPECT_GE(port, 10000u);
-        EXPECT_LT(port, low);
+        EXPECT_LT(port, 13000u);
     }
 }
 
