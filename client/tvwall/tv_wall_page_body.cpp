@@ -10,7 +10,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_list_items.h"

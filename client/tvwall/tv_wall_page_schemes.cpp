@@ -16,7 +16,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_list.h"
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/paint_manager.h"

@@ -26,7 +26,7 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnd_registry.h"
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/nvrmgmt/name_wnds.h"
