@@ -609,32 +609,33 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 }
 
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
-    if (name == "recscale_dbclick_seek")
+    if (name == uinotify::kRecscaleDbclickSeek)
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
-    else if (name == "recscale_scalezoom")
+    else if (name == uinotify::kRecscaleScalezoom)
         m_pTab->OnScaleZoom(paneNo);
-    else if (name == "recscale_timechangedmove")
+    else if (name == uinotify::kRecscaleTimechangedmove)
         m_pTab->OnScaleTimeChangedMove(paneNo);
-    else if (name == "recscale_timechangedfinish")
+    else if (name == uinotify::kRecscaleTimechangedfinish)
         m_pTab->OnScaleTimeChangedFinish(paneNo);
-    else if (name == "recscale_timechanged")
+    else if (name == uinotify::kRecscaleTimechanged)
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
-    else if (name == "recscale_timechangedquery")
+    else if (name == uinotify::kRecscaleTimechangedquery)
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
-    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") {
-        const bool show = name == "recscale_timetipshow";
+    else if (name == uinotify::kRecscaleTimetipshow || name == uinotify::kRecscaleTimetiphide) {
+        const bool show = name == uinotify::kRecscaleTimetipshow;
         ShowScaleTip(show ? wParam : 0, paneNo);
         CPlaybackPageWnd* main = m_pMain ? m_pMain : this;
         if (main->m_fnScaleTimeTip) main->m_fnScaleTimeTip(show, wParam, paneNo);
-    } else if (name == "recscale_summarytaskclick") {
+    } else if (name == uinotify::kRecscaleSummarytaskclick) {
         const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
         m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
-    } else if (name == "recscale_videosummary_rectchanged") {
+    } else if (name == uinotify::kRecscaleVideosummaryRectchanged) {
         m_pTab->OnScaleSummaryRectChanged(paneNo);
         m_pTab->RedrawPlaybackScale(paneNo);
-    } else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
+    } else if (name == uinotify::kRecscaleProgressbarmove || name == uinotify::kRecscaleProgressbarchanged) {
         const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
-        if (name == "recscale_progressbarmove") m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
+        if (name == uinotify::kRecscaleProgressbarmove)
+            m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
         // A download bar empties the tips line while it moves and when it is let go.
         if (download) ShowScaleTip(0, paneNo);
         m_pTab->RedrawPlaybackScale(paneNo);

@@ -1,4 +1,5 @@
 #include "client/playback/playback_scale.h"
+#include "client/uikit/client_notify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ void CPlaybackScaleUI::StepSummaryRect(int x) {
     } else {
         m_nSelRight = std::clamp(x, m_nSelLeft + minWidth, hi);
     }
-    Post("recscale_videosummary_rectchanged", static_cast<uint32_t>(m_nSelMode - kSelMove));
+    Post(uinotify::kRecscaleVideosummaryRectchanged, static_cast<uint32_t>(m_nSelMode - kSelMove));
 }
 
 bool CPlaybackScaleUI::PlaceTaskButton(int x, int y) {
@@ -206,7 +207,7 @@ void CPlaybackScaleUI::UpdateSummaryTaskBtn(int cursorX, int cursorY) {
 
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
     if (m_bTaskPlaced && x >= m_rcTask.left && x < m_rcTask.right && y >= m_rcTask.top && y < m_rcTask.bottom) {
-        Post("recscale_summarytaskclick", 0);
+        Post(uinotify::kRecscaleSummarytaskclick, 0);
         return;
     }
     if (const int bar = BarAt(x, y); bar >= 0) {
@@ -224,7 +225,7 @@ void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
 void CPlaybackScaleUI::OnMouseMove(int x, int y) {
     if (m_nDragBar >= 0) {
         StepBarDrag(x);
-        Post("recscale_progressbarmove", static_cast<uint32_t>(m_nDragBar));
+        Post(uinotify::kRecscaleProgressbarmove, static_cast<uint32_t>(m_nDragBar));
         return;
     }
     if (m_nSelMode != kSelNone) {
@@ -234,7 +235,8 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
     if (!m_bDragging) {
         // Over a synopsis task segment the task button takes the hover: no tip.
         if (PlaceTaskButton(x, y)) return;
-        Post(InStrip(x, y) ? "recscale_timetipshow" : "recscale_timetiphide", InStrip(x, y) ? TimeAtX(x) : 0);
+        Post(InStrip(x, y) ? uinotify::kRecscaleTimetipshow : uinotify::kRecscaleTimetiphide,
+             InStrip(x, y) ? TimeAtX(x) : 0);
         return;
     }
     if (x == m_nPressX && y == m_nPressY) return;
@@ -244,9 +246,9 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
     else
         m_dwViewStart += static_cast<uint32_t>(static_cast<int64_t>(dx) * Span() / std::max(Width(), 1));
     m_nLastX = x;
-    Post("recscale_timechangedmove", 0);
+    Post(uinotify::kRecscaleTimechangedmove, 0);
     // The tip goes with the pointer and tells where the pane will play from.
-    if (InStrip(x, y)) Post("recscale_timetipshow", GetCurTime());
+    if (InStrip(x, y)) Post(uinotify::kRecscaleTimetipshow, GetCurTime());
 }
 
 void CPlaybackScaleUI::OnButtonUp(int x, int y) {
@@ -254,7 +256,7 @@ void CPlaybackScaleUI::OnButtonUp(int x, int y) {
         StepBarDrag(x);
         const int bar = m_nDragBar;
         m_nDragBar = -1;
-        Post("recscale_progressbarchanged", static_cast<uint32_t>(bar));
+        Post(uinotify::kRecscaleProgressbarchanged, static_cast<uint32_t>(bar));
         return;
     }
     if (m_nSelMode != kSelNone) {
@@ -264,7 +266,7 @@ void CPlaybackScaleUI::OnButtonUp(int x, int y) {
     if (!m_bDragging) return;
     m_bDragging = false;
     if (!(x == m_nPressX && y == m_nPressY)) ApplyReleaseRule();
-    Post("recscale_timechangedfinish", 0);
+    Post(uinotify::kRecscaleTimechangedfinish, 0);
 }
 
 void CPlaybackScaleUI::ApplyReleaseRule() {
@@ -276,14 +278,14 @@ void CPlaybackScaleUI::ApplyReleaseRule() {
     if (m_nLevel == 1) {
         uint32_t dist = V > D ? V - D : D - V;
         uint32_t w = V > D ? D + 86401 : D - 86399;
-        Post(dist > 43200 ? "recscale_timechanged" : "recscale_timechangedquery", w);
+        Post(dist > 43200 ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery, w);
         return;
     }
     if (V > D) {
         if (static_cast<uint64_t>(V) + S <= static_cast<uint64_t>(D) + 86400) return;
-        Post(V - D > H ? "recscale_timechanged" : "recscale_timechangedquery", V + S);
+        Post(V - D > H ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery, V + S);
     } else {
-        Post(D - V > H ? "recscale_timechanged" : "recscale_timechangedquery", V);
+        Post(D - V > H ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery, V);
     }
 }
 
@@ -299,18 +301,18 @@ bool CPlaybackScaleUI::OnWheel(int x, int y, int delta) {
         m_dwViewStart = at - static_cast<uint32_t>(back);
     else
         m_dwViewStart = at - static_cast<uint32_t>(back * Span() / std::max(Width(), 1));
-    Post("recscale_scalezoom", 0);
+    Post(uinotify::kRecscaleScalezoom, 0);
     return true;
 }
 
 void CPlaybackScaleUI::OnMouseLeave() {
     m_bTaskPlaced = false;
     m_rcTask = RECT{};
-    Post("recscale_timetiphide", 0);
+    Post(uinotify::kRecscaleTimetiphide, 0);
 }
 
 void CPlaybackScaleUI::OnDoubleClick(int x, int y) {
-    if (InStrip(x, y)) Post("recscale_dbclick_seek", TimeAtX(x));
+    if (InStrip(x, y)) Post(uinotify::kRecscaleDbclickSeek, TimeAtX(x));
 }
 
 void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters) const {

@@ -302,13 +302,13 @@ void CTvWallRecScaleUI::OnButtonUp(POINT pt) {
         const int64_t s = m_dwViewStart, e = s + Span(), h = Span() / 2;
         const bool day = m_nZoom == 1;
         if (s < d0) {
-            Post(d0 - s > h ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery",
+            Post(d0 - s > h ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery,
                  WPARAM(day ? d0 - 86399 : s), m_nTask);
         } else if (s > d0 && day) {
-            Post(s - d0 >= 43201 ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery", WPARAM(d0 + 86401),
-                 m_nTask);
+            Post(s - d0 >= 43201 ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery,
+                 WPARAM(d0 + 86401), m_nTask);
         } else if (s > d0 && e > n) {
-            Post(s - d0 > h ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery", WPARAM(e), m_nTask);
+            Post(s - d0 > h ? uinotify::kRecscaleTimechanged : uinotify::kRecscaleTimechangedquery, WPARAM(e), m_nTask);
         }
     }
     Post(uinotify::kRecscaleTimechangedfinish, 0, m_nTask);

@@ -35,7 +35,8 @@ inline constexpr char kMonitorBodyPanePlayRgnDoubleClick[] = "MonitorBodyPanePla
 inline constexpr char kBnLbutton[] = "bn_lbutton";
 inline constexpr char kPtzBnClick[] = "ptz_bn_click";
 inline constexpr char kLbuttonDown[] = "lbutton_down";
-// TV-wall record scale (client/tvwall/tv_wall_rec_scale.cpp).
+// The record scales (client/playback/playback_scale.cpp, client/tvwall/tv_wall_rec_scale.cpp):
+// the time tip shown and hidden, the time moved to, dragged and let go, the bar dragged.
 inline constexpr char kRecscaleTimetipshow[] = "recscale_timetipshow";
 inline constexpr char kRecscaleTimetiphide[] = "recscale_timetiphide";
 inline constexpr char kRecscaleTimechanged[] = "recscale_timechanged";
@@ -43,6 +44,12 @@ inline constexpr char kRecscaleTimechangedquery[] = "recscale_timechangedquery";
 inline constexpr char kRecscaleTimechangedmove[] = "recscale_timechangedmove";
 inline constexpr char kRecscaleTimechangedfinish[] = "recscale_timechangedfinish";
 inline constexpr char kRecscaleProgressbarchanged[] = "recscale_progressbarchanged";
+// The playback scale alone: the wheel zoomed it, a double click seeks, a synopsis stretch was
+// moved or its edge dragged, a synopsis task's button clicked.
+inline constexpr char kRecscaleScalezoom[] = "recscale_scalezoom";
+inline constexpr char kRecscaleDbclickSeek[] = "recscale_dbclick_seek";
+inline constexpr char kRecscaleVideosummaryRectchanged[] = "recscale_videosummary_rectchanged";
+inline constexpr char kRecscaleSummarytaskclick[] = "recscale_summarytaskclick";
 // The draggable bar of a time scale (client/playback/playback_progress_bar.cpp).
 inline constexpr char kRecscaleProgressbarmove[] = "recscale_progressbarmove";
 // Download scale and bars (client/playback/playback_download_scale.cpp).

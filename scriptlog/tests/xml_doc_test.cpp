@@ -12,6 +12,7 @@
 
 #include "scriptlog/scriptlog.h"
 #include "scriptlog/tests/scriptlog_test_support.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -188,7 +189,10 @@ TEST(XMLParseOpenFromFile, ParsesTheTextItChecked) {
             close(fd);
             ++k;
             // The reader is this process: the next text goes only to a new opening, once the
-            // reader has seen the end and closed its own.
+            // reader has seen the end and closed its own. A reader inside its open() already
+            // lets a writer open the pipe, before its descriptor shows: first wait until it
+            // shows (or the reader is done), then until it is closed.
+            if (k < 2) corvane_test::WaitUntil([&] { return stop || OpenHere(path); }, 30000, 5);
             while (k < 2 && !stop && OpenHere(path)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/liveview/ptz_ctrl.h"
+#include "client/uikit/client_notify.h"
 #include "client/liveview/ptz_pad.h"
 
 namespace {
@@ -189,7 +190,7 @@ struct PadRig : IPtzTimers {
     CPTZCtrl ptz{&env};
     CMonitorPtzPad panel{&ptz, this};
     CPtzPadPress pad{[this](const char* type, int area) {
-        if (std::string(type) == "lbutton_down")
+        if (std::string(type) == uinotify::kLbuttonDown)
             panel.OnPadPress(area);
         else if (area == PTZ_PAD_CENTRE)
             panel.OnPadCentre();

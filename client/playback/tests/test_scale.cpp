@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/playback/playback_scale.h"
+#include "client/uikit/client_notify.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -147,7 +148,7 @@ TEST_F(ScaleFixture, ReleaseRule) {
         scale.OnButtonUp(599, 10);
         ASSERT_EQ(scale.ViewStart(), V);
         // The drag's time tip aside (its own test below).
-        std::erase_if(posted, [](const auto& p) { return std::string(p.name) == "recscale_timetipshow"; });
+        std::erase_if(posted, [](const auto& p) { return std::string(p.name) == uinotify::kRecscaleTimetipshow; });
         std::vector<std::string> names;
         for (const auto& p : posted) names.push_back(p.name);
         std::vector<std::string> want = {"recscale_timechangedmove"};
@@ -170,7 +171,7 @@ TEST_F(ScaleFixture, TheTimeTipFollowsADragWithTheCentreTime) {
         posted.clear();
         scale.OnMouseMove(x, 10);
         ASSERT_EQ(posted.size(), 2u);
-        EXPECT_EQ(std::string(posted[1].name), "recscale_timetipshow");
+        EXPECT_EQ(std::string(posted[1].name), uinotify::kRecscaleTimetipshow);
         EXPECT_EQ(posted[1].wParam, scale.GetCurTime());
     }
     scale.OnButtonUp(500, 10);
@@ -180,7 +181,7 @@ TEST_F(ScaleFixture, ClickAndReversePlay) {
     scale.OnButtonDown(600, 10);
     scale.OnButtonUp(600, 10);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].name, "recscale_timechangedfinish");
+    EXPECT_EQ(posted[0].name, uinotify::kRecscaleTimechangedfinish);
     posted.clear();
     scale.OnButtonDown(600, 10, true);  // the axis stays put while playing backwards
     EXPECT_FALSE(scale.IsDragging());
@@ -282,8 +283,8 @@ TEST_F(ScaleFixture, RangeBarsDragWithinTheRow) {
     EXPECT_EQ(scale.BarLeft(CPlaybackScaleUI::kSearchBarA), 80 + 960 + 6 - 12);
     EXPECT_FALSE(scale.IsBarDragging());
     ASSERT_EQ(posted.size(), 4u);
-    EXPECT_EQ(posted[0].name, "recscale_progressbarmove");
-    EXPECT_EQ(posted[3].name, "recscale_progressbarchanged");
+    EXPECT_EQ(posted[0].name, uinotify::kRecscaleProgressbarmove);
+    EXPECT_EQ(posted[3].name, uinotify::kRecscaleProgressbarchanged);
     EXPECT_EQ(posted[3].wParam, uint32_t(CPlaybackScaleUI::kSearchBarA));
     // Download bars show with the pane's download or lock mode.
     EXPECT_FALSE(scale.BarShown(CPlaybackScaleUI::kDownloadBarA));
@@ -324,7 +325,7 @@ TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
         EXPECT_EQ(scale.SummaryRectLeft(), c.left);
         EXPECT_EQ(scale.SummaryRectRight(), c.right);
         ASSERT_EQ(posted.size(), 1u);
-        EXPECT_EQ(posted[0].name, "recscale_videosummary_rectchanged");
+        EXPECT_EQ(posted[0].name, uinotify::kRecscaleVideosummaryRectchanged);
         EXPECT_EQ(posted[0].wParam, c.code);
         EXPECT_FALSE(scale.IsDragging());
     }
@@ -379,7 +380,7 @@ TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
     posted.clear();
     scale.OnButtonDown(250, 25);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].name, "recscale_summarytaskclick");
+    EXPECT_EQ(posted[0].name, uinotify::kRecscaleSummarytaskclick);
     EXPECT_FALSE(scale.IsDragging());
     // The view moving under the still mouse: the button follows its segment while the
     // cursor stays on it, and collapses once the segment has moved away from the cursor.
@@ -403,7 +404,7 @@ TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
     scale.OnMouseLeave();
     EXPECT_FALSE(scale.TaskButtonPlaced());
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].name, "recscale_timetiphide");
+    EXPECT_EQ(posted[0].name, uinotify::kRecscaleTimetiphide);
 }
 
 // The synopsis marks of the pane's camera, 90 s a pixel from x = 0 of the layer (28 rows:

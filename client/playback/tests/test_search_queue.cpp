@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "client/uikit/client_notify.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/paint_manager.h"
@@ -331,8 +332,8 @@ TEST_F(TabTest, SynchronousScalesShareTheirView) {
     tab.SetPlayMode(1);
     CPlaybackScaleUI& s1 = tab.Scale(1);
     tab.Scale(1).SetNotify([&](const std::string& n, uint32_t, int p) {
-        if (n == "recscale_timechangedmove") tab.OnScaleTimeChangedMove(p);
-        if (n == "recscale_scalezoom") tab.OnScaleZoom(p);
+        if (n == uinotify::kRecscaleTimechangedmove) tab.OnScaleTimeChangedMove(p);
+        if (n == uinotify::kRecscaleScalezoom) tab.OnScaleZoom(p);
     });
     const uint32_t v0 = s1.ViewStart();
     s1.OnButtonDown(400, 10);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/tvwall/tv_wall_scheme_list_item.h"
+#include "client/uikit/client_notify.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/tests/uikit_test_support.h"
 
@@ -129,7 +130,7 @@ TEST_F(TvWallToolWnds, ADoubleClickOnAVisibleEnabledSchemeRowAsksToApplyIt) {
         row->DoEvent(e);
         ua::PumpMessages();
         int n = 0;
-        for (const auto& [sender, type] : wnd.events) n += type == "tvwall_scheme_list_item_double_click";
+        for (const auto& [sender, type] : wnd.events) n += type == uinotify::kTvwallSchemeListItemDoubleClick;
         return n;
     };
     EXPECT_EQ(doubleClicks(), 1);

@@ -1,5 +1,6 @@
 // The calendar field: typing, committing, the wheel, and the drop-down's views and clicks.
 #include "client/uikit/calendar.h"
+#include "client/uikit/client_notify.h"
 #include "client/uikit/local_time.h"
 #include "compat/win32/win32_automation.h"
 #include "uikit_test_support.h"
@@ -45,7 +46,7 @@ protected:
     }
     int Changes() {
         int n = 0;
-        for (auto& [sender, type] : wnd->events) n += sender == "cal" && type == "Mth_Date_changed";
+        for (auto& [sender, type] : wnd->events) n += sender == "cal" && type == uinotify::kMthDateChanged;
         return n;
     }
     std::string Shown() {

@@ -1,5 +1,6 @@
 // The time-of-day control: typing, stepping, layout without seconds and the running clock.
 #include "client/uikit/local_time.h"
+#include "client/uikit/client_notify.h"
 #include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/text_engine.h"
 #include "compat/win32/win32_automation.h"
@@ -41,7 +42,7 @@ protected:
     }
     int Changes() {
         int n = 0;
-        for (auto& [sender, type] : wnd->events) n += sender == "tm" && type == "tmctrl_time_changed";
+        for (auto& [sender, type] : wnd->events) n += sender == "tm" && type == uinotify::kTmctrlTimeChanged;
         return n;
     }
     std::unique_ptr<TestWnd> wnd;

@@ -10,3 +10,14 @@ void CSomeWnd::Notify(TNotifyUI& msg) {
 }
 
 void Sender::Fire() { m_pManager->SendNotify(this, "made_up"); }
+
+// A control's own posts, and a handler comparing a name with a named type's spelling.
+void CScale::Up(bool in) {
+    Post("scale_moved", 0);
+    Post(in ? uinotify::kBnClick : "scale_left", 0);
+    Post(uinotify::kBnClick, 0);
+}
+void CPage::OnScale(const std::string& name) {
+    if (name == "bn_click") return;
+    if (name == "scalebtn") return;
+}
