@@ -8,23 +8,20 @@
 
 std::span<const TDispOpDef> CLogDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {kOpQueryLog,
-         DISP_OP_TRACKED,
-         NCEV(NC_NVR_QUERY_LOG_REQ),
-         {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
-        {kOpDelLog, DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
+        {kOpQueryLog, DISP_OP_TRACKED, NC_NVR_QUERY_LOG_REQ, {NVR_NC_QUERY_LOG_ACK, NVR_NC_QUERY_LOG_NACK}},
+        {kOpDelLog, DISP_OP_TRACKED, NC_NVR_DEL_LOG_REQ, {NVR_NC_DEL_LOG_ACK, NVR_NC_DEL_LOG_NACK}},
     };
     return ops;
 }
 
 std::span<const CLogDisp::Row> CLogDisp::Events() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, WM_NCLIB_REC_LOG_NTY, &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, WM_NCLIB_DEL_LOG_NTY, &CLogDisp::OnDelLogRsp},
+        {NVR_NC_QUERY_LOG_ACK, DISP_EV_ACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NVR_NC_QUERY_LOG_NACK, DISP_EV_NACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NVR_NC_RESULT_LOG_NTY, DISP_EV_NTY, WM_NCLIB_REC_LOG_NTY, &CLogDisp::OnQueryLogRsp},
+        {NVR_NC_DEL_LOG_ACK, DISP_EV_ACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NVR_NC_DEL_LOG_NACK, DISP_EV_NACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NVR_NC_DEL_LOG_NTF, DISP_EV_NTY, WM_NCLIB_DEL_LOG_NTY, &CLogDisp::OnDelLogRsp},
     };
     return rows;
 }

@@ -170,7 +170,7 @@ void CNVRDisp::OnGetSvrAlarm(const Row& row, const TDispMsg& msg) {
 void CNVRDisp::OnAlarmStateNty(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;
     if (CNCLibData* d = m_cCore.Data()) {
-        if (row.wEvent == NCEV(NVR_NC_ALL_ALARM_NTY))
+        if (row.wEvent == NVR_NC_ALL_ALARM_NTY)
             d->UpdateAllAlarm(msg.pBody, msg.dwLen);
         else
             d->UpdateAlarmLinkInfo(msg.pBody, msg.dwLen);

@@ -29,9 +29,9 @@ std::vector<uint8_t> Copy(const void* rec, uint32_t len) {
 }  // namespace
 
 std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
-#define Q_OP(name, mode, req, ack, nack)                 \
-    {                                                    \
-        name, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+#define Q_OP(name, mode, req, ack, nack) \
+    {                                    \
+        name, mode, req, { ack, nack }   \
     }
     static const TDispOpDef ops[] = {
         Q_OP(kOpGetQ7XFDisplayEffect, DISP_OP_WAITS, NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK,
@@ -102,17 +102,17 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
 
 std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
 #define Q_ROWS(ack, nack, onAck, onNack) \
-    {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, { NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack }
+    {ack, DISP_EV_ACK, 0, &CNVRDisp::onAck}, { nack, DISP_EV_NACK, 0, &CNVRDisp::onNack }
 #define Q_ROWS_WM(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, wm, &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CNVRDisp::fn }
+    {ack, DISP_EV_ACK, wm, &CNVRDisp::fn}, { nack, DISP_EV_NACK, wm, &CNVRDisp::fn }
     static const Row rows[] = {
         Q_ROWS(Q7XF_NC_GET_DISPLAY_EFFECT_ACK, Q7XF_NC_GET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, Q7XF_NC_SET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_GET_MPUCHNSTATUS_ACK, Q7XF_NC_GET_MPUCHNSTATUS_NACK, OnExact, OnExact),
-        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_Q7XF_MPU_STYLE_NTY, nullptr},
+        {Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY, DISP_EV_NTY, WM_NCLIB_Q7XF_MPU_STYLE_NTY, nullptr},
         Q_ROWS(Q7XF_NC_CHANGE_MPUSTYLE_ACK, Q7XF_NC_CHANGE_MPUSTYLE_NACK, OnStatus, OnStatus),
         Q_ROWS(Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK, OnExact, OnExact),
-        {NCEV(Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q8XF_NC_CHANGE_MPUSTYLE_ACK, Q8XF_NC_CHANGE_MPUSTYLE_NACK, OnExact, OnExact),
         Q_ROWS_WM(NVR_NC_START_RTSPDVS_ACK, NVR_NC_START_RTSPDVS_NACK, WM_NCLIB_RTSPDVS_RES, OnExactTimeoutPost),
         Q_ROWS_WM(NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK, WM_NCLIB_RTSPDVS_RES, OnExactTimeoutPost),
@@ -120,32 +120,32 @@ std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
         Q_ROWS_WM(Q7XF_NC_SET_SDDIS_ACK, Q7XF_NC_SET_SDDIS_NACK, WM_NCLIB_Q7XF_BNC_RES, OnSdDisSet),
         Q_ROWS(Q7XF_NC_START_MPUCHNSWITCH_ACK, Q7XF_NC_START_MPUCHNSWITCH_NACK, OnStatus, OnStatus),
         Q_ROWS(NVR_NC_GET_DECODER_RETRANS_ACK, NVR_NC_GET_DECODER_RETRANS_NACK, OnRetrans, OnRetrans),
-        {NCEV(NVR_NC_DECODER_RETRANS_CHG_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnRetransNty},
+        {NVR_NC_DECODER_RETRANS_CHG_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnRetransNty},
         Q_ROWS(NVR_NC_SET_DECODER_RETRANS_ACK, NVR_NC_SET_DECODER_RETRANS_NACK, OnEchoSize, OnEchoSize),
         Q_ROWS(Q7XF_NC_GET_AUDIO_ENC_ACK, Q7XF_NC_GET_AUDIO_ENC_NACK, OnExact, OnExact),
-        {NCEV(Q7XF_NC_GET_AUDIO_ENC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_GET_AUDIO_ENC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_GET_BASEPARAMS_DEC_ACK, Q7XF_NC_GET_BASEPARAMS_DEC_NACK, OnBaseParams, OnBaseParams),
         Q_ROWS(Q7X_NC_GET_P2P_STATUS_ACK, Q7X_NC_GET_P2P_STATUS_NACK, OnExact, OnExact),
-        {NCEV(Q7X_NC_GET_P2P_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7X_NC_GET_P2P_STATUS_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_SET_BASEPARAMS_DEC_ACK, Q7XF_NC_SET_BASEPARAMS_DEC_NACK, OnStatus, OnStatus),
-        {NCEV(Q7XF_NC_SET_BASEPARAMS_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_SET_BASEPARAMS_DEC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_SET_AUDIO_ENC_ACK, Q7XF_NC_SET_AUDIO_ENC_NACK, OnEchoSize, OnEchoSize),
-        {NCEV(Q7XF_NC_SET_AUDIO_ENC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_SET_AUDIO_ENC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_GET_AUDIO_DEC_ACK, Q7XF_NC_GET_AUDIO_DEC_NACK, OnExact, OnExact),
-        {NCEV(Q7XF_NC_GET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_GET_AUDIO_DEC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q8XF_NC_GET_AUDIO_DEC_ACK, Q8XF_NC_GET_AUDIO_DEC_NACK, OnExact, OnExact),
-        {NCEV(Q8XF_NC_GET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q8XF_NC_GET_AUDIO_DEC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_SET_AUDIO_DEC_ACK, Q7XF_NC_SET_AUDIO_DEC_NACK, OnEchoSize, OnEchoSize),
-        {NCEV(Q7XF_NC_SET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_SET_AUDIO_DEC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q8XF_NC_SET_AUDIO_DEC_ACK, Q8XF_NC_SET_AUDIO_DEC_NACK, OnEchoSize, OnEchoSize),
-        {NCEV(Q8XF_NC_SET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q8XF_NC_SET_AUDIO_DEC_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS_WM(Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK, Q7XF_NC_GET_AUDIO_CHN_STATUS_NACK, WM_NCLIB_Q7XF_AUDIO_STATUS_RES,
                   OnAudioChnStatus),
-        {NCEV(Q7XF_NC_GET_AUDIO_CHN_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_GET_AUDIO_CHN_STATUS_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(NVR_NC_GET_SEC_RES_ADAPTIVE_ACK, NVR_NC_GET_SEC_RES_ADAPTIVE_NACK, OnSecResGet, OnNack51),
         Q_ROWS(NVR_NC_SET_SEC_RES_ADAPTIVE_ACK, NVR_NC_SET_SEC_RES_ADAPTIVE_NACK, OnStatus, OnNack51),
         Q_ROWS(Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK, OnVideoChnStatus, OnVideoChnStatus),
-        {NCEV(Q7XF_NC_GET_VIDEO_CHN_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        {Q7XF_NC_GET_VIDEO_CHN_STATUS_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         Q_ROWS(Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK, Q7XF_NC_SET_VIRTUAL_CHN_CFG_NACK, OnQ7xVirtualSet, OnQ7xVirtualSet),
         Q_ROWS(Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK, Q7XF_NC_GET_VIRTUAL_CHN_CFG_NACK, OnExact, OnExact),
     };

@@ -140,5 +140,5 @@ int CNVRDisp::WaitOnly(const char* who, uint8_t out[2]) {
 
 int CNVRDisp::HandleAlarmLinkageNty(CNvrMsg* msg) {
     if (!msg) return NCLIB_FAIL;
-    return HandleEvent(NCEV(NVR_NC_ALARMLINKNC_NTY), msg) ? NCLIB_OK : NCLIB_FAIL;
+    return HandleEvent(NVR_NC_ALARMLINKNC_NTY, msg) ? NCLIB_OK : NCLIB_FAIL;
 }

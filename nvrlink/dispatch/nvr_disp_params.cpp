@@ -503,7 +503,7 @@ void CNVRDisp::OnNack51(const Row& row, const TDispMsg& msg) {
 void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
     // The time-change record holds the body; the switch change only its first byte.
     uint8_t rec[16] = {};
-    const bool whole = row.wEvent == NCEV(NVR_NC_DST_TIMECHANGE_NTY);
+    const bool whole = row.wEvent == NVR_NC_DST_TIMECHANGE_NTY;
     const uint32_t n = whole ? (msg.dwLen < 16 ? msg.dwLen : 16) : (msg.dwLen ? 1 : 0);
     if (n) std::memcpy(rec, msg.pBody, n);
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);

@@ -6,9 +6,9 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
-#define POP(op, mode, req, ack, nack)                  \
-    {                                                  \
-        op, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+#define POP(op, mode, req, ack, nack) \
+    {                                 \
+        op, mode, req, { ack, nack }  \
     }
 
 std::span<const TDispOpDef> CPicDisp::Ops() {
@@ -23,14 +23,14 @@ std::span<const TDispOpDef> CPicDisp::Ops() {
         POP(kOpQueryPictureSyn, DISP_OP_WAITS, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
         POP(kOpDownloadGrabPic, DISP_OP_TRACKED, NC_NVR_DOWNLOAD_GRABP_REQ, NVR_NC_DOWNLOAD_GRABP_ACK,
             NVR_NC_DOWNLOAD_GRABP_NACK),
-        {kOpPicDownloadSuc20, DISP_OP_POSTS, NCEV(NC_NVR20_PIC_DOWNLOAD_SUC_NTY), {0, 0}},
+        {kOpPicDownloadSuc20, DISP_OP_POSTS, NC_NVR20_PIC_DOWNLOAD_SUC_NTY, {0, 0}},
         POP(kOpBakGrabPic, DISP_OP_TRACKED, NC_NVR_BAK_GRABP_REQ, NVR_NC_BAK_GRABP_ACK, NVR_NC_BAK_GRABP_NACK),
         POP(kOpDelGrabPic, DISP_OP_TRACKED, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
         POP(kOpDelPictureSyn, DISP_OP_WAITS, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
         POP(kOpGetFtpInfo, DISP_OP_TRACKED, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
         POP(kOpGetFtpInfoSyn, DISP_OP_WAITS, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK,
             NVR_NC_GET_FTP_INFO_NACK),
-        {kOpGrabPicTimeOut, DISP_OP_POSTS, NCEV(NC_NVR_GRABP_TIMEOUT_NTY), {0, 0}},
+        {kOpGrabPicTimeOut, DISP_OP_POSTS, NC_NVR_GRABP_TIMEOUT_NTY, {0, 0}},
         POP(kOpSaveGrabPic, DISP_OP_TRACKED, NC_NVR_SAVE_GRABP_REQ, NVR_NC_SAVE_GRABP_ACK, NVR_NC_SAVE_GRABP_NACK),
         POP(kOpDelPic, DISP_OP_TRACKED, NC_NVR_DEL_PIC_REQ, NVR_NC_DEL_PIC_ACK, NVR_NC_DEL_PIC_NACK),
         POP(kOpStartGrpBackUp20, DISP_OP_TRACKED, NC_NVR20_START_GRPBACKUP_REQ, NVR20_NC_START_GRPBACKUP_ACK,
@@ -57,45 +57,45 @@ std::span<const TDispOpDef> CPicDisp::Ops() {
 std::span<const CPicDisp::Row> CPicDisp::Events() {
     using P = CPicDisp;
     static const Row rows[] = {
-        {NCEV(NVR_NC_GET_FTP_INFO_ACK), DISP_EV_ACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_GET_FTP_INFO_NACK), DISP_EV_NACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_GET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_GET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_SET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_SET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_SET_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_CHA_PIC_PAR_NTY, nullptr},
-        {NCEV(NVR_NC_START_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_START_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_GRAB_RESULT_NTY), DISP_EV_NTY, WM_NCLIB_FIN_SNA_PIC_RES, nullptr},
-        {NCEV(NVR_NC_GRAB_PICNUM_NTY), DISP_EV_NTY, WM_NCLIB_GRAB_PICNUM_NTY, nullptr},
-        {NCEV(NVR_NC_DEL_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_DEL_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_DEL_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_DEL_PIC_NTY, &P::OnPicReply},
-        {NCEV(NVR_NC_QUERY_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_QUERY_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_QUERYGRABP_RESULT), DISP_EV_NTY, WM_NCLIB_REC_ENQ_PIC_NTY, &P::OnPicReply},
-        {NCEV(NVR_NC_DOWNLOAD_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_LOA_PIC_RES, nullptr},
-        {NCEV(NVR_NC_DOWNLOAD_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_LOA_PIC_RES, nullptr},
-        {NCEV(NVR_NC_BAK_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
-        {NCEV(NVR_NC_BAK_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
-        {NCEV(NVR_NC_BAKFINISH_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_REC_BAK_PIC_NTY, nullptr},
-        {NCEV(NVR_NC_SAVE_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
-        {NCEV(NVR_NC_SAVE_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
-        {NCEV(NVR_NC_DEL_PIC_ACK), DISP_EV_ACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
-        {NCEV(NVR_NC_DEL_PIC_NACK), DISP_EV_NACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
-        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_START_GRPBACKUP_ACK), DISP_EV_ACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
-        {NCEV(NVR20_NC_START_GRPBACKUP_NACK), DISP_EV_NACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
-        {NCEV(NVR20_NC_STOP_GRPBACKUP_ACK), DISP_EV_ACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), DISP_EV_NACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_PICBAK_PROGGRESS_NTY), DISP_EV_NTY, WM_NCLIBT_BACKUPPIC_PROGRESS_NTY, nullptr},
-        {NCEV(NVR20_NC_SET_PICTAG_ACK), DISP_EV_ACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR20_NC_SET_PICTAG_NACK), DISP_EV_NACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
-        {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
+        {NVR_NC_GET_FTP_INFO_ACK, DISP_EV_ACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
+        {NVR_NC_GET_FTP_INFO_NACK, DISP_EV_NACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
+        {NVR_NC_GET_GRABP_CONFIG_ACK, DISP_EV_ACK, 0, &P::OnPicReply},
+        {NVR_NC_GET_GRABP_CONFIG_NACK, DISP_EV_NACK, 0, &P::OnPicReply},
+        {NVR_NC_SET_GRABP_CONFIG_ACK, DISP_EV_ACK, 0, &P::OnPicReply},
+        {NVR_NC_SET_GRABP_CONFIG_NACK, DISP_EV_NACK, 0, &P::OnPicReply},
+        {NVR_NC_SET_GRABP_NTY, DISP_EV_NTY, WM_NCLIB_CHA_PIC_PAR_NTY, nullptr},
+        {NVR_NC_START_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
+        {NVR_NC_START_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
+        {NVR_NC_GRAB_RESULT_NTY, DISP_EV_NTY, WM_NCLIB_FIN_SNA_PIC_RES, nullptr},
+        {NVR_NC_GRAB_PICNUM_NTY, DISP_EV_NTY, WM_NCLIB_GRAB_PICNUM_NTY, nullptr},
+        {NVR_NC_DEL_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
+        {NVR_NC_DEL_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
+        {NVR_NC_DEL_GRABP_NTY, DISP_EV_NTY, WM_NCLIB_DEL_PIC_NTY, &P::OnPicReply},
+        {NVR_NC_QUERY_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
+        {NVR_NC_QUERY_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
+        {NVR_NC_QUERYGRABP_RESULT, DISP_EV_NTY, WM_NCLIB_REC_ENQ_PIC_NTY, &P::OnPicReply},
+        {NVR_NC_DOWNLOAD_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_LOA_PIC_RES, nullptr},
+        {NVR_NC_DOWNLOAD_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_LOA_PIC_RES, nullptr},
+        {NVR_NC_BAK_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
+        {NVR_NC_BAK_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
+        {NVR_NC_BAKFINISH_GRABP_NTY, DISP_EV_NTY, WM_NCLIB_REC_BAK_PIC_NTY, nullptr},
+        {NVR_NC_SAVE_GRABP_ACK, DISP_EV_ACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
+        {NVR_NC_SAVE_GRABP_NACK, DISP_EV_NACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
+        {NVR_NC_DEL_PIC_ACK, DISP_EV_ACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
+        {NVR_NC_DEL_PIC_NACK, DISP_EV_NACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
+        {NVR20_NC_SET_GRABPTAGCONTENT_ACK, DISP_EV_ACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
+        {NVR20_NC_SET_GRABPTAGCONTENT_NACK, DISP_EV_NACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
+        {NVR20_NC_GET_GRABPTAGCONTENT_ACK, DISP_EV_ACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
+        {NVR20_NC_GET_GRABPTAGCONTENT_NACK, DISP_EV_NACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
+        {NVR20_NC_START_GRPBACKUP_ACK, DISP_EV_ACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
+        {NVR20_NC_START_GRPBACKUP_NACK, DISP_EV_NACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
+        {NVR20_NC_STOP_GRPBACKUP_ACK, DISP_EV_ACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
+        {NVR20_NC_STOP_GRPBACKUP_NACK, DISP_EV_NACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
+        {NVR20_NC_PICBAK_PROGGRESS_NTY, DISP_EV_NTY, WM_NCLIBT_BACKUPPIC_PROGRESS_NTY, nullptr},
+        {NVR20_NC_SET_PICTAG_ACK, DISP_EV_ACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
+        {NVR20_NC_SET_PICTAG_NACK, DISP_EV_NACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
+        {NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK, DISP_EV_ACK, 0, &P::OnPicReply},
+        {NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK, DISP_EV_NACK, 0, &P::OnPicReply},
     };
     return rows;
 }
@@ -161,7 +161,7 @@ int CPicDisp::DownloadGrabPic(const uint8_t first[520], const uint8_t second[520
 
 int CPicDisp::PicDownloadSuc20(uint32_t success) {
     if (success) return Request(kOpPicDownloadSuc20, nullptr, 0);
-    return Posted(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY), nullptr, 0);
+    return Posted(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY, nullptr, 0);
 }
 
 int CPicDisp::BakGrabPic(const uint8_t rec[518]) { return Request(kOpBakGrabPic, rec, 518); }
@@ -231,11 +231,11 @@ int CPicDisp::AddPicTagSyn(void* rec, uint32_t size) {
 void CPicDisp::OnPicReply(const Row& row, const TDispMsg& msg) {
     const uint16_t ev = row.wEvent;
     // The picture list and the deletion notice go to the windows in either form.
-    if (ev == NCEV(NVR_NC_QUERYGRABP_RESULT)) {
+    if (ev == NVR_NC_QUERYGRABP_RESULT) {
         m_cCore.SendList(row.wWm, NCLIB_SUC, msg, 4, kPicLen, kPicPageMax);
         return;
     }
-    if (ev == NCEV(NVR_NC_DEL_GRABP_NTY)) {
+    if (ev == NVR_NC_DEL_GRABP_NTY) {
         if (msg.dwLen)
             m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
         else
@@ -245,17 +245,17 @@ void CPicDisp::OnPicReply(const Row& row, const TDispMsg& msg) {
     // Replies of an operation that only has a synchronous form, or of a shared one while
     // its synchronous form waits, end the wait.
     if (row.wWm == 0 || m_bInSynCall.load()) {
-        const bool atMost = ev == NCEV(NVR_NC_DEL_GRABP_ACK) || ev == NCEV(NVR20_NC_SET_PICTAG_ACK);
-        if (ev == NCEV(NVR_NC_GET_GRABP_CONFIG_NACK)) NcLogDebug("CPicDisp::GetSnapParam 非正常\n");
-        if (msg.IsTimeout() && ev == NCEV(NVR_NC_GET_GRABP_CONFIG_ACK)) NcLogDebug("CPicDisp::GetSnapParam 超时\n");
+        const bool atMost = ev == NVR_NC_DEL_GRABP_ACK || ev == NVR20_NC_SET_PICTAG_ACK;
+        if (ev == NVR_NC_GET_GRABP_CONFIG_NACK) NcLogDebug("CPicDisp::GetSnapParam 非正常\n");
+        if (msg.IsTimeout() && ev == NVR_NC_GET_GRABP_CONFIG_ACK) NcLogDebug("CPicDisp::GetSnapParam 超时\n");
         m_cCore.SynReply(msg, row.eKind, 0, atMost);
         return;
     }
     // Asynchronous results: an empty deletion ACK and the stop of a backup are posted.
-    const bool postAck = ev == NCEV(NVR20_NC_STOP_GRPBACKUP_ACK) || (ev == NCEV(NVR_NC_DEL_GRABP_ACK) && !msg.dwLen);
+    const bool postAck = ev == NVR20_NC_STOP_GRPBACKUP_ACK || (ev == NVR_NC_DEL_GRABP_ACK && !msg.dwLen);
     if (!msg.IsTimeout() && postAck) {
         m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
-    } else if (!msg.IsTimeout() && ev == NCEV(NVR20_NC_STOP_GRPBACKUP_NACK)) {
+    } else if (!msg.IsTimeout() && ev == NVR20_NC_STOP_GRPBACKUP_NACK) {
         m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg);
     } else {
         Common(row, msg);

@@ -28,8 +28,8 @@ std::span<const TDispOpDef> CPUDisp::ListOps() {
         PU_OP(kOpMoveChnToGroup, WAITS, NC_NVR20_MOVETOGROUP_REQ, NVR20_NC_MOVETOGROUP_ACK, NVR20_NC_MOVETOGROUP_NACK),
         PU_OP(kOpSetChnNum, WAITS, NC_NVR20_SETCHNNUM_REQ, NVR20_NC_SETCHNNUM_ACK, NVR20_NC_SETCHNNUM_NACK),
         PU_OP(kOpDeleteWorkingDevice, FLAG, NC_NVR_DEL_DEV_REQ, NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK),
-        {kOpDelDevReqBatch, DISP_OP_TRACKED, NCEV(NC_NVR_DEL_DEV_REQ_BATCH), {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), 0}},
-        {kOpGetDevInfoExt, DISP_OP_TRACKED, NCEV(NC_NVR_GET_DEVINFO_EXT_REQ), {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), 0}},
+        {kOpDelDevReqBatch, DISP_OP_TRACKED, NC_NVR_DEL_DEV_REQ_BATCH, {NVR_NC_DEL_DEV_ACK_BATCH, 0}},
+        {kOpGetDevInfoExt, DISP_OP_TRACKED, NC_NVR_GET_DEVINFO_EXT_REQ, {NVR_NC_GET_DEVINFO_EXT_ACK, 0}},
         PU_OP(kOpRecoveryAllDev, TRACKED, NC_NVR_RECOVERY_ALL_DEV_REQ, NVR_NC_RECOVERY_ALL_DEV_ACK,
               NVR_NC_RECOVERY_ALL_DEV_NACK),
         PU_OP(kOpModifyDev, TRACKED, NC_NVR_MODIFY_DEV_REQ, NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK),
@@ -47,44 +47,44 @@ std::span<const TDispOpDef> CPUDisp::ListOps() {
 
 std::span<const CPUDisp::Row> CPUDisp::ListEvents() {
     static const Row rows[] = {
-        {NCEV(NVR20_NC_ADD_CHHGROUP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NCEV(NVR20_NC_ADD_CHHGROUP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NCEV(NVR20_NC_DEL_CHHGROUP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NCEV(NVR20_NC_DEL_CHHGROUP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NCEV(NVR20_NC_MODIFY_CHHGROUP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR20_NC_MODIFY_CHHGROUP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR20_NC_MOVETOGROUP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR20_NC_MOVETOGROUP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR20_NC_SETCHNNUM_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR20_NC_SETCHNNUM_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR30_NC_REPLACE_DEV_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR30_NC_REPLACE_DEV_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR30_NC_REPLACE_DEV_NTY), DISP_EV_NTY, WM_NCLIB_DEV_REPLACE_NTY_30, &CPUDisp::OnReplaceDevNty},
+        {NVR20_NC_ADD_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
+        {NVR20_NC_ADD_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
+        {NVR20_NC_DEL_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
+        {NVR20_NC_DEL_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
+        {NVR20_NC_MODIFY_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR20_NC_MODIFY_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR20_NC_MOVETOGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR20_NC_MOVETOGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR20_NC_SETCHNNUM_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR20_NC_SETCHNNUM_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR30_NC_REPLACE_DEV_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR30_NC_REPLACE_DEV_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
+        {NVR30_NC_REPLACE_DEV_NTY, DISP_EV_NTY, WM_NCLIB_DEV_REPLACE_NTY_30, &CPUDisp::OnReplaceDevNty},
         PU_PAIR(NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK, WM_NCLIB_DEL_DEV_RES, OnDeleteDevRsp),
-        {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), DISP_EV_ACK, WM_NCLIB_BATCH_DEL_ALLDEVICE_RES, &CPUDisp::OnAckOnlyRsp},
-        {NCEV(NVR_NC_DEL_DEV_BATCH_NTY), DISP_EV_NTY, WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY, nullptr},
-        {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), DISP_EV_ACK, WM_NCLIB_GET_DEVINFO_EXT_RES, &CPUDisp::OnAckOnlyRsp},
-        {NCEV(NVR_NC_DEVINFO_EXT_NTY), DISP_EV_NTY, WM_NCLIB_GET_DEVINFO_EXT_NTY, nullptr},
+        {NVR_NC_DEL_DEV_ACK_BATCH, DISP_EV_ACK, WM_NCLIB_BATCH_DEL_ALLDEVICE_RES, &CPUDisp::OnAckOnlyRsp},
+        {NVR_NC_DEL_DEV_BATCH_NTY, DISP_EV_NTY, WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY, nullptr},
+        {NVR_NC_GET_DEVINFO_EXT_ACK, DISP_EV_ACK, WM_NCLIB_GET_DEVINFO_EXT_RES, &CPUDisp::OnAckOnlyRsp},
+        {NVR_NC_DEVINFO_EXT_NTY, DISP_EV_NTY, WM_NCLIB_GET_DEVINFO_EXT_NTY, nullptr},
         PU_PAIR(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NACK, WM_NCLIB_RECOVERY_ALL_DEV_RES,
                 OnPostedNoCode),
-        {NCEV(NVR_NC_RECOVERY_ALL_DEV_NTY), DISP_EV_NTY, WM_NCLIB_RECOVERY_ALL_DEV_NTY, nullptr},
+        {NVR_NC_RECOVERY_ALL_DEV_NTY, DISP_EV_NTY, WM_NCLIB_RECOVERY_ALL_DEV_NTY, nullptr},
         PU_PAIR(NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK, WM_NCLIB_MOD_DEV_RES, OnPosted),
-        {NCEV(NVR_NC_DEVBASEPARAM_NTY), DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
+        {NVR_NC_DEVBASEPARAM_NTY, DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
         PU_PAIR(NC_NVR_DVS_REFRESH_STATUS_ACK, NC_NVR_DVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_DEV_STA_RES, OnPosted),
-        {NCEV(NVR_NC_DVS_REFRESH_STATUS_NTY), DISP_EV_NTY, 0, &CPUDisp::OnRefreshStatusNty},
-        {NCEV(NVR_NC_LIST_DEVINFO_NTY), DISP_EV_NTY, WM_NCLIB_GET_WOR_ENC_LIS_NTY, &CPUDisp::OnListNty, DISP_BOTH},
-        {NCEV(NVR_NC_LIST_DECODERINFO_NTY), DISP_EV_NTY, WM_NCLIB_GET_WOR_DEC_LIS_NTY, &CPUDisp::OnListNty},
-        {NCEV(NVR_NC_DEV_ENCCHNINF_NTY), DISP_EV_NTY, WM_NCLIB_ENC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
-        {NCEV(NVR_NC_DECODER_CHNINFO_NTY), DISP_EV_NTY, WM_NCLIB_DEC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
-        {NCEV(NVR30_NC_DVS_EXTCAP_NTY), DISP_EV_NTY, WM_NCLIB_DVS_EXT_CAP_NTY, &CPUDisp::OnListNty},
+        {NVR_NC_DVS_REFRESH_STATUS_NTY, DISP_EV_NTY, 0, &CPUDisp::OnRefreshStatusNty},
+        {NVR_NC_LIST_DEVINFO_NTY, DISP_EV_NTY, WM_NCLIB_GET_WOR_ENC_LIS_NTY, &CPUDisp::OnListNty, DISP_BOTH},
+        {NVR_NC_LIST_DECODERINFO_NTY, DISP_EV_NTY, WM_NCLIB_GET_WOR_DEC_LIS_NTY, &CPUDisp::OnListNty},
+        {NVR_NC_DEV_ENCCHNINF_NTY, DISP_EV_NTY, WM_NCLIB_ENC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
+        {NVR_NC_DECODER_CHNINFO_NTY, DISP_EV_NTY, WM_NCLIB_DEC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
+        {NVR30_NC_DVS_EXTCAP_NTY, DISP_EV_NTY, WM_NCLIB_DVS_EXT_CAP_NTY, &CPUDisp::OnListNty},
         PU_PAIR(NVR_NC_SET_REGIP_ACK, NVR_NC_SET_REGIP_NACK, WM_NCLIB_SET_DEV_IP_RES, OnPosted),
-        {NCEV(NVR_NC_DEV_CAPABILITY_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
-        {NCEV(NVR_NC_DEV_CAPABILITY_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
-        {NCEV(NVR_NC_DEV_CAPABILITY_NTY), DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
+        {NVR_NC_DEV_CAPABILITY_ACK, DISP_EV_ACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
+        {NVR_NC_DEV_CAPABILITY_NACK, DISP_EV_NACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
+        {NVR_NC_DEV_CAPABILITY_NTY, DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
         PU_PAIR(NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK, WM_NCLIB_CHN_REN_RES, OnRenameChnRsp),
-        {NCEV(NVR_NC_ENCBITRATE_CHANGE_NTY), DISP_EV_NTY, 0, &CPUDisp::OnEncBitrateChangeNty},
-        {NCEV(NVR_NC_DVS_RECV_SERIALDATA_NTY), DISP_EV_NTY, WM_NCLIB_REC_DEV_SER_INF_NTY, nullptr},
-        {NCEV(NVR30_NC_DVS_PPPOE_STATE_NTY), DISP_EV_NTY, WM_NCLIB_DEV_PPPOE_STATE_NTY, nullptr},
+        {NVR_NC_ENCBITRATE_CHANGE_NTY, DISP_EV_NTY, 0, &CPUDisp::OnEncBitrateChangeNty},
+        {NVR_NC_DVS_RECV_SERIALDATA_NTY, DISP_EV_NTY, WM_NCLIB_REC_DEV_SER_INF_NTY, nullptr},
+        {NVR30_NC_DVS_PPPOE_STATE_NTY, DISP_EV_NTY, WM_NCLIB_DEV_PPPOE_STATE_NTY, nullptr},
     };
     return rows;
 }
@@ -127,7 +127,7 @@ int CPUDisp::SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) {
 
 void CPUDisp::OnGroupRecordRsp(const Row& row, const TDispMsg& msg) {
     if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && msg.dwLen != m_cCore.m_dwStructSize) {
-        const bool add = row.wEvent == NCEV(NVR20_NC_ADD_CHHGROUP_ACK);
+        const bool add = row.wEvent == NVR20_NC_ADD_CHHGROUP_ACK;
         NcLogError(add ? "OnAddGroup 消息长度不对 BodyLen %d != dwStructSize %d\n"
                        : "DelGroup 消息长度不对 BodyLen %d != dwStructSize %d\n",
                    (int)msg.dwLen, (int)m_cCore.m_dwStructSize.load());
@@ -215,13 +215,13 @@ void CPUDisp::OnListNty(const Row& row, const TDispMsg& msg) {
     uintptr_t lParam = 0;
     if (d) {
         switch (row.wEvent) {
-            case NCEV(NVR_NC_LIST_DEVINFO_NTY): d->GetEncBaseInfo(msg.pBody, msg.dwLen); break;
-            case NCEV(NVR_NC_LIST_DECODERINFO_NTY): d->UpdateDecoderList(msg.pBody, msg.dwLen); break;
-            case NCEV(NVR_NC_DEV_ENCCHNINF_NTY):
+            case NVR_NC_LIST_DEVINFO_NTY: d->GetEncBaseInfo(msg.pBody, msg.dwLen); break;
+            case NVR_NC_LIST_DECODERINFO_NTY: d->UpdateDecoderList(msg.pBody, msg.dwLen); break;
+            case NVR_NC_DEV_ENCCHNINF_NTY:
                 d->UpdateEncChnList(msg.pBody, msg.dwLen);
                 lParam = 255;
                 break;
-            case NCEV(NVR_NC_DECODER_CHNINFO_NTY):
+            case NVR_NC_DECODER_CHNINFO_NTY:
                 d->UpdateDecChnList(msg.pBody, msg.dwLen);
                 lParam = 255;
                 break;

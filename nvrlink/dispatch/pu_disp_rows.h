@@ -4,15 +4,15 @@
 
 #include "nvrlink/dispatch/disp_names.h"
 
-#define PU_OP(name, mode, req, ack, nack)                          \
-    {                                                              \
-        name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
-    }
-#define PU_POSTS(name, req)                      \
+#define PU_OP(name, mode, req, ack, nack)        \
     {                                            \
-        name, DISP_OP_POSTS, NCEV(req), { 0, 0 } \
+        name, DISP_OP_##mode, req, { ack, nack } \
+    }
+#define PU_POSTS(name, req)                \
+    {                                      \
+        name, DISP_OP_POSTS, req, { 0, 0 } \
     }
 #define PU_PAIR(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, wm, &CPUDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CPUDisp::fn }
+    {ack, DISP_EV_ACK, wm, &CPUDisp::fn}, { nack, DISP_EV_NACK, wm, &CPUDisp::fn }
 
 #endif

@@ -118,7 +118,7 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
         return;
     }
     const uint32_t len = msg.dwLen;
-    if (row.wEvent == NCEV(NVR30_NC_QUERY_DVSREC_NTY)) {
+    if (row.wEvent == NVR30_NC_QUERY_DVSREC_NTY) {
         // Record items: the full form from newer NVRs, widened from the compact one.
         const uint32_t src = Version() > kItemResultVer ? kItemLen : NVR_RECITEM_COMPACT_LEN;
         const uint32_t maxItems = (kEventRecMax - 25) / kItemLen;
@@ -140,7 +140,7 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
         return;
     }
     // Alarms (18-byte entries) and tags (39-byte entries), passed on as received.
-    const bool alarm = row.wEvent == NCEV(NVR30_NC_QUERY_ALARM_NTY);
+    const bool alarm = row.wEvent == NVR30_NC_QUERY_ALARM_NTY;
     const uint32_t entry = alarm ? 18 : (uint32_t)sizeof(TRecTagInfo);
     const uint32_t max = alarm ? kAlarmMax : kTagMax;
     uint32_t n = std::min(len, max - 6);
@@ -160,7 +160,7 @@ void CNVRRecord::OnQueryDvsEventExt(const Row& row, const TDispMsg& msg) {
     } else if (row.eKind == DISP_EV_ACK) {
         SendTagged(row.wWm, NCLIB_SUC, msg.pBody, std::min<uint32_t>(msg.dwLen, 30), 32, msg);
     } else {
-        const bool extra = row.wEvent == NCEV(NVR_NC_QUERY_EXTRA_NTY);
+        const bool extra = row.wEvent == NVR_NC_QUERY_EXTRA_NTY;
         const uint32_t max = extra ? kExtraMax : kMotionMax;
         uint32_t n = std::min(msg.dwLen, max - 2);
         const std::vector<uint8_t> rec = CountCut(msg.pBody, n, 22, 30, extra ? 14 : 31);
@@ -293,7 +293,7 @@ void CNVRRecord::OnStopPlayRec30(const Row& row, const TDispMsg& msg) {
 }
 
 void CNVRRecord::OnPlayProgressNty30(const Row& row, const TDispMsg& msg) {
-    if (row.wEvent == NCEV(NVR30_NC_PLAY_PROGGRESS_NTY)) {
+    if (row.wEvent == NVR30_NC_PLAY_PROGGRESS_NTY) {
         NcLogDebug("Sync-Play[Nclib]TaskId(%u), Progress(%u), IsEnd:%d\n", msg.U32(0), msg.U32(8), msg.Byte(7));
         m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
         return;
@@ -439,18 +439,18 @@ void CNVRRecord::OnIntelligentQueryNty(const Row& row, const TDispMsg& msg) {
 
 void CNVRRecord::OnSummaryNty(const Row& row, const TDispMsg& msg) {
     const uint16_t ev = row.wEvent;
-    if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) && !(msg.Byte(18) & 4))
+    if (ev == NVR_NC_QUERY_EXTRACT_TASK_NTY && !(msg.Byte(18) & 4))
         NcLogInfo("收到未完成摘要查询消息，m_dwQueryIndex=%d,m_dwQueryCount=%d,m_dwCurrentCount=%d,m_dwDbIndex=%d\n",
                   (int)msg.U32(22), (int)msg.U32(26), (int)msg.U32(30), (int)msg.U32(34));
     if (!row.wWm) {  // deletion and order changes are only reported
         NcLogInfo("%s\n", NcLibEventName(ev));
-    } else if (ev == NCEV(NVR_NC_EXTRACT_TASK_FINISHED_NTY)) {
+    } else if (ev == NVR_NC_EXTRACT_TASK_FINISHED_NTY) {
         m_cCore.Post(row.wWm, NCLIB_SUC, msg.U32(0), msg);
-    } else if (ev == NCEV(NVR_NC_UMOUNT_EXT4_DISK_NTY)) {
+    } else if (ev == NVR_NC_UMOUNT_EXT4_DISK_NTY) {
         m_cCore.Post(row.wWm, NCLIB_SUC, 1, msg);
-    } else if (ev == NCEV(NVR_NC_EXTRA_ERR_INFO_NTY)) {
+    } else if (ev == NVR_NC_EXTRA_ERR_INFO_NTY) {
         m_cCore.Post(row.wWm, NCLIB_SUC, msg.wResult, msg);
-    } else if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) || ev == NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY)) {
+    } else if (ev == NVR_NC_QUERY_EXTRACT_TASK_NTY || ev == NVR_NC_UNFINISHED_EXTRACTTASK_NTY) {
         const std::vector<uint8_t> rec = CountCut(msg.pBody, msg.dwLen, 30, 38, 721);
         m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), (uint32_t)rec.size(), msg);
     } else {

@@ -32,80 +32,78 @@ std::span<const TDispOpDef> CTVDisp::BaseOps() {
     static const TDispOpDef ops[] = {
         {kOpStartTwSwitch,
          DISP_OP_TRACKED,
-         NCEV(NC_NVR_START_TWSWITCH_REQ),
-         {NCEV(NVR_NC_START_TWSWITCH_ACK), NCEV(NVR_NC_START_TWSWITCH_NACK)}},
+         NC_NVR_START_TWSWITCH_REQ,
+         {NVR_NC_START_TWSWITCH_ACK, NVR_NC_START_TWSWITCH_NACK}},
         {kOpStopTwSwitch,
          DISP_OP_TRACKED,
-         NCEV(NC_NVR_STOP_TWSWITCH_REQ),
-         {NCEV(NVR_NC_STOP_TWSWITCH_ACK), NCEV(NVR_NC_STOP_TWSWITCH_NACK)}},
+         NC_NVR_STOP_TWSWITCH_REQ,
+         {NVR_NC_STOP_TWSWITCH_ACK, NVR_NC_STOP_TWSWITCH_NACK}},
         // The set is awaited until its last part.
         {kOpGetTvWallStyleSet,
          DISP_OP_WAITS,
-         NCEV(NC_NVR_GET_TVWALLSTYLESET_REQ),
-         {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK)}},
+         NC_NVR_GET_TVWALLSTYLESET_REQ,
+         {NVR20_NC_GET_TVWALLSTYLESET4_ACK, NVR_NC_GET_TVWALLSTYLESET_NACK}},
         {kOpGetTvWallStyleSet40,
          DISP_OP_WAITS,
-         NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
-         {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK)}},
+         NC_NVR40_GET_TVWALLSTYLESET_REQ,
+         {NVR40_NC_GET_TVWALLSTYLESET16_ACK, NVR40_NC_GET_TVWALLSTYLESET_NACK}},
         {kOpSaveTvWallStyle40,
          DISP_OP_TRACKED,
-         NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ),
-         {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK)}},
+         NC_NVR40_SAVE_TVWALL_STYLE_REQ,
+         {NVR40_NC_SAVE_TVWALL_STYLE_ACK, NVR40_NC_SAVE_TVWALL_STYLE_NACK}},
     };
     return ops;
 }
 
 std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_START_TWSWITCH_ACK), DISP_EV_ACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
-        {NCEV(NVR_NC_START_TWSWITCH_NACK), DISP_EV_NACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
-        {NCEV(NVR_NC_START_TWSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_TV_CHA_CHANGE_NTY, nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_ACK), DISP_EV_ACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_NACK), DISP_EV_NACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_STOP_TV_CHA_CHANGE_NTY, nullptr},
-        {NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR20_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), DISP_EV_ACK, WM_NCLIB40_SAVE_TWSCHEME_RES,
-         &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK), DISP_EV_NACK, WM_NCLIB40_SAVE_TWSCHEME_RES,
-         &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR20_NC_GET_TVWALLSTYLESET1_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR20_NC_GET_TVWALLSTYLESET2_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR20_NC_GET_TVWALLSTYLESET3_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET2_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET3_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET4_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET5_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET6_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET7_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET8_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET9_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET10_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET11_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET12_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET13_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET14_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET15_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE1_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE2_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE3_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE4_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE5_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE6_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE7_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE8_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE9_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE10_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE11_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE12_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE13_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE14_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE15_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE16_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR_NC_START_TWSWITCH_ACK, DISP_EV_ACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
+        {NVR_NC_START_TWSWITCH_NACK, DISP_EV_NACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
+        {NVR_NC_START_TWSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_TV_CHA_CHANGE_NTY, nullptr},
+        {NVR_NC_STOP_TWSWITCH_ACK, DISP_EV_ACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
+        {NVR_NC_STOP_TWSWITCH_NACK, DISP_EV_NACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
+        {NVR_NC_STOP_TWSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_STOP_TV_CHA_CHANGE_NTY, nullptr},
+        {NVR_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR20_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR40_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_SAVE_TVWALL_STYLE_ACK, DISP_EV_ACK, WM_NCLIB40_SAVE_TWSCHEME_RES, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_SAVE_TVWALL_STYLE_NACK, DISP_EV_NACK, WM_NCLIB40_SAVE_TWSCHEME_RES, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR20_NC_GET_TVWALLSTYLESET1_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR20_NC_GET_TVWALLSTYLESET2_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR20_NC_GET_TVWALLSTYLESET3_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR20_NC_GET_TVWALLSTYLESET4_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NVR40_NC_GET_TVWALLSTYLESET1_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET2_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET3_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET4_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET5_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET6_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET7_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET8_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET9_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET10_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET11_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET12_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET13_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET14_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET15_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_GET_TVWALLSTYLESET16_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE1_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE2_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE3_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE4_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE5_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE6_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE7_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE8_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE9_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE10_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE11_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE12_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE13_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE14_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE15_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NVR40_NC_CHANGED_TVWALLSTYLE16_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
     };
     return rows;
 }
@@ -145,7 +143,7 @@ void CTVDisp::OnGetAllTvStaticProject(const Row& row, const TDispMsg& msg) {
     } else if (row.eKind == DISP_EV_NACK) {
         NcLogDebug("(OnGetAllTvStaticProject)电视墙预案集合消息: NVR_NC_GET_TVWALLSTYLESET_NACK\n");
     } else {
-        const int part = row.wEvent - NCEV(NVR20_NC_GET_TVWALLSTYLESET1_ACK) + 1;
+        const int part = row.wEvent - NVR20_NC_GET_TVWALLSTYLESET1_ACK + 1;
         NcLogDebug("(OnGetAllTvStaticProject)电视墙预案集合消息%d: %s\n", part, NcLibEventName(row.wEvent));
         // The parts are not handed on; the last one ends the wait.
         if (part != 4) return;
@@ -160,7 +158,7 @@ void CTVDisp::OnGetTvWallStyleSet40Rsp(const Row& row, const TDispMsg& msg) {
         m_cCore.SynReply(msg, row.eKind);
         return;
     }
-    const uint32_t part = row.wEvent - NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK);  // 0..15
+    const uint32_t part = row.wEvent - NVR40_NC_GET_TVWALLSTYLESET1_ACK;  // 0..15
     if (msg.dwLen == kStyleBody40) {
         std::memcpy(&m_vStyles[part * NCLIB_TWSTYLE_LEN], msg.pBody, NCLIB_TWSTYLE_LEN);
         std::memcpy(&m_vPanes[part * NCLIB_TWPANE_LEN], msg.pBody + NCLIB_TWSTYLE_LEN, NCLIB_TWPANE_LEN);
@@ -186,8 +184,7 @@ void CTVDisp::OnGetTvWallStyleSet40Rsp(const Row& row, const TDispMsg& msg) {
 void CTVDisp::OnSaveTvWallStyle40Rsp(const Row& row, const TDispMsg& msg) {
     if (row.eKind == DISP_EV_NTY) {
         // The changed styles are not handed on; the last part completes the set of sixteen.
-        if (msg.wEvent == NCEV(NVR40_NC_CHANGED_TVWALLSTYLE16_NTY) && m_cCore.Data())
-            m_cCore.Data()->SetTvWallStyleCount(16);
+        if (msg.wEvent == NVR40_NC_CHANGED_TVWALLSTYLE16_NTY && m_cCore.Data()) m_cCore.Data()->SetTvWallStyleCount(16);
         return;
     }
     if (msg.IsTimeout())

@@ -29,9 +29,9 @@ constexpr uint32_t kPlanHead = 43, kPlanEntries = 299, kOldPlanEntries = 171;
 }  // namespace
 
 std::span<const TDispOpDef> CTVDisp::SchemeOps() {
-#define TV_OP(name, mode, req, ack, nack)                          \
-    {                                                              \
-        name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+#define TV_OP(name, mode, req, ack, nack)        \
+    {                                            \
+        name, DISP_OP_##mode, req, { ack, nack } \
     }
     static const TDispOpDef ops[] = {
         TV_OP(kOpGetTvWallStatus, WAITS, NC_NVR_GET_TVWALLSTATUS_REQ, NVR_NC_GET_TVWALLSTATUS_ACK,
@@ -73,35 +73,32 @@ std::span<const TDispOpDef> CTVDisp::SchemeOps() {
 
 std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
 #define TV_PAIR(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, wm, &CTVDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CTVDisp::fn }
+    {ack, DISP_EV_ACK, wm, &CTVDisp::fn}, { nack, DISP_EV_NACK, wm, &CTVDisp::fn }
     static const Row rows[] = {
         TV_PAIR(NVR_NC_GET_TVWALLSTATUS_ACK, NVR_NC_GET_TVWALLSTATUS_NACK, 0, OnTvWallStatusRsp),
-        {NCEV(NVR_NC_TVWALLSTATUS_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_TV_UPD_STA_RES, &CTVDisp::OnTvWallStatusRsp},
+        {NVR_NC_TVWALLSTATUS_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_TV_UPD_STA_RES, &CTVDisp::OnTvWallStatusRsp},
         TV_PAIR(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NACK, 0, OnLoadTvWallSchemeRsp),
-        {NCEV(NVR_NC_LOAD_TVWALLSCHEME_NTY), DISP_EV_NTY, WM_NCLIB40_LOAD_TWSCHEME_NTY,
-         &CTVDisp::OnLoadTvWallSchemeRsp},
-        {NCEV(NVR40_NC_TW_DO1S_DECCAP_OVER_NTY), DISP_EV_NTY, WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY,
+        {NVR_NC_LOAD_TVWALLSCHEME_NTY, DISP_EV_NTY, WM_NCLIB40_LOAD_TWSCHEME_NTY, &CTVDisp::OnLoadTvWallSchemeRsp},
+        {NVR40_NC_TW_DO1S_DECCAP_OVER_NTY, DISP_EV_NTY, WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY,
          &CTVDisp::OnLoadTvWallSchemeRsp},
         TV_PAIR(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NACK, 0, OnStopTvWallSchemeRsp),
-        {NCEV(NVR_NC_STOP_TVWALLSCHEME_NTY), DISP_EV_NTY, WM_NCLIB40_STOP_TWSCHEME_NTY,
-         &CTVDisp::OnStopTvWallSchemeRsp},
+        {NVR_NC_STOP_TVWALLSCHEME_NTY, DISP_EV_NTY, WM_NCLIB40_STOP_TWSCHEME_NTY, &CTVDisp::OnStopTvWallSchemeRsp},
         TV_PAIR(NVR_NC_SAVE_TVWALLSTYLE_ACK, NVR_NC_SAVE_TVWALLSTYLE_NACK, 0, OnSaveTvWallStyleRsp),
-        {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE1_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE2_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE3_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE4_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
+        {NVR20_NC_CHANGED_TVWALLSTYLE1_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
+        {NVR20_NC_CHANGED_TVWALLSTYLE2_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
+        {NVR20_NC_CHANGED_TVWALLSTYLE3_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
+        {NVR20_NC_CHANGED_TVWALLSTYLE4_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
         TV_PAIR(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR_NC_CHANGE_TVWALL_CHN_NACK, 0, OnChangeTvWallChnRsp),
-        {NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), DISP_EV_NTY, WM_NCLIB_TV_PRO_SAV_NTY,
-         &CTVDisp::OnChangeTvWallChnRsp},
-        {NCEV(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY), DISP_EV_NTY, WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY,
+        {NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY, DISP_EV_NTY, WM_NCLIB_TV_PRO_SAV_NTY, &CTVDisp::OnChangeTvWallChnRsp},
+        {NVR_NC_ONDS_LOGINAUTH_STATUS_NTY, DISP_EV_NTY, WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY,
          &CTVDisp::OnLoginAuthStatusNty},
         // Plan lists longer than a short message arrive in the long format.
-        {NCEV(NVR_NC_GET_TWCHCYCLEPLAN_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
-        {NCEV(NVR_NC_GET_TWCHCYCLEPLAN_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp},
+        {NVR_NC_GET_TWCHCYCLEPLAN_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
+        {NVR_NC_GET_TWCHCYCLEPLAN_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp},
         TV_PAIR(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK, NVR_NC_CTRL_TWCHNCYCLEPLAN_NACK, 0, OnCtrlTwChnCyclePlanRsp),
         TV_PAIR(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_SAVE_TWCHNCYCLEPLAN_NACK, 0, OnSaveTwChnCyclePlanRsp),
-        {NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_TV_CHA_PRO_SAV_NTY,
-         &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
+        {NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_TV_CHA_PRO_SAV_NTY, &CTVDisp::OnGetTwChnCyclePlanRsp,
+         DISP_BOTH},
         TV_PAIR(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK, 0, OnCtrlTwProjCyclePlan40Rsp),
         TV_PAIR(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_NACK, WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES,
                 OnGetTwProjCyclePlan40Rsp),
@@ -189,7 +186,7 @@ int CTVDisp::LoadTvWallScheme(const uint8_t rec[2346]) {
 void CTVDisp::OnLoadTvWallSchemeRsp(const Row& row, const TDispMsg& msg) {
     if (row.eKind == DISP_EV_NTY) {
         if (msg.IsTimeout()) return;
-        if (row.wEvent == NCEV(NVR40_NC_TW_DO1S_DECCAP_OVER_NTY)) {
+        if (row.wEvent == NVR40_NC_TW_DO1S_DECCAP_OVER_NTY) {
             NcLogInfo("nclib收到超出解码器能力通知\n");
             m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
         } else {
@@ -230,8 +227,7 @@ int CTVDisp::SaveTvWallStyle(const uint8_t rec[2346]) {
 void CTVDisp::OnSaveTvWallStyleRsp(const Row& row, const TDispMsg& msg) {
     if (row.eKind == DISP_EV_NTY) {
         // The fourth part of the changed styles completes the set of sixteen.
-        if (msg.wEvent == NCEV(NVR20_NC_CHANGED_TVWALLSTYLE4_NTY) && m_cCore.Data())
-            m_cCore.Data()->SetTvWallStyleCount(16);
+        if (msg.wEvent == NVR20_NC_CHANGED_TVWALLSTYLE4_NTY && m_cCore.Data()) m_cCore.Data()->SetTvWallStyleCount(16);
         return;
     }
     SyncOutcome(row, msg, 0, 0, "保存电视墙预案失败!错误码:%d\n");

@@ -2,9 +2,9 @@
 
 #include "nvrlink/dispatch/disp_names.h"
 
-#define USER_OP(name, mode, req, ack, nack)                        \
-    {                                                              \
-        name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+#define USER_OP(name, mode, req, ack, nack)      \
+    {                                            \
+        name, DISP_OP_##mode, req, { ack, nack } \
     }
 
 std::span<const TDispOpDef> CUserDisp::Ops() {
@@ -57,16 +57,16 @@ std::span<const TDispOpDef> CUserDisp::Ops() {
 }
 
 #define USER_SYNC(ack, nack, fn) \
-    {NCEV(ack), DISP_EV_ACK, 0, &CUserDisp::fn}, { NCEV(nack), DISP_EV_NACK, 0, &CUserDisp::fn }
+    {ack, DISP_EV_ACK, 0, &CUserDisp::fn}, { nack, DISP_EV_NACK, 0, &CUserDisp::fn }
 #define USER_POST(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, wm, &CUserDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CUserDisp::fn }
+    {ack, DISP_EV_ACK, wm, &CUserDisp::fn}, { nack, DISP_EV_NACK, wm, &CUserDisp::fn }
 
 std::span<const CUserDisp::Row> CUserDisp::Events() {
     static const Row rows[] = {
         USER_POST(NVR_NC_ADD_USER_ACK, NVR_NC_ADD_USER_NACK, WM_NCLIB_ADD_USER_RES, OnPostRsp),
         USER_SYNC(NVR_NC_DEL_USER_ACK, NVR_NC_DEL_USER_NACK, OnSyncRsp),
         USER_POST(NVR_NC_GET_ALLUSER_ACK, NVR_NC_GET_ALLUSER_NACK, WM_NCLIB_GET_ALL_USER_INF_RES, OnPostRsp),
-        {NCEV(NVR_NC_ALLUSER_NTF), DISP_EV_NTY, WM_NCLIB_GET_ALL_USER_INF_NTF, &CUserDisp::OnAllUserNtf},
+        {NVR_NC_ALLUSER_NTF, DISP_EV_NTY, WM_NCLIB_GET_ALL_USER_INF_NTF, &CUserDisp::OnAllUserNtf},
         USER_SYNC(NVR_NC_GET_USERINFOEXT_ACK, NVR_NC_GET_USERINFOEXT_NACK, OnGetUserFullInfRsp),
         USER_SYNC(NVR_NC_MODIFY_USER_ACK, NVR_NC_MODIFY_USER_NACK, OnSyncRsp),
         USER_SYNC(NVR_NC_MODIFY_PWD_ACK, NVR_NC_MODIFY_PWD_NACK, OnSyncRsp),
@@ -74,29 +74,26 @@ std::span<const CUserDisp::Row> CUserDisp::Events() {
         USER_SYNC(NVR_NC_STOP_USER_ACK, NVR_NC_STOP_USER_NACK, OnSyncRsp),
         USER_POST(NVR_NC_GET_DEFUSERCHNPRI_ACK, NVR_NC_GET_DEFUSERCHNPRI_NACK, WM_NCLIB_USER_DEF_PRI_CHA_RES,
                   OnDefUserChnPriRsp),
-        {NCEV(NC_NVR_DEFUSERCHNPRI_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_GET_USER_DEF_PRI_RES, nullptr},
-        {NCEV(NVR_NC_SET_DEFAULTUSERPRI_ACK), DISP_EV_ACK, WM_NCLIB_SET_USER_DEF_PRI_RES, nullptr},
-        {NCEV(NVR_NC_SET_DEFAULTUSERPRI_NACK), DISP_EV_NACK, WM_NCLIB_SET_USER_DEF_PRI_RES, nullptr},
+        {NC_NVR_DEFUSERCHNPRI_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_GET_USER_DEF_PRI_RES, nullptr},
+        {NVR_NC_SET_DEFAULTUSERPRI_ACK, DISP_EV_ACK, WM_NCLIB_SET_USER_DEF_PRI_RES, nullptr},
+        {NVR_NC_SET_DEFAULTUSERPRI_NACK, DISP_EV_NACK, WM_NCLIB_SET_USER_DEF_PRI_RES, nullptr},
         USER_SYNC(NVR20_NC_GET_USERLIST_ACK, NVR20_NC_GET_USERLIST_NACK, OnGetUserListRsp),
-        {NCEV(NVR_NC_USER_LIST_NTF), DISP_EV_NTY, 0, &CUserDisp::OnGetUserListRsp},
+        {NVR_NC_USER_LIST_NTF, DISP_EV_NTY, 0, &CUserDisp::OnGetUserListRsp},
         USER_SYNC(NVR_NC_REPLACE_PWD_ACK, NVR_NC_REPLACE_PWD_NACK, OnReplacePwdRsp),
         USER_SYNC(NVR_NC_GET_USERPRI_ACK, NVR_NC_GET_USERPRI_NACK, OnGetUserPriRsp),
         USER_SYNC(NVR_NC_SET_USERPRI_ACK, NVR_NC_SET_USERPRI_NACK, OnSyncRsp),
         USER_POST(NVR_NC_LOGIN_ACK, NVR_NC_LOGIN_NACK, WM_NCLIB_USER_LOGIN_RES, OnLoginRsp),
-        {NCEV(NVR_NC_GUI_LOGOUT_ACK), DISP_EV_ACK, WM_NCLIB_USER_LOGOUT_RES, nullptr},
-        {NCEV(NVR_NC_GUI_LOGOUT_NACK), DISP_EV_NACK, WM_NCLIB_USER_LOGOUT_RES, nullptr},
-        {NCEV(NVR_NC_LOGOUT_NTF), DISP_EV_NTY, WM_NCLIB_NVR_LOGOUT_NTY, &CUserDisp::OnNvrLogoutNotify},
-        {NCEV(NVR_NC_USER_INFO_CHG_NTF), DISP_EV_NTY, WM_NCLIB_USERINFO_CHANGED_NTY,
-         &CUserDisp::OnNvrUserInfoChangedNotify},
-        {NCEV(NVR_NC_USERPRI_CHANGED_NTF), DISP_EV_NTY, WM_NCLIB_USERPRI_CHANGED_NTY,
-         &CUserDisp::OnNvrUserPriChangedNotify},
+        {NVR_NC_GUI_LOGOUT_ACK, DISP_EV_ACK, WM_NCLIB_USER_LOGOUT_RES, nullptr},
+        {NVR_NC_GUI_LOGOUT_NACK, DISP_EV_NACK, WM_NCLIB_USER_LOGOUT_RES, nullptr},
+        {NVR_NC_LOGOUT_NTF, DISP_EV_NTY, WM_NCLIB_NVR_LOGOUT_NTY, &CUserDisp::OnNvrLogoutNotify},
+        {NVR_NC_USER_INFO_CHG_NTF, DISP_EV_NTY, WM_NCLIB_USERINFO_CHANGED_NTY, &CUserDisp::OnNvrUserInfoChangedNotify},
+        {NVR_NC_USERPRI_CHANGED_NTF, DISP_EV_NTY, WM_NCLIB_USERPRI_CHANGED_NTY, &CUserDisp::OnNvrUserPriChangedNotify},
         USER_SYNC(NVR_NC_GET_RESETINFO_ACK, NVR_NC_GET_RESETINFO_NACK, OnSyncRsp),
-        {NCEV(NVR_NC_RECOVER_ADMINPWD_NTY), DISP_EV_NTY, WM_NCLIB_RECOVER_ADMINPWD_NTY,
-         &CUserDisp::OnRecoverAdminPwdNty},
+        {NVR_NC_RECOVER_ADMINPWD_NTY, DISP_EV_NTY, WM_NCLIB_RECOVER_ADMINPWD_NTY, &CUserDisp::OnRecoverAdminPwdNty},
         USER_SYNC(NVR_NC_RECOVER_ADMINPWD_ACK, NVR_NC_RECOVER_ADMINPWD_NACK, OnSyncRsp),
         USER_POST(NVR20_NC_GET_ALL_USERBASEINFO_ACK, NVR20_NC_GET_ALL_USERBASEINFO_NACK,
                   WM_NCLIB_GET_ALL_USER_BASEINFO_RES, OnGetAllUserBaseInfoRsp),
-        {NCEV(NVR20_NC_GET_ALL_USERBASEINFO_NTY), DISP_EV_NTY, WM_NCLIB_GET_ALL_USER_BASEINFO_NTY,
+        {NVR20_NC_GET_ALL_USERBASEINFO_NTY, DISP_EV_NTY, WM_NCLIB_GET_ALL_USER_BASEINFO_NTY,
          &CUserDisp::OnAllUserBaseInfoNty},
         USER_SYNC(NVR20_NC_ADD_USERINFO_ACK, NVR20_NC_ADD_USERINFO_NACK, OnSyncRsp),
         USER_SYNC(NVR20_NC_DEL_USERINFO_ACK, NVR20_NC_DEL_USERINFO_NACK, OnSyncRsp),
@@ -104,8 +101,7 @@ std::span<const CUserDisp::Row> CUserDisp::Events() {
         USER_SYNC(NVR20_NC_GET_USERBASEINFO_ACK, NVR20_NC_GET_USERBASEINFO_NACK, OnExactOr10),
         USER_SYNC(NVR20_NC_STOP_USERINFO_ACK, NVR20_NC_STOP_USERINFO_NACK, OnSyncRsp),
         USER_SYNC(NVR20_NC_MOD_USERPWD_ACK, NVR20_NC_MOD_USERPWD_NACK, OnSyncRsp),
-        {NCEV(NVR20_NC_USERINFO_CHG_NTF), DISP_EV_NTY, WM_NCLIB_USERBASEINFO_CHANGED_NTY,
-         &CUserDisp::OnUserInfoChangedNty20},
+        {NVR20_NC_USERINFO_CHG_NTF, DISP_EV_NTY, WM_NCLIB_USERBASEINFO_CHANGED_NTY, &CUserDisp::OnUserInfoChangedNty20},
         USER_SYNC(NVR20_NC_RESET_USERPWD_ACK, NVR20_NC_RESET_USERPWD_NACK, OnSyncRsp),
         USER_SYNC(NVR20_NC_SET_DEFAULTUSER_ACK, NVR20_NC_SET_DEFAULTUSER_NACK, OnSyncRsp),
     };

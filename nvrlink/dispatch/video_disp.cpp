@@ -17,21 +17,21 @@ constexpr uint32_t kDstChnOff = 21;
 constexpr uint32_t kSchemeCompactLen = 595;
 constexpr uint32_t kSchemeCompactChn = 70;
 
-#define VOP(op, mode, req, ack, nack)                  \
-    {                                                  \
-        op, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+#define VOP(op, mode, req, ack, nack) \
+    {                                 \
+        op, mode, req, { ack, nack }  \
     }
 
 }  // namespace
 
 std::span<const TDispOpDef> CVideoDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {kOpSendKeyFrameCmd, DISP_OP_POSTS, NCEV(CMSI_NVR_SENDKEYFRAME_CMD), {0, 0}},
-        {kOpStartMonitor, DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
-        {kOpStartMonitorEx, DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
+        {kOpSendKeyFrameCmd, DISP_OP_POSTS, CMSI_NVR_SENDKEYFRAME_CMD, {0, 0}},
+        {kOpStartMonitor, DISP_OP_POSTS, NC_NVR_START_MONITOR_REQ, {0, 0}},
+        {kOpStartMonitorEx, DISP_OP_POSTS, NC_NVR_START_MONITOR_REQ, {0, 0}},
         VOP(kOpStopMonitor, DISP_OP_TRACKED, NC_NVR_STOP_MONITOR_REQ, NVR_NC_STOP_MONITOR_ACK,
             NVR_NC_STOP_MONITOR_NACK),
-        {kOpSwitchMonitor, DISP_OP_POSTS, NCEV(NC_NVR_SWITCH_MONITOR_REQ), {0, 0}},
+        {kOpSwitchMonitor, DISP_OP_POSTS, NC_NVR_SWITCH_MONITOR_REQ, {0, 0}},
         VOP(kOpChangeMpuStyle, DISP_OP_TRACKED, NC_NVR_CHANGE_MPUSTYLE_REQ, NVR_NC_CHANGE_MPUSTYLE_ACK,
             NVR_NC_CHANGE_MPUSTYLE_NACK),
         VOP(kOpStart3mPlayBack, DISP_OP_TRACKED, NC_NVR_START_3MPLAYBACK_REQ, NVR_NC_START_3MPLAYBACK_ACK,
@@ -108,91 +108,91 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
     const uint16_t schDel = WM_NCLIB_VIEW_PRO_DEL_RES, schMod = WM_NCLIB_VIEW_PRO_MOD_RES;
     const uint16_t schSave = WM_NCLIB_VIEW_SAV_PRO_RES, sta = WM_NCLIB_VIEW_UPD_STA_RES;
     static const Row rows[] = {
-        {NCEV(NVR_NC_START_3MPLAYBACK_ACK), DISP_EV_ACK, pb3s, &V::OnPostedRsp},
-        {NCEV(NVR_NC_START_3MPLAYBACK_NACK), DISP_EV_NACK, pb3s, &V::OnPostedRsp},
-        {NCEV(NVR_NC_STOP_3MPLAYBACK_ACK), DISP_EV_ACK, pb3e, &V::OnPostedRsp},
-        {NCEV(NVR_NC_STOP_3MPLAYBACK_NACK), DISP_EV_NACK, pb3e, &V::OnPostedRsp},
-        {NCEV(NVR_NC_START_MONITOR_ACK), DISP_EV_ACK, beg, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_START_MONITOR_NACK), DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_START_MONITOR_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_START_MONITOR_FAIL_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, WM_NCLIB_SENSOR_DATA_NTY, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_SWITCH_MONITOR_ACK), DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
-        {NCEV(NVR_NC_SWITCH_MONITOR_NACK), DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
-        {NCEV(NVR_NC_SWITCH_MONITOR_NTY), DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
-        {NCEV(NVR_NC_STOP_MONITOR_ACK), DISP_EV_ACK, end, &V::OnStopMonitorRsp},
-        {NCEV(NVR_NC_STOP_MONITOR_NACK), DISP_EV_NACK, end, &V::OnStopMonitorRsp},
-        {NCEV(NVR_NC_STOP_MONITOR_NTY), DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
-        {NCEV(NVR_NC_CHANGE_MPUSTYLE_ACK), DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
-        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NACK), DISP_EV_NACK, sty, &V::OnPostedRsp},
-        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STY_CHA_NTY, &V::OnPlainNty},
-        {NCEV(NVR_NC_START_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaS, nullptr},
-        {NCEV(NVR_NC_START_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaS, nullptr},
-        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CHA_CHA_NTY, nullptr},
-        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaE, nullptr},
-        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaE, nullptr},
-        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STOP_CHA_CHA_NTY, nullptr},
-        {NCEV(NVR_NC_GET_MPUCYCLEPLAN_ACK), DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
+        {NVR_NC_START_3MPLAYBACK_ACK, DISP_EV_ACK, pb3s, &V::OnPostedRsp},
+        {NVR_NC_START_3MPLAYBACK_NACK, DISP_EV_NACK, pb3s, &V::OnPostedRsp},
+        {NVR_NC_STOP_3MPLAYBACK_ACK, DISP_EV_ACK, pb3e, &V::OnPostedRsp},
+        {NVR_NC_STOP_3MPLAYBACK_NACK, DISP_EV_NACK, pb3e, &V::OnPostedRsp},
+        {NVR_NC_START_MONITOR_ACK, DISP_EV_ACK, beg, &V::OnStartMonitorRsp},
+        {NVR_NC_START_MONITOR_NACK, DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
+        {NVR_NC_START_MONITOR_NTY, DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
+        {NVR_NC_START_MONITOR_FAIL_NTY, DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
+        {NVR_NC_GETSENSORDATA_NTY, DISP_EV_NTY, WM_NCLIB_SENSOR_DATA_NTY, &V::OnStartMonitorRsp},
+        {NVR_NC_SWITCH_MONITOR_ACK, DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
+        {NVR_NC_SWITCH_MONITOR_NACK, DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
+        {NVR_NC_SWITCH_MONITOR_NTY, DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
+        {NVR_NC_STOP_MONITOR_ACK, DISP_EV_ACK, end, &V::OnStopMonitorRsp},
+        {NVR_NC_STOP_MONITOR_NACK, DISP_EV_NACK, end, &V::OnStopMonitorRsp},
+        {NVR_NC_STOP_MONITOR_NTY, DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
+        {NVR_NC_CHANGE_MPUSTYLE_ACK, DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
+        {NVR_NC_CHANGE_MPUSTYLE_NACK, DISP_EV_NACK, sty, &V::OnPostedRsp},
+        {NVR_NC_CHANGE_MPUSTYLE_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_STY_CHA_NTY, &V::OnPlainNty},
+        {NVR_NC_START_MPUCHNSWITCH_ACK, DISP_EV_ACK, chaS, nullptr},
+        {NVR_NC_START_MPUCHNSWITCH_NACK, DISP_EV_NACK, chaS, nullptr},
+        {NVR_NC_START_MPUCHNSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_CHA_CHA_NTY, nullptr},
+        {NVR_NC_STOP_MPUCHNSWITCH_ACK, DISP_EV_ACK, chaE, nullptr},
+        {NVR_NC_STOP_MPUCHNSWITCH_NACK, DISP_EV_NACK, chaE, nullptr},
+        {NVR_NC_STOP_MPUCHNSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_STOP_CHA_CHA_NTY, nullptr},
+        {NVR_NC_GET_MPUCYCLEPLAN_ACK, DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
         // Parts of whole cycle-plan tables; a part of 16 plans may come in either form.
-        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR_NC_GET_MPUCYCLEPLAN_NACK), DISP_EV_NACK, plans, &V::OnPostedRsp},
-        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY, nullptr},
-        {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_MPUCYCLEPLAN_CHANGED_NTY), DISP_EV_NTY, plans, &V::OnGetMpuCyclePlanRsp},
-        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planAdd, &V::OnAddMpuCyclePlanRsp},
-        {NCEV(NVR_NC_ADD_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planAdd, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MODIFY_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planMod, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planMod, &V::OnPostedRsp},
-        {NCEV(NVR_NC_DEL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_DEL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_GET_MPUSCHEME_ACK), DISP_EV_ACK, schAll, &V::OnPostedRsp},
-        {NCEV(NVR30_NC_GET_MPUSCHEME1_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUSCHEME2_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_MPUSCHEME4_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR_NC_GET_MPUSCHEME_NACK), DISP_EV_NACK, schAll, &V::OnPostedRsp},
-        {NCEV(NVR_NC_LOAD_MPUSCHEME_ACK), DISP_EV_ACK, schLoad, nullptr},
-        {NCEV(NVR_NC_LOAD_MPUSCHEME_NACK), DISP_EV_NACK, schLoad, nullptr},
-        {NCEV(NVR_NC_LOAD_MPUSCHEME_NTY), DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
-        {NCEV(NVR_NC_DEL_MPUSCHEME_ACK), DISP_EV_ACK, schDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_DEL_MPUSCHEME_NACK), DISP_EV_NACK, schDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_PRO_MOD_NTY, &V::OnPlainNty},
-        {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR30_NC_MPUSCHEME_CHANGED4_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NCEV(NVR_NC_ADD_MPUSCHEME_ACK), DISP_EV_ACK, schAdd, &V::OnPostedRsp},
-        {NCEV(NVR_NC_ADD_MPUSCHEME_NACK), DISP_EV_NACK, schAdd, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MODIFY_MPUSCHEME_ACK), DISP_EV_ACK, schMod, nullptr},
-        {NCEV(NVR_NC_MODIFY_MPUSCHEME_NACK), DISP_EV_NACK, schMod, nullptr},
-        {NCEV(NVR_NC_GET_MPUSTATUS_ACK), DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
-        {NCEV(NVR_NC_GET_MPUSTATUS_NACK), DISP_EV_NACK, sta, &V::OnPostedRsp},
-        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_UPD_STA_NTY, &V::OnGetMpuStatusRsp},
-        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_MUP_STATUS_CHANGED, &V::OnGetMpuStatusRsp},
-        {NCEV(NVR_NC_REFRESH_SECSTATUS_NTY), DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
-        {NCEV(NVR_NC_CHANNEL_FOCUS_ACK), DISP_EV_ACK, focus, nullptr},
-        {NCEV(NVR_NC_CHANNEL_FOCUS_NACK), DISP_EV_NACK, focus, nullptr},
-        {NCEV(NVR_NC_SAVE_MPUSCHEME_ACK), DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NCEV(NVR_NC_SAVE_MPUSCHEME_NACK), DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, WM_NCLIB_VIDE_LOSTPKG_NTY, nullptr},
-        {NCEV(NVR30_NC_LOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NCEV(NVR30_NC_LOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR30_NC_UNLOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NCEV(NVR30_NC_UNLOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR40_NC_PIC_ZOOM_ACK), DISP_EV_ACK, zoom, &V::OnPostedRsp},
-        {NCEV(NVR40_NC_PIC_ZOOM_NACK), DISP_EV_NACK, zoom, &V::OnPostedRsp},
+        {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_GET_MPUCYCLEPLAN2_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_GET_MPUCYCLEPLAN3_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_GET_MPUCYCLEPLAN4_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR_NC_GET_MPUCYCLEPLAN_NACK, DISP_EV_NACK, plans, &V::OnPostedRsp},
+        {NVR_NC_CTRL_MPUCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NVR_NC_CTRL_MPUCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NVR_NC_CTRL_MPUCYCLEPLAN_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY, nullptr},
+        {NVR_NC_CTRL_SECCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NVR_NC_CTRL_SECCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NVR_NC_SAVE_MPUCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NVR_NC_SAVE_MPUCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NVR_NC_MPUCYCLEPLAN_CHANGED_NTY, DISP_EV_NTY, plans, &V::OnGetMpuCyclePlanRsp},
+        {NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NVR_NC_ADD_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planAdd, &V::OnAddMpuCyclePlanRsp},
+        {NVR_NC_ADD_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planAdd, &V::OnPostedRsp},
+        {NVR_NC_MODIFY_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planMod, &V::OnPostedRsp},
+        {NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planMod, &V::OnPostedRsp},
+        {NVR_NC_DEL_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planDel, &V::OnPostedRsp},
+        {NVR_NC_DEL_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planDel, &V::OnPostedRsp},
+        {NVR_NC_GET_MPUSCHEME_ACK, DISP_EV_ACK, schAll, &V::OnPostedRsp},
+        {NVR30_NC_GET_MPUSCHEME1_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_GET_MPUSCHEME2_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_GET_MPUSCHEME3_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_GET_MPUSCHEME4_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NVR_NC_GET_MPUSCHEME_NACK, DISP_EV_NACK, schAll, &V::OnPostedRsp},
+        {NVR_NC_LOAD_MPUSCHEME_ACK, DISP_EV_ACK, schLoad, nullptr},
+        {NVR_NC_LOAD_MPUSCHEME_NACK, DISP_EV_NACK, schLoad, nullptr},
+        {NVR_NC_LOAD_MPUSCHEME_NTY, DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
+        {NVR_NC_DEL_MPUSCHEME_ACK, DISP_EV_ACK, schDel, &V::OnPostedRsp},
+        {NVR_NC_DEL_MPUSCHEME_NACK, DISP_EV_NACK, schDel, &V::OnPostedRsp},
+        {NVR_NC_MPUSCHEME_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_PRO_MOD_NTY, &V::OnPlainNty},
+        {NVR30_NC_MPUSCHEME_CHANGED1_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_MPUSCHEME_CHANGED2_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_MPUSCHEME_CHANGED3_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NVR30_NC_MPUSCHEME_CHANGED4_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NVR_NC_ADD_MPUSCHEME_ACK, DISP_EV_ACK, schAdd, &V::OnPostedRsp},
+        {NVR_NC_ADD_MPUSCHEME_NACK, DISP_EV_NACK, schAdd, &V::OnPostedRsp},
+        {NVR_NC_MODIFY_MPUSCHEME_ACK, DISP_EV_ACK, schMod, nullptr},
+        {NVR_NC_MODIFY_MPUSCHEME_NACK, DISP_EV_NACK, schMod, nullptr},
+        {NVR_NC_GET_MPUSTATUS_ACK, DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
+        {NVR_NC_GET_MPUSTATUS_NACK, DISP_EV_NACK, sta, &V::OnPostedRsp},
+        {NVR_NC_REFRESH_MPUSTATUS_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_UPD_STA_NTY, &V::OnGetMpuStatusRsp},
+        {NVR_NC_DISTINCT_MPUSTATUS_NTY, DISP_EV_NTY, WM_NCLIB_MUP_STATUS_CHANGED, &V::OnGetMpuStatusRsp},
+        {NVR_NC_REFRESH_SECSTATUS_NTY, DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
+        {NVR_NC_CHANNEL_FOCUS_ACK, DISP_EV_ACK, focus, nullptr},
+        {NVR_NC_CHANNEL_FOCUS_NACK, DISP_EV_NACK, focus, nullptr},
+        {NVR_NC_SAVE_MPUSCHEME_ACK, DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
+        {NVR_NC_SAVE_MPUSCHEME_NACK, DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
+        {NVR_NC_LOST_PKG_NTY, DISP_EV_NTY, WM_NCLIB_VIDE_LOSTPKG_NTY, nullptr},
+        {NVR30_NC_LOCK_MPU_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NVR30_NC_LOCK_MPU_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NVR30_NC_UNLOCK_MPU_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NVR30_NC_UNLOCK_MPU_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NVR40_NC_PIC_ZOOM_ACK, DISP_EV_ACK, zoom, &V::OnPostedRsp},
+        {NVR40_NC_PIC_ZOOM_NACK, DISP_EV_NACK, zoom, &V::OnPostedRsp},
     };
     return rows;
 }
@@ -381,10 +381,10 @@ void CVideoDisp::OnStartMonitorRsp(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     } else if (row.eKind != DISP_EV_NTY) {
         m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
-    } else if (row.wEvent == NCEV(NVR_NC_GETSENSORDATA_NTY)) {
+    } else if (row.wEvent == NVR_NC_GETSENSORDATA_NTY) {
         m_cCore.Send(row.wWm, NCLIB_FAIL, msg.pBody, msg.dwLen, msg);
     } else {
-        const bool ok = row.wEvent == NCEV(NVR_NC_START_MONITOR_NTY);
+        const bool ok = row.wEvent == NVR_NC_START_MONITOR_NTY;
         if (ViewFiltered(msg, ok ? "NVR_NC_START_MONITOR_NTY" : "NVR_NC_START_MONITOR_FAIL_NTY")) return;
         NcLogInfo(ok ? "WM_NCLIB_BEG_VIEW_NTY, NCLIB_SUC \n" : "WM_NCLIB_BEG_VIEW_NTY, NCLIB_FAIL \n");
         m_cCore.Send(row.wWm, ok ? NCLIB_SUC : NCLIB_FAIL, msg.pBody, msg.dwLen, msg);
@@ -495,10 +495,10 @@ void CVideoDisp::OnCyclePlanPart(const Row& row, const TDispMsg& msg) {
         OnPostedRsp(row, msg);
         return;
     }
-    const uint16_t get[4] = {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK),
-                             NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK)};
-    const uint16_t chg[4] = {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY), NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY),
-                             NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY), NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY)};
+    const uint16_t get[4] = {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, NVR30_NC_GET_MPUCYCLEPLAN2_ACK,
+                             NVR30_NC_GET_MPUCYCLEPLAN3_ACK, NVR30_NC_GET_MPUCYCLEPLAN4_ACK};
+    const uint16_t chg[4] = {NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY, NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY,
+                             NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY, NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY};
     uint32_t part = PartOf(row.wEvent, get);
     ETable t = TB_PLAN_GET;
     if (!part) {
@@ -524,10 +524,10 @@ void CVideoDisp::OnSchemePart(const Row& row, const TDispMsg& msg) {
         OnPostedRsp(row, msg);
         return;
     }
-    const uint16_t get[4] = {NCEV(NVR30_NC_GET_MPUSCHEME1_ACK), NCEV(NVR30_NC_GET_MPUSCHEME2_ACK),
-                             NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), NCEV(NVR30_NC_GET_MPUSCHEME4_ACK)};
-    const uint16_t chg[4] = {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY),
-                             NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), NCEV(NVR30_NC_MPUSCHEME_CHANGED4_NTY)};
+    const uint16_t get[4] = {NVR30_NC_GET_MPUSCHEME1_ACK, NVR30_NC_GET_MPUSCHEME2_ACK, NVR30_NC_GET_MPUSCHEME3_ACK,
+                             NVR30_NC_GET_MPUSCHEME4_ACK};
+    const uint16_t chg[4] = {NVR30_NC_MPUSCHEME_CHANGED1_NTY, NVR30_NC_MPUSCHEME_CHANGED2_NTY,
+                             NVR30_NC_MPUSCHEME_CHANGED3_NTY, NVR30_NC_MPUSCHEME_CHANGED4_NTY};
     const bool ext = msg.bExt;
     uint32_t part = PartOf(row.wEvent, get);
     bool changed = false;
@@ -565,7 +565,7 @@ void CVideoDisp::OnGetMpuStatusRsp(const Row& row, const TDispMsg& msg) {
         OnPostedRsp(row, msg);
         return;
     }
-    if (row.wEvent == NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY)) {
+    if (row.wEvent == NVR_NC_DISTINCT_MPUSTATUS_NTY) {
         m_cCore.Post(row.wWm, NCLIB_SUC, msg.Byte(0), msg);
         return;
     }

@@ -129,18 +129,18 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
     EXPECT_EQ(adapter->IsLargeChannelModel(), nvr->GetLibData()->IsSupportedNvr() != 0);
 
     // A configuration read waits for the NVR's answer and fills the caller's record.
-    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NCEV(NC_NVR_GET_CONFIG_REQ));
-    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
+    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NC_NVR_GET_CONFIG_REQ);
+    sim.SetHandler(NC_NVR_GET_CONFIG_REQ,
                    [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
                        if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
                        std::vector<uint8_t> reply(3 + 119, 0);
                        reply[1] = 119;
                        std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
-                       s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
+                       s.Reply(session, NVR_NC_GET_CONFIG_ACK, reply.data(), uint32_t(reply.size()), r.wValue);
                    });
     uint8_t base[119] = {};
     EXPECT_EQ(adapter->GetSystemParam(0, base, sizeof base), 0);
-    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), config);
+    sim.SetHandler(NC_NVR_GET_CONFIG_REQ, config);
     EXPECT_STREQ(reinterpret_cast<const char*>(base + 9), "Hall NVR");
 
     // The alarm notice: the whole alarm item goes out as the NVR's 797-byte record; a
@@ -153,7 +153,7 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             for (const nvrsim::TSimRequest& r : sim.Requests())
-                if (r.wEvent == NCEV(NVR_NVR_NVR_ALARM_NTY)) return r.body.size() >= 797 && r.body[2] == 3;
+                if (r.wEvent == NVR_NVR_NVR_ALARM_NTY) return r.body.size() >= 797 && r.body[2] == 3;
             return false;
         },
         30000));

@@ -265,10 +265,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         EXPECT_EQ(placed.top - pageRc.top, strip.top - 120);
         EXPECT_EQ(placed.right - placed.left, 170);
         EXPECT_EQ(placed.bottom - placed.top, 120);
-        ASSERT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ), 5000, 1), 1);
+        ASSERT_GE(sim.WaitRequest(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, 5000, 1), 1);
         std::vector<uint8_t> asked;
         for (const nvrsim::TSimRequest& r : sim.Requests())
-            if (r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ)) asked = r.body;
+            if (r.wEvent == NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) asked = r.body;
         ASSERT_EQ(asked.size(), 531u);
         EXPECT_EQ(asked[0], 1);
         EXPECT_EQ(asked[1], 1);
@@ -286,8 +286,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         // The mouse moving on over the same object asks nothing more and keeps the picture.
         auto askedCount = [&] {
             int n = 0;
-            for (const nvrsim::TSimRequest& r : sim.Requests())
-                n += r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ);
+            for (const nvrsim::TSimRequest& r : sim.Requests()) n += r.wEvent == NC_NVR_GET_SINGLE_MONTION_OBJ_REQ;
             return n;
         };
         const int askedBefore = askedCount();
@@ -313,7 +312,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(0, key, sizeof key));
     EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(ins, nullptr, sizeof key));
     EXPECT_TRUE(f->Keyboards()->SendKeyToNvr(ins, key, sizeof key));
-    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
+    EXPECT_GE(sim.WaitRequest(NC_NVR_KEYBOARD_MSG_REQ, 5000, 1), 1);
 
     // The TV-wall tree: the NVR (folded) with its decoder group and its camera channels.
     CMonitorListUI* wall = f->TvWallPage()->TvWallTree();
@@ -373,13 +372,13 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_GE(scale->Bars().size(), 2u);
     std::vector<uint8_t> start;
     for (const nvrsim::TSimRequest& r : sim.Requests())
-        if (r.wEvent == NCEV(NC_NVR30_START_PLAYREC_REQ)) start = r.body;
+        if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) start = r.body;
     ASSERT_EQ(start.size(), 60u);
     EXPECT_EQ(start[0], 3);                              // on a decoder output
     EXPECT_EQ(start[22], 1);                             // decoder device
     EXPECT_EQ(start[27], 2);                             // its output
     EXPECT_EQ(task->m_dwCurTime, LoadLe32(&start[55]));  // the NVR began where the start asked
-    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR30_PLAYREC_VCRCTRL_CMD), 5000, 1), 1);
+    EXPECT_GE(sim.WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 1), 1);
     EXPECT_EQ(body->m_anPlayState[0], 3);  // the pane's title: playing
     playback->Ctrl().PausePlay(0);
     EXPECT_EQ(task->m_nPlayState, kPlayPaused);
@@ -398,18 +397,18 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
 
     // The asset list: the NVR's name from its base configuration, one line per device of
     // its cache; a file that cannot be written fails the export.
-    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NCEV(NC_NVR_GET_CONFIG_REQ));
-    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
+    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NC_NVR_GET_CONFIG_REQ);
+    sim.SetHandler(NC_NVR_GET_CONFIG_REQ,
                    [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
                        if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
                        std::vector<uint8_t> reply(3 + 119, 0);  // type 0, length 119, the base configuration
                        reply[1] = 119;
                        std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
-                       s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
+                       s.Reply(session, NVR_NC_GET_CONFIG_ACK, reply.data(), uint32_t(reply.size()), r.wValue);
                    });
     const std::string assets = (s_dir->Path() / "assets.txt").string();
     ASSERT_TRUE(f->ExportAssetList(assets.c_str()));
-    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), config);
+    sim.SetHandler(NC_NVR_GET_CONFIG_REQ, config);
     std::ifstream file(assets);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);

@@ -27,9 +27,9 @@ using RecordUnit = DispUnit<CNVRRecord>;
 }  // namespace
 
 TEST_F(VideoUnit, MonitorResultsPackTheDestinationChannel) {
-    ASSERT_EQ(Feed(NCEV(NVR_NC_START_MONITOR_NACK), View(2, 9), 7), 1);
-    ASSERT_EQ(Feed(NCEV(NVR_NC_SWITCH_MONITOR_ACK), View(2, 5)), 1);
-    ASSERT_EQ(Timeout(NCEV(NVR_NC_STOP_MONITOR_ACK)), 1);
+    ASSERT_EQ(Feed(NVR_NC_START_MONITOR_NACK, View(2, 9), 7), 1);
+    ASSERT_EQ(Feed(NVR_NC_SWITCH_MONITOR_ACK, View(2, 5)), 1);
+    ASSERT_EQ(Timeout(NVR_NC_STOP_MONITOR_ACK), 1);
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_BEG_VIEW_RES);
     EXPECT_EQ(Got()[0].result, 51);
@@ -42,11 +42,11 @@ TEST_F(VideoUnit, MonitorResultsPackTheDestinationChannel) {
 }
 
 TEST_F(VideoUnit, ViewNotificationsFilteredAndSized) {
-    Feed(NCEV(NVR_NC_START_MONITOR_NTY), View(1, 4));  // the NVR's own output: logged only
-    Feed(NCEV(NVR_NC_STOP_MONITOR_NTY), View(2, 4));   // ignored
-    Feed(NCEV(NVR_NC_START_MONITOR_FAIL_NTY), View(2, 4, 40));
-    Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 40), 7);
-    Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 3));  // short: padded to the record
+    Feed(NVR_NC_START_MONITOR_NTY, View(1, 4));  // the NVR's own output: logged only
+    Feed(NVR_NC_STOP_MONITOR_NTY, View(2, 4));   // ignored
+    Feed(NVR_NC_START_MONITOR_FAIL_NTY, View(2, 4, 40));
+    Feed(NVR_NC_SWITCH_MONITOR_NTY, View(2, 6, 40), 7);
+    Feed(NVR_NC_SWITCH_MONITOR_NTY, View(2, 6, 3));  // short: padded to the record
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_BEG_VIEW_NTY);
     EXPECT_EQ(Got()[0].result, NCLIB_FAIL);
@@ -58,10 +58,10 @@ TEST_F(VideoUnit, ViewNotificationsFilteredAndSized) {
 }
 
 TEST_F(VideoUnit, OutputStatusAndStyle) {
-    Feed(NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), {4});
-    Feed(NCEV(NVR_NC_CHANGE_MPUSTYLE_ACK), {9, 0, 0, 0});
-    Feed(NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), {0, 2});
-    Feed(NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), {0, 1});
+    Feed(NVR_NC_DISTINCT_MPUSTATUS_NTY, {4});
+    Feed(NVR_NC_CHANGE_MPUSTYLE_ACK, {9, 0, 0, 0});
+    Feed(NVR_NC_ADD_MPUCYCLEPLAN_ACK, {0, 2});
+    Feed(NVR_NC_ADD_MPUCYCLEPLAN_ACK, {0, 1});
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_MUP_STATUS_CHANGED);
     EXPECT_EQ(Got()[0].lParam, 4u);
@@ -72,8 +72,8 @@ TEST_F(VideoUnit, OutputStatusAndStyle) {
 
 TEST_F(VideoUnit, SchemePartsAssembleOncePerTable) {
     std::vector<uint8_t> part(16 * 1155, 0);
-    const uint16_t p[4] = {NCEV(NVR30_NC_GET_MPUSCHEME1_ACK), NCEV(NVR30_NC_GET_MPUSCHEME2_ACK),
-                           NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), NCEV(NVR30_NC_GET_MPUSCHEME4_ACK)};
+    const uint16_t p[4] = {NVR30_NC_GET_MPUSCHEME1_ACK, NVR30_NC_GET_MPUSCHEME2_ACK, NVR30_NC_GET_MPUSCHEME3_ACK,
+                           NVR30_NC_GET_MPUSCHEME4_ACK};
     for (uint16_t e : {p[0], p[1], p[2], p[3]}) Feed(e, std::vector<uint8_t>(100, 1), 6);
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_VIEW_ALL_PRO_LOAD_RES);
@@ -87,8 +87,8 @@ TEST_F(VideoUnit, SchemePartsAssembleOncePerTable) {
 }
 
 TEST_F(VideoUnit, CyclePlanPartsGiveThePlanKind) {
-    const uint16_t p[4] = {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK),
-                           NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK)};
+    const uint16_t p[4] = {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, NVR30_NC_GET_MPUCYCLEPLAN2_ACK,
+                           NVR30_NC_GET_MPUCYCLEPLAN3_ACK, NVR30_NC_GET_MPUCYCLEPLAN4_ACK};
     Feed(p[0], {0, 2});  // first plan: a scheme cycle plan
     for (int i = 1; i < 4; i++) Feed(p[i], {});
     ASSERT_EQ(Got().size(), 1u);
@@ -97,11 +97,11 @@ TEST_F(VideoUnit, CyclePlanPartsGiveThePlanKind) {
 }
 
 TEST_F(AudioUnit, CallResultsAndVolumes) {
-    Feed(NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK), {3, 1, 0, 0}, 7);
-    Feed(NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), {0, 5, 0, 0, 0});  // not applied: nothing
-    Feed(NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), {1, 5, 0, 0, 8});
-    Feed(NCEV(NVR40_NC_BROADCASTINFO_NTY), {1, 2});
-    Feed(NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), {3, 1, 2, 0, 9, 9});
+    Feed(NVR_NC_START_SENDAUDIOTODVS_NACK, {3, 1, 0, 0}, 7);
+    Feed(NVR20_NC_DECVOLUME_CTRL_ACK, {0, 5, 0, 0, 0});  // not applied: nothing
+    Feed(NVR20_NC_DECVOLUME_CTRL_ACK, {1, 5, 0, 0, 8});
+    Feed(NVR40_NC_BROADCASTINFO_NTY, {1, 2});
+    Feed(NVR_NC_STOP_SENDAUDIOTODVS_ACK, {3, 1, 2, 0, 9, 9});
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
     EXPECT_EQ(Got()[0].lParam, (7u << 16) | (1u << 8) | 3u);
@@ -116,9 +116,9 @@ TEST_F(AudioUnit, CallResultsAndVolumes) {
 }
 
 TEST_F(RecordUnit, SearchPagesAndCounts) {
-    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), std::vector<uint8_t>(4 + 3 * 708, 0));
-    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), std::vector<uint8_t>(4 + 25 * 708, 0));  // cut to 20 files
-    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), {1, 2});                                 // shorter than its head
+    Feed(NVR_NC_QUERY_RECORD_NTY, std::vector<uint8_t>(4 + 3 * 708, 0));
+    Feed(NVR_NC_QUERY_RECORD_NTY, std::vector<uint8_t>(4 + 25 * 708, 0));  // cut to 20 files
+    Feed(NVR_NC_QUERY_RECORD_NTY, {1, 2});                                 // shorter than its head
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(U32At(Got()[0].rec, 0), 3u);
     EXPECT_EQ(Got()[0].rec.size(), 2132u);
@@ -131,7 +131,7 @@ TEST_F(RecordUnit, EventSearchItemFormsByVersion) {
     // Version 12800: 24-byte items widened to 42 bytes.
     data->SetVersion(12800);
     std::vector<uint8_t> body(19 + 48, 0xAA);
-    FeedEx(NCEV(NVR30_NC_QUERY_DVSREC_NTY), body, 5);
+    FeedEx(NVR30_NC_QUERY_DVSREC_NTY, body, 5);
     ASSERT_EQ(Got().size(), 1u);
     const auto& r = Got()[0].rec;
     ASSERT_EQ(r.size(), 109u);
@@ -144,21 +144,21 @@ TEST_F(RecordUnit, EventSearchItemFormsByVersion) {
     EXPECT_EQ(r[107] | r[108] << 8, 5);
     // Version 12822: full items; a page of 600 is cut to the 512 items a record holds.
     data->SetVersion(12822);
-    FeedEx(NCEV(NVR30_NC_QUERY_DVSREC_NTY), std::vector<uint8_t>(19 + 600 * 42, 1));
+    FeedEx(NVR30_NC_QUERY_DVSREC_NTY, std::vector<uint8_t>(19 + 600 * 42, 1));
     EXPECT_EQ(U32At(Got()[1].rec, 0), 512u);
     EXPECT_EQ(Got()[1].rec.size(), 512u * 42 + 25);
-    Feed(NCEV(NVR30_NC_QUERY_TAG_NTY), std::vector<uint8_t>(10, 0));
+    Feed(NVR30_NC_QUERY_TAG_NTY, std::vector<uint8_t>(10, 0));
     EXPECT_EQ(U32At(Got()[2].rec, 0), 0u);
 }
 
 TEST_F(RecordUnit, TaggedNackRecords) {
-    Feed(NCEV(NVR30_NC_GET_RECMONTHLIST_NACK), {}, 9, 3);
+    Feed(NVR30_NC_GET_RECMONTHLIST_NACK, {}, 9, 3);
     std::vector<uint8_t> start(60, 0);
     start[0] = 1;
     start[1] = 2, start[3] = 1;  // play task id (1 << 16) | 2
     start[1 + 25] = 3;           // device
     start[1 + 33] = 6000 & 0xFF, start[1 + 34] = 6000 >> 8;
-    Feed(NCEV(NVR30_NC_START_PLAYREC_NACK), start, 5, 11);
+    Feed(NVR30_NC_START_PLAYREC_NACK, start, 5, 11);
     ASSERT_EQ(Got().size(), 2u);
     EXPECT_EQ(Got()[0].rec, (std::vector<uint8_t>{9, 0, 3, 0}));
     const auto& r = Got()[1].rec;
@@ -198,10 +198,10 @@ using PicUnit = DispUnit<CPicDisp>;
 }
 
 TEST_F(PicUnit, PicturePagesAndDeletion) {
-    Feed(NCEV(NVR_NC_QUERYGRABP_RESULT), std::vector<uint8_t>(4 + 2 * 524, 0));
-    Feed(NCEV(NVR_NC_DEL_GRABP_ACK), {});
-    Feed(NCEV(NVR_NC_DEL_GRABP_NTY), {});
-    Feed(NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), {}, 4);
+    Feed(NVR_NC_QUERYGRABP_RESULT, std::vector<uint8_t>(4 + 2 * 524, 0));
+    Feed(NVR_NC_DEL_GRABP_ACK, {});
+    Feed(NVR_NC_DEL_GRABP_NTY, {});
+    Feed(NVR20_NC_STOP_GRPBACKUP_NACK, {}, 4);
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(U32At(Got()[0].rec, 0), 2u);
     EXPECT_EQ(Got()[0].rec.size(), 1056u);
@@ -219,14 +219,14 @@ TEST_F(RecordUnit, BackupNotifications) {
     // Progress of another client's backup (byte 1 is not our connection byte) is dropped.
     std::vector<uint8_t> progress(600, 0);
     progress[1] = (uint8_t)(data->GetConnByte() + 1);
-    Feed(NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), progress);
+    Feed(NVR_NC_BACKUP_PROGGRESS_NTY, progress);
     progress[1] = data->GetConnByte();
     progress[531] = 1;
-    Feed(NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), progress);
-    Feed(NCEV(NVR30_NC_GET_RESTORESTATE_NTY), {0, 5});
-    Feed(NCEV(NVR30_NC_GET_RESTORESTATE_NTY), {1, 5});
+    Feed(NVR_NC_BACKUP_PROGGRESS_NTY, progress);
+    Feed(NVR30_NC_GET_RESTORESTATE_NTY, {0, 5});
+    Feed(NVR30_NC_GET_RESTORESTATE_NTY, {1, 5});
     data->SetVersion(12821);
-    Feed(NCEV(NVR_NC_DVD_BURN_FAILED_NTY), std::vector<uint8_t>(24, 0xAB), 6);
+    Feed(NVR_NC_DVD_BURN_FAILED_NTY, std::vector<uint8_t>(24, 0xAB), 6);
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_BAC_PRO_NTY);
     EXPECT_FALSE(Got()[1].sent);
@@ -240,13 +240,13 @@ TEST_F(RecordUnit, BackupNotifications) {
 }
 
 TEST_F(RecordUnit, RecordingNoticesAndParameterChanges) {
-    Feed(NCEV(NVR_NC_START_RECORD_NTY), {9, 0, 0});  // a device the cache does not hold
+    Feed(NVR_NC_START_RECORD_NTY, {9, 0, 0});  // a device the cache does not hold
     std::vector<uint8_t> change(8 + 145, 0);
     change[8] = 4;
     change[9] = 2;
     change[20] = 0x5A;
-    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), change);
-    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), {4, 2});  // too short for the cache: still told
+    Feed(NVR_NC_CHANGE_RECORD_CONFIG_NTY, change);
+    Feed(NVR_NC_CHANGE_RECORD_CONFIG_NTY, {4, 2});  // too short for the cache: still told
     ASSERT_EQ(Got().size(), 2u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_NVR_REC_PAR_CHA_NTY);
     EXPECT_EQ(Got()[0].lParam, 4u | 2u << 16);
@@ -287,11 +287,11 @@ TEST_F(RecordUnit, AnnouncedItemCountsAreCutToTheBody) {
         std::memcpy(&n, &rec[off], 4);
         return n;
     };
-    FeedEx(NCEV(NVR_NC_QUERY_EXTRA_NTY), withCount(30 + 2 * 14 + 5, 22, 1000));  // two spans and a part
-    FeedEx(NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), withCount(30 + 31, 22, 1));        // one object, count right
-    Feed(NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), withCount(17 + 3 * 12, 1, 70000));
-    FeedEx(NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), withCount(38 + 721, 30, 25));
-    FeedEx(NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), std::vector<uint8_t>(20, 7));  // no room for the count
+    FeedEx(NVR_NC_QUERY_EXTRA_NTY, withCount(30 + 2 * 14 + 5, 22, 1000));  // two spans and a part
+    FeedEx(NVR_NC_QUERY_MOTION_OBJ_NTY, withCount(30 + 31, 22, 1));        // one object, count right
+    Feed(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY, withCount(17 + 3 * 12, 1, 70000));
+    FeedEx(NVR_NC_QUERY_EXTRACT_TASK_NTY, withCount(38 + 721, 30, 25));
+    FeedEx(NVR_NC_UNFINISHED_EXTRACTTASK_NTY, std::vector<uint8_t>(20, 7));  // no room for the count
     ASSERT_EQ(Got().size(), 5u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY);
     EXPECT_EQ(countIn(Got()[0].rec, 22), 2u);

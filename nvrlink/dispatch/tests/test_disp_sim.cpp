@@ -25,7 +25,7 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
     // address 127.0.0.1 port 30000, mode 3.
     const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0,    0, 0, 0, 0,    0,    0, 0, 0, 0, 0, 2,
                                          0, 0, 0, 7, 0, 0, 0x7F, 0, 0, 1, 0x30, 0x75, 0, 0, 3, 0, 0, 0};
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_START_MONITOR_REQ)), golden);
+    EXPECT_EQ(LastBody(NC_NVR_START_MONITOR_REQ), golden);
     TWm res = WaitWm(WM_NCLIB_BEG_VIEW_RES);
     EXPECT_EQ(res.result, 0);
     EXPECT_EQ(res.lParam, 7u);
@@ -50,11 +50,11 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
     uint8_t extra[165] = {};
     EXPECT_EQ(video->StartMonitorEx(v, extra, sizeof(extra), 0), NCLIB_ERROR);
     EXPECT_EQ(video->StartMonitorEx(v, extra, 164, 0), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_START_MONITOR_REQ)).size(), 200u);
+    EXPECT_EQ(LastBody(NC_NVR_START_MONITOR_REQ).size(), 200u);
 }
 
 TEST_F(DispSimTest, NackAndTimeoutReachTheWindows) {
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_STOP_MONITOR_REQ), {nvrsim::EFault::Nack, 7, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_STOP_MONITOR_REQ, {nvrsim::EFault::Nack, 7, 0, 1});
     ASSERT_EQ(video->StopMonitor(View(), 0), 0);
     TWm nack = WaitWm(WM_NCLIB_END_VIEW_RES);
     EXPECT_EQ(nack.result, 51);
@@ -62,7 +62,7 @@ TEST_F(DispSimTest, NackAndTimeoutReachTheWindows) {
     // No reply at all: the response timer ends the wait and the result says so.
     Cfg()->m_dwRspTimeout = 300;
     ASSERT_EQ(video->Stop3mPlayBack(3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_STOP_3MPLAYBACK_REQ)), (std::vector<uint8_t>{3, 0, 0, 0, 0xB4, 0, 0, 0}));
+    EXPECT_EQ(LastBody(NC_NVR_STOP_3MPLAYBACK_REQ), (std::vector<uint8_t>{3, 0, 0, 0, 0xB4, 0, 0, 0}));
     TWm to = WaitWm(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES);
     EXPECT_EQ(to.result, 1);
     EXPECT_EQ(to.lParam, 0u);
@@ -120,7 +120,7 @@ TEST_F(DispSimTest, PlaybackStartVcrStop) {
     TNvrRecPlayReq play;
     play.wTag = 0x0102;
     ASSERT_EQ(record->StartPlay(play), 0);
-    std::vector<uint8_t> body = LastBody(NCEV(NC_NVR_START_PLAY_REQ));
+    std::vector<uint8_t> body = LastBody(NC_NVR_START_PLAY_REQ);
     ASSERT_EQ(body.size(), 605u);
     EXPECT_EQ(body[7], 255);
     EXPECT_EQ(body[23], 255);
@@ -132,17 +132,17 @@ TEST_F(DispSimTest, PlaybackStartVcrStop) {
 
     TNcPtzCmd cmd{0x01020304, 0x0506, 7};
     ASSERT_EQ(record->PlayVcrCtrl(cmd), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_PLAY_VCRCTRL_CMD)), (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 7, 0, 0}));
+    EXPECT_EQ(LastBody(NC_NVR_PLAY_VCRCTRL_CMD), (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 7, 0, 0}));
     EXPECT_EQ(WaitWm(WM_NCLIB_NVR_CTRL_RES).result, 0);
 
     uint8_t vcr30[11] = {1, 0, 0, 0, 2, 0, 60, 0, 0, 0, 0};
     ASSERT_EQ(record->PlayRecVcrCtrl30(vcr30, 1), 0);
-    std::vector<uint8_t> v = LastBody(NCEV(NC_NVR30_PLAYREC_VCRCTRL_CMD));
+    std::vector<uint8_t> v = LastBody(NC_NVR30_PLAYREC_VCRCTRL_CMD);
     ASSERT_EQ(v.size(), 13u);
     EXPECT_EQ(v[11], 1);
     EXPECT_EQ(v[12], 1);
 
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_STOP_PLAY_REQ), {nvrsim::EFault::Nack, 5, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_STOP_PLAY_REQ, {nvrsim::EFault::Nack, 5, 0, 1});
     ASSERT_EQ(record->StopPlay(play), 0);
     TWm stop = WaitWm(WM_NCLIB_END_NOR_PLA_RES);
     EXPECT_EQ(stop.result, 51);
@@ -155,32 +155,32 @@ TEST_F(DispSimTest, DownloadScramblesACopy) {
     std::strcpy(head.achPassword, "admin123");
     TNvrRecFile file;
     ASSERT_EQ(record->StopDownload(head), 0);
-    std::vector<uint8_t> first = LastBody(NCEV(NC_NVR_STOP_DOWNLOAD_REQ));
+    std::vector<uint8_t> first = LastBody(NC_NVR_STOP_DOWNLOAD_REQ);
     EXPECT_STREQ(head.achPassword, "admin123");  // the caller's record stays clear
     ASSERT_EQ(first.size(), 74u);
     EXPECT_EQ(std::search(first.begin(), first.end(), head.achPassword, head.achPassword + 8), first.end());
     EXPECT_EQ(WaitWm(WM_NCLIB_NVR_END_LOA_REC_RES).result, 0);
     // Sent twice with the same record: the same scrambled fields.
     ASSERT_EQ(record->StopDownload(head), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_STOP_DOWNLOAD_REQ)), first);
+    EXPECT_EQ(LastBody(NC_NVR_STOP_DOWNLOAD_REQ), first);
     WaitWm(WM_NCLIB_NVR_END_LOA_REC_RES);
     // The NVR-30 backup returns the post's code, with the item form of version 12821.
     Data()->SetVersion(12821);
     TNvrRecItem item;
     item.dwStart = 5;
     EXPECT_EQ(record->StartBackUp30(1, &item, 2, 3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_START_BACKUP_REQ)).size(), 45u);
+    EXPECT_EQ(LastBody(NC_NVR30_START_BACKUP_REQ).size(), 45u);
 }
 
 TEST_F(DispSimTest, SecondSynchronousCallIsBusy) {
     // The save's reply is held back; a load on the same dispatcher meanwhile is refused.
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK), {nvrsim::EFault::Delay, 0, 800, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NVR_NC_PTZ_DEFCMD_SAVE_ACK, {nvrsim::EFault::Delay, 0, 800, 1});
     uint8_t set[400] = {1, 2, 3};
     auto save = std::async(std::launch::async, [&] { return camera->SavePtzDefCmd(set); });
-    ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NCEV(NC_NVR_PTZ_DEFCMD_SAVE), 30000), 1);
+    ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR_PTZ_DEFCMD_SAVE, 30000), 1);
     uint8_t out[400] = {};
     EXPECT_EQ(camera->LoadPtzDefCmd(out), NCLIB_ERROR);
-    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NCEV(NC_NVR_PTZ_DEFCMD_LOAD), 0), 0);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR_PTZ_DEFCMD_LOAD, 0), 0);
     EXPECT_EQ(save.get(), 0);
     // Afterwards the load goes out and fills the buffer from the reply.
     ASSERT_EQ(camera->LoadPtzDefCmd(out), 0);
@@ -200,25 +200,25 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
     EXPECT_TRUE(WmLog::Get().Of(ins, WM_NCLIB_BEG_SNA_PIC_RES).empty());  // the ACK went to the caller
     // An ACK one size short: 51, the record unchanged.
     nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR_START_GRABP_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        NC_NVR_START_GRABP_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             std::vector<uint8_t> shortPic(500, 0x55);
-            sim.Reply(s, NCEV(NVR_NC_START_GRABP_ACK), shortPic.data(), 500, r.wValue);
+            sim.Reply(s, NVR_NC_START_GRABP_ACK, shortPic.data(), 500, r.wValue);
         });
     EXPECT_EQ(pic->SnapSyn(p), NCLIB_ERROR);
     EXPECT_EQ(p.abyData[0], 0xEE);
     // A NACK gives the NVR's error code.
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_START_GRABP_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_START_GRABP_REQ, {nvrsim::EFault::Nack, 8, 0, 1});
     EXPECT_EQ(pic->SnapSyn(p), 8);
     // Deleting all pictures sends an empty body; a failed download is told with its own event.
     ASSERT_EQ(pic->DelGrabPic(&p, 1, true), 0);
-    EXPECT_TRUE(LastBody(NCEV(NC_NVR_DEL_GRABP_REQ)).empty());
+    EXPECT_TRUE(LastBody(NC_NVR_DEL_GRABP_REQ).empty());
     ASSERT_EQ(pic->PicDownloadSuc20(0), 0);
-    EXPECT_TRUE(LastBody(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY)).empty());
+    EXPECT_TRUE(LastBody(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY).empty());
 }
 
 TEST_F(DispSimTest, RecordParameterWrites) {
     auto& sim = nvrsim::CNvrSim::Instance();
-    for (uint16_t req : {NCEV(NC_NVR_SET_RECORD_CONFIG_REQ), NCEV(NC_NVR_SET_CHNRECMODE_REQ)})
+    for (uint16_t req : {NC_NVR_SET_RECORD_CONFIG_REQ, NC_NVR_SET_CHNRECMODE_REQ})
         sim.SetHandler(req, [req](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             sim.Reply(s, (uint16_t)(req + 1), nullptr, 0, r.wValue);
         });
@@ -226,25 +226,25 @@ TEST_F(DispSimTest, RecordParameterWrites) {
     // Waiting: the reply is the result, and the windows hear of it too.
     EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_SET_RECORD_CONFIG_RES).result, 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_RECORD_CONFIG_REQ)).size(), 20u);
+    EXPECT_EQ(LastBody(NC_NVR_SET_RECORD_CONFIG_REQ).size(), 20u);
     EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), false), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_SET_RECORD_CONFIG_RES).result, 0);
     // The channel record mode goes in 16 bytes to an NVR below version 12820.
     TNcChnRecMode mode;
     mode.abyData[31] = 9;
     EXPECT_EQ(record->SetChnRecMode(mode), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CHNRECMODE_REQ)).size(), 32u);
+    EXPECT_EQ(LastBody(NC_NVR_SET_CHNRECMODE_REQ).size(), 32u);
     Data()->SetVersion(12819);
     EXPECT_EQ(record->SetChnRecMode(mode), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CHNRECMODE_REQ)).size(), 16u);
+    EXPECT_EQ(LastBody(NC_NVR_SET_CHNRECMODE_REQ).size(), 16u);
     // Recording notices of a device the cache holds (device 1 from the synchronisation).
-    sim.SetHandler(NCEV(NC_NVR_START_RECORD_REQ),
+    sim.SetHandler(NC_NVR_START_RECORD_REQ,
                    [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_ACK), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       sim.Reply(s, NVR_NC_START_RECORD_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
                        std::vector<uint8_t> other = r.body;
                        other[0] = 99;  // a device of another client's NVR view: filtered
-                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), other.data(), (uint32_t)other.size(), r.wValue);
-                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       sim.Reply(s, NVR_NC_START_RECORD_NTY, other.data(), (uint32_t)other.size(), r.wValue);
+                       sim.Reply(s, NVR_NC_START_RECORD_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
                    });
     uint8_t ctl[16] = {1};
     ASSERT_EQ(record->StartRecord(ctl), 0);
@@ -258,8 +258,8 @@ TEST_F(DispSimTest, SynopsisTasks) {
     TSummaryTaskInfo task;
     task.dwTaskId = 77;
     EXPECT_EQ(record->DeleteSummaryTask(task), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DELETE_EXTRACT_TASK_REQ)).size(), 721u);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_DELETE_EXTRACT_TASK_REQ), {nvrsim::EFault::Nack, 21, 0, 1});
+    EXPECT_EQ(LastBody(NC_NVR_DELETE_EXTRACT_TASK_REQ).size(), 721u);
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_DELETE_EXTRACT_TASK_REQ, {nvrsim::EFault::Nack, 21, 0, 1});
     EXPECT_EQ(record->DeleteSummaryTask(task), 21);
     // The list page arrives after the ACK in the long format and reaches the windows whole.
     uint8_t query[38] = {};
@@ -279,13 +279,13 @@ TEST_F(DispSimTest, VersionFormsOfRequests) {
     Cfg()->m_dwRspTimeout = 200;  // the simulator does not answer these
     Data()->SetVersion(12819);
     ASSERT_EQ(video->AddMpuScheme(scheme), 0);
-    std::vector<uint8_t> compact = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    std::vector<uint8_t> compact = LastBody(NC_NVR_ADD_MPUSCHEME_REQ);
     ASSERT_EQ(compact.size(), 595u);
     EXPECT_EQ(compact[35 + 69 * 8 + 5], 7);
     WaitWm(WM_NCLIB_VIEW_PRO_ADD_RES);
     Data()->SetVersion(12820);
     ASSERT_EQ(video->AddMpuScheme(scheme), 0);
-    std::vector<uint8_t> full = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    std::vector<uint8_t> full = LastBody(NC_NVR_ADD_MPUSCHEME_REQ);
     ASSERT_EQ(full.size(), 1155u);
     EXPECT_EQ(full[35 + 70 * 8 + 5], 9);
     WaitWm(WM_NCLIB_VIEW_PRO_ADD_RES);
@@ -295,11 +295,11 @@ TEST_F(DispSimTest, VersionFormsOfRequests) {
     item.dwEnd = 0x01020304;
     Data()->SetVersion(12821);
     ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ)).size(), 98u);
+    EXPECT_EQ(LastBody(NC_NVR30_START_DOWNLOAD_REQ).size(), 98u);
     WaitWm(WM_NCLIB30_NVR_BEG_LOA_REC_RES);
     Data()->SetVersion(12822);
     ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
-    std::vector<uint8_t> dl = LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ));
+    std::vector<uint8_t> dl = LastBody(NC_NVR30_START_DOWNLOAD_REQ);
     ASSERT_EQ(dl.size(), 116u);
     EXPECT_EQ(dl[74 + 16], 4);
     // The time-out reaches the download window as a 4-byte record (code 0, caller value).
@@ -484,12 +484,12 @@ TEST_F(DispSimTest, EveryAwaitedOperationIsAnswered) {
 // details reach the windows as one whole 531-byte object record.
 TEST_F(DispSimTest, AnUnansweredObjectQuestionHoldsNoWaitAndItsDetailsComeWhole) {
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
-    sim.SetFault(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ), {nvrsim::EFault::Silent, 0, 0, 1});
+    sim.SetFault(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, {nvrsim::EFault::Silent, 0, 0, 1});
     uint8_t ask[531] = {1, 2};
     StoreLe32(ask + 2, 100);
     StoreLe32(ask + 6, 3);
     ASSERT_EQ(record->GetSingleMontionObj(ask), 0);
-    ASSERT_EQ(LastBody(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ)).size(), 531u);
+    ASSERT_EQ(LastBody(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ).size(), 531u);
     EXPECT_FALSE(Cfg()->IsWaiting()) << "the question waits for " << NcLibEventName(Cfg()->FirstWaiting());
     // The next awaited request goes out and is answered.
     uint8_t day[15] = {0, 1, 31};
@@ -501,11 +501,11 @@ TEST_F(DispSimTest, AnUnansweredObjectQuestionHoldsNoWaitAndItsDetailsComeWhole)
 
     // An NVR that sends less than a record: the rest is zeros; more: cut to the record.
     for (const uint32_t len : {40u, 600u}) {
-        sim.SetHandler(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ),
+        sim.SetHandler(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ,
                        [len](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
                            std::vector<uint8_t> body(len, 0x5A);
-                           s.Reply(session, NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), nullptr, 0, r.wValue);
-                           s.Reply(session, NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), body.data(), len, r.wValue);
+                           s.Reply(session, NVR_NC_GET_SINGLE_MONTION_OBJ_ACK, nullptr, 0, r.wValue);
+                           s.Reply(session, NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY, body.data(), len, r.wValue);
                        });
         ASSERT_EQ(record->GetSingleMontionObj(ask), 0);
         WaitWm(WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY);

@@ -96,7 +96,7 @@ TEST(DispTables, EveryOperationMatchesItsTableRow) {
     // The picture dispatcher's operation list has DownloadGrabPic (a request of its own)
     // where the operation table has a third query form.
     WalkTable<CPicDisp>("IPicDisp", {"QueryGrabPicEx"}, 1);
-    EXPECT_EQ(CPicDisp::Op(kOpDownloadGrabPic).wReq, NCEV(NC_NVR_DOWNLOAD_GRABP_REQ));
+    EXPECT_EQ(CPicDisp::Op(kOpDownloadGrabPic).wReq, NC_NVR_DOWNLOAD_GRABP_REQ);
 }
 
 TEST(DispTables, EveryEventIsNamed) {

@@ -34,8 +34,8 @@ TEST_F(LogUnit, ResultsRelayedWithUserFieldsRestoredOnce) {
         list[8 + i * 300 + 299] = 0x7E;  // the entry's last byte passes through
     }
     const Bytes sent = list;
-    Feed(NCEV(NVR_NC_RESULT_LOG_NTY), list);
-    Feed(NCEV(NVR_NC_RESULT_LOG_NTY), list);
+    Feed(NVR_NC_RESULT_LOG_NTY, list);
+    Feed(NVR_NC_RESULT_LOG_NTY, list);
     ASSERT_EQ(Got().size(), 2u);
     for (const TGot& g : Got()) {
         EXPECT_EQ(g.msg, WM_NCLIB_REC_LOG_NTY);
@@ -46,20 +46,20 @@ TEST_F(LogUnit, ResultsRelayedWithUserFieldsRestoredOnce) {
     }
     // An empty result is relayed unchanged; a count the body cannot hold is dropped.
     Got().clear();
-    Feed(NCEV(NVR_NC_RESULT_LOG_NTY), Bytes(8, 0));
+    Feed(NVR_NC_RESULT_LOG_NTY, Bytes(8, 0));
     Bytes bad(8 + 300, 0);
     bad[4] = 2;
-    Feed(NCEV(NVR_NC_RESULT_LOG_NTY), bad);
-    Feed(NCEV(NVR_NC_RESULT_LOG_NTY), {1, 2, 3});
+    Feed(NVR_NC_RESULT_LOG_NTY, bad);
+    Feed(NVR_NC_RESULT_LOG_NTY, {1, 2, 3});
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].rec, Bytes(8, 0));
 }
 
 TEST_F(LogUnit, QueryAndDeleteResults) {
-    Feed(NCEV(NVR_NC_QUERY_LOG_ACK), {1, 2});
-    Feed(NCEV(NVR_NC_QUERY_LOG_NACK), {}, 9);
-    Timeout(NCEV(NVR_NC_QUERY_LOG_ACK));
-    Feed(NCEV(NVR_NC_DEL_LOG_NTF), {4, 0, 0, 0});
+    Feed(NVR_NC_QUERY_LOG_ACK, {1, 2});
+    Feed(NVR_NC_QUERY_LOG_NACK, {}, 9);
+    Timeout(NVR_NC_QUERY_LOG_ACK);
+    Feed(NVR_NC_DEL_LOG_NTF, {4, 0, 0, 0});
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(Got()[0].result, 0);
     EXPECT_FALSE(Got()[0].sent);  // the ACK's body is not passed on
@@ -79,7 +79,7 @@ TEST_F(LogSim, QueryAndDeleteAgainstTheNvr) {
     uint8_t query[53];
     for (int i = 0; i < 53; i++) query[i] = (uint8_t)i;
     EXPECT_EQ(log->QueryLog(query), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_QUERY_LOG_REQ)), Bytes(query, query + 53));
+    EXPECT_EQ(LastBody(NC_NVR_QUERY_LOG_REQ), Bytes(query, query + 53));
     EXPECT_EQ(WaitWm(WM_NCLIB_ENQ_LOG_RES).result, 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_REC_LOG_NTY).result, 0);
     const auto recs = RecsOf(WM_NCLIB_REC_LOG_NTY);
@@ -88,7 +88,7 @@ TEST_F(LogSim, QueryAndDeleteAgainstTheNvr) {
 
     const uint32_t ids[] = {1, 0x0203, 0xA0B0C0D0};
     EXPECT_EQ(log->DelLog(ids, 3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DEL_LOG_REQ)), (Bytes{1, 0, 0, 0, 3, 2, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
+    EXPECT_EQ(LastBody(NC_NVR_DEL_LOG_REQ), (Bytes{1, 0, 0, 0, 3, 2, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
     EXPECT_EQ(WaitWm(WM_NCLIB_DEL_LOG_RES).result, 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_DEL_LOG_NTY).result, 0);
     // More values than one message carries are refused, nothing sent.

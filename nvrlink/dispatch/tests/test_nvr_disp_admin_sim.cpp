@@ -45,22 +45,22 @@ TEST_F(NvrDispSim, DecoderRequestBytes) {
     // Channel switch: bytes 0, 4, 5, 8 and 9 of the record at 0, 1, 2, 5 and 6.
     const Bytes rec = Seq(10);
     ASSERT_EQ(nvr->SwitchChannel(rec.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_Q7XF_START_MPUCHNSWITCH_REQ)), (Bytes{1, 5, 6, 0, 0, 9, 10, 0, 0}));
+    EXPECT_EQ(LastBody(NC_Q7XF_START_MPUCHNSWITCH_REQ), (Bytes{1, 5, 6, 0, 0, 9, 10, 0, 0}));
     // Second output: mode, then four u32.
     const uint32_t v[4] = {1, 0x0200, 0x030000, 0x04000000};
     ASSERT_EQ(nvr->SetSecshow30(1, v), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SECSHOW_REQ)), (Bytes{1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}));
+    EXPECT_EQ(LastBody(NC_NVR30_SET_SECSHOW_REQ), (Bytes{1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}));
     EXPECT_EQ(WaitWm(WM_NCLIB_SETSECSHOW_30).result, 0);
     // Output mode of the 64-output family: the output in the body and as caller value.
     ASSERT_EQ(nvr->Q8XfGetOutputModeInfo(2), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ)), (Bytes{2}));
-    EXPECT_EQ(LastValue(NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ)), 2);
+    EXPECT_EQ(LastBody(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ), (Bytes{2}));
+    EXPECT_EQ(LastValue(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ), 2);
     EXPECT_EQ(WaitWm(WM_NCLIB_Q8XF_VIDOUT_NTY).lParam, 2u);
     // Virtual channel of the decoder: type, u16 length, data.
     uint32_t out = 0;
     const Bytes data = {0xA, 0xB};
     ASSERT_EQ(nvr->SetQ7XFVirtualChnCfg(4, data.data(), 2, &out), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ)), (Bytes{4, 2, 0, 0xA, 0xB}));
+    EXPECT_EQ(LastBody(NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ), (Bytes{4, 2, 0, 0xA, 0xB}));
     EXPECT_EQ(out, 5u);
 }
 
@@ -74,13 +74,13 @@ TEST_F(NvrDispSim, DecoderRecordsReadAndWrittenInPlace) {
     // The set-style replies must echo what was sent.
     const uint8_t enc[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(nvr->SetQ7XAudioEncChnParamsEx(enc), 0);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_Q7XF_SET_AUDIO_ENC_REQ),
-                                           nvrsim::ReplyWith(NCEV(Q7XF_NC_SET_AUDIO_ENC_ACK), {1, 2, 3}));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_Q7XF_SET_AUDIO_ENC_REQ,
+                                           nvrsim::ReplyWith(Q7XF_NC_SET_AUDIO_ENC_ACK, {1, 2, 3}));
     EXPECT_EQ(nvr->SetQ7XAudioEncChnParamsEx(enc), 10);
     // The newer NVR's output-style status is 1,155 bytes long.
     Bytes status(1155, 0);
     ASSERT_EQ(nvr->GetQ7XFMpuChnStatus(status.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_Q7XF_GET_MPUCHNSTATUS_REQ)).size(), 1155u);
+    EXPECT_EQ(LastBody(NC_Q7XF_GET_MPUCHNSTATUS_REQ).size(), 1155u);
     // Audio channel status: u16 length, then the data.
     uint8_t audio[8] = {};
     ASSERT_EQ(nvr->GetQ7XFAudioChnStatus(audio, sizeof(audio)), 0);
@@ -90,16 +90,16 @@ TEST_F(NvrDispSim, DecoderRecordsReadAndWrittenInPlace) {
     ASSERT_EQ(nvr->GetSecResAdaptive(&adaptive), 0);
     EXPECT_EQ(sd, 1);
     EXPECT_EQ(adaptive, 1);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_Q7XF_SET_SDDIS_REQ), {nvrsim::EFault::Nack, 4, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_Q7XF_SET_SDDIS_REQ, {nvrsim::EFault::Nack, 4, 0, 1});
     EXPECT_EQ(nvr->SetQ7XFSdDis(&sd), 10);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_SEC_RES_ADAPTIVE_REQ), {nvrsim::EFault::Nack, 4, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_SET_SEC_RES_ADAPTIVE_REQ, {nvrsim::EFault::Nack, 4, 0, 1});
     EXPECT_EQ(nvr->SetSecResAdaptive(1), 51);
 }
 
 TEST_F(NvrDispSimOld, OutputStyleStatusInTheCompactSize) {
     Bytes status(1155, 0);
     ASSERT_EQ(nvr->GetQ7XFMpuChnStatus(status.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_Q7XF_GET_MPUCHNSTATUS_REQ)).size(), 595u);
+    EXPECT_EQ(LastBody(NC_Q7XF_GET_MPUCHNSTATUS_REQ).size(), 595u);
 }
 
 TEST_F(NvrDispSimQ8x, VideoChannelsAndParametersOfTheWideFamily) {
@@ -154,7 +154,7 @@ TEST_F(NvrDispSim, StorageRecordsAndTheirNotifications) {
     Bytes disk(108, 0);
     disk[0] = 2;
     ASSERT_EQ(nvr->ModifyDiskInfo(disk.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_MODIFY_DISKINFO_REQ)), disk);
+    EXPECT_EQ(LastBody(NC_NVR_MODIFY_DISKINFO_REQ), disk);
     EXPECT_EQ(WaitWm(WM_NCLIB_MOD_DISK_RES).result, 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_MOD_DISK_INFO_NTY).lParam, 2u);
     Bytes part = Seq(151);
@@ -166,17 +166,17 @@ TEST_F(NvrDispSim, StorageRecordsAndTheirNotifications) {
     EXPECT_EQ(recs[0][152], 0x01);
     // The space policy's value does not travel.
     ASSERT_EQ(nvr->SetSpacepolicy(3), 0);
-    EXPECT_TRUE(LastBody(NCEV(NC_NVR_SET_SPACEPOLICY_REQ)).empty());
+    EXPECT_TRUE(LastBody(NC_NVR_SET_SPACEPOLICY_REQ).empty());
     EXPECT_EQ(WaitWm(WM_NCLIB_SET_DISK_TACTICS_RES).result, 0);
     // The lite model's backup query: 1,072 bytes out, two back into the record.
     Bytes query(1072, 9);
     ASSERT_EQ(nvr->QueryLiteBakup(query.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_LITE_QUERY_BAKUP_REQ)), Bytes(1072, 9));
+    EXPECT_EQ(LastBody(NC_NVR_LITE_QUERY_BAKUP_REQ), Bytes(1072, 9));
     EXPECT_EQ(query[0], 1);
     EXPECT_EQ(query[1], 2);
     EXPECT_EQ(query[2], 9);
     ASSERT_EQ(nvr->GetPtCapacity(1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_PTCAPACITY_REQ)), (Bytes{1}));
+    EXPECT_EQ(LastBody(NC_NVR_GET_PTCAPACITY_REQ), (Bytes{1}));
     EXPECT_EQ(WaitWm(WM_NCLIB_GET_PTCAPACITY_RES).lParam, 1u);
 }
 
@@ -190,7 +190,7 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
     EXPECT_EQ(auth, clear);
     Bytes expect = clear;
     ScrambleUserPwdRec(expect.data());
-    const Bytes sent = LastBody(NCEV(NC_NVR_SHUTDOWN_REQ));
+    const Bytes sent = LastBody(NC_NVR_SHUTDOWN_REQ);
     EXPECT_EQ(sent, expect);
     EXPECT_NE(Bytes(sent.begin() + 41, sent.begin() + 48), Bytes(clear.begin() + 41, clear.begin() + 48));
     EXPECT_EQ(WaitWm(WM_NCLIB_SHU_NVR_RES).result, 0);
@@ -200,19 +200,19 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
 
     const uint32_t list[2] = {1, 0x01020304};
     ASSERT_EQ(nvr->GetVersion(list, 2), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_VERSION_REQ)), (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(LastBody(NC_NVR_GET_VERSION_REQ), (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
     EXPECT_EQ(WaitWm(WM_NCLIB_GET_VERSION_RES).result, 0);
     WaitWm(WM_NCLIB_GET_VERSION_NTY);
     ASSERT_EQ(nvr->SysUpgRate(list, 1), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_UPGRATE_NTY).lParam, 100u);
     ASSERT_EQ(nvr->BeginUploadPkg(7u), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ)), (Bytes{7, 0, 0, 0}));
+    EXPECT_EQ(LastBody(NC_NVR_BEGIN_UPLOAD_PKG_REQ), (Bytes{7, 0, 0, 0}));
     EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_BEGIN_RES).result, 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_HISI_UPLOAD_NTY).lParam, 40u);
     // A package download: 1,041 bytes of the caller's record; none without a record.
     const Bytes pkg = Seq(1041);
     ASSERT_EQ(nvr->DownPkg(pkg.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DOWNPKG_REQ)), pkg);
+    EXPECT_EQ(LastBody(NC_NVR_DOWNPKG_REQ), pkg);
     EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_THROUGHT_URL_RES).result, 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_THROUGHT_URL_RES).result, 152);
     const size_t sent0 = nvrsim::CNvrSim::Instance().Requests().size();
@@ -221,8 +221,8 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
     // The database path by purpose.
     const Bytes want = {1, 2, 3};
     ASSERT_EQ(nvr->GetPtmountDbPath(want.data(), 3, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_PTMOUNT_DBPATH_REQ)), want);
-    EXPECT_EQ(LastValue(NCEV(NC_NVR_GET_PTMOUNT_DBPATH_REQ)), 1);
+    EXPECT_EQ(LastBody(NC_NVR_GET_PTMOUNT_DBPATH_REQ), want);
+    EXPECT_EQ(LastValue(NC_NVR_GET_PTMOUNT_DBPATH_REQ), 1);
     EXPECT_EQ(WaitWm(WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT).result, 0);
     ASSERT_EQ(nvr->Sleep(), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_NVR_SLEEP_RES).result, 0);
@@ -243,8 +243,8 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     Bytes two(652, 0);
     ASSERT_EQ(nvr->GetNvrQRCode(two.data(), 652), 0);
     EXPECT_EQ(two[651], (uint8_t)(3 + 651));
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_P2P_STATUS_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_P2P_STATUS_ACK), Bytes(326, 1)));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_GET_P2P_STATUS_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_GET_P2P_STATUS_ACK, Bytes(326, 1)));
     Bytes untouched(652, 0xEE);
     EXPECT_NE(nvr->GetNvrQRCode(untouched.data(), 652), 0);
     EXPECT_EQ(untouched, Bytes(652, 0xEE));
@@ -262,7 +262,7 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     const std::string text(300, 'p');
     uint8_t pic[29] = {};
     ASSERT_EQ(nvr->IntelligentTrackingQueryImageDuery(9, text.c_str(), pic), 0);
-    const Bytes q = LastBody(NCEV(NC_NVR_SINGLE_JPEG_QUERY_REQ));
+    const Bytes q = LastBody(NC_NVR_SINGLE_JPEG_QUERY_REQ);
     ASSERT_EQ(q.size(), 260u);
     EXPECT_EQ(Bytes(q.begin(), q.begin() + 4), (Bytes{9, 0, 0, 0}));
     EXPECT_EQ(q[4 + 254], 'p');
@@ -273,7 +273,7 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     const Bytes query = Seq(58);
     const uint32_t second[5] = {1, 2, 3, 4, 0x05060708};
     ASSERT_EQ(nvr->IntelligentTrackingQuery(query.data(), second), 0);
-    const Bytes tb = LastBody(NCEV(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ));
+    const Bytes tb = LastBody(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ);
     ASSERT_EQ(tb.size(), 78u);
     EXPECT_EQ(Bytes(tb.begin(), tb.begin() + 58), query);
     EXPECT_EQ(Bytes(tb.end() - 4, tb.end()), (Bytes{8, 7, 6, 5}));
@@ -282,7 +282,7 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     EXPECT_STREQ(Data()->GetTrackJpegPath(), "/ramdisk/track/1");
     // The monitor body: the byte as u32, 58 bytes of the record, two zero bytes.
     ASSERT_EQ(nvr->IntelligentTrackingMonitor(query.data(), 3), 0);
-    const Bytes mb = LastBody(NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ));
+    const Bytes mb = LastBody(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ);
     ASSERT_EQ(mb.size(), 64u);
     EXPECT_EQ(Bytes(mb.begin(), mb.begin() + 4), (Bytes{3, 0, 0, 0}));
     EXPECT_EQ(Bytes(mb.begin() + 4, mb.begin() + 62), query);
@@ -304,11 +304,11 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     // A refresh returns at once: its ACK, then the list in a notification, here one of 120
     // targets.
     nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR30_REFRESH_TARGETSTABLE_REQ),
+        NC_NVR30_REFRESH_TARGETSTABLE_REQ,
         [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             const Bytes many(120 * 174, 1);
-            sim.Reply(s, NCEV(NVR30_NC_REFRESH_TARGETSTABLE_ACK), nullptr, 0, r.wValue);
-            sim.Reply(s, NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NTY), many.data(), (uint32_t)many.size(), r.wValue);
+            sim.Reply(s, NVR30_NC_REFRESH_TARGETSTABLE_ACK, nullptr, 0, r.wValue);
+            sim.Reply(s, NVR30_NC_REFRESH_TARGETSTABLE_NTY, many.data(), (uint32_t)many.size(), r.wValue);
         });
     ASSERT_EQ(nvr->RefreshTargetsTable30(), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES).result, 0);
@@ -319,7 +319,7 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     EXPECT_EQ(targets[0][0], 100);
     uint8_t target[174] = {5}, detail[206] = {};
     ASSERT_EQ(nvr->GetTargetsDetail(target, detail), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_TARGETSDETAIL_REQ)), Bytes(target, target + 174));
+    EXPECT_EQ(LastBody(NC_NVR30_GET_TARGETSDETAIL_REQ), Bytes(target, target + 174));
     // The details name the target asked about and the disk it serves as.
     EXPECT_EQ(detail[0], 5);
     EXPECT_EQ(detail[198], 5);
@@ -330,8 +330,8 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     WaitWm(WM_NCLIB_TARGET_LOGON_NTY);
     uint8_t portal[1072] = {1, 2};
     ASSERT_EQ(nvr->AddTargetPortal(portal), 0);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR30_ADD_TARGETPORTAL_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR30_NC_ADD_TARGETPORTAL_ACK), {1}));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR30_ADD_TARGETPORTAL_REQ,
+                                           nvrsim::ReplyWith(NVR30_NC_ADD_TARGETPORTAL_ACK, {1}));
     EXPECT_EQ(nvr->AddTargetPortal(portal), 51);
 }
 
@@ -358,7 +358,7 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     uint32_t out = 0;
     uint8_t outByte = 0;
     ASSERT_EQ(nvr->SetVirtualChnCfg(1, ten.data(), 10, &out, &outByte), 0);
-    const Bytes vb = LastBody(NCEV(NC_NVR_SET_VIRTUAL_CHN_CFG_REQ));
+    const Bytes vb = LastBody(NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
     ASSERT_EQ(vb.size(), 15u);
     EXPECT_EQ(Bytes(vb.begin(), vb.begin() + 3), (Bytes{1, 10, 0}));
     EXPECT_EQ(Bytes(vb.end() - 2, vb.end()), (Bytes{0, 0}));
@@ -399,8 +399,8 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     EXPECT_EQ(res[1 * 14], 0xEE);
     Bytes twelve = {12, 0};
     twelve.resize(2 + 12 * 14, 1);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_PU_RES_LIST_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_PU_RES_LIST_ACK), twelve));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_GET_PU_RES_LIST_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_GET_PU_RES_LIST_ACK, twelve));
     Bytes small(10 * 14, 0xEE);
     count = 10;
     EXPECT_EQ(nvr->GetPuResList(small.data(), &count), 51);
@@ -409,12 +409,12 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
 
     const uint32_t rate[2] = {1, 0x0A0B0C0D};
     ASSERT_EQ(nvr->ReduceVideoRate(rate), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_REDUCE_VIDEORATE_REQ)), (Bytes{1, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}));
+    EXPECT_EQ(LastBody(NC_NVR_REDUCE_VIDEORATE_REQ), (Bytes{1, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}));
     EXPECT_EQ(WaitWm(WM_NCLIB_SET_REDUCE_VIDEORATE_RES).result, 0);
     const uint8_t cut[16] = {1, 0, 0, 0, 2};
     ASSERT_EQ(nvr->SetCutLine30(cut), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB30_SET_CUTLINE_RES).result, 0);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_VIDEO_AREA_REQ), {nvrsim::EFault::Nack, 6, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_SET_VIDEO_AREA_REQ, {nvrsim::EFault::Nack, 6, 0, 1});
     EXPECT_EQ(nvr->SetVideoMosaicArea(cut, 16), 10);
 }
 
@@ -429,7 +429,7 @@ TEST_F(NvrDispSim, FaceMonitorCapturesReachTheWindowsWithTheirBody) {
     for (auto [camera, flag] : {std::pair{7, 1}, {9, 1}, {9, 0}}) {
         query[18] = uint8_t(camera);
         ASSERT_EQ(nvr->IntelligentTrackingMonitor(query.data(), uint8_t(flag)), 0);
-        LastBody(NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ));
+        LastBody(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ);
     }
     EXPECT_EQ(nvrsim::SimMonitoredCameras(), (std::vector<uint32_t>{7}));
     EXPECT_EQ(RecsOf(WM_NCLIB_ITMONITOR_RESULT_NTY).size(), before);  // nothing before a capture

@@ -80,8 +80,8 @@ protected:
             disp.DiscovDevOnvif(0, 0, filter, 1);
         else
             disp.DiscovDev(0, 0, 1);
-        Feed(NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), {1});
-        Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body(devs));
+        Feed(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, {1});
+        Feed(NVR_NC_FIND_DEV_NTY, Body(devs));
         return disp.FoundCount();
     }
 };
@@ -118,12 +118,12 @@ TEST_F(PuUnit, OnvifDeDuplication) {
 TEST_F(PuUnit, SearchCollectsAcrossAnnouncedMessages) {
     disp.DiscovDev(1, 2, 1);
     // Results before the announcement are dropped.
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 9, "early")}));
-    Feed(NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), {3});
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 1, "a"), Dev("IPC", 2, "b")}));
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), {});
+    Feed(NVR_NC_FIND_DEV_NTY, Body({Dev("IPC", 9, "early")}));
+    Feed(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, {3});
+    Feed(NVR_NC_FIND_DEV_NTY, Body({Dev("IPC", 1, "a"), Dev("IPC", 2, "b")}));
+    Feed(NVR_NC_FIND_DEV_NTY, {});
     EXPECT_TRUE(Got().empty());
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 3, "c")}));
+    Feed(NVR_NC_FIND_DEV_NTY, Body({Dev("IPC", 3, "c")}));
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_REC_DEV_INF_NTY);
     EXPECT_EQ(data->GetFindDevCount(), 3);
@@ -131,24 +131,24 @@ TEST_F(PuUnit, SearchCollectsAcrossAnnouncedMessages) {
     ASSERT_TRUE(data->GetFindDevByIndex(2, &third));
     EXPECT_STREQ(third.achGuid, "c");
     // After the search, results change nothing.
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 4, "d")}));
+    Feed(NVR_NC_FIND_DEV_NTY, Body({Dev("IPC", 4, "d")}));
     EXPECT_EQ(disp.FoundCount(), 3u);
     // Not searching from the start: nothing is collected.
     disp.DiscovDev(1, 2, 0);
-    Feed(NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), {1});
-    Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 4, "d")}));
+    Feed(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, {1});
+    Feed(NVR_NC_FIND_DEV_NTY, Body({Dev("IPC", 4, "d")}));
     EXPECT_EQ(disp.FoundCount(), 0u);
     // An announcement of none ends the search at once.
     Got().clear();
     disp.DiscovDev(1, 2, 1);
-    Feed(NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), {0});
+    Feed(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, {0});
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(data->GetFindDevCount(), 0);
 }
 
 TEST_F(PuUnit, MoreThan256DevicesAreCut) {
     disp.DiscovDev(0, 0, 1);
-    Feed(NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), {3});
+    Feed(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, {3});
     for (int m = 0; m < 3; m++) {
         Bytes b;
         for (int i = 0; i < 100; i++) {
@@ -158,17 +158,17 @@ TEST_F(PuUnit, MoreThan256DevicesAreCut) {
             b.insert(b.end(), one.begin(), one.end());
         }
         b.push_back(0xAB);  // a trailing partial entry is not read
-        Feed(NCEV(NVR_NC_FIND_DEV_NTY), b);
+        Feed(NVR_NC_FIND_DEV_NTY, b);
     }
     EXPECT_EQ(disp.FoundCount(), 256u);
 }
 
 TEST_F(PuUnit, AddResults) {
-    Feed(NCEV(NVR_NC_ADD_DEV_NACK), {1, 2, 3}, 42132);
-    Feed(NCEV(NVR_NC_ADD_DEV_NACK), {1, 2, 3}, 5);
-    Feed(NCEV(NVR_NC_ADD_DEV_ID_NACK), {7, 8}, 0x0102);
-    Feed(NCEV(NVR_NC_AUTO_ADD_DEV_FIN_NTY), {}, 4);
-    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), Bytes(42 * 3 + 5, 0));
+    Feed(NVR_NC_ADD_DEV_NACK, {1, 2, 3}, 42132);
+    Feed(NVR_NC_ADD_DEV_NACK, {1, 2, 3}, 5);
+    Feed(NVR_NC_ADD_DEV_ID_NACK, {7, 8}, 0x0102);
+    Feed(NVR_NC_AUTO_ADD_DEV_FIN_NTY, {}, 4);
+    Feed(NVR_NC_REG_IP_INFO_NTY, Bytes(42 * 3 + 5, 0));
     ASSERT_EQ(Got().size(), 5u);
     EXPECT_TRUE(Got()[0].sent);
     EXPECT_EQ(Got()[0].result, 42132);
@@ -196,7 +196,7 @@ TEST_F(PuUnit, TheRegistrationListIsKeptInTheCache) {
     std::copy(second, second + 4, body.begin() + 42);
     std::copy(secondReg, secondReg + 4, body.begin() + 42 + 37);
     body[42 + 4] = 0x55;  // a byte the client does not read, carried along
-    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), body);
+    Feed(NVR_NC_REG_IP_INFO_NTY, body);
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].lParam, 2u);
     TRegIpInfo got[3];
@@ -214,13 +214,13 @@ TEST_F(PuUnit, TheRegistrationListIsKeptInTheCache) {
 
     Bytes many(42 * 60, 0);
     for (size_t i = 0; i < 60; i++) many[i * 42] = uint8_t(i + 1);
-    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), many);
+    Feed(NVR_NC_REG_IP_INFO_NTY, many);
     EXPECT_EQ(Got().back().lParam, 50u);
     TRegIpInfo all[50];
     data->GetRegIpInfo(all, 50);
     const uint32_t lastIp = all[49].dwIpAddr;
     EXPECT_EQ(lastIp, 50u);
-    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), Bytes(41, 0xFF));
+    Feed(NVR_NC_REG_IP_INFO_NTY, Bytes(41, 0xFF));
     EXPECT_EQ(Got().back().lParam, 0u);
     data->GetRegIpInfo(all, 50);
     const uint32_t emptiedIp = all[0].dwIpAddr;
@@ -243,7 +243,7 @@ TEST_F(PuUnit, BadBodiesOnEveryEventNeverCrash) {
 TEST_F(PuSim, SearchThroughTheNvr) {
     nvrsim::SetSimSearch({Dev("IPC", 1, "a"), Dev("ONVIF", 2, "a"), Dev("IPC", 3, "c")}, {2, 0, 1});
     ASSERT_EQ(pu->DiscovDev(0x01020304, 0x0506, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DISCOV_DEV_REQ)), (Bytes{4, 3, 2, 1, 6, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(LastBody(NC_NVR_DISCOV_DEV_REQ), (Bytes{4, 3, 2, 1, 6, 5, 0, 0, 0, 0}));
     EXPECT_EQ(WaitWm(WM_NCLIB_SER_DEV_RES).result, 0);
     WaitWm(WM_NCLIB_REC_DEV_INF_NTY);
     EXPECT_EQ(Data()->GetFindDevCount(), 3);
@@ -252,7 +252,7 @@ TEST_F(PuSim, SearchThroughTheNvr) {
 TEST_F(PuSimOld, OlderNvrsSendSixBytesAndOneResultMessage) {
     nvrsim::SetSimSearch({Dev("IPC", 1, "a"), Dev("IPC", 3, "a")}, {});
     ASSERT_EQ(pu->DiscovDev(7, 8, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DISCOV_DEV_REQ)).size(), 6u);
+    EXPECT_EQ(LastBody(NC_NVR_DISCOV_DEV_REQ).size(), 6u);
     WaitWm(WM_NCLIB_REC_DEV_INF_NTY);
     // The old form goes to the cache as it came, without de-duplication.
     EXPECT_EQ(Data()->GetFindDevCount(), 2);
@@ -264,16 +264,16 @@ TEST_F(PuSim, AddingDevices) {
     std::strcpy(reinterpret_cast<char*>(login), "admin");
     std::strcpy(reinterpret_cast<char*>(login + 33), "pw");
     ASSERT_EQ(pu->AddDev(dev, login), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR_ADD_DEV_REQ));
+    const Bytes body = LastBody(NC_NVR_ADD_DEV_REQ);
     ASSERT_EQ(body.size(), 189u);
     EXPECT_EQ(Bytes(body.begin() + 123, body.end()), Bytes(login, login + 66));  // as the NVR expects it
     EXPECT_EQ(WaitWm(WM_NCLIB_ADD_WOK_DVS_RES).result, 0);
     // The synchronous add follows the NVR's answer.
     EXPECT_EQ(pu->AddWorkingDevice(dev, 1), 0);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_ADD_DEV_REQ), {nvrsim::EFault::Nack, 7, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_ADD_DEV_REQ, {nvrsim::EFault::Nack, 7, 0, 1});
     EXPECT_EQ(pu->AddWorkingDevice(dev, 1), 7);
     ASSERT_EQ(pu->AddDevId(dev, login, 9), 0);
-    const Bytes byId = LastBody(NCEV(NC_NVR_ADD_DEV_ID_REQ));
+    const Bytes byId = LastBody(NC_NVR_ADD_DEV_ID_REQ);
     ASSERT_EQ(byId.size(), 190u);
     EXPECT_EQ(byId[189], 9);
     EXPECT_EQ(WaitWm(WM_NCLIB_ADD_DEV_BY_DEVID_RES).result, 0);

@@ -162,28 +162,27 @@ TEST_F(TvSim, SetWithAShortPartLeavesTheCacheAlone) {
     ASSERT_EQ(tv->GetTvWallStyleSet40(), 0);
     uint8_t before[NCLIB_TWSTYLE_LEN];
     ASSERT_TRUE(Data()->GetTvWallStyle(before, 3));
-    nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
-        [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-            for (uint32_t n = 1; n <= 16; n++) {
-                Bytes b = Pattern(CTVDisp::kStyleBody40, n + 100);
-                if (n == 3) b.resize(100);
-                sim.Reply(s, (uint16_t)(NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK) + n - 1), b.data(), (uint32_t)b.size(),
-                          r.wValue);
-            }
-        });
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR40_GET_TVWALLSTYLESET_REQ, [](nvrsim::CNvrSim& sim,
+                                                                               nvrsim::TSimSession& s,
+                                                                               const nvrsim::TSimRequest& r) {
+        for (uint32_t n = 1; n <= 16; n++) {
+            Bytes b = Pattern(CTVDisp::kStyleBody40, n + 100);
+            if (n == 3) b.resize(100);
+            sim.Reply(s, (uint16_t)(NVR40_NC_GET_TVWALLSTYLESET1_ACK + n - 1), b.data(), (uint32_t)b.size(), r.wValue);
+        }
+    });
     EXPECT_EQ(tv->GetTvWallStyleSet40(), 10);
     uint8_t after[NCLIB_TWSTYLE_LEN];
     ASSERT_TRUE(Data()->GetTvWallStyle(after, 3));
     EXPECT_EQ(std::memcmp(before, after, sizeof(before)), 0);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ), {nvrsim::EFault::Nack, 9, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR40_GET_TVWALLSTYLESET_REQ, {nvrsim::EFault::Nack, 9, 0, 1});
     EXPECT_EQ(tv->GetTvWallStyleSet40(), 9);
 }
 
 TEST_F(TvSim, SavedStyleBodyAndSwitches) {
     const Bytes style(NCLIB_TWSTYLE_LEN, 1), panes(NCLIB_TWPANE_LEN, 2), details(NCLIB_TWDETAIL_LEN, 3);
     ASSERT_EQ(tv->SaveTvWallStyle40(style.data(), panes.data(), details.data()), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ));
+    const Bytes body = LastBody(NC_NVR40_SAVE_TVWALL_STYLE_REQ);
     ASSERT_EQ(body.size(), 12074u);
     EXPECT_EQ(body[2345], 1);
     EXPECT_EQ(body[2346], 2);
@@ -203,7 +202,7 @@ TEST_F(TvSim, SavedStyleBodyAndSwitches) {
 using TvUnit = DispUnit<CTVDisp>;
 
 TEST_F(TvUnit, SaveRefusalCarriesCodeAndWordAndBadBodiesNeverCrash) {
-    Feed(NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK), {0x34, 0x12}, 0xD80D);
+    Feed(NVR40_NC_SAVE_TVWALL_STYLE_NACK, {0x34, 0x12}, 0xD80D);
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].result, 10);
     EXPECT_EQ(Got()[0].lParam, (uintptr_t)0xD80D1234u);
@@ -220,11 +219,11 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     data->SetTvWallStyles(styles.data(), panes.data(), details.data());
     Bytes cur(CTVDisp::kStyleBody40, 0);
     cur[0] = 40;  // no such style
-    Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);
+    Feed(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY, cur);
     cur[0] = 3;
     cur[8] = 5;  // the third style with another pane layout
-    Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);
-    Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);  // the same again: no layout change
+    Feed(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY, cur);
+    Feed(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY, cur);  // the same again: no layout change
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].msg, WM_NCLIB_TV_PRO_SAV_NTY);
     EXPECT_EQ(Got()[0].lParam, 17u);
@@ -233,10 +232,10 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     Got().clear();
 
     // Project plans: a count byte, then at most 16 plans.
-    Feed(NCEV(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK), Bytes(170, 1));
-    Feed(NCEV(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK), Bytes(20 * 85, 1));
-    Feed(NCEV(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY), {7, 0, 0, 0}, 3);
-    Feed(NCEV(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY), {7, 0}, 3);
+    Feed(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, Bytes(170, 1));
+    Feed(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, Bytes(20 * 85, 1));
+    Feed(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY, {7, 0, 0, 0}, 3);
+    Feed(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY, {7, 0}, 3);
     ASSERT_EQ(Got().size(), 3u);
     ASSERT_EQ(Got()[0].rec.size(), 171u);
     EXPECT_EQ(Got()[0].rec[0], 2);
@@ -250,9 +249,9 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     Bytes two(2 * NCLIB_TWPLAN_LEN, 0);
     two[0] = 1;
     two[NCLIB_TWPLAN_LEN] = 2;
-    FeedEx(NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), two);
+    FeedEx(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY, two);
     EXPECT_EQ(data->GetTwCyclePlanCount(), 2u);
-    FeedEx(NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), Bytes(17 * NCLIB_TWPLAN_LEN, 0));
+    FeedEx(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY, Bytes(17 * NCLIB_TWPLAN_LEN, 0));
     EXPECT_EQ(data->GetTwCyclePlanCount(), 2u);
     EXPECT_EQ(Got().back().msg, WM_NCLIB_TV_CHA_PRO_SAV_NTY);
 }
@@ -260,8 +259,8 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
 TEST_F(TvSim, RefusedPanesAreKeptUntilTheNextClearingRequest) {
     Bytes style(NCLIB_TWSTYLE_LEN, 0);
     style[0] = 2;
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ),
-                                           Refuse(NCEV(NVR_NC_LOAD_TVWALLSCHEME_NACK), 5012, 2346, 0x5A));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_LOAD_TVWALLSCHEME_REQ,
+                                           Refuse(NVR_NC_LOAD_TVWALLSCHEME_NACK, 5012, 2346, 0x5A));
     EXPECT_EQ(tv->LoadTvWallScheme(style.data()), CTVDisp::kCapacityRefused);
     Bytes refused(2666, 0xEE);
     EXPECT_EQ(tv->GetTvWallState(refused.data()), 1);
@@ -272,14 +271,14 @@ TEST_F(TvSim, RefusedPanesAreKeptUntilTheNextClearingRequest) {
     EXPECT_EQ(refused, Bytes(2666, 0));
     EXPECT_EQ(WaitWm(WM_NCLIB40_STOP_TWSCHEME_NTY).result, 0);
     // The same code with a body of another length keeps nothing.
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ),
-                                           Refuse(NCEV(NVR_NC_LOAD_TVWALLSCHEME_NACK), 4000, 2346, 0x5A));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_LOAD_TVWALLSCHEME_REQ,
+                                           Refuse(NVR_NC_LOAD_TVWALLSCHEME_NACK, 4000, 2346, 0x5A));
     EXPECT_EQ(tv->LoadTvWallScheme(style.data()), CTVDisp::kCapacityRefused);
     EXPECT_EQ(tv->GetTvWallState(refused.data()), 0);
     // A channel change refused with its record behind the 12,074-byte body.
     const Bytes p(512, 0), d(9216, 0);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_CHANGE_TVWALL_CHN_REQ),
-                                           Refuse(NCEV(NVR_NC_CHANGE_TVWALL_CHN_NACK), 14740, 12074, 7));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_CHANGE_TVWALL_CHN_REQ,
+                                           Refuse(NVR_NC_CHANGE_TVWALL_CHN_NACK, 14740, 12074, 7));
     EXPECT_EQ(tv->ChangeTvWallChn(style.data(), p.data(), d.data()), CTVDisp::kCapacityRefused);
     EXPECT_EQ(tv->GetTvWallState(refused.data()), 1);
     EXPECT_EQ(refused[0], 7);
@@ -291,16 +290,16 @@ TEST_F(TvSim, StylesLoadedSavedAndChanged) {
     EXPECT_EQ(Data()->GetTvWallState().dwStyle, 3u);
     Bytes shortStyle(618, 4);
     ASSERT_EQ(tv->LoadTvWallScheme16(shortStyle.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ)), shortStyle);
+    EXPECT_EQ(LastBody(NC_NVR_LOAD_TVWALLSCHEME_REQ), shortStyle);
     EXPECT_EQ(WaitWm(WM_NCLIB40_LOAD_TWSCHEME_NTY).lParam, 0x04040404u);
     ASSERT_EQ(tv->SaveTvWallStyle16(shortStyle.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SAVE_TVWALLSTYLE_REQ)).size(), 618u);
+    EXPECT_EQ(LastBody(NC_NVR_SAVE_TVWALLSTYLE_REQ).size(), 618u);
     // The current style's channels: the cache takes the announced style.
     ASSERT_EQ(tv->GetTvWallStyleSet40(), 0);
     Bytes style = Pattern(NCLIB_TWSTYLE_LEN, 5), p(512, 1), d(9216, 2);
     style[8] ^= 1;
     ASSERT_EQ(tv->ChangeTvWallChn(style.data(), p.data(), d.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_TVWALL_CHN_REQ)).size(), 12074u);
+    EXPECT_EQ(LastBody(NC_NVR_CHANGE_TVWALL_CHN_REQ).size(), 12074u);
     EXPECT_EQ(WaitWm(WM_NCLIB_TV_PRO_SAV_NTY).lParam, 256u | 4);
     Bytes kept(NCLIB_TWSTYLE_LEN);
     ASSERT_TRUE(Data()->GetTvWallStyle(kept.data(), 5));
@@ -313,7 +312,7 @@ TEST_F(TvSim, CyclePlansOfBothKinds) {
     Bytes plan(NCLIB_TWPLAN_LEN, 0);
     plan[0] = 1;
     ASSERT_EQ(tv->CtrlTwChnCyclePlan(plan.data(), 2), 0);
-    const Bytes ctrl = LastBody(NCEV(NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ));
+    const Bytes ctrl = LastBody(NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ);
     ASSERT_EQ(ctrl.size(), 1324u);
     EXPECT_EQ(ctrl.back(), 2);
     ASSERT_EQ(tv->SaveTwChnCyclePlan(plan.data()), 0);
@@ -321,7 +320,7 @@ TEST_F(TvSim, CyclePlansOfBothKinds) {
 
     uint8_t proj[85] = {9};
     ASSERT_EQ(tv->CtrlTwProjCyclePlan40(proj, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ)).size(), 86u);
+    EXPECT_EQ(LastBody(NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ).size(), 86u);
     ASSERT_EQ(tv->GetTwProjCyclePlan40(), 0);
     WaitWm(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES);
     const auto recs = RecsOf(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES);
@@ -329,12 +328,12 @@ TEST_F(TvSim, CyclePlansOfBothKinds) {
     EXPECT_EQ(recs[0].size(), 171u);
     EXPECT_EQ(recs[0][0], 2);
     // The saved plan comes back as the NVR keeps it; a reply of another size changes nothing.
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK), Bytes(85, 3)));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ,
+                                           nvrsim::ReplyWith(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, Bytes(85, 3)));
     ASSERT_EQ(tv->SaveTvWallProCyclePlan40(proj), 0);
     EXPECT_EQ(Bytes(proj, proj + 85), Bytes(85, 3));
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK), Bytes(84, 4)));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ,
+                                           nvrsim::ReplyWith(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, Bytes(84, 4)));
     EXPECT_EQ(tv->SaveTvWallProCyclePlan40(proj), 51);
     EXPECT_EQ(Bytes(proj, proj + 85), Bytes(85, 3));
 }
@@ -343,7 +342,7 @@ TEST_F(TvSimOld, CompactChannelPlanToAnOlderNvr) {
     Bytes plan(NCLIB_TWPLAN_LEN);
     for (size_t i = 0; i < plan.size(); i++) plan[i] = (uint8_t)(i * 3 + 1);
     ASSERT_EQ(tv->SaveTwChnCyclePlan(plan.data()), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ));
+    const Bytes body = LastBody(NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ);
     ASSERT_EQ(body.size(), 683u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 171), Bytes(plan.begin(), plan.begin() + 171));
     EXPECT_EQ(Bytes(body.begin() + 171, body.end()), Bytes(plan.begin() + 299, plan.begin() + 299 + 512));
@@ -355,22 +354,22 @@ TEST_F(TvSim, ChannelShownOnAPaneOfTheCurrentStyle) {
     EXPECT_EQ(tv->SetTvWallPaneChn(64, 1), 0);
     // Style 3 runs; channel number 1 is device 1's first channel.
     ASSERT_EQ(tv->SetTvWallPaneChn(2, 1), 1);
-    const Bytes saved = LastBody(NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ));
+    const Bytes saved = LastBody(NC_NVR40_SAVE_TVWALL_STYLE_REQ);
     ASSERT_EQ(saved.size(), 12074u);
     EXPECT_EQ(saved[0], 3);
     const uint8_t* pane = &saved[42 + 2 * 36];
     EXPECT_EQ(pane[0], 1);   // device 1
     EXPECT_EQ(pane[5], 0);   // its channel 0
     EXPECT_EQ(pane[32], 3);  // video and audio
-    const Bytes loaded = LastBody(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ));
+    const Bytes loaded = LastBody(NC_NVR_LOAD_TVWALLSCHEME_REQ);
     EXPECT_EQ(loaded, Bytes(saved.begin(), saved.begin() + 2346));
     // The pane shows the channel now: neither save nor load again.
     const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
     EXPECT_EQ(tv->SetTvWallPaneChn(2, 1), 0);
     for (size_t i = sent; i < nvrsim::CNvrSim::Instance().Requests().size(); i++) {
         const uint16_t ev = nvrsim::CNvrSim::Instance().Requests()[i].wEvent;
-        EXPECT_NE(ev, NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ));
-        EXPECT_NE(ev, NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ));
+        EXPECT_NE(ev, NC_NVR40_SAVE_TVWALL_STYLE_REQ);
+        EXPECT_NE(ev, NC_NVR_LOAD_TVWALLSCHEME_REQ);
     }
     EXPECT_EQ(tv->SetTvWallPaneChn(2, 99), 0);  // no such channel
 }

@@ -85,14 +85,14 @@ TEST(UserRecords, CompactFormNarrowsAndWidens) {
 using UserUnit = DispUnit<CUserDisp>;
 
 TEST_F(UserUnit, ChangeNotificationsFollowTheSyncSwitches) {
-    Feed(NCEV(NVR_NC_USER_INFO_CHG_NTF), {4, 7});
-    Feed(NCEV(NVR_NC_USERPRI_CHANGED_NTF), {4});
+    Feed(NVR_NC_USER_INFO_CHG_NTF, {4, 7});
+    Feed(NVR_NC_USERPRI_CHANGED_NTF, {4});
     EXPECT_TRUE(Got().empty());
     disp.SetUserInfoSync(1);
     disp.SetUserPriSync(1);
-    Feed(NCEV(NVR_NC_USER_INFO_CHG_NTF), {4, 7});
-    Feed(NCEV(NVR_NC_USERPRI_CHANGED_NTF), {4});
-    Feed(NCEV(NVR_NC_LOGOUT_NTF), {1, 2});
+    Feed(NVR_NC_USER_INFO_CHG_NTF, {4, 7});
+    Feed(NVR_NC_USERPRI_CHANGED_NTF, {4});
+    Feed(NVR_NC_LOGOUT_NTF, {1, 2});
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].result, 4);
     EXPECT_EQ(Got()[0].lParam, 7u);
@@ -108,14 +108,14 @@ TEST_F(UserUnit, ChangedUserOfAnOlderNvrReachesTheWindowsWidened) {
     Bytes body(1 + kUserCompactLen);
     body[0] = 1;
     NarrowUserInfo(u, &body[1]);
-    Feed(NCEV(NVR20_NC_USERINFO_CHG_NTF), body);
+    Feed(NVR20_NC_USERINFO_CHG_NTF, body);
     ASSERT_EQ(Got().size(), 1u);
     ASSERT_EQ(Got()[0].rec.size(), 846u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&Got()[0].rec[2]), "guest");
     EXPECT_EQ(Got()[0].rec[1 + 841], 0x0D);
     // A newer NVR's record of the wrong size is refused.
     data->SetVersion(12820);
-    Feed(NCEV(NVR20_NC_USERINFO_CHG_NTF), body);
+    Feed(NVR20_NC_USERINFO_CHG_NTF, body);
     EXPECT_EQ(Got().size(), 1u);
 }
 
@@ -129,7 +129,7 @@ TEST_F(UserUnit, AllUsersOfAnOlderNvrGoOutInFullSlots) {
         NarrowUserInfo(u, &body[1 + i * kUserCompactLen]);
         body[1 + 2 * kUserCompactLen + i * 9] = (uint8_t)(0x40 + i);
     }
-    Feed(NCEV(NVR20_NC_GET_ALL_USERBASEINFO_NTY), body);
+    Feed(NVR20_NC_GET_ALL_USERBASEINFO_NTY, body);
     ASSERT_EQ(Got().size(), 1u);
     const Bytes& rec = Got()[0].rec;
     ASSERT_EQ(rec.size(), 13665u);
@@ -138,7 +138,7 @@ TEST_F(UserUnit, AllUsersOfAnOlderNvrGoOutInFullSlots) {
     EXPECT_EQ(rec[1 + 16 * 845 + 9], 0x41);
     // A count the body cannot hold is refused.
     body[0] = 3;
-    Feed(NCEV(NVR20_NC_GET_ALL_USERBASEINFO_NTY), body);
+    Feed(NVR20_NC_GET_ALL_USERBASEINFO_NTY, body);
     EXPECT_EQ(Got().size(), 1u);
 }
 
@@ -184,14 +184,14 @@ TEST_F(UserSim, FullRecordsRoundTripScrambledInACopy) {
     const TNvrUserInfo u = User(5, "alice", "secret");
     const Bytes given = Raw(u);
     ASSERT_EQ(user->AddUserInfo20(u), 0);
-    const Bytes sent = LastBody(NCEV(NC_NVR20_ADD_USERINFO_REQ));
+    const Bytes sent = LastBody(NC_NVR20_ADD_USERINFO_REQ);
     ASSERT_EQ(sent.size(), 845u);
     EXPECT_EQ(Bytes(sent.begin() + 1, sent.begin() + 33), Scrambled("alice"));
     EXPECT_EQ(Bytes(sent.begin() + 34, sent.begin() + 66), Scrambled("secret"));
     EXPECT_EQ(Raw(u), given);  // the caller's record stays clear
     // A retry sends the same bytes, never the clear text.
     ASSERT_EQ(user->AddUserInfo20(u), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_ADD_USERINFO_REQ)), sent);
+    EXPECT_EQ(LastBody(NC_NVR20_ADD_USERINFO_REQ), sent);
 
     TNvrUserInfo got;
     got.UserId = 5;
@@ -210,19 +210,19 @@ TEST_F(UserSim, FullRecordsRoundTripScrambledInACopy) {
 TEST_F(UserSimOld, CompactRecordsRoundTrip) {
     const TNvrUserInfo u = User(6, "bob", "pw");
     ASSERT_EQ(user->AddUserInfo20(u), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_ADD_USERINFO_REQ)).size(), 589u);
+    EXPECT_EQ(LastBody(NC_NVR20_ADD_USERINFO_REQ).size(), 589u);
     TNvrUserInfo got;
     got.UserId = 6;
     got.aChnPri[90] = {7, 7, 7, 7};
     ASSERT_EQ(user->GetUserInf(got), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_USERBASEINFO_REQ)).size(), 589u);
+    EXPECT_EQ(LastBody(NC_NVR20_GET_USERBASEINFO_REQ).size(), 589u);
     EXPECT_STREQ(got.szUserName, "bob");
     EXPECT_EQ(uint32_t(got.dwReserved4), 0xCAFEF00Du);
     EXPECT_EQ(got.aChnPri[63].ChnIdx, 63);
     EXPECT_EQ(got.aChnPri[90].DevId, 7);
     // The password change: the compact record and the 33-byte new password.
     ASSERT_EQ(user->ModUserPwd20(u, "newpw"), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR20_MOD_USERPWD_REQ));
+    const Bytes body = LastBody(NC_NVR20_MOD_USERPWD_REQ);
     ASSERT_EQ(body.size(), 622u);
     EXPECT_EQ(Bytes(body.begin() + 589, body.begin() + 621), Scrambled("newpw"));
 }
@@ -240,10 +240,10 @@ TEST_F(UserSim, UserListsAndTheirChecks) {
     auto& sim = nvrsim::CNvrSim::Instance();
     Bytes bad(1 + 66 * 34, 0);
     bad[0] = 66;
-    sim.SetHandler(NCEV(NC_NVR20_GET_USERLIST_REQ), nvrsim::ReplyWith(NCEV(NVR20_NC_GET_USERLIST_ACK), bad));
+    sim.SetHandler(NC_NVR20_GET_USERLIST_REQ, nvrsim::ReplyWith(NVR20_NC_GET_USERLIST_ACK, bad));
     Bytes untouched(CUserDisp::kListLen, 0xEE);
     EXPECT_EQ(user->GetUserList(untouched.data()), 10);
-    sim.SetHandler(NCEV(NC_NVR20_GET_USERLIST_REQ), nvrsim::ReplyWith(NCEV(NVR20_NC_GET_USERLIST_ACK), Bytes(50, 1)));
+    sim.SetHandler(NC_NVR20_GET_USERLIST_REQ, nvrsim::ReplyWith(NVR20_NC_GET_USERLIST_ACK, Bytes(50, 1)));
     EXPECT_EQ(user->GetUserList(untouched.data()), 10);
     EXPECT_EQ(untouched, Bytes(CUserDisp::kListLen, 0xEE));
 }
@@ -255,7 +255,7 @@ TEST_F(UserSim, OlderRequestsAndTheirResults) {
     std::strcpy(rec.tBase.szUserName, "carol");
     std::strcpy(rec.tBase.szUserPwd, "pw");
     ASSERT_EQ(user->AddUser(rec), 0);
-    const Bytes add = LastBody(NCEV(NC_NVR_ADD_USER_REQ));
+    const Bytes add = LastBody(NC_NVR_ADD_USER_REQ);
     ASSERT_EQ(add.size(), 779u);
     EXPECT_EQ(Bytes(add.begin() + 8, add.begin() + 40), Scrambled("carol"));
     Bytes rights(add.begin() + 675, add.end());
@@ -266,21 +266,21 @@ TEST_F(UserSim, OlderRequestsAndTheirResults) {
 
     TNcUserBase shortRec = rec.tBase;
     ASSERT_EQ(user->DelUser(shortRec), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DEL_USER_REQ)).size(), 74u);
+    EXPECT_EQ(LastBody(NC_NVR_DEL_USER_REQ).size(), 74u);
     EXPECT_STREQ(shortRec.szUserName, "carol");
     ASSERT_EQ(user->StopUser(shortRec, 0x01020304), 0);
-    const Bytes stop = LastBody(NCEV(NC_NVR_STOP_USER_REQ));
+    const Bytes stop = LastBody(NC_NVR_STOP_USER_REQ);
     ASSERT_EQ(stop.size(), 78u);
     EXPECT_EQ(Bytes(stop.end() - 4, stop.end()), (Bytes{4, 3, 2, 1}));
 
     // Modify follows the NVR's answer, not 0 whatever it says.
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_MODIFY_USER_REQ), {nvrsim::EFault::Nack, 14, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_MODIFY_USER_REQ, {nvrsim::EFault::Nack, 14, 0, 1});
     EXPECT_EQ(user->ModifyUserInf(rec), 14);
 
     // A password reset goes as the NVR expects it; the reset value is a setting.
     NcDispSetUserResetValue("12345");
     ASSERT_EQ(user->ReSetPwd(shortRec), 0);
-    const Bytes reset = LastBody(NCEV(NC_NVR_REPLACE_PWD_REQ));
+    const Bytes reset = LastBody(NC_NVR_REPLACE_PWD_REQ);
     EXPECT_STREQ(reinterpret_cast<const char*>(&reset[8]), "carol");
     EXPECT_STREQ(shortRec.szUserPwd, "12345");
     EXPECT_EQ(user->GetBlockUserState(shortRec), 0);
