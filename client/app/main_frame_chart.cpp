@@ -9,9 +9,6 @@
 
 namespace {
 
-// The pane's sample record carries all five quantities, so every chart is shown.
-constexpr uint8_t kAllCharts = 0x1F;
-
 // The pane while its monitor window's body still holds it, else null.
 CMonitorBodyPaneUI* LivePane(CMonitorWndBase* owner, CMonitorBodyPaneUI* pane) {
     CMonitorBodyUI* body = owner->GetMonitorBody();
@@ -19,12 +16,15 @@ CMonitorBodyPaneUI* LivePane(CMonitorWndBase* owner, CMonitorBodyPaneUI* pane) {
 }
 
 CWindowWnd* MakeChartWnd(CMonitorWndBase* owner, CMonitorBodyPaneUI* pane, CWindowWnd** slot) {
-    auto* wnd = new CWndChart(owner, kAllCharts);
+    // The viewed device's number tells which quantities its sensor measures.
+    const TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
+    const uint8_t mask = ChartMaskOfSensorKind(info ? info->byDevId : 0);
+    auto* wnd = new CWndChart(owner, mask);
     if (!wnd->Create(owner->GetHWND(), "WndChart", WS_POPUP, 0)) {
         delete wnd;
         return nullptr;
     }
-    const SIZE size = ChartWindowSize(kAllCharts);
+    const SIZE size = ChartWindowSize(mask);
     CenterAndSizeWindowOnOwner(wnd, owner, size.cx, size.cy);
     TChartEnv env;
     env.samples = [owner, pane](int series, std::vector<TEnvSample>* list) {

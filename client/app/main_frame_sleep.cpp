@@ -6,6 +6,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
 
@@ -31,6 +32,7 @@ void CMainFrame::LetNvrGoWithTip(WPARAM wParam, const char* text) {
     m_pDataCenter->ResetNvrCache(insId);
     m_pDataCenter->NVRFuncDisconnectNvr(nvr);
     MonitorWndsResetNvrTree(m_pRegistry, insId);
+    if (m_pTvWallPage) m_pTvWallPage->RemoveTvWallNvr(insId);
     char tip[512];
     std::snprintf(tip, sizeof tip, kNvrTipFmt, nvr->NvrName, text);
     ShowInfoTips(tip, true);

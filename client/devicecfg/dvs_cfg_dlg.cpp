@@ -86,6 +86,11 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
     On(uinotify::kCbnItemselect, "dvsSelect", [this](TNotifyUI&) { OnDeviceSelected(); });
     On(uinotify::kOpnSelectchanged, nullptr, [this](TNotifyUI& msg) { OnPageSwitch(msg); });
     On(uinotify::kEnTextchanged, nullptr, [this](TNotifyUI& msg) { OnTextChanged(msg); });
+    // A timer on "btnclosewin" closes the dialog; other control timers go to the pages.
+    On(uinotify::kCtrlnTimer, "btnclosewin", [this](TNotifyUI& msg) {
+        m_PaintManager.KillTimer(msg.pSender);
+        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    });
     On(
         uinotify::kBnClick, "Save",
         [this](TNotifyUI&) {

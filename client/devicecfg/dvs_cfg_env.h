@@ -12,6 +12,7 @@
 
 class CAnimateHorUI;
 struct TBrowseParam;
+struct TDvsCfgRelay;
 
 // One entry of the channel selector.
 struct TDvsCfgChannel {
@@ -85,6 +86,16 @@ struct TDvsCfgEnv {
     std::function<uint32_t(uint8_t ins, uint8_t dev)> deviceIp;
     // The third of the NVR's connection ports, the base of its relayed streams; false when unknown.
     std::function<bool(uint8_t ins, uint16_t* port)> relayPortBase;
+    // The SOCKS5 relay of the NVR connection the streams to a monitor destination pass
+    // through; false when the connection uses none.
+    std::function<bool(uint8_t ins, uint32_t dst, TDvsCfgRelay* out)> socksRelay;
+};
+
+// The relay address and the relay ports of a destination's video and audio (network order).
+struct TDvsCfgRelay {
+    uint32_t dwProxyIp = 0;
+    uint16_t wVideoPort = 0;
+    uint16_t wAudioPort = 0;
 };
 
 // The dialog's balloons, through which every page reports.

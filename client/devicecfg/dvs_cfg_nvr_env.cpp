@@ -81,6 +81,19 @@ void AddPreviewHooks(TDvsCfgEnv* env, CNcNvrData* nvr) {
         TDevInfo info;
         return lib && lib->GetDvsBaseInfo(dev, &info) == 1 ? info.dwIpAddr : 0u;
     };
+    env->socksRelay = [nvr](uint8_t, uint32_t dst, TDvsCfgRelay* out) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TNcSock5Block block{};
+        if (!lib || lib->GetConnProxyBlock(&block) != 1 || !block.dwUseProxy) return false;
+        *out = TDvsCfgRelay{};
+        out->dwProxyIp = block.dwProxyIp;
+        uint16_t relay[4] = {};
+        if (lib->GetChnRelayPorts(dst, relay) == 1) {
+            out->wVideoPort = relay[1];
+            out->wAudioPort = relay[3];
+        }
+        return true;
+    };
     env->relayPortBase = [nvr](uint8_t, uint16_t* port) {
         IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
         INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;

@@ -237,6 +237,16 @@ void CDlgDvsCfgMain::StartReceive(const TBrowseParam& rec, CDvsVideoPage* page) 
             UikitLogInfo("[CDlgDvsCfgMain]接收直传码流, 端口: %d\n", addr.tVideoBack.wPort);
         }
     }
+    // Through a SOCKS5 relay the stream comes from the relay, on the ports it keeps for the
+    // preview's destination.
+    TDvsCfgRelay relay;
+    if (env->socksRelay && env->socksRelay(ins, kPreviewDst, &relay) && relay.dwProxyIp != 0) {
+        addr.dwRelayMode = 1;
+        addr.dwRelayIp = relay.dwProxyIp;
+        addr.wRelayVideoPort = relay.wVideoPort;
+        addr.wRelayAudioPort = relay.wAudioPort;
+        addr.dwSenderIp = relay.dwProxyIp;
+    }
     // Only video streams are played.
     if (kind == kVideoOnly || kind == kVideoAndAudio) {
         CVxvDecoder* dec = s.decoder->m_pVxvDecoder;

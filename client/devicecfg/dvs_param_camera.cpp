@@ -1,6 +1,7 @@
 #include "client/devicecfg/dvs_param_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/uikit_host.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 
@@ -107,17 +109,77 @@ uint8_t* CDvsParamCamera::Entry() {
     return m_nEntryAt && rec ? rec + m_nEntryAt : nullptr;
 }
 
+// The camera records of a device as read from the NVR, away from the window thread.
+struct CDvsParamCamera::TCameraRead {
+    uint8_t ins = 0;
+    int type = 0;
+    std::vector<std::array<uint8_t, kDvsChnAddrLen>> addrs;
+    std::vector<std::vector<uint8_t>> records;
+    size_t read = 0;  // the records that came, from the first
+};
+
 bool CDvsParamCamera::LoadData(CControlUI*) {
     m_nEntryAt = 0;
     m_bLoaded = true;
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return false;
-    if (!LoadChnBlocks(&m_tBlocks)) return false;
+    if (!NvrReady() || !m_pEnv->getConfig) return false;
+    // Each camera input's record names its input in the channel byte of its address.
+    auto state = std::make_shared<TCameraRead>();
+    state->ins = m_tCtx.insId;
+    state->type = m_tBlocks.Type();
+    TDvsPageContext ctx = m_tCtx;
+    for (size_t i = 0; i < m_tBlocks.Count(); ++i) {
+        ctx.chnId = uint8_t(i);
+        std::array<uint8_t, kDvsChnAddrLen> addr{};
+        BuildDvsChnAddr(ctx, uint8_t(state->type), addr.data());
+        state->addrs.push_back(addr);
+        state->records.emplace_back(m_tBlocks.Len(), 0);
+    }
+    auto getConfig = m_pEnv->getConfig;
+    auto read = [state, getConfig] {
+        for (; state->read < state->addrs.size(); ++state->read) {
+            std::vector<uint8_t>& rec = state->records[state->read];
+            if (getConfig(state->ins, state->addrs[state->read].data(), uint8_t(state->type), rec.data(),
+                          uint32_t(rec.size())) != 0) {
+                UikitLogError("取得设备参数失败, 类型: %d\n", state->type);
+                return;
+            }
+        }
+    };
+    // A new load drops the answer of the one before.
+    m_pAsker = std::make_unique<CNvrAsker>(state->ins);
+    ShowReading(true);
+    const bool asked = m_pAsker->Ask([read, state, this]() -> CNvrAsker::Answer {
+        read();
+        return [state, this] { TakeRecords(*state); };
+    });
+    if (!asked) {
+        read();
+        TakeRecords(*state);
+    }
+    return true;
+}
+
+void CDvsParamCamera::TakeRecords(const TCameraRead& state) {
+    ShowReading(false);
+    for (size_t i = 0; i < state.read && i < m_tBlocks.Count(); ++i) {
+        std::memcpy(m_tBlocks.Edited(i), state.records[i].data(), m_tBlocks.Len());
+        m_tBlocks.Keep(i);
+    }
+    if (state.read < m_tBlocks.Count()) return;
     m_nShown = 0;
     m_nEntryAt = FindCurrentEntry();
     ShowRecord();
     if (!m_vecTabs.empty() && m_tBlocks.Count()) m_vecTabs[0]->Selected(true);
-    return true;
+}
+
+void CDvsParamCamera::ShowReading(bool reading) {
+    m_bReading = reading;
+    CPaintManagerUI* pm = GetOwner();
+    if (CControlUI* sign = pm ? pm->FindControl(kBusySign) : nullptr) sign->SetVisible(reading);
+    for (CControlUI* c : std::initializer_list<CControlUI*>{m_pName, m_pAddress, m_pProtocol, m_pComNo})
+        if (c) c->SetEnabled(!reading);
 }
 
 void CDvsParamCamera::FillLists() {
@@ -237,4 +299,8 @@ bool CDvsParamCamera::CheckData(CControlUI*) {
     return true;
 }
 
-bool CDvsParamCamera::SaveData(CControlUI*) { return CheckData(nullptr) && SaveChnBlocks(&m_tBlocks); }
+bool CDvsParamCamera::SaveData(CControlUI*) {
+    // Nothing goes to the NVR before its records came.
+    if (m_bReading) return false;
+    return CheckData(nullptr) && SaveChnBlocks(&m_tBlocks);
+}

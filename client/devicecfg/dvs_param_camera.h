@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/devicecfg/dvs_cfg_page.h"
 
 constexpr int kDvsCameraLen = 642;
@@ -21,7 +23,14 @@ public:
     void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
 
+    // While the records are read from the NVR: the busy sign shows and the fields wait.
+    bool Reading() const { return m_bReading; }
+    static constexpr char kBusySign[] = "camera_settings_busy";
+
 private:
+    struct TCameraRead;
+    void TakeRecords(const TCameraRead& state);
+    void ShowReading(bool reading);
     void ShowRecord();
     void FillLists();
     void OnCameraSelected();
@@ -41,4 +50,7 @@ private:
     size_t m_nShown = 0;
     size_t m_nEntryAt = 0;
     bool m_bLoaded = false;
+    bool m_bReading = false;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

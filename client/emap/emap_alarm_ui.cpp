@@ -138,6 +138,10 @@ void CEMapAlarmUI::RebuildAlarmList() {
 void CEMapAlarmUI::UpdateCameraAlarmState(uint32_t) {
     // The first alarm shows the panel; the cameras' own alarm states follow the records.
     if (!m_bFirstAlarm) return;
+    if (m_env.body && m_pPaintManager) {
+        for (UINT id : {kTimerAlarm1, kTimerAlarm2, kTimerAlarm3}) m_pPaintManager->KillTimer(m_env.body, id);
+        m_pPaintManager->SetTimer(m_env.body, kTimerAlarmWatch, kAlarmWatchMs);
+    }
     m_bFirstAlarm = 0;
     if (m_pRoot) m_pRoot->SetVisible(true);
     m_bHidden = 0;

@@ -43,6 +43,10 @@ public:
     // The map body's timer that lets the next alarm change the map again, half a second
     // after an alarm was located.
     static constexpr UINT kTimerLocateReady = 105, kLocateGapMs = 500;
+    // The body's alarm timers: the first alarm stops the three short ones and starts the
+    // five-second one.
+    static constexpr UINT kTimerAlarm1 = 101, kTimerAlarm2 = 102, kTimerAlarm3 = 103;
+    static constexpr UINT kTimerAlarmWatch = 104, kAlarmWatchMs = 5000;
 
     CEMapAlarmUI(CPaintManagerUI* manager, CControlUI* root, CNCDataEMapManagerEx* data, TEMapAlarmEnv env);
     ~CEMapAlarmUI() override;

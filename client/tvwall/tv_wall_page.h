@@ -151,12 +151,15 @@ public:
     void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     void BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, TDevTreeNode** node);
+    // The NVR left the client (disconnected, restarting or removed): its wall, its tree item
+    // and a playback window of its records go.
     void RemoveTvWallNvr(uint16_t insId);
     void RefreshTvWallDecGroup(uint16_t insId);
     void RefreshTvWallEncGroup(uint16_t insId);
     void OnTvWallDevItemExpand(TNotifyUI& msg);
 
 private:
+    void RemoveTvWallNvrTree(uint16_t insId);
     void RefreshTvWallGroup(uint16_t insId, bool decoders);
     TNcTvWallTables* TvWallTables(int index);
     // The pane count of the body; -1 while the window has no body.

@@ -12,6 +12,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -262,6 +263,14 @@ void CTvWallPage::RefreshTvWallDecGroup(uint16_t insId) { RefreshTvWallGroup(ins
 void CTvWallPage::RefreshTvWallEncGroup(uint16_t insId) { RefreshTvWallGroup(insId, false); }
 
 void CTvWallPage::RemoveTvWallNvr(uint16_t insId) {
+    // The NVR is gone: a playback window showing one of its records goes with it.
+    if (m_pTvWallPlaybackWnd && ::IsWindow(m_pTvWallPlaybackWnd->GetHWND()) &&
+        m_pTvWallPlaybackWnd->Ctrl().Nvr() == insId)
+        ::PostMessageA(m_pTvWallPlaybackWnd->GetHWND(), WM_CLOSE, 1, 0);
+    RemoveTvWallNvrTree(insId);
+}
+
+void CTvWallPage::RemoveTvWallNvrTree(uint16_t insId) {
     ClearTvWallNvr(insId);
     TDevTreeNode* node = nullptr;
     CMonitorListUI* tree = TvWallTree();
@@ -283,6 +292,6 @@ void CTvWallPage::OnTvWallDevItemExpand(TNotifyUI& msg) {
 
 void CTvWallPage::RebuildNvrDevTree(uint16_t insId) {
     // After a data synchronisation the NVR's wall and cameras are read again.
-    RemoveTvWallNvr(insId);
+    RemoveTvWallNvrTree(insId);
     RebuildTvWallNvrTree(insId);
 }

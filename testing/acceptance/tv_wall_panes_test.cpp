@@ -3,7 +3,8 @@
 // scroll bar brings them into view, a camera row of the TV-wall tree dragged onto the second
 // pane is sent to the NVR (saved, then loaded), and a pane added at the top left and dragged
 // 40 pixels right and down is saved at its new place. The playback button of a pane with its
-// camera opens the wall's playback window, whose drop-down month picks a day.
+// camera opens the wall's playback window, whose drop-down month picks a day; it closes when
+// the NVR says it restarts.
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -271,6 +273,12 @@ TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
         << "the day grid does not follow the chosen day";
     EXPECT_GT(dropped.Changed(closed, drop), 0.3);
     s.Keep("tvwall_month_picked");
+
+    // The NVR says it restarts: it is let go, and the playback window of its record with it.
+    EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(), "notify " + std::to_string(NVR_NC_REBOOT_CMD_NTY) + " -"),
+              "ok 1");
+    EXPECT_TRUE(s.Screen().WaitNoWindow("TvWallPlaybackWnd", 30000)) << "the playback window stays open";
+    s.Keep("tvwall_playback_closed_on_restart");
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ void OnGetRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 void OnGetChhGroupList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    std::vector<uint8_t> b(sim.Config().dwGroupBytes, 3);
+    // One group, number 0, that holds the decoders' outputs.
+    std::vector<uint8_t> b(sim.Config().dwGroupBytes, 0);
+    if (!b.empty()) b[0] = 1;
     sim.Reply(s, NVR20_NC_GET_CHHGROUPLIST_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 

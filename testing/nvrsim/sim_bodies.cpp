@@ -116,7 +116,8 @@ std::vector<uint8_t> BuildDecListBin(const std::vector<TSimDevice>& decs, uint32
 }
 
 std::vector<uint8_t> BuildDecChnList(const std::vector<TSimDevice>& decs) {
-    constexpr size_t kRecord = 75, kNameAt = 40, kNameLen = 32;
+    // The outputs belong to channel group 0; a taken decoder's outputs show on the wall.
+    constexpr size_t kRecord = 75, kShowingAt = 23, kNameAt = 40, kNameLen = 32;
     std::vector<uint8_t> b;
     for (const TSimDevice& d : decs)
         for (uint8_t k = 0; k < d.byChannels; k++) {
@@ -124,6 +125,7 @@ std::vector<uint8_t> BuildDecChnList(const std::vector<TSimDevice>& decs) {
             r[0] = d.byId;
             r[1] = d.byType;
             r[5] = k;
+            r[kShowingAt] = d.bTaken ? 1 : 0;
             const std::string name = d.alias + "-" + std::to_string(k + 1);
             memcpy(r + kNameAt, name.data(), name.size() < kNameLen ? name.size() : kNameLen);
             b.insert(b.end(), r, r + kRecord);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/devicecfg/dvs_cfg_dlg.h"
@@ -39,6 +40,9 @@ struct TFakeNvr {
     // COM2, named "dome-" and the input number; the other entries other ids.
     std::vector<std::vector<uint8_t>> camera;
     uint8_t cameraInputs = 2;
+    // The camera records asked for on the window thread (the thread that made the fake).
+    std::thread::id windowThread = std::this_thread::get_id();
+    int cameraReadsOnWindowThread = 0;
     // The alarm input blocks by input: detection off, normally open, linked to channel 1, no
     // output, the name "door" and the input number not shown, the network alarm on; the bytes
     // sent back as read count up.
@@ -260,6 +264,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrTypeCode = [&nvr](uint8_t) { return nvr.typeCode; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
+        if (type == 23 && std::this_thread::get_id() == nvr.windowThread) ++nvr.cameraReadsOnWindowThread;
         if (type == 3 || type == 23 || type == 22 || type == 8 || type == 10 || type == 28 || type == 30 ||
             type == 33 || type == 34 || type == 17 || type == 20) {
             const auto& blocks = type == 3    ? nvr.serial

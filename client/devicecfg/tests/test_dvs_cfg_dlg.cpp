@@ -182,6 +182,30 @@ TEST_F(DvsCfgDialog, TheDialogClosesWhenItsNvrIsDisconnected) {
     EXPECT_TRUE(nvr.closed);
 }
 
+// A timer that runs out on "btnclosewin" closes the dialog; the pages' own control timers
+// leave it open.
+TEST_F(DvsCfgDialog, TheCloseTimerClosesTheDialogAndOtherControlTimersDoNot) {
+    Open();
+    CPaintManagerUI* pm = ua::ManagerOf(h);
+    auto* root = static_cast<CContainerUI*>(pm->GetRoot());
+    auto* other = new CButtonUI;
+    other->SetName("dvs_other_timer");
+    auto* closer = new CButtonUI;
+    closer->SetName("btnclosewin");
+    root->Add(other);
+    root->Add(closer);
+    ASSERT_TRUE(pm->SetTimer(other, 7, 100));
+    ua::AdvanceClock(250);
+    ua::PumpMessages();
+    ASSERT_TRUE(::IsWindow(h));
+    EXPECT_FALSE(nvr.closed);
+    ASSERT_TRUE(pm->SetTimer(closer, 7, 100));
+    ua::AdvanceClock(150);
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(nvr.closed);
+}
+
 TEST_F(DvsCfgDialog, ANewLanguageRewritesTheItemsThePagesFilledThemselves) {
     constexpr int kEnglish = 3, kRussian = 9;
     Open();

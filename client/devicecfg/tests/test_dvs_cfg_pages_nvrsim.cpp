@@ -12,7 +12,9 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -115,8 +117,16 @@ TEST_F(DvsCfgPagesSim, TheSerialPageWritesTheNewRateOfPortTwo) {
 
 // Camera input 2: PELCO_D at address 2 goes to address 7.
 TEST_F(DvsCfgPagesSim, ThePtzPageWritesTheNewAddressOfInputTwo) {
+    // The page reads the camera records away from the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Click("ptzconfig");
     ASSERT_EQ(dlg->CurrentPage(), 8);
+    ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "camera_settings_busy"); })) << "no camera records";
+    NcLibSetSynWaitHook(nullptr);
+    for (const std::string& who : UikitUiThreadWaitNames())
+        EXPECT_EQ(who.find("GetDvsConfiguration"), std::string::npos);
     Click("camera_2");
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_CAMER_TYPE"), "PELCO_D");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ADDRNO"), "2");

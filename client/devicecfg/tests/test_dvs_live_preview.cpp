@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/devicecfg/dvs_live_preview.h"
 #include "nvrlink/core/nclib_wm.h"
 
@@ -103,6 +104,38 @@ TEST_F(DvsLivePreview, TheShownGridIsPreviewedAndTheStreamStoppedWhenHidden) {
     EXPECT_EQ(CDlgDvsCfgMain::Decoder(), nullptr);
     EXPECT_EQ(CDlgDvsCfgMain::PreviewedDevice(), 0);
     EXPECT_FALSE(CDlgDvsCfgMain::StopPending());
+}
+
+// Behind a SOCKS5 relay the decoder takes the stream from the relay, on the relay ports of
+// the preview's destination; without one, from where the NVR sends it.
+TEST_F(DvsLivePreview, BehindARelayTheStreamIsTakenFromTheRelaysPortsOfTheDestination) {
+    constexpr uint32_t kProxy = 0x0A00A8C0;
+    std::vector<uint32_t> asked;
+    bool relayed = true;
+    extraEnv = [&](TDvsCfgEnv& env) {
+        env.socksRelay = [&](uint8_t, uint32_t dst, TDvsCfgRelay* out) {
+            asked.push_back(dst);
+            if (!relayed) return false;
+            out->dwProxyIp = kProxy;
+            out->wVideoPort = 41002;
+            out->wAudioPort = 41004;
+            return true;
+        };
+    };
+    OpenMotion();
+    Tick();
+    Announce();
+    ASSERT_NE(CDlgDvsCfgMain::Decoder(), nullptr);
+    EXPECT_EQ(asked, std::vector<uint32_t>{2});
+    const TLocalNetParam& v = CDlgDvsCfgMain::Decoder()->m_tVideoRcvParam;
+    EXPECT_EQ(v.m_dwRtcpBackAddr, kProxy);
+    EXPECT_EQ(v.m_wRtcpBackPort, 41002);
+    EXPECT_EQ(v.m_tLocalNet.m_wRTPPort, nvr.previewPort);
+    EXPECT_EQ(CDlgDvsCfgMain::Decoder()->m_tAudioRcvParam.m_wRtcpBackPort, 41004);
+    // The same stream without a relay comes back from the NVR.
+    relayed = false;
+    Announce();
+    EXPECT_NE(CDlgDvsCfgMain::Decoder()->m_tVideoRcvParam.m_dwRtcpBackAddr, kProxy);
 }
 
 TEST_F(DvsLivePreview, FromMotionToMasksOfTheSameDeviceTheStreamGoesOn) {

@@ -3,6 +3,10 @@
 // each changed input written with its own channel byte.
 #include "client/devicecfg/tests/dvs_cfg_fake_nvr.h"
 
+#include <atomic>
+
+#include "testing/support/test_support.h"
+
 namespace {
 
 using namespace dvscfg_test;
@@ -20,6 +24,16 @@ public:
         ASSERT_TRUE(ua::Click(h, "ptzconfig"));
         ua::PumpMessages();
         ASSERT_EQ(dlg->CurrentPage(), 8);
+        ASSERT_TRUE(WaitRead()) << "the camera records do not come";
+    }
+    // The records are read away from the window thread; the busy sign goes when they came.
+    bool WaitRead() {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return !ua::IsVisible(h, "camera_settings_busy");
+            },
+            20000);
     }
     // Moves the protocol list from its selection to the item at index to.
     void ChooseProtocol(int to) {
@@ -38,6 +52,7 @@ public:
 
 TEST_F(DvsCameraPage, ShowsTheCurrentEntryOfEachInputAndSendsNothingUnchanged) {
     OpenPtz();
+    EXPECT_EQ(nvr.cameraReadsOnWindowThread, 0) << "the window thread waited for the NVR";
     EXPECT_TRUE(ua::IsVisible(h, "camera_1"));
     EXPECT_TRUE(ua::IsVisible(h, "camera_2"));
     EXPECT_FALSE(ua::IsVisible(h, "camera_3"));
@@ -48,6 +63,37 @@ TEST_F(DvsCameraPage, ShowsTheCurrentEntryOfEachInputAndSendsNothingUnchanged) {
     KeepScreen(h, "ptz_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
+}
+
+// A slow NVR: the page shows its busy sign with the fields waiting and saves nothing until
+// the records come; then they show.
+TEST_F(DvsCameraPage, WhileTheNvrIsSlowTheBusySignShowsAndNothingIsSaved) {
+    std::atomic<bool> release{false};
+    // The NVR answers in the end, also when the test stops early.
+    struct TRelease {
+        std::atomic<bool>& flag;
+        ~TRelease() { flag = true; }
+    } releaseAtEnd{release};
+    extraEnv = [&](TDvsCfgEnv& env) {
+        auto inner = env.getConfig;
+        env.getConfig = [inner, &release](uint8_t ins, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
+            if (type == 23) corvane_test::WaitUntil([&] { return release.load(); }, 20000);
+            return inner(ins, addr, type, buf, size);
+        };
+    };
+    nvr.sent.clear();
+    Open();
+    ASSERT_TRUE(ua::Click(h, "ptzconfig"));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(h, "camera_settings_busy"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_EDIT_ADDRNO"));
+    Save();
+    EXPECT_TRUE(nvr.sent.empty());
+    release = true;
+    ASSERT_TRUE(WaitRead());
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_EDIT_ADDRNO"));
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ADDRNO"), "12");
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_CAMER_TYPE"), "PELCO_D");
 }
 
 TEST_F(DvsCameraPage, AddressesOutsideTheProtocolsRangeAreRefused) {

@@ -663,8 +663,14 @@ TEST_F(EMapAlarmListTest, AlarmsAreListedWithTypeAndSourceAndCancelledAtTheirNvr
     ASSERT_NE(list, nullptr);
     HWND wnd = host->GetHWND();
     EXPECT_FALSE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "no alarm, no panel";
+    CPaintManagerUI* pm = ua::ManagerOf(wnd);
+    CControlUI* body = host->Page()->Body();
+    for (UINT id : {101u, 102u, 103u}) ASSERT_TRUE(pm->SetTimer(body, id, 1000));
     Raise(1, 2, 14);
     EXPECT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "the first alarm shows the panel";
+    // It stops the body's three short alarm timers and starts the five-second one.
+    for (UINT id : {101u, 102u, 103u}) EXPECT_FALSE(pm->KillTimer(body, id)) << id;
+    EXPECT_TRUE(pm->KillTimer(body, 104));
     ASSERT_EQ(list->RowCount(), 1);
     EXPECT_EQ(list->RowAlarm(0), EMapAlarmId(1, 2));
     EXPECT_STREQ(EMapAlarmTypeText(14), LangStr(41169));

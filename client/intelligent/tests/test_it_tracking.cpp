@@ -196,6 +196,35 @@ TEST_F(TrackingViewTest, TheSelectAllBoxTakesTheWidthItsLanguageNeeds) {
     view()->Init();
 }
 
+// The two human-feature options take the width and the images of the language: a narrow
+// look for the Chinese texts, wider ones for the others; every image is one the program has.
+TEST_F(TrackingViewTest, TheHumanFeatureOptionsTakeTheLooksOfTheLanguage) {
+    const struct {
+        int language, head, body;
+        const char *hot, *pushed, *selected;
+    } cases[] = {{1, 42, 42, "530", "564", "565"},
+                 {2, 42, 42, "530", "564", "565"},
+                 {3, 112, 82, "672", "673", "671"},
+                 {9, 112, 82, "672", "673", "671"}};
+    auto res = [](const char* n) { return "res='" + std::string(n) + "' restype='png'"; };
+    for (const auto& c : cases) {
+        CPaintManagerUI::SetLanguage(c.language);
+        view()->Init();
+        for (const char* name : {"IT_filter_human_head_shoulder", "IT_filter_human_all_body"}) {
+            auto* o = dynamic_cast<COptionUI*>(view()->FindSubControl(name));
+            ASSERT_NE(o, nullptr) << name;
+            const bool head = std::string(name).find("head") != std::string::npos;
+            EXPECT_EQ(o->GetFixedWidth(), head ? c.head : c.body) << name << " " << c.language;
+            EXPECT_EQ(std::string(o->GetHotImage()).rfind(res(c.hot), 0), 0u) << o->GetHotImage();
+        }
+        for (const char* n : {c.hot, c.pushed, c.selected})
+            EXPECT_NE(view()->GetManager()->GetImageEx(n, "png"), nullptr) << "no image " << n;
+    }
+    EXPECT_EQ(view()->GetManager()->GetImageEx("9999", "png"), nullptr);
+    CPaintManagerUI::SetLanguage(3);
+    view()->Init();
+}
+
 // The search button sends the form's record: times of the segment controls with its flag, a
 // colour only when its option is visible, the plate cut to 19 characters; then it waits.
 TEST_F(TrackingViewTest, TheSearchButtonSendsTheFormsRecord) {

@@ -56,6 +56,18 @@ const char* const kRegionNames[] = {"IntelligentTrackReginFirst", "IntelligentTr
                                     "IntelligentTrackReginThird"};
 constexpr uint32_t kRegionBits[] = {0x1, 0x2, 0x4};
 
+// The human-feature options: one narrow look for the Chinese texts, wider ones for the rest.
+struct TFeatureLook {
+    int headWidth, bodyWidth;
+    const char *hot, *pushed, *selected;
+};
+constexpr TFeatureLook kFeatureLookChinese = {42, 42, "res='530' restype='png' corner='4,4,4,4'",
+                                              "res='564' restype='png' corner='4,4,4,4'",
+                                              "res='565' restype='png' corner='4,4,4,4'"};
+constexpr TFeatureLook kFeatureLookOther = {112, 82, "res='672' restype='png' corner='4,4,4,4'",
+                                            "res='673' restype='png' corner='4,4,4,4'",
+                                            "res='671' restype='png' corner='4,4,4,4'"};
+
 // Widths of the select-all check box by language number.
 int SelAllWidth(int lang) {
     switch (lang) {
@@ -116,12 +128,31 @@ void CUIIntelligentTracking::SetText(const char* name, const std::string& text) 
     if (CControlUI* c = FindSubControl(name)) c->SetText(text.c_str());
 }
 
+// The looks of the two human-feature options in the current language: their widths and
+// their hot (also selected-hot), pushed and selected images.
+void CUIIntelligentTracking::ApplyFeatureLooks() {
+    const int lang = CPaintManagerUI::GetLanguage();
+    const bool chinese = lang == 1 || lang == 2;
+    const TFeatureLook& look = chinese ? kFeatureLookChinese : kFeatureLookOther;
+    const struct {
+        const char* name;
+        int width;
+    } options[] = {{"IT_filter_human_head_shoulder", look.headWidth}, {"IT_filter_human_all_body", look.bodyWidth}};
+    for (const auto& o : options) {
+        CControlUI* c = FindSubControl(o.name);
+        if (!c) continue;
+        c->SetFixedWidth(o.width);
+        c->SetAttribute("hotimage", look.hot);
+        c->SetAttribute("selectedhotimage", look.hot);
+        c->SetAttribute("pushedimage", look.pushed);
+        c->SetAttribute("selectedimage", look.selected);
+    }
+}
+
 void CUIIntelligentTracking::Init() {
     CContainerUI::Init();
     const int lang = CPaintManagerUI::GetLanguage();
-    const bool chinese = lang == 1 || lang == 2;
-    if (CControlUI* c = FindSubControl("IT_filter_human_head_shoulder")) c->SetFixedWidth(chinese ? 42 : 112);
-    if (CControlUI* c = FindSubControl("IT_filter_human_all_body")) c->SetFixedWidth(chinese ? 42 : 82);
+    ApplyFeatureLooks();
     if (auto* all = Ctl<CCheckButtonUI>("SelAllCheck")) {
         all->SetFixedWidth(SelAllWidth(lang));
         if (all->GetParent()) all->GetParent()->SetFixedWidth(SelAllWidth(lang));
@@ -134,6 +165,7 @@ void CUIIntelligentTracking::BindImageControls() {
     m_pBig = Ctl<CUIITImageBrowseControl>("ITImageBody");
     if (m_pBig) m_pBig->m_pView = this;
     if (m_pGrid) m_pGrid->BindPanes(m_pBig, this);
+    ApplyFeatureLooks();
 }
 
 // ---- lists ----

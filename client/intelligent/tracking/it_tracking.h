@@ -148,6 +148,7 @@ public:
     int m_nPeopleCount = 0, m_nCarCount = 0;
 
 private:
+    void ApplyFeatureLooks();
     template <class T>
     T* Ctl(const char* name) const {
         return dynamic_cast<T*>(const_cast<CUIIntelligentTracking*>(this)->FindSubControl(name));

@@ -1,5 +1,6 @@
 #include "client/nvrmgmt/admin/del_dev_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +33,53 @@ int DecStateText(const TDevFullInfo& full) {
     return full.bInUse ? kDelDevTxtDecInUse : kDelDevTxtDecIdle;
 }
 
+// A decoder bound to a channel group: offline, or idle, or showing on the wall when its
+// channel's flag says so.
+int GroupedDecStateText(const TDevFullInfo& full, bool chnFlag) {
+    if (!full.bOnline) return kDelDevTxtDecOffline;
+    return chnFlag ? kDelDevTxtDecInUse : kDelDevTxtDecIdle;
+}
+
+// Layout of the decoder channel records and of the channel group table.
+constexpr size_t kChnOwnerAt = 0, kChnFlagAt = 23, kChnGroupAt = 73, kChnNoAt = 74;
+constexpr uint8_t kMaxGroupNo = 16;
+constexpr size_t kGroupEntries = 16, kGroupEntryLen = 34;
+
+bool Contains(const std::vector<uint8_t>& ids, uint8_t id) {
+    for (uint8_t i : ids)
+        if (i == id) return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<TDelDevGroupChn> GroupedDecoderChannels(const INCLibData& cache) {
+    bool present[kMaxGroupNo + 1] = {};
+    uint8_t table[NCLIB_GROUP_TABLE_LEN] = {};
+    if (cache.GetGroupTable(table)) {
+        const size_t count = table[0] < kGroupEntries ? table[0] : kGroupEntries;
+        for (size_t i = 0; i < count; i++) {
+            const uint8_t group = table[1 + i * kGroupEntryLen];
+            if (group <= kMaxGroupNo) present[group] = true;
+        }
+    }
+    std::vector<TDelDevGroupChn> byGroup[kMaxGroupNo + 1];
+    const uint16_t channels = cache.GetDecChnCount();
+    for (uint16_t i = 0; i < channels; i++) {
+        uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+        if (!cache.GetDecChnInfoByIndex(i, rec)) continue;
+        const uint8_t group = rec[kChnGroupAt];
+        if (group > kMaxGroupNo || !present[group]) continue;
+        byGroup[group].push_back({rec[kChnNoAt], rec[kChnOwnerAt], rec[kChnFlagAt] != 0});
+    }
+    std::vector<TDelDevGroupChn> out;
+    for (auto& list : byGroup) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TDelDevGroupChn& a, const TDelDevGroupChn& b) { return a.byChnNo < b.byChnNo; });
+        out.insert(out.end(), list.begin(), list.end());
+    }
+    return out;
+}
 
 std::string DelDevIpText(uint32_t ip) {
     char text[16];
@@ -49,11 +96,20 @@ std::vector<TDelDevRow> CollectDelDevRows(const INCLibData& cache, const TDelDev
         if (FixedText(full.tInfo.achTypeName, sizeof(full.tInfo.achTypeName)) == kVirtualCameraType) continue;
         rows.push_back(MakeRow(devId, full.tInfo, EncStateText(cache, devId, full)));
     }
+    // Decoders bound to channel groups, by group and channel; then the other decoders.
+    std::vector<uint8_t> grouped;
+    for (const TDelDevGroupChn& chn : GroupedDecoderChannels(cache)) {
+        TDevFullInfo full;
+        if (Contains(grouped, chn.byOwner) || !cache.GetDecInfo(chn.byOwner, &full)) continue;
+        grouped.push_back(chn.byOwner);
+        rows.push_back(MakeRow(chn.byOwner, full.tInfo, GroupedDecStateText(full, chn.bFlag)));
+    }
     const uint16_t decoders = cache.GetDecCount();
     for (uint16_t i = 0; i < decoders; i++) {
         uint8_t devId = 0;
         TDevFullInfo full;
-        if (!cache.GetDecIdByIndex(&devId, i) || devId == 0 || !cache.GetDecInfo(devId, &full)) continue;
+        if (!cache.GetDecIdByIndex(&devId, i) || devId == 0) continue;
+        if (cache.CountDecChnOfDev(devId) > 0 || Contains(grouped, devId) || !cache.GetDecInfo(devId, &full)) continue;
         rows.push_back(MakeRow(devId, full.tInfo, DecStateText(full)));
     }
     return rows;

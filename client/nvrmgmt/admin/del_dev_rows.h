@@ -38,5 +38,15 @@ struct TDelDevRow {
     int nStateText = 0;
 };
 
+// A decoder channel of a channel group the NVR's group table holds: its channel number,
+// its owner device and its flag (the channel shows on the wall).
+struct TDelDevGroupChn {
+    uint8_t byChnNo = 0;
+    uint8_t byOwner = 0;
+    bool bFlag = false;
+};
+// Groups 0 to 16 in rising order, each group's channels in rising channel order.
+std::vector<TDelDevGroupChn> GroupedDecoderChannels(const INCLibData& cache);
+
 std::string DelDevIpText(uint32_t ip);
 std::vector<TDelDevRow> CollectDelDevRows(const INCLibData& cache, const TDelDevSel& sel);

@@ -21,8 +21,13 @@ EDelSend SendDeviceDelete(const INCLibData& cache, IPUDisp* pu, uint8_t devId) {
 }
 
 bool IsDecoderInUse(const INCLibData& cache, uint8_t devId) {
-    TDevFullInfo full;
-    return devId > DECODER_BASE_ID && cache.GetDecInfo(devId, &full) && full.bOnline && full.bInUse;
+    if (devId <= DECODER_BASE_ID) return false;
+    for (const TDelDevGroupChn& chn : GroupedDecoderChannels(cache)) {
+        if (chn.byOwner != devId || !chn.bFlag) continue;
+        TDevFullInfo full;
+        if (cache.GetDecInfo(devId, &full) && full.bOnline) return true;
+    }
+    return false;
 }
 
 bool ClearRecordRestoreSwitch(const INCLibData& cache, INVRRecord* record) {

@@ -12,6 +12,8 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_play_task.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
+#include "client/uikit/tests/uikit_test_support.h"
 #include "nvrlink/core/data/nc_output_data.h"
 
 namespace {
@@ -19,7 +21,8 @@ namespace {
 class FakePageFrame : public ITvWallPageFrame {
 public:
     CNcNvrData* TvWallNvrData(uint8_t) override { return nullptr; }
-    HWND TvWallHostWnd() override { return nullptr; }
+    HWND TvWallHostWnd() override { return host; }
+    HWND host = nullptr;
     CPlaybackTab* TvWallPlaybackTab() override { return nullptr; }
     CPaintManagerUI* TvWallPaintManager() override { return nullptr; }
     IDialogBuilderCallback* TvWallBuilderCallback() override { return nullptr; }
@@ -78,6 +81,32 @@ TEST(TvWallPage, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
     EXPECT_FALSE(bare.HasTvWallBody());
     bare.TvWallPlayTask(1)->m_nPlayState = kPlayPlaying;
     bare.UpdateTvWallPlayTitle(1);
+}
+
+// The playback window shows one NVR's records: it goes when that NVR leaves the client
+// (disconnected, restarting or removed), and stays when another NVR does.
+class TvWallPageWindows : public uikittest::UikitTest {};
+
+TEST_F(TvWallPageWindows, ThePlaybackWindowClosesWhenItsNvrGoes) {
+    namespace ua = corvane::uitk;
+    CPaintManagerUI::SetResourcePath(TVWALL_SKIN_DIR "/");
+    uikittest::TestWnd host("<Window size=\"800,600\"><VerticalLayout /></Window>");
+    ASSERT_TRUE(host.Open(0, 0, 800, 600));
+    FakePageFrame frame;
+    frame.host = host.GetHWND();
+    CTvWallPage page(&frame);
+    page.ShowTvWallPlaybackWnd(0, 1, 3, 129);
+    ASSERT_NE(page.PlaybackWnd(), nullptr);
+    const HWND wnd = page.PlaybackWnd()->GetHWND();
+    ua::PumpMessages();
+    page.RemoveTvWallNvr(4);
+    ua::PumpMessages();
+    ASSERT_NE(page.PlaybackWnd(), nullptr);
+    EXPECT_TRUE(::IsWindow(wnd));
+    page.RemoveTvWallNvr(3);
+    ua::PumpMessages();
+    EXPECT_EQ(page.PlaybackWnd(), nullptr);
+    EXPECT_FALSE(::IsWindow(wnd));
 }
 
 // A page whose window has no scheme list and no wall NVR: every scheme operation refuses,

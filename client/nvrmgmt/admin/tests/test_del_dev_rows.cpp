@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/nvrmgmt/admin/del_dev_rows.h"
+#include "client/nvrmgmt/admin/del_dev_send.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/tests/cache_bodies.h"
 
@@ -78,6 +79,54 @@ TEST_F(DelDevRows, DecodersFollowWithOfflineIdleAndInUseStates) {
     EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({2}))),
               "2 Gate IPC-A 10.0.0.2 10200; 130 WallA DEC-1 10.0.0.130 10201; 131 WallB DEC-1 10.0.0.131 10203; "
               "132 WallC DEC-2 10.0.0.132 10204");
+}
+
+// A decoder channel of a channel group: owner, group number at 73, flag at 23.
+std::vector<uint8_t> GroupChn(uint8_t dev, uint8_t chn, uint8_t group, bool flag) {
+    std::vector<uint8_t> r = cachetest::DecChn(dev, chn);
+    r[23] = flag ? 1 : 0;
+    r[73] = group;
+    return r;
+}
+
+// The group table: a count byte, then 34-byte entries that begin with the group number.
+std::vector<uint8_t> GroupTable(std::initializer_list<uint8_t> groups) {
+    std::vector<uint8_t> t(NCLIB_GROUP_TABLE_LEN, 0);
+    for (uint8_t g : groups) t[1 + 34 * t[0]++] = g;
+    return t;
+}
+
+// Decoders bound to groups of the table come first, by group and channel, with the
+// offline text of grouped decoders; a decoder that owns channels only in groups the table
+// lacks gets no row; the other decoders follow.
+TEST_F(DelDevRows, GroupedDecodersComeByGroupAndChannelBeforeTheOthers) {
+    cache_->SetVersion(12820);
+    // 130 offline, 131 and 133 online, 132 online and taken.
+    auto dec = cachetest::DecList({{130, 2, 0, "WallA", "DEC-1"},
+                                   {131, 1, 0, "WallB", "DEC-1"},
+                                   {132, 4, 0, "WallC", "DEC-2"},
+                                   {133, 1, 0, "WallD", "DEC-2"}});
+    ASSERT_EQ(cache_->UpdateDecoderList(dec.data(), uint32_t(dec.size())), 1);
+    // Channels 1 to 4: 131 in group 2 (showing), 130 in group 0, 132 in group 5, 131 in group 0.
+    auto chns = cachetest::Join({GroupChn(131, 0, 2, true), GroupChn(130, 0, 0, false), GroupChn(132, 0, 5, false),
+                                 GroupChn(131, 1, 0, false)});
+    ASSERT_EQ(cache_->UpdateDecChnList(chns.data(), uint32_t(chns.size())), 1);
+    auto groups = GroupTable({2, 0});
+    ASSERT_EQ(cache_->UpdateGroupTable(groups.data(), uint32_t(groups.size())), 1);
+
+    EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({}))),
+              "130 WallA DEC-1 10.0.0.130 10202; 131 WallB DEC-1 10.0.0.131 10203; 133 WallD DEC-2 10.0.0.133 10203");
+    // In use: an online owner of a showing channel of a group the table holds.
+    EXPECT_TRUE(IsDecoderInUse(*cache_, 131));
+    EXPECT_FALSE(IsDecoderInUse(*cache_, 130));
+    EXPECT_FALSE(IsDecoderInUse(*cache_, 132)) << "its group is not in the table";
+    EXPECT_FALSE(IsDecoderInUse(*cache_, 133));
+
+    // Without a group table no decoder counts as grouped.
+    auto none = GroupTable({});
+    ASSERT_EQ(cache_->UpdateGroupTable(none.data(), uint32_t(none.size())), 1);
+    EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({}))), "133 WallD DEC-2 10.0.0.133 10203");
+    EXPECT_FALSE(IsDecoderInUse(*cache_, 131));
 }
 
 TEST(DelDevIp, TheFirstOctetComesFromTheLowestByte) {
