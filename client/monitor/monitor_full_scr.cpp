@@ -13,7 +13,7 @@ namespace {
 const char kFullScrSkin[] =
     "<Window size=\"1024,768\">"
     "<Font name=\"Noto Sans CJK SC\" size=\"12\" default=\"true\" />"
-    "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FF1E2630\">"
+    "<VerticalLayout name=\"own_bk\" bkcolor=\"#FF1E2630\">"
     "<MonitorBody name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
     "</VerticalLayout></Window>";
 

@@ -681,7 +681,8 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
             return true;
         }
     }
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && m_pFocus && !(m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN)) {
+    // With no control focused yet, Tab starts at the window's first tab stop.
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(m_pFocus && (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN))) {
         SetNextTabControl(GetKeyState(VK_SHIFT) >= 0);
         return true;
     }

@@ -205,19 +205,22 @@ def write(args):
 
 def pack(args):
     """Packs the files of the skin folder into the skin archive the programs read (the archive
-    itself left out); the archive is rewritten only when a file in it changed."""
+    itself left out), and the files given by path under their own names in place of the
+    folder's; the archive is rewritten only when a file in it changed."""
     import fnmatch
     import io
     import zipfile
-    names = sorted(n for n in os.listdir(args.folder)
-                   if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out)
-                   and not any(fnmatch.fnmatch(n, g) for g in args.leave))
+    files = {n: os.path.join(args.folder, n) for n in os.listdir(args.folder)
+             if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out)
+             and not any(fnmatch.fnmatch(n, g) for g in args.leave)}
+    for path in args.add:
+        files[os.path.basename(path)] = path
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-        for n in names:
+        for n in sorted(files):
             info = zipfile.ZipInfo(n, date_time=(1980, 1, 1, 0, 0, 0))
             info.compress_type = zipfile.ZIP_DEFLATED
-            with open(os.path.join(args.folder, n), "rb") as f:
+            with open(files[n], "rb") as f:
                 z.writestr(info, f.read())
     data = buf.getvalue()
     old = open(args.out, "rb").read() if os.path.exists(args.out) else None
@@ -241,6 +244,7 @@ def main():
     k.add_argument("--folder", required=True, help="the skin folder")
     k.add_argument("--out", required=True, help="the archive to write")
     k.add_argument("--leave", action="append", default=[], help="a file name pattern left out of the archive")
+    k.add_argument("--add", action="append", default=[], help="a file packed under its own name")
     args = p.parse_args()
     return {"check": check, "write": write, "pack": pack}[args.cmd](args)
 
