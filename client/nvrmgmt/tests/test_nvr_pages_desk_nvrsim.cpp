@@ -156,8 +156,8 @@ TEST_F(SilentPagesDeskNvr, TheDialogClosesWhileWaitingAndTheNextOneReadsTheNvr) 
     ExpectBusy(false);
 }
 
-// The status window: its opening reads and its refreshes go out away from the window thread
-// (only the P2P code's reads still wait there).
+// The status window: its opening reads, the P2P code's and its refreshes go out away from
+// the window thread.
 class SysStatusDeskNvr : public corvane_test::CNvrSimClientTest {
 protected:
     void SetUp() override {
@@ -199,10 +199,7 @@ TEST_F(SysStatusDeskNvr, TheStatusIsReadAndRefreshedWithoutWaitingOnTheWindowThr
     EXPECT_FALSE(ua::IsVisible(h, "SysStatusBusy"));
     EXPECT_TRUE(wnd->StatusValid());
     EXPECT_FALSE(ua::GetText(h, "CPUEdit").empty());
-    for (const std::string& name : UikitUiThreadWaitNames())
-        for (const char* read : {"GetNvrStatus", "GetHardwareVersion", "GetSystemParam", "SetSystemParam"})
-            EXPECT_NE(name, read);
-    UikitResetUiThreadWaits();
+    ExpectNoWaits();
     ua::AdvanceClock(2050);
     ASSERT_TRUE(PumpUntil([&] { return wnd->Refreshes() == 1; }));
     ExpectNoWaits();
