@@ -77,8 +77,8 @@ bool CNcSysMgr3G::LoadData(CControlUI*) {
 }
 
 void CNcSysMgr3G::TakeRead(const TRead& r) {
-    m_bKnown = r.read;
     if (r.read) {
+        m_bKnown = true;
         m_tParam = m_tLoaded = r.block;
         ShowParam();
     } else {
