@@ -120,8 +120,11 @@ bool CNcSysMgrNat::InitPage() {
     m_nType = nvr->GetNvrType();
     Show("horupnp", UpnpGeneration());
     Show("horadnanced", !UpnpGeneration());
+    // The search port's caption goes with its edit: a caption beside no field tells nothing.
     if (GroupM())
-        for (const char* name : {"labelncnatport", "nvrsearchport", "labelmapdetect", "nvrnatport"}) Show(name, false);
+        for (const char* name :
+             {"labelncnatport", "nvrsearchport", "labelnvrsearchport", "labelmapdetect", "nvrnatport"})
+            Show(name, false);
     if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode"))) {
         mode->RemoveAll();
         for (int text : {28033, 28034}) {

@@ -148,6 +148,12 @@ TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "nvrnatport"), "6036");
     EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "6060");
+    // This NVR edits its search and NAT ports in the port table: their row shows no caption
+    // beside a missing field.
+    auto* row = static_cast<CContainerUI*>(ua::FindControl(h, "nvrnatport")->GetParent()->GetInterface("Container"));
+    ASSERT_NE(row, nullptr);
+    for (int i = 0; i < row->GetCount(); ++i)
+        EXPECT_FALSE(row->GetItemAt(i)->IsVisible()) << row->GetItemAt(i)->GetText().GetData();
     EditDevicePort();
     const size_t mark = env->Requests().size();
     SaveAnswering();
