@@ -13,6 +13,11 @@ namespace {
 constexpr uint16_t kErrTooManyItems = 42167;
 constexpr int kMaxItems = 256;
 constexpr int kBalloonWrap = 150;
+// The veil over a page being read: the page's own background, two thirds opaque, over all
+// of it (the page clips it to its own place).
+constexpr DWORD kVeilColor = 0xAAF3F5F8;
+constexpr int kVeilSize = 8192;
+constexpr char kVeilSuffix[] = "_veil";
 
 void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
     if (!tip) return;
@@ -66,5 +71,25 @@ bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size)
 void SysMgrTakeInput(CControlUI* page, bool take) {
     if (!page) return;
     page->SetEnabled(take);
-    if (auto* box = static_cast<CContainerUI*>(page->GetInterface(DUI_CTR_CONTAINER))) box->SetMouseChildEnabled(take);
+    auto* box = static_cast<CContainerUI*>(page->GetInterface(DUI_CTR_CONTAINER));
+    if (!box) return;
+    box->SetMouseChildEnabled(take);
+    // The page looks greyed while it does not take input: the operator sees it is not ready.
+    const std::string name = std::string(page->GetName().GetData()) + kVeilSuffix;
+    CControlUI* veil = nullptr;
+    for (int i = 0; i < box->GetCount() && !veil; ++i)
+        if (name == box->GetItemAt(i)->GetName().GetData()) veil = box->GetItemAt(i);
+    if (!veil) {
+        if (take) return;
+        veil = new CControlUI;
+        veil->SetName(name.c_str());
+        veil->SetFloat(true);
+        veil->SetFixedXY(SIZE{0, 0});
+        veil->SetFixedWidth(kVeilSize);
+        veil->SetFixedHeight(kVeilSize);
+        veil->SetBkColor(kVeilColor);
+        veil->SetMouseEnabled(false);
+        box->Add(veil);
+    }
+    veil->SetVisible(!take);
 }
