@@ -65,9 +65,13 @@ protected:
         NcLibSetSynWaitHook(nullptr);
         SysMgrNvrsim::TearDown();
     }
+    // The record page shown, its reads still out (the tests wait for them as they need).
     CNcSysMgrRecSnap* OpenRecordPage() {
         CountWindowThreadWaits();
-        ShowPage("recsnapfunc", 900, 800);
+        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Click(h, "recsnapfunc"));
+        ua::PumpMessages();
         return static_cast<CNcSysMgrRecSnap*>(dlg->Page("recsnapparam"));
     }
     int ChannelItems() {
@@ -91,7 +95,7 @@ TEST_F(RecSnapDeskNvr, ShowsTheNvrsRecordRulesAndSnapshotSettingsWithoutWaitingO
     EXPECT_EQ(ua::GetText(h, "combosnapspace"), "500M");
     EXPECT_EQ(ua::GetText(h, "editsnaptime"), "10");
     EXPECT_EQ(ua::GetText(h, "editsnapnum"), "2");
-    EXPECT_FALSE(ua::IsVisible(h, "recsnapbusy"));
+    EXPECT_FALSE(ua::IsVisible(h, "sysmgrbusy"));
     EXPECT_TRUE(ua::IsEnabled(h, "sysmgrsave"));
     EXPECT_FALSE(page->IsModified(nullptr));
 }
@@ -104,9 +108,10 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     // The click has returned while the NVR keeps silent: the page says that it waits and
     // takes no save.
     ASSERT_TRUE(page->Loading());
-    EXPECT_TRUE(ua::IsVisible(h, "recsnapbusy"));
-    EXPECT_EQ(ua::GetText(h, "recsnapbusy"), LangStr(65100));
+    EXPECT_TRUE(ua::IsVisible(h, "sysmgrbusy"));
+    EXPECT_EQ(ua::GetText(h, "sysmgrbusy"), LangStr(65100));
     EXPECT_FALSE(ua::IsEnabled(h, "sysmgrsave"));
+    Shot("sys_mgr_rec_snap_being_read");
     // The dialog takes clicks meanwhile: the refresh asks again, after the first load.
     ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
     ua::PumpMessages();
@@ -114,7 +119,7 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
 
     ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
     EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames());
-    EXPECT_FALSE(ua::IsVisible(h, "recsnapbusy"));
+    EXPECT_FALSE(ua::IsVisible(h, "sysmgrbusy"));
     EXPECT_TRUE(ua::IsEnabled(h, "sysmgrsave"));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
     std::string tip = ua::GetText(h, "Animate_tip");
