@@ -160,9 +160,10 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
         IUikitNvr* nvr = UikitNvr(index);
         return nvr ? nvr->Dispatcher() : nullptr;
     };
-    env.getSharpParam = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+    env.sharpReader = [disp](uint8_t index) -> TImageCutEnv::TSharpRead {
         INVRDisp* d = disp(index);
-        return d ? d->GetSharpParam(rec) : -1;
+        if (!d) return nullptr;
+        return [d](uint8_t rec[kNvrUserDataLen]) { return d->GetSharpParam(rec); };
     };
     env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
         INVRDisp* d = disp(index);
@@ -173,6 +174,7 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
         return d ? d->SetCutLine30(reinterpret_cast<const uint8_t*>(&cut)) : -1;
     };
     env.showError = [this](const char* text) { m_tTips.ShowError(text); };
+    env.tips = &m_tTips;
     return env;
 }
 
