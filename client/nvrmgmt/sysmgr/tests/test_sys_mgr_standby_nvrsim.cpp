@@ -275,8 +275,10 @@ TEST_F(SysMgrStandby, NoticesShowTheConnectionStateAndRefreshTheList) {
     std::vector<uint8_t> b = m_vSeed;
     PutMaster(b, 2, "Hall C", 11, 0x0A00000B, 120, 4);
     ASSERT_EQ(env->Control("item 52 " + Hex(b)), "ok");
+    CountPageWaits();
     ASSERT_EQ(env->Control("notify " + std::to_string(NVR_NC_MASTERLIST_NTY) + " 01").rfind("ok", 0), 0u);
     ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 5000));
+    ExpectNoPageWait();  // the list is read afresh away from the window thread
     EXPECT_EQ(Cell(0, 0), "Hall C");
     EXPECT_EQ(Cell(0, 5), LangStr(20730));
     EXPECT_EQ(ua::GetText(h, "MasterIDEdit"), "7");
