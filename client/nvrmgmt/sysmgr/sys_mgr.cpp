@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
@@ -167,6 +168,7 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
     };
     env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
         INVRDisp* d = disp(index);
+        const auto turn = CNvrAsker::TakeTurn(index);  // in turn with the reads of this NVR
         return d ? d->SaveUserDefineData(rec) : -1;
     };
     env.setCutLine = [disp](uint8_t index, const TNvrCutLine& cut) {

@@ -1,5 +1,6 @@
 // The NAT page: its controls, load, checks and save. The port table, the UPnP wait and its
 // notice are in sys_mgr_nat_upnp.cpp.
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 
 #include <strings.h>
@@ -395,6 +396,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
         if (disp) {
             // The network page edits the other words of this record: they go back as the NVR
             // holds them now, with this page's search port.
+            const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
             uint8_t now[kPort30Len];
             std::memcpy(now, m_tEdit.port, kPort30Len);
             const uint16_t search = SearchPort();
