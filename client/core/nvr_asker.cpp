@@ -116,6 +116,11 @@ bool CNvrAsker::Ask(Question question) {
 
 int CNvrAsker::Outstanding() const { return m_nOutstanding; }
 
+std::unique_lock<std::mutex> CNvrAsker::TakeTurn(int lane) {
+    if (lane == kNoLane) return {};
+    return std::unique_lock<std::mutex>(LaneLock(lane));
+}
+
 void CNvrAsker::DeliverAnswers() {
     // The handling may end the asker's owner and the asker with it: what is read after it
     // is only the shared part, held here, which tells whether the asker still exists.

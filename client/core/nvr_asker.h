@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CNvrAsker {
 public:
@@ -33,6 +34,12 @@ public:
     bool Busy() const { return Outstanding() > 0; }
     // Handles the answers that came (the hand-over window does this by itself).
     void DeliverAnswers();
+
+    // The lane's turn for a request made outside the askers (a save that waits on the window
+    // thread): held while the request waits, it meets no question of that lane, which would
+    // have the NVR's dispatcher refuse it. Waits for the question running, if any; no lock
+    // for kNoLane.
+    static std::unique_lock<std::mutex> TakeTurn(int lane);
 
     struct TShared;
 

@@ -10,10 +10,9 @@ namespace acceptance {
 // The NVR menu's entry, beside the point of the right click, and the dialog's caption.
 inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
 inline const TRect kDialogCaption{610, 225, 700, 20};
-// The signs that the page in view is still being read from the NVR: the dialog's, left of
-// its buttons, and the record page's own, right of its tabs.
+// The sign that the page in view is still being read from the NVR: the dialog's, left of
+// its buttons, for every page.
 inline const TRect kPageReadingSign{762, 828, 240, 22};
-inline const TRect kRecPageReadingSign{1110, 268, 200, 26};
 
 // True once `sign` shows no text. A page's sign shows in the same paint as the page, so a
 // page on screen without it has taken the NVR's answer and takes edits.

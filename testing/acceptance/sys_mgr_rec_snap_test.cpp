@@ -59,7 +59,7 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
         << "the record and snapshot page does not show";
-    ASSERT_TRUE(WaitPageRead(s, kRecPageReadingSign)) << "the record and snapshot page is not read";
+    ASSERT_TRUE(WaitPageRead(s)) << "the record and snapshot page is not read";
     s.Keep("sys_mgr_rec_snap_page");
 
     // The second channel, then the fourth day: each list opens, the arrow keys walk down,

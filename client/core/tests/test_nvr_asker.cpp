@@ -85,4 +85,47 @@ TEST_F(NvrAsker, AnAskerThatEndsFirstDropsTheAnswerStillToCome) {
     EXPECT_FALSE(handled);
 }
 
+// A request made outside the askers takes its lane's turn: it waits for the question of that
+// lane under way, and a question asked while it holds the turn waits for it in return; another
+// lane and kNoLane are not held up.
+TEST_F(NvrAsker, TheLanesTurnWaitsForTheQuestionUnderWayAndHoldsTheNextBack) {
+    constexpr int kLane = 41;
+    CNvrAsker asker(kLane);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(asker.Ask([release, started]() -> CNvrAsker::Answer {
+        *started = true;
+        while (!*release) std::this_thread::yield();
+        return nullptr;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return started->load(); }));
+    EXPECT_TRUE(CNvrAsker::TakeTurn(kLane + 1).owns_lock());
+    EXPECT_FALSE(CNvrAsker::TakeTurn(CNvrAsker::kNoLane).owns_lock());
+    std::atomic<bool> turnTaken{false};
+    std::thread save([&] {
+        const auto turn = CNvrAsker::TakeTurn(kLane);
+        turnTaken = true;
+    });
+    for (int i = 0; i < 50; ++i) std::this_thread::yield();
+    EXPECT_FALSE(turnTaken.load()) << "the turn was taken while the lane's question ran";
+    *release = true;
+    save.join();
+    EXPECT_TRUE(turnTaken.load());
+    ASSERT_TRUE(PumpUntil([&] { return !asker.Busy(); }));
+
+    // Held, the turn keeps the lane's next question back until it is let go.
+    std::atomic<bool> ran{false};
+    {
+        const auto turn = CNvrAsker::TakeTurn(kLane);
+        ASSERT_TRUE(asker.Ask([&ran]() -> CNvrAsker::Answer {
+            ran = true;
+            return nullptr;
+        }));
+        for (int i = 0; i < 50; ++i) std::this_thread::yield();
+        EXPECT_FALSE(ran.load());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !asker.Busy(); }));
+    EXPECT_TRUE(ran.load());
+}
+
 }  // namespace

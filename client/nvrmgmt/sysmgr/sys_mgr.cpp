@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
@@ -160,12 +161,14 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
         IUikitNvr* nvr = UikitNvr(index);
         return nvr ? nvr->Dispatcher() : nullptr;
     };
-    env.getSharpParam = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+    env.sharpReader = [disp](uint8_t index) -> TImageCutEnv::TSharpRead {
         INVRDisp* d = disp(index);
-        return d ? d->GetSharpParam(rec) : -1;
+        if (!d) return nullptr;
+        return [d](uint8_t rec[kNvrUserDataLen]) { return d->GetSharpParam(rec); };
     };
     env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
         INVRDisp* d = disp(index);
+        const auto turn = CNvrAsker::TakeTurn(index);  // in turn with the reads of this NVR
         return d ? d->SaveUserDefineData(rec) : -1;
     };
     env.setCutLine = [disp](uint8_t index, const TNvrCutLine& cut) {
@@ -173,6 +176,7 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
         return d ? d->SetCutLine30(reinterpret_cast<const uint8_t*>(&cut)) : -1;
     };
     env.showError = [this](const char* text) { m_tTips.ShowError(text); };
+    env.tips = &m_tTips;
     return env;
 }
 

@@ -18,7 +18,7 @@ using namespace sysmgr_3g;
 namespace {
 
 constexpr UINT kTextChars = 32;
-constexpr int kSavedText = 29112;
+constexpr int kSavedText = 29112, kNotReadText = 65102;
 
 // The edits, in the order of the fields they fill.
 const char* const kEdits[] = {"3gmgreditapn", "3gmgreditname", "3gmgreditpassword"};
@@ -78,6 +78,7 @@ bool CNcSysMgr3G::LoadData(CControlUI*) {
 
 void CNcSysMgr3G::TakeRead(const TRead& r) {
     if (r.read) {
+        m_bKnown = true;
         m_tParam = m_tLoaded = r.block;
         ShowParam();
     } else {
@@ -117,6 +118,11 @@ bool CNcSysMgr3G::IsModified(CControlUI*) { return !Loading() && std::memcmp(&m_
 bool CNcSysMgr3G::SaveData(CControlUI*) {
     // Nothing is known to save before the NVR has answered.
     if (Loading()) return false;
+    // A block the NVR did not give is not written back with zeros over its white list.
+    if (!m_bKnown) {
+        m_pTips->ShowError(LangStr(kNotReadText));
+        return false;
+    }
     if (!IsModified(nullptr)) return true;
     // A refusal shows the NVR's reason in the error balloon; the copies stay apart, so the
     // next save sends the block again.

@@ -56,6 +56,7 @@ private:
     const TSysMgrTips* m_pTips;
     sysmgr_3g::TNvr3GParam m_tParam{}, m_tLoaded{};
     bool m_bFilling = false;
+    bool m_bKnown = false;  // the block was read once: a later failed read keeps that copy
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/button.h"
@@ -296,6 +297,7 @@ bool CNcSysMgr4g::SaveData(CControlUI* pageCtrl) {
     CollectParams(m_tWork);
     const ETab tab = TabInView();
     if (!disp || !Differs(m_tWork, tab)) return true;
+    const auto turn = CNvrAsker::TakeTurn(GetNvrIndex());  // in turn with the reads of this NVR
     if (tab == kFlowTab) {
         if (disp->Set4GParam(kFlowType, &m_tWork.flow, sizeof m_tWork.flow) != 0) return false;
         m_tLoaded.flow = m_tWork.flow;

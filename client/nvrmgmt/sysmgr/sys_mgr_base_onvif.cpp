@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/data_exchange.h"
@@ -237,6 +238,7 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
     if (k.version < kTimeSyncSetVersion || !disp) return saved;
     m_tEdit.timeSync = Checked("baseonvifsyntime") ? 1 : 0;
     if (m_tEdit.timeSync == m_tLoaded.timeSync) return saved;
+    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
     if (disp->SetOnvifTimeSync(m_tEdit.timeSync) != 0) {
         UikitLogError("base page: the ONVIF time synchronisation was not saved\n");
         return saved;
@@ -251,7 +253,11 @@ bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     if (k.version < kWmsVersion || !disp || std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) == 0) return false;
-    const int r = disp->SetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen);
+    int r = 0;
+    {
+        const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
+        r = disp->SetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen);
+    }
     if (r != 0) {
         tips.ShowError(UikitHost().errorText ? UikitHost().errorText(uint32_t(r)).c_str() : "");
         UikitLogError("base page: the ONVIF setting was not saved, result %d\n", r);
@@ -266,6 +272,7 @@ void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     if (!disp) return;
+    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
     if (k.version >= kWmsVersion && m_tEdit.adaptive != m_tLoaded.adaptive) {
         if (disp->SetSecResAdaptive(m_tEdit.adaptive) != 0)
             UikitLogError("base page: the adaptive secondary stream was not saved\n");

@@ -31,7 +31,7 @@ constexpr int kDeviceIdText = 20520, kPlatformIdText = 20521;
 constexpr int kOffText = 20174, kRegisteredText = 20173, kNotRegisteredText = 20166;
 constexpr int kShortIdText = 29040, kZeroAddressText = 29017, kZeroValueText = 29041, kNoDomainText = 29042;
 constexpr int kEmptyText = 29043, kCountText = 29044, kNoChanIdText = 29104, kTimeVisibleText = 29110;
-constexpr int kRelinkText = 29111, kSavedText = 29112, kNotSavedText = 29116;
+constexpr int kRelinkText = 29111, kSavedText = 29112, kNotSavedText = 29116, kNotReadText = 65102;
 
 // Edit limits.
 const struct {
@@ -333,6 +333,10 @@ void CNcSysMgrGB::TakeRead(uint32_t version, const TSysMgrGbRead& r) {
             UikitLogError("CNcSysMgrGB 获取国标告警通道信息失败\n");
         }
     }
+    // Every record of this version was read once: a later failed read keeps those copies.
+    const bool all = (version < kReadVersion || (r.gbRead && r.chanRead)) &&
+                     (version < kNewerVersion || (r.countRead && r.alarmsRead));
+    if (all) m_bKnown = true;
     if (m_tGb.dwChanCount == 0) Enable("gbmgrchaninfo", false);
 }
 
@@ -499,6 +503,11 @@ bool CNcSysMgrGB::SaveData(CControlUI* pageCtrl) {
     if (Loading()) return false;
     UpdateData(nullptr, true);
     if (!NvrPresent()) return false;
+    // Records the NVR did not give are not written back with zeros in the fields never shown.
+    if (!m_bKnown) {
+        m_pTips->ShowError(LangStr(kNotReadText));
+        return false;
+    }
     MoveSwitches();
     if (!IsModified(pageCtrl)) return false;
     if (m_tGb.dwSwitch != 0 && !CheckData(pageCtrl)) return false;

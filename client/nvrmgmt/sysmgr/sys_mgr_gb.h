@@ -125,6 +125,7 @@ private:
     uint8_t m_abyAlarmLoaded[sysmgr_gb::kTableEntries * sysmgr_gb::kAlarmEntryLen] = {};
     bool m_bRegistered = false;
     bool m_bFilling = false;
+    bool m_bKnown = false;  // every record of the NVR's version was read once
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;
 };

@@ -36,7 +36,9 @@ const CNcSysMgrImageCut::TEdgeRow CNcSysMgrImageCut::s_aEdges[EDGE_COUNT] = {
 };
 
 CNcSysMgrImageCut::CNcSysMgrImageCut(CPaintManagerUI* owner, uint8_t nvrIndex, TImageCutEnv env)
-    : INvrDataPage("imageparam", owner, nvrIndex), m_tEnv(std::move(env)) {
+    : INvrDataPage("imageparam", owner, nvrIndex),
+      m_tEnv(std::move(env)),
+      m_load(owner, "imageparam", m_tEnv.tips, nvrIndex) {
     UpdateData(nullptr, false);
     SetSliderRange();
 }
@@ -97,12 +99,25 @@ bool CNcSysMgrImageCut::LoadData(CControlUI*) {
     ReloadCutLine();
     if (!HasNvr()) return false;
     if (!m_tEnv.nvrVersion || m_tEnv.nvrVersion(m_byNvrIndex) < kSharpnessVersion) return true;
-    if (!m_tEnv.getSharpParam || m_tEnv.getSharpParam(m_byNvrIndex, m_abySharp) != 0) return true;
+    TImageCutEnv::TSharpRead get = m_tEnv.sharpReader ? m_tEnv.sharpReader(m_byNvrIndex) : nullptr;
+    if (!get) return true;
+    // The sharpness waits for the NVR: it is read on the asker's thread, with the record the
+    // page holds as the request.
+    TSharpAnswer state;
+    std::memcpy(state.rec, m_abySharp, kNvrUserDataLen);
+    m_load.Ask<TSharpAnswer>(
+        state, [get](TSharpAnswer& r) { r.result = get(r.rec); }, [this](const TSharpAnswer& r) { TakeSharpness(r); });
+    return true;
+}
+
+void CNcSysMgrImageCut::TakeSharpness(const TSharpAnswer& r) {
+    // A failed read keeps the slider and the label as they were.
+    if (r.result != 0) return;
+    std::memcpy(m_abySharp, r.rec, kNvrUserDataLen);
     NcLogInfo("[获取]NVR视频解码锐度: %d\n", int(Sharpness()));
     m_dwLoadedSharp = Sharpness();
     if (m_pSlider) m_pSlider->SetValue(int(Sharpness()));
     ShowSharpness();
-    return true;
 }
 
 void CNcSysMgrImageCut::CorrectEdge(int edge) {
@@ -151,6 +166,8 @@ bool CNcSysMgrImageCut::Notify(TNotifyUI& msg) {
 }
 
 bool CNcSysMgrImageCut::SaveData(CControlUI*) {
+    // Nothing is known to save before the NVR has answered.
+    if (Loading()) return false;
     if (GetChannel() == 0) return true;
     UpdateData(nullptr, true);
     for (int e = 0; e < EDGE_COUNT; ++e) {
@@ -178,6 +195,7 @@ bool CNcSysMgrImageCut::SaveData(CControlUI*) {
 }
 
 bool CNcSysMgrImageCut::IsModified(CControlUI*) {
+    if (Loading()) return false;
     UpdateData(nullptr, true);
     for (int e = 0; e < EDGE_COUNT; ++e)
         if (m_adwValue[e] != m_tLoadedCut.*s_aEdges[e].field) return true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
 // The cut lines as the NVR and its cache hold them: top, bottom, left, right.
@@ -29,12 +31,17 @@ struct TImageCutEnv {
     std::function<bool(uint8_t nvr, TNvrCutLine* out)> cachedCutLine;
     // The NVR's protocol version.
     std::function<uint32_t(uint8_t nvr)> nvrVersion;
+    // The NVR's sharpness request, bound to the NVR on the window thread and sent away from
+    // it (it waits for the NVR); 0 is success.
+    using TSharpRead = std::function<int(uint8_t rec[kNvrUserDataLen])>;
+    std::function<TSharpRead(uint8_t nvr)> sharpReader;
     // The NVR's requests; 0 is success.
-    std::function<int(uint8_t nvr, uint8_t rec[kNvrUserDataLen])> getSharpParam;
     std::function<int(uint8_t nvr, uint8_t rec[kNvrUserDataLen])> saveUserDefineData;
     std::function<int(uint8_t nvr, const TNvrCutLine& cut)> setCutLine;
     // The dialog's error balloon beside its save button.
     std::function<void(const char* text)> showError;
+    // The dialog's busy sign and save button (none: the page shows no sign).
+    const TSysMgrTips* tips = nullptr;
 };
 
 class CNcSysMgrImageCut : public INvrDataPage {
@@ -52,9 +59,17 @@ public:
     // What the page would send: the cut lines and the sharpness.
     const TNvrCutLine& CutLine() const { return m_tCutLine; }
     uint32_t Sharpness() const;
+    // The sharpness is being read: the NVR has not answered yet.
+    bool Loading() const { return m_load.Loading(); }
 
 private:
     enum EEdge { EDGE_TOP, EDGE_BOTTOM, EDGE_LEFT, EDGE_RIGHT, EDGE_COUNT };
+    // What one sharpness read gives, away from the window thread.
+    struct TSharpAnswer {
+        uint8_t rec[kNvrUserDataLen]{};
+        int result = -1;
+    };
+    void TakeSharpness(const TSharpAnswer& r);
     struct TEdgeRow {
         const char* edit;
         uint32_t TNvrCutLine::*field;
@@ -78,4 +93,6 @@ private:
     CSliderUI* m_pSlider = nullptr;
     CLabelUI* m_pLabel = nullptr;
     CButtonUI* m_pDefault = nullptr;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CSysMgrPageLoad m_load;
 };

@@ -1,5 +1,6 @@
 // The NAT page: its controls, load, checks and save. The port table, the UPnP wait and its
 // notice are in sys_mgr_nat_upnp.cpp.
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 
 #include <strings.h>
@@ -120,8 +121,11 @@ bool CNcSysMgrNat::InitPage() {
     m_nType = nvr->GetNvrType();
     Show("horupnp", UpnpGeneration());
     Show("horadnanced", !UpnpGeneration());
+    // The search port's caption goes with its edit: a caption beside no field tells nothing.
     if (GroupM())
-        for (const char* name : {"labelncnatport", "nvrsearchport", "labelmapdetect", "nvrnatport"}) Show(name, false);
+        for (const char* name :
+             {"labelncnatport", "nvrsearchport", "labelnvrsearchport", "labelmapdetect", "nvrnatport"})
+            Show(name, false);
     if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode"))) {
         mode->RemoveAll();
         for (int text : {28033, 28034}) {
@@ -392,6 +396,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
         if (disp) {
             // The network page edits the other words of this record: they go back as the NVR
             // holds them now, with this page's search port.
+            const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
             uint8_t now[kPort30Len];
             std::memcpy(now, m_tEdit.port, kPort30Len);
             const uint16_t search = SearchPort();

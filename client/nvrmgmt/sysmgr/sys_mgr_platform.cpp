@@ -29,7 +29,7 @@ constexpr uint8_t kLimitMax = 3;
 constexpr size_t kShortId = 18, kLongId = 32, kIdHead = 6, kIdPad = 12;
 constexpr int kDomainChars = 254;
 constexpr int kOffText = 20174, kRegisteredText = 20173, kNotRegisteredText = 20166;
-constexpr int kIdLengthText = 29056, kNoAddressText = 29057, kSavedText = 29112;
+constexpr int kIdLengthText = 29056, kNoAddressText = 29057, kSavedText = 29112, kNotReadText = 65102;
 constexpr int kChineseWidth = 200, kOtherWidth = 400;
 
 // The platform types, with the version from which the NVR knows them.
@@ -348,6 +348,7 @@ void CNcSysMgrPlatform::TakeRead(const TSysMgrPlatformRead& r) {
         return;
     }
     m_tParam = m_tLoaded = r.block;
+    m_bKnown = true;
     m_pSysBlock->Take(&r.block);
     if (r.extRead) {
         std::memcpy(m_abyExt, r.ext, kExtBytes);
@@ -563,6 +564,12 @@ bool CNcSysMgrPlatform::IsModified(CControlUI*) {
 bool CNcSysMgrPlatform::SaveData(CControlUI*) {
     // Nothing is known to save before the NVR has answered.
     if (Loading() || !NvrPresent()) return false;
+    // A block the NVR did not give is not written back with zeros over the fields of block 1
+    // this page never read.
+    if (!m_bKnown) {
+        m_pTips->ShowError(LangStr(kNotReadText));
+        return false;
+    }
     if (std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) == 0 && std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) == 0)
         return true;
     if (m_tParam.byLimit > kLimitMax) return false;

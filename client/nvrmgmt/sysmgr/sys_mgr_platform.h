@@ -119,6 +119,7 @@ private:
     sysmgr_platform::TNvrSysBaseParam m_tParam{}, m_tLoaded{};
     uint8_t m_abyExt[sysmgr_platform::kExtBytes] = {}, m_abyExtLoaded[sysmgr_platform::kExtBytes] = {};
     bool m_bFilling = false;
+    bool m_bKnown = false;  // block 1 was read once: a later failed read keeps that copy
     TSysMgrSysBlock m_tOwnSysBlock;
     TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
     // Declared last: it ends first, so no answer reaches a page being taken apart.

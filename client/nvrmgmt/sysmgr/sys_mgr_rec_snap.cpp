@@ -222,10 +222,14 @@ bool CNcSysMgrRecSnap::LoadData(CControlUI*) {
 }
 
 void CNcSysMgrRecSnap::ShowLoading(bool loading) {
-    Show("recsnapbusy", loading);
     // While the NVR has not answered nothing of the page can be edited or saved.
-    SysMgrTakeInput(Find(GetName().GetData()), !loading);
-    if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(!loading);
+    CControlUI* page = Find(GetName().GetData());
+    SysMgrTakeInput(page, !loading);
+    // The sign and the save button are the dialog's, below the pages (the sign there fits
+    // in every language and is not greyed with the page): another page in view keeps its own.
+    if (!page || !page->IsVisible() || !m_pTips) return;
+    if (m_pTips->busy) m_pTips->busy->SetVisible(loading);
+    if (m_pTips->save) m_pTips->save->SetEnabled(!loading);
 }
 
 void CNcSysMgrRecSnap::StartLoad(bool snap) {

@@ -22,6 +22,7 @@ namespace {
 constexpr uint16_t kRs485Version = 12812;
 constexpr uint32_t kDefaultBaud = 9600;
 constexpr uint8_t kDefaultKind = 2, kDefaultDataBits = 3;
+constexpr int kSavedText = 29112, kNotReadText = 65102;
 
 // The combos of the port fields and the byte each one keeps.
 const struct {
@@ -161,6 +162,8 @@ bool CNcSysMgrSerialPort::LoadData(CControlUI*) {
 }
 
 void CNcSysMgrSerialPort::TakeRead(bool two, const TSysMgrSerialRead& r) {
+    m_bPortsKnown = r.portsRead;
+    m_bUseKnown = r.useRead;
     if (two) {
         std::memcpy(m_abyPort, r.ports, sizeof m_abyPort);
         std::memcpy(m_abyLoaded, r.ports, sizeof m_abyLoaded);
@@ -292,6 +295,12 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
     if (Loading()) return false;
     static const TSysMgrTips kNoTips;
     const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
+    // Records the NVR did not give are not written back with zeros in the bytes the page
+    // never shows (a reset fills only the fields it shows).
+    if (!m_bPortsKnown || (m_bRs485 && !m_bUseKnown)) {
+        tips.ShowError(LangStr(kNotReadText));
+        return false;
+    }
     bool saved = false;
     const auto differs = [&](int p) { return std::memcmp(m_abyPort[p], m_abyLoaded[p], kPortLen) != 0; };
     if (TwoPorts()) {
@@ -336,7 +345,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
         }
     }
     if (m_bRs485 && GetPageFlag()) ConfirmNvrAction();
-    if (saved) tips.ShowSuccess(LangStr(29112));
+    if (saved) tips.ShowSuccess(LangStr(kSavedText));
     return true;
 }
 

@@ -62,7 +62,8 @@ private:
     uint8_t m_abyLoaded[2][sysmgr_serial::kPortLen] = {};
     uint8_t m_byUse = 0, m_byLoadedUse = 0;
     bool m_bRs485 = false;
-    bool m_bRefreshing = false;  // the page itself selects: the handlers store nothing
+    bool m_bPortsKnown = false, m_bUseKnown = false;  // what the last load read
+    bool m_bRefreshing = false;                       // the page itself selects: the handlers store nothing
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "client/core/nc_global.h"
 #include "client/uikit/lang_str.h"
@@ -72,6 +73,7 @@ CNcSysMgrStandby::CNcSysMgrStandby(CPaintManagerUI* owner, uint8_t nvrIndex, con
     : INvrDataPage("hotstandbyparam", owner, nvrIndex),
       m_pTips(tips),
       m_sLoginUser(std::move(loginUser)),
+      m_listAsker(nvrIndex),
       m_load(owner, "hotstandbyparam", tips, nvrIndex) {
     UpdateData(nullptr, false);
     InitPage();
@@ -231,11 +233,19 @@ void CNcSysMgrStandby::OnListTimer() {
 }
 
 void CNcSysMgrStandby::OnMasterListNotice() {
-    // A failed read lists nobody: the zeroed entries are taken.
-    TNvrN1Param fresh{};
-    if (!SysMgrGetBlock(this, kBlockType, &fresh, kBlockLen)) fresh = TNvrN1Param{};
-    std::memcpy(m_tParam.tBacker.atMaster, fresh.tBacker.atMaster, sizeof fresh.tBacker.atMaster);
-    FillMasterList();
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return;
+    // The block waits for the NVR: it is read afresh on the list's asker, in turn with the
+    // other reads of this NVR; the page keeps taking input meanwhile.
+    auto fresh = std::make_shared<TNvrN1Param>();
+    m_listAsker.Ask([this, nvr, fresh]() -> CNvrAsker::Answer {
+        // A failed read lists nobody: the zeroed entries are taken.
+        if (nvr->GetSystemParam(kBlockType, fresh.get(), kBlockLen) != 0) *fresh = TNvrN1Param{};
+        return [this, fresh] {
+            std::memcpy(m_tParam.tBacker.atMaster, fresh->tBacker.atMaster, sizeof fresh->tBacker.atMaster);
+            FillMasterList();
+        };
+    });
 }
 
 bool CNcSysMgrStandby::Notify(TNotifyUI& msg) {

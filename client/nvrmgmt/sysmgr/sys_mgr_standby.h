@@ -109,6 +109,9 @@ private:
     // The block has been read from the NVR (or written to it): a save of fields never read
     // would overwrite the NVR's with zeros.
     bool m_bKnown = false;
+    // The reads of the guarded machines' list a notice asks for; with the page's loader it
+    // ends before the rest of the page, so no answer reaches a page being taken apart.
+    CNvrAsker m_listAsker;
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;
 };

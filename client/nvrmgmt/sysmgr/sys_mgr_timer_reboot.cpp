@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
 #include "client/uikit/uikit_host.h"
@@ -200,7 +201,11 @@ bool CNcSysMgrTimerReboot::SaveData(CControlUI*) {
     if (Loading() || !GetChannel()) return false;
     const TNvrTimerReboot rec = FromControls();
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    const uint16_t r = nvr ? nvr->SetSystemParam(kBlockType, &rec, kBlockLen) : 0;
+    uint16_t r = 0;
+    if (nvr) {
+        const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
+        r = nvr->SetSystemParam(kBlockType, &rec, kBlockLen);
+    }
     if (r != 0) {
         // A refusal is an error: the NVR's reason and that nothing was saved, in the error
         // balloon; the page stays changed so the next save tries again.

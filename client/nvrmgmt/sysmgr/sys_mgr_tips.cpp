@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/data_page.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr uint16_t kErrTooManyItems = 42167;
 constexpr int kMaxItems = 256;
 constexpr int kBalloonWrap = 150;
+// The veil over a page being read: the page's own background, two thirds opaque, over all
+// of it (the page clips it to its own place).
+constexpr DWORD kVeilColor = 0xAAF3F5F8;
+constexpr int kVeilSize = 8192;
+constexpr char kVeilSuffix[] = "_veil";
 
 void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
     if (!tip) return;
@@ -51,7 +57,12 @@ std::string TSysMgrTips::ResultText(uint16_t code) {
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
     if (!nvr) return true;
-    const uint16_t r = nvr->SetSystemParam(type, buf, len);
+    // In turn with the reads of this NVR away from the window thread.
+    uint16_t r = 0;
+    {
+        const auto turn = CNvrAsker::TakeTurn(page->GetNvrIndex());
+        r = nvr->SetSystemParam(type, buf, len);
+    }
     if (r == 0) return true;
     UikitLogError("system block %u refused, code %u\n", type, r);
     tips.ShowError(TSysMgrTips::ResultText(r).c_str());
@@ -60,11 +71,33 @@ bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, 
 
 bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size) {
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    return nvr && nvr->GetSystemParam(type, buf, size) == 0;
+    if (!nvr) return false;
+    const auto turn = CNvrAsker::TakeTurn(page->GetNvrIndex());
+    return nvr->GetSystemParam(type, buf, size) == 0;
 }
 
 void SysMgrTakeInput(CControlUI* page, bool take) {
     if (!page) return;
     page->SetEnabled(take);
-    if (auto* box = static_cast<CContainerUI*>(page->GetInterface(DUI_CTR_CONTAINER))) box->SetMouseChildEnabled(take);
+    auto* box = static_cast<CContainerUI*>(page->GetInterface(DUI_CTR_CONTAINER));
+    if (!box) return;
+    box->SetMouseChildEnabled(take);
+    // The page looks greyed while it does not take input: the operator sees it is not ready.
+    const std::string name = std::string(page->GetName().GetData()) + kVeilSuffix;
+    CControlUI* veil = nullptr;
+    for (int i = 0; i < box->GetCount() && !veil; ++i)
+        if (name == box->GetItemAt(i)->GetName().GetData()) veil = box->GetItemAt(i);
+    if (!veil) {
+        if (take) return;
+        veil = new CControlUI;
+        veil->SetName(name.c_str());
+        veil->SetFloat(true);
+        veil->SetFixedXY(SIZE{0, 0});
+        veil->SetFixedWidth(kVeilSize);
+        veil->SetFixedHeight(kVeilSize);
+        veil->SetBkColor(kVeilColor);
+        veil->SetMouseEnabled(false);
+        box->Add(veil);
+    }
+    veil->SetVisible(!take);
 }

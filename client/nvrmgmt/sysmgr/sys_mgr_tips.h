@@ -37,5 +37,6 @@ bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, 
 bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size);
 
 // A page's container takes the operator's input or not: while it does not, it is disabled
-// (no key reaches it by Tab) and none of its controls is hit by the mouse.
+// (no key reaches it by Tab), none of its controls is hit by the mouse and a veil named
+// after the page with "_veil" greys it.
 void SysMgrTakeInput(CControlUI* page, bool take);

@@ -53,16 +53,38 @@ void Wipe(std::string& s) {
 
 }  // namespace
 
-CNcSysStatus::CNcSysStatus(TNcSysStatusEnv env, uint8_t insId) : m_env(std::move(env)), m_byInsId(insId) {
-    On(uinotify::kBnClick, "NcSysStatusClosebtn", [this](TNotifyUI&) {
-        if (FtpSwitchNvr()) SetFtpSwitch(kSwitchOff);
-        CloseWith(kClosed);
-    });
-    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) {
-        if (FtpSwitchNvr()) SetFtpSwitch(kSwitchOff);
-        CloseWith(kClosed);
-    });
+CNcSysStatus::CNcSysStatus(TNcSysStatusEnv env, uint8_t insId)
+    : m_env(std::move(env)), m_byInsId(insId), m_asker(insId) {
+    On(uinotify::kBnClick, "NcSysStatusClosebtn", [this](TNotifyUI&) { Close(); });
+    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { Close(); });
 }
+
+// An NVR that switches its FTP service for the window has it switched off before the window
+// closes; the switch waits for the NVR, so it goes out on the asker's thread and the window
+// closes with its answer.
+void CNcSysStatus::Close() {
+    if (m_bClosing) return;
+    IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
+    INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
+    if (!d || !FtpSwitchNvr()) return CloseWith(kClosed);
+    m_bClosing = true;
+    ++m_nLoadsOut;
+    ShowLoading();
+    const bool asked = m_asker.Ask([this, d]() -> CNvrAsker::Answer {
+        uint8_t off = kSwitchOff;
+        d->SetSystemParam(kFtpSwitch, &off, 1);
+        return [this] {
+            --m_nLoadsOut;
+            CloseWith(kClosed);
+        };
+    });
+    if (!asked) {
+        --m_nLoadsOut;
+        CloseWith(kClosed);
+    }
+}
+
+CNcSysStatus::TFtpAccount::~TFtpAccount() { Wipe(password); }
 
 CNcSysStatus::~CNcSysStatus() {
     StopFtpDownload(&m_tQrTask);
@@ -97,11 +119,6 @@ bool CNcSysStatus::SetE() {
 
 bool CNcSysStatus::FtpSwitchNvr() { return IsFtpSwitchNvr(m_env.lib ? m_env.lib() : nullptr); }
 
-void CNcSysStatus::SetFtpSwitch(uint8_t value) {
-    IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
-    if (INVRDisp* d = m ? m->GetNVRDisp() : nullptr) d->SetSystemParam(kFtpSwitch, &value, 1);
-}
-
 void CNcSysStatus::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
@@ -128,22 +145,39 @@ void CNcSysStatus::InitP2P() {
     if (!d) return;
     const bool second = v >= kP2PSecondFrom;
     SetShown(second ? "ver2" : "ver1", true);
-    uint8_t rec[2 * kP2PStatusLen] = {};
-    const int rc = second ? d->GetNvrQRCode(rec, sizeof rec) : d->GetNvrQRCode(rec);
-    TP2PStatus p2p;
-    if (rc != 0 || !ParseP2PStatus(rec, kP2PStatusLen, &p2p)) {
-        NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", rc);
-    } else {
-        ShowP2P(p2p, second ? "horAppleQBCodeBMPTips" : "horQBCodeBMPTips",
-                second ? "horAndroidQBCodeBMPTips" : nullptr);
-        const uint8_t platform[4] = {};
-        const int brc = !p2p.enabled ? 0 : second ? d->GetNvrQRCodeBMP(platform) : d->GetNvrQRCodeBMP();
-        if (brc != 0)
-            NcLogError("CNcSysStatus: the QR code could not be read (%d)\n", brc);
-        else if (p2p.enabled)
-            ShowQrBmp(second ? "QBAndroidCodeBMP" : "QBCodeBMP");
-    }
     if (!second) ShowAppPicture();
+    // The P2P status and its QR code wait for the NVR: they are read on the asker's thread.
+    ++m_nLoadsOut;
+    ShowLoading();
+    const bool asked = m_asker.Ask([this, d, second]() -> CNvrAsker::Answer {
+        TP2PRead r;
+        uint8_t rec[2 * kP2PStatusLen] = {};
+        r.rc = second ? d->GetNvrQRCode(rec, sizeof rec) : d->GetNvrQRCode(rec);
+        r.parsed = r.rc == 0 && ParseP2PStatus(rec, kP2PStatusLen, &r.p2p);
+        if (r.parsed && r.p2p.enabled) {
+            const uint8_t platform[4] = {};
+            r.bmpRc = second ? d->GetNvrQRCodeBMP(platform) : d->GetNvrQRCodeBMP();
+        }
+        return [this, second, r] { TakeP2P(second, r); };
+    });
+    if (!asked) {
+        --m_nLoadsOut;
+        ShowLoading();
+    }
+}
+
+void CNcSysStatus::TakeP2P(bool second, const TP2PRead& r) {
+    --m_nLoadsOut;
+    ShowLoading();
+    if (!r.parsed) {
+        NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", r.rc);
+        return;
+    }
+    ShowP2P(r.p2p, second ? "horAppleQBCodeBMPTips" : "horQBCodeBMPTips", second ? "horAndroidQBCodeBMPTips" : nullptr);
+    if (r.bmpRc != 0)
+        NcLogError("CNcSysStatus: the QR code could not be read (%d)\n", r.bmpRc);
+    else if (r.p2p.enabled)
+        ShowQrBmp(second ? "QBAndroidCodeBMP" : "QBCodeBMP");
 }
 
 void CNcSysStatus::ShowP2P(const TP2PStatus& p2p, const char* tips, const char* tips2) {
@@ -190,37 +224,56 @@ void CNcSysStatus::OnFtpInfoRes(WPARAM wParam, LPARAM lParam) {
     if (result == kFtpRefused) return Box(m_env.errorText ? m_env.errorText(uint32_t(lParam)) : std::string());
     if (result != kFtpOk || !lParam) return;
     const auto* account = reinterpret_cast<const uint8_t*>(lParam);
-    std::string user = Field(account, kFtpFieldLen),
-                password = Field(account + kFtpFieldLen, kFtpInfoLen - kFtpFieldLen);
-    NcLogInfo("CNcSysStatus: FTP account of the NVR received (user %s)\n", user.c_str());
-    if (m_strQrDir.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_qr_XXXXXX").string();
-        if (::mkdtemp(&tmpl[0])) m_strQrDir = tmpl;
-    }
+    auto ftp = std::make_shared<TFtpAccount>();
+    ftp->user = Field(account, kFtpFieldLen);
+    ftp->password = Field(account + kFtpFieldLen, kFtpInfoLen - kFtpFieldLen);
+    NcLogInfo("CNcSysStatus: FTP account of the NVR received (user %s)\n", ftp->user.c_str());
     IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
     INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    if (!d) return NcLogError("CNcSysStatus: the P2P status could not be read (-1)\n");
     const uint16_t v = Version();
-    uint8_t rec[2 * kP2PStatusLen] = {};
     const bool one = v >= kP2PFrom && v < kP2PSecondFrom;
-    const int rc = !d ? -1 : one ? d->GetNvrQRCode(rec) : d->GetNvrQRCode(rec, sizeof rec);
-    TP2PStatus p2p;
-    if (rc != 0 || !ParseP2PStatus(rec, kP2PStatusLen, &p2p)) {
-        NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", rc);
-        return Wipe(password);
+    const uint16_t standard = m_env.wDefaultFtpPort;
+    // The P2P status and the mapped FTP port wait for the NVR: they are read on the asker's thread.
+    ++m_nLoadsOut;
+    ShowLoading();
+    const bool asked = m_asker.Ask([this, d, lib, one, standard, ftp]() -> CNvrAsker::Answer {
+        uint8_t rec[2 * kP2PStatusLen] = {};
+        ftp->rc = one ? d->GetNvrQRCode(rec) : d->GetNvrQRCode(rec, sizeof rec);
+        ftp->parsed = ftp->rc == 0 && ParseP2PStatus(rec, kP2PStatusLen, &ftp->p2p);
+        if (ftp->parsed && ftp->p2p.enabled) ftp->portRc = NvrFtpControlPort(lib, d, standard, &ftp->port);
+        return [this, ftp] { TakeFtpAccount(*ftp); };
+    });
+    if (!asked) {
+        --m_nLoadsOut;
+        ShowLoading();
+        Wipe(ftp->password);
     }
-    ShowP2P(p2p, "horQBCodeBMPTips", nullptr);
-    if (!p2p.enabled || m_strQrDir.empty()) return Wipe(password);
+}
+
+void CNcSysStatus::TakeFtpAccount(TFtpAccount& ftp) {
+    --m_nLoadsOut;
+    ShowLoading();
+    if (!ftp.parsed) {
+        NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", ftp.rc);
+        return Wipe(ftp.password);
+    }
+    ShowP2P(ftp.p2p, "horQBCodeBMPTips", nullptr);
+    if (ftp.p2p.enabled && m_strQrDir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_qr_XXXXXX").string();
+        if (::mkdtemp(&tmpl[0])) m_strQrDir = tmpl;
+    }
+    if (!ftp.p2p.enabled || m_strQrDir.empty()) return Wipe(ftp.password);
     m_strQrFile = m_strQrDir + "/" + kQrFileName;
-    uint16_t port = 0;
-    if (const int prc = NvrFtpControlPort(lib, d, m_env.wDefaultFtpPort, &port))
-        NcLogError("CNcSysStatus: the mapped FTP port was not read, code %d\n", prc);
+    if (ftp.portRc) NcLogError("CNcSysStatus: the mapped FTP port was not read, code %d\n", ftp.portRc);
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     StopFtpDownload(&m_tQrTask);
-    m_tQrTask.wFtpPort = port;
-    if (!StartFtpDownload(user.c_str(), &m_tQrTask, lib ? lib->GetNvrIp() : 0, password.c_str(), p2p.qrPath.c_str(),
-                          m_strQrFile.c_str(), this))
+    m_tQrTask.wFtpPort = ftp.port;
+    if (!StartFtpDownload(ftp.user.c_str(), &m_tQrTask, lib ? lib->GetNvrIp() : 0, ftp.password.c_str(),
+                          ftp.p2p.qrPath.c_str(), m_strQrFile.c_str(), this))
         NcLogError("CNcSysStatus: the QR-code download did not start\n");
-    Wipe(password);
+    Wipe(ftp.password);
 }
 
 void CNcSysStatus::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
@@ -381,7 +434,7 @@ void CNcSysStatus::FillStatus(bool first) {
 void CNcSysStatus::OnTimer() {
     IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
     INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
-    if (!d) return;
+    if (!d || m_bClosing) return;
     if (m_dwBackOff > 0) {
         --m_dwBackOff;
         return;

@@ -65,7 +65,27 @@ public:
         std::vector<uint8_t> block;
     };
 
+    // What the P2P reads give, away from the window thread.
+    struct TP2PRead {
+        int rc = -1, bmpRc = 0;
+        bool parsed = false;
+        TP2PStatus p2p;
+    };
+    // The NVR's FTP account another window asked for, and what the reads for the QR-code
+    // download give; the password is wiped when it is let go.
+    struct TFtpAccount {
+        ~TFtpAccount();
+        std::string user, password;
+        int rc = -1, portRc = 0;
+        bool parsed = false;
+        TP2PStatus p2p;
+        uint16_t port = 0;
+    };
+
 private:
+    void Close();
+    void TakeP2P(bool second, const TP2PRead& r);
+    void TakeFtpAccount(TFtpAccount& ftp);
     void InitStatus();
     void TakeInit(const TInitRead& r);
     void TakeRefresh(int rc, bool parsed, const TNvrStatus& s);
@@ -83,7 +103,6 @@ private:
     void ShowQRCodeBmp();
     void Box(const std::string& text);
     void FillStatus(bool first);
-    void SetFtpSwitch(uint8_t value);
     void Register(bool on);
     bool FtpSwitchNvr();
     uint16_t Version();
@@ -100,6 +119,7 @@ private:
     std::string m_strQrDir, m_strQrFile;
     IManagerDisp* m_pRegManager = nullptr;
     int m_nLoadsOut = 0;
+    bool m_bClosing = false;
     // Declared last: it ends first, so no answer reaches a window being taken apart.
     CNvrAsker m_asker;
 };

@@ -5,6 +5,7 @@
 // the time-out; the dialog can close meanwhile, and the next dialog of that NVR reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/ip_address.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
 #include "testing/support/nclib_timings_scope.h"
 
@@ -68,6 +70,24 @@ protected:
         return ip ? std::string(ip->GetIPText().GetData()) : std::string();
     }
     void ExpectNoWindowThreadWait() { EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames()); }
+    // The darkest grey level within the page's place in the dialog as it shows now (a text
+    // of the page is dark unless the page is veiled); -1 when the dialog shows nothing.
+    int Darkest(const char* page) {
+        ua::PumpMessages();
+        corvane::win32::Image img;
+        CControlUI* c = ua::FindControl(h, page);
+        if (!c || !ua::Capture(h, &img)) return -1;
+        const RECT rc = c->GetPos();
+        int darkest = 255;
+        const int top = std::max(0, int(rc.top)), bottom = std::min(img.height, int(rc.bottom));
+        const int left = std::max(0, int(rc.left)), right = std::min(img.width, int(rc.right));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+                darkest = std::min(darkest, int(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3);
+            }
+        return darkest;
+    }
     void ExpectBusy(bool busy) {
         EXPECT_EQ(ua::IsVisible(h, "sysmgrbusy"), busy);
         EXPECT_EQ(ua::IsEnabled(h, "sysmgrsave"), !busy);
@@ -124,6 +144,10 @@ TEST_F(SilentPagesDeskNvr, TheDialogStaysResponsiveWhileTheNvrIsSilentAndTakesTh
     ua::PumpMessages();
     ASSERT_TRUE(Net()->Loading());
     ExpectBusy(true);
+    // The page being read is greyed: even its captions are light.
+    EXPECT_TRUE(ua::IsVisible(h, "netparam_veil"));
+    EXPECT_GT(Darkest("netparam"), 128);
+    Shot("sys_mgr_page_being_read");
     // The base page's answer comes first and leaves the sign of the page in view up.
     ASSERT_TRUE(PumpUntil([&] { return !Base()->Loading(); }));
     EXPECT_TRUE(Net()->Loading());
@@ -132,6 +156,8 @@ TEST_F(SilentPagesDeskNvr, TheDialogStaysResponsiveWhileTheNvrIsSilentAndTakesTh
     ASSERT_TRUE(PumpUntil([&] { return !Net()->Loading(); }));
     ExpectNoWindowThreadWait();
     ExpectBusy(false);
+    EXPECT_FALSE(ua::IsVisible(h, "netparam_veil"));
+    EXPECT_LT(Darkest("netparam"), 96);
     // What the NVR did answer shows: its ports.
     EXPECT_EQ(ua::GetText(h, "netncconnectport"), "8000");
     EXPECT_EQ(ua::GetText(h, "netncresendport"), "8001");
@@ -156,8 +182,8 @@ TEST_F(SilentPagesDeskNvr, TheDialogClosesWhileWaitingAndTheNextOneReadsTheNvr) 
     ExpectBusy(false);
 }
 
-// The status window: its opening reads and its refreshes go out away from the window thread
-// (only the P2P code's reads still wait there).
+// The status window: its opening reads, the P2P code's and its refreshes go out away from
+// the window thread.
 class SysStatusDeskNvr : public corvane_test::CNvrSimClientTest {
 protected:
     void SetUp() override {
@@ -199,10 +225,7 @@ TEST_F(SysStatusDeskNvr, TheStatusIsReadAndRefreshedWithoutWaitingOnTheWindowThr
     EXPECT_FALSE(ua::IsVisible(h, "SysStatusBusy"));
     EXPECT_TRUE(wnd->StatusValid());
     EXPECT_FALSE(ua::GetText(h, "CPUEdit").empty());
-    for (const std::string& name : UikitUiThreadWaitNames())
-        for (const char* read : {"GetNvrStatus", "GetHardwareVersion", "GetSystemParam", "SetSystemParam"})
-            EXPECT_NE(name, read);
-    UikitResetUiThreadWaits();
+    ExpectNoWaits();
     ua::AdvanceClock(2050);
     ASSERT_TRUE(PumpUntil([&] { return wnd->Refreshes() == 1; }));
     ExpectNoWaits();

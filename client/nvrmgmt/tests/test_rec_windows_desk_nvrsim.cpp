@@ -65,9 +65,13 @@ protected:
         NcLibSetSynWaitHook(nullptr);
         SysMgrNvrsim::TearDown();
     }
+    // The record page shown, its reads still out (the tests wait for them as they need).
     CNcSysMgrRecSnap* OpenRecordPage() {
         CountWindowThreadWaits();
-        ShowPage("recsnapfunc", 900, 800);
+        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Click(h, "recsnapfunc"));
+        ua::PumpMessages();
         return static_cast<CNcSysMgrRecSnap*>(dlg->Page("recsnapparam"));
     }
     int ChannelItems() {
@@ -91,7 +95,7 @@ TEST_F(RecSnapDeskNvr, ShowsTheNvrsRecordRulesAndSnapshotSettingsWithoutWaitingO
     EXPECT_EQ(ua::GetText(h, "combosnapspace"), "500M");
     EXPECT_EQ(ua::GetText(h, "editsnaptime"), "10");
     EXPECT_EQ(ua::GetText(h, "editsnapnum"), "2");
-    EXPECT_FALSE(ua::IsVisible(h, "recsnapbusy"));
+    EXPECT_FALSE(ua::IsVisible(h, "sysmgrbusy"));
     EXPECT_TRUE(ua::IsEnabled(h, "sysmgrsave"));
     EXPECT_FALSE(page->IsModified(nullptr));
 }
@@ -104,9 +108,10 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     // The click has returned while the NVR keeps silent: the page says that it waits and
     // takes no save.
     ASSERT_TRUE(page->Loading());
-    EXPECT_TRUE(ua::IsVisible(h, "recsnapbusy"));
-    EXPECT_EQ(ua::GetText(h, "recsnapbusy"), LangStr(65100));
+    EXPECT_TRUE(ua::IsVisible(h, "sysmgrbusy"));
+    EXPECT_EQ(ua::GetText(h, "sysmgrbusy"), LangStr(65100));
     EXPECT_FALSE(ua::IsEnabled(h, "sysmgrsave"));
+    Shot("sys_mgr_rec_snap_being_read");
     // The dialog takes clicks meanwhile: the refresh asks again, after the first load.
     ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
     ua::PumpMessages();
@@ -114,7 +119,7 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
 
     ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
     EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames());
-    EXPECT_FALSE(ua::IsVisible(h, "recsnapbusy"));
+    EXPECT_FALSE(ua::IsVisible(h, "sysmgrbusy"));
     EXPECT_TRUE(ua::IsEnabled(h, "sysmgrsave"));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
     std::string tip = ua::GetText(h, "Animate_tip");
@@ -148,6 +153,12 @@ TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     ExpectNoPageWait();
     EXPECT_EQ(ua::GetText(h, "nvrnatport"), "6036");
     EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "6060");
+    // This NVR edits its search and NAT ports in the port table: their row shows no caption
+    // beside a missing field.
+    auto* row = static_cast<CContainerUI*>(ua::FindControl(h, "nvrnatport")->GetParent()->GetInterface("Container"));
+    ASSERT_NE(row, nullptr);
+    for (int i = 0; i < row->GetCount(); ++i)
+        EXPECT_FALSE(row->GetItemAt(i)->IsVisible()) << row->GetItemAt(i)->GetText().GetData();
     EditDevicePort();
     const size_t mark = env->Requests().size();
     SaveAnswering();

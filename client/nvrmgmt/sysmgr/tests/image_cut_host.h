@@ -31,10 +31,14 @@ TImageCutEnv EnvOf(TFakeNvr& nvr) {
         return true;
     };
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
-    env.getSharpParam = [&nvr](uint8_t, uint8_t rec[kNvrUserDataLen]) {
-        uint32_t v = 200;
-        std::memcpy(rec + kSharpnessOffset, &v, sizeof v);
-        return nvr.sharpResult;
+    // Read away from the window thread: the result is taken as the read is asked.
+    env.sharpReader = [&nvr](uint8_t) -> TImageCutEnv::TSharpRead {
+        const int result = nvr.sharpResult;
+        return [result](uint8_t rec[kNvrUserDataLen]) {
+            uint32_t v = 200;
+            std::memcpy(rec + kSharpnessOffset, &v, sizeof v);
+            return result;
+        };
     };
     env.saveUserDefineData = [&nvr](uint8_t, uint8_t rec[kNvrUserDataLen]) {
         uint32_t v;

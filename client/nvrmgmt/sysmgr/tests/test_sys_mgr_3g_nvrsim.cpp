@@ -117,6 +117,31 @@ TEST_F(SysMgr3G, ARefusedWriteKeepsThePageChanged) {
     EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "other", "s3cret", 1)));
 }
 
+// A block the NVR did not give is not written back with zeros over its white list: the
+// save is refused and says why; read again, the page saves.
+TEST_F(SysMgr3G, APageWhoseBlockWasNotReadRefusesItsSave) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"), "ok");
+    Recreate(900, 700);
+    OpenPage();
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    EXPECT_EQ(ua::GetText(h, "3gmgreditapn"), "");
+    ASSERT_TRUE(ua::Click(h, "3gmgrcheck"));
+    ua::PumpMessages();
+    Retype("3gmgreditapn", "typed");
+    ASSERT_TRUE(page->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
+    ua::PumpMessages();
+    WaitLoaded();
+    EXPECT_EQ(ua::GetText(h, "3gmgreditapn"), "cmnet");
+    Retype("3gmgreditname", "other");
+    Save();
+    EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "other", "s3cret", 1)));
+}
+
 }  // namespace
 
 namespace {

@@ -211,6 +211,30 @@ TEST_F(SysMgrGb, TheExpandButtonOpensTheCameraAttributesOfThePagesNvr) {
     EXPECT_FALSE(GbAttrOpenerOffered()) << "no opener is offered";
 }
 
+// Records the NVR did not give are not written back with zeros in the fields never shown:
+// the save is refused with its reason; read again, it goes out.
+TEST_F(SysMgrGb, APageWhoseRecordsWereNotReadRefusesItsSave) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"), "ok");
+    Recreate(1000, 800);
+    ShowPage("gbmgrfunc", 1000, 800);
+    page = static_cast<CNcSysMgrGB*>(dlg->Page("gbparam"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    ASSERT_TRUE(ua::Click(h, "gbmgrcheckgbhisi"));
+    ua::PumpMessages();
+    Retype("gbmgrdomainport", "5070");
+    const size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
+    ua::PumpMessages();
+    WaitLoaded();
+    Retype("gbmgrdomainport", "5070");
+    SaveAnswering("IDCANCEL");
+    EXPECT_EQ(Writes(mark, 37).size(), 1u);
+}
+
 TEST_F(SysMgrGb, EachCheckStopsTheSaveBesideItsField) {
     ASSERT_TRUE(ua::Click(h, "gbmgrbtnhighlevel"));
     ua::PumpMessages();

@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/sysmgr/tests/image_cut_host.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 
 namespace {
@@ -48,14 +49,21 @@ protected:
         ASSERT_TRUE(ua::Click(h, name)) << name;
         ua::PumpMessages();
     }
+    // The page read again, its sharpness answered away from the window thread.
+    void Load() {
+        EXPECT_TRUE(host->page->LoadData(nullptr));
+        ASSERT_TRUE(corvane_test::WaitUntil([&] {
+            ua::PumpMessages();
+            return !host->page->Loading();
+        }));
+    }
     TFakeNvr nvr;
     CImageCutHost* host = nullptr;
     HWND h = nullptr;
 };
 
 TEST_F(ImageCutPage, LoadingShowsTheNvrsCutLinesAndSharpness) {
-    EXPECT_TRUE(host->page->LoadData(nullptr));
-    ua::PumpMessages();
+    Load();
     EXPECT_EQ(ua::GetText(h, "imageup"), "8");
     EXPECT_EQ(ua::GetText(h, "imagedown"), "12");
     EXPECT_EQ(ua::GetText(h, "imageright"), "32");
@@ -63,7 +71,7 @@ TEST_F(ImageCutPage, LoadingShowsTheNvrsCutLinesAndSharpness) {
     // An older NVR has no sharpness: the label keeps what it showed.
     nvr.version = 10240;
     nvr.cached.dwTop = 4;
-    EXPECT_TRUE(host->page->LoadData(nullptr));
+    Load();
     EXPECT_EQ(ua::GetText(h, "imageup"), "4");
     EXPECT_EQ(ua::GetText(h, "imagelabelsharpness"), "200");
 }
@@ -93,7 +101,7 @@ TEST_F(ImageCutPage, TheDefaultButtonSetsTheSharpnessTo128AndMarksThePageChanged
 }
 
 TEST_F(ImageCutPage, SavingSendsOnlyChangedStepsOfFourAndStopsAtARefusedSharpness) {
-    host->page->LoadData(nullptr);
+    Load();
     // Nothing edited: nothing sent, whatever the edits show.
     EXPECT_TRUE(host->page->SaveData(nullptr));
     EXPECT_TRUE(nvr.sent.empty());
@@ -127,11 +135,11 @@ TEST_F(ImageCutPage, SavingSendsOnlyChangedStepsOfFourAndStopsAtARefusedSharpnes
 // The dialog asks before leaving a changed page: an edit or the sharpness changed counts
 // until the page is saved or read again.
 TEST_F(ImageCutPage, AChangedEdgeOrSharpnessCountsUntilSavedOrReadAgain) {
-    host->page->LoadData(nullptr);
+    Load();
     EXPECT_FALSE(host->page->IsModified(nullptr));
     Type("imagedown", "16");
     EXPECT_TRUE(host->page->IsModified(nullptr));
-    host->page->LoadData(nullptr);
+    Load();
     EXPECT_FALSE(host->page->IsModified(nullptr));
     Click("imagedefault");
     EXPECT_TRUE(host->page->IsModified(nullptr));

@@ -27,4 +27,20 @@ TEST_F(SysMgrNvrsim, TheHiddenImagePageFollowsTheNvrsCutLines) {
     EXPECT_EQ(page->CutLine().dwRight, 0u);
 }
 
+// Its sharpness waits for the NVR away from the window thread, and the page takes no save
+// until the answer.
+TEST_F(SysMgrNvrsim, TheImagePageReadsTheSharpnessWithoutWaitingOnTheWindowThread) {
+    auto* page = static_cast<CNcSysMgrImageCut*>(dlg->Page("imageparam"));
+    ASSERT_NE(page, nullptr);
+    CountPageWaits();
+    EXPECT_TRUE(page->LoadData(nullptr));
+    EXPECT_TRUE(page->Loading());
+    EXPECT_FALSE(page->SaveData(nullptr));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return !page->Loading();
+    }));
+    ExpectNoPageWait();
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "compat/win32/win32_automation.h"
 #include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
@@ -41,7 +42,10 @@ TEST(ImageCutXvfb, ThePageTakesTypedCutLinesAndTheDefaultSharpness) {
     SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ua::PumpMessages();
     host->page->LoadData(nullptr);
-    ua::PumpMessages();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return !host->page->Loading();
+    }));
 
     ASSERT_TRUE(ua::Click(hwnd, "imageleft"));
     ua::PressKey(VK_END);

@@ -84,6 +84,7 @@ TEST_F(SysMgrNat, ShowsThePortsAndAChangedDevicePortGoesOutInBlockTwelve) {
     auto* nat = static_cast<CCheckButtonUI*>(ua::FindControl(h, "natnvrinnat"));
     ASSERT_NE(nat, nullptr);
     EXPECT_TRUE(nat->GetCheck());
+    Shot("sys_mgr_nat");
     EXPECT_EQ(ua::GetText(h, "dvssearchport"), "6060");
     EXPECT_EQ(ua::GetText(h, "dvsnatport"), "6061");
     EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "3000");

@@ -464,6 +464,36 @@ TEST_F(SysMgrSerial, TheDefaultsGoOutAsBothPortsWithTheCarriedBytes) {
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
 }
 
+// Records the NVR did not give: a reset fills the fields the page shows, but the bytes
+// after them were never read, so the save is refused with its reason; read again, it goes out.
+class SysMgrSerialUnread : public SysMgrSerial {
+protected:
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"), "ok");
+        ShowPage("serialportmgrfunc", 900, 800);
+        ASSERT_EQ(env->Control("clear all"), "ok");
+    }
+};
+
+TEST_F(SysMgrSerialUnread, ASaveOfRecordsNeverReadIsRefused) {
+    ASSERT_TRUE(ua::Click(h, "serialportreset"));
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
+    ua::PumpMessages();
+    WaitLoaded();
+    EXPECT_EQ(ua::GetText(h, "baudrate"), "9600");
+    ASSERT_TRUE(ua::Click(h, "serialportreset"));
+    EXPECT_EQ(SaveAnswering(), "");
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    ASSERT_EQ(SetsSince(mark).size(), 1u);
+    EXPECT_EQ(SetsSince(mark)[0].body[0], 26);
+}
+
 class SysMgrSerialGps : public SysMgrSerial {
 protected:
     uint8_t UseByte() override { return 0x08; }  // port 2 has GPS

@@ -210,6 +210,29 @@ TEST_F(SysMgrPlatform, WithTheSwitchOffTheAddressStaysOnScreenButIsNotSent) {
     EXPECT_EQ(page->Block().dwIp, 0x0302010Au);
 }
 
+// Block 1 not given by the NVR is not written back with zeros over the NVR number and the
+// platform fields: the save is refused with its reason; read again, it goes out.
+TEST_F(SysMgrPlatform, APageWhoseBlockWasNotReadRefusesItsSave) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"), "ok");
+    Reopen();
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    ASSERT_TRUE(ua::Click(h, "enjoyplatform"));
+    ua::PumpMessages();
+    const size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    EXPECT_TRUE(BlocksSentSince(mark).empty());
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    ASSERT_TRUE(ua::Click(h, "sysmgrrefresh"));
+    ua::PumpMessages();
+    WaitLoaded();
+    ASSERT_TRUE(ua::Click(h, "enjoyplatform"));
+    ua::PumpMessages();
+    SaveAnswering("IDCANCEL");
+    const auto blocks = BlocksSentSince(mark);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0][0], 5) << "the NVR number as read";
+}
+
 TEST_F(SysMgrPlatform, BalanceForcingSetsThePortAndTypeOneSavesItOff) {
     ASSERT_TRUE(ua::Click(h, "balanceforce"));
     ua::PumpMessages();

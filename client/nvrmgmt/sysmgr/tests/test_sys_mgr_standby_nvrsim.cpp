@@ -275,13 +275,29 @@ TEST_F(SysMgrStandby, NoticesShowTheConnectionStateAndRefreshTheList) {
     std::vector<uint8_t> b = m_vSeed;
     PutMaster(b, 2, "Hall C", 11, 0x0A00000B, 120, 4);
     ASSERT_EQ(env->Control("item 52 " + Hex(b)), "ok");
+    CountPageWaits();
     ASSERT_EQ(env->Control("notify " + std::to_string(NVR_NC_MASTERLIST_NTY) + " 01").rfind("ok", 0), 0u);
     ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 5000));
+    ExpectNoPageWait();  // the list is read afresh away from the window thread
     EXPECT_EQ(Cell(0, 0), "Hall C");
     EXPECT_EQ(Cell(0, 5), LangStr(20730));
     EXPECT_EQ(ua::GetText(h, "MasterIDEdit"), "7");
     // The list came from the NVR, not from an edit: it counts as a change until saved.
     EXPECT_TRUE(page->IsModified(nullptr));
+}
+
+// A save meeting a read of the same NVR away from the window thread (the list a notice asks
+// for, its answer held back) takes its turn after it: the NVR gets the block, nothing is refused.
+TEST_F(SysMgrStandby, ASaveMeetingAReadOfTheSameNvrWaitsItsTurn) {
+    Retype("MasterIDEdit", "12");
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " delay 4000 1"), "ok");
+    const size_t mark = env->Requests().size();
+    ASSERT_EQ(env->Control("notify " + std::to_string(NVR_NC_MASTERLIST_NTY) + " 01").rfind("ok", 0), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_GET_CONFIG_REQ).empty(); }, 10000));
+    Save();
+    EXPECT_EQ(SetsSince(mark).size(), 1u);
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -72,6 +74,10 @@ protected:
         env.message = [this](const std::string& text) { boxes.push_back(text); };
         env.closed = [this] { closed = true; };
         env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
+        // The waits for the NVR on this thread, the window thread, are counted from here on.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
         wnd = new CNcSysStatus(std::move(env), uint8_t(ins));
         h = wnd->Create(nullptr, "NVRSysStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
@@ -89,7 +95,13 @@ protected:
         closed = false;
     }
     CNvrShowPicCtrlUI* Picture(const char* name) { return dynamic_cast<CNvrShowPicCtrlUI*>(ua::FindControl(h, name)); }
+    void ExpectNoWindowThreadWait() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         if (!closed) delete wnd;
@@ -135,6 +147,7 @@ TEST_F(SysStatusSim, TheStatusRefreshesEveryTwoSecondsAndTheQrCodeShows) {
     // A type 33 NVR with a hardware version shows it, and no web version.
     EXPECT_TRUE(ua::IsVisible(h, "HardwareVersionEdit"));
     EXPECT_FALSE(ua::IsVisible(h, "WebVersionEdit"));
+    ExpectNoWindowThreadWait();
 
     // Nothing before two seconds; one refresh at two, another at four.
     const size_t first = StatusRequests();
@@ -198,6 +211,8 @@ TEST_F(SysStatusSim, TheQrCodeComesFromTheNvrsFtpServerWhenAnAccountArrives) {
     })) << "the QR code of the FTP server is not drawn";
     EXPECT_EQ(ReadAll(wnd->QrFile()), std::string(bmp.begin(), bmp.end()));
     EXPECT_TRUE(boxes.empty());
+    // The P2P status the download needs was read away from the window thread.
+    for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_EQ(who.find("QRCode"), std::string::npos) << who;
 
     ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_GET_FTP_INFO_REQ) + " nack 7 1"), "ok");
     ASSERT_EQ(nvr->GetManagerDisp()->GetPicDisp()->GetFtpInfo(none), 0);

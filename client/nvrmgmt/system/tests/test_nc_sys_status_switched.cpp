@@ -17,7 +17,9 @@
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -46,6 +48,7 @@ protected:
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         delete wnd;
@@ -100,10 +103,16 @@ TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
     EXPECT_EQ(Sent(NC_NVR_GET_P2P_QRENCODE_BMP_REQ)[0].body, std::vector<uint8_t>(4, 0));
 
     EXPECT_EQ(FtpSwitches(), std::vector<uint8_t>{kFtpOn}) << "the FTP service is not turned on";
+    // The switch-off waits for the NVR away from the window thread; the window closes with its answer.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     ASSERT_TRUE(ua::Click(h, "CancelBtn"));
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    NcLibSetSynWaitHook(nullptr);
     h = nullptr;
     EXPECT_EQ(FtpSwitches(), (std::vector<uint8_t>{kFtpOn, kFtpOff}));
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
 }
 
 // Closed by its button or by Escape, the database window and the firmware upgrade window
