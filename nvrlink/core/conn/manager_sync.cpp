@@ -88,7 +88,10 @@ int CManagerDisp::DoSyncData(uint32_t state) {
     if (step.eKind == SYNC_PASS) return 0;
     if (step.byBody) m_byReqPlanKind = step.byBody;
     const uint16_t awaited[3] = {step.awAwait[0], step.awAwait[1], 0};
-    int rc = cfg->PostRequest(2, awaited, step.wRequest, step.byBody ? 1 : 0, &step.byBody, 0);
+    // An answer that does not come is a failure of the state, which sends its request again,
+    // rather than a stall that holds the panes until the connection check drops the link.
+    int rc = cfg->PostRequest(2, awaited, step.wRequest, step.byBody ? 1 : 0, &step.byBody, 0,
+                              NcLibGetTimings().dwSyncAnswerMs);
     if (rc == 0) return 1;
     if (state == 8 && cfg->GetState() == NCSTATE_LOGIN) return 1;
     cfg->m_dwSyncFailCount++;
