@@ -41,7 +41,6 @@ protected:
             NcLibDisconnectNvr(p->ins);
             NcLibReleaseInstance(p->ins);
         }
-        OspTaskDelay(150);  // the library task handles the disconnects
     }
     // Starts nvrsim with these items; logs a client instance in to it.
     void Start(TSimProcess* p, const std::string& name, const std::string& items) {
