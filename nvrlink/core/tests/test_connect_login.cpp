@@ -220,6 +220,20 @@ TEST_F(SimTest, UnansweredSyncRequestsAreSentAgainAndTheSyncFinishes) {
     }
 }
 
+// The channel groups and the crop values refused: the sync goes on without them, at once.
+TEST_F(SimTest, RefusedGroupsAndCropValuesDoNotHoldTheSync) {
+    for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
+        CNvrSim::Instance().SetFault(request, TSimFault{EFault::Nack, 9, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(Cfg()->GetState(), NCSTATE_NORMAL);
+    for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
+        EXPECT_EQ(CNvrSim::Instance().WaitRequest(request, 0), 1) << "asked once, not again: " << request;
+}
+
 TEST_F(SimTest, SyncGivesUpAfterElevenTimeouts) {
     CNvrSim::Instance().SetFault(NC_NVR_GET_HDSTATUS_REQ, TSimFault{EFault::Silent});
     ASSERT_TRUE(Connect());
