@@ -172,7 +172,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     f.MonitorWndsRebrowseNvrPanes(ins);
     if (INcPlaybackSink* playback = f.PlaybackSink()) playback->RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
-    f.SyncNetPortConfig(ins);
+    AskAway(ins, [&f, ins] { f.SyncNetPortConfig(ins); });
     CNcLocalDataCenter* dc = f.DataCenter();
     if (!dc || dc->GetNvrData(ins) != nvr || std::strcmp(nvr->NvrUserName, "admin") != 0 ||
         std::strcmp(nvr->NvrPwd, NcDataGetDefaultUserPwd()) != 0 || nvr->IsAutoConnect != 0)
@@ -188,6 +188,16 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     }
     std::string name(reinterpret_cast<const char*>(user + 1), strnlen(reinterpret_cast<const char*>(user + 1), 32));
     if (f.RunDefaultPwdModify(ins, name, user) == 2) dc->NVRFuncDisconnectNvr(nvr);
+}
+
+void CNclibMsgBaseHandle::AskAway(uint16_t ins, std::function<void()> read) {
+    std::unique_ptr<CNvrAsker>& asker = m_mAskers[ins];
+    if (!asker) asker = std::make_unique<CNvrAsker>(ins);
+    const bool asked = asker->Ask([read]() -> CNvrAsker::Answer {
+        read();
+        return {};
+    });
+    if (!asked) read();  // no hand-over window: read here
 }
 
 void CNclibMsgBaseHandle::OnDiscOspNty(WPARAM wParam) {

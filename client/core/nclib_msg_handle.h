@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nvr_asker.h"
 #include "client/core/nc_emap_sink.h"
 #include "client/core/nc_live_sink.h"
 #include "client/core/nc_playback_sink.h"
@@ -195,6 +198,11 @@ public:
 
 private:
     void LoginFailed(CNcNvrData* nvr, uint16_t ins, bool resetState);
+    // The reads of a finished sync that wait for the NVR run away from the window thread, one
+    // NVR's in turn, so that one left unanswered holds neither the windows nor the panes'
+    // starts queued behind it.
+    void AskAway(uint16_t ins, std::function<void()> read);
+    std::map<uint16_t, std::unique_ptr<CNvrAsker>> m_mAskers;
 };
 
 // NVR settings messages (5150-5299): disks, IP SAN, alarms, restore, reboot, upgrade, ping.

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/liveview/ptz_camera_pos_set.h"
 #include "client/liveview/ptz_pad.h"
+#include "client/core/nvr_asker.h"
 #include "compat/uitk/container.h"
 
 class CMonitorBodyUI;
@@ -161,6 +163,10 @@ private:
     void EnableFunction(const char* button, const char* combo, bool on, int select = -1);
     // The focus camera with the checks of the sender (instance 1..254, device not 0).
     bool FocusCamera(TPtzFocus* focus, uint16_t* version);
+    // Asks the camera for a configuration away from the window thread (its answer comes as
+    // the NVR's device-configuration report), so that an NVR slow to answer or silent holds
+    // neither the window nor the other panes; in the order asked, one NVR's at a time.
+    void AskConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint16_t len, const char* failure);
 
     IMonitorPtzOwner* m_pOwner;
     CMonitorPtzPad m_pad;
@@ -175,4 +181,6 @@ private:
     uint32_t m_dwLastSave = 0;
     bool m_bSaved = false;
     bool m_bRestorePending = false;
+    std::unique_ptr<CNvrAsker> m_pAsker;  // of the NVR m_wAskerIns
+    uint16_t m_wAskerIns = 0;
 };

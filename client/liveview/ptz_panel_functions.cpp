@@ -16,6 +16,7 @@ namespace {
 constexpr uint8_t kCfgCruisePaths = 58;
 constexpr uint8_t kCfgCruiseCommand = 59;
 constexpr uint8_t kCfgFunctionStates = 32;
+constexpr uint16_t kFunctionStatesLen = 30;
 constexpr uint16_t kCruiseEntry = 260;
 constexpr uint16_t kFunctionListVersion = 12821;
 constexpr uint16_t kAllFunctionsVersion = 12819;
@@ -138,8 +139,8 @@ void CMonitorPtz::EnableForCamera(bool h) {
         if (m_pOwner->DeviceHasCruise(f.wIns, f.byDev)) {
             EnableFunction(kCruise.button, kCruise.combo, true);
             if (!m_pOwner->DeviceReachable(f.wIns, f.byDev)) return;
-            if (m_pOwner->GetDvsConfiguration(f.wIns, CamAddr(f.byDev, f.byChn), kCfgCruisePaths, nullptr, 0) != 0)
-                NcLogError("CMonitorPtz: getting the camera's cruise paths failed\n");
+            AskConfiguration(f.wIns, CamAddr(f.byDev, f.byChn), kCfgCruisePaths, 0,
+                             "CMonitorPtz: getting the camera's cruise paths failed\n");
         }
     }
     if (m_preset.IsBound()) m_preset.UpdateForCamera(h);
@@ -154,9 +155,26 @@ void CMonitorPtz::RequestFunctionStates() {
     const std::string type = env->DeviceTypeText(f.wIns, f.byDev);
     for (const std::string& m : HighNibbleModels())
         if (m == type && (chn & 0x0F) == 0) chn >>= 4;
-    uint8_t states[30] = {};
-    if (m_pOwner->GetDvsConfiguration(f.wIns, CamAddr(f.byDev, chn), kCfgFunctionStates, states, sizeof states) != 0)
-        NcLogError("CMonitorPtz: getting the camera's function states failed\n");
+    AskConfiguration(f.wIns, CamAddr(f.byDev, chn), kCfgFunctionStates, kFunctionStatesLen,
+                     "CMonitorPtz: getting the camera's function states failed\n");
+}
+
+void CMonitorPtz::AskConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint16_t len,
+                                   const char* failure) {
+    IMonitorPtzOwner* owner = m_pOwner;
+    auto ask = [owner, ins, cam, type, len, failure] {
+        std::vector<uint8_t> buf(len);
+        if (owner->GetDvsConfiguration(ins, cam, type, len ? buf.data() : nullptr, len) != 0) NcLogError("%s", failure);
+    };
+    if (!m_pAsker || m_wAskerIns != ins) {
+        m_pAsker = std::make_unique<CNvrAsker>(ins);
+        m_wAskerIns = ins;
+    }
+    const bool asked = m_pAsker->Ask([ask]() -> CNvrAsker::Answer {
+        ask();
+        return {};
+    });
+    if (!asked) ask();  // no hand-over window: asked here
 }
 
 bool ParseDevConfig(const uint8_t* rec, size_t len, TDevConfig* out) {

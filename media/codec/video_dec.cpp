@@ -630,9 +630,11 @@ bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
 void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
     if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
     if (m_pcPlayBuf && !m_bReversePlay && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
-    if (!Bookkeep(f, false)) return;
-    if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
-    CountRates(f);
+    if (Bookkeep(f, false)) {
+        if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+        CountRates(f);
+    }
+    m_dwDealt.fetch_add(1, std::memory_order_release);
 }
 
 void CVxvVideoDec::CountRates(const TFrameHdr* f) {

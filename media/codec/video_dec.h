@@ -112,6 +112,8 @@ public:
     CVxvVideoOut* VideoOut() { return m_pcOut.get(); }
     CVxvMp4Codec* Codec() { return m_pcCodec.get(); }
     u32 DecodedFrames() const { return m_dwDecoded.load(); }
+    // Frames the decode thread has finished with, its rate statistics included.
+    u32 FramesDealt() const { return m_dwDealt.load(std::memory_order_acquire); }
     u32 FramesHeld();
     // Reverse play: the forward frames kept (null without reverse-play support) and the
     // reset of the decoder API (type 0 stops keeping, 1 restarts it, any other type only
@@ -173,6 +175,7 @@ private:
     BOOL32 m_bWaitKey = 1;
     u32 m_dwLastFrameId = 0;
     std::atomic<u32> m_dwDecoded{0};
+    std::atomic<u32> m_dwDealt{0};
     std::unique_ptr<CVxvMediaSnd> m_pcSnd;
     CVdThread m_cDecodeThread;
     std::atomic<u32> m_dwDecodeThreadId{0};

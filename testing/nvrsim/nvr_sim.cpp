@@ -8,6 +8,17 @@
 
 namespace nvrsim {
 
+namespace {
+
+// The request being handled on this thread whose delay, short or garble fault waits for the
+// answer: the first reply sent while its handler runs.
+thread_local uint16_t t_wAnswerFaultOf = 0;
+thread_local const CNvrSim* t_pAnswerFaultSim = nullptr;
+
+bool ActsOnReply(EFault kind) { return kind == EFault::Delay || kind == EFault::Short || kind == EFault::Garble; }
+
+}  // namespace
+
 CNvrSim& CNvrSim::Instance() {
     static CNvrSim* sim = new CNvrSim();
     return *sim;
@@ -113,9 +124,16 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
         std::lock_guard<std::mutex> g(m_mutex);
         // A delay set for a reply event holds back that reply; a short or garbled reply
         // goes out cut to half or with its body inverted.
-        auto f = m_mFaults.find(event);
+        // A request's own fault of that kind acts on its answer, the first reply its handler sends.
+        auto f = m_mFaults.end();
+        if (t_pAnswerFaultSim == this && t_wAnswerFaultOf != 0) {
+            f = m_mFaults.find(t_wAnswerFaultOf);
+            t_wAnswerFaultOf = 0;
+            if (f != m_mFaults.end() && (f->second.nTimes == 0 || !ActsOnReply(f->second.eKind))) f = m_mFaults.end();
+        }
+        if (f == m_mFaults.end()) f = m_mFaults.find(event);
         const EFault kind = f != m_mFaults.end() && f->second.nTimes != 0 ? f->second.eKind : EFault::None;
-        if (kind == EFault::Delay || kind == EFault::Short || kind == EFault::Garble) {
+        if (ActsOnReply(kind)) {
             delay = kind == EFault::Delay ? f->second.dwDelayMs : 0;
             mangle = kind;
             if (f->second.nTimes > 0) f->second.nTimes--;
@@ -159,15 +177,26 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
         auto h = m_mHandlers.find(req.wEvent);
         if (h != m_mHandlers.end()) handler = h->second;
         auto f = m_mFaults.find(req.wEvent);
-        if (f != m_mFaults.end() && f->second.nTimes != 0) {
+        // Refusal, silence and a dropped node act on the request; the others on its answer,
+        // where they are used up and counted.
+        if (f != m_mFaults.end() && f->second.nTimes != 0 && !ActsOnReply(f->second.eKind)) {
             fault = f->second;
             if (f->second.nTimes > 0) f->second.nTimes--;
-            // Only these act on a request; the others act on replies of their event.
-            if (fault.eKind == EFault::Silent || fault.eKind == EFault::DropNode || fault.eKind == EFault::Nack)
-                m_anApplied[size_t(fault.eKind)]++;
+            m_anApplied[size_t(fault.eKind)]++;
         }
     }
     if (!handler) handler = FindTableHandler(req.wEvent);
+    // Armed for the answer whatever the fault table holds; Reply reads the table itself.
+    struct TAnswerFault {
+        TAnswerFault(const CNvrSim* sim, uint16_t event) {
+            t_pAnswerFaultSim = sim;
+            t_wAnswerFaultOf = event;
+        }
+        ~TAnswerFault() {
+            t_pAnswerFaultSim = nullptr;
+            t_wAnswerFaultOf = 0;
+        }
+    } answer(this, req.wEvent);
     switch (fault.eKind) {
         case EFault::Silent: return;
         case EFault::DropNode: OspDisconnectTcpNode(s.dwNode); return;

@@ -79,8 +79,10 @@ struct TSimConfig {
     uint32_t adwCrop[4] = {1, 2, 3, 4};
 };
 
-// Faults of a request event (Nack, Silent, DropNode) or of a reply event (Delay; Short sends
-// the first half of the reply's body, Garble the body with every byte inverted).
+// Faults of a request event (Nack, Silent, DropNode) or of a reply (Delay; Short sends the
+// first half of the reply's body, Garble the body with every byte inverted). Delay, Short and
+// Garble set on a request event act on its answer, the first reply its handler sends; set on
+// a reply event, on every reply of that event.
 enum class EFault { None, Nack, Silent, Delay, DropNode, Short, Garble };
 struct TSimFault {
     EFault eKind = EFault::None;

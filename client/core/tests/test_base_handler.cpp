@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -31,12 +37,34 @@ public:
         log.push_back("modify");
         return 1;
     }
+    // The network configuration read at the end of a sync; `hold` keeps it unanswered, as
+    // a silent NVR does, for at most 20 s.
+    void SyncNetPortConfig(uint16_t) override {
+        std::unique_lock<std::mutex> g(m_lock);
+        reader = std::this_thread::get_id();
+        ++reading;
+        m_released.wait_for(g, std::chrono::seconds(20), [this] { return !m_hold; });
+        --reading;
+        ++read;
+    }
+    void Hold(bool on) {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_hold = on;
+        }
+        m_released.notify_all();
+    }
     void OnNvrDisconnect(uint16_t) override { log.push_back("disconnected"); }
     void OnAlarmLinkageNty(WPARAM) override { log.push_back("linkage"); }
     std::vector<std::string> log;
     int tips = 1;
+    std::atomic<int> reading{0}, read{0};
+    std::thread::id reader;
 
 private:
+    std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_hold = false;
 };
 
 WPARAM W(uint16_t r, uint16_t ins) { return (static_cast<WPARAM>(ins) << 16) | r; }
@@ -112,6 +140,25 @@ TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
     f.log.clear();
     h.Handle(nullptr, WM_NCLIB_DISC_OSP_NTY, W(0, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"disconnected"}));
+    // Both syncs read the network configuration (before the frame goes).
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return f.read == 2; }, 30000));
+}
+
+// The network configuration of a finished sync is read away from the window thread: an NVR
+// that leaves it unanswered does not hold the handler, nor the panes' starts behind it.
+TEST_F(BaseHandler, AnUnansweredReadAtTheSyncEndHoldsNeitherTheWindowThreadNorThePanes) {
+    CBaseFrame f(m_center.get());
+    CNclibMsgBaseHandle h(&f);
+    f.Hold(true);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
+    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse"}));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return f.reading == 1; }, 30000)) << "the window thread waited";
+    EXPECT_EQ(f.read, 0);
+    // The next sync's read waits its turn behind the unanswered one.
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
+    f.Hold(false);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return f.read == 2; }, 30000));
+    EXPECT_NE(f.reader, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -30,10 +30,9 @@ public:
         ASSERT_TRUE(m_ports->AllocPortRange(21000, &base, 1024));
         ASSERT_EQ(NcLibInit(base), 0);
     }
+    // NcLibQuit disconnects every NVR and stops the platform's tasks before it returns.
     void TearDown() override {
-        OspTaskDelay(300);
         NcLibQuit();
-        OspTaskDelay(200);
         m_ports.reset();
         m_dir.reset();
     }

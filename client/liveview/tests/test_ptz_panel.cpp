@@ -2,7 +2,12 @@
 // hold, the speed and valid time, the camera functions and the image adjustment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "client/liveview/ptz_panel.h"
 #include "client/liveview/tests/fake_ptz_env.h"
@@ -13,6 +18,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "client/uikit/client_notify.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -27,7 +33,13 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     int usable = 1;
     bool reachable = true, cruise = false;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> configs;  // type, data of set requests
+    // The configurations asked for (away from the window thread), and a hold that keeps
+    // them unanswered as a silent NVR does, for at most 20 s.
+    std::mutex askedLock;
+    std::condition_variable released;
     std::vector<uint8_t> getTypes;
+    bool hold = false;
+    std::atomic<int> waiting{0};
     int setRc = 0;
     uint8_t image[70] = {};
     uint8_t info[888] = {};
@@ -52,8 +64,27 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     bool DeviceReachable(uint16_t, uint8_t) override { return reachable; }
     bool DeviceHasCruise(uint16_t, uint8_t) override { return cruise; }
     int GetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, uint8_t*, uint16_t) override {
+        std::unique_lock<std::mutex> g(askedLock);
         getTypes.push_back(t);
+        ++waiting;
+        released.wait_for(g, std::chrono::seconds(20), [this] { return !hold; });
+        --waiting;
         return 0;
+    }
+    std::vector<uint8_t> Asked() {
+        std::lock_guard<std::mutex> g(askedLock);
+        return getTypes;
+    }
+    std::vector<uint8_t> AskedLast(size_t n) {
+        std::lock_guard<std::mutex> g(askedLock);
+        return std::vector<uint8_t>(getTypes.end() - std::min(n, getTypes.size()), getTypes.end());
+    }
+    void Hold(bool on) {
+        {
+            std::lock_guard<std::mutex> g(askedLock);
+            hold = on;
+        }
+        released.notify_all();
     }
     int SetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, const uint8_t* d, uint16_t n) override {
         configs.push_back({t, std::vector<uint8_t>(d, d + n)});
@@ -291,11 +322,11 @@ TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {
     // A new NVR: everything off until the device's list arrives; wiper state 0 keeps it off.
     owner.version = 13000;
     owner.cruise = true;
-    owner.getTypes.clear();
     panel->EnableForCamera(true);
     EXPECT_FALSE(Enabled("monitor_ptz_btn_wiper_set"));
     EXPECT_TRUE(Enabled("monitor_ptz_btn_patrol_set"));
-    EXPECT_EQ(owner.getTypes, (std::vector<uint8_t>{32, 58}));  // function states, cruise paths
+    // The function states and the cruise paths, in turn.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.AskedLast(2) == std::vector<uint8_t>{32, 58}; }, 30000));
     const int32_t pairs[] = {54, 0, 11, 3, 50, 4};
     panel->ApplyFunctionStates(pairs, 3);
     EXPECT_FALSE(Enabled("monitor_ptz_btn_wiper_set"));
@@ -340,6 +371,23 @@ TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {
     panel->EnableForCamera(false);
     EXPECT_FALSE(Enabled("monitor_ptz_zoomctrl_bk"));
     EXPECT_FALSE(Enabled("monitor_ptz_slider_brightness"));
+}
+
+// A camera whose NVR leaves the function states unanswered: the panel is ready at once and
+// the window goes on (the panes' starts with it) while the question waits.
+TEST_F(PtzPanel, AnUnansweredFunctionStateRequestHoldsNeitherTheWindowNorThePanel) {
+    owner.version = 13000;
+    owner.cruise = true;
+    owner.Hold(true);
+    panel->EnableForCamera(true);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.waiting == 1; }, 30000)) << "the window thread waited";
+    EXPECT_TRUE(Enabled("monitor_ptz_zoomctrl_bk"));
+    EXPECT_TRUE(Enabled("monitor_ptz_btn_patrol_set"));
+    const std::vector<uint8_t> held = owner.Asked();
+    EXPECT_EQ(std::count(held.begin(), held.end(), 58), 0) << "the cruise paths are asked after the answer";
+    owner.Hold(false);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.AskedLast(2) == std::vector<uint8_t>{32, 58}; }, 30000));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.waiting == 0; }, 30000));
 }
 
 TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {

@@ -5,8 +5,6 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "compat/win32/win32.h"
@@ -291,14 +289,13 @@ TEST_F(VideoDecControlTest, FrameIdGapsAreCountedAndWaitForAKeyFrame) {
 class VideoDecRateTest : public VideoDecControlTest {
 protected:
     void TearDown() override { corvane::win32::UseRealClock(); }
-    // Hands one frame over and waits until the decode thread has taken it.
+    // Hands one frame over and waits until the decode thread is done with it, its rates
+    // counted, before the test clock moves on.
     void Feed(CVxvVideoDec& dec, Frame& f, u32 n) {
         CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
-        corvane_test::WaitUntil([&] { return Statis().m_dwVideoRecvFrame >= n; }, 30000, 1);
+        corvane_test::WaitUntil([&] { return dec.FramesDealt() >= n; }, 30000, 1);
+        ASSERT_EQ(dec.FramesDealt(), n);
         ASSERT_EQ(Statis().m_dwVideoRecvFrame, n);
-        // The rates are counted right after, on the decode thread, which shows no sign of
-        // having done so: give it a moment before the test clock moves on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 };
 

@@ -88,7 +88,10 @@ int CManagerDisp::DoSyncData(uint32_t state) {
     if (step.eKind == SYNC_PASS) return 0;
     if (step.byBody) m_byReqPlanKind = step.byBody;
     const uint16_t awaited[3] = {step.awAwait[0], step.awAwait[1], 0};
-    int rc = cfg->PostRequest(2, awaited, step.wRequest, step.byBody ? 1 : 0, &step.byBody, 0);
+    // An answer that does not come is a failure of the state, which sends its request again,
+    // rather than a stall that holds the panes until the connection check drops the link.
+    int rc = cfg->PostRequest(2, awaited, step.wRequest, step.byBody ? 1 : 0, &step.byBody, 0,
+                              NcLibGetTimings().dwSyncAnswerMs);
     if (rc == 0) return 1;
     if (state == 8 && cfg->GetState() == NCSTATE_LOGIN) return 1;
     cfg->m_dwSyncFailCount++;
@@ -214,8 +217,14 @@ int CManagerDisp::NextStateOn(uint16_t event, const uint8_t* body, uint32_t len,
         case 14: return event == NVR_NC_GET_HDSTATUS_ACK ? 15 : 0;
         case 15: return event == NVR_NC_GET_PARTITIONTB_ACK ? 16 : 0;
         case 16: return event == NVR_NC_GETALL_RECORD_CONFIG_ACK ? 17 : 0;
-        case 17: return (event == NVR20_NC_GET_CHHGROUPLIST_ACK || event == NVR20_NC_CHHGROUPLIST_UPDATE_NTY) ? 18 : 0;
-        case 21: return event == NVR30_NC_GET_CUTLINE_ACK ? (int)kSyncDone : 0;
+        // An NVR that refuses its channel groups or its crop values has none to give: the
+        // sync goes on without them rather than wait for the connection check to drop the link.
+        case 17:
+            return (event == NVR20_NC_GET_CHHGROUPLIST_ACK || event == NVR20_NC_CHHGROUPLIST_UPDATE_NTY ||
+                    event == NVR20_NC_GET_CHHGROUPLIST_NACK)
+                       ? 18
+                       : 0;
+        case 21: return (event == NVR30_NC_GET_CUTLINE_ACK || event == NVR30_NC_GET_CUTLINE_NACK) ? (int)kSyncDone : 0;
         default: return 0;
     }
 }

@@ -176,13 +176,13 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
 }
 
 int CNCInsCfg::PostRequest(uint16_t count, const uint16_t* events, uint16_t event, uint32_t len, const void* body,
-                           uint16_t value) {
+                           uint16_t value, uint32_t timeoutMs) {
     if (IsClosing()) return NCLIB_NOT_CONNECTED;
     if (count > 0) {
         if (GetState() <= NCSTATE_CONN) return NCLIB_NOT_CONNECTED;
         BeginWaiting(count, events);
         if (GetState() <= NCSTATE_CONN) return NCLIB_NOT_CONNECTED;
-        uint32_t timeout = m_dwRspTimeout;
+        uint32_t timeout = timeoutMs && timeoutMs < m_dwRspTimeout ? timeoutMs : m_dwRspTimeout;
         if (OspPost(OwnIID(), EV_NCLIB_SET_RSPMSG_TIMER, &timeout, sizeof(timeout), 0, kOwnSrc, 0, 2000) != OSP_OK) {
             NcLogError("[P2NVR] OspPost failed，设定超时检查失败，可能导致系统出错。\n");
             if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);

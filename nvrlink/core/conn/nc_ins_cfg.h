@@ -67,8 +67,10 @@ public:
     void ReleaseOspSem();
 
     int PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value);
+    // The answer is awaited for `timeoutMs` when nonzero and shorter than the connection's
+    // response time-out, else for that time-out.
     int PostRequest(uint16_t count, const uint16_t* events, uint16_t event, uint32_t len, const void* body,
-                    uint16_t value);
+                    uint16_t value, uint32_t timeoutMs = 0);
     int BeginWaiting(uint16_t count, const uint16_t* events);
     void EndWaiting();
     bool IsWaitingFor(uint16_t event);

@@ -18,6 +18,8 @@ struct TNcLibTimings {
     uint16_t wHbInterval = 30;           // node heartbeat seconds
     uint8_t byHbCount = 5;
     uint32_t dwSyncRetryDelayMs = 1000;  // delay before re-sending a failed sync request
+    uint32_t dwSyncAnswerMs = 5000;      // a sync request unanswered by then is sent again
+                                         // (well inside the connection check after a connect)
     uint32_t dwNatTimerMs = 10000;       // period of the timed NAT detect passes
 };
 

@@ -191,6 +191,49 @@ TEST_F(SimTest, SyncNackIsRetriedThenFinishes) {
     EXPECT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_GET_HDSTATUS_REQ, 0), 2);
 }
 
+// A sync request left unanswered is sent again after the sync's answer time, well before the
+// connection's response time-out (kept at the product's here), and the sync goes on to its end
+// instead of stalling until the connection check drops the link.
+TEST_F(SimTest, UnansweredSyncRequestsAreSentAgainAndTheSyncFinishes) {
+    TNcLibTimings t = NcLibGetTimings();
+    t.dwSyncAnswerMs = 1000;
+    NcLibSetTimings(t);
+    const struct {
+        uint16_t request;
+        uint32_t state;
+    } silent[] = {{NC_NVR_GET_DEVINFO_REQ, 1}, {NC_NVR_GETALL_RECORD_CONFIG_REQ, 16}};
+    for (const auto& c : silent) CNvrSim::Instance().SetFault(c.request, TSimFault{EFault::Silent, 0, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    ASSERT_GT(Cfg()->m_dwRspTimeout, 60000u);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(Cfg()->GetState(), NCSTATE_NORMAL);
+    const auto sync = WmLog::Get().Of(ins, WM_NCLIB_SYNCDATA_STATE_NTY);
+    for (const auto& c : silent) {
+        EXPECT_GE(CNvrSim::Instance().WaitRequest(c.request, 0), 2) << c.request;
+        bool retried = false;
+        for (const TWm& w : sync)
+            if (w.result == NCLIB_ERROR && (w.lParam & 0xFFFF) == c.state) retried = true;
+        EXPECT_TRUE(retried) << c.request;
+    }
+}
+
+// The channel groups and the crop values refused: the sync goes on without them, at once.
+TEST_F(SimTest, RefusedGroupsAndCropValuesDoNotHoldTheSync) {
+    for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
+        CNvrSim::Instance().SetFault(request, TSimFault{EFault::Nack, 9, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(Cfg()->GetState(), NCSTATE_NORMAL);
+    for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
+        EXPECT_EQ(CNvrSim::Instance().WaitRequest(request, 0), 1) << "asked once, not again: " << request;
+}
+
 TEST_F(SimTest, SyncGivesUpAfterElevenTimeouts) {
     CNvrSim::Instance().SetFault(NC_NVR_GET_HDSTATUS_REQ, TSimFault{EFault::Silent});
     ASSERT_TRUE(Connect());

@@ -505,6 +505,7 @@ TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
     ASSERT_NE(camera, nullptr);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.SetFault(NCEV(NC_NVR_GET_DSTPARAM_REQ), {nvrsim::EFault::Delay, 1, 300, 1});
+    const uint64_t delayed = sim.FaultsApplied(nvrsim::EFault::Delay);
     uint8_t got[12] = {};
     int dstResult = -1;
     std::thread first([&] { dstResult = nvr->GetDstParam(got); });
@@ -513,6 +514,7 @@ TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
     uint8_t set[400] = {};
     const int ptzResult = camera->LoadPtzDefCmd(set);
     first.join();
+    EXPECT_EQ(sim.FaultsApplied(nvrsim::EFault::Delay), delayed + 1) << "the answer was not held back";
     EXPECT_EQ(dstResult, 0);
     EXPECT_EQ(Bytes(got, got + 12), Bytes(dst, dst + 12));
     EXPECT_EQ(ptzResult, 0);

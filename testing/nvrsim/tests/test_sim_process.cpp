@@ -41,7 +41,6 @@ protected:
             NcLibDisconnectNvr(p->ins);
             NcLibReleaseInstance(p->ins);
         }
-        OspTaskDelay(150);  // the library task handles the disconnects
     }
     // Starts nvrsim with these items; logs a client instance in to it.
     void Start(TSimProcess* p, const std::string& name, const std::string& items) {
@@ -102,8 +101,18 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
     EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
     EXPECT_EQ(rc, 0);
+    // Set on the request event they act on its answer, and are used up by it.
+    for (const char* kind : {"garble 1", "short 1"}) {
+        EXPECT_EQ(Control(m_a.control, std::string("fault 14300 ") + kind), "ok");
+        EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa)) << kind;
+    }
+    EXPECT_EQ(Control(m_a.control, "fault 14300 delay 200 1"), "ok");
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Control(m_a.control, "fault-count"), "ok nack 1 silent 0 delay 1 drop 0 short 2 garble 2");
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
     // The counts are of the faults that met their request or reply, kept over a reset.
-    const char* applied = "ok nack 1 silent 0 delay 0 drop 0 short 1 garble 1";
+    const char* applied = "ok nack 1 silent 0 delay 1 drop 0 short 2 garble 2";
     EXPECT_EQ(Control(m_a.control, "fault-count"), applied);
     EXPECT_EQ(Control(m_b.control, "fault-count"), "ok nack 0 silent 0 delay 0 drop 0 short 0 garble 0");
 
@@ -118,7 +127,7 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
 
     // Every request is in the log with its caller value and body.
     const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
-    ASSERT_EQ(asked.size(), 7u);
+    ASSERT_EQ(asked.size(), 11u);
     for (const auto& r : asked) EXPECT_EQ(r.body, Bytes{13});
     EXPECT_EQ(corvane_test::SimRequestsOf(m_b.log, 14300).size(), 2u);
     EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");

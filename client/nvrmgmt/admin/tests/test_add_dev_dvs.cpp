@@ -462,6 +462,14 @@ TEST_F(AddDevWnd, ARefusedReplacementSaysWhyAndKeepsTheRow) {
 
 // Automatic adding holds the window until the NVR says it has finished.
 TEST_F(AddDevWnd, AutomaticAddingHoldsTheWindowUntilTheNvrIsDone) {
+    // The simulator's count of answers it held back (its counts outlive a reset).
+    auto Delayed = [&] {
+        const std::string counts = sim->Control("fault-count");
+        const size_t at = counts.find(" delay ");
+        return at == std::string::npos ? -1 : std::atoi(counts.c_str() + at + 7);
+    };
+    const int delayed = Delayed();
+    ASSERT_GE(delayed, 0);
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_AUTO_ADD_DEV_REQ) + " delay 500"), "ok");
     Open();
     ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
@@ -473,6 +481,7 @@ TEST_F(AddDevWnd, AutomaticAddingHoldsTheWindowUntilTheNvrIsDone) {
     EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_AUTO_ADD_DEV"));
     EXPECT_EQ(Logged(NC_NVR_AUTO_ADD_DEV_REQ).size(), 1u);
+    EXPECT_EQ(Delayed(), delayed + 1) << "the answer was not held back";
     EXPECT_TRUE(boxes.empty());
 }
 
