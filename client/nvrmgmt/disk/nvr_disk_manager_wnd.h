@@ -158,7 +158,13 @@ public:
     std::vector<TDeviceItem> DeviceItems();
     void UpdateAdvancedAvailability();
     bool KeepsDiskGroups();
-    void ReadDiskGroupTables();
+    // Reads the group and quota tables away from the window thread, then runs `then` on it;
+    // the storage page takes no input and shows its busy sign meanwhile, and a table the NVR
+    // does not give is told by the status tip and stays as it was.
+    void ReadDiskGroupTables(std::function<void()> then = {});
+    void ShowGroupReadState();
+    bool ReadsDiskGroups() const { return m_nGroupReads > 0; }
+    int m_nGroupReads = 0;
     void ShowAdvancedTab();
     void HideDiskPageBar();
     void ShowStorageMode();
@@ -361,7 +367,8 @@ private:
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};
 
 public:
-    // Disk use times (and the HDD sleep setting) asked of the NVR and not answered yet.
+    // Reads asked of the NVR (the disks' use times, the HDD sleep setting, the group and
+    // quota tables, the FTP port) and not answered yet.
     bool AwaitsRuntimes() const { return m_runtimes.Busy(); }
 
 private:
