@@ -75,25 +75,15 @@ void CNVRDiskManagerWnd::InitWindow() {
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
     if (lib && lib->GetNvrVersion() > nvrpic::kVerFtpPort2221 && nvrpic::InModelSetAB(lib)) {
         m_wFtpPort = kFtpPortAB;
-        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndOpen);
+        nvrpic::AskPicWndParam(m_runtimes, lib, Disp(), nvrpic::kPicWndOpen);
     }
     m_tFtpTask.wFtpPort = m_wFtpPort;
     // Through NAT the NVR names the port its FTP service is reached on; until it has, and
     // when it does not, the port above stands.
-    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib)) {
-        m_runtimes.Ask([this, disp]() -> CNvrAsker::Answer {
-            uint8_t port[2] = {};
-            const int rc = disp->GetFtpPort(port);
-            return [this, rc, port0 = port[0], port1 = port[1]] {
-                if (rc) {
-                    NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
-                    return;
-                }
-                m_wFtpPort = uint16_t(port0 | port1 << 8);
-                m_tFtpTask.wFtpPort = m_wFtpPort;
-            };
+    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib))
+        nvrpic::AskNatFtpPort(m_runtimes, disp, [this](uint16_t port) {
+            if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
         });
-    }
     m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
     if (!m_bNvrAdmin)
         for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
