@@ -1100,7 +1100,17 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     ua::PumpMessages();
     EXPECT_TRUE(Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ).empty());
 
-    // A portal without an address is refused in the panel; with one it is sent.
+    // A portal without a port, or without an address, is refused in the panel (the port
+    // first); with both it is sent.
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
+    ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_port_edit"));
+    ua::PressKey(VK_BACK);
+    ua::PumpMessages();
+    ASSERT_NE(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_checktips"), LangStr(65111));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_cancel_btn"));
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
     ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
     EXPECT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
