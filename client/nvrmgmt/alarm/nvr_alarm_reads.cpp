@@ -1,6 +1,7 @@
 // Reading the service-alarm settings of the alarm window's NVR away from the window thread:
 // the questions fill settings of their own, and the answers put them in the window's cache.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,29 @@ TSrvAlarmCfgVl* CNVRAlarmManagerWnd::HeldVlCfg(uint8_t src) {
 
 void CNVRAlarmManagerWnd::ShowLoadState() {
     if (CControlUI* busy = m_PaintManager.FindControl(kBusySign)) busy->SetVisible(Loading());
-    for (const char* name : kEdits) SysMgrTakeInput(m_PaintManager.FindControl(name), !Loading());
+    for (const char* name : kEdits) SysMgrTakeInput(m_PaintManager.FindControl(name), m_nReadsOut == 0);
+}
+
+void CNVRAlarmManagerWnd::ReadPane(const char* pane, std::function<void()> read, std::function<void()> take) {
+    const std::string name = pane;
+    auto answer = [this, name, take] {
+        --m_nPaneReadsOut;
+        SysMgrTakeInput(m_PaintManager.FindControl(name.c_str()), true);
+        ShowLoadState();
+        take();
+    };
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
+    ++m_nPaneReadsOut;
+    SysMgrTakeInput(m_PaintManager.FindControl(pane), false);
+    ShowLoadState();
+    if (m_pAsker->Ask([read, answer]() -> CNvrAsker::Answer {
+            read();
+            return answer;
+        }))
+        return;
+    // No hand-over window: the pane is read here.
+    read();
+    answer();
 }
 
 void CNVRAlarmManagerWnd::ReadCfgsThen(const std::vector<TCfgKey>& keys, std::function<void()> then) {

@@ -636,6 +636,7 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     auto* env = corvane_test::CNvrSimEnv::Get();
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     ASSERT_EQ(SetsSince(mark, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).size(), 1u);
     ASSERT_EQ(SetsSince(mark, NC_NVR20_GET_ALARMLIMIT_REQ).size(), 1u);
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_nodisk_buzzer_check"));
@@ -662,6 +663,7 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     const size_t again = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     EXPECT_TRUE(SetsSince(again, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).empty());
     EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
 }
@@ -673,6 +675,7 @@ TEST_F(AlarmSaveTest, TheSnapshotLimitIsTypedWithinOneTo255) {
     Open();
     auto* env = corvane_test::CNvrSimEnv::Get();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
     ua::PressKey(VK_END);
     for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
@@ -702,6 +705,7 @@ TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
     auto* env = corvane_test::CNvrSimEnv::Get();
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_input"));
+    AwaitReads(h);
     EXPECT_EQ(SetsSince(mark, NC_NVR_GET_ALARM_EXT_DEV_REQ).size(), 1u);
     EXPECT_TRUE(ua::IsVisible(h, "nvralarminput_index18"));
     ASSERT_TRUE(ua::Click(h, "nvralarminput_index2_disable"));
@@ -1393,7 +1397,7 @@ protected:
     }
 };
 
-TEST_F(AlarmReadTest, TheServicePagesAndTheirCopiesReadTheNvrWithoutWaitingOnTheWindowThread) {
+TEST_F(AlarmReadTest, ThePanesAndTheCopiesReadTheNvrWithoutWaitingOnTheWindowThread) {
     ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("clear all"), "ok");
     CountWaits();
     Open();
@@ -1413,6 +1417,13 @@ TEST_F(AlarmReadTest, TheServicePagesAndTheirCopiesReadTheNvrWithoutWaitingOnThe
     AwaitReads(h);
     Save();
     EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), AlarmChannelsOf(Lib()).size());
+    // The system and alarm-input panes read theirs the same way.
+    for (const char* tab : {"nvralarmmode_system", "nvralarmmode_input"}) {
+        const size_t before = corvane_test::CNvrSimEnv::Get()->Requests().size();
+        ASSERT_TRUE(ua::Click(h, tab));
+        AwaitReads(h);
+        EXPECT_GT(corvane_test::CNvrSimEnv::Get()->Requests().size(), before) << tab;
+    }
     ExpectNoWaits();
     EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "");
 }
