@@ -128,7 +128,7 @@ void CNVRDiskManagerWnd::ReadDiskGroupTables(std::function<void()> then) {
     };
     ++m_nGroupReads;
     ShowGroupReadState();
-    if (m_runtimes.Ask([read, answer]() -> CNvrAsker::Answer {
+    if (Runtimes().Ask([read, answer]() -> CNvrAsker::Answer {
             read();
             return answer;
         }))

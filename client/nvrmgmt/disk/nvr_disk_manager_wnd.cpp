@@ -67,6 +67,11 @@ CNVRDiskManagerWnd::CNVRDiskManagerWnd(TNvrDiskEnv env) : m_env(std::move(env)) 
 
 CNVRDiskManagerWnd::~CNVRDiskManagerWnd() { StopFtpDownload(&m_tFtpTask); }
 
+CNvrAsker& CNVRDiskManagerWnd::Runtimes() {
+    if (!m_pRuntimes) m_pRuntimes = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
+    return *m_pRuntimes;
+}
+
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {
@@ -75,13 +80,13 @@ void CNVRDiskManagerWnd::InitWindow() {
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
     if (lib && lib->GetNvrVersion() > nvrpic::kVerFtpPort2221 && nvrpic::InModelSetAB(lib)) {
         m_wFtpPort = kFtpPortAB;
-        nvrpic::AskPicWndParam(m_runtimes, lib, Disp(), nvrpic::kPicWndOpen);
+        nvrpic::AskPicWndParam(Runtimes(), lib, Disp(), nvrpic::kPicWndOpen);
     }
     m_tFtpTask.wFtpPort = m_wFtpPort;
     // Through NAT the NVR names the port its FTP service is reached on; until it has, and
     // when it does not, the port above stands.
     if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib))
-        nvrpic::AskNatFtpPort(m_runtimes, disp, [this](uint16_t port) {
+        nvrpic::AskNatFtpPort(Runtimes(), disp, [this](uint16_t port) {
             if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
         });
     m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
@@ -350,7 +355,7 @@ void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
     // The use time waits for the NVR: it is asked on the asker's thread and shown when it
     // comes, if the pane still shows that disk.
     m_adwRuntimeTags[size_t(n - 1)] = tag;
-    m_runtimes.Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
+    Runtimes().Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
         uint32_t hours = 0;
         const bool read = disp->GetNvrDiskUseTime(diskId, &hours) == 0;
         return [this, n, tag, read, hours]() {

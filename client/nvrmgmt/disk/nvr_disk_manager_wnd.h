@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -369,12 +370,14 @@ private:
 public:
     // Reads asked of the NVR (the disks' use times, the HDD sleep setting, the group and
     // quota tables, the FTP port) and not answered yet.
-    bool AwaitsRuntimes() const { return m_runtimes.Busy(); }
+    bool AwaitsRuntimes() const { return m_pRuntimes && m_pRuntimes->Busy(); }
 
 private:
-    // Asks the disks' use times and the HDD sleep setting away from the window thread;
-    // declared last, so that it ends first and no answer reaches a window being taken apart.
-    CNvrAsker m_runtimes;
+    // Asks the NVR away from the window thread, in the NVR's lane (made with the first
+    // question, once the NVR is known); declared last, so that it ends first and no answer
+    // reaches a window being taken apart.
+    CNvrAsker& Runtimes();
+    std::unique_ptr<CNvrAsker> m_pRuntimes;
 };
 
 // The pane number (1..16) whose "<prefix><n><suffix>" is the name, compared without regard
