@@ -48,6 +48,7 @@ TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd) {
 
 void CDlgUserInfoAdd::InitWindow() {
     On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { OnOK(); });
+    SetDefaultButton("IDOK");
     On(uinotify::kBnClick, "IDCANCEL", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kEnTextchanged, kPwd, [this](TNotifyUI&) { CheckPwdStrength(); });

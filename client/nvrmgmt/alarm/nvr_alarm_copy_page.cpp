@@ -93,9 +93,10 @@ void CNVRAlarmManagerWnd::CopyLinkedDevActions(const char* comboName) {
 }
 
 TSrvAlarmCfg* CNVRAlarmManagerWnd::CopyTarget(int kind, uint8_t src, uint8_t input) {
-    // A setting not yet read is read from the NVR first: saved, a new empty one would wipe
-    // the days and the name the copy does not write.
-    if (TSrvAlarmCfg* cfg = FetchCfg(kind, src, input)) return cfg;
+    // The copies read the settings not yet held of the NVR first: saved, a new empty one
+    // would wipe the days and the name the copy does not write. One the NVR did not give
+    // starts empty.
+    if (TSrvAlarmCfg* cfg = HeldCfg(kind, src, input)) return cfg;
     auto* vec = KindVector(kind);
     if (!vec) return nullptr;
     auto cfg = std::make_unique<TSrvAlarmCfg>();
@@ -119,14 +120,18 @@ void CNVRAlarmManagerWnd::OnMdCopyToAll() {
     }
     // The shown record is copied from a copy of itself: it may be one of the targets.
     const TSrvAlarmCfg from = *cfg;
-    const int day = m_nCurDay % alarmcopy::kDays;
-    for (uint8_t src : sources) {
-        TSrvAlarmCfg* to = CopyTarget(m_nCurAlarmType, src, 0);
-        if (!to) continue;
-        to->dwModified = 1;
-        for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(from, day, *to, d, m_nCurSrcId);
-    }
-    RefreshLinkageList();
+    const int day = m_nCurDay % alarmcopy::kDays, kind = m_nCurAlarmType, fromSrc = m_nCurSrcId;
+    std::vector<TCfgKey> keys;
+    for (uint8_t src : sources) keys.push_back({kind, src, 0});
+    ReadCfgsThen(keys, [this, keys, from, day, kind, fromSrc, dayCode] {
+        for (const TCfgKey& k : keys) {
+            TSrvAlarmCfg* to = CopyTarget(kind, k.src, 0);
+            if (!to) continue;
+            to->dwModified = 1;
+            for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(from, day, *to, d, fromSrc);
+        }
+        RefreshLinkageList();
+    });
 }
 
 // ---- alarm inputs
@@ -173,20 +178,14 @@ void CNVRAlarmManagerWnd::FillAiCopyToInputCombo() {
     m_bFilling = false;
 }
 
-void CNVRAlarmManagerWnd::CopyAiCfgToSource(uint8_t src, int dayCode, int input) {
+std::vector<CNVRAlarmManagerWnd::TCfgKey> CNVRAlarmManagerWnd::AiCopyTargets(uint8_t src, int input) {
     const int count = src == 0 ? kNvrInputs : (m_env.alarmInputs ? m_env.alarmInputs(m_byNvrInsId, src) : 0);
-    TSrvAlarmCfg* from = CurrentCfg();
-    if (!from || count <= 0) return;
+    std::vector<TCfgKey> keys;
     // A camera's input beyond its count is not written.
-    if (input >= 0 && src != 0 && input >= count) return;
-    const TSrvAlarmCfg shown = *from;
-    const int day = m_nCurDay % alarmcopy::kDays;
-    for (int i = input < 0 ? 0 : input; i < (input < 0 ? count : input + 1); ++i) {
-        TSrvAlarmCfg* to = CopyTarget(kAlarmTypeAi, src, uint8_t(i));
-        if (!to) continue;
-        to->dwModified = 1;
-        for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(shown, day, *to, d, m_nCurSrcId);
-    }
+    if (count <= 0 || (input >= 0 && src != 0 && input >= count)) return keys;
+    for (int i = input < 0 ? 0 : input; i < (input < 0 ? count : input + 1); ++i)
+        keys.push_back({kAlarmTypeAi, src, uint8_t(i)});
+    return keys;
 }
 
 void CNVRAlarmManagerWnd::OnAiCopyToAll() {
@@ -200,11 +199,29 @@ void CNVRAlarmManagerWnd::OnAiCopyToAll() {
         inputs && inputs->GetCurSel() >= 0 && (inputTag >> 24) == kKindCamera ? int(inputTag >> 8 & 0xFF) : -1;
     const uint32_t tag = SelectedTag(sources), kind = tag >> 24;
     const uint8_t dev = uint8_t(tag >> 8);
-    if (kind == kKindNvr) return CopyAiCfgToSource(0, dayCode, input);
-    if (kind == kKindCamera && dev != 0) return CopyAiCfgToSource(dev, dayCode, input);
-    CopyAiCfgToSource(0, dayCode, input);
-    for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
-        CopyAiCfgToSource(c.byDevId, dayCode, input);
+    std::vector<TCfgKey> keys;
+    auto add = [&](uint8_t src) {
+        for (const TCfgKey& k : AiCopyTargets(src, input)) keys.push_back(k);
+    };
+    if (kind == kKindNvr) {
+        add(0);
+    } else if (kind == kKindCamera && dev != 0) {
+        add(dev);
+    } else {
+        add(0);
+        for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
+            add(c.byDevId);
+    }
+    const TSrvAlarmCfg shown = *CurrentCfg();
+    const int day = m_nCurDay % alarmcopy::kDays, fromSrc = m_nCurSrcId;
+    ReadCfgsThen(keys, [this, keys, shown, day, fromSrc, dayCode] {
+        for (const TCfgKey& k : keys) {
+            TSrvAlarmCfg* to = CopyTarget(kAlarmTypeAi, k.src, k.input);
+            if (!to) continue;
+            to->dwModified = 1;
+            for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(shown, day, *to, d, fromSrc);
+        }
+    });
 }
 
 // ---- video loss
@@ -236,19 +253,24 @@ void CNVRAlarmManagerWnd::OnVlCopyToAll() {
         for (const TAlarmChannel& c : m_env.channels(m_byNvrInsId)) targets.push_back(c.byDevId);
     }
     const TSrvAlarmCfgVl shown = *cfg;
-    for (uint8_t m : targets) {
-        TSrvAlarmCfgVl* to = FetchVlCfg(m);
-        if (!to) {
-            auto fresh = std::make_unique<TSrvAlarmCfgVl>();
-            fresh->bySrcId = m;
-            fresh->handle[alarmrec::kHandleOriginAt] = m;
-            m_pStore->vl.push_back(std::move(fresh));
-            to = m_pStore->vl.back().get();
+    const int fromSrc = m_nCurSrcId;
+    std::vector<TCfgKey> keys;
+    for (uint8_t m : targets) keys.push_back({kAlarmTypeVl, m, 0});
+    ReadCfgsThen(keys, [this, targets, shown, fromSrc] {
+        for (uint8_t m : targets) {
+            TSrvAlarmCfgVl* to = HeldVlCfg(m);
+            if (!to) {
+                auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+                fresh->bySrcId = m;
+                fresh->handle[alarmrec::kHandleOriginAt] = m;
+                m_pStore->vl.push_back(std::move(fresh));
+                to = m_pStore->vl.back().get();
+            }
+            to->dwModified = 1;
+            alarmcopy::CopyVl(shown, *to, fromSrc);
         }
-        to->dwModified = 1;
-        alarmcopy::CopyVl(shown, *to, m_nCurSrcId);
-    }
-    RefreshLinkageList();
+        RefreshLinkageList();
+    });
 }
 
 // ---- the linkage lists

@@ -1,5 +1,7 @@
 // The alarm-input pane of the alarm window: each alarm input of the NVR switched on or off.
 // Newer NVRs keep one mask of 18 inputs, older ones a record for each of inputs 1 and 2.
+#include <array>
+#include <memory>
 #include <string>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
@@ -18,16 +20,35 @@ uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 
 
 void CNVRAlarmManagerWnd::OnInputPaneOpen() {
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!m_bAlarmInputLoaded && disp) {
-        if (HasEighteenInputs(Model())) {
-            uint8_t mask[4] = {};
-            if (disp->GetAlarm1to18(mask) == 0) {
-                m_dwAlarmInputMask = Le32(mask);
-                m_bAlarmInputLoaded = true;
-            }
-        } else if (disp->GetAlarm(m_atAlarmIn[0].data()) == 0) {
-            m_bAlarmInputLoaded = disp->GetAlarm(m_atAlarmIn[1].data()) == 0;
-        }
+    if (!m_bAlarmInputLoaded && !m_bAlarmInputReading && disp) {
+        // The inputs are read into copies of their own and taken when they come.
+        struct TRead {
+            bool eighteen = false, loaded = false;
+            uint32_t mask = 0;
+            std::array<std::array<uint8_t, 145>, 2> records{};
+        };
+        auto r = std::make_shared<TRead>();
+        r->eighteen = HasEighteenInputs(Model());
+        r->records = {m_atAlarmIn[0], m_atAlarmIn[1]};
+        m_bAlarmInputReading = true;
+        ReadPane(
+            "nvralarmpane_input",
+            [disp, r] {
+                if (r->eighteen) {
+                    uint8_t mask[4] = {};
+                    r->loaded = disp->GetAlarm1to18(mask) == 0;
+                    r->mask = Le32(mask);
+                } else if (disp->GetAlarm(r->records[0].data()) == 0) {
+                    r->loaded = disp->GetAlarm(r->records[1].data()) == 0;
+                }
+            },
+            [this, r] {
+                m_bAlarmInputReading = false;
+                if (r->eighteen && r->loaded) m_dwAlarmInputMask = r->mask;
+                if (!r->eighteen) m_atAlarmIn[0] = r->records[0], m_atAlarmIn[1] = r->records[1];
+                m_bAlarmInputLoaded = r->loaded;
+                ShowAlarmInputs();
+            });
     }
     ShowAlarmInputs();
 }

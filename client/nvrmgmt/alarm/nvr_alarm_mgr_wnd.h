@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/nvr_asker.h"
 #include "client/core/nclib_msg_record.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
@@ -121,6 +122,26 @@ public:
     bool CheckTimeSlots();
     // The cached setting of the shown page, null when the NVR did not answer.
     TSrvAlarmCfg* CurrentCfg();
+    // The service-alarm settings are read of the NVR away from the window thread: the keys
+    // not held yet are read one after the other, then `then` runs on the window thread with
+    // what came in the cache (at once when every key is held). While reads are out the busy
+    // sign shows and the service pane takes no edit and no save; a key the NVR did not
+    // answer is told by the pane's tip and stays out of the cache.
+    struct TCfgKey {
+        int kind = 0;
+        uint8_t src = 0, input = 0;
+    };
+    void ReadCfgsThen(const std::vector<TCfgKey>& keys, std::function<void()> then);
+    bool Loading() const { return m_nReadsOut > 0 || m_nPaneReadsOut > 0; }
+    // A read of the system or alarm-input pane: `read` runs away from the window thread,
+    // `take` on it; the pane takes no input meanwhile.
+    void ReadPane(const char* pane, std::function<void()> read, std::function<void()> take);
+    void ShowLoadState();
+    // The cached setting of a kind, source and input (null when not read).
+    TSrvAlarmCfg* HeldCfg(int kind, uint8_t src, uint8_t input);
+    // Asks for the shown page's setting when it is not held and no answer is being taken:
+    // true when a read went out, and `again` shows the page once it has come.
+    bool ReadShownCfg(const TCfgKey& key, std::function<void()> again);
     // The linkage list of the motion or alarm-input page: what the shown day's slots trigger,
     // on the NVR and on every camera entered in one of them.
     void RefreshLinkageList();
@@ -142,12 +163,13 @@ public:
     void FillAiCopyCombos();
     void FillAiCopyToInputCombo();
     void OnAiCopyToAll();
-    void CopyAiCfgToSource(uint8_t src, int dayCode, int input);
+    // The inputs of a source a copy writes (every one for input -1).
+    std::vector<TCfgKey> AiCopyTargets(uint8_t src, int input);
     // Copying on the video-loss page: the shown camera's setting to another or every camera.
     void FillVlCopyCombo();
     void OnVlCopyToAll();
-    // A camera's video-loss setting: the cached one, else the NVR's (null when not read).
-    TSrvAlarmCfgVl* FetchVlCfg(uint8_t src);
+    // A camera's cached video-loss setting (null when not read).
+    TSrvAlarmCfgVl* HeldVlCfg(uint8_t src);
     // Saving: the wait control covers the window, then the worker sends what was edited.
     void ShowSaveWait();
     void StartSave();
@@ -304,7 +326,6 @@ private:
     // or to every device.
     void CopyLinkedDevActions(const char* combo);
     std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
-    TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
     void EndSaveWorker();
     void OnTypeSelected();
     void ArrangeCompactTabs();
@@ -316,9 +337,16 @@ private:
     void EndAndClose();
 
     TNvrAlarmEnv m_env;
+    // The reads of service-alarm settings out, the pages shown (a read's page is shown again
+    // only when none was shown since), and whether a read's answer is being taken.
+    int m_nReadsOut = 0, m_nPageTurn = 0, m_nPaneReadsOut = 0;
+    bool m_bSysAlarmReading = false, m_bAlarmInputReading = false;
+    bool m_bTakingRead = false;
     // Set while the window fills its controls, whose notifications are then no edits.
     bool m_bFilling = false;
     std::vector<std::string> m_dayNames;
+    // Declared last: it ends first, so no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };
 
 // The fault of a day's time slots in a setting: 0 when every slot in use starts before it

@@ -62,25 +62,6 @@ std::vector<std::unique_ptr<TSrvAlarmCfg>>* CNVRAlarmManagerWnd::KindVector(int 
     return nullptr;
 }
 
-TSrvAlarmCfg* CNVRAlarmManagerWnd::FetchCfg(int kind, uint8_t src, uint8_t input) {
-    auto* vec = KindVector(kind);
-    if (!vec) return nullptr;
-    for (auto& cfg : *vec)
-        if (cfg->bySrcId == src && cfg->byInput == input) return cfg.get();
-    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!disp) return nullptr;
-    auto cfg = std::make_unique<TSrvAlarmCfg>();
-    uint8_t handle[kHandleLen] = {};
-    Put32(handle + kHandleTypeAt, AlarmTypeOfKind(kind));
-    handle[kHandleOriginAt] = src;
-    handle[kHandleDetailAt] = input;
-    if ((disp->GetSvrAlarm20(handle, cfg->sched.data(), cfg->alias.data()) & 0xFFFF) != 0) return nullptr;
-    cfg->bySrcId = src;
-    cfg->byInput = input;
-    vec->push_back(std::move(cfg));
-    return vec->back().get();
-}
-
 TSrvAlarmCfg* CNVRAlarmManagerWnd::CurrentCfg() {
     auto* vec = KindVector(m_nCurAlarmType);
     if (!vec || m_nCurSrcId < 0) return nullptr;
@@ -125,6 +106,7 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
 
 void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    ++m_nPageTurn;
     if (day < 0 || day >= kDays) day = 0;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (combo && combo->GetCount() > 0) {
@@ -137,8 +119,10 @@ void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
         m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
     }
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
-    TSrvAlarmCfg* cfg = FetchCfg(m_nCurAlarmType, src, 0);
     if (m_nCurSrcId < 0) m_nCurSrcId = src;
+    // The page shows empty while its setting is read, and again when it has come.
+    ReadShownCfg({m_nCurAlarmType, src, 0}, [this, src, day] { SelectMdSource(src, day); });
+    TSrvAlarmCfg* cfg = HeldCfg(m_nCurAlarmType, src, 0);
     FillLinkDevices();
     const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
     m_bFilling = true;
@@ -384,6 +368,7 @@ void CNVRAlarmManagerWnd::OnTimeChanged(TNotifyUI& msg) {
 
 void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs) {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    ++m_nPageTurn;
     if (day < 0 || day >= kDays) day = 0;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!keepInputs) {
@@ -421,7 +406,8 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
         m_bFilling = false;
     }
     m_nCurSrcChn = input;
-    TSrvAlarmCfg* cfg = FetchCfg(kAlarmTypeAi, src, uint8_t(input));
+    ReadShownCfg({kAlarmTypeAi, src, uint8_t(input)}, [this, src, day, input] { BuildAiPage(src, day, input, true); });
+    TSrvAlarmCfg* cfg = HeldCfg(kAlarmTypeAi, src, uint8_t(input));
     FillLinkDevices();
     const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
     m_bFilling = true;
@@ -445,20 +431,6 @@ void CNVRAlarmManagerWnd::OnInputSelected(TNotifyUI& msg) {
     BuildAiPage(m_nCurSrcId, m_nCurDay, input, true);
 }
 
-TSrvAlarmCfgVl* CNVRAlarmManagerWnd::FetchVlCfg(uint8_t src) {
-    for (auto& cfg : m_pStore->vl)
-        if (cfg->bySrcId == src) return cfg.get();
-    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!disp) return nullptr;
-    auto fresh = std::make_unique<TSrvAlarmCfgVl>();
-    Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
-    fresh->handle[kHandleOriginAt] = src;
-    if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) != 0) return nullptr;
-    fresh->bySrcId = src;
-    m_pStore->vl.push_back(std::move(fresh));
-    return m_pStore->vl.back().get();
-}
-
 TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
     if (m_nCurSrcId < 0) return nullptr;
     for (auto& cfg : m_pStore->vl)
@@ -468,6 +440,7 @@ TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
 
 void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    ++m_nPageTurn;
     FillSourceCombo(false);
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (combo && combo->GetCount() > 0) {
@@ -480,7 +453,11 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
         m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
     }
     FillVlCopyCombo();
-    TSrvAlarmCfgVl* cfg = m_nCurSrcId > 0 ? FetchVlCfg(uint8_t(m_nCurSrcId)) : nullptr;
+    if (m_nCurSrcId > 0) {
+        const uint8_t src = uint8_t(m_nCurSrcId);
+        ReadShownCfg({kAlarmTypeVl, src, 0}, [this, src] { BuildVlPage(src); });
+    }
+    TSrvAlarmCfgVl* cfg = m_nCurSrcId > 0 ? HeldVlCfg(uint8_t(m_nCurSrcId)) : nullptr;
     FillLinkDevices();
     m_bFilling = true;
     SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");

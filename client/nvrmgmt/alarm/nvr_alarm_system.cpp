@@ -3,6 +3,7 @@
 // snapshot-full limit; read once from the NVR and written back by the pane's save.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
@@ -40,10 +41,28 @@ uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 
 
 void CNVRAlarmManagerWnd::OnSystemPaneOpen() {
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!m_bSysAlarmLoaded && disp) {
-        const int alarms = disp->GetAllDevAlarm(m_atSysAlarm.data(), uint32_t(m_atSysAlarm.size() / kEntryLen));
-        const int limit = disp->GetAlarmLimit20(m_tAlarmLimit.data());
-        m_bSysAlarmLoaded = alarms == 0 && limit == 0;
+    if (!m_bSysAlarmLoaded && !m_bSysAlarmReading && disp) {
+        // The entries and the limit are read into copies of their own and taken when they come.
+        struct TRead {
+            std::array<uint8_t, 100> alarms;
+            std::array<uint8_t, 12> limit;
+            int alarmsRc = 0, limitRc = 0;
+        };
+        auto r = std::make_shared<TRead>(TRead{m_atSysAlarm, m_tAlarmLimit});
+        m_bSysAlarmReading = true;
+        ReadPane(
+            "nvralarmpane_system",
+            [disp, r] {
+                r->alarmsRc = disp->GetAllDevAlarm(r->alarms.data(), uint32_t(r->alarms.size() / kEntryLen));
+                r->limitRc = disp->GetAlarmLimit20(r->limit.data());
+            },
+            [this, r] {
+                m_bSysAlarmReading = false;
+                if (r->alarmsRc == 0) m_atSysAlarm = r->alarms;
+                if (r->limitRc == 0) m_tAlarmLimit = r->limit;
+                m_bSysAlarmLoaded = r->alarmsRc == 0 && r->limitRc == 0;
+                ShowSystemAlarms();
+            });
     }
     ShowSystemAlarms();
 }

@@ -6,6 +6,7 @@
 // moves one disk into a group.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "client/core/nc_global.h"
@@ -96,19 +97,57 @@ bool CNVRDiskManagerWnd::KeepsDiskGroups() {
     return !(setIJ && (lib->GetNvrVersion() < kVerGroupsIJ || !InNvrModelSet(kNvrSet_IsModelSetC, type)));
 }
 
-void CNVRDiskManagerWnd::ReadDiskGroupTables() {
+void CNVRDiskManagerWnd::ReadDiskGroupTables(std::function<void()> then) {
     INVRDisp* disp = Disp();
-    if (!disp || !KeepsDiskGroups()) return;
-    TNvrDiskGroupTable groups = m_tDiskGroupTb;
-    if (const int rc = disp->GetNvrDiskGroupTable(groups.data()))
-        ShowStatusTip(m_byNvrInsId, ErrorText(rc), true);
-    else
-        m_tDiskGroupTb = m_tDiskGroupTbSaved = groups;
-    TNvrDiskQuotaTable quotas = m_tDiskQuotaTb;
-    if (const int rc = disp->GetNvrDiskQuotaTable(quotas.data()))
-        ShowStatusTip(m_byNvrInsId, ErrorText(rc), true);
-    else
-        m_tDiskQuotaTb = m_tDiskQuotaTbSaved = quotas;
+    if (!disp || !KeepsDiskGroups()) {
+        if (then) then();
+        return;
+    }
+    struct TRead {
+        TNvrDiskGroupTable groups;
+        TNvrDiskQuotaTable quotas;
+        int groupsRc = 0, quotasRc = 0;
+    };
+    auto r = std::make_shared<TRead>(TRead{m_tDiskGroupTb, m_tDiskQuotaTb});
+    auto read = [disp, r] {
+        r->groupsRc = disp->GetNvrDiskGroupTable(r->groups.data());
+        r->quotasRc = disp->GetNvrDiskQuotaTable(r->quotas.data());
+    };
+    auto answer = [this, r, then] {
+        --m_nGroupReads;
+        ShowGroupReadState();
+        if (r->groupsRc)
+            ShowStatusTip(m_byNvrInsId, ErrorText(r->groupsRc), true);
+        else
+            m_tDiskGroupTb = m_tDiskGroupTbSaved = r->groups;
+        if (r->quotasRc)
+            ShowStatusTip(m_byNvrInsId, ErrorText(r->quotasRc), true);
+        else
+            m_tDiskQuotaTb = m_tDiskQuotaTbSaved = r->quotas;
+        if (then) then();
+    };
+    ++m_nGroupReads;
+    ShowGroupReadState();
+    if (Runtimes().Ask([read, answer]() -> CNvrAsker::Answer {
+            read();
+            return answer;
+        }))
+        return;
+    // No hand-over window: the tables are read here.
+    read();
+    answer();
+}
+
+void CNVRDiskManagerWnd::ShowGroupReadState() {
+    const bool busy = ReadsDiskGroups();
+    ShowCtl("nvrdiskadvanced_busy", busy);
+    for (const char* name : {"nvrdiskadvanced_diskgroup_mode", "nvrdiskadvanced_quota_mode",
+                             "nvrdisk_diskgroup_mode_pane", "nvrdisk_quota_mode_pane"})
+        if (CControlUI* c = m_PaintManager.FindControl(name)) {
+            c->SetEnabled(!busy);
+            if (auto* box = static_cast<CContainerUI*>(c->GetInterface(DUI_CTR_CONTAINER)))
+                box->SetMouseChildEnabled(!busy);
+        }
 }
 
 void CNVRDiskManagerWnd::ShowAdvancedTab() {
@@ -119,8 +158,7 @@ void CNVRDiskManagerWnd::ShowAdvancedTab() {
     ShowCtl("nvrdisk_format", false);
     ShowCtl(kPanel, false);
     SetPaneText(kAdvancedTip, "");
-    ReadDiskGroupTables();
-    ShowStorageMode();
+    ReadDiskGroupTables([this] { ShowStorageMode(); });
 }
 
 void CNVRDiskManagerWnd::RelabelGroupCombo() {
@@ -372,15 +410,18 @@ void CNVRDiskManagerWnd::OnApplyQuota() {
 
 void CNVRDiskManagerWnd::ShowCreateGroupPanel(int pane) {
     if (pane < 1 || pane > kDiskPanes) return;
-    ReadDiskGroupTables();
-    CControlUI* panel = m_PaintManager.FindControl(kPanel);
-    if (!panel) return;
-    PreselectCreateGroup(TagDisk(m_adwPaneTags[size_t(pane - 1)]));
-    const bool quotas = GroupStorageMode(m_tDiskGroupTb) == kModeQuotas;
-    for (const char* c : {"nvrdisk_creategroup_group1", "nvrdisk_creategroup_group2"}) ShowCtl(c, !quotas);
-    for (const char* c : {"nvrdisk_creategroup_errortip", "nvrdisk_creategroup_errortip2"}) ShowCtl(c, quotas);
-    // The panel floats at its place in the middle of the window's body, over the panes.
-    panel->SetVisible(true);
+    // The panel offers the disk's group as the NVR keeps it: it shows once the tables came.
+    const uint32_t tag = m_adwPaneTags[size_t(pane - 1)];
+    ReadDiskGroupTables([this, tag] {
+        CControlUI* panel = m_PaintManager.FindControl(kPanel);
+        if (!panel) return;
+        PreselectCreateGroup(TagDisk(tag));
+        const bool quotas = GroupStorageMode(m_tDiskGroupTb) == kModeQuotas;
+        for (const char* c : {"nvrdisk_creategroup_group1", "nvrdisk_creategroup_group2"}) ShowCtl(c, !quotas);
+        for (const char* c : {"nvrdisk_creategroup_errortip", "nvrdisk_creategroup_errortip2"}) ShowCtl(c, quotas);
+        // The panel floats at its place in the middle of the window's body, over the panes.
+        panel->SetVisible(true);
+    });
 }
 
 void CNVRDiskManagerWnd::PreselectCreateGroup(int disk) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -51,6 +52,9 @@ struct TStateText {
 };
 constexpr TStateText kPortalStates[] = {{0, 50856}, {1, 50857}, {3, 50858}};
 constexpr int kPortalStateOther = 50859;
+// "The port must be 1 to 65535."
+constexpr int kTextPortRange = 65111;
+constexpr long kPortMax = 65535;
 
 std::string Str(int n) {
     const char* s = LangStr(n);
@@ -355,6 +359,9 @@ void CNVRDiskManagerWnd::OnPortalAddOk() {
         ShowIpSanTipOf("nvrdiskipsan_portal_add_checktips", "nvrdiskipsan_portal_add_checkicon", kTimerPortalAddTip,
                        Str(text), true);
     };
+    // The edit takes five digits: a port beyond the 16 bits of the record is refused, not cut.
+    const long port = std::strtol(ValueOf("nvrdiskipsan_portal_add_port_edit").c_str(), nullptr, 10);
+    if (port < 1 || port > kPortMax) return tip(kTextPortRange);
     if (inet_pton(AF_INET, addr.c_str(), &parsed) != 1 || parsed.s_addr == 0) return tip(50907);
     const std::string user = ValueOf("nvrdiskipsan_portal_add_user_edit");
     if (withUser && user.empty()) return tip(50905);
@@ -363,7 +370,7 @@ void CNVRDiskManagerWnd::OnPortalAddOk() {
     if (!IpSanNvrKnown()) return;
     TPortalRec rec{};
     std::memcpy(rec.data(), &parsed.s_addr, 4);
-    StoreLe16(rec.data() + kPortalPort, uint16_t(std::atoi(ValueOf("nvrdiskipsan_portal_add_port_edit").c_str())));
+    StoreLe16(rec.data() + kPortalPort, uint16_t(port));
     if (withUser) {
         PutField(rec.data() + kPortalUser, user, kAuthLen);
         PutField(rec.data() + kPortalPassword, ValueOf("nvrdiskipsan_portal_add_password_edit"), kAuthLen);

@@ -67,6 +67,11 @@ CNVRDiskManagerWnd::CNVRDiskManagerWnd(TNvrDiskEnv env) : m_env(std::move(env)) 
 
 CNVRDiskManagerWnd::~CNVRDiskManagerWnd() { StopFtpDownload(&m_tFtpTask); }
 
+CNvrAsker& CNVRDiskManagerWnd::Runtimes() {
+    if (!m_pRuntimes) m_pRuntimes = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
+    return *m_pRuntimes;
+}
+
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {
@@ -75,17 +80,15 @@ void CNVRDiskManagerWnd::InitWindow() {
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
     if (lib && lib->GetNvrVersion() > nvrpic::kVerFtpPort2221 && nvrpic::InModelSetAB(lib)) {
         m_wFtpPort = kFtpPortAB;
-        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndOpen);
-    }
-    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib)) {
-        uint8_t port[2] = {};
-        if (int rc = disp->GetFtpPort(port)) {
-            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
-            return;
-        }
-        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
+        nvrpic::AskPicWndParam(Runtimes(), lib, Disp(), nvrpic::kPicWndOpen);
     }
     m_tFtpTask.wFtpPort = m_wFtpPort;
+    // Through NAT the NVR names the port its FTP service is reached on; until it has, and
+    // when it does not, the port above stands.
+    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib))
+        nvrpic::AskNatFtpPort(Runtimes(), disp, [this](uint16_t port) {
+            if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
+        });
     m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
     if (!m_bNvrAdmin)
         for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
@@ -352,7 +355,7 @@ void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
     // The use time waits for the NVR: it is asked on the asker's thread and shown when it
     // comes, if the pane still shows that disk.
     m_adwRuntimeTags[size_t(n - 1)] = tag;
-    m_runtimes.Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
+    Runtimes().Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
         uint32_t hours = 0;
         const bool read = disp->GetNvrDiskUseTime(diskId, &hours) == 0;
         return [this, n, tag, read, hours]() {

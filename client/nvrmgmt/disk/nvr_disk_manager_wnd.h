@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,13 @@ public:
     std::vector<TDeviceItem> DeviceItems();
     void UpdateAdvancedAvailability();
     bool KeepsDiskGroups();
-    void ReadDiskGroupTables();
+    // Reads the group and quota tables away from the window thread, then runs `then` on it;
+    // the storage page takes no input and shows its busy sign meanwhile, and a table the NVR
+    // does not give is told by the status tip and stays as it was.
+    void ReadDiskGroupTables(std::function<void()> then = {});
+    void ShowGroupReadState();
+    bool ReadsDiskGroups() const { return m_nGroupReads > 0; }
+    int m_nGroupReads = 0;
     void ShowAdvancedTab();
     void HideDiskPageBar();
     void ShowStorageMode();
@@ -361,13 +368,16 @@ private:
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};
 
 public:
-    // Disk use times (and the HDD sleep setting) asked of the NVR and not answered yet.
-    bool AwaitsRuntimes() const { return m_runtimes.Busy(); }
+    // Reads asked of the NVR (the disks' use times, the HDD sleep setting, the group and
+    // quota tables, the FTP port) and not answered yet.
+    bool AwaitsRuntimes() const { return m_pRuntimes && m_pRuntimes->Busy(); }
 
 private:
-    // Asks the disks' use times and the HDD sleep setting away from the window thread;
-    // declared last, so that it ends first and no answer reaches a window being taken apart.
-    CNvrAsker m_runtimes;
+    // Asks the NVR away from the window thread, in the NVR's lane (made with the first
+    // question, once the NVR is known); declared last, so that it ends first and no answer
+    // reaches a window being taken apart.
+    CNvrAsker& Runtimes();
+    std::unique_ptr<CNvrAsker> m_pRuntimes;
 };
 
 // The pane number (1..16) whose "<prefix><n><suffix>" is the name, compared without regard

@@ -28,7 +28,7 @@ void CNVRDiskManagerWnd::ReadHddSleep() {
     if (!HasHddSleep() || !disp) return;
     // The setting waits for the NVR: it is read on the asker's thread and the switch shows
     // once it is known.
-    m_runtimes.Ask([this, disp]() -> CNvrAsker::Answer {
+    Runtimes().Ask([this, disp]() -> CNvrAsker::Answer {
         uint8_t on = 0;
         if (disp->GetSystemParam(kParamHddSleep, &on, 1) != 0) on = 0;
         return [this, on]() {

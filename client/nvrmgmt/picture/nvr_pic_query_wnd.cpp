@@ -176,19 +176,18 @@ void CNVRPicSnapShotQueryWnd::InitWindow() {
     CNCLibData* lib = Lib();
     if (!lib) return;
     m_pNvrDisp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    m_pAsker = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
     const uint16_t ver = lib->GetNvrVersion();
     if (ver > kVerFtpPort2221 && InModelSetAB(lib)) {
         m_wFtpPort = kFtpPortAB;
-        SendPicWndParam(kPicWndOpen);
+        AskPicWndParam(*m_pAsker, lib, m_pNvrDisp, kPicWndOpen);
     }
-    if (m_pNvrDisp && lib->GetThroughNat() && NatFtpPortNeeded(lib)) {
-        uint8_t port[2] = {};
-        if (int rc = m_pNvrDisp->GetFtpPort(port)) {
-            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
-            return;
-        }
-        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
-    }
+    // Through NAT the pictures come on the port the NVR names; the one above stands until it
+    // has, and when it does not.
+    if (m_pNvrDisp && lib->GetThroughNat() && NatFtpPortNeeded(lib))
+        AskNatFtpPort(*m_pAsker, m_pNvrDisp, [this](uint16_t port) {
+            if (port) m_tPreviewTask.wFtpPort = m_tBatchTask.wFtpPort = m_wFtpPort = port;
+        });
     if (InModelSetAB(lib))
         if (CControlUI* del = m_PaintManager.FindControl("nvrpicquery_delete_btn"))
             (del->GetParent() ? del->GetParent() : del)->SetVisible(false);

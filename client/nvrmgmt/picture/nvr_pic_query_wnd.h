@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
 #include "client/uikit/dialog_base.h"
@@ -149,4 +151,7 @@ private:
     std::string m_strPrivateFolder;
     int m_nTempCounter = 0;
     CListUI* m_pList = nullptr;
+    // Asks the NVR at the opening away from the window thread; declared last, so that it
+    // ends first and no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "compat/uitk/render_engine.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace nvrpic {
@@ -48,6 +50,32 @@ bool NatFtpPortNeeded(const CNCLibData* lib) {
 void SendPicWndParam(const CNCLibData* lib, INVRDisp* disp, uint8_t value) {
     if (!lib || !disp || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
     disp->SetSystemParam(kParamPicWnd, &value, 1);
+}
+
+void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value) {
+    if (!lib || !disp || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
+    const bool asked = asker.Ask([disp, value]() -> CNvrAsker::Answer {
+        uint8_t v = value;
+        disp->SetSystemParam(kParamPicWnd, &v, 1);
+        return {};
+    });
+    if (!asked) SendPicWndParam(lib, disp, value);
+}
+
+void AskNatFtpPort(CNvrAsker& asker, INVRDisp* disp, std::function<void(uint16_t)> take) {
+    auto read = [disp]() -> uint16_t {
+        uint8_t port[2] = {};
+        if (const int rc = disp ? disp->GetFtpPort(port) : -1) {
+            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
+            return 0;
+        }
+        return uint16_t(port[0] | port[1] << 8);
+    };
+    const bool asked = asker.Ask([read, take]() -> CNvrAsker::Answer {
+        const uint16_t port = read();
+        return [take, port] { take(port); };
+    });
+    if (!asked) take(read());
 }
 
 std::string MakePrivateFolder(const char* stem) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compat/win32/win32_types.h"
 
 class CNCLibData;
+class CNvrAsker;
 class INVRDisp;
 
 namespace nvrpic {
@@ -24,6 +26,11 @@ bool PathByVerC(const CNCLibData* lib);
 // The NVR is reached through NAT and its FTP port is mapped.
 bool NatFtpPortNeeded(const CNCLibData* lib);
 void SendPicWndParam(const CNCLibData* lib, INVRDisp* disp, uint8_t value);
+// The same notice sent by the asker's thread, not waited for (a window's opening).
+void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value);
+// The FTP port the NVR names through NAT, read by the asker's thread: `take` gets it on the
+// window thread, or 0 when the NVR did not give it (logged).
+void AskNatFtpPort(CNvrAsker& asker, INVRDisp* disp, std::function<void(uint16_t)> take);
 
 // A new folder of the user's own (owner-only) in the system's temporary folder, named from
 // `stem`, with a trailing separator; empty when it cannot be made.

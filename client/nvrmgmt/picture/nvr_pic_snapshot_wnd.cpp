@@ -76,24 +76,26 @@ void CNVRPicSnapShotWnd::SendPicWndParam(uint8_t value) {
 void CNVRPicSnapShotWnd::InitWindow() {
     m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
+    m_pAsker = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
     if (lib) {
         m_pNvrDisp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
         if (lib->GetNvrVersion() > kVerFtpPort2221 && InModelSetAB(lib)) {
             m_wFtpPort = kFtpPortAB;
-            SendPicWndParam(kPicWndOpen);
+            AskPicWndParam(*m_pAsker, lib, m_pNvrDisp, kPicWndOpen);
         }
-    }
-    if (m_pNvrDisp && lib && lib->GetThroughNat() && NatFtpPortNeeded(lib)) {
-        uint8_t port[2] = {};
-        if (int rc = m_pNvrDisp->GetFtpPort(port)) {
-            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
-            return;
-        }
-        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
     }
     m_tFtpTask.wFtpPort = m_wFtpPort;
     EnableTags(false);
     SetWaiting(true);
+    if (m_pNvrDisp && lib && lib->GetThroughNat() && NatFtpPortNeeded(lib)) {
+        // The picture is fetched on the port the NVR names: the snapshot starts once it has
+        // (or has not) named it.
+        AskNatFtpPort(*m_pAsker, m_pNvrDisp, [this](uint16_t port) {
+            if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
+            StartSnapshot();
+        });
+        return;
+    }
     StartSnapshot();
 }
 

@@ -367,7 +367,7 @@ bool CNcNvrUpgrade::CheckNvrVerion() {
 void CNcNvrUpgrade::OnBtnUpgrade() {
     // One package at a time: a second upload would write into the file the first one is
     // still sending, and the first one's end would have the NVR check a half-written package.
-    if (m_hUpload || m_bVersionQuery) {
+    if (m_hUpload || m_bVersionQuery || m_bAccountRead) {
         NcLogWarning("CNcNvrUpgrade: an upload or its version check is under way, no second one starts\n");
         return;
     }
@@ -393,33 +393,61 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
         RestoreControls();
         Enable(kUpgrade, true);
     };
-    uint8_t account[kFtpInfoLen] = {};
+    // The NVR's FTP account, and through NAT the port its FTP service is reached on, are
+    // asked away from the window thread; the upgrade goes on with their answer.
     IPicDisp* pic = PicDisp();
-    const int rc = pic ? pic->GetFtpInfoSyn(account) : int(kFail);
-    NcUpgradeLog("GetFtpInfoSyn result = %d\n", rc);
-    if (rc != 0) {
-        NcLogError("CDlgNvrUpgrade::OnBtnUpgrade ErrorCode = %d\n", rc);
-        return failed(rc);
-    }
-    m_strFtpUser = Text(account, kFtpUserLen);
-    m_strFtpPassword = Text(account + kFtpPasswordAt, kFtpPasswordLen);
-    std::memset(account, 0, sizeof account);
     const TUpgradeNvr nvr = Nvr();
-    if (nvr.version > kUpgSwitchedPortAbove && nvr.Hisi()) m_wFtpPort = kUpgSwitchedFtpPort;
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     INVRDisp* d = NvrDisp();
-    if (d && lib && lib->GetThroughNat() && UseMappedFtpPort(nvr)) {
+    INVRDisp* portDisp = d && lib && lib->GetThroughNat() && UseMappedFtpPort(nvr) ? d : nullptr;
+    auto read = std::make_shared<TFtpAccountRead>();
+    auto question = [pic, portDisp, read] {
+        read->rc = pic ? pic->GetFtpInfoSyn(read->account) : int(kFail);
+        if (read->rc != 0 || !portDisp) return;
+        read->portAsked = true;
         uint8_t port[2] = {};
-        const int prc = d->GetFtpPort(port);
-        if (prc != 0) {
-            NcLogInfo("Get ftp nat port failed, eCode = %d\n", prc);
-            return failed(prc);
+        read->portRc = portDisp->GetFtpPort(port);
+        read->port = uint16_t(port[0] | port[1] << 8);
+    };
+    auto answer = [this, read, failed] {
+        m_bAccountRead = false;
+        const TFtpAccountRead& r = *read;
+        NcUpgradeLog("GetFtpInfoSyn result = %d\n", r.rc);
+        if (r.rc != 0) {
+            NcLogError("CDlgNvrUpgrade::OnBtnUpgrade ErrorCode = %d\n", r.rc);
+            return failed(r.rc);
         }
-        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
-        NcUpgradeLog("mapped FTP port %u\n", unsigned(m_wFtpPort));
-    } else {
-        NcUpgradeLog("the mapped FTP port was not asked for\n");
-    }
+        m_strFtpUser = Text(r.account, kFtpUserLen);
+        m_strFtpPassword = Text(r.account + kFtpPasswordAt, kFtpPasswordLen);
+        std::memset(read->account, 0, sizeof read->account);
+        const TUpgradeNvr nvr = Nvr();
+        if (nvr.version > kUpgSwitchedPortAbove && nvr.Hisi()) m_wFtpPort = kUpgSwitchedFtpPort;
+        if (r.portAsked) {
+            if (r.portRc != 0) {
+                NcLogInfo("Get ftp nat port failed, eCode = %d\n", r.portRc);
+                return failed(r.portRc);
+            }
+            m_wFtpPort = r.port;
+            NcUpgradeLog("mapped FTP port %u\n", unsigned(m_wFtpPort));
+        } else {
+            NcUpgradeLog("the mapped FTP port was not asked for\n");
+        }
+        ContinueUpgrade();
+    };
+    if (!m_pNvrAsker) m_pNvrAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    m_bAccountRead = true;
+    if (m_pNvrAsker->Ask([question, answer]() -> CNvrAsker::Answer {
+            question();
+            return answer;
+        }))
+        return;
+    question();
+    answer();
+}
+
+void CNcNvrUpgrade::ContinueUpgrade() {
+    const TUpgradeNvr nvr = Nvr();
+    INVRDisp* d = NvrDisp();
     if (m_wFtpPort == 0) m_wFtpPort = 21;
     Show(kStatus, true);
     Show(kProgress, true);

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_rules.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_upload.h"
 #include "client/uikit/dialog_base.h"
@@ -104,6 +106,8 @@ private:
     void SetProgressRange(int max);
     void SetProgressValue(int value);
     void StartUpload(bool retry, uint32_t stackSize);
+    // The upgrade after the NVR's FTP account (and mapped port) came.
+    void ContinueUpgrade();
     void ForgetUpload();
     void FileFailure();
     void SetFtpSwitch(uint8_t value);
@@ -139,4 +143,14 @@ private:
     bool m_bRegistered = false;
     IManagerDisp* m_pRegManager = nullptr;
     CAnimateHorUI* m_pBalloon = nullptr;
+    // The FTP account read of an upgrade, asked away from the window thread.
+    struct TFtpAccountRead {
+        int rc = 0, portRc = 0;
+        bool portAsked = false;
+        uint16_t port = 0;
+        uint8_t account[66] = {};
+    };
+    bool m_bAccountRead = false;
+    // Declared last: it ends first, so no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pNvrAsker;
 };

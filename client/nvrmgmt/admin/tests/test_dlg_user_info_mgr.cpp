@@ -16,10 +16,12 @@
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/dlg_user_pri_copy_to.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -43,6 +45,7 @@ protected:
         sim = corvane_test::CNvrSimEnv::Get();
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) ::DestroyWindow(h);
         ua::PumpMessages();
         sim->Control("reset");
@@ -127,8 +130,14 @@ protected:
 
 TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
     ASSERT_EQ(sim->Control("user-table 64"), "ok");
+    // The list comes without the window thread waiting for the NVR.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 64; })) << "listed " << Users()->GetCount();
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Row(0), "admin " + Online(1));
     EXPECT_EQ(Row(1), "user02 " + Online(0));
@@ -485,7 +494,9 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
         ua::PumpMessages();
         EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10318)}));
         EXPECT_EQ(dlg.result, 0u) << "a refused user closed the dialog";
-        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        // Return in the confirmation edit is the OK button.
+        ASSERT_TRUE(ua::Click(d, "IDC_EDIT_CONFIRM_PASSWORD"));
+        ua::PressKey(VK_RETURN);
         ua::PumpMessages();
         EXPECT_EQ(dlg.result, 1u);
         if (::IsWindow(d)) ::DestroyWindow(d);

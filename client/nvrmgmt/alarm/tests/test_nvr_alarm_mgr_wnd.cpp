@@ -12,16 +12,20 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 
 namespace {
@@ -91,6 +95,11 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        if (settle) Settle();
+    }
+    // The service page's settings are read away from the window thread: waits for them.
+    void Settle() {
+        ASSERT_TRUE(PumpUntil([&] { return !wnd || !wnd->Loading(); }));
     }
     CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
     std::string ShownPane() {
@@ -112,6 +121,7 @@ protected:
     HWND h = nullptr;
     bool closed = false;
     bool mainEnabled = true;  // what the window last asked of the main window
+    bool settle = true;       // Open waits for the settings it asked for
     std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
@@ -355,6 +365,16 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
 }
 
+// The settings a pick or a copy asked for have come: the window's busy sign is down.
+void AwaitReads(HWND h) {
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return !ua::IsVisible(h, "nvralarmbusy");
+        },
+        20000));
+}
+
 // Picks an item of a combo by the keyboard of its drop-down list.
 void PickDown(HWND h, const char* combo, int steps) {
     ASSERT_TRUE(ua::Click(h, combo)) << combo;
@@ -362,6 +382,7 @@ void PickDown(HWND h, const char* combo, int steps) {
     for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
     ua::PressKey(VK_RETURN);
     ua::PumpMessages();
+    AwaitReads(h);
 }
 
 // Picks item `index` of a combo by the keyboard of its drop-down list, up to its first item
@@ -373,6 +394,7 @@ void PickItem(HWND h, const char* combo, int index) {
     for (int i = 0; i < index; ++i) ua::PressKey(VK_DOWN);
     ua::PressKey(VK_RETURN);
     ua::PumpMessages();
+    AwaitReads(h);
 }
 
 // A new language: the type combo, the copy rows and the history's filters the window filled
@@ -614,6 +636,7 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     auto* env = corvane_test::CNvrSimEnv::Get();
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     ASSERT_EQ(SetsSince(mark, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).size(), 1u);
     ASSERT_EQ(SetsSince(mark, NC_NVR20_GET_ALARMLIMIT_REQ).size(), 1u);
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_nodisk_buzzer_check"));
@@ -640,6 +663,7 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     const size_t again = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     EXPECT_TRUE(SetsSince(again, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).empty());
     EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
 }
@@ -651,6 +675,7 @@ TEST_F(AlarmSaveTest, TheSnapshotLimitIsTypedWithinOneTo255) {
     Open();
     auto* env = corvane_test::CNvrSimEnv::Get();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
     ua::PressKey(VK_END);
     for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
@@ -680,6 +705,7 @@ TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
     auto* env = corvane_test::CNvrSimEnv::Get();
     const size_t mark = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_input"));
+    AwaitReads(h);
     EXPECT_EQ(SetsSince(mark, NC_NVR_GET_ALARM_EXT_DEV_REQ).size(), 1u);
     EXPECT_TRUE(ua::IsVisible(h, "nvralarminput_index18"));
     ASSERT_TRUE(ua::Click(h, "nvralarminput_index2_disable"));
@@ -999,6 +1025,7 @@ TEST_F(AlarmSaveTest, ADayCopiedToAnotherCameraGoesOutWithThatCamerasOtherDays) 
     EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), LangStr(11133));
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_copytoall_btn"));
+    AwaitReads(h);
     Save();
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
@@ -1070,6 +1097,7 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
     EXPECT_EQ(inputs->GetCount(), 19) << "all inputs and the NVR's eighteen";
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarm_ai_copytoall_btn"));
+    AwaitReads(h);
     Save();
     auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 18u);
@@ -1091,6 +1119,7 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
     EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(4), 2, "nvralarmmd_vl_linkage_list"), "");
     const size_t vl = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarm_vl_copytoall_btn"));
+    AwaitReads(h);
     Save();
     sets = SetsSince(vl, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     const size_t cameras = AlarmChannelsOf(Lib()).size();
@@ -1328,3 +1357,126 @@ TEST_F(AlarmListTest, HistoryPlayIconOpensTheRecordPlayWindowOnTheAlarmsCamera) 
     ASSERT_TRUE(PumpUntil([&] { return wnd->m_pRecPlayWnd == nullptr; }));
     EXPECT_EQ(commands.back(), EAlarmPaneCmd::Stop);
 }
+
+namespace {
+
+// The service page's settings against nvrsim with the window thread's waits for the NVR
+// counted from the window's opening on.
+class AlarmReadTest : public AlarmSaveTest {
+protected:
+    void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
+        AlarmSaveTest::TearDown();
+    }
+    void CountWaits() {
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+    }
+    void ExpectNoWaits() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    }
+    // The NVR stays silent to the settings' reads: the instance's response timer gives each
+    // up and frees the NVR's wait slot for the next one, well before the reader would.
+    static void ReadWaits(TNcLibTimings& t) {
+        t.dwWaitSteps = 10;
+        t.dwWaitStepMs = 200;
+    }
+    std::string Silent() {
+        Cfg()->m_dwRspTimeout = 300;
+        return "fault " + std::to_string(NC_NVR20_GET_SRVALARM_HANDLE_REQ) + " silent";
+    }
+    // The page takes neither edits nor a save while it is read.
+    void ExpectBusy(bool busy) {
+        EXPECT_EQ(ua::IsVisible(h, "nvralarmbusy"), busy);
+        EXPECT_EQ(ua::IsEnabled(h, "nvralarmsvr_save_btn"), !busy);
+        EXPECT_EQ(ua::IsEnabled(h, "nvralarm_service_detection"), !busy);
+        EXPECT_EQ(ua::IsEnabled(h, "nvralarmsourceotheredit"), !busy);
+    }
+};
+
+TEST_F(AlarmReadTest, ThePanesAndTheCopiesReadTheNvrWithoutWaitingOnTheWindowThread) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("clear all"), "ok");
+    CountWaits();
+    Open();
+    ExpectBusy(false);
+    EXPECT_EQ(ua::GetText(h, "nvralarmbusy"), LangStr(65100));
+    // The seeded motion setting of camera 1 shows.
+    EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    EXPECT_TRUE(Checked("nvralarm_md_buzzer_check1"));
+    // Alarm input and video loss, and a copy to every camera, whose settings are read first.
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_copytoall_btn"));
+    AwaitReads(h);
+    Save();
+    EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), AlarmChannelsOf(Lib()).size());
+    // The system and alarm-input panes read theirs the same way.
+    for (const char* tab : {"nvralarmmode_system", "nvralarmmode_input"}) {
+        const size_t before = corvane_test::CNvrSimEnv::Get()->Requests().size();
+        ASSERT_TRUE(ua::Click(h, tab));
+        AwaitReads(h);
+        EXPECT_GT(corvane_test::CNvrSimEnv::Get()->Requests().size(), before) << tab;
+    }
+    ExpectNoWaits();
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "");
+}
+
+TEST_F(AlarmReadTest, ASilentNvrLeavesTheWindowResponsiveAndItsTimeOutIsTold) {
+    const corvane_test::CNcLibTimingsScope waits(ReadWaits);
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env->Control(Silent()), "ok");
+    CountWaits();
+    settle = false;
+    Open();
+    // The window is up at once, the page empty under the busy sign.
+    ASSERT_TRUE(wnd->Loading());
+    ExpectBusy(true);
+    EXPECT_FALSE(Checked("nvralarm_md_scheduleslot1"));
+    // It takes the choice of another type meanwhile; the last type chosen is the one shown.
+    ASSERT_TRUE(ua::Click(h, "nvralarmtypecombo"));
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_alarminput"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    ExpectBusy(false);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(65110));
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_alarminput"));
+    ExpectNoWaits();
+
+    // The NVR speaks again: the type chosen anew reads it and shows the seeded setting.
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    PickItem(h, "nvralarmtypecombo", 0);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeMd);
+    EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    ExpectNoWaits();
+}
+
+TEST_F(AlarmReadTest, TheWindowClosesWhileItWaitsAndTheNextOneReadsTheNvr) {
+    const corvane_test::CNcLibTimingsScope waits(ReadWaits);
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env->Control(Silent()), "ok");
+    settle = false;
+    Open();
+    ASSERT_TRUE(wnd->Loading());
+    ASSERT_TRUE(ua::Click(h, "nvralarmmanagerclosebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    h = nullptr;
+    // The next window's reads run once the first one's have ended.
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    closed = false;
+    settle = true;
+    Open();
+    EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "");
+}
+
+}  // namespace

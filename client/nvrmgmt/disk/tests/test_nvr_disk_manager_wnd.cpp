@@ -27,6 +27,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -1099,7 +1100,17 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     ua::PumpMessages();
     EXPECT_TRUE(Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ).empty());
 
-    // A portal without an address is refused in the panel; with one it is sent.
+    // A portal without a port, or without an address, is refused in the panel (the port
+    // first); with both it is sent.
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
+    ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_port_edit"));
+    ua::PressKey(VK_BACK);
+    ua::PumpMessages();
+    ASSERT_NE(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_checktips"), LangStr(65111));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_cancel_btn"));
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
     ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
     EXPECT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
@@ -1232,7 +1243,8 @@ protected:
         Open();
         ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
         ASSERT_TRUE(ua::Click(h, "nvrdiskmode_advanced"));
-        ua::PumpMessages();
+        // The page shows the tables once the NVR has given them.
+        ASSERT_TRUE(PumpUntil([&] { return !disk->AwaitsRuntimes(); }));
     }
     // A radio button takes a click on its mark or text only.
     void ClickRadio(const char* name) {
@@ -1292,8 +1304,7 @@ TEST_F(DiskGroupTest, TheGroupPageShowsTheNvrsGroupsAndAPaneMovesItsDiskIntoAnot
     // group's number byte set.
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
-    ua::PumpMessages();
-    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd"); }));
     EXPECT_TRUE(Shown("nvrdisk_creategroup_group1"));
     EXPECT_FALSE(Shown("nvrdisk_creategroup_errortip"));
     auto selected = [&](int n) {
@@ -1471,8 +1482,7 @@ TEST_F(DiskGroupTest, ThePaneOfADiskOffersNoGroupsInQuotaModeAndOkClosesIt) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
-    ua::PumpMessages();
-    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd"); }));
     EXPECT_FALSE(Shown("nvrdisk_creategroup_group1"));
     EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip"));
     EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip2"));
@@ -1488,8 +1498,7 @@ TEST_F(DiskGroupTest, EscapeClosesTheGroupPanelInFrontAndOnlyThenTheWindow) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
-    ua::PumpMessages();
-    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd"); }));
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ua::PressKey(VK_ESCAPE);
     ua::PumpMessages();
@@ -1563,4 +1572,50 @@ TEST_F(DiskGroupTest, ARefusedQuotaWriteIsSaidAndTheQuotasGoBackToTheNvrs) {
     const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].body, QuotaTable(2));
+}
+
+// The group and quota tables come without the window thread waiting for the NVR: at the
+// opening, on the storage page and for a pane's group panel.
+TEST_F(DiskGroupTest, TheTablesAreReadWithoutWaitingOnTheWindowThread) {
+    Serve(1);
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+    OpenAdvanced();
+    EXPECT_FALSE(Shown("nvrdiskadvanced_busy"));
+    EXPECT_EQ(Text("nvr_diskgroup_total_size"), "2097152MB (2048.00GB)");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd"); }));
+    NcLibSetSynWaitHook(nullptr);
+    std::string names;
+    for (const std::string& who : UikitUiThreadWaitNames()) names += who + " ";
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+}
+
+// An NVR silent to the group table: the storage page is up at once with its busy sign and
+// takes no input, and the time-out is told when it comes, the tables left as they were.
+TEST_F(DiskGroupTest, ASilentNvrLeavesTheStoragePageBusyUntilItsTimeOutIsTold) {
+    Serve(1);
+    Open();
+    Cfg()->m_dwRspTimeout = 300;
+    const corvane_test::CNcLibTimingsScope waits([](TNcLibTimings& t) {
+        t.dwWaitSteps = 10;
+        t.dwWaitStepMs = 200;
+    });
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_GET_DISKGRP_TABLE_REQ) + " silent 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_advanced"));
+    ua::PumpMessages();
+    ASSERT_TRUE(disk->ReadsDiskGroups());
+    EXPECT_TRUE(Shown("nvrdiskadvanced_busy"));
+    EXPECT_EQ(Text("nvrdiskadvanced_busy"), LangStr(65100));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskadvanced_quota_mode"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdisk_diskgroup_mode_pane"));
+    ASSERT_TRUE(PumpUntil([&] { return !disk->ReadsDiskGroups(); }));
+    EXPECT_FALSE(Shown("nvrdiskadvanced_busy"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrdiskadvanced_quota_mode"));
+    EXPECT_NE(Text("nvrdiskmgrstatustips"), "");
+    // The groups the opening read still show.
+    EXPECT_EQ(Text("nvr_diskgroup_total_size"), "2097152MB (2048.00GB)");
 }

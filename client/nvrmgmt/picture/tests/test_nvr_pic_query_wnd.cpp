@@ -17,8 +17,10 @@
 #include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/list_text_element_ex.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 
 namespace {
@@ -60,6 +62,7 @@ protected:
                   "ok " + std::to_string(kPictures));
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         CPicWndTest::TearDown();
         fs::remove_all(root);
     }
@@ -124,10 +127,17 @@ protected:
 };
 
 TEST_F(PicQueryTest, SearchesTheDayPagesAndPreviewsEachPictureOnce) {
+    // Neither the opening (the FTP port the NVR names through NAT) nor the search waits for
+    // the NVR on the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
     EXPECT_EQ(ua::GetText(h, "nvr_pic_search_duration_edit"), "24");
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
     ASSERT_TRUE(Searched(20));
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     // The default search: the whole of today, the one source item (code 1), the first 20.
     const auto queries = Logged(NC_NVR_QUERY_GRABP_REQ);
     ASSERT_EQ(queries.size(), 1u);

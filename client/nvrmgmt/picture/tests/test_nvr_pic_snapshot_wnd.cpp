@@ -13,6 +13,8 @@
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/nvrmgmt/picture/tests/pic_files.h"
 #include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
+#include "client/uikit/ui_thread_waits.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nclib_timings_scope.h"
 
@@ -38,6 +40,7 @@ protected:
         corvane_test::CNvrSimEnv::Get()->Control("clear all");
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         CPicWndTest::TearDown();
         std::filesystem::remove_all(temp);
     }
@@ -65,8 +68,14 @@ protected:
 };
 
 TEST_F(PicSnapShotTest, TakesThePictureAndKeepsItWithTheTagsSet) {
+    // The FTP port the NVR names through NAT is read without the window thread waiting.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
-    // The request names the camera as a manual snapshot; while it runs OK and Cancel wait.
+    // Once the port is known, the request names the camera as a manual snapshot; while it
+    // runs OK and Cancel wait.
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(NC_NVR_START_GRABP_REQ).empty(); }));
     const auto grabs = Logged(NC_NVR_START_GRABP_REQ);
     ASSERT_EQ(grabs.size(), 1u);
     ASSERT_EQ(grabs[0].body.size(), 524u);
@@ -74,6 +83,8 @@ TEST_F(PicSnapShotTest, TakesThePictureAndKeepsItWithTheTagsSet) {
     EXPECT_EQ(grabs[0].body[13], kChn);
     EXPECT_EQ(grabs[0].body[16], 4);
     ASSERT_TRUE(Shown());
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     EXPECT_TRUE(std::filesystem::exists(temp / "nvrgrabpic.jpeg"));
     EXPECT_EQ(ua::GetText(h, "nvr_snapshot_tag_edit1"), "Tag 1");
     EXPECT_EQ(ua::GetText(h, "nvr_snapshot_tag_edit3"), "Tag 3");

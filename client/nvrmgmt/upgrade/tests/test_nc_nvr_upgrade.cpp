@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "client/core/nc_nvr_data.h"
+#include "client/uikit/ui_thread_waits.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
@@ -97,6 +99,7 @@ protected:
         ua::PumpMessages();
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         delete wnd;  // a closed window's object stays for the test to read
@@ -150,8 +153,14 @@ TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWi
         << "an x86 NVR of set A";
     EXPECT_EQ(ua::GetText(h, "editlocalfile"), package);
     ASSERT_TRUE(ua::IsEnabled(h, "btnupgrade"));
+    // The NVR's FTP account and its mapped port are not awaited on the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > before; })) << "no version query";
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     EXPECT_EQ(ReadAll(Remote("20270101_cvr6000.tar.bz2")), data) << "the package byte for byte";
     const std::vector<uint8_t> query = Sent(NC_NVR_GET_VERSION_REQ).back().body;
     ASSERT_EQ(query.size(), 1000u);
