@@ -8,6 +8,4 @@
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 
-#define NCEV(name) (name)
-
 #endif

@@ -46,25 +46,25 @@ TEST_F(NvrDispSim, ItemRequestBytesAndSubItems) {
     Bytes buf(48, 0);
     buf[0] = 2;
     ASSERT_EQ(nvr->GetSystemParam(32, buf.data(), 48), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_CONFIG_REQ)), (Bytes{32, 2}));
+    EXPECT_EQ(LastBody(NC_NVR_GET_CONFIG_REQ), (Bytes{32, 2}));
     EXPECT_EQ(buf, nvrsim::SimItem(32, 2));
     Bytes eight(52);
     ASSERT_EQ(nvr->GetSystemParam(8, eight.data(), 52), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_CONFIG_REQ)), (Bytes{8}));
+    EXPECT_EQ(LastBody(NC_NVR_GET_CONFIG_REQ), (Bytes{8}));
 
     // The type form of the set: type, u16 length, data; item 43 carries the cache's
     // sequence number as the caller value.
     const Bytes three = {0xA1, 0xA2, 0xA3};
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {9, 3, 0, 0xA1, 0xA2, 0xA3}));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_SET_CONFIG_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_SET_CONFIG_ACK, {9, 3, 0, 0xA1, 0xA2, 0xA3}));
     EXPECT_EQ(nvr->SetSystemParam(9, three.data(), 3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CONFIG_REQ)), (Bytes{9, 3, 0, 0xA1, 0xA2, 0xA3}));
-    EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), 0);
-    nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {43, 3, 0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(LastBody(NC_NVR_SET_CONFIG_REQ), (Bytes{9, 3, 0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(LastValue(NC_NVR_SET_CONFIG_REQ), 0);
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_SET_CONFIG_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_SET_CONFIG_ACK, {43, 3, 0, 0xA1, 0xA2, 0xA3}));
     EXPECT_EQ(nvr->SetSystemParam(43, three.data(), 3), 0);
-    (void)LastBody(NCEV(NC_NVR_SET_CONFIG_REQ));
-    EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), Data()->GetSeqNo());
+    (void)LastBody(NC_NVR_SET_CONFIG_REQ);
+    EXPECT_EQ(LastValue(NC_NVR_SET_CONFIG_REQ), Data()->GetSeqNo());
     // An ACK whose echo is not the request: the set did not fit.
     EXPECT_EQ(nvr->SetSystemParam(9, three.data(), 2), 10);
 }
@@ -89,8 +89,8 @@ TEST_F(NvrDispSim, ItemLongerThanTheBufferGivesTenAndTheLengthWord) {
 
 TEST_F(NvrDispSim, ReplyClaimingMoreThanItCarriesCopiesNothing) {
     // Type 13, length 200, four bytes of data.
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_CONFIG_ACK), {13, 200, 0, 1, 2, 3, 4}));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_GET_CONFIG_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_GET_CONFIG_ACK, {13, 200, 0, 1, 2, 3, 4}));
     Bytes buf(256, 0x33);
     EXPECT_EQ(nvr->GetSystemParam(13, buf.data(), 256), 10);
     EXPECT_EQ(buf, Bytes(256, 0x33));
@@ -99,7 +99,7 @@ TEST_F(NvrDispSim, ReplyClaimingMoreThanItCarriesCopiesNothing) {
 TEST_F(NvrDispSim, PortAndConsoleRecordsWithTheirBytes) {
     uint8_t ex[6] = {7, 0, 0, 0, 9, 0};
     EXPECT_EQ(nvr->GetNcConPortInfo30Ex(ex), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_NCPORT_INFO_REQ)), (Bytes{7, 0, 0, 0, 9, 0, 1}));
+    EXPECT_EQ(LastBody(NC_NVR30_GET_NCPORT_INFO_REQ), (Bytes{7, 0, 0, 0, 9, 0, 1}));
 
     const uint8_t port30[6] = {0x88, 0x13, 0, 0, 0x50, 0};
     EXPECT_EQ(nvr->SetNcConPortInfo30(port30), 0);
@@ -108,13 +108,13 @@ TEST_F(NvrDispSim, PortAndConsoleRecordsWithTheirBytes) {
     EXPECT_EQ(Bytes(got30, got30 + 6), Bytes(port30, port30 + 6));
 
     EXPECT_EQ(nvr->SetMouseSensitivity(0x01020304), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_MOUSE_SENSITIVITY_REQ)), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(LastBody(NC_NVR_SET_MOUSE_SENSITIVITY_REQ), (Bytes{4, 3, 2, 1}));
     uint8_t mouse[4] = {};
     EXPECT_EQ(nvr->GetMouseSensitivity(mouse), 0);
     EXPECT_EQ(Bytes(mouse, mouse + 4), (Bytes{4, 3, 2, 1}));
 
     EXPECT_EQ(nvr->Set4GParam(5, "\x11\x22", 2), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_WWAN_SET_CONFIG_REQ)), (Bytes{5, 0, 2, 0, 0x11, 0x22}));
+    EXPECT_EQ(LastBody(NC_NVR_WWAN_SET_CONFIG_REQ), (Bytes{5, 0, 2, 0, 0x11, 0x22}));
 
     uint8_t state = 0;
     EXPECT_EQ(nvr->GetNvrRxFlowStatus(3, &state), 0);
@@ -130,18 +130,18 @@ TEST_F(NvrDispSim, PortAndConsoleRecordsWithTheirBytes) {
 TEST_F(NvrDispSim, CopyRulesOnReplyLengths) {
     auto& sim = nvrsim::CNvrSim::Instance();
     // exact/10: another length gives 10.
-    sim.SetHandler(NCEV(NC_NVR30_GET_WMS_PORT_REQ), nvrsim::ReplyWith(NCEV(NVR30_NC_GET_WMS_PORT_ACK), {1, 2, 3}));
+    sim.SetHandler(NC_NVR30_GET_WMS_PORT_REQ, nvrsim::ReplyWith(NVR30_NC_GET_WMS_PORT_ACK, {1, 2, 3}));
     uint8_t wms[2] = {0xAA, 0xAA};
     EXPECT_EQ(nvr->GetMobilePhonePortInfo30(wms), 10);
     EXPECT_EQ(wms[0], 0xAA);
     // exact: another length gives the defined 51, the record untouched.
-    sim.SetHandler(NCEV(NC_NVR_GET_FTP_MAP_PORT_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_FTP_MAP_PORT_ACK), {1, 2, 3}));
+    sim.SetHandler(NC_NVR_GET_FTP_MAP_PORT_REQ, nvrsim::ReplyWith(NVR_NC_GET_FTP_MAP_PORT_ACK, {1, 2, 3}));
     uint8_t ftp[2] = {0xAA, 0xAA};
     EXPECT_EQ(nvr->GetFtpPort(ftp), 51);
     EXPECT_EQ(ftp[0], 0xAA);
     // fits: a longer body gives 10 and copies nothing; a shorter one is copied.
-    sim.SetHandler(NCEV(NC_NVR_GET_ONVIF_WMS_STATUS_REQ),
-                   nvrsim::ReplyWith(NCEV(NVR_NC_GET_ONVIF_WMS_STATUS_ACK), {1, 2, 3, 4, 5}));
+    sim.SetHandler(NC_NVR_GET_ONVIF_WMS_STATUS_REQ,
+                   nvrsim::ReplyWith(NVR_NC_GET_ONVIF_WMS_STATUS_ACK, {1, 2, 3, 4, 5}));
     Bytes four(4, 0xAA);
     EXPECT_EQ(nvr->GetSystemOnvifWmsCfg(four.data(), 4), 10);
     EXPECT_EQ(four, Bytes(4, 0xAA));
@@ -149,29 +149,28 @@ TEST_F(NvrDispSim, CopyRulesOnReplyLengths) {
     EXPECT_EQ(nvr->GetSystemOnvifWmsCfg(eight.data(), 8), 0);
     EXPECT_EQ(eight, (Bytes{1, 2, 3, 4, 5, 0xAA, 0xAA, 0xAA}));
     // first: a short body fills the rest with zeros.
-    sim.SetHandler(NCEV(NC_NVR_GET_ETH_PRAMA_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_ETH_PRAMA_ACK), {9, 8}));
+    sim.SetHandler(NC_NVR_GET_ETH_PRAMA_REQ, nvrsim::ReplyWith(NVR_NC_GET_ETH_PRAMA_ACK, {9, 8}));
     uint8_t eth[6] = {1, 1, 1, 1, 1, 1};
     EXPECT_EQ(nvr->GetEthPrama(eth), 0);
     EXPECT_EQ(Bytes(eth, eth + 6), (Bytes{9, 8, 0, 0, 0, 0}));
     // The KWTP read: a longer body than 88 bytes is 51.
-    sim.SetHandler(NCEV(NC_NVR_GET_KWTPCONF_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_KWTPCONF_ACK), Bytes(89, 1)));
+    sim.SetHandler(NC_NVR_GET_KWTPCONF_REQ, nvrsim::ReplyWith(NVR_NC_GET_KWTPCONF_ACK, Bytes(89, 1)));
     uint8_t kwtp[88] = {};
     EXPECT_EQ(nvr->GetKWTPcfg(kwtp), 51);
     // A lock record ACK of another size than 9 is not success.
-    sim.SetHandler(NCEV(NC_NVR20_SET_LOCKINFO_USERINFO_REQ),
-                   nvrsim::ReplyWith(NCEV(NVR20_NC_SET_LOCKINFO_USERINFO_ACK), {1}));
+    sim.SetHandler(NC_NVR20_SET_LOCKINFO_USERINFO_REQ, nvrsim::ReplyWith(NVR20_NC_SET_LOCKINFO_USERINFO_ACK, {1}));
     const uint8_t lock[9] = {};
     EXPECT_EQ(nvr->SetUserLockInfoConfig(lock), 10);
 }
 
 TEST_F(NvrDispSim, NacksGiveTheNvrsCodeOrTheirOwn) {
     auto& sim = nvrsim::CNvrSim::Instance();
-    sim.SetFault(NCEV(NC_NVR_SET_RETRANSPORT_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    sim.SetFault(NC_NVR_SET_RETRANSPORT_REQ, {nvrsim::EFault::Nack, 17, 0, 1});
     EXPECT_EQ(nvr->SetRetransport(1), 17);
-    sim.SetFault(NCEV(NC_NVR_GET_KWTPCONF_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    sim.SetFault(NC_NVR_GET_KWTPCONF_REQ, {nvrsim::EFault::Nack, 17, 0, 1});
     uint8_t kwtp[88] = {};
     EXPECT_EQ(nvr->GetKWTPcfg(kwtp), 51);
-    sim.SetFault(NCEV(NC_NVR_SET_MAIL_ADDR_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    sim.SetFault(NC_NVR_SET_MAIL_ADDR_REQ, {nvrsim::EFault::Nack, 17, 0, 1});
     uint8_t mail[32] = {};
     EXPECT_EQ(nvr->SetDecEmailAddress(mail, sizeof(mail)), 10);
 }
@@ -181,11 +180,11 @@ TEST_F(NvrDispSim, WindowResultsOfAwaitedRequests) {
     EXPECT_EQ(nvr->ChangePlyBand(band), 0);
     TWm w = WaitWm(WM_NCLIB_CHANGEPLYBAND_RES);
     EXPECT_EQ(w.result, 0);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_CHANGE_PLYBAND_REQ), {nvrsim::EFault::Nack, 4, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_CHANGE_PLYBAND_REQ, {nvrsim::EFault::Nack, 4, 0, 1});
     const uint8_t bandExt[26] = {2};
     EXPECT_EQ(nvr->ChangePlyBandExt(bandExt), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 19u);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 26u);
+    EXPECT_EQ(LastBody(NC_NVR_CHANGE_PLYBAND_REQ).size(), 19u);
+    EXPECT_EQ(LastBody(NC_NVR_CHANGE_PLYBAND_REQ).size(), 26u);
     EXPECT_EQ(WaitWm(WM_NCLIB_CHANGEPLYBAND_RES).result, 51);
     const char rec[] = "smtp";
     EXPECT_EQ(nvr->SmtpVerify(rec, sizeof(rec)), 0);
@@ -223,7 +222,7 @@ Bytes AlarmSchedule() {
 TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
     const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
     ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ));
+    const Bytes body = LastBody(NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(body.size(), 29992u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 1040), rec);
     EXPECT_EQ(Bytes(body.begin() + 1040, body.end()), sched);
@@ -246,19 +245,19 @@ TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
 TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
     const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
     ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ)).size(), 15144u);
+    EXPECT_EQ(LastBody(NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), 15144u);
     Bytes gotRec(1040, 0), gotSched(28952, 0xEE), alias(41);
     std::copy(rec.begin(), rec.begin() + 10, gotRec.begin());  // the same kind, source and input
     ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ)).size(), 528u);
+    EXPECT_EQ(LastBody(NC_NVR20_GET_SRVALARM_HANDLE_REQ).size(), 528u);
     EXPECT_EQ(Bytes(gotRec.begin(), gotRec.begin() + 528), Bytes(rec.begin(), rec.begin() + 528));
     EXPECT_EQ(gotSched, sched);  // the shared parts come back, the rest zero
     EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
 }
 
 TEST_F(NvrDispSim, ServerAlarmReplyOfAnotherLengthIsNoSuccess) {
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR20_NC_GET_SRVALARM_HANDLE_ACK), Bytes(500, 1)));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR20_GET_SRVALARM_HANDLE_REQ,
+                                           nvrsim::ReplyWith(NVR20_NC_GET_SRVALARM_HANDLE_ACK, Bytes(500, 1)));
     Bytes rec(1040, 7), alias(41, 7);
     EXPECT_EQ(nvr->GetSvrAlarm20(rec.data(), nullptr, alias.data()), 10);
     EXPECT_EQ(rec, Bytes(1040, 7));
@@ -275,18 +274,18 @@ TEST_F(NvrDispSim, TimeSettings) {
     ASSERT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 0);
     EXPECT_EQ(minutes, 90u);
     EXPECT_EQ(nvr->SetOnvifTimeSync(1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ)), (Bytes{1}));
+    EXPECT_EQ(LastBody(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), (Bytes{1}));
     // Their NACKs are 51 whatever the NVR's code.
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ, {nvrsim::EFault::Nack, 8, 0, 1});
     EXPECT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 51);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR_SET_ONVIF_TIME_SYNC_REQ, {nvrsim::EFault::Nack, 8, 0, 1});
     EXPECT_EQ(nvr->SetOnvifTimeSync(0), 51);
 }
 
 TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
     uint8_t dev[10] = {2, 0, 1, 0, 0, 0, 0xFF, 0, 0, 1};
     ASSERT_EQ(nvr->SetDevAlarm(dev), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_DEVALARM_HANDLE_REQ)), (Bytes{2, 0, 1, 0, 0, 0, 0xFF, 0, 0, 1}));
+    EXPECT_EQ(LastBody(NC_NVR_SET_DEVALARM_HANDLE_REQ), (Bytes{2, 0, 1, 0, 0, 0, 0xFF, 0, 0, 1}));
     uint8_t devBack[10] = {2};
     ASSERT_EQ(nvr->GetDevAlarm(devBack), 0);
     EXPECT_EQ(Bytes(devBack, devBack + 10), Bytes(dev, dev + 10));
@@ -300,7 +299,7 @@ TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
 
     const uint8_t limit[12] = {1, 0, 0, 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0};
     ASSERT_EQ(nvr->SetAlarmLimit20(limit), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_ALARMLIMIT_REQ)), (Bytes{1, 0, 0, 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(LastBody(NC_NVR20_SET_ALARMLIMIT_REQ), (Bytes{1, 0, 0, 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0}));
     uint8_t limitBack[12] = {};
     ASSERT_EQ(nvr->GetAlarmLimit20(limitBack), 0);
     EXPECT_EQ(Bytes(limitBack, limitBack + 12), Bytes(limit, limit + 12));
@@ -333,7 +332,7 @@ TEST_F(NvrDispSim, FirstGenerationServerAlarm) {
     for (size_t i = 0; i < sched.size(); i++) sched[i] = (uint8_t)(i * 7);
     NvrPutU32(rec.data(), 3);
     ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR_SET_SRVALARM_HANDLE_REQ));
+    const Bytes body = LastBody(NC_NVR_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(body.size(), 4008u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{3, 0, 0, 0, 0x11, 0x11, 0x11, 0x11}));
     EXPECT_EQ(Bytes(body.begin() + 144, body.end()), sched);
@@ -349,24 +348,24 @@ TEST_F(NvrDispSim, FirstGenerationServerAlarm) {
     EXPECT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 51);
     EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
     ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), nullptr), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_SRVALARM_HANDLE_REQ)).size(), 144u);
+    EXPECT_EQ(LastBody(NC_NVR_SET_SRVALARM_HANDLE_REQ).size(), 144u);
     // A reply of 144 bytes fills only the record; one of another length is no success.
     Bytes untouched(3864, 0xEE);
     ASSERT_EQ(nvr->GetSvrAlarm(gotRec.data(), untouched.data()), 0);
     EXPECT_EQ(untouched, Bytes(3864, 0xEE));
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_SRVALARM_HANDLE_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_SRVALARM_HANDLE_ACK), Bytes(100, 1)));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_GET_SRVALARM_HANDLE_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_GET_SRVALARM_HANDLE_ACK, Bytes(100, 1)));
     EXPECT_EQ(nvr->GetSvrAlarm(gotRec.data(), nullptr), 10);
 }
 
 TEST_F(NvrDispSim, AlarmAliasInBothModes) {
     uint8_t alias[41] = {1, 0, 0, 0, 0, 0, 0, 0, 'g', 'a', 't', 'e'};
     ASSERT_EQ(nvr->SetSrvAlarmAlias(alias, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_ALARMALIAS_REQ)), Bytes(alias, alias + 41));
+    EXPECT_EQ(LastBody(NC_NVR20_SET_ALARMALIAS_REQ), Bytes(alias, alias + 41));
     // Mode 0 returns at once; the outcome arrives as a window message.
     ASSERT_EQ(nvr->SetSrvAlarmAlias(alias, 0), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_SET_SRVALARMNAME_RES).result, 0);
-    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR20_SET_ALARMALIAS_REQ), {nvrsim::EFault::Nack, 9, 0, 1});
+    nvrsim::CNvrSim::Instance().SetFault(NC_NVR20_SET_ALARMALIAS_REQ, {nvrsim::EFault::Nack, 9, 0, 1});
     EXPECT_EQ(nvr->SetSrvAlarmAlias(alias, 1), 9);
 }
 
@@ -387,8 +386,8 @@ TEST_F(NvrDispSim, AlarmDataQueries) {
     ASSERT_EQ(list.size(), 4u + 4 + 2 * 121);
     EXPECT_EQ(count(list), 2u);
     ASSERT_EQ(nvr->QueryAlarmData20(cond, 0x1234), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), Bytes(cond, cond + 30));
-    EXPECT_EQ(LastValue(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), 0x1234);
+    EXPECT_EQ(LastBody(NC_NVR20_QUERY_ALARM_DATA_REQ), Bytes(cond, cond + 30));
+    EXPECT_EQ(LastValue(NC_NVR20_QUERY_ALARM_DATA_REQ), 0x1234);
     EXPECT_EQ(WaitWm(WM_NCLIB_ALA_DAT_RES).result, 0);
     list = listOf(1);
     ASSERT_EQ(list.size(), 4u + 4 + 2 * 797 + 820 + 2);
@@ -400,7 +399,7 @@ TEST_F(NvrDispSimOld, AlarmSentInTheCompactLayout) {
     Bytes info(797);
     for (size_t i = 0; i < info.size(); i++) info[i] = (uint8_t)(i * 5 + 1);
     ASSERT_EQ(nvr->SendNvrAlarmNty(info.data()), 0);
-    const Bytes body = LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY));
+    const Bytes body = LastBody(NVR_NVR_NVR_ALARM_NTY);
     ASSERT_EQ(body.size(), 413u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 405), Bytes(info.begin(), info.begin() + 405));
     EXPECT_EQ(Bytes(body.begin() + 405, body.end()), Bytes(info.begin() + 789, info.end()));
@@ -409,9 +408,9 @@ TEST_F(NvrDispSimOld, AlarmSentInTheCompactLayout) {
 TEST_F(NvrDispSim, AlarmsSentAsTheyAre) {
     Bytes info(797, 3), raw(121, 4);
     ASSERT_EQ(nvr->SendNvrAlarmNty(info.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY)), info);
+    EXPECT_EQ(LastBody(NVR_NVR_NVR_ALARM_NTY), info);
     ASSERT_EQ(nvr->SendNvrAlarmNtyRaw(raw.data()), 0);
-    EXPECT_EQ(LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY)), raw);
+    EXPECT_EQ(LastBody(NVR_NVR_NVR_ALARM_NTY), raw);
 }
 
 TEST_F(NvrDispSim, StorageTablesAndQueries) {
@@ -425,13 +424,13 @@ TEST_F(NvrDispSim, StorageTablesAndQueries) {
     ASSERT_EQ(nvr->GetNvrDiskQuotaTable(q.data()), 0);
     EXPECT_EQ(g, groups);
     EXPECT_EQ(q, quotas);
-    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_DISKGRP_TABLE_REQ)).empty());
+    EXPECT_TRUE(LastBody(NC_NVR_GET_DISKGRP_TABLE_REQ).empty());
 
     char path[64] = {};
     ASSERT_EQ(nvr->GetSambaPartitionPath(path, sizeof(path)), 0);
     EXPECT_STREQ(path, "/pt1");
     ASSERT_EQ(nvr->StartPtFix(0x01020304), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_START_PTFIX_REQ)), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(LastBody(NC_NVR_START_PTFIX_REQ), (Bytes{4, 3, 2, 1}));
     uint32_t busy = 9;
     // The simulator's partition 1 is busy: the second u32 of the reply.
     ASSERT_EQ(nvr->GetPtIsBusy(1, &busy), 0);
@@ -439,20 +438,20 @@ TEST_F(NvrDispSim, StorageTablesAndQueries) {
     uint8_t raid = 0;
     ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
     EXPECT_EQ(raid, 55);
-    nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR_QUERY_RAIDINIT_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_QUERY_RAIDINIT_ACK), {0, 0, 0, 0, 55, 0, 0, 0}));
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_QUERY_RAIDINIT_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_QUERY_RAIDINIT_ACK, {0, 0, 0, 0, 55, 0, 0, 0}));
     ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
     EXPECT_EQ(raid, 200);
     uint32_t hours = 0;
     ASSERT_EQ(nvr->GetNvrDiskUseTime(1, &hours), 0);
     EXPECT_EQ(hours, 9840u);  // bay 1 has run 410 days
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_DISK_HOURS_REQ)), (Bytes{1}));
+    EXPECT_EQ(LastBody(NC_NVR_GET_DISK_HOURS_REQ), (Bytes{1}));
 }
 
 TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
     const uint32_t six[6] = {1, 2, 3, 4, 5, 0x01000000};
     ASSERT_EQ(nvr->CreatePartition(2, 6, six), 0);
-    const Bytes body = LastBody(NCEV(NC_NVR_CREATE_PARTITION_REQ));
+    const Bytes body = LastBody(NC_NVR_CREATE_PARTITION_REQ);
     ASSERT_EQ(body.size(), 28u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(Bytes(body.end() - 4, body.end()), (Bytes{0, 0, 0, 1}));
@@ -465,7 +464,7 @@ TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
     Bytes disk(108, 0);
     disk[0] = 3;
     ASSERT_EQ(nvr->UnmountDisk(disk.data(), 4), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_UNMOUNT_DISK_REQ)), disk);
+    EXPECT_EQ(LastBody(NC_NVR_UNMOUNT_DISK_REQ), disk);
     EXPECT_EQ(WaitWm(WM_NCLIB_UNM_DISK_RES).result, 0);
     const auto recs = RecsOf(WM_NCLIB_UNM_DISK_RES);
     ASSERT_EQ(recs.size(), 1u);
@@ -475,7 +474,7 @@ TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
 TEST_F(NvrDispSim, SntpServerNameInBothModes) {
     uint8_t name[256] = {'p', 'o', 'o', 'l', '.', 'l', 'a', 'n'};
     ASSERT_EQ(nvr->SetSntpDns(name, 1), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SNTPDOMAIN_REQ)), Bytes(name, name + 256));
+    EXPECT_EQ(LastBody(NC_NVR30_SET_SNTPDOMAIN_REQ), Bytes(name, name + 256));
     uint8_t got[256] = {};
     ASSERT_EQ(nvr->GetSntpDns(got, 1), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(got), "pool.lan");
@@ -493,7 +492,7 @@ TEST_F(NvrDispSim, SntpServerNameInBothModes) {
     uint8_t on = 0;
     ASSERT_EQ(nvr->GetOnvifTimeSync(&on), 0);
     EXPECT_EQ(on, 1);
-    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_ONVIF_TIME_SYNC_REQ)).empty());
+    EXPECT_TRUE(LastBody(NC_NVR_GET_ONVIF_TIME_SYNC_REQ).empty());
 }
 
 // Synchronous calls of two dispatchers of one NVR at the same time: each reply reaches the
@@ -504,13 +503,13 @@ TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
     ICameraDisp* camera = Cfg()->m_pcManager->GetCameraDisp();
     ASSERT_NE(camera, nullptr);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
-    sim.SetFault(NCEV(NC_NVR_GET_DSTPARAM_REQ), {nvrsim::EFault::Delay, 1, 300, 1});
+    sim.SetFault(NC_NVR_GET_DSTPARAM_REQ, {nvrsim::EFault::Delay, 1, 300, 1});
     const uint64_t delayed = sim.FaultsApplied(nvrsim::EFault::Delay);
     uint8_t got[12] = {};
     int dstResult = -1;
     std::thread first([&] { dstResult = nvr->GetDstParam(got); });
     // The second call starts while the first one waits for its reply.
-    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_DSTPARAM_REQ), 30000, 1), 1);
+    EXPECT_GE(sim.WaitRequest(NC_NVR_GET_DSTPARAM_REQ, 30000, 1), 1);
     uint8_t set[400] = {};
     const int ptzResult = camera->LoadPtzDefCmd(set);
     first.join();
