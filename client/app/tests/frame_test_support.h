@@ -31,7 +31,9 @@ inline void SetUpClient(corvane_test::CTempDir* dir) {
     NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
     std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
     CPaintManagerUI::SetResourcePath(skin.c_str());
-    CPaintManagerUI::SetResourceZip("");
+    // The skins come from the archive, as the program takes them: the loose folder also holds
+    // the other programs' files of the same names (the map viewer's background pictures).
+    CPaintManagerUI::SetResourceZip("nc.zip");
     CPaintManagerUI::SetLanguage(3);
     ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
     g_pNcGlobal = new CNcGlobal();
