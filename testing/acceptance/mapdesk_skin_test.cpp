@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "testing/acceptance/x_screen.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -38,6 +39,7 @@ TEST(MapdeskSkin, AChosenPictureIsTheCaptionBandsLook) {
     setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
     setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("mapdesk_skin")) << "every range of stream ports is held";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
     // A database that lists an NVR nobody answers for: the window is all there is.

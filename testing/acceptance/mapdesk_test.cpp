@@ -19,6 +19,7 @@
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -118,6 +119,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
     setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("mapdesk")) << "every range of stream ports is held";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::string clip = tmp.File("clip.h264"), requests = tmp.File("requests.log");
@@ -248,6 +250,7 @@ TEST_F(MapdeskViewer, StopSignalsEndTheViewerThroughItsCloseSequence) {
         setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
         setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
         setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        ASSERT_TRUE(sdktest::UseOwnStreamPorts("mapdesk")) << "every range of stream ports is held";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(corvane_test::RunProgram({Bin("desk_run_setup"), "127.0.0.1:1", "admin:admin123"}), 0);
         corvane_test::CPeerProcess viewer;

@@ -11,6 +11,7 @@
 
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -58,6 +59,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
     setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
     setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("webctl_host")) << "every range of stream ports is held";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::string clip = tmp.File("clip.h264");

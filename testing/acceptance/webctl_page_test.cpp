@@ -13,6 +13,7 @@
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_request_log_reader.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -114,6 +115,7 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
     setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
     setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("webctl_page")) << "every range of stream ports is held";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::string clip = tmp.File("clip.h264");
@@ -179,6 +181,7 @@ TEST(WebctlPage, TheRunCommandsPageFindsTheDaysRecordsAndPlaysThemBack) {
     const char* build = getenv("CORVANE_BINARY_DIR");
     ASSERT_TRUE(src && build);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("webctl_page")) << "every range of stream ports is held";
     unsetenv("WAYLAND_DISPLAY");
     setenv("BUILD", build, 1);
     setenv("RUN_DIR", tmp.File("run").c_str(), 1);

@@ -10,13 +10,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace sdktest {
 
-// Below the ephemeral ports (32768 on), above the SDK's own default range's start.
-constexpr int kFirstRangePort = 22000;
+// Below the ephemeral ports (32768 on) and the stream ports the programs take by default (the
+// client's receive ranges of 1,024 from 21000 on, one after the other for each client running,
+// and the SDK's from 21000), above the frame receivers' 13000-13999, below the programs' fixed
+// ports from 20400 on.
+constexpr int kFirstRangePort = 14000;
 constexpr int kRangePorts = 256;  // 64 groups of four, more than any test holds at once
-constexpr int kRanges = 40;
+constexpr int kRanges = 25;
 
 // Takes a free range, held until the process ends: its first port, or 0 when every range
 // is held.
@@ -39,6 +44,18 @@ inline int TakePortRange() {
 inline int ClaimStreamPorts() {
     static const int base = TakePortRange();
     return base;
+}
+
+// Points the SDK of this process and of the programs it starts at a port table and a range of
+// stream ports of their own, so that a program under test (the browser control's host, the map
+// viewer) never takes the ports a client started beside it holds in its own table. False when
+// every range is held.
+inline bool UseOwnStreamPorts(const char* table) {
+    const int ports = ClaimStreamPorts();
+    if (!ports) return false;
+    setenv("RECSDK_PORT_TABLE", (std::string(table) + "_" + std::to_string(getpid())).c_str(), 1);
+    setenv("RECSDK_PORT_BASE", std::to_string(ports).c_str(), 1);
+    return true;
 }
 
 }  // namespace sdktest
