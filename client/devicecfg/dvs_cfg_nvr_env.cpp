@@ -205,18 +205,3 @@ TDvsModifyIpEnv DvsModifyIpEnvOf(CNcNvrData* nvr) {
     };
     return env;
 }
-
-UINT ShowDvsModifyIpDlg(HWND owner, CNcNvrData* nvr, uint8_t insId, uint32_t dvsIp) {
-    auto* dlg = new CDvsModifyIpDlg(DvsModifyIpEnvOf(nvr));
-    dlg->m_byInsId = insId;
-    dlg->m_dwDvsIp = dvsIp;
-    constexpr DWORD kStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
-    if (!dlg->Create(owner, "dvsmodifyip", kStyle, 0, 0, 0, 0, 0)) {
-        delete dlg;
-        return 0;
-    }
-    CenterWindowOnOwner(dlg, owner);
-    const UINT result = dlg->ShowModal();
-    delete dlg;
-    return result;
-}

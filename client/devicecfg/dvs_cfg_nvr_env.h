@@ -13,8 +13,3 @@ bool IsDvsCfgRefusedType(const char* typeText);
 TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr);
 
 TDvsModifyIpEnv DvsModifyIpEnvOf(CNcNvrData* nvr);
-
-// The add-device search list's way in: the change-address dialog over `owner` for the found
-// device at `dvsIp` (first octet in the most significant byte), modal and centred; its result
-// (1 sent, 2 cancelled).
-UINT ShowDvsModifyIpDlg(HWND owner, CNcNvrData* nvr, uint8_t insId, uint32_t dvsIp);
