@@ -16,8 +16,9 @@ namespace {
 
 constexpr DWORD kPlaybackWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
-// Name and online flag of an encoder channel record (68 bytes).
-constexpr size_t kChnDevAt = 0, kChnNoAt = 5, kChnNameAt = 26, kChnNameLen = 32;
+// Device number, channel index within the device, name and channel number within the NVR of
+// an encoder channel record (68 bytes).
+constexpr size_t kChnDevAt = 0, kChnIdxAt = 5, kChnNameAt = 26, kChnNameLen = 32, kChnNoAt = 62;
 
 std::string ChnName(const uint8_t* rec) {
     const char* n = reinterpret_cast<const char*>(rec + kChnNameAt);
@@ -25,6 +26,19 @@ std::string ChnName(const uint8_t* rec) {
 }
 
 }  // namespace
+
+std::vector<TTvWallCamera> TvWallCamerasOf(const CNCLibData& lib) {
+    std::vector<TTvWallCamera> out;
+    const int capacity = lib.GetMaxChnNum();
+    for (int no = 0; no < capacity && no < 256; ++no) {
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (lib.GetEncChnByNo(uint8_t(no), rec) != 1) continue;
+        uint32_t online = 0;
+        lib.GetDvsOnline(rec[kChnDevAt], &online);
+        out.push_back({rec[kChnNoAt], rec[kChnDevAt], rec[kChnIdxAt], online != 0, ChnName(rec)});
+    }
+    return out;
+}
 
 TRecPlayTaskInfo* CTvWallPage::TvWallPlayTask(int task) {
     if (task < 0 || task >= kTvWallPlayTasks) return nullptr;
@@ -85,18 +99,9 @@ TTvWallPlaybackEnv CTvWallPage::TvWallPlaybackEnv() {
         return d ? std::string(d->NvrName, strnlen(d->NvrName, sizeof d->NvrName)) : std::string();
     };
     e.fnCameras = [nvrData](uint8_t nvr) {
-        std::vector<TTvWallCamera> out;
         CNcNvrData* d = nvrData(nvr);
         CNCLibData* lib = d ? d->GetLibData() : nullptr;
-        const int capacity = lib ? lib->GetMaxChnNum() : 0;
-        for (int no = 0; no < capacity && no < 256; ++no) {
-            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-            if (lib->GetEncChnByNo(uint8_t(no), rec) != 1) continue;
-            uint32_t online = 0;
-            lib->GetDvsOnline(rec[kChnDevAt], &online);
-            out.push_back({rec[kChnNoAt], rec[kChnDevAt], rec[kChnNoAt], online != 0, ChnName(rec)});
-        }
-        return out;
+        return lib ? TvWallCamerasOf(*lib) : std::vector<TTvWallCamera>{};
     };
     return e;
 }

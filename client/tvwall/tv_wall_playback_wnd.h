@@ -21,6 +21,11 @@ struct TTvWallCamera {
     std::string strName;
 };
 
+class CNCLibData;
+// The NVR's encoder channels in channel-number order, up to its model's capacity: each with
+// its number within the NVR (the list's "%.2d" label), its device and its index in the device.
+std::vector<TTvWallCamera> TvWallCamerasOf(const CNCLibData& lib);
+
 // What the window reads of the main window besides the play environment.
 struct TTvWallPlaybackEnv {
     TTvWallPlayEnv play;

@@ -89,10 +89,13 @@ std::string DelDevIpText(uint32_t ip) {
 
 std::vector<TDelDevRow> CollectDelDevRows(const INCLibData& cache, const TDelDevSel& sel) {
     std::vector<TDelDevRow> rows;
+    // The tree shows a device of several channels once per channel; it gets one row.
+    std::vector<uint8_t> listed;
     for (uint8_t i = 0; i < sel.byNum; i++) {
         const uint8_t devId = sel.abyDevId[i];
         TDevFullInfo full;
-        if (!cache.GetDvsInfo(devId, &full)) continue;
+        if (Contains(listed, devId) || !cache.GetDvsInfo(devId, &full)) continue;
+        listed.push_back(devId);
         if (FixedText(full.tInfo.achTypeName, sizeof(full.tInfo.achTypeName)) == kVirtualCameraType) continue;
         rows.push_back(MakeRow(devId, full.tInfo, EncStateText(cache, devId, full)));
     }

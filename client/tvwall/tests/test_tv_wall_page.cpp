@@ -15,6 +15,8 @@
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/tests/cache_bodies.h"
 
 namespace {
 
@@ -107,6 +109,29 @@ TEST_F(TvWallPageWindows, ThePlaybackWindowClosesWhenItsNvrGoes) {
     ua::PumpMessages();
     EXPECT_EQ(page.PlaybackWnd(), nullptr);
     EXPECT_FALSE(::IsWindow(wnd));
+}
+
+// The playback window's cameras are the NVR's channels in channel-number order, each labelled
+// with its number within the NVR, not with its index inside its device (which is 0 for every
+// single-channel camera); device 2 is offline.
+TEST(TvWallPage, TheCamerasOfThePlaybackWindowCarryTheirNvrChannelNumbers) {
+    auto lib = cachetest::Cache(12818, 0xFE);
+    auto devs = cachetest::EncList({{1, 1}, {2, 0}, {3, 1}});
+    ASSERT_EQ(lib->GetEncBaseInfo(devs.data(), uint32_t(devs.size())), 1);
+    lib->SetVersion(12820);
+    auto named = [](uint8_t dev, uint8_t chn, uint8_t no, const char* name) {
+        std::vector<uint8_t> r = cachetest::EncChn(dev, chn, no);
+        std::memcpy(&r[26], name, std::strlen(name));
+        return r;
+    };
+    auto list = cachetest::Join(
+        {named(3, 0, 4, "Yard"), named(1, 0, 1, "Gate"), named(1, 1, 2, "Gate-2"), named(2, 0, 3, "Hall")});
+    ASSERT_EQ(lib->UpdateEncChnList(list.data(), uint32_t(list.size())), 1);
+    std::string got;
+    for (const TTvWallCamera& c : TvWallCamerasOf(*lib))
+        got += std::to_string(c.byNo) + ":" + std::to_string(c.byDev) + "/" + std::to_string(c.byChn) +
+               (c.bOnline ? "+" : "-") + c.strName + " ";
+    EXPECT_EQ(got, "1:1/0+Gate 2:1/1+Gate-2 3:2/0-Hall 4:3/0+Yard ");
 }
 
 // A page whose window has no scheme list and no wall NVR: every scheme operation refuses,

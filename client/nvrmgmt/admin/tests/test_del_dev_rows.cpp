@@ -68,6 +68,9 @@ TEST_F(DelDevRows, TreeDevicesComeInTreeOrderWithTheirStates) {
     EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({4, 9, 2, 6, 3}))),
               "4 Hall IPC-C 10.0.0.4 10201; 2 Gate IPC-A 10.0.0.2 10200; 3 Yard IPC-B 10.0.0.3 10201");
     EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({}))), "");
+    // A device the tree shows once per channel gets one row.
+    EXPECT_EQ(Describe(CollectDelDevRows(*cache_, Sel({2, 2, 3, 2}))),
+              "2 Gate IPC-A 10.0.0.2 10200; 3 Yard IPC-B 10.0.0.3 10201");
 }
 
 TEST_F(DelDevRows, DecodersFollowWithOfflineIdleAndInUseStates) {
