@@ -397,5 +397,56 @@ TEST(AlarmManager, ALinkedCameraSwitchesToLiveViewAndShowsItsCaptionInTheFirstSl
     EXPECT_EQ(entry[kDevActionAt] | entry[kDevActionAt + 1] << 8, 0x0D);
 }
 
+// The source combo of the motion page, its text, and the buzzer boxes of the first two slots.
+inline constexpr int kSourceComboX = 753, kSourceComboY = 292;
+inline const TRect kSourceText{662, 287, 120, 12};
+inline const TRect kBuzzer1Box{716, 404, 16, 16}, kBuzzer2Box{716, 432, 16, 16};
+
+// Share of the pixels of `a` that differ from those of `b` (a rectangle of the same size) in
+// one picture.
+double Differs(const TShot& shot, const TRect& a, const TRect& b) {
+    int n = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) n += shot.At(a.x + x, a.y + y) != shot.At(b.x + x, b.y + y);
+    return double(n) / double(a.w * a.h);
+}
+
+// The first camera an encoder of two channels, as `make run`'s NVR has it: the window opens
+// on its first channel and stays there once the setting has come; its second channel is the
+// same source (nothing more is read), and the first is picked back from it.
+TEST(AlarmManager, TheFirstCamerasTwoChannelsAreOneSourceAndTheWindowOpensOnTheFirst) {
+    corvane_test::CTempDir dir("acc_alarm_two_channels");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    // The seeded setting of camera 1 shows: Monday's first slot sounds the buzzer.
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Differs(s.Screen().Shot(), kBuzzer1Box, kBuzzer2Box) > 0.05; }, 30000, 50))
+        << "the first camera's setting does not show";
+    const TShot opened = s.Screen().Shot();
+    s.Keep("alarm_two_channels_opened");
+    s.Screen().Click(kSourceComboX, kSourceComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kSourceText) > 0.01; }, 30000, 50))
+        << "the source list does not move to the next item";
+    s.Keep("alarm_two_channels_second");
+    s.Screen().Click(kSourceComboX, kSourceComboY);
+    s.Screen().Key("Up");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kSourceText) < 0.002; }, 30000, 50))
+        << "the first channel is not shown again";
+    // Every setting read was camera 1's: the next item was its second channel, not camera 2.
+    const auto reads = corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
+    ASSERT_FALSE(reads.empty());
+    for (const auto& r : reads) EXPECT_EQ(r.body[8], 1) << "a setting of another camera was read";
+}
+
 }  // namespace
 }  // namespace acceptance

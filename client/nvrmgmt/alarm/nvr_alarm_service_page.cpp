@@ -46,6 +46,19 @@ uint32_t CameraTag(uint8_t ins, const TAlarmChannel& c) {
 }
 int SourceOfTag(UINT_PTR tag) { return int(tag >> 8 & 0xFF); }
 
+// The source combo's item for a source: every channel of an encoder is an item of the same
+// source, so the item selected stays when it is of that source (the channel the operator
+// picked, or the one shown before the source's setting came), else the first item of it,
+// else the first item.
+int SourceItemOf(CComboUI* combo, int wantedSrc) {
+    const int shown = combo->GetCurSel();
+    if (shown >= 0 && shown < combo->GetCount() && SourceOfTag(combo->GetItemAt(shown)->GetTag()) == wantedSrc)
+        return shown;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) return i;
+    return 0;
+}
+
 // The number ending a control's name ("..._check3" gives 3), 0 when there is none.
 int TrailingNumber(const std::string& name) {
     size_t i = name.size();
@@ -110,9 +123,7 @@ void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     if (day < 0 || day >= kDays) day = 0;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (combo && combo->GetCount() > 0) {
-        int chosen = 0;
-        for (int i = 0; i < combo->GetCount(); ++i)
-            if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+        const int chosen = SourceItemOf(combo, wantedSrc);
         m_bFilling = true;
         combo->SelectItem(chosen, false);
         m_bFilling = false;
@@ -375,9 +386,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
         FillSourceCombo(!IsNoAlarmIoModel(Model()));
         FillAiCopyCombos();
         if (combo && combo->GetCount() > 0) {
-            int chosen = 0;
-            for (int i = 0; i < combo->GetCount(); ++i)
-                if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+            const int chosen = SourceItemOf(combo, wantedSrc);
             m_bFilling = true;
             combo->SelectItem(chosen, false);
             m_bFilling = false;
@@ -444,9 +453,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     FillSourceCombo(false);
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (combo && combo->GetCount() > 0) {
-        int chosen = 0;
-        for (int i = 0; i < combo->GetCount(); ++i)
-            if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+        const int chosen = SourceItemOf(combo, wantedSrc);
         m_bFilling = true;
         combo->SelectItem(chosen, false);
         m_bFilling = false;

@@ -70,7 +70,7 @@ protected:
         } else {
             env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
         }
-        env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
+        env.channels = [this](uint8_t) { return channels ? channels() : AlarmChannelsOf(Lib()); };
         env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
         env.decoderChannels = [this](uint8_t) { return AlarmDecoderChannelsOf(Lib()); };
         env.decoderChannelName = [this](uint8_t, uint8_t dev, uint8_t chn) {
@@ -123,6 +123,7 @@ protected:
     bool mainEnabled = true;  // what the window last asked of the main window
     bool settle = true;       // Open waits for the settings it asked for
     std::function<TNvrAlarmRecPlayEnv()> recPlay;
+    std::function<std::vector<TAlarmChannel>()> channels;  // the NVR's own list unless set
 };
 
 TEST_F(AlarmMgrTest, OpensOnMotionDetectionAndSwitchesPanesByTheTabs) {
@@ -395,6 +396,60 @@ void PickItem(HWND h, const char* combo, int index) {
     ua::PressKey(VK_RETURN);
     ua::PumpMessages();
     AwaitReads(h);
+}
+
+// nvrsim's first camera as an encoder of two channels, each an item of the same source in
+// the source list: the window opens on the first of them, each picked by a click in the open
+// list stays picked, and the linked devices name both as the shown source's own.
+TEST_F(AlarmMgrTest, BothChannelsOfAnEncoderAreItsSourceAndStayAsPicked) {
+    channels = [this] {
+        std::vector<TAlarmChannel> list = AlarmChannelsOf(Lib());
+        if (list.empty()) return list;
+        TAlarmChannel second = list[0];
+        second.byChn = 1;
+        second.name += "-2";
+        list.insert(list.begin() + 1, second);
+        for (size_t i = 0; i < list.size(); ++i) list[i].nNumber = int(i) + 1;
+        return list;
+    };
+    Open();
+    auto* sources = dynamic_cast<CComboUI*>(ua::FindControl(h, "nvralarmsourcecombo"));
+    ASSERT_TRUE(sources && sources->GetCount() >= 3);
+    const std::string own = LangStr(9332);
+    auto itemText = [](CComboUI* combo, int i) { return std::string(combo->GetItemAt(i)->GetText()); };
+    auto numbered = [](const std::string& text, const char* number) {
+        return text.find(std::string("{x 0} ") + number + " ") != std::string::npos;
+    };
+    // Opened on the first channel, with camera 1's setting as nvrsim holds it.
+    EXPECT_EQ(sources->GetCurSel(), 0);
+    EXPECT_TRUE(numbered(ua::GetText(h, "nvralarmsourcecombo"), "01")) << ua::GetText(h, "nvralarmsourcecombo");
+    EXPECT_EQ(wnd->m_nCurSrcId, 1);
+    auto* link = dynamic_cast<CComboUI*>(ua::FindControl(h, "nvralarmmd_linkdevice_combo"));
+    ASSERT_TRUE(link && link->GetCount() >= 4);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(itemText(link, i).find(own) != std::string::npos, i <= 2) << itemText(link, i);
+
+    // Each kind's list: a click on an item picks it at the first try.
+    for (const int kind :
+         {CNVRAlarmManagerWnd::kAlarmTypeMd, CNVRAlarmManagerWnd::kAlarmTypeAi, CNVRAlarmManagerWnd::kAlarmTypeVl}) {
+        if (kind != CNVRAlarmManagerWnd::kAlarmTypeMd) PickItem(h, "nvralarmtypecombo", kind);
+        ASSERT_EQ(wnd->m_nCurAlarmType, kind);
+        int first = 0;  // the alarm input's list starts with the NVR
+        while (first < sources->GetCount() && !numbered(itemText(sources, first), "01")) ++first;
+        ASSERT_LT(first + 2, sources->GetCount()) << kind;
+        const struct { int item, source; } picks[] = {{first + 1, 1}, {first, 1}, {first + 2, 2}, {first, 1}};
+        for (const auto& p : picks) {
+            ASSERT_TRUE(ua::Click(h, "nvralarmsourcecombo"));
+            ua::PumpMessages();
+            ASSERT_TRUE(sources->IsDropped());
+            ASSERT_TRUE(ua::Click(sources->GetDropWindow()->GetHWND(), sources->GetItemAt(p.item)));
+            ua::PumpMessages();
+            AwaitReads(h);
+            EXPECT_FALSE(sources->IsDropped()) << kind << " " << p.item;
+            EXPECT_EQ(sources->GetCurSel(), p.item) << kind;
+            EXPECT_EQ(wnd->m_nCurSrcId, p.source) << kind << " " << p.item;
+        }
+    }
 }
 
 // A new language: the type combo, the copy rows and the history's filters the window filled
