@@ -127,6 +127,13 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
 // A page whose pane is still starting its view: the window takes no input and the floating
 // wait lies over the panes until the wait's two seconds are over; a page with nothing
 // starting turns without it.
+// The caption's alarm sign blinks through pictures 331-338 over the lit background 339: each
+// is a picture of the program, so the sign never blinks as an empty box.
+TEST_F(MainFrameControls, TheAlarmSignsBlinkPicturesAreThePrograms) {
+    for (int n = 331; n <= 339; ++n)
+        EXPECT_NE(f_->m_PaintManager.GetImageEx(std::to_string(n).c_str(), "png"), nullptr) << "no picture " << n;
+}
+
 TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) {
     CMainLivePage* live = f_->LivePage();
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
