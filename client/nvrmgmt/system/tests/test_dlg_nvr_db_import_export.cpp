@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -418,6 +420,11 @@ protected:
 class DbImportExportSlowAccount : public DbImportExportAccount {
 protected:
     void BeforeOpen() override {
+        // The port's read waits behind the account's answer: it gives up soon.
+        waits.emplace([](TNcLibTimings& t) {
+            t.dwWaitSteps = 10;
+            t.dwWaitStepMs = 200;
+        });
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(AccountFault("delay 600000")), "ok");
         fs::create_directories(dir);
         std::ofstream(dir / "Nvr.bak", std::ios::binary) << "settings";
@@ -425,6 +432,7 @@ protected:
         settle = false;
         CountWaits();
     }
+    std::optional<corvane_test::CNcLibTimingsScope> waits;
 };
 
 TEST_F(DbImportExportSlowAccount, TheWindowOpensAtOnceAndStartsNothingBeforeTheAccount) {
