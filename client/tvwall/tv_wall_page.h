@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/nc_tvwall_sink.h"
+#include "client/core/nvr_asker.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
@@ -74,10 +75,15 @@ public:
 
     // The wall NVR (whose outputs the page shows) and its sixteen schemes, the selected and
     // the running one, apply, stop, save and rename, and the NVR's notifications about them.
+    // A pick reads the NVR away from the window thread: the NVR becomes the wall NVR when
+    // its schemes came, and until then the page shows its reading sign and takes no input.
     void SetTvWallNvr(CNcNvrData* nvr);
     CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
-    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
+    bool TvWallPicking() const;
+    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off; a
+    // pick of it still out is dropped.
     void ClearTvWallNvr(uint16_t insId);
+    // Checks the NVR's cache and asks for its schemes; false when refused (told by a box).
     bool LoadTvWallSchemes(CNcNvrData* nvr);
     bool ApplyTvWallScheme(int index);
     void OnTvWallSchemeApply();
@@ -159,6 +165,11 @@ public:
     void OnTvWallDevItemExpand(TNotifyUI& msg);
 
 private:
+    struct TTvWallSchemeRead;
+    void OnTvWallSchemesRead(CNcNvrData* nvr, const TTvWallSchemeRead& read);
+    void TakeTvWallNvr(CNcNvrData* nvr);
+    void DropTvWallPick();
+    void ShowTvWallReading(bool reading);
     void RemoveTvWallNvrTree(uint16_t insId);
     void RefreshTvWallGroup(uint16_t insId, bool decoders);
     TNcTvWallTables* TvWallTables(int index);
@@ -186,6 +197,10 @@ private:
     std::shared_ptr<CTvWallRecReplies> m_pTvWallReplies;
     CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
     CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
+    // The NVR whose schemes are being read, and the asker of that read (last, so that it
+    // goes first and drops its answer before the rest of the page).
+    CNcNvrData* m_pTvWallPick = nullptr;
+    std::unique_ptr<CNvrAsker> m_pTvWallAsker;
 };
 
 // The icon number of a camera channel in the TV-wall tree.

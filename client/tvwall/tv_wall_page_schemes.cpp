@@ -34,8 +34,6 @@ using deskrec::TTvWallState;
 namespace {
 
 constexpr int kSchemes = 16;
-constexpr uint16_t kTvWallRight = 8;
-constexpr uint16_t kMinVersion = 12812;
 constexpr int kWallBusy = 55309;
 const char kIdleIcon[] = "res='425' restype='png'";
 const char kRunningIcon[] = "res='424' restype='png'";
@@ -112,95 +110,6 @@ void CTvWallPage::UpdateTvWallButtons() {
     EnableControl("tvwall_btn_scheme_stop", runs);
 }
 
-void CTvWallPage::SetTvWallNvr(CNcNvrData* nvr) {
-    if (!LoadTvWallSchemes(nvr)) return;
-    const uintptr_t wnd = reinterpret_cast<uintptr_t>(m_pFrame->TvWallHostWnd());
-    auto loginIcon = [](CNcNvrData* n, bool editing) {
-        const bool remote = n->DefaultLoginMode == 1;
-        if (editing)
-            return remote ? "monitor_icon_nvr_login_remote_tv_sch_edit.png"
-                          : "monitor_icon_nvr_login_local_tv_sch_edit.png";
-        return remote ? "monitor_icon_nvr_login_remote.png" : "monitor_icon_nvr_login_local.png";
-    };
-    TDevTreeNode* node = nullptr;
-    if (CNcNvrData* old = m_pTvWallNvr) {
-        if (FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
-            if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(old, false));
-        if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(old))) ev->UnSetWnd(wnd);
-    }
-    m_pTvWallNvr = nvr;
-    node = nullptr;
-    if (!FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
-    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(nvr, true));
-    if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(nvr))) ev->SetWnd(wnd);
-}
-
-bool CTvWallPage::LoadTvWallSchemes(CNcNvrData* nvr) {
-    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
-    if (!lib || lib->GetConnState() != 4 || !m_pFrame->TvWallDataCenter()) return false;
-    if (!m_pFrame->TvWallDataCenter()->CheckNvrPri(false, nvr->m_byInsId, kTvWallRight)) {
-        ShowTvWallBox(LangStr(172));
-        return false;
-    }
-    if (lib->GetNvrVersion() < kMinVersion) return false;
-    const uint16_t decChns = lib->GetDecChnCount();
-    if (decChns == 0) {
-        ShowTvWallBox(LangStr(173));
-        return false;
-    }
-    bool online = false;
-    for (uint16_t i = 0; i < decChns && !online; ++i) {
-        uint8_t chn = 0, dev = 0;
-        online = lib->GetDecChnIdByIndex(&chn, &dev, i) && lib->IsDecExist(dev, 1, nullptr) == 1;
-    }
-    if (lib->GetEncChnCount() == 0) {
-        ShowTvWallBox(LangStr(175));
-        return false;
-    }
-    if (!online) {
-        ShowTvWallBox(LangStr(174));
-        return false;
-    }
-    ITVDisp* tv = TvDispOf(nvr);
-    if (!tv) return false;
-    for (bool& m : m_abTvWallModified) m = false;
-    if (int rc = tv->GetTvWallStyleSet40(); rc != 0) {
-        ShowTvWallBox(ErrorText(rc));
-        return false;
-    }
-    std::vector<uint8_t> styles(kSchemes * NCLIB_TWSTYLE_LEN), panes(kSchemes * NCLIB_TWPANE_LEN),
-        details(kSchemes * NCLIB_TWDETAIL_LEN);
-    uint32_t count = kSchemes;
-    if (!lib->GetTvWallStyles(styles.data(), panes.data(), details.data(), &count)) return false;
-    if (int rc = tv->GetTvWallStatus(); rc != 0) {
-        ShowTvWallBox(ErrorText(rc));
-        return false;
-    }
-    const int runningNo = int(lib->GetTvWallState().dwStyle & 0xFF);
-    m_nTvWallRunScheme = -1;
-    if (CMultiItemTypeListUI* list = TvWallSchemeList()) {
-        list->RemoveAll();
-        for (int i = 0; i < kSchemes; ++i) {
-            const auto* s = reinterpret_cast<const TTvWallScheme*>(styles.data() + size_t(i) * NCLIB_TWSTYLE_LEN);
-            const bool runs = int(s->dwSchemeId) == runningNo && runningNo >= 1 && runningNo <= kSchemes;
-            TMultiListItem item;
-            item.title.assign(s->achName, strnlen(s->achName, sizeof s->achName));
-            item.image = runs ? kRunningIcon : kIdleIcon;
-            item.value1 = i;
-            list->AddItem(MULTI_ITEM_TVWALL_SCHEME, item);
-            if (runs) m_nTvWallRunScheme = i;
-        }
-        m_nTvWallSelScheme = 0;
-        list->SelectItem(0);
-    } else {
-        m_nTvWallSelScheme = 0;
-        if (runningNo >= 1 && runningNo <= kSchemes) m_nTvWallRunScheme = runningNo - 1;
-    }
-    UpdateTvWallButtons();
-    if (m_pTvWallBody) m_pTvWallBody->ShowScheme(nvr->m_byInsId, m_nTvWallSelScheme, false);
-    return true;
-}
-
 bool CTvWallPage::HasDuplicateTvWallChannel(int index, int paneCount) {
     TTvWallScheme* s = SchemeOf(TvWallTables(index));
     if (!s) return false;
@@ -251,6 +160,7 @@ bool CTvWallPage::SaveTvWallScheme(int index) {
 }
 
 void CTvWallPage::ClearTvWallNvr(uint16_t insId) {
+    if (m_pTvWallPick && (insId == 0 || m_pTvWallPick->m_byInsId == insId)) DropTvWallPick();
     if (!m_pTvWallNvr || (insId != 0 && m_pTvWallNvr->m_byInsId != insId)) return;
     m_pTvWallNvr = nullptr;
     m_nTvWallRunScheme = -1;

@@ -129,11 +129,14 @@ int CDlgNVRDBImportExport::Box(const std::string& text, UINT style) {
 void CDlgNVRDBImportExport::InitWindow() {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     INVRDisp* d = NvrDisp();
-    if (lib && d && IsFtpSwitchNvr()) d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
-    if (const int rc = NvrFtpControlPort(lib, d, m_env.wDefaultFtpPort, &m_wFtpPort)) {
-        NcLogError("CDlgNVRDBImportExport: the mapped FTP port was not read, code %d\n", rc);
-        return;
+    if (lib && d && IsFtpSwitchNvr()) {
+        const auto turn = CNvrAsker::TakeTurn(int(m_byInsId));
+        d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
     }
+    if (d)
+        ReadFtpPort();
+    else
+        NvrFtpControlPort(lib, nullptr, m_env.wDefaultFtpPort, &m_wFtpPort);
     m_tUpload.wFtpPort = m_tDownload.wFtpPort = m_wFtpPort;
     UpdateWarning();
     m_byExportMask = m_byImportMask = kNvrDbDefault;
@@ -155,6 +158,7 @@ void CDlgNVRDBImportExport::InitWindow() {
     if (IManagerDisp* m = m_env.manager()) {
         if (auto* ev = dynamic_cast<IDispEvent*>(m)) ev->SetWnd(uintptr_t(m_hWnd));
         if (auto* ev = dynamic_cast<IDispEvent*>(d)) ev->SetWnd(uintptr_t(m_hWnd));
+        if (auto* ev = dynamic_cast<IDispEvent*>(m->GetPicDisp())) ev->SetWnd(uintptr_t(m_hWnd));
         m_pRegManager = m;
         m_bRegistered = true;
     }
@@ -163,23 +167,64 @@ void CDlgNVRDBImportExport::InitWindow() {
     if (auto* e = Ctl<CEditUI>(kEditImport)) e->SetReadOnly(true);
 }
 
+// The FTP port beyond the NVR's address mapping waits for the NVR: it is read on the asker's
+// thread, and no transfer starts before it is in. Without it the window starts none.
+void CDlgNVRDBImportExport::ReadFtpPort() {
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    INVRDisp* d = NvrDisp();
+    const uint16_t standard = m_env.wDefaultFtpPort;
+    m_wFtpPort = standard;
+    m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    m_bPortOut = m_pAsker->Ask([this, lib, d, standard]() -> CNvrAsker::Answer {
+        uint16_t port = standard;
+        const int rc = NvrFtpControlPort(lib, d, standard, &port);
+        return [this, rc, port] { OnFtpPortRead(rc, port); };
+    });
+    if (!m_bPortOut) OnFtpPortRead(kNoDispatcher, standard);
+}
+
+void CDlgNVRDBImportExport::OnFtpPortRead(int rc, uint16_t port) {
+    m_bPortOut = false;
+    m_bPortFailed = rc != 0;
+    if (m_bPortFailed) {
+        NcLogError("CDlgNVRDBImportExport: the mapped FTP port was not read, code %d\n", rc);
+    } else {
+        m_wFtpPort = port;
+        m_tUpload.wFtpPort = m_tDownload.wFtpPort = port;
+    }
+    UpdateModeControls();
+}
+
+// The FTP account is asked for and taken when its reply comes; no transfer starts before.
 void CDlgNVRDBImportExport::ReadAccount() {
     IPicDisp* pic = PicDisp();
-    uint8_t account[kFtpInfoLen] = {};
-    const int rc = pic ? pic->GetFtpInfoSyn(account) : kNoDispatcher;
-    if (rc == 0) {
+    const uint8_t account[kFtpInfoLen] = {};
+    const int rc = pic ? pic->GetFtpInfo(account) : kNoDispatcher;
+    m_bAccountOut = rc == NCLIB_OK;
+    if (!m_bAccountOut) {
+        NcLogError("CDlgNVRDBImportExport: the FTP account was not asked for, code %d\n", rc);
+        Box(m_env.errorText ? m_env.errorText(uint32_t(rc)) : LangStr(29064), kInfoStyle);
+    }
+    UpdateModeControls();
+}
+
+void CDlgNVRDBImportExport::OnFtpInfoRes(uint32_t result, LPARAM lParam) {
+    if (!m_bAccountOut) return;  // another window's request of the account
+    m_bAccountOut = false;
+    if (result == NCLIB_OK && lParam) {
+        const auto* account = reinterpret_cast<const uint8_t*>(lParam);
         m_strFtpUser = Text(account, kFtpUserLen);
         m_strFtpPassword = Text(account + kFtpPasswordAt, kFtpInfoLen - kFtpPasswordAt);
         NcLogInfo("CDlgNVRDBImportExport: FTP account of user %s\n", m_strFtpUser.c_str());
-    } else if (rc == NCLIB_TIMEOUT) {
+    } else if (result == NCLIB_TIMEOUT) {
         NcLogError("CDlgNVRDBImportExport: the FTP account timed out\n");
         Box(LangStr(29064), kInfoStyle);
     } else {
-        NcLogError("CDlgNVRDBImportExport: the FTP account was refused, code %d\n", rc);
-        Box(m_env.errorText ? m_env.errorText(uint32_t(rc)) : LangStr(29064), kInfoStyle);
+        const uint32_t code = result == NCLIB_ERROR ? uint32_t(lParam) : result;
+        NcLogError("CDlgNVRDBImportExport: the FTP account was refused, code %u\n", code);
+        Box(m_env.errorText ? m_env.errorText(code) : LangStr(29064), kInfoStyle);
     }
-    volatile uint8_t* p = account;
-    for (size_t i = 0; i < sizeof account; i++) p[i] = 0;
+    UpdateModeControls();
 }
 
 void CDlgNVRDBImportExport::QueryStatus() {
@@ -224,6 +269,7 @@ void CDlgNVRDBImportExport::UpdateModeControls() {
     }
     if (m_nOperation != kNone)
         for (const char* c : {kEditExport, kBrowseExport, kEditImport, kBrowseImport, kStart}) enable(c, false);
+    if (AwaitsNvr() || m_bPortFailed) enable(kStart, false);
 }
 
 void CDlgNVRDBImportExport::OnSelectImport() {
@@ -277,6 +323,7 @@ bool CDlgNVRDBImportExport::CheckExportPath() {
 }
 
 void CDlgNVRDBImportExport::OnStart() {
+    if (AwaitsNvr() || m_bPortFailed) return;
     if (m_nMode == kImport)
         StartImport();
     else
@@ -600,7 +647,11 @@ void CDlgNVRDBImportExport::OnWaitTimer() {
 void CDlgNVRDBImportExport::SwitchFtpOff() {
     if (m_bFtpOffSent) return;
     m_bFtpOffSent = true;
-    if (INVRDisp* d = NvrDisp(); d && IsFtpSwitchNvr()) d->SetSystemParam(kParamFtpSwitch, &kFtpOff, 1);
+    if (INVRDisp* d = NvrDisp(); d && IsFtpSwitchNvr()) {
+        // Not while the mapped port is read: the NVR's dispatcher would refuse the switch.
+        const auto turn = CNvrAsker::TakeTurn(int(m_byInsId));
+        d->SetSystemParam(kParamFtpSwitch, &kFtpOff, 1);
+    }
 }
 
 void CDlgNVRDBImportExport::CloseDialog() {
@@ -623,12 +674,14 @@ LRESULT CDlgNVRDBImportExport::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam
     StopFtpDownload(&m_tDownload);
     if (m_nOperation == kExport) RemoveStagedFiles();
     m_nOperation = kNone;
+    m_pAsker.reset();  // a port still read is no longer taken
     SwitchFtpOff();
     SetShown(kBusy, false);
     EnableControls(true);
     if (m_bRegistered && m_pRegManager) {
         if (auto* ev = dynamic_cast<IDispEvent*>(m_pRegManager)) ev->UnSetWnd(uintptr_t(m_hWnd));
         if (auto* ev = dynamic_cast<IDispEvent*>(NvrDisp())) ev->UnSetWnd(uintptr_t(m_hWnd));
+        if (auto* ev = dynamic_cast<IDispEvent*>(m_pRegManager->GetPicDisp())) ev->UnSetWnd(uintptr_t(m_hWnd));
         m_bRegistered = false;
     }
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
@@ -656,6 +709,9 @@ LRESULT CDlgNVRDBImportExport::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lP
         case WM_NCLIB_GET_PTMOUNT_DBPATH_RES: OnPtMountDbPathRes(true, result, lParam); break;
         case WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT: OnPtMountDbPathRes(false, result, lParam); break;
         case WM_NC_FTP_TASK: OnFtpTaskMsg(wParam, lParam); break;
+        case WM_NCLIB_GET_FTP_INFO_RES:
+            if (((wParam >> 16) & 0xFF) == m_byInsId) OnFtpInfoRes(result, lParam);
+            break;
         default: break;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/uikit/dialog_base.h"
 
@@ -78,6 +80,10 @@ public:
     uint8_t FoundMask() const { return m_byFoundMask; }
     uint8_t NvrMask() const { return m_byNvrMask; }
     uint16_t FtpPort() const { return m_wFtpPort; }
+    // The FTP account or the mapped FTP port is asked for and not in yet: no operation
+    // starts meanwhile.
+    bool AwaitsFtpAccount() const { return m_bAccountOut; }
+    bool AwaitsNvr() const { return m_bAccountOut || m_bPortOut; }
 
 private:
     void CloseDialog();
@@ -110,6 +116,9 @@ private:
     void OnFtpTaskMsg(WPARAM kind, LPARAM value);
     void OnWaitTimer();
     void ReadAccount();
+    void ReadFtpPort();
+    void OnFtpPortRead(int rc, uint16_t port);
+    void OnFtpInfoRes(uint32_t result, LPARAM lParam);
     void SendUploadDb(bool confirmed);
     void ShowBusy(bool on);
     int Box(const std::string& text, UINT style);
@@ -127,9 +136,11 @@ private:
     bool m_bFtpOffSent = false;
     uint8_t m_byFoundMask = 0, m_byImportMask = 0, m_byImportIndex = 0, m_byUploadedMask = 0;
     uint8_t m_byNvrMask = 0, m_byExportMask = kNvrDbDefault, m_byExportIndex = 0;
-    bool m_bExportDone = false, m_bExportPathValid = true, m_bRegistered = false;
+    bool m_bExportDone = false, m_bExportPathValid = true, m_bRegistered = false, m_bAccountOut = false;
     uint16_t m_wFtpPort = 0;
     std::string m_strFtpUser, m_strFtpPassword;
     TFtpTaskInfo m_tUpload, m_tDownload;
     IManagerDisp* m_pRegManager = nullptr;
+    bool m_bPortOut = false, m_bPortFailed = false;
+    std::unique_ptr<CNvrAsker> m_pAsker;  // the mapped port's read
 };

@@ -12,14 +12,19 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -81,6 +86,7 @@ protected:
         dir = fs::path(::testing::TempDir()) / ("dbbackup_" + std::to_string(::getpid()) + "_" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
+        ASSERT_NO_FATAL_FAILURE(BeforeOpen());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
         CNcNvrData* n = nvr.get();
         TDbImportExportEnv e;
@@ -100,6 +106,10 @@ protected:
         h = wnd->Create(nullptr, "DlgNvrDBImportExport", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        // The window starts nothing before its FTP account and port came.
+        if (settle) {
+            ASSERT_TRUE(PumpUntil([&] { return !wnd->AwaitsNvr(); })) << "no FTP account or port";
+        }
     }
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
@@ -111,6 +121,7 @@ protected:
         corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
         fs::remove_all(dir);
     }
+    virtual void BeforeOpen() {}
     std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event) {
         return corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), event);
     }
@@ -151,6 +162,7 @@ protected:
     std::map<std::string, std::string> profile;
     std::string chosen;
     bool closed = false;
+    bool settle = true;
 };
 
 TEST_F(DbImportExportSim, TheRestoredFilesAreTheOnesBackedUp) {
@@ -371,3 +383,91 @@ TEST_F(DbImportExportSim, TheBusyPictureTurnsAndClosingDuringTheRestoreEndsIt) {
     EXPECT_TRUE(Sent(NC_NVR_REBOOT_CMD).empty());
     EXPECT_EQ(boxes.size(), shown);
 }
+
+namespace {
+
+// The FTP account is asked for when the window opens and taken when its reply comes: the
+// window thread never waits for it, and no backup or restore starts before it is in.
+class DbImportExportAccount : public DbImportExportSim {
+protected:
+    void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
+        DbImportExportSim::TearDown();
+    }
+    void CountWaits() {
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+    }
+    void ExpectNoWaits() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    }
+    static std::string AccountFault(const std::string& kind) {
+        return "fault " + std::to_string(NC_NVR_GET_FTP_INFO_REQ) + " " + kind;
+    }
+    // The export of the NVR's databases, once their status came, into a typed folder.
+    void ExportReady() {
+        ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
+        ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; })) << "no database status";
+        ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+        ua::TypeText(dir.string());
+        ua::PumpMessages();
+    }
+};
+
+class DbImportExportSlowAccount : public DbImportExportAccount {
+protected:
+    void BeforeOpen() override {
+        // The port's read waits behind the account's answer: it gives up soon.
+        waits.emplace([](TNcLibTimings& t) {
+            t.dwWaitSteps = 10;
+            t.dwWaitStepMs = 200;
+        });
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(AccountFault("delay 600000")), "ok");
+        fs::create_directories(dir);
+        std::ofstream(dir / "Nvr.bak", std::ios::binary) << "settings";
+        profile["DBImportDir"] = dir.string();
+        settle = false;
+        CountWaits();
+    }
+    std::optional<corvane_test::CNcLibTimingsScope> waits;
+};
+
+TEST_F(DbImportExportSlowAccount, TheWindowOpensAtOnceAndStartsNothingBeforeTheAccount) {
+    ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_GET_FTP_INFO_REQ).empty(); })) << "no account asked for";
+    ua::PumpMessages();
+    EXPECT_EQ(wnd->FoundMask(), kNvrDbMain);
+    EXPECT_TRUE(wnd->AwaitsFtpAccount());
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_START"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_CANCEL"));
+    EXPECT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    ua::PumpMessages();
+    EXPECT_TRUE(boxes.empty()) << "a restore was offered";
+    EXPECT_EQ(wnd->Operation(), CDlgNVRDBImportExport::kNone);
+    ExpectNoWaits();
+}
+
+class DbImportExportSilentAccount : public DbImportExportAccount {
+protected:
+    void BeforeOpen() override {
+        Cfg()->m_dwRspTimeout = 300;
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(AccountFault("silent")), "ok");
+        settle = false;
+        CountWaits();
+    }
+};
+
+TEST_F(DbImportExportSilentAccount, AnAccountThatNeverComesIsToldAndTheWindowGoesOn) {
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the time-out is not told";
+    EXPECT_EQ(boxes, std::vector<std::string>{LangStr(29064)});
+    EXPECT_FALSE(wnd->AwaitsFtpAccount());
+    // The mapped FTP port comes all the same, and the backup can start.
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->AwaitsNvr(); })) << "no FTP port";
+    ASSERT_NO_FATAL_FAILURE(ExportReady());
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+    ExpectNoWaits();
+}
+
+}  // namespace

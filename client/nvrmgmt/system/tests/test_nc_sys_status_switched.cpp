@@ -180,6 +180,7 @@ TEST_F(SwitchedNvrSim, AMainDatabaseRestoreEndsWithTheRestartAndNoFtpSwitchAfter
     const size_t before = FtpSwitches().size();
     Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
     ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return !static_cast<CDlgNVRDBImportExport*>(wnd)->AwaitsNvr(); }));
     ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
     ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));

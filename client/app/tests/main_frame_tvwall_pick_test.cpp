@@ -1,0 +1,149 @@
+// The TV-wall page's pick of its NVR by a double click in its device tree, against the
+// simulated NVR that is slow with the schemes: the window thread never waits for the NVR, the
+// page shows its reading sign and takes no input until the schemes came, a second double
+// click meanwhile keeps the read, and an NVR that goes while it is read drops it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nvr_asker.h"
+#include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_page.h"
+#include "client/uikit/multi_item_list.h"
+#include "client/uikit/ui_thread_waits.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_options.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class MainFrameTvWallPick : public frametest::HeadlessFrameTest {
+protected:
+    void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
+        frametest::HeadlessFrameTest::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return done();
+            },
+            30000);
+    }
+    // The page takes neither a scheme nor a button while it reads.
+    void ExpectReading(bool reading) {
+        EXPECT_EQ(page->TvWallPicking(), reading);
+        EXPECT_EQ(ua::IsVisible(hwnd_, "tvwall_busy"), reading);
+        EXPECT_EQ(ua::IsEnabled(hwnd_, "TvwallSchemeList"), !reading);
+        EXPECT_EQ(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_apply"), !reading && page->TvWallNvr() != nullptr);
+    }
+    void DoubleClickNvr(uint16_t ins) {
+        TDevTreeNode* node = nullptr;
+        ASSERT_TRUE(page->FindTvWallNvrItem(ins, nullptr, &node));
+        ASSERT_TRUE(ua::DoubleClick(hwnd_, node->row));
+    }
+    void SlowSchemes(uint32_t ms) {
+        nvrsim::TSimFault slow;
+        slow.eKind = nvrsim::EFault::Delay;
+        slow.dwDelayMs = ms;
+        slow.nTimes = 1;
+        nvrsim::CNvrSim::Instance().SetFault(NC_NVR40_GET_TVWALLSTYLESET_REQ, slow);
+    }
+    // The scheme reads the NVR received so far.
+    static size_t SchemeReads() {
+        size_t n = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            n += r.wEvent == NC_NVR40_GET_TVWALLSTYLESET_REQ;
+        return n;
+    }
+    CTvWallPage* page = nullptr;
+};
+
+TEST_F(MainFrameTvWallPick, ASlowNvrIsPickedWithoutWaitingOnTheWindowThread) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    nvrsim::TSimDevice wall;
+    ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:4", &wall));
+    config.decoders.push_back(wall);
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    page = f_->TvWallPage();
+    // Logged in, with its wall decoder listed and its row in the page's tree.
+    ASSERT_TRUE(PumpUntil([&] {
+        CNCLibData* lib = nvr->GetLibData();
+        return lib && lib->GetConnState() == 4 && lib->GetDecChnCount() > 0 &&
+               page->FindTvWallNvrItem(ins, nullptr, nullptr);
+    }));
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+    ua::PumpMessages();
+
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+    // The schemes come late: the page reads under its sign, and a second pick keeps the read.
+    SlowSchemes(3000);
+    const size_t reads = SchemeReads();
+    DoubleClickNvr(ins);
+    ExpectReading(true);
+    EXPECT_EQ(page->TvWallNvr(), nullptr);
+    DoubleClickNvr(ins);
+    EXPECT_TRUE(page->TvWallPicking());
+    ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr; }));
+    ExpectReading(false);
+    EXPECT_EQ(SchemeReads(), reads + 1);
+    ASSERT_NE(page->TvWallSchemeList(), nullptr);
+    EXPECT_EQ(page->TvWallSchemeList()->GetCount(), 16);
+
+    // The wall NVR goes while it is read again: the read is dropped and nothing comes back.
+    SlowSchemes(1000);
+    page->ClearTvWallNvr(ins);
+    ASSERT_EQ(page->TvWallNvr(), nullptr);
+    DoubleClickNvr(ins);
+    ASSERT_TRUE(page->TvWallPicking());
+    page->ClearTvWallNvr(ins);
+    ExpectReading(false);
+    // Once the dropped read has run its course in the NVR's lane, no answer of it comes.
+    { const auto turn = CNvrAsker::TakeTurn(int(ins)); }
+    ua::PumpMessages();
+    EXPECT_EQ(page->TvWallNvr(), nullptr);
+    EXPECT_EQ(page->TvWallSchemeList()->GetCount(), 0);
+
+    std::string names;
+    for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    NcLibSetSynWaitHook(nullptr);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+}  // namespace
