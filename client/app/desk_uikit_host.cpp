@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/nvr_asker.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -57,12 +58,17 @@ void CDeskUikitNvr::UnSetWnd(HWND hwnd) {
     if (INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex)) disp->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
 }
 
+// A window's synchronous request waits for the NVR's reads under way away from the window
+// thread (the end of a login's sync, a page's read) instead of meeting one of them, which
+// the NVR's dispatcher would refuse at once.
 uint16_t CDeskUikitNvr::GetSystemParam(uint32_t type, void* buf, uint32_t size) {
+    const auto turn = CNvrAsker::TakeTurn(m_nIndex);
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp ? uint16_t(disp->GetSystemParam(type, buf, size)) : kNotConnected;
 }
 
 uint16_t CDeskUikitNvr::SetSystemParam(uint32_t type, const void* buf, uint32_t len) {
+    const auto turn = CNvrAsker::TakeTurn(m_nIndex);
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp ? uint16_t(disp->SetSystemParam(uint8_t(type), buf, uint16_t(len))) : kNotConnected;
 }
@@ -95,11 +101,13 @@ IPicDisp* CDeskUikitNvr::PictureDispatcher() const {
 INCLibData* CDeskUikitNvr::Cache() const { return LibData(m_pFrame, m_nIndex); }
 
 uint16_t CDeskUikitNvr::GetCmsiExtparam(void* record) {
+    const auto turn = CNvrAsker::TakeTurn(m_nIndex);
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp && record ? uint16_t(disp->GetCmsiExtparam(static_cast<uint8_t*>(record))) : kNotConnected;
 }
 
 uint16_t CDeskUikitNvr::SetCmsiExtparam(void* record) {
+    const auto turn = CNvrAsker::TakeTurn(m_nIndex);
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp && record ? uint16_t(disp->SetCmsiExtparam(static_cast<uint8_t*>(record))) : kNotConnected;
 }

@@ -11,10 +11,12 @@
 namespace {
 constexpr UINT kAnswerMsg = WM_APP + 0x527;
 
-// The lock each lane's questions run under; a lane's lock lives as long as the program.
-std::mutex& LaneLock(int lane) {
+// The lock each lane's questions run under; a lane's lock lives as long as the program. A
+// request of a question that takes its own lane's turn (an NVR adapter's call inside a read)
+// holds it already: the lock is taken again by the thread that holds it.
+std::recursive_mutex& LaneLock(int lane) {
     static std::mutex guard;
-    static std::map<int, std::mutex> locks;
+    static std::map<int, std::recursive_mutex> locks;
     std::lock_guard<std::mutex> g(guard);
     return locks[lane];
 }
@@ -47,8 +49,8 @@ void CNvrAsker::TShared::Run(std::shared_ptr<TShared> shared) {
         }
         Answer answer;
         {
-            std::unique_lock<std::mutex> turn;
-            if (shared->lane != kNoLane) turn = std::unique_lock<std::mutex>(LaneLock(shared->lane));
+            std::unique_lock<std::recursive_mutex> turn;
+            if (shared->lane != kNoLane) turn = std::unique_lock<std::recursive_mutex>(LaneLock(shared->lane));
             if (question) answer = question();
         }
         HWND wnd = nullptr;
@@ -116,9 +118,9 @@ bool CNvrAsker::Ask(Question question) {
 
 int CNvrAsker::Outstanding() const { return m_nOutstanding; }
 
-std::unique_lock<std::mutex> CNvrAsker::TakeTurn(int lane) {
+std::unique_lock<std::recursive_mutex> CNvrAsker::TakeTurn(int lane) {
     if (lane == kNoLane) return {};
-    return std::unique_lock<std::mutex>(LaneLock(lane));
+    return std::unique_lock<std::recursive_mutex>(LaneLock(lane));
 }
 
 void CNvrAsker::DeliverAnswers() {

@@ -38,8 +38,9 @@ public:
     // The lane's turn for a request made outside the askers (a save that waits on the window
     // thread): held while the request waits, it meets no question of that lane, which would
     // have the NVR's dispatcher refuse it. Waits for the question running, if any; no lock
-    // for kNoLane.
-    static std::unique_lock<std::mutex> TakeTurn(int lane);
+    // for kNoLane. A thread that holds the lane (a question of it, or a turn taken already)
+    // takes it again at once.
+    static std::unique_lock<std::recursive_mutex> TakeTurn(int lane);
 
     struct TShared;
 

@@ -126,6 +126,21 @@ TEST_F(NvrAsker, TheLanesTurnWaitsForTheQuestionUnderWayAndHoldsTheNextBack) {
     }
     ASSERT_TRUE(PumpUntil([&] { return !asker.Busy(); }));
     EXPECT_TRUE(ran.load());
+
+    // A question whose request takes its own lane's turn (an NVR adapter's call inside a read)
+    // goes on, and so does a turn taken inside a turn.
+    std::atomic<bool> inner{false};
+    ASSERT_TRUE(asker.Ask([&inner]() -> CNvrAsker::Answer {
+        const auto turn = CNvrAsker::TakeTurn(kLane);
+        inner = turn.owns_lock();
+        return nullptr;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return !asker.Busy(); }));
+    EXPECT_TRUE(inner.load());
+    {
+        const auto outer = CNvrAsker::TakeTurn(kLane);
+        EXPECT_TRUE(CNvrAsker::TakeTurn(kLane).owns_lock());
+    }
 }
 
 }  // namespace
