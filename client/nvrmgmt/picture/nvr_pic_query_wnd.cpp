@@ -528,6 +528,12 @@ LRESULT CNVRPicSnapShotQueryWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, L
 }
 
 void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {
+    // A transfer's last report is posted once it has ended. One that comes while the transfer
+    // under way still runs was posted by a transfer stopped since (a preview the download
+    // stopped before its report was handled): it is not the download's step.
+    const bool last = kind == FTP_MSG_FAILED || (kind == FTP_MSG_PROGRESS && value == FTP_PROGRESS_DONE);
+    const TFtpTaskInfo& current = m_dwPreviewId != 0 ? m_tPreviewTask : m_tBatchTask;
+    if (last && current.hTask.load() != nullptr) return;
     StopFtpDownload(&m_tPreviewTask);
     ShowPreviewWait(false);
     if (kind == FTP_MSG_FAILED) {
