@@ -196,6 +196,21 @@ def changed(a, b, rect):
     return diff / max(n, 1)
 
 
+def drawn_still(screen, title):
+    """The window titled `title` shows its contents and no longer changes from one shot to the
+    next (its pages laid out and read)."""
+    rect = next((r for t, r in screen.windows().items() if title in t), None)
+    if rect is None:
+        return True  # it went of itself
+    x, y, w, h = rect
+    x, y = max(x, 0), max(y, 0)
+    w, h = min(w, W - x), min(h, H - y)
+    if w <= 0 or h <= 0:
+        return True
+    first, second = screen.shot(), screen.shot()
+    return colours(second, (x, y, w, h)) >= 8 and changed(first, second, (x, y, w, h)) == 0.0
+
+
 def playing_panes(screen):
     """The panes that show moving video: many colours, changing from one shot to the next
     (a pane that keeps a still picture does not play)."""
@@ -435,9 +450,12 @@ class World:
         for k in range(len(self.sims)):
             nvr_row = TREE_NVR_Y + k * (CAMERAS_PER_NVR + 1) * TREE_ROW_H
             rows += [nvr_row + TREE_ROW_H * (c + 1) for c in range(CAMERAS_PER_NVR)]
+        # One camera plays before the next is asked for, as an operator goes (a camera that
+        # does not come within the bound is left to the count of all sixteen below).
         for y in rows:
+            before = len(playing_panes(screen))
             screen.click(TREE_X, y, count=2)
-            time.sleep(0.7)  # one camera opens before the next is asked for, as an operator goes
+            wait_until(lambda: len(playing_panes(screen)) > before, 15, 0.2)
         if not wait_until(lambda: len(playing_panes(screen)) == 16, 90, 1):
             self.say(f"only panes {sorted(playing_panes(screen))} play after the cameras were opened")
             screen.keep(os.path.join(out, "start.png"))
@@ -504,7 +522,7 @@ class Driver:
         place = screen.window(title)
         if place is None:
             return True, True  # it went of itself
-        time.sleep(1)
+        wait_until(lambda: drawn_still(screen, title), 20, 0.2)
         dx, dy = ALARM_CLOSE if action == "alarm manager" else SYSMGR_CLOSE
         closed = False
         for _ in range(3):  # a click the window took while it was still being built is repeated
