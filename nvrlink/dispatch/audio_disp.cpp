@@ -6,44 +6,9 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/disp_table_ops.h"
 
-std::span<const TDispOpDef> CAudioDisp::Ops() {
-    static const TDispOpDef ops[] = {
-        {kOpSetAudioConfig20,
-         DISP_OP_TRACKED,
-         NC_NVR20_SET_AUDIOCONFIG_REQ,
-         {NVR20_NC_SET_AUDIOCONFIG_ACK, NVR20_NC_SET_AUDIOCONFIG_NACK}},
-        {kOpDecVolumeCtrl20,
-         DISP_OP_TRACKED,
-         NC_NVR20_DECVOLUME_CTRL_REQ,
-         {NVR20_NC_DECVOLUME_CTRL_ACK, NVR20_NC_DECVOLUME_CTRL_NACK}},
-        {kOpEncVolumeCtrl20,
-         DISP_OP_TRACKED,
-         NC_NVR20_ENCVOLUME_CTRL_REQ,
-         {NVR20_NC_ENCVOLUME_CTRL_ACK, NVR20_NC_ENCVOLUME_CTRL_NACK}},
-        {kOpGetAudioConfig20,
-         DISP_OP_TRACKED,
-         NC_NVR20_GET_AUDIOCONFIG_REQ,
-         {NVR20_NC_GET_AUDIOCONFIG_ACK, NVR20_NC_GET_AUDIOCONFIG_NACK}},
-        {kOpDecVolumeCtrl20Ex,
-         DISP_OP_TRACKED,
-         NC_NVR20_DECVOLUME_CTRL_REQ,
-         {NVR20_NC_DECVOLUME_CTRL_ACK, NVR20_NC_DECVOLUME_CTRL_NACK}},
-        {kOpEncVolumeCtrl20Ex,
-         DISP_OP_TRACKED,
-         NC_NVR20_ENCVOLUME_CTRL_REQ,
-         {NVR20_NC_ENCVOLUME_CTRL_ACK, NVR20_NC_ENCVOLUME_CTRL_NACK}},
-        {kOpStartSendAudioToDvs,
-         DISP_OP_TRACKED,
-         NC_NVR_START_SENDAUDIOTODVS_REQ,
-         {NVR_NC_START_SENDAUDIOTODVS_ACK, NVR_NC_START_SENDAUDIOTODVS_NACK}},
-        {kOpStopSendAudioToDvs,
-         DISP_OP_TRACKED,
-         NC_NVR_STOP_SENDAUDIOTODVS_REQ,
-         {NVR_NC_STOP_SENDAUDIOTODVS_ACK, NVR_NC_STOP_SENDAUDIOTODVS_NACK}},
-    };
-    return ops;
-}
+std::span<const TDispOpDef> CAudioDisp::Ops() { return NcDispTableOps(kIfAudioDisp); }
 
 std::span<const CAudioDisp::Row> CAudioDisp::Events() {
     const uint16_t wmState = WM_NCLIB_AUDIO_SET_STATECONFIG_REQ;

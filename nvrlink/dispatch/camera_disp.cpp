@@ -5,40 +5,9 @@
 
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/disp_table_ops.h"
 
-std::span<const TDispOpDef> CCameraDisp::Ops() {
-    static const TDispOpDef ops[] = {
-        {kOpDvsSelectCamera,
-         DISP_OP_TRACKED,
-         NC_NVR_DVS_SELECT_CAMERA_REQ,
-         {NVR_NC_DVS_SELECT_CAMERA_ACK, NVR_NC_DVS_SELECT_CAMERA_NACK}},
-        {kOpGetCameraCap,
-         DISP_OP_TRACKED,
-         NC_NVR_GET_CAMERACAP_REQ,
-         {NVR_NC_GET_CAMERACAP_ACK, NVR_NC_GET_CAMERACAP_NACK}},
-        {kOpCamCtrl, DISP_OP_POSTS, NC_NVR_CAMCTRL_CMD, {0, 0}},
-        // The operation table names this operation after its reply.
-        {kOpGetCamParamAck,
-         DISP_OP_TRACKED,
-         NC_NVR_GET_CAMPARAM_REQ,
-         {NC_NVR_GET_CAMPARAM_ACK, NC_NVR_GET_CAMPARAM_NACK}},
-        {kOpLockCamera, DISP_OP_TRACKED, NC_NVR_LOCK_CAMERA_REQ, {NVR_NC_LOCK_CAMERA_ACK, NVR_NC_LOCK_CAMERA_NACK}},
-        {kOpUnlockCamera,
-         DISP_OP_TRACKED,
-         NC_NVR_UNLOCK_CAMERA_REQ,
-         {NVR_NC_UNLOCK_CAMERA_ACK, NVR_NC_UNLOCK_CAMERA_NACK}},
-        {kOpSavePtzDefCmd,
-         DISP_OP_WAITS,
-         NC_NVR_PTZ_DEFCMD_SAVE,
-         {NVR_NC_PTZ_DEFCMD_SAVE_ACK, NVR_NC_PTZ_DEFCMD_SAVE_NACK}},
-        {kOpLoadPtzDefCmd,
-         DISP_OP_WAITS,
-         NC_NVR_PTZ_DEFCMD_LOAD,
-         {NVR_NC_PTZ_DEFCMD_LOAD_ACK, NVR_NC_PTZ_DEFCMD_LOAD_NACK}},
-        {kOpDvsSendSerialData, DISP_OP_POSTS, NC_NVR_DVS_SEND_SERIALDATA_CMD, {0, 0}},
-    };
-    return ops;
-}
+std::span<const TDispOpDef> CCameraDisp::Ops() { return NcDispTableOps(kIfCameraDisp); }
 
 std::span<const CCameraDisp::Row> CCameraDisp::Events() {
     static const Row rows[] = {

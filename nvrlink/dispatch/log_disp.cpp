@@ -5,14 +5,9 @@
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/disp_table_ops.h"
 
-std::span<const TDispOpDef> CLogDisp::Ops() {
-    static const TDispOpDef ops[] = {
-        {kOpQueryLog, DISP_OP_TRACKED, NC_NVR_QUERY_LOG_REQ, {NVR_NC_QUERY_LOG_ACK, NVR_NC_QUERY_LOG_NACK}},
-        {kOpDelLog, DISP_OP_TRACKED, NC_NVR_DEL_LOG_REQ, {NVR_NC_DEL_LOG_ACK, NVR_NC_DEL_LOG_NACK}},
-    };
-    return ops;
-}
+std::span<const TDispOpDef> CLogDisp::Ops() { return NcDispTableOps(kIfLogDisp); }
 
 std::span<const CLogDisp::Row> CLogDisp::Events() {
     static const Row rows[] = {

@@ -378,22 +378,14 @@ private:
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
-    // Tables of the domains kept in their own files, joined by Ops() and Events().
-    static std::span<const TDispOpDef> StorageOps();
+    // Event tables of the domains kept in their own files, joined by Events().
     static std::span<const Row> StorageEvents();
-    static std::span<const TDispOpDef> SystemOps();
     static std::span<const Row> SystemEvents();
-    static std::span<const TDispOpDef> StatusOps();
     static std::span<const Row> StatusEvents();
-    static std::span<const TDispOpDef> IscsiOps();
     static std::span<const Row> IscsiEvents();
-    static std::span<const TDispOpDef> OutputOps();
     static std::span<const Row> OutputEvents();
-    static std::span<const TDispOpDef> DecoderOps();
     static std::span<const Row> DecoderEvents();
-    static std::span<const TDispOpDef> ChannelOps();
     static std::span<const Row> ChannelEvents();
-    static std::span<const TDispOpDef> BaseOps();
     static std::span<const Row> BaseEvents();
     // 0 for the 16-output decoder family, 1 for the 64-output one, -1 for other NVRs.
     int DecoderFamily() const;

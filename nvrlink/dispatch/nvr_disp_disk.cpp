@@ -200,40 +200,6 @@ void CNVRDisp::DiskOpReply(const Row& row, const TDispMsg& msg, const std::vecto
 
 // ---- disk and partition records, space policies, the lite model's backup query ----
 
-std::span<const TDispOpDef> CNVRDisp::StorageOps() {
-    static const TDispOpDef ops[] = {
-        {kOpRaidDelPtPrepare,
-         DISP_OP_TRACKED,
-         NC_NVR_RAID_DELPT_PREPARE_REQ,
-         {NVR_NC_RAID_DELPT_PREPARE_ACK, NVR_NC_RAID_DELPT_PREPARE_NACK}},
-        {kOpGetPtCapacity,
-         DISP_OP_TRACKED,
-         NC_NVR_GET_PTCAPACITY_REQ,
-         {NVR_NC_GET_PTCAPACITY_ACK, NVR_NC_GET_PTCAPACITY_NACK}},
-        {kOpSetSpacepolicy,
-         DISP_OP_TRACKED,
-         NC_NVR_SET_SPACEPOLICY_REQ,
-         {NVR_NC_SET_SPACEPOLICY_ACK, NVR_NC_SET_SPACEPOLICY_NACK}},
-        {kOpModifyDiskInfo,
-         DISP_OP_TRACKED,
-         NC_NVR_MODIFY_DISKINFO_REQ,
-         {NVR_NC_MODIFY_DISKINFO_ACK, NVR_NC_MODIFY_DISKINFO_NACK}},
-        {kOpModifyPartition,
-         DISP_OP_TRACKED,
-         NC_NVR_MODIFY_PARTITION_REQ,
-         {NVR_NC_MODIFY_PARTITION_ACK, NVR_NC_MODIFY_PARTITION_NACK}},
-        {kOpModifyDiskSpacepolicy,
-         DISP_OP_TRACKED,
-         NC_NVR_MODIFY_DISKSPACEPOLICY_REQ,
-         {NVR_NC_MODIFY_DISKSPACEPOLICY_ACK, NVR_NC_MODIFY_DISKSPACEPOLICY_NACK}},
-        {kOpQueryLiteBakup,
-         DISP_OP_WAITS,
-         NC_NVR_LITE_QUERY_BAKUP_REQ,
-         {NVR_NC_LITE_QUERY_BAKUP_ACK, NVR_NC_LITE_QUERY_BAKUP_NACK}},
-    };
-    return ops;
-}
-
 std::span<const CNVRDisp::Row> CNVRDisp::StorageEvents() {
     static const Row rows[] = {
         {NVR_NC_RAID_DELPT_PREPARE_ACK, DISP_EV_ACK, WM_NCLIB_DEL_DLV, &CNVRDisp::OnDelPtPrepare},

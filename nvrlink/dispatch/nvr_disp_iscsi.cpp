@@ -71,56 +71,6 @@ void CNVRDisp::OnTargetList(const Row& row, const TDispMsg& msg) {
         m_cCore.SendList(row.wWm, NCLIB_OK, msg, 0, kTarget, 4 + kMaxListEntries * kTarget);
 }
 
-std::span<const TDispOpDef> CNVRDisp::IscsiOps() {
-    static const TDispOpDef ops[] = {
-        {kOpGetInitiatorName,
-         DISP_OP_WAITS,
-         NC_NVR30_GET_INITIATORNAME_REQ,
-         {NVR30_NC_GET_INITIATORNAME_ACK, NVR30_NC_GET_INITIATORNAME_NACK}},
-        {kOpModifyInitiatorName,
-         DISP_OP_WAITS,
-         NC_NVR30_SET_INITIATORNAME_REQ,
-         {NVR30_NC_SET_INITIATORNAME_ACK, NVR30_NC_SET_INITIATORNAME_NACK}},
-        {kOpGetPortalTable30,
-         DISP_OP_TRACKED,
-         NC_NVR30_GET_PORTALTABLE_REQ,
-         {NVR30_NC_GET_PORTALTABLE_ACK, NVR30_NC_GET_PORTALTABLE_NACK}},
-        {kOpRefreshPortalTable30,
-         DISP_OP_TRACKED,
-         NC_NVR30_REFRESH_PORTALTABLE_REQ,
-         {NVR30_NC_REFRESH_PORTALTABLE_ACK, NVR30_NC_REFRESH_PORTALTABLE_NACK}},
-        {kOpAddTargetPortal,
-         DISP_OP_WAITS,
-         NC_NVR30_ADD_TARGETPORTAL_REQ,
-         {NVR30_NC_ADD_TARGETPORTAL_ACK, NVR30_NC_ADD_TARGETPORTAL_NACK}},
-        {kOpDeleteTargetPortal,
-         DISP_OP_WAITS,
-         NC_NVR30_DEL_TARGETPORTAL_REQ,
-         {NVR30_NC_DEL_TARGETPORTAL_ACK, NVR30_NC_DEL_TARGETPORTAL_NACK}},
-        {kOpGetTargetsTable30,
-         DISP_OP_TRACKED,
-         NC_NVR30_GET_TARGETSTABLE_REQ,
-         {NVR30_NC_GET_TARGETSTABLE_ACK, NVR30_NC_GET_TARGETSTABLE_NACK}},
-        {kOpRefreshTargetsTable30,
-         DISP_OP_TRACKED,
-         NC_NVR30_REFRESH_TARGETSTABLE_REQ,
-         {NVR30_NC_REFRESH_TARGETSTABLE_ACK, NVR30_NC_REFRESH_TARGETSTABLE_NACK}},
-        {kOpGetTargetsDetail,
-         DISP_OP_WAITS,
-         NC_NVR30_GET_TARGETSDETAIL_REQ,
-         {NVR30_NC_GET_TARGETSDETAIL_ACK, NVR30_NC_GET_TARGETSDETAIL_NACK}},
-        {kOpTargetLogon,
-         DISP_OP_WAITS,
-         NC_NVR30_TARGETS_LOGON_REQ,
-         {NVR30_NC_TARGETS_LOGON_ACK, NVR30_NC_TARGETS_LOGON_NACK}},
-        {kOpTargetLogout,
-         DISP_OP_WAITS,
-         NC_NVR30_TARGETS_LOGOUT_REQ,
-         {NVR30_NC_TARGETS_LOGOUT_ACK, NVR30_NC_TARGETS_LOGOUT_NACK}},
-    };
-    return ops;
-}
-
 std::span<const CNVRDisp::Row> CNVRDisp::IscsiEvents() {
     static const Row rows[] = {
         {NVR30_NC_GET_INITIATORNAME_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnExact},

@@ -24,28 +24,6 @@ constexpr uint32_t kQ7xBlock = NCLIB_DECOUT_REC_LEN, kQ8xRec = 1, kQ8xBlock = kQ
 
 }  // namespace
 
-std::span<const TDispOpDef> CNVRDisp::OutputOps() {
-    static const TDispOpDef ops[] = {
-        {kOpSetFullScreen30, DISP_OP_POSTS, NC_NVR30_SET_FULLSCREEN_REQ, {0, 0}},
-        {kOpSetSecshow30,
-         DISP_OP_TRACKED,
-         NC_NVR30_SET_SECSHOW_REQ,
-         {NVR30_NC_SET_SECSHOW_ACK, NVR30_NC_SET_SECSHOW_NACK}},
-        {kOpGetOutputModeInfo30, DISP_OP_POSTS, NC_NVR30_GET_OUTPUTMODE_INFO_REQ, {0, 0}},
-        {kOpGetDisplayParamter,
-         DISP_OP_TRACKED,
-         NC_NVR_GET_DISPLAY_PARAMTER_REQ,
-         {NVR_NC_GET_DISPLAY_PARAMTER_ACK, NVR_NC_GET_DISPLAY_PARAMTER_NACK}},
-        {kOpSetDisplayParamter,
-         DISP_OP_WAITS,
-         NC_NVR_SET_DISPLAY_PARAMTER_REQ,
-         {NVR_NC_SET_DISPLAY_PARAMTER_ACK, NVR_NC_SET_DISPLAY_PARAMTER_NACK}},
-        {kOpQ7XfGetOutputModeInfo, DISP_OP_POSTS, NC_Q7XF_GET_OUTPUTMODE_INFO_REQ, {0, 0}},
-        {kOpQ8XfGetOutputModeInfo, DISP_OP_POSTS, NC_Q8XF_GET_OUTPUTMODE_INFO_REQ, {0, 0}},
-    };
-    return ops;
-}
-
 std::span<const CNVRDisp::Row> CNVRDisp::OutputEvents() {
     static const Row rows[] = {
         {NVR30_NC_SET_FULLSCREEN_ACK, DISP_EV_ACK, WM_NCLIB_VIEW_SET_FULLSCREEN_30, &CNVRDisp::OnFullScreen},

@@ -29,53 +29,6 @@ std::vector<uint8_t> ListBody(const uint32_t* list, uint32_t count) {
 
 }  // namespace
 
-std::span<const TDispOpDef> CNVRDisp::SystemOps() {
-    static const TDispOpDef ops[] = {
-        {kOpCtrlPrimalSetting,
-         DISP_OP_TRACKED,
-         NC_NVR_CTRL_PRIMALSETTING_REQ,
-         {NVR_NC_CTRL_PRIMALSETTING_ACK, NVR_NC_CTRL_PRIMALSETTING_NACK}},
-        {kOpShutdown, DISP_OP_TRACKED, NC_NVR_SHUTDOWN_REQ, {NVR_NC_SHUTDOWN_ACK, NVR_NC_SHUTDOWN_NACK}},
-        {kOpScrambleUserPwd, DISP_OP_NONE, 0, {0, 0}},
-        {kOpLoadFinish, DISP_OP_POSTS, NC_NVR_LOAD_FINISH_NTY, {0, 0}},
-        {kOpRecoverFactorySet,
-         DISP_OP_TRACKED,
-         NC_NVR_RECOVER_FACTORY_SET_REQ,
-         {NVR_NC_RECOVER_FACTORY_SET_ACK, NVR_NC_RECOVER_FACTORY_SET_NACK}},
-        {kOpRestoreMainDb,
-         DISP_OP_TRACKED,
-         NC_NVR_RESTORE_MAIN_DB_REQ,
-         {NVR_NC_RESTORE_MAIN_DB_ACK, NVR_NC_RESTORE_MAIN_DB_NACK}},
-        {kOpFindUppkg, DISP_OP_TRACKED, NC_NVR_FIND_UPPKG_REQ, {NVR_NC_FIND_UPPKG_ACK, NVR_NC_FIND_UPPKG_NACK}},
-        {kOpGetVersion, DISP_OP_TRACKED, NC_NVR_GET_VERSION_REQ, {NVR_NC_GET_VERSION_ACK, NVR_NC_GET_VERSION_NACK}},
-        {kOpSysUpgRate, DISP_OP_POSTS, NC_NVR_SYS_UPGRATE_REQ, {0, 0}},
-        {kOpCancelUp20, DISP_OP_POSTS, NC_NVR20_CANCEL_UP_NTY, {0, 0}},
-        {kOpReboot, DISP_OP_POSTS, NC_NVR_REBOOT_CMD, {0, 0}},
-        {kOpSleep, DISP_OP_POSTS, NC_NVR_SLEEP_REQ, {0, 0}},
-        {kOpWakeUp, DISP_OP_POSTS, NC_NVR_WAKEUP_REQ, {0, 0}},
-        {kOpDvsUpdateFinsih20, DISP_OP_POSTS, NC_NVR20_DVS_UPDATE_FINSIH_NTY, {0, 0}},
-        {kOpBeginUploadPkg, DISP_OP_POSTS, NC_NVR_BEGIN_UPLOAD_PKG_REQ, {0, 0}},
-        {kOpBeginUploadPkgEx,
-         DISP_OP_TRACKED,
-         NC_NVR_BEGIN_UPLOAD_PKG_REQ,
-         {NVR_NC_BEGIN_UPLOAD_PKG_ACK, NVR_NC_BEGIN_UPLOAD_PKG_NACK}},
-        {kOpBeginUploadPkgEx2,
-         DISP_OP_TRACKED,
-         NC_NVR_BEGIN_UPLOAD_PKG_REQ,
-         {NVR_NC_BEGIN_UPLOAD_PKG_ACK, NVR_NC_BEGIN_UPLOAD_PKG_NACK}},
-        {kOpUploadProgress, DISP_OP_POSTS, NC_NVR_UPLOAD_PROGRESS_NTY, {0, 0}},
-        {kOpDownPkg, DISP_OP_POSTS, NC_NVR_DOWNPKG_REQ, {0, 0}},
-        {kOpDownloadDb, DISP_OP_TRACKED, NC_NVR_DOWNLOAD_DB_REQ, {NVR_NC_DOWNLOAD_DB_ACK, NVR_NC_DOWNLOAD_DB_NACK}},
-        {kOpDelAllBakDb, DISP_OP_POSTS, NC_NVR_DEL_ALL_BAKDB_CMD, {0, 0}},
-        {kOpUploadDb, DISP_OP_TRACKED, NC_NVR_UPLOAD_DB_REQ, {NVR_NC_UPLOAD_DB_ACK, NVR_NC_UPLOAD_DB_NACK}},
-        {kOpGetPtmountDbPath,
-         DISP_OP_TRACKED,
-         NC_NVR_GET_PTMOUNT_DBPATH_REQ,
-         {NVR_NC_GET_PTMOUNT_DBPATH_ACK, NVR_NC_GET_PTMOUNT_DBPATH_NACK}},
-    };
-    return ops;
-}
-
 std::span<const CNVRDisp::Row> CNVRDisp::SystemEvents() {
     static const Row rows[] = {
         {NVR_NC_CTRL_PRIMALSETTING_ACK, DISP_EV_ACK, WM_NCLIB_REC_NVR_SET_RES, nullptr},

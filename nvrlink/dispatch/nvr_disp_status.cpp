@@ -18,60 +18,6 @@ constexpr uint32_t kTrackFound = 1;
 
 }  // namespace
 
-std::span<const TDispOpDef> CNVRDisp::StatusOps() {
-    static const TDispOpDef ops[] = {
-        {kOpIntelligentTrackingQuery,
-         DISP_OP_TRACKED,
-         NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ,
-         {NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK}},
-        {kOpIntelligentTrackingMonitor,
-         DISP_OP_TRACKED,
-         NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ,
-         {NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK, NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK}},
-        {kOpIntelligentTrackingQueryImageDuery,
-         DISP_OP_WAITS,
-         NC_NVR_SINGLE_JPEG_QUERY_REQ,
-         {NVR_NC_SINGLE_JPEG_QUERY_ACK, NVR_NC_SINGLE_JPEG_QUERY_NACK}},
-        {kOpSubscribeFlowCount,
-         DISP_OP_TRACKED,
-         NC_NVR_SUBSCRIBE_FLOW_COUNT_REQ,
-         {NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK, NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK}},
-        {kOpCancelFlowCount,
-         DISP_OP_TRACKED,
-         NC_NVR_CANCEL_FLOW_COUNT_REQ,
-         {NVR_NC_CANCEL_FLOW_COUNT_ACK, NVR_NC_CANCEL_FLOW_COUNT_NACK}},
-        {kOpGetGPSCapality,
-         DISP_OP_WAITS,
-         NC_NVR_GET_GPS_CAPABILITY_REQ,
-         {NVR_NC_GET_GPS_CAPABILITY_ACK, NVR_NC_GET_GPS_CAPABILITY_NACK}},
-        {kOpGetGPSParams, DISP_OP_WAITS, NC_NVR_GET_GPS_INFO_REQ, {NVR_NC_GET_GPS_INFO_ACK, NVR_NC_GET_GPS_INFO_NACK}},
-        {kOpGetNvrStatus, DISP_OP_WAITS, NC_NVR_GET_STATUS_REQ, {NVR_NC_GET_STATUS_ACK, NVR_NC_GET_STATUS_NACK}},
-        // The P2P status has no refusal the client hears of: only its ACK is awaited.
-        {kOpGetNvrQRCode, DISP_OP_WAITS, NC_NVR_GET_P2P_STATUS_REQ, {NVR_NC_GET_P2P_STATUS_ACK, 0}},
-        {kOpGetNvrQRCodeEx, DISP_OP_WAITS, NC_NVR_GET_P2P_STATUS_REQ, {NVR_NC_GET_P2P_STATUS_ACK, 0}},
-        {kOpGetNvrQRCodeBMP,
-         DISP_OP_WAITS,
-         NC_NVR_GET_P2P_QRENCODE_BMP_REQ,
-         {NVR_NC_GET_P2P_QRENCODE_BMP_ACK, NVR_NC_GET_P2P_QRENCODE_BMP_NACK}},
-        {kOpGetNvrQRCodeBMPEx,
-         DISP_OP_WAITS,
-         NC_NVR_GET_P2P_QRENCODE_BMP_REQ,
-         {NVR_NC_GET_P2P_QRENCODE_BMP_ACK, NVR_NC_GET_P2P_QRENCODE_BMP_NACK}},
-        {kOpGetHardwareVersion,
-         DISP_OP_WAITS,
-         NC_NVR_GET_HARDVER_REQ,
-         {NVR_NC_GET_HARDVER_ACK, NVR_NC_GET_HARDVER_NACK}},
-        {kOpPingDecet, DISP_OP_WAITS, NC_NVR_PING_DECET_REQ, {NVR_NC_PING_DECET_ACK, NVR_NC_PING_DECET_NACK}},
-        {kOpStopPingDecet,
-         DISP_OP_WAITS,
-         NC_NVR_STOPPING_DECET_REQ,
-         {NVR_NC_STOPPING_DECET_ACK, NVR_NC_STOPPING_DECET_NACK}},
-        {kOpPing, DISP_OP_POSTS, NC_NVR_PING_NTY, {0, 0}},
-        {kOpGetMonitorConnstat, DISP_OP_POSTS, NC_NVR_GET_MONITOR_CONNSTAT_REQ, {0, 0}},
-    };
-    return ops;
-}
-
 std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
     static const Row rows[] = {
         {NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, DISP_EV_ACK, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackQuery},

@@ -6,20 +6,12 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
-
+#include "nvrlink/dispatch/disp_table_ops.h"
 #include "nvrlink/dispatch/pu_disp_rows.h"
 
-// The operations and events of the three domains in one table each.
-std::span<const TDispOpDef> CPUDisp::Ops() {
-    static const std::vector<TDispOpDef> all = [] {
-        std::vector<TDispOpDef> v;
-        for (std::span<const TDispOpDef> part : {BaseOps(), ListOps(), ConfigOps()})
-            v.insert(v.end(), part.begin(), part.end());
-        return v;
-    }();
-    return all;
-}
+std::span<const TDispOpDef> CPUDisp::Ops() { return NcDispTableOps(kIfPUDisp); }
 
+// The events of the three domains in one table each.
 std::span<const CPUDisp::Row> CPUDisp::Events() {
     static const std::vector<Row> all = [] {
         std::vector<Row> v;
@@ -28,32 +20,6 @@ std::span<const CPUDisp::Row> CPUDisp::Events() {
         return v;
     }();
     return all;
-}
-
-std::span<const TDispOpDef> CPUDisp::BaseOps() {
-    static const TDispOpDef ops[] = {
-        PU_POSTS(kOpSetDvsIp, NC_NVR_SET_DVSIP_REQ),
-        PU_POSTS(kOpSetDvsIpEx, NC_NVR_SET_DVSIP_REQ),
-        PU_OP(kOpGetChhGroupList20, TRACKED, NC_NVR20_GET_CHHGROUPLIST_REQ, NVR20_NC_GET_CHHGROUPLIST_ACK,
-              NVR20_NC_GET_CHHGROUPLIST_NACK),
-        PU_OP(kOpDiscovDev, TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
-        PU_OP(kOpDiscovDevEx, TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
-        PU_POSTS(kOpSetRegisterIp, NC_NVR_SET_REGISTERIP_REQ),
-        PU_OP(kOpAddWorkingDevice, FLAG, NC_NVR_ADD_DEV_REQ, NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK),
-        PU_POSTS(kOpAddDev, NC_NVR_ADD_DEV_REQ),
-        PU_OP(kOpAddDevNoAuth, TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK,
-              NVR_NC_ADD_DEV_NOAUTH_NACK),
-        PU_OP(kOpAddVtcpDev30, TRACKED, NC_NVR30_ADD_VTCPDEV_REQ, NVR30_NC_ADD_VTCPDEV_ACK, NVR30_NC_ADD_VTCPDEV_NACK),
-        PU_OP(kOpAutoAddDev, TRACKED, NC_NVR_AUTO_ADD_DEV_REQ, NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK),
-        PU_OP(kOpAddDevId, TRACKED, NC_NVR_ADD_DEV_ID_REQ, NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK),
-        PU_OP(kOpAddRtspDvs40, TRACKED, NC_NVR40_ADD_RTSPDVS_REQ, NVR40_NC_ADD_RTSPDVS_ACK, NVR40_NC_ADD_RTSPDVS_NACK),
-        PU_OP(kOpAddDevReqBatch, TRACKED, NC_NVR_ADD_DEV_REQ_BATCH, NVR_NC_ADD_DEV_BATCH_ACK,
-              NVR_NC_ADD_DEV_BATCH_NACK),
-        PU_OP(kOpAllDvsRefreshStatus, TRACKED, NC_NVR_ALLDVS_REFRESH_STATUS_CMD, NVR_NC_ALLDVS_REFRESH_STATUS_ACK,
-              NVR_NC_ALLDVS_REFRESH_STATUS_NACK),
-        PU_OP(kOpGetDevInfo, TRACKED, NC_NVR_GET_DEVINFO_REQ, NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK),
-    };
-    return ops;
 }
 
 std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {

@@ -102,12 +102,9 @@ public:
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
-    // The tables of the device-list and configuration domains, joined by Ops() and Events().
-    static std::span<const TDispOpDef> BaseOps();
+    // The event tables of the device-list and configuration domains, joined by Events().
     static std::span<const Row> BaseEvents();
-    static std::span<const TDispOpDef> ListOps();
     static std::span<const Row> ListEvents();
-    static std::span<const TDispOpDef> ConfigOps();
     static std::span<const Row> ConfigEvents();
 
     // The search in progress (reset by each search, filled by the result handlers).

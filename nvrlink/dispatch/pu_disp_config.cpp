@@ -56,33 +56,6 @@ void WidenItem11(const uint8_t old[15], uint8_t out[20]) {
 
 }  // namespace
 
-std::span<const TDispOpDef> CPUDisp::ConfigOps() {
-    static const TDispOpDef ops[] = {
-        PU_OP(kOpGetDvsConfiguration, WAITS, NC_NVR_DVS_GET_CONFIG_REQ, NVR_NC_DVS_GET_CONFIG_ACK,
-              NVR_NC_DVS_GET_CONFIG_NACK),
-        PU_OP(kOpGetDvsWebConfiguration, WAITS, NC_NVR_DVS_IEOPEN_REQ, NVR_NC_DVS_IEOPEN_ACK, NVR_NC_DVS_IEOPEN_NACK),
-        PU_OP(kOpSetDvsConfiguration, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
-              NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_OP(kOpDvsSetConfig, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_OP(kOpDvsSetConfigEx, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
-              NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_POSTS(kOpDvsSaveConfig, NC_NVR_DVS_SAVE_CONFIG_CMD),
-        PU_POSTS(kOpDvsSaveConfigEx, NC_NVR_DVS_SAVE_CONFIG_CMD),
-        PU_POSTS(kOpDvsReboot, NC_NVR_DVS_REBOOT_CMD),
-        PU_POSTS(kOpDvsLoadDefaultSettings20, NC_NVR20_DVS_LOAD_DEFAULT_SETTINGS_CMD),
-        PU_POSTS(kOpDvsRebootEx, NC_NVR_DVS_REBOOT_CMD),
-        PU_POSTS(kOpDvsFormatDisk, NC_NVR_DVS_FORMAT_DISK_REQ),
-        PU_OP(kOpDvsGetAllBitRate, TRACKED, NC_NVR_DVS_GET_ALLBITRATE_REQ, NVR_NC_DVS_GET_ALLBITRATE_ACK,
-              NVR_NC_DVS_GET_ALLBITRATE_NACK),
-        PU_POSTS(kOpDvsSetBmpOsd, NC_NVR_DVS_SET_BMPOSD_REQ),
-        PU_POSTS(kOpDvsSetBmpOsdEx, NC_NVR_DVS_SET_BMPOSD_REQ),
-        PU_OP(kOpDvsUpdate30, TRACKED, NC_NVR30_DVS_UPDATE_REQ, NVR30_NC_DVS_UPDATE_ACK, NVR30_NC_DVS_UPDATE_NACK),
-        PU_POSTS(kOpDvsUpdateNty30, NC_NVR30_DVS_UPDATE_NTY),
-        PU_POSTS(kOpDvsUpdateNty30Ex, NC_NVR30_DVS_UPDATE_NTY),
-    };
-    return ops;
-}
-
 std::span<const CPUDisp::Row> CPUDisp::ConfigEvents() {
     static const Row rows[] = {
         {NVR_NC_DVS_GET_CONFIG_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGetDvsConfigRsp},

@@ -4,14 +4,6 @@
 
 #include "nvrlink/dispatch/disp_names.h"
 
-#define PU_OP(name, mode, req, ack, nack)        \
-    {                                            \
-        name, DISP_OP_##mode, req, { ack, nack } \
-    }
-#define PU_POSTS(name, req)                \
-    {                                      \
-        name, DISP_OP_POSTS, req, { 0, 0 } \
-    }
 #define PU_PAIR(ack, nack, wm, fn) \
     {ack, DISP_EV_ACK, wm, &CPUDisp::fn}, { nack, DISP_EV_NACK, wm, &CPUDisp::fn }
 

@@ -6,6 +6,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/disp_table_ops.h"
 
 namespace {
 
@@ -18,41 +19,11 @@ std::vector<T> Join(std::span<const T> a, std::span<const T> b) {
 
 }  // namespace
 
-std::span<const TDispOpDef> CTVDisp::Ops() {
-    static const std::vector<TDispOpDef> all = Join(BaseOps(), SchemeOps());
-    return all;
-}
+std::span<const TDispOpDef> CTVDisp::Ops() { return NcDispTableOps(kIfTVDisp); }
 
 std::span<const CTVDisp::Row> CTVDisp::Events() {
     static const std::vector<Row> all = Join(BaseEvents(), SchemeEvents());
     return all;
-}
-
-std::span<const TDispOpDef> CTVDisp::BaseOps() {
-    static const TDispOpDef ops[] = {
-        {kOpStartTwSwitch,
-         DISP_OP_TRACKED,
-         NC_NVR_START_TWSWITCH_REQ,
-         {NVR_NC_START_TWSWITCH_ACK, NVR_NC_START_TWSWITCH_NACK}},
-        {kOpStopTwSwitch,
-         DISP_OP_TRACKED,
-         NC_NVR_STOP_TWSWITCH_REQ,
-         {NVR_NC_STOP_TWSWITCH_ACK, NVR_NC_STOP_TWSWITCH_NACK}},
-        // The set is awaited until its last part.
-        {kOpGetTvWallStyleSet,
-         DISP_OP_WAITS,
-         NC_NVR_GET_TVWALLSTYLESET_REQ,
-         {NVR20_NC_GET_TVWALLSTYLESET4_ACK, NVR_NC_GET_TVWALLSTYLESET_NACK}},
-        {kOpGetTvWallStyleSet40,
-         DISP_OP_WAITS,
-         NC_NVR40_GET_TVWALLSTYLESET_REQ,
-         {NVR40_NC_GET_TVWALLSTYLESET16_ACK, NVR40_NC_GET_TVWALLSTYLESET_NACK}},
-        {kOpSaveTvWallStyle40,
-         DISP_OP_TRACKED,
-         NC_NVR40_SAVE_TVWALL_STYLE_REQ,
-         {NVR40_NC_SAVE_TVWALL_STYLE_ACK, NVR40_NC_SAVE_TVWALL_STYLE_NACK}},
-    };
-    return ops;
 }
 
 std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {

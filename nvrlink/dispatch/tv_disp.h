@@ -59,10 +59,8 @@ public:
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
-    // The tables of the style and plan domains, joined by Ops() and Events().
-    static std::span<const TDispOpDef> BaseOps();
+    // The event tables of the style and plan domains, joined by Events().
     static std::span<const Row> BaseEvents();
-    static std::span<const TDispOpDef> SchemeOps();
     static std::span<const Row> SchemeEvents();
 
 private:

@@ -28,49 +28,6 @@ constexpr uint32_t kPlanHead = 43, kPlanEntries = 299, kOldPlanEntries = 171;
 
 }  // namespace
 
-std::span<const TDispOpDef> CTVDisp::SchemeOps() {
-#define TV_OP(name, mode, req, ack, nack)        \
-    {                                            \
-        name, DISP_OP_##mode, req, { ack, nack } \
-    }
-    static const TDispOpDef ops[] = {
-        TV_OP(kOpGetTvWallStatus, WAITS, NC_NVR_GET_TVWALLSTATUS_REQ, NVR_NC_GET_TVWALLSTATUS_ACK,
-              NVR_NC_GET_TVWALLSTATUS_NACK),
-        TV_OP(kOpLoadTvWallScheme, WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
-              NVR_NC_LOAD_TVWALLSCHEME_NACK),
-        TV_OP(kOpLoadTvWallSchemeEx, WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
-              NVR_NC_LOAD_TVWALLSCHEME_NACK),
-        TV_OP(kOpStopTvWallScheme, WAITS, NC_NVR_STOP_TVWALLSCHEME_REQ, NVR_NC_STOP_TVWALLSCHEME_ACK,
-              NVR_NC_STOP_TVWALLSCHEME_NACK),
-        {kOpReserved1, DISP_OP_NONE, 0, {0, 0}},
-        TV_OP(kOpSaveTvWallStyle, WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
-              NVR_NC_SAVE_TVWALLSTYLE_NACK),
-        TV_OP(kOpSaveTvWallStyleEx, WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
-              NVR_NC_SAVE_TVWALLSTYLE_NACK),
-        TV_OP(kOpChangeTvWallChn, WAITS, NC_NVR_CHANGE_TVWALL_CHN_REQ, NVR_NC_CHANGE_TVWALL_CHN_ACK,
-              NVR_NC_CHANGE_TVWALL_CHN_NACK),
-        TV_OP(kOpGetTwChnCyclePlan, WAITS, NC_NVR_GET_TWCHNCYCLEPLAN_REQ, NVR_NC_GET_TWCHCYCLEPLAN_ACK,
-              NVR_NC_GET_TWCHCYCLEPLAN_NACK),
-        TV_OP(kOpCtrlTwChnCyclePlan, WAITS, NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK,
-              NVR_NC_CTRL_TWCHNCYCLEPLAN_NACK),
-        {kOpReserved2, DISP_OP_NONE, 0, {0, 0}},
-        TV_OP(kOpSaveTwChnCyclePlan, WAITS, NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK,
-              NVR_NC_SAVE_TWCHNCYCLEPLAN_NACK),
-        {kOpReserved3, DISP_OP_NONE, 0, {0, 0}},
-        {kOpReserved4, DISP_OP_NONE, 0, {0, 0}},
-        {kOpSetTvWallWndChn, DISP_OP_NONE, 0, {0, 0}},
-        TV_OP(kOpCtrlTwProjCyclePlan40, WAITS, NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK,
-              NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK),
-        TV_OP(kOpGetTwProjCyclePlan40, TRACKED, NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, NVR40_NC_GET_TWPROJCYCLEPLAN_ACK,
-              NVR40_NC_GET_TWPROJCYCLEPLAN_NACK),
-        TV_OP(kOpSaveTvWallProCyclePlan40, WAITS, NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK,
-              NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK),
-        {kOpGetTvWallState, DISP_OP_NONE, 0, {0, 0}},
-    };
-#undef TV_OP
-    return ops;
-}
-
 std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
 #define TV_PAIR(ack, nack, wm, fn) \
     {ack, DISP_EV_ACK, wm, &CTVDisp::fn}, { nack, DISP_EV_NACK, wm, &CTVDisp::fn }
