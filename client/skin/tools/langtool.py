@@ -14,7 +14,9 @@ Data (client/skin/lang/):
 pack: the skin folder's files go into the skin archive ("nc.zip") that the client reads.
 
 check: the numbers in use are those of the registry plus every StrNum='N' and
-GetLangString(N) and LangStr(N) in the scanned code and skins. Every table must hold exactly these numbers,
+GetLangString(N) and LangStr(N) in the scanned code and skins, and every LangStr(kName) by the
+number its constant stands for ("kName = N" in the file itself, else in a header the file
+includes; a name with no number there is reported). Every table must hold exactly these numbers,
 each text must be writable in its language's code page, and a text's printf conversions
 must be those of the English text, in the same order.
 """
@@ -45,6 +47,11 @@ USE_PATTERNS = [
     re.compile(r"GetLangString(?:In)?\s*\(\s*(?:[A-Za-z_][\w:]*\s*,\s*)?(\d+)\s*\)"),
     re.compile(r"\bLangStr\s*\(\s*(\d+)\s*\)"),
 ]
+# A text asked for by a named constant (kName, also Class::kName), and the definition that
+# gives the name its number: "constexpr int kA = 1, kB = 2;" or an enumerator "kA = 1,".
+NAMED_USE = re.compile(r"\bLangStr\s*\(\s*(?:[A-Za-z_]\w*::)*(k[A-Z]\w*)\s*\)")
+NAME_DEF = re.compile(r"\b(k[A-Z]\w*)\s*=\s*(\d+)\s*[,;}]")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SCAN_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".xml")
 CONVERSION = re.compile(r"%(?:%|[-+ #0']*(?:\*|\d+)?(?:\.(?:\*|\d+))?(hh|h|ll|l|L|z|j|t|I64|I32)?([diouxXeEfFgGaAcsSpn]))")
 
@@ -88,8 +95,51 @@ def read_rows(path, fields, errors):
     return rows
 
 
-def scan_uses(roots, skip):
+def read_text(path, cache):
+    if path not in cache:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            cache[path] = f.read()
+    return cache[path]
+
+
+def find_include(path, name):
+    """A quoted include of `path`: beside it, else under one of the folders above it."""
+    folder = os.path.dirname(os.path.abspath(path))
+    while True:
+        candidate = os.path.join(folder, name)
+        if os.path.isfile(candidate):
+            return candidate
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return None
+        folder = parent
+
+
+def name_numbers(text):
+    """{name: set of numbers} of the named constants a text defines."""
+    found = {}
+    for m in NAME_DEF.finditer(text):
+        found.setdefault(m.group(1), set()).add(int(m.group(2)))
+    return found
+
+
+def resolve_name(path, text, name, cache):
+    """The numbers of a named text id as `path` sees them: its own definition, else those of
+    the headers it includes."""
+    own = name_numbers(text).get(name)
+    if own:
+        return own
+    numbers = set()
+    for inc in INCLUDE.findall(text):
+        header = find_include(path, inc)
+        if header:
+            numbers |= name_numbers(read_text(header, cache)).get(name, set())
+    return numbers
+
+
+def scan_uses(roots, skip, errors):
     uses = {}
+    cache = {}
     for root in roots:
         for folder, dirs, files in os.walk(root):
             dirs[:] = sorted(d for d in dirs if os.path.join(folder, d) not in skip)
@@ -97,11 +147,17 @@ def scan_uses(roots, skip):
                 if not name.endswith(SCAN_SUFFIXES):
                     continue
                 path = os.path.join(folder, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
+                text = read_text(path, cache)
                 for pat in USE_PATTERNS:
                     for m in pat.finditer(text):
                         uses.setdefault(int(m.group(1)), path)
+                for name in dict.fromkeys(m.group(1) for m in NAMED_USE.finditer(text)):
+                    numbers = resolve_name(path, text, name, cache)
+                    if len(numbers) != 1:
+                        what = "no number" if not numbers else "more than one number"
+                        errors.append(f"{path}: LangStr({name}): {what} for {name}")
+                        continue
+                    uses.setdefault(numbers.pop(), path)
     return uses
 
 
@@ -139,7 +195,7 @@ def check(args):
     registry, tables, orders = load(args.lang, errors)
     used = dict.fromkeys(registry, "registry")
     skip = {os.path.normpath(s) for s in args.skip}
-    for n, path in scan_uses(args.scan, skip).items():
+    for n, path in scan_uses(args.scan, skip, errors).items():
         used.setdefault(n, path)
     english = tables.get("en", {})
     for number, stem, _, codec in languages_of(args.lang):

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The language check reads texts asked for by named constants: a name takes the number of
+# its file's own constant, else of a header the file includes, each file apart; a name with
+# no number, or with two, is reported, and a number no table holds is missing.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+tool="$here/../tools/langtool.py"
+src="$here/fixture/named/src"
+fail=0
+
+if out=$(python3 "$tool" check --lang "$here/fixture/named/lang" --scan "$src" 2>&1); then
+  echo "fixture with faults passed"; fail=1
+fi
+for want in \
+  "en.tsv: lacks 00103 (used in $src/dialog.cpp)" \
+  "$src/dialog.cpp: LangStr(kTextNowhere): no number for kTextNowhere" \
+  "$src/twice.cpp: LangStr(kTextTwice): more than one number for kTextTwice" \
+  "language tables: 3 problems"; do
+  if ! grep -qxF "$want" <<<"$out"; then echo "missing: $want"; fail=1; fi
+done
+[ $fail -eq 0 ] || { echo "--- output:"; echo "$out"; }
+exit $fail
