@@ -4,11 +4,9 @@
 #include <new>
 
 #include "media/codec/codec_log.h"
+#include "media/transport/payload_types.h"
 
 namespace {
-
-constexpr u8 kAudioTypes[] = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 103, 108, 109};
-constexpr u8 kVideoTypes[] = {31, 33, 34, 97, 101, 106, 111};
 
 enum : int { kChangeType = 0, kChangeSize = 1, kChangeAudio = 2 };
 
@@ -27,10 +25,11 @@ constexpr u32 kRtpLeast = 8;
 }  // namespace
 
 u16 CGenAsf::JdgAudio(u8 byType, BOOL32* pbAudio) {
-    for (u8 t : kAudioTypes)
-        if (t == byType) return *pbAudio = 1, 0;
-    for (u8 t : kVideoTypes)
-        if (t == byType) return *pbAudio = 0, 0;
+    switch (PayloadAsfKind(byType)) {
+        case PT_KIND_AUDIO: return *pbAudio = 1, 0;
+        case PT_KIND_VIDEO: return *pbAudio = 0, 0;
+        case PT_KIND_NONE: break;
+    }
     DecPrintf(0, "JdgAudio unsupport mediatype : %d\n", byType);
     return U2A_ERR_MEDIA_TYPE;
 }

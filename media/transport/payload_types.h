@@ -1,7 +1,8 @@
 // The media (payload) type numbers in one table: the codec's name, the kind consumers
 // classify it as, the RTP clock the sender uses, how the receive engine takes and assembles
-// its packets, and how the sender packetises its frames. The receiver, the sender, frame
-// assembly and the decoder look types up here instead of keeping number lists of their own.
+// its packets, how the sender packetises its frames, and how the stream-to-ASF converter and
+// the record backup writer take it. The receiver, the sender, frame assembly, the decoder
+// and those two look types up here instead of keeping number lists of their own.
 #pragma once
 
 #include "media/transport/medianet_types.h"
@@ -55,6 +56,14 @@ enum EPacketiser : u8 {
     PKT_H265,
 };
 
+// How the record backup writer turns a packet's payload into the frame's stream.
+enum EStreamUnwrap : u8 {
+    UNWRAP_DROP,  // adds nothing
+    UNWRAP_COPY,  // the payload as it is
+    UNWRAP_AAC,   // the payload without its 4-byte AU header, when it has one
+    UNWRAP_NAL,   // NAL units with start codes, fragmented units joined again
+};
+
 // The audio mode byte the receive engine gives a frame of the type.
 constexpr u8 AUDIO_MODE_REFUSED = 0xFF;   // not taken as audio
 constexpr u8 AUDIO_MODE_FROM_EXT = 0xFE;  // the sample-rate index the sender put in the extension
@@ -78,6 +87,11 @@ struct TPayloadType {
     EPacketiser send;
     u8 audioMode;  // AUDIO_MODE_* or the mode byte itself
     u16 flags;     // PT_*
+    // The kind the stream-to-ASF converter takes the type as (NONE: refused). It differs
+    // from `kind` for a few types: the converter takes the opaque audio 103 as audio and
+    // neither the G.726 family, audio 104, JPEG nor SVAC.
+    EPayloadKind asf;
+    EStreamUnwrap unwrap;
 };
 
 // The row of a type number, or null for a number the library does not know.
@@ -87,3 +101,5 @@ bool PayloadTypeHas(u8 number, u16 flag);
 EAssembler PayloadAssembler(u8 number);
 EPacketiser PayloadPacketiser(u8 number);
 ERcvPath PayloadRcvPath(u8 number);
+EPayloadKind PayloadAsfKind(u8 number);
+EStreamUnwrap PayloadUnwrap(u8 number);

@@ -61,3 +61,30 @@ TEST(PayloadTypes, ClocksAndPathsOfTheCommonTypes) {
     EXPECT_EQ(PayloadTypeFind(200), nullptr);
     EXPECT_EQ(PayloadRcvPath(127), RCV_NONE);
 }
+
+// The stream-to-ASF converter's kinds and the backup writer's unwrapping, as those two have
+// always taken the numbers, and where the converter's kind departs from `kind`.
+TEST(PayloadTypes, AsfKindsAndBackupUnwrapOfEveryNumber) {
+    const std::set<int> asfAudio = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 103, 108, 109};
+    const std::set<int> asfVideo = {31, 33, 34, 97, 101, 106, 111};
+    const std::set<int> copy = {0, 4, 5, 8, 9, 15, 18, 96, 97, 98, 99, 103, 112, 113, 114, 115};
+    const std::set<int> aac = {102, 108, 109}, nal = {106, 107, 111};
+    const std::set<int> psVideo = {97, 106, 107, 111};  // the video a program-stream backup sizes
+    for (int t = 0; t < 256; t++) {
+        const u8 n = static_cast<u8>(t);
+        const EPayloadKind asf = asfAudio.count(t) ? PT_KIND_AUDIO : asfVideo.count(t) ? PT_KIND_VIDEO : PT_KIND_NONE;
+        EXPECT_EQ(PayloadAsfKind(n), asf) << t;
+        const EStreamUnwrap unwrap = copy.count(t)  ? UNWRAP_COPY
+                                     : aac.count(t) ? UNWRAP_AAC
+                                     : nal.count(t) ? UNWRAP_NAL
+                                                    : UNWRAP_DROP;
+        EXPECT_EQ(PayloadUnwrap(n), unwrap) << t;
+        EXPECT_EQ(PayloadTypeHas(n, PT_PS_NEEDS_SIZE), psVideo.count(t) == 1) << t;
+    }
+    // The converter's departures from the consumers' classification, each on purpose.
+    std::set<int> differ;
+    for (int t = 0; t < 128; t++)
+        if (const TPayloadType* p = PayloadTypeFind(static_cast<u8>(t)); p && p->asf != p->kind) differ.insert(t);
+    EXPECT_EQ(differ, (std::set<int>{MEDIA_TYPE_JPEG, MEDIA_TYPE_AUDIO103, MEDIA_TYPE_AUDIO104, MEDIA_TYPE_SVAC,
+                                     MEDIA_TYPE_G726_16, MEDIA_TYPE_G726_24, MEDIA_TYPE_G726_32, MEDIA_TYPE_G726_40}));
+}

@@ -3,7 +3,7 @@
 #include "base/byte_order.h"
 #include "rps_print.h"
 #include "platform/osapi/osapi.h"
-#include "media/transport/medianet_types.h"
+#include "media/transport/payload_types.h"
 
 #include <atomic>
 
@@ -38,34 +38,16 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
     uint32_t m = dwEnd - dwOff;
     static const uint8_t s_abyStart[4] = {0, 0, 0, 1};
     auto append = [&out](const uint8_t* a, size_t k) { out.insert(out.end(), a, a + k); };
-    switch (byPt) {
-        case MEDIA_TYPE_PCMU:
-        case MEDIA_TYPE_G7231:
-        case MEDIA_TYPE_ADPCM:
-        case MEDIA_TYPE_PCMA:
-        case MEDIA_TYPE_G722:
-        case MEDIA_TYPE_G728:
-        case MEDIA_TYPE_G729:
-        case MEDIA_TYPE_PS:
-        case MEDIA_TYPE_MP4:
-        case MEDIA_TYPE_G7221C:
-        case MEDIA_TYPE_MP3:
-        case MEDIA_TYPE_AUDIO103:
-        case MEDIA_TYPE_G726_16:
-        case MEDIA_TYPE_G726_24:
-        case MEDIA_TYPE_G726_32:
-        case MEDIA_TYPE_G726_40: append(d, m); return RPD_OK;
-        case MEDIA_TYPE_AACLC:
-        case MEDIA_TYPE_AACLC_32K:
-        case MEDIA_TYPE_AACLC_48K:
+    switch (PayloadUnwrap(byPt)) {
+        case UNWRAP_DROP: return RPD_OK;
+        case UNWRAP_COPY: append(d, m); return RPD_OK;
+        case UNWRAP_AAC:
             if (m >= 4 && d[0] == 0 && d[1] == 0x10)
                 append(d + 4, m - 4);
             else
                 append(d, m);
             return RPD_OK;
-        case MEDIA_TYPE_H264:
-        case MEDIA_TYPE_SVAC:
-        case MEDIA_TYPE_H265: {
+        case UNWRAP_NAL: {
             const bool bFu = byPt == MEDIA_TYPE_H264   ? (d[0] & 0x1F) == 28
                              : byPt == MEDIA_TYPE_SVAC ? (d[0] & 0x3C) == 0x38
                                                        : (d[0] & 0x7E) == 0x62;
@@ -93,8 +75,8 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
             append(d + dwUnit, m - dwUnit);
             return RPD_OK;
         }
-        default: return RPD_OK;
     }
+    return RPD_OK;
 }
 
 namespace {
@@ -117,29 +99,29 @@ constexpr uint32_t FourCC(const char* s) {
     return uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
 }
 const TCodecRow g_atCodec[] = {
-    {97, FourCC("VXM4"), 0, 0, 0, 0, 0, 0},
-    {31, FourCC("VXH1"), 0, 0, 0, 0, 0, 0},
-    {34, FourCC("VXH3"), 0, 0, 0, 0, 0, 0},
-    {106, FourCC("VXH4"), 0, 0, 0, 0, 0, 0},
-    {33, FourCC("VXM2"), 0, 0, 0, 0, 0, 0},
-    {111, FourCC("VXH5"), 0, 0, 0, 0, 0, 0},
-    {107, FourCC("SVAC"), 0, 0, 0, 0, 0, 0},
-    {0, 0, 7, 1, 8000, 8000, 1, 8},
-    {8, 0, 6, 1, 8000, 8000, 1, 8},
-    {4, 0, 0x1014, 1, 8000, 800, 24, 0},
-    {5, 0, 0xA110, 1, 8000, 5000, 2, 16},
-    {9, 0, 0x65, 1, 16000, 8000, 2, 16},
-    {15, 0, 0x41, 1, 8000, 2000, 5, 0},
-    {18, 0, 0x44, 1, 8000, 1000, 10, 0},
-    {98, 0, 0x70, 1, 32000, 3000, 2, 16},
-    {99, 0, 0x55, 2, 32000, 12000, 1, 0},
-    {102, 0, 0xA106, 1, 16000, 48000, 2, 16},
-    {108, 0, 0xA106, 1, 32000, 72000, 2, 16},
-    {109, 0, 0xA106, 1, 48000, 128000, 2, 16},
-    {112, 0, 0x45, 1, 8000, 2000, 2, 16},
-    {113, 0, 0x45, 1, 8000, 3000, 2, 16},
-    {114, 0, 0x45, 1, 8000, 4000, 2, 16},
-    {115, 0, 0x45, 1, 8000, 5000, 2, 16},
+    {MEDIA_TYPE_MP4, FourCC("VXM4"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_H261, FourCC("VXH1"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_H263, FourCC("VXH3"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_H264, FourCC("VXH4"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_H262, FourCC("VXM2"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_H265, FourCC("VXH5"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_SVAC, FourCC("SVAC"), 0, 0, 0, 0, 0, 0},
+    {MEDIA_TYPE_PCMU, 0, 7, 1, 8000, 8000, 1, 8},
+    {MEDIA_TYPE_PCMA, 0, 6, 1, 8000, 8000, 1, 8},
+    {MEDIA_TYPE_G7231, 0, 0x1014, 1, 8000, 800, 24, 0},
+    {MEDIA_TYPE_ADPCM, 0, 0xA110, 1, 8000, 5000, 2, 16},
+    {MEDIA_TYPE_G722, 0, 0x65, 1, 16000, 8000, 2, 16},
+    {MEDIA_TYPE_G728, 0, 0x41, 1, 8000, 2000, 5, 0},
+    {MEDIA_TYPE_G729, 0, 0x44, 1, 8000, 1000, 10, 0},
+    {MEDIA_TYPE_G7221C, 0, 0x70, 1, 32000, 3000, 2, 16},
+    {MEDIA_TYPE_MP3, 0, 0x55, 2, 32000, 12000, 1, 0},
+    {MEDIA_TYPE_AACLC, 0, 0xA106, 1, 16000, 48000, 2, 16},
+    {MEDIA_TYPE_AACLC_32K, 0, 0xA106, 1, 32000, 72000, 2, 16},
+    {MEDIA_TYPE_AACLC_48K, 0, 0xA106, 1, 48000, 128000, 2, 16},
+    {MEDIA_TYPE_G726_16, 0, 0x45, 1, 8000, 2000, 2, 16},
+    {MEDIA_TYPE_G726_24, 0, 0x45, 1, 8000, 3000, 2, 16},
+    {MEDIA_TYPE_G726_32, 0, 0x45, 1, 8000, 4000, 2, 16},
+    {MEDIA_TYPE_G726_40, 0, 0x45, 1, 8000, 5000, 2, 16},
 };
 uint8_t g_abyExtra4[10] = {2, 0}, g_abyExtra18[10] = {3, 0};
 uint8_t g_abyExtra99[12] = {1, 0, 2, 0, 0, 0, 0xB0, 1, 1, 0, 0x71, 5};
@@ -176,15 +158,15 @@ uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_
         s.tAudio.dwAverageNumberOfBytesPerSecond = pRow->dwBytes;
         s.tAudio.wBlockAlignment = pRow->wAlign;
         s.tAudio.wBitsPerSample = pRow->wBits;
-        uint8_t* pExtra = byType == 4     ? g_abyExtra4
-                          : byType == 18  ? g_abyExtra18
-                          : byType == 99  ? g_abyExtra99
-                          : byType == 102 ? g_abyExtra102
-                                          : nullptr;
-        s.tAudio.wCodecSpecificDataSize = uint16_t(byType == 4 || byType == 18 ? 10
-                                                   : byType == 99              ? 12
-                                                   : byType == 102             ? 2
-                                                                               : 0);
+        uint8_t* pExtra = byType == MEDIA_TYPE_G7231   ? g_abyExtra4
+                          : byType == MEDIA_TYPE_G729  ? g_abyExtra18
+                          : byType == MEDIA_TYPE_MP3   ? g_abyExtra99
+                          : byType == MEDIA_TYPE_AACLC ? g_abyExtra102
+                                                       : nullptr;
+        s.tAudio.wCodecSpecificDataSize = uint16_t(byType == MEDIA_TYPE_G7231 || byType == MEDIA_TYPE_G729 ? 10
+                                                   : byType == MEDIA_TYPE_MP3                              ? 12
+                                                   : byType == MEDIA_TYPE_AACLC                            ? 2
+                                                                                                           : 0);
         s.tAudio.pbyCodecSpecificData = pExtra;
     }
     uint16_t wRet = File_AddStream(&s, b.hFile);
@@ -326,7 +308,7 @@ uint16_t SwitchFile(CBp2File& b) {
 }
 
 // ---- stored program streams ----
-bool PsVideoType(uint8_t byType) { return byType == 97 || byType == 106 || byType == 107 || byType == 111; }
+bool PsVideoType(uint8_t byType) { return PayloadTypeHas(byType, PT_PS_NEEDS_SIZE); }
 
 // One frame the program-stream reader split off: written with its own time line, each
 // sample's step measured from the previous video frame's time stamp (90 kHz).
