@@ -33,7 +33,7 @@ int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
         return NCLIB_FAIL;
     }
     std::vector<uint8_t> body(count * 4u);
-    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[i * 4], values[i]);
+    for (uint32_t i = 0; i < count; i++) StoreLe32(&body[i * 4], values[i]);
     return Request(kOpDelLog, body.data(), (uint32_t)body.size());
 }
 

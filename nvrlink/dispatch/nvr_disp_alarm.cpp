@@ -42,7 +42,7 @@ bool TypeFits(uint32_t type, bool schedule) {
 bool CNVRDisp::OldLayout() const { return m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion; }
 
 bool CNVRDisp::SvrAlarmTypeFits(const uint8_t* rec, bool schedule) {
-    if (TypeFits(NvrGetU32(rec), schedule)) return true;
+    if (TypeFits(LoadLe32(rec), schedule)) return true;
     NcLogError(schedule ? "SetSvrAlarm: 带时间表数据必须是ALARM_TYPE_INPUT或ALARM_TYPE_MD类型.\n"
                         : "SetSvrAlarm: 不带时间表数据必须是ALARM_TYPE_SHADE或ALARM_TYPE_VIDEOLOST类型.\n");
     return false;

@@ -133,8 +133,8 @@ void CNVRDisp::OnAlarmData20Nty(const Row& row, const TDispMsg& msg) {
             std::memcpy(&rec[4 + kListHead + count * kAlarmInfo], msg.pBody + tailAt, n);
         }
     }
-    NvrPutU32(&rec[0], count);
-    NvrPutU16(&rec[rec.size() - 2], msg.wValue);
+    StoreLe32(&rec[0], count);
+    StoreLe16(&rec[rec.size() - 2], msg.wValue);
     m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), (uint32_t)rec.size(), msg);
 }
 

@@ -137,8 +137,8 @@ void CNVRDisp::OnCutLineSet(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::ReduceVideoRate(const uint32_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
     uint8_t body[8];
-    NvrPutU32(body, rec[0]);
-    NvrPutU32(body + 4, rec[1]);
+    StoreLe32(body, rec[0]);
+    StoreLe32(body + 4, rec[1]);
     return Request(kOpReduceVideoRate, body, 8);
 }
 
@@ -183,11 +183,11 @@ int CNVRDisp::SetVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uin
     // Type, u16 length, the data and two zero bytes.
     std::vector<uint8_t> body(kVirtualHead + len + 2, 0);
     body[0] = type;
-    NvrPutU16(&body[1], len);
+    StoreLe16(&body[1], len);
     if (len) std::memcpy(&body[kVirtualHead], data, len);
     uint8_t rec[5] = {};
     const int rc = SyncVal(kOpSetVirtualChnCfg, body.data(), (uint32_t)body.size(), rec, sizeof(rec));
-    *out = NvrGetU32(rec);
+    *out = LoadLe32(rec);
     *outByte = rec[4];
     return rc;
 }
@@ -195,7 +195,7 @@ int CNVRDisp::SetVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uin
 void CNVRDisp::OnVirtualSet(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     uint8_t rec[5];
-    NvrPutU32(rec, msg.U32(0));
+    StoreLe32(rec, msg.U32(0));
     rec[4] = msg.Byte(4);
     m_cCore.SynDeliver(rec, sizeof(rec), NCLIB_OK);
 }
@@ -211,7 +211,7 @@ int CNVRDisp::GetVirtualChnCfg(uint8_t* kind, void* data, uint32_t size, uint16_
         *kind = 0;
         *len = 0;
     } else if (k <= 3) {
-        uint32_t n = NvrGetU16(&area[1]);
+        uint32_t n = LoadLe16(&area[1]);
         if (n > kVirtualArea - kVirtualHead) n = kVirtualArea - kVirtualHead;
         if (n > size) {
             NcLogError("GetVirtualChnCfg: %u data bytes for a buffer of %u\n", n, size);
@@ -258,7 +258,7 @@ int CNVRDisp::GetPuResList(void* buf, uint16_t* count) {
     m_dwStructSize2 = room;
     const int rc = SyncVal(kOpGetPuResList, body.data(), (uint32_t)body.size(), got.data(), (uint32_t)got.size());
     m_dwStructSize2 = 0;
-    const uint16_t n = rc == NCLIB_OK ? NvrGetU16(got.data()) : 0;
+    const uint16_t n = rc == NCLIB_OK ? LoadLe16(got.data()) : 0;
     *count = n;
     if (n) std::memcpy(buf, got.data() + 2, n * kResEntry);
     return rc;
@@ -266,7 +266,7 @@ int CNVRDisp::GetPuResList(void* buf, uint16_t* count) {
 
 void CNVRDisp::OnPuResList(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    const uint32_t n = msg.dwLen >= 2 ? NvrGetU16(msg.pBody) : 0;
+    const uint32_t n = msg.dwLen >= 2 ? LoadLe16(msg.pBody) : 0;
     if (n > m_dwStructSize2) {
         NcLogError("OnGetPuResList 中给的buf太小 原始buf%d  发送buf %d\n", (int)m_dwStructSize2.load(), (int)n);
         m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);

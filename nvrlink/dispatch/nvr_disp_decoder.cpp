@@ -103,7 +103,7 @@ int CNVRDisp::GetQ7XFMpuChnStatus(uint8_t* buf) {
 
 int CNVRDisp::SetQ7XFMpuStyle(uint32_t style) {
     uint8_t body[4];
-    NvrPutU32(body, style);
+    StoreLe32(body, style);
     return SyncVal(kOpSetQ7XFMpuStyle, body, 4, nullptr, 0);
 }
 
@@ -280,7 +280,7 @@ void CNVRDisp::OnAudioChnStatus(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     // u16 length, then the data; never more than the reply carries.
     const uint32_t avail = msg.dwLen >= 2 ? msg.dwLen - 2 : 0;
-    uint32_t n = avail ? NvrGetU16(msg.pBody) : 0;
+    uint32_t n = avail ? LoadLe16(msg.pBody) : 0;
     if (n > avail) n = avail;
     m_cCore.SynDeliver(n ? msg.pBody + 2 : nullptr, n, NCLIB_OK);
 }
@@ -308,7 +308,7 @@ int CNVRDisp::Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) {
     const int rc = SyncVal(kOpQ7XfGetVideoChnStatus, nullptr, 0, got.data(), (uint32_t)got.size());
     m_dwVideoChnForm = 0;
     if (rc != NCLIB_OK) return rc;
-    uint32_t n = NvrGetU32(got.data());
+    uint32_t n = LoadLe32(got.data());
     if (n > max) n = max;
     *count = n;
     if (n) std::memcpy(buf, got.data() + 4, n * kVideoEntry);
@@ -321,7 +321,7 @@ int CNVRDisp::Q7XfGetVideoChnCount(uint32_t* count) {
     m_dwVideoChnForm = 2;
     const int rc = SyncVal(kOpQ7XfGetVideoChnStatusEx, nullptr, 0, rec, 4);
     m_dwVideoChnForm = 0;
-    *count = rc == NCLIB_OK ? NvrGetU32(rec) : 0;
+    *count = rc == NCLIB_OK ? LoadLe32(rec) : 0;
     return rc;
 }
 
@@ -337,7 +337,7 @@ void CNVRDisp::OnVideoChnStatus(const Row& row, const TDispMsg& msg) {
     const uint32_t max = m_dwVideoChnForm == 1 ? kFamilyEntries[DecoderFamily() == 1 ? 1 : 0] : kFamilyEntries[0];
     if (n > max) n = max;
     std::vector<uint8_t> rec(4 + (m_dwVideoChnForm == 1 ? n * kVideoEntry : 0));
-    NvrPutU32(rec.data(), n);
+    StoreLe32(rec.data(), n);
     if (rec.size() > 4) std::memcpy(rec.data() + 4, msg.pBody, n * kVideoEntry);
     m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
 }
@@ -348,19 +348,19 @@ int CNVRDisp::SetQ7XFVirtualChnCfg(uint8_t type, const void* data, uint16_t len,
     if (!out || (!data && len)) return NCLIB_FAIL;
     std::vector<uint8_t> body(3u + len);
     body[0] = type;
-    NvrPutU16(&body[1], len);
+    StoreLe16(&body[1], len);
     if (len) std::memcpy(&body[3], data, len);
     *out = 0;
     uint8_t rec[4] = {};
     const int rc = SyncVal(kOpSetQ7XFVirtualChnCfg, body.data(), (uint32_t)body.size(), rec, 4);
-    *out = NvrGetU32(rec);
+    *out = LoadLe32(rec);
     return rc;
 }
 
 void CNVRDisp::OnQ7xVirtualSet(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     uint8_t rec[4];
-    NvrPutU32(rec, msg.U32(0));
+    StoreLe32(rec, msg.U32(0));
     m_cCore.SynDeliver(rec, 4, NCLIB_OK);
 }
 

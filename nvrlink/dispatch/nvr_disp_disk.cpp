@@ -22,8 +22,8 @@ constexpr uint32_t kLiteBackupQuery = 1072, kLiteBackupReply = 2;
 // The 4-byte disk operation result: code, then a second word.
 std::vector<uint8_t> DiskOpResult(uint16_t code, uint16_t second) {
     std::vector<uint8_t> r(4);
-    NvrPutU16(&r[0], code);
-    NvrPutU16(&r[2], second);
+    StoreLe16(&r[0], code);
+    StoreLe16(&r[2], second);
     return r;
 }
 
@@ -31,7 +31,7 @@ std::vector<uint8_t> DiskOpResult(uint16_t code, uint16_t second) {
 std::vector<uint8_t> WithValue(const TDispMsg& msg, uint32_t keep) {
     std::vector<uint8_t> r(keep + 2, 0);
     if (msg.dwLen) std::memcpy(r.data(), msg.pBody, msg.dwLen < keep ? msg.dwLen : keep);
-    NvrPutU16(&r[keep], msg.wValue);
+    StoreLe16(&r[keep], msg.wValue);
     return r;
 }
 
@@ -63,27 +63,27 @@ int CNVRDisp::GetSambaPartitionPath(void* buf, uint16_t size) {
 
 int CNVRDisp::StartPtFix(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpStartPtFix, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::StopPtFix(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpStopPtFix, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::GetPtIsBusy(uint32_t value, uint32_t* busy) {
     if (!busy) return NCLIB_FAIL;
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpGetPtIsBusy, body, 4, busy, 4);
 }
 
 void CNVRDisp::OnPtIsBusy(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     uint8_t v[4];
-    NvrPutU32(v, msg.U32(4));
+    StoreLe32(v, msg.U32(4));
     m_cCore.SynDeliver(v, 4, NCLIB_OK);
 }
 
@@ -120,7 +120,7 @@ void CNVRDisp::OnRaidRecoverNty(const Row& row, const TDispMsg& msg) {
 
 void CNVRDisp::OnRaidPrepared(const Row& row, const TDispMsg& msg) {
     uint8_t rec[4];
-    NvrPutU32(rec, 100);
+    StoreLe32(rec, 100);
     m_cCore.Send(row.wWm, NCLIB_OK, rec, 4, msg);
 }
 
@@ -142,7 +142,7 @@ void CNVRDisp::OnFdiskFail(const Row& row, const TDispMsg& msg) {
     }
     std::vector<uint8_t> rec(kPartRec + 4, 0);
     if (msg.dwLen) std::memcpy(rec.data(), msg.pBody, msg.dwLen);
-    NvrPutU32(&rec[kPartRec], kPartFailCode);
+    StoreLe32(&rec[kPartRec], kPartFailCode);
     m_cCore.Send(row.wWm, NCLIB_ERROR, rec.data(), (uint32_t)rec.size(), msg);
 }
 
@@ -165,8 +165,8 @@ int CNVRDisp::CreatePartition(uint8_t mode, uint8_t count, const uint32_t* value
     }
     if (count && !values) return NCLIB_FAIL;
     std::vector<uint8_t> body(4 + 4u * count);
-    NvrPutU32(&body[0], mode);
-    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 + 4 * i], values[i]);
+    StoreLe32(&body[0], mode);
+    for (uint32_t i = 0; i < count; i++) StoreLe32(&body[4 + 4 * i], values[i]);
     return Request(kOpCreatePartition, body.data(), (uint32_t)body.size());
 }
 
@@ -175,8 +175,8 @@ void CNVRDisp::OnCreatePartition(const Row& row, const TDispMsg& msg) {
         m_cCore.Send(row.wWm, NCLIB_TIMEOUT, nullptr, 0, msg);
     } else if (row.eKind == DISP_EV_NACK) {
         uint8_t rec[6];
-        NvrPutU16(&rec[0], msg.wResult);
-        NvrPutU32(&rec[2], msg.U32(0));
+        StoreLe16(&rec[0], msg.wResult);
+        StoreLe32(&rec[2], msg.U32(0));
         m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
     } else {
         m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
@@ -318,7 +318,7 @@ void CNVRDisp::OnPartInfoNty(const Row& row, const TDispMsg& msg) {
 void CNVRDisp::OnActiveWait(const Row& row, const TDispMsg& msg) {
     // u16 body length, then the body.
     std::vector<uint8_t> rec(2 + msg.dwLen);
-    NvrPutU16(rec.data(), (uint16_t)msg.dwLen);
+    StoreLe16(rec.data(), (uint16_t)msg.dwLen);
     if (msg.dwLen) std::memcpy(rec.data() + 2, msg.pBody, msg.dwLen);
     m_cCore.Send(row.wWm, msg.wResult, rec.data(), (uint32_t)rec.size(), msg);
 }

@@ -19,7 +19,7 @@ int CNVRDisp::StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) {
     msg.SetEvent(tag);
     msg.SetValue(value);
     uint8_t body[2];
-    NvrPutU16(body, delayMs);
+    StoreLe16(body, delayMs);
     msg.SetMsgBody(body, sizeof(body));
     m_cCore.Cfg()->PostToOwn(EV_NCLIB_SET_DELAY_TIMER, msg.GetBuffer(), (uint16_t)msg.GetWireLen());
     return NCLIB_OK;

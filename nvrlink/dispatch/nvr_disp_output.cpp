@@ -62,7 +62,7 @@ int CNVRDisp::SetSecshow30(uint8_t mode, const uint32_t values[4]) {
     if (!values) return NCLIB_FAIL;
     uint8_t body[kSecShowBody];
     body[0] = mode;
-    for (uint32_t i = 0; i < 4; i++) NvrPutU32(body + 1 + 4 * i, values[i]);
+    for (uint32_t i = 0; i < 4; i++) StoreLe32(body + 1 + 4 * i, values[i]);
     return Request(kOpSetSecshow30, body, kSecShowBody);
 }
 
@@ -76,7 +76,7 @@ void CNVRDisp::OnSecShow(const Row& row, const TDispMsg& msg) {
     } else {
         uint8_t rec[NCLIB_SECSHOW_LEN] = {};
         if (msg.Byte(0) == 1)
-            for (uint32_t i = 0; i < 4; i++) NvrPutU32(rec + 4 * i, msg.U32(1 + 4 * i));
+            for (uint32_t i = 0; i < 4; i++) StoreLe32(rec + 4 * i, msg.U32(1 + 4 * i));
         if (m_cCore.Data()) m_cCore.Data()->SetSecShow(rec);
         m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
     }
@@ -138,8 +138,8 @@ void CNVRDisp::OnAuxScrMode(const Row& row, const TDispMsg& msg) {
         const bool second = row.wEvent == NVR30_NC_SECOUTPUTMODE_INFO_NTY;
         if (second)
             for (uint32_t i = 0; i < NCLIB_SCREEN_MODES; i++)
-                NcLogDebug("atMinorScrModes x:%d y:%d\n", NvrGetU16(msg.pBody + kAuxModes + 6 * i),
-                           NvrGetU16(msg.pBody + kAuxModes + 6 * i + 2));
+                NcLogDebug("atMinorScrModes x:%d y:%d\n", LoadLe16(msg.pBody + kAuxModes + 6 * i),
+                           LoadLe16(msg.pBody + kAuxModes + 6 * i + 2));
         if (second)
             m_cCore.Data()->SetAuxScreenInfo(mode, msg.pBody + kAuxModes, msg.pBody + kAuxCaps);
         else

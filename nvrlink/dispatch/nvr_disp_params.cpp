@@ -85,7 +85,7 @@ void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what)
         m_cCore.SynDeliver(nullptr, 0, kNoFit);
         return;
     }
-    const uint32_t n = NvrGetU16(msg.pBody + lenOff);
+    const uint32_t n = LoadLe16(msg.pBody + lenOff);
     NcLogInfo("[CNVRDisp]当前参数长度:%d.m_dwStructSize=%d\n", (int)n, (int)size);
     if (msg.dwLen - lenOff - 2 < n) {
         // The item claims more data than the reply carries: nothing of it is trusted.
@@ -107,7 +107,7 @@ void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
     // Items 2 and 18 are also kept in the cache, whatever the caller's buffer holds.
     const uint8_t item = msg.Byte(0);
     if ((item == 2 || item == 18) && msg.dwLen >= 3 && m_cCore.Data()) {
-        const uint32_t n = NvrGetU16(msg.pBody + 1);
+        const uint32_t n = LoadLe16(msg.pBody + 1);
         const uint32_t have = msg.dwLen - 3 < n ? msg.dwLen - 3 : n;
         if (item == 2)
             m_cCore.Data()->SetNvrBaseCfg(msg.pBody + 3, have);
@@ -119,7 +119,7 @@ void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::Get4GParam(uint32_t item, void* buf, uint32_t size) {
     uint8_t body[2];
-    NvrPutU16(body, (uint16_t)item);
+    StoreLe16(body, (uint16_t)item);
     return SyncVal(kOpGet4GParam, body, sizeof(body), buf, size);
 }
 
@@ -131,8 +131,8 @@ void CNVRDisp::OnGet4G(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
     if (!data) len = 0;
     std::vector<uint8_t> body(4u + len);
-    NvrPutU16(&body[0], item);
-    NvrPutU16(&body[2], len);
+    StoreLe16(&body[0], item);
+    StoreLe16(&body[2], len);
     if (len) std::memcpy(&body[4], data, len);
     m_dwSetLen = (uint32_t)body.size();
     return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0);
@@ -147,7 +147,7 @@ int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
     if (!data) len = 0;
     std::vector<uint8_t> body(3u + len);
     body[0] = type;
-    NvrPutU16(&body[1], len);
+    StoreLe16(&body[1], len);
     if (len) std::memcpy(&body[3], data, len);
     const uint16_t value = (type == kItemSeqNo && m_cCore.Data()) ? m_cCore.Data()->GetSeqNo() : 0;
     m_dwSetLen = (uint32_t)body.size();
@@ -212,7 +212,7 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
         std::vector<uint8_t> rec(recLen, 0);
         uint32_t n = msg.dwLen < recLen ? msg.dwLen : recLen;
         if (n) std::memcpy(rec.data(), msg.pBody, n);
-        if (n + 2 <= recLen) NvrPutU16(&rec[n], word);
+        if (n + 2 <= recLen) StoreLe16(&rec[n], word);
         m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
     };
     switch (msg.Byte(0)) {
@@ -263,7 +263,7 @@ int CNVRDisp::SetNvrRxFlowStatus(uint8_t item, uint8_t state) {
 
 int CNVRDisp::GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) {
     uint8_t body[4];
-    NvrPutU32(body, item);
+    StoreLe32(body, item);
     return SyncVal(kOpGetSysMaxChnNum, body, sizeof(body), buf, size);
 }
 
@@ -321,7 +321,7 @@ int CNVRDisp::GetNcConPortInfo30Ex(uint8_t rec[6]) {
 
 int CNVRDisp::SetNcConPortInfo(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpSetNcConPortInfo, body, 4, nullptr, 0);
 }
 
@@ -426,7 +426,7 @@ int CNVRDisp::GetMouseSensitivity(uint8_t rec[4]) {
 
 int CNVRDisp::SetMouseSensitivity(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpSetMouseSensitivity, body, 4, nullptr, 0);
 }
 
@@ -438,7 +438,7 @@ int CNVRDisp::GetRetransport(uint8_t rec[4]) {
 
 int CNVRDisp::SetRetransport(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpSetRetransport, body, 4, nullptr, 0);
 }
 
@@ -446,7 +446,7 @@ int CNVRDisp::GetConfigGuide(uint8_t rec[4]) { return SyncVal(kOpGetConfigGuide,
 
 int CNVRDisp::SetConfigGuide(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return SyncVal(kOpSetConfigGuide, body, 4, nullptr, 0);
 }
 
@@ -467,7 +467,7 @@ void CNVRDisp::OnRuntime(const Row& row, const TDispMsg& msg) {
 
 void CNVRDisp::OnGbRegState(const Row& row, const TDispMsg& msg) {
     uint8_t rec[16] = {};
-    NvrPutU32(rec, msg.U32(0));
+    StoreLe32(rec, msg.U32(0));
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
 
@@ -483,7 +483,7 @@ int CNVRDisp::GetDstParam(uint8_t rec[12]) {
 
 int CNVRDisp::SetSntpSynIntervalmin(uint32_t minutes) {
     uint8_t body[4];
-    NvrPutU32(body, minutes);
+    StoreLe32(body, minutes);
     return SyncVal(kOpSetSntpSynIntervalmin, body, 4, nullptr, 0);
 }
 

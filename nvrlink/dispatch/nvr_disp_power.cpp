@@ -23,7 +23,7 @@ constexpr uint8_t kUpdateFailedState = 2;
 // The u32 list as it travels.
 std::vector<uint8_t> ListBody(const uint32_t* list, uint32_t count) {
     std::vector<uint8_t> body(4u * count);
-    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 * i], list[i]);
+    for (uint32_t i = 0; i < count; i++) StoreLe32(&body[4 * i], list[i]);
     return body;
 }
 
@@ -147,7 +147,7 @@ int CNVRDisp::BeginUploadPkg() { return Request(kOpBeginUploadPkg, nullptr, 0); 
 
 int CNVRDisp::BeginUploadPkg(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return Request(kOpBeginUploadPkgEx, body, 4);
 }
 
@@ -172,7 +172,7 @@ void CNVRDisp::OnUpdateState(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::UploadProgress(uint32_t value) {
     uint8_t body[4];
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     return Request(kOpUploadProgress, body, 4);
 }
 

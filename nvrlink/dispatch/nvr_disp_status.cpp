@@ -70,7 +70,7 @@ int CNVRDisp::IntelligentTrackingQuery(const uint8_t query[58], const uint32_t s
     if (!query || !second) return NCLIB_ERROR;
     std::vector<uint8_t> body(kTrackQuery, 0);
     std::memcpy(body.data(), query, kTrackRec + 2);
-    for (uint32_t i = 0; i < 5; i++) NvrPutU32(&body[kTrackRec + 2 + 4 * i], second[i]);
+    for (uint32_t i = 0; i < 5; i++) StoreLe32(&body[kTrackRec + 2 + 4 * i], second[i]);
     return Request(kOpIntelligentTrackingQuery, body.data(), kTrackQuery);
 }
 
@@ -130,7 +130,7 @@ int CNVRDisp::IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) {
     if (SyncBusy("CNVRDisp::IntelligentTrackingMonitor")) return NCLIB_ERROR;
     if (!rec) return NCLIB_ERROR;
     uint8_t body[kTrackMonitor] = {};
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     std::memcpy(body + 4, rec, kTrackRec + 2);
     return Request(kOpIntelligentTrackingMonitor, body, kTrackMonitor);
 }
@@ -152,7 +152,7 @@ void CNVRDisp::OnTrackMonitorNty(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) {
     if (!text || !out) return NCLIB_ERROR;
     uint8_t body[kJpegQuery] = {};
-    NvrPutU32(body, value);
+    StoreLe32(body, value);
     std::strncpy(reinterpret_cast<char*>(body + 4), text, kJpegText);
     return SyncVal(kOpIntelligentTrackingQueryImageDuery, body, kJpegQuery, out, kJpegReply);
 }
@@ -193,8 +193,8 @@ void CNVRDisp::OnPingStat(const Row& row, const TDispMsg& msg) {
     NcLogInfo("[NcLib Nty] NVR_NC_PING_DECETRESULT_NTY nReachable = %d nTimeOut = %d\n", (int)reachable, (int)timeouts);
     if (m_cCore.Data()) m_cCore.Data()->Outputs().SetPingResult(reachable, timeouts);
     uint8_t rec[8];
-    NvrPutU32(rec, reachable);
-    NvrPutU32(rec + 4, timeouts);
+    StoreLe32(rec, reachable);
+    StoreLe32(rec + 4, timeouts);
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
 

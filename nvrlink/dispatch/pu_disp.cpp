@@ -95,8 +95,8 @@ uint32_t CPUDisp::FoundCount() {
 int CPUDisp::DiscovDev(uint32_t a, uint16_t b, uint32_t searching) {
     ResetSearch(searching, 0, 0);
     uint8_t body[10] = {};
-    NvrPutU32(body, a);
-    NvrPutU16(body + 4, b);
+    StoreLe32(body, a);
+    StoreLe16(body + 4, b);
     const bool old = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstCountingVersion;
     return Request(kOpDiscovDev, body, old ? 6 : 10);
 }
@@ -104,9 +104,9 @@ int CPUDisp::DiscovDev(uint32_t a, uint16_t b, uint32_t searching) {
 int CPUDisp::DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) {
     ResetSearch(searching, 1, filter);
     uint8_t body[10];
-    NvrPutU32(body, a);
-    NvrPutU16(body + 4, b);
-    NvrPutU32(body + 6, filter);
+    StoreLe32(body, a);
+    StoreLe16(body + 4, b);
+    StoreLe32(body + 6, filter);
     return Request(kOpDiscovDevEx, body, sizeof(body));
 }
 
@@ -294,7 +294,7 @@ void CPUDisp::OnAddDevIdRsp(const Row& row, const TDispMsg& msg) {
     uint8_t rec[192] = {};
     const uint32_t n = msg.dwLen < 190 ? msg.dwLen : 190;
     if (n) std::memcpy(rec, msg.pBody, n);
-    NvrPutU16(rec + n, msg.wResult);
+    StoreLe16(rec + n, msg.wResult);
     m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
 }
 

@@ -125,7 +125,7 @@ void CPUDisp::OnGetDvsConfigRsp(const Row& row, const TDispMsg& msg) {
     if (IsResolutionList(msg.Byte(8))) {
         // The entry count, then the entries; never more than the caller's buffer.
         std::vector<uint8_t> rec(2 + n);
-        NvrPutU16(rec.data(), (uint16_t)(n / kResEntry));
+        StoreLe16(rec.data(), (uint16_t)(n / kResEntry));
         NcLogDebug("[接收到前端参数] : 分辨率个数 %d", (int)(n / kResEntry));
         if (n) std::memcpy(rec.data() + 2, msg.pBody + kReplyHead, n);
         m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
@@ -187,7 +187,7 @@ int CPUDisp::SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t le
     std::vector<uint8_t> body(kSetHead + dataLen);
     std::memcpy(body.data(), chn, kChnRec);
     body[8] = item;
-    NvrPutU16(&body[9], len);
+    StoreLe16(&body[9], len);
     if (old && item == 11)
         NarrowItem11(static_cast<const uint8_t*>(data), &body[kSetHead]);
     else if (dataLen)
@@ -233,7 +233,7 @@ int CPUDisp::DvsFormatDisk(const uint8_t rec[4]) { return rec ? Request(kOpDvsFo
 int CPUDisp::DvsGetAllBitRate(const uint32_t* list, uint32_t count) {
     if (!list && count) return NCLIB_FAIL;
     std::vector<uint8_t> body(4u * count);
-    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 * i], list[i]);
+    for (uint32_t i = 0; i < count; i++) StoreLe32(&body[4 * i], list[i]);
     return Request(kOpDvsGetAllBitRate, body.data(), (uint32_t)body.size());
 }
 

@@ -220,8 +220,8 @@ int CPUDisp::RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t 
     if (!alias && len) return NCLIB_FAIL;
     // Two u32, the alias length and the alias bytes without a terminator.
     std::vector<uint8_t> body(9 + len);
-    NvrPutU32(&body[0], a);
-    NvrPutU32(&body[4], b);
+    StoreLe32(&body[0], a);
+    StoreLe32(&body[4], b);
     body[8] = (uint8_t)len;
     if (len) std::memcpy(&body[9], alias, len);
     return Request(kOpRenameChnEx, body.data(), (uint32_t)body.size());

@@ -161,7 +161,7 @@ void CTVDisp::OnSaveTvWallStyle40Rsp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_FAIL, ((uintptr_t)msg.wResult << 16) | (msg.dwLen >= 2 ? NvrGetU16(msg.pBody) : 0),
+        m_cCore.Post(row.wWm, NCLIB_FAIL, ((uintptr_t)msg.wResult << 16) | (msg.dwLen >= 2 ? LoadLe16(msg.pBody) : 0),
                      msg);
     else
         m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);

@@ -336,7 +336,7 @@ int CTVDisp::SetTvWallPaneChn(uint8_t pane, uint8_t chnNo) {
     TNcTvWallTables* entry = nullptr;
     for (uint32_t i = 0; i < kStyles && !entry; i++) {
         TNcTvWallTables* t = data->GetTvWallStylePtrs(i);
-        if (t && NvrGetU32(t->abyStyle) == styleNo) entry = t;
+        if (t && LoadLe32(t->abyStyle) == styleNo) entry = t;
     }
     if (!entry) return 0;
     std::vector<uint8_t> style(entry->abyStyle, entry->abyStyle + NCLIB_TWSTYLE_LEN);

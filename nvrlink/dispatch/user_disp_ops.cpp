@@ -77,7 +77,7 @@ int CUserDisp::AddUser(const TNcUserRec& user) {
     rights[0] = u[0];
     rights[1] = u[1];
     if (u[1] == 2) {
-        NvrPutU16(&rights[4], 0x3E);
+        StoreLe16(&rights[4], 0x3E);
         CNCLibData* data = m_cCore.Data();
         const uint16_t count = data ? data->GetEncChnCount() : 0;
         for (uint16_t i = 0, n = 0; i < count && n < 16; i++) {
@@ -86,7 +86,7 @@ int CUserDisp::AddUser(const TNcUserRec& user) {
             uint8_t* r = &rights[8 + 6 * n++];
             r[0] = dev;
             r[1] = chn;
-            NvrPutU16(&r[4], 0x17);
+            StoreLe16(&r[4], 0x17);
         }
     }
     return AddUserEx(user, rights);
@@ -142,7 +142,7 @@ int CUserDisp::StopUser(const TNcUserBase& user, uint32_t value) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
     body.resize(kShortLen + 4);
-    NvrPutU32(&body[kShortLen], value);
+    StoreLe32(&body[kShortLen], value);
     return SyncOp("CUserDisp::RecoverUser", kOpStopUser, body.data(), (uint32_t)body.size());
 }
 

@@ -116,7 +116,7 @@ void CAddDevDvsData::OnNvrAddDevByIdRes(uint16_t result, const uint8_t* reply) {
     } else if (result == kResRefused && reply) {
         TDevInfo rec;
         std::memcpy(&rec, reply, sizeof rec);
-        const uint16_t code = NvrGetU16(reply + kAddByIdCodeAt);
+        const uint16_t code = LoadLe16(reply + kAddByIdCodeAt);
         const std::string why = m_env.codeText ? m_env.codeText(code) : std::to_string(code);
         const std::string alias(rec.achAlias, strnlen(rec.achAlias, sizeof rec.achAlias));
         char line[512];

@@ -125,7 +125,7 @@ bool CZIDirOzoviRavidiViv::Save() {
         if (!GbBlockChanged(m_abyAttr, m_abyLoaded, block)) continue;
         const std::string text = FormatGbBlock(m_abyAttr, block);
         uint8_t rec[kRecLen] = {};
-        NvrPutU16(rec, uint16_t(text.size()));
+        StoreLe16(rec, uint16_t(text.size()));
         PutName(rec, block);
         std::memcpy(rec + kTextAt, text.data(), std::min(text.size(), kTextLen - 1));
         if (disp->SaveUserDefineData(rec) != 0) {

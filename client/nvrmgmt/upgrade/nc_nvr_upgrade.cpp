@@ -284,7 +284,7 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
     if (INVRDisp* d = NvrDisp()) {
         uint8_t ver[kConfigVerLen] = {};
         pkgDevice = d->GetSystemParam(kConfigVer, ver, kConfigVerLen) == 0 &&
-                    (NvrGetU32(ver + kDeviceCodeAt) == 280 || nvr.SetV());
+                    (LoadLe32(ver + kDeviceCodeAt) == 280 || nvr.SetV());
     }
     const std::string type = PackageType(nvr, pkgDevice);
     filter += "(*" + type + ")";
@@ -326,7 +326,7 @@ int CNcNvrUpgrade::CheckFileType(const std::string& path) {
     uint8_t ver[kConfigVerLen] = {};
     const int rc = d->GetSystemParam(kConfigVer, ver, kConfigVerLen);
     if (rc != 0) return rc;
-    const uint32_t code = NvrGetU32(ver + kDeviceCodeAt);
+    const uint32_t code = LoadLe32(ver + kDeviceCodeAt);
     const bool special = m_env.specialEdition && m_env.specialEdition();
     const std::string key = GetModelKey(ModelKeyTable(), code, Nvr(), special);
     NcLogInfo("CDlgNvrUpgrade::CheckFileType: DeviceCode(%x),type(%s)", code, key.c_str());
@@ -354,7 +354,7 @@ bool CNcNvrUpgrade::CheckNvrVerion() {
     }
     uint32_t pkgDate = 0, nvrDate = 0;
     const bool pkgOk = ReadPackageDate(m_strPkgFile, &pkgDate);
-    const bool nvrOk = ReadPackageDate(std::to_string(NvrGetU32(ver + kBuildDateAt)), &nvrDate);
+    const bool nvrOk = ReadPackageDate(std::to_string(LoadLe32(ver + kBuildDateAt)), &nvrDate);
     if (!pkgOk || !nvrOk) {
         // A package or firmware without a readable date cannot be compared: say so.
         Balloon(LangStr(pkgOk ? 61933 : 61932), kUpgrade);
@@ -379,7 +379,7 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
             m_PaintManager.SetTimer(close, kTimerGuard, kGuardMs);
         uint8_t req[kDownPkgLen] = {};
         std::memcpy(req, url.data(), std::min(url.size(), kDownUrlLen - 1));
-        NvrPutU32(req + kDownCmdAt, kDownStart);
+        StoreLe32(req + kDownCmdAt, kDownStart);
         INVRDisp* d = NvrDisp();
         if (!d || d->DownPkg(req) != 0) NcLogDebug("NVRUpdateThroughURL request failed\n");
         m_bUrlDownload = true;
@@ -640,7 +640,7 @@ void CNcNvrUpgrade::OnNvrUpdateThroughUrlRes(uint32_t result, LPARAM lParam) {
         m_bUrlDownload = false;
         SwitchUpgradeMode(1);
     } else if (result == kUrlProgress && rec) {
-        const uint32_t total = NvrGetU32(rec + kDownTotalAt), done = NvrGetU32(rec + kDownDoneAt);
+        const uint32_t total = LoadLe32(rec + kDownTotalAt), done = LoadLe32(rec + kDownDoneAt);
         if (total == 0) return;
         CControlUI* bar = m_PaintManager.FindControl(kProgress);
         if (bar && !bar->IsVisible()) {
@@ -699,7 +699,7 @@ void CNcNvrUpgrade::OnHisiUploadNty(uint32_t code) {
 
 void CNcNvrUpgrade::OnCancelDownload() {
     uint8_t req[kDownPkgLen] = {};
-    NvrPutU32(req + kDownCmdAt, kDownCancel);
+    StoreLe32(req + kDownCmdAt, kDownCancel);
     INVRDisp* d = NvrDisp();
     if (!d || d->DownPkg(req) != 0) {
         NcLogDebug("OnCancelDownload request failed\n");
@@ -766,9 +766,9 @@ void CNcNvrUpgrade::OnNvrGetVersionNty(const uint8_t* rec) {
         NcUpgradeLog("the package version is known\n");
         SetProgressValue(50);
         if (Nvr().version >= kUpgFourFieldsFrom)
-            HandleUpdateVersionEx(NvrGetU32(rec), NvrGetU32(rec + 4), NvrGetU32(rec + 8), NvrGetU32(rec + 12));
+            HandleUpdateVersionEx(LoadLe32(rec), LoadLe32(rec + 4), LoadLe32(rec + 8), LoadLe32(rec + 12));
         else
-            HandleUpdateVersion(NvrGetU32(rec), NvrGetU32(rec + 4), false);
+            HandleUpdateVersion(LoadLe32(rec), LoadLe32(rec + 4), false);
     }
     // The answer is handled, also one without a package version: the next press may start.
     m_bVersionQuery = false;

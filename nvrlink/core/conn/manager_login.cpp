@@ -54,7 +54,7 @@ int CManagerDisp::OnHandleLoginRes(CNvrMsg* msg) {
     uint32_t state = cfg->GetState();
     if (state == NCSTATE_LOGIN || state == NCSTATE_NORMAL) {
         if (state == NCSTATE_NORMAL && event == NVR_NC_DETECT_MAP_PORT_NTY && msg->GetMsgLen() >= 2) {
-            cfg->m_tNcConnect.wRemotePort = NvrGetU16(msg->GetMsgBody());
+            cfg->m_tNcConnect.wRemotePort = LoadLe16(msg->GetMsgBody());
             NcLogInfo("Nat Port change to %d \n", cfg->m_tNcConnect.wRemotePort);
         }
         if (state == NCSTATE_LOGIN) NcLogError("(OnHandleLoginRes)登录状态错误!!!\n");

@@ -116,7 +116,7 @@ void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
         case EV_NCLIB_CONNECT_RESULT: OnConnectResult(msg, cfg); return;
         case EV_NCLIB_SET_DELAY_TIMER: {
             auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
-            uint32_t delay = m->GetMsgLen() >= 2 ? NvrGetU16(m->GetMsgBody()) : 0;
+            uint32_t delay = m->GetMsgLen() >= 2 ? LoadLe16(m->GetMsgBody()) : 0;
             SetTimer(EV_NCLIB_DELAY_TIMER, (s32)delay, ((uint32_t)m->GetEvent() << 16) | m->GetValue());
             return;
         }
@@ -127,7 +127,7 @@ void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
             m->SetEvent(NVR_NVR_STOPREC_TEST_REQ);
             m->SetValue((uint16_t)param);
             uint8_t body[2];
-            NvrPutU16(body, (uint16_t)(param >> 16));
+            StoreLe16(body, (uint16_t)(param >> 16));
             m->SetMsgBody(body, 2);
             DispatchEvent(cfg, m.get(), NVR_NVR_STOPREC_TEST_REQ);
             return;

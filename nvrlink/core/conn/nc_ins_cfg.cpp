@@ -148,11 +148,11 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
     if (!body) len = 0;
     if (len > maxBody) len = maxBody;
     memset(wire, 0, NVRMSG_HEAD_LEN);
-    NvrPutU16(wire + 2 * NVRHEAD_INSID, GetInsId());
-    NvrPutU16(wire + 2 * NVRHEAD_VALUE, value);
-    NvrPutU16(wire + 2 * NVRHEAD_CONNBYTE, m_tNcConnect.byConnByte);
-    NvrPutU16(wire + 2 * NVRHEAD_EVENT, event);
-    NvrPutU16(wire + 2 * NVRHEAD_MSGLEN, (uint16_t)len);
+    StoreLe16(wire + 2 * NVRHEAD_INSID, GetInsId());
+    StoreLe16(wire + 2 * NVRHEAD_VALUE, value);
+    StoreLe16(wire + 2 * NVRHEAD_CONNBYTE, m_tNcConnect.byConnByte);
+    StoreLe16(wire + 2 * NVRHEAD_EVENT, event);
+    StoreLe16(wire + 2 * NVRHEAD_MSGLEN, (uint16_t)len);
     if (len) memcpy(wire + NVRMSG_HEAD_LEN, body, len);
     const uint32_t wireLen = NVRMSG_HEAD_LEN + len;
     int rc = OspPost(m_ptConInfo->dwNvrIID, event, wire, (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0, 2000);

@@ -141,7 +141,7 @@ int CNcOutputData::GetAuxScreenInfo(int which, TNcAuxScreenInfo* rec, uint8_t* b
 
 int CNcOutputData::FindWall(const TNcTvWallTables* tables, uint32_t wallNo, bool low16) const {
     for (uint32_t i = 0; i < NCLIB_MAX_TVWALL; i++) {
-        uint32_t no = NvrGetU32(tables[i].abyStyle);
+        uint32_t no = LoadLe32(tables[i].abyStyle);
         if (low16 ? (no & 0xFFFF) == (wallNo & 0xFFFF) : no == wallNo) return (int)i;
     }
     return -1;
@@ -199,7 +199,7 @@ int CNcOutputData::RestoreTvWallStyle(uint32_t wallNo) {
 int CNcOutputData::UpdateTvWallCfg(const uint8_t* style, const uint8_t* pane, const uint8_t* detail, uint32_t* index) {
     if (!style || !pane || !detail) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    int i = FindWall(Walls(), NvrGetU32(style), false);
+    int i = FindWall(Walls(), LoadLe32(style), false);
     if (i < 0) return 0;
     if (index) *index = (uint32_t)i;
     bool changed = Walls()[i].abyStyle[kLayoutOffset] != style[kLayoutOffset];
@@ -214,7 +214,7 @@ int CNcOutputData::UpdateTvWallCfg(const uint8_t* style, const uint8_t* pane, co
 void CNcOutputData::UpdateTvWallState(const uint8_t* body, uint32_t len) {
     if (!body || len < sizeof(TNcTvWallState)) return;
     std::lock_guard<std::mutex> g(m_mutex);
-    m_tTwState.dwStyle = NvrGetU32(body);
+    m_tTwState.dwStyle = LoadLe32(body);
     m_tTwState.byFlag = body[4];
 }
 
@@ -264,7 +264,7 @@ uint32_t CNcOutputData::GetTwCyclePlanCount() const {
 int CNcOutputData::GetTwCyclePlan(uint8_t out[NCLIB_TWPLAN_LEN], uint32_t planNo) const {
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t i = 0; i < m_dwPlanNum; i++)
-        if (NvrGetU32(m_abyPlans[i]) == planNo) {
+        if (LoadLe32(m_abyPlans[i]) == planNo) {
             memcpy(out, m_abyPlans[i], NCLIB_TWPLAN_LEN);
             return 1;
         }

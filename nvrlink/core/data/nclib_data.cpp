@@ -393,7 +393,7 @@ int CNCLibData::UpdateGroupTable(const uint8_t* body, uint32_t len) {
 int CNCLibData::SetCropParam(const uint8_t* body, uint32_t len) {
     if (!body || len < 16) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    for (int i = 0; i < 4; i++) m_adwCrop[i] = NvrGetU32(body + 4 * i);
+    for (int i = 0; i < 4; i++) m_adwCrop[i] = LoadLe32(body + 4 * i);
     NcLogDebug("[CNCLibData]当前裁剪参数被更新为:上%d,下%d,左%d,右%d.\n", (int)m_adwCrop[0], (int)m_adwCrop[1],
                (int)m_adwCrop[2], (int)m_adwCrop[3]);
     return 1;

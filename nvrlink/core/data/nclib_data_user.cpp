@@ -26,7 +26,7 @@ TNcUserBase TakeBase(const uint8_t* p) {
 
 void CNCLibData::UpdateUserList(const uint8_t* body, uint32_t len) {
     if (!body || len < 4) return;
-    uint32_t count = NvrGetU32(body);
+    uint32_t count = LoadLe32(body);
     if (count > (len - 4) / kBaseLen) {
         NcLogWarning("UpdateUserList: %u users do not fit a body of %u bytes.\n", count, len);
         return;

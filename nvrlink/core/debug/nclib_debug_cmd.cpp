@@ -203,8 +203,8 @@ void dil(int insId) {
         OspPrintf(1, 0, "\tDisk Id: %d\n", d[0]);
         OspPrintf(1, 0, "\tDisk Type: %d\n", d[2]);
         OspPrintf(1, 0, "\tPartition Numbers: %d\n", d[1]);
-        OspPrintf(1, 0, "\tDisk Total Capacity: %d\n", (int)NvrGetU32(d + 4));
-        OspPrintf(1, 0, "\tDisk Free Capacity: %d\n", (int)NvrGetU32(d + 8));
+        OspPrintf(1, 0, "\tDisk Total Capacity: %d\n", (int)LoadLe32(d + 4));
+        OspPrintf(1, 0, "\tDisk Free Capacity: %d\n", (int)LoadLe32(d + 8));
     }
     Say("\n");
 }
@@ -233,9 +233,9 @@ void pil(int insId) {
         OspPrintf(1, 0, "\n\t\tPartition Type: %d", p[1]);
         OspPrintf(1, 0, "\n\t\tDisk Id: %d", p[2]);
         OspPrintf(1, 0, "\n\t\tPartition Status: %d", p[3]);
-        OspPrintf(1, 0, "\n\t\tPartition Size: %d", (int)NvrGetU32(p + 133));
-        OspPrintf(1, 0, "\n\t\tPartition Free Size: %d", (int)NvrGetU32(p + 137));
-        OspPrintf(1, 0, "\n\t\tPartition Reserved Size: %d", (int)NvrGetU32(p + 141));
+        OspPrintf(1, 0, "\n\t\tPartition Size: %d", (int)LoadLe32(p + 133));
+        OspPrintf(1, 0, "\n\t\tPartition Free Size: %d", (int)LoadLe32(p + 137));
+        OspPrintf(1, 0, "\n\t\tPartition Reserved Size: %d", (int)LoadLe32(p + 141));
         OspPrintf(1, 0, "\n\t\tPartition Record Permit: %d", p[145]);
         OspPrintf(1, 0, "\n\t\tPartition Backup Permit: %d", p[4]);
         OspPrintf(1, 0, "\n\t\tPartition Alarm Level: %d", p[146]);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_order.h"
+
 constexpr uint32_t NVRMSG_HEAD_LEN = 24;
 constexpr uint32_t NVRMSG_MAX_LEN = 16384;
 constexpr uint32_t NVRMSG_MAX_BODY = NVRMSG_MAX_LEN - NVRMSG_HEAD_LEN;  // 16,360
@@ -32,19 +34,6 @@ struct TNvrMsgHead {
 };
 static_assert(sizeof(TNvrMsgHead) == NVRMSG_HEAD_LEN, "TNvrMsgHead is 24 bytes");
 
-// Little-endian helpers for packed records.
-inline uint16_t NvrGetU16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline uint32_t NvrGetU32(const uint8_t* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-inline void NvrPutU16(uint8_t* p, uint16_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-inline void NvrPutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
-
 template <uint32_t TotalLen>
 class CNvrMsgT {
 public:
@@ -53,8 +42,8 @@ public:
 
     CNvrMsgT() { memset(m_abyBuf, 0, sizeof(m_abyBuf)); }
 
-    uint16_t GetWord(uint32_t word) const { return NvrGetU16(m_abyBuf + 2 * word); }
-    void SetWord(uint32_t word, uint16_t v) { NvrPutU16(m_abyBuf + 2 * word, v); }
+    uint16_t GetWord(uint32_t word) const { return LoadLe16(m_abyBuf + 2 * word); }
+    void SetWord(uint32_t word, uint16_t v) { StoreLe16(m_abyBuf + 2 * word, v); }
 
     uint16_t GetInsId() const { return GetWord(NVRHEAD_INSID); }
     void SetInsId(uint16_t v) { SetWord(NVRHEAD_INSID, v); }

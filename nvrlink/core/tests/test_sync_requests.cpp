@@ -123,7 +123,7 @@ TEST_F(DispTest, DelayTimerDeliversTheStopRecordTest) {
     std::atomic<uint32_t> got{0};
     disp->onEvent = [&](CNvrMsg* m) {
         if (m->GetEvent() != NVR_NVR_STOPREC_TEST_REQ) return;
-        got = ((uint32_t)NvrGetU16(m->GetMsgBody()) << 16) | m->GetValue();
+        got = ((uint32_t)LoadLe16(m->GetMsgBody()) << 16) | m->GetValue();
         seen++;
     };
     disp->RegEnvent2Disp(NVR_NVR_STOPREC_TEST_REQ, disp.get());

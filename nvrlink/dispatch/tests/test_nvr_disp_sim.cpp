@@ -204,7 +204,7 @@ namespace {
 Bytes AlarmRecord(uint32_t type) {
     Bytes rec(1040);
     for (size_t i = 0; i < rec.size(); i++) rec[i] = (uint8_t)(i * 3);
-    NvrPutU32(rec.data(), type);
+    StoreLe32(rec.data(), type);
     return rec;
 }
 
@@ -330,7 +330,7 @@ TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
 TEST_F(NvrDispSim, FirstGenerationServerAlarm) {
     Bytes rec(144, 0x11), sched(3864);
     for (size_t i = 0; i < sched.size(); i++) sched[i] = (uint8_t)(i * 7);
-    NvrPutU32(rec.data(), 3);
+    StoreLe32(rec.data(), 3);
     ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 0);
     const Bytes body = LastBody(NC_NVR_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(body.size(), 4008u);
@@ -344,7 +344,7 @@ TEST_F(NvrDispSim, FirstGenerationServerAlarm) {
     // Type and schedule must match; nothing is sent otherwise.
     const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
     EXPECT_EQ(nvr->SetSvrAlarm(rec.data(), nullptr), 51);
-    NvrPutU32(rec.data(), 2);
+    StoreLe32(rec.data(), 2);
     EXPECT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 51);
     EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
     ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), nullptr), 0);

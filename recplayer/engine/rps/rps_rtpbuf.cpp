@@ -125,11 +125,11 @@ uint16_t CRpBuffer::PutPacket(const TRtpIn& in) {
     u.bLastUnit = in.bLastUnit;
     u.m_dwPos = b.dwWrite;
     u.bFrameStart = in.bFrameStart;
-    u.dwRtpTs = rpd_get32(in.pbyPkt + 4);
+    u.dwRtpTs = LoadLe32(in.pbyPkt + 4);
     u.dwRtpTs = (u.dwRtpTs >> 24) | ((u.dwRtpTs >> 8) & 0xFF00) | ((u.dwRtpTs << 8) & 0xFF0000) | (u.dwRtpTs << 24);
     u.wWidth = in.wWidth;
     u.wHeight = in.wHeight;
-    rpd_put32(b.pbyData + b.dwWrite, in.wLen);
+    StoreLe32(b.pbyData + b.dwWrite, in.wLen);
     memcpy(b.pbyData + b.dwWrite + 4, in.pbyPkt, in.wLen);
     b.dwWrite += 4 + in.wLen;
     b.vecUnit.push_back(u);
@@ -215,7 +215,7 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
         const uint32_t dwTs = u[i].dwRtpTs;
         while (i < n && u[i].byKind == byKind && (bFirst || !u[i].bFrameStart) &&
                (byKind != RPB_KIND_VIDEO || u[i].dwRtpTs == dwTs)) {
-            if (rpd_get32(b.pbyData + u[i].m_dwPos) != u[i].m_wLen)
+            if (LoadLe32(b.pbyData + u[i].m_dwPos) != u[i].m_wLen)
                 RPS_PRINT(RPS_LVL_FATAL, "Assertion [%s] fail\n", "*(u32 *)ptRtpUI->m_pbyPos == ptRtpUI->m_wLen");
             if (byKind == RPB_KIND_VIDEO && wPkts == 0) {
                 qwVideoTime = u[i].qwSysTime;

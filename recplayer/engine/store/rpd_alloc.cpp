@@ -27,7 +27,7 @@ uint16_t blkmgr_genid_open(TRpdInstance* pInst, const char* szFile) {
     if (pInst->tGenFile.ReadAt(ab, 4, 0) != 4)
         RPD_LOG(RPD_LOG_WARN, "read GenId file %s fail, errno %d", szFile, errno);
     else
-        pInst->dwGenReserved = rpd_get32(ab);
+        pInst->dwGenReserved = LoadLe32(ab);
     pInst->dwGenCur = pInst->dwGenReserved;
     RPD_LOG(RPD_LOG_INFO, "Max GenID is %d\n", int(pInst->dwGenCur));
     return RPD_OK;
@@ -38,7 +38,7 @@ uint16_t blkmgr_genid_get(TRpdInstance* pInst, uint32_t* pdwId) {
     if (pInst->tGenFile.IsOpen() && pInst->dwGenCur == pInst->dwGenReserved) {
         pInst->dwGenReserved += 128;
         uint8_t ab[4];
-        rpd_put32(ab, pInst->dwGenReserved);
+        StoreLe32(ab, pInst->dwGenReserved);
         if (!pInst->tGenFile.WriteAt(ab, 4, 0)) RPD_LOG(RPD_LOG_WARN, "write genid to gen file fail\n");
     }
     *pdwId = ++pInst->dwGenCur;

@@ -9,17 +9,17 @@
 TBlkRecord blkidx_record(const uint8_t* e, uint32_t i) {
     TBlkRecord r;
     const uint8_t* p = e + BLKIDX_OFF_RECORDS + BLKIDX_REC_LEN * i;
-    r.dwStartTime = rpd_get32(p);
-    r.wDuration = rpd_get16(p + 4);
-    r.wFrmIdxUnits = rpd_get16(p + 6);
-    r.wDataUnits = rpd_get16(p + 8);
-    r.wIntelUnits = rpd_get16(p + 10);
+    r.dwStartTime = LoadLe32(p);
+    r.wDuration = LoadLe16(p + 4);
+    r.wFrmIdxUnits = LoadLe16(p + 6);
+    r.wDataUnits = LoadLe16(p + 8);
+    r.wIntelUnits = LoadLe16(p + 10);
     r.byFlags = p[12];
     r.byMediaType = e[BLKIDX_OFF_MEDIA + i];
     if (e[BLKIDX_OFF_EXTRA_FLAG] == 1) {
         const uint8_t* x = e + BLKIDX_OFF_EXTRA + BLKIDX_EXTRA_LEN * i;
-        r.dwVideoRate = rpd_get32(x) & 0xFFFFFF;
-        r.dwAudioRate = rpd_get32(x + 4) & 0xFFFFFF;
+        r.dwVideoRate = LoadLe32(x) & 0xFFFFFF;
+        r.dwAudioRate = LoadLe32(x + 4) & 0xFFFFFF;
         r.byChanFlags = x[8];
     }
     return r;
@@ -27,18 +27,18 @@ TBlkRecord blkidx_record(const uint8_t* e, uint32_t i) {
 
 void blkidx_set_record(uint8_t* e, uint32_t i, const TBlkRecord& r, bool bExtra) {
     uint8_t* p = e + BLKIDX_OFF_RECORDS + BLKIDX_REC_LEN * i;
-    rpd_put32(p, r.dwStartTime);
-    rpd_put16(p + 4, r.wDuration);
-    rpd_put16(p + 6, r.wFrmIdxUnits);
-    rpd_put16(p + 8, r.wDataUnits);
-    rpd_put16(p + 10, r.wIntelUnits);
+    StoreLe32(p, r.dwStartTime);
+    StoreLe16(p + 4, r.wDuration);
+    StoreLe16(p + 6, r.wFrmIdxUnits);
+    StoreLe16(p + 8, r.wDataUnits);
+    StoreLe16(p + 10, r.wIntelUnits);
     p[12] = r.byFlags;
     e[BLKIDX_OFF_MEDIA + i] = r.byMediaType;
     if (bExtra) {
         e[BLKIDX_OFF_EXTRA_FLAG] = 1;
         uint8_t* x = e + BLKIDX_OFF_EXTRA + BLKIDX_EXTRA_LEN * i;
-        rpd_put32(x, r.dwVideoRate & 0xFFFFFF);
-        rpd_put32(x + 4, r.dwAudioRate & 0xFFFFFF);
+        StoreLe32(x, r.dwVideoRate & 0xFFFFFF);
+        StoreLe32(x + 4, r.dwAudioRate & 0xFFFFFF);
         x[8] = r.byChanFlags;
     }
 }
@@ -82,7 +82,7 @@ uint16_t layout_recordidx_convert(int nDir, const uint8_t* s, uint8_t* d, int nF
             const uint8_t* a = s + V1_RECORDS + V1_REC_LEN * i;
             uint8_t* b = d + BLKIDX_OFF_RECORDS + BLKIDX_REC_LEN * i;
             memcpy(b, a, 10);
-            rpd_put16(b + 10, 0);
+            StoreLe16(b + 10, 0);
             b[12] = 0;
         }
         return RPD_OK;
@@ -92,7 +92,7 @@ uint16_t layout_recordidx_convert(int nDir, const uint8_t* s, uint8_t* d, int nF
             RPD_LOG(RPD_LOG_ERROR, "layout_recordidx_convert version error(%d -> %d,h2l)\n", nFrom, nTo);
             return RPD_ERR_PARAM;
         }
-        uint32_t n = std::min<uint32_t>(rpd_get16(s + 3) & 0x3FF, BLKIDX_MAX_REC_V1);
+        uint32_t n = std::min<uint32_t>(LoadLe16(s + 3) & 0x3FF, BLKIDX_MAX_REC_V1);
         for (uint32_t i = 0; i < n; ++i)
             memcpy(d + V1_RECORDS + V1_REC_LEN * i, s + BLKIDX_OFF_RECORDS + BLKIDX_REC_LEN * i, 10);
         return RPD_OK;
@@ -114,13 +114,13 @@ uint16_t layout_blkidx_convert(int nDir, const uint8_t* s, uint8_t* d, int nFrom
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
-        rpd_put16(d + 3, uint16_t(n));
-        rpd_put16(d + 5, 0);
+        StoreLe16(d + 3, uint16_t(n));
+        StoreLe16(d + 5, 0);
         d[7] = 0;
-        rpd_put32(d + 8, rpd_get32(s + 4));
-        rpd_put32(d + 12, rpd_get32(s + 8));
-        rpd_put32(d + 16, rpd_get32(s + 12));
-        rpd_put32(d + 20, rpd_get32(s + 16));
+        StoreLe32(d + 8, LoadLe32(s + 4));
+        StoreLe32(d + 12, LoadLe32(s + 8));
+        StoreLe32(d + 16, LoadLe32(s + 12));
+        StoreLe32(d + 20, LoadLe32(s + 16));
         d[24] = s[0x20];
         d[25] = s[0x21];
         d[BLKIDX_OFF_EXTRA_FLAG] = 0;
@@ -131,17 +131,17 @@ uint16_t layout_blkidx_convert(int nDir, const uint8_t* s, uint8_t* d, int nFrom
             RPD_LOG(RPD_LOG_ERROR, "layout_blkidx_convert version error(%d -> %d)\n", nFrom, nTo);
             return RPD_ERR_PARAM;
         }
-        uint32_t n = std::min<uint32_t>(rpd_get16(s + 3) & 0x3FF, BLKIDX_MAX_REC_V1);
+        uint32_t n = std::min<uint32_t>(LoadLe16(s + 3) & 0x3FF, BLKIDX_MAX_REC_V1);
         for (uint32_t i = 0; i < n; ++i) set_record_pixtype(1, d, i, s[BLKIDX_OFF_MEDIA + i]);
         layout_recordidx_convert(1, s, d, nFrom, 1);
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
-        d[3] = uint8_t(rpd_get16(s + 3));
-        rpd_put32(d + 4, rpd_get32(s + 8));
-        rpd_put32(d + 8, rpd_get32(s + 12));
-        rpd_put32(d + 12, rpd_get32(s + 16));
-        rpd_put32(d + 16, rpd_get32(s + 20));
+        d[3] = uint8_t(LoadLe16(s + 3));
+        StoreLe32(d + 4, LoadLe32(s + 8));
+        StoreLe32(d + 8, LoadLe32(s + 12));
+        StoreLe32(d + 12, LoadLe32(s + 16));
+        StoreLe32(d + 16, LoadLe32(s + 20));
         d[0x20] = s[24];
         d[0x21] = s[25];
         return RPD_OK;
@@ -176,11 +176,11 @@ void frmidx_parse(const uint8_t* p, TFrameIndexData& t) {
     t.byRecordId = p[1];
     t.byVerFlags = p[2];
     t.byType = p[3];
-    t.FrameId = rpd_get32(p + 4);
-    t.dwSecond = rpd_get32(p + 8);
-    t.dwMilliSecond = rpd_get32(p + 12);
-    t.startPos = rpd_get32(p + 16);
-    t.posLen = rpd_get32(p + 20);
+    t.FrameId = LoadLe32(p + 4);
+    t.dwSecond = LoadLe32(p + 8);
+    t.dwMilliSecond = LoadLe32(p + 12);
+    t.startPos = LoadLe32(p + 16);
+    t.posLen = LoadLe32(p + 20);
     t.byTag = p[30];
 }
 
@@ -190,11 +190,11 @@ void frmidx_build(const TFrameIndexData& t, uint8_t* p) {
     p[1] = t.byRecordId;
     p[2] = t.byVerFlags;
     p[3] = t.byType;
-    rpd_put32(p + 4, t.FrameId);
-    rpd_put32(p + 8, t.dwSecond);
-    rpd_put32(p + 12, t.dwMilliSecond);
-    rpd_put32(p + 16, t.startPos);
-    rpd_put32(p + 20, t.posLen);
+    StoreLe32(p + 4, t.FrameId);
+    StoreLe32(p + 8, t.dwSecond);
+    StoreLe32(p + 12, t.dwMilliSecond);
+    StoreLe32(p + 16, t.startPos);
+    StoreLe32(p + 20, t.posLen);
     p[30] = t.byTag;
 }
 
@@ -204,14 +204,14 @@ bool frmhdr_parse(const uint8_t* p, size_t n, TFrameHeader& t) {
     t.byKey = p[0] & 1;
     t.byVersion = (p[0] >> 1) & 7;
     t.byMediaType = p[3];
-    t.wWidth = rpd_get16(p + 4);
-    t.wHeight = rpd_get16(p + 6);
+    t.wWidth = LoadLe16(p + 4);
+    t.wHeight = LoadLe16(p + 6);
     if (t.byVersion == 0) {
         t.wVideoPkts = p[1];
         t.wAudioPkts = p[2];
-        t.wVideoSlot = rpd_get16(p + 8);
-        t.wAudioSlot = rpd_get16(p + 10);
-        t.dwFrameId = rpd_get32(p + 12);
+        t.wVideoSlot = LoadLe16(p + 8);
+        t.wAudioSlot = LoadLe16(p + 10);
+        t.dwFrameId = LoadLe32(p + 12);
         t.dwVideoLen = uint32_t(t.wVideoPkts) * t.wVideoSlot;
         t.dwAudioLen = uint32_t(t.wAudioPkts) * t.wAudioSlot;
         t.dwHdrLen = FRMHDR_LEN_V0;
@@ -219,11 +219,11 @@ bool frmhdr_parse(const uint8_t* p, size_t n, TFrameHeader& t) {
     }
     if (t.byVersion == 1) {
         if (n < FRMHDR_LEN_V1) return false;
-        t.dwFrameId = rpd_get32(p + 8);
-        t.wVideoPkts = rpd_get16(p + 12);
-        t.wAudioPkts = rpd_get16(p + 14);
-        t.dwVideoLen = rpd_get32(p + 16);
-        t.dwAudioLen = rpd_get32(p + 20);
+        t.dwFrameId = LoadLe32(p + 8);
+        t.wVideoPkts = LoadLe16(p + 12);
+        t.wAudioPkts = LoadLe16(p + 14);
+        t.dwVideoLen = LoadLe32(p + 16);
+        t.dwAudioLen = LoadLe32(p + 20);
         t.dwHdrLen = FRMHDR_LEN_V1;
         return true;
     }
@@ -241,14 +241,14 @@ int frmhdr_video_first(const TFrameHeader& t, const uint8_t* d, size_t n) {
     if (t.byVersion == 0) {
         // The first slot decides: its length word, then the RTP header.
         if (n < 6) return -1;
-        uint32_t dwLen = rpd_get32(d);
+        uint32_t dwLen = LoadLe32(d);
         if (dwLen < RTP_MIN_LEN || dwLen > RTP_MAX_LEN) return -1;
         return IsVideoPt(d[5] & 0x7F) ? 1 : 0;
     }
     size_t nPos = 0;
     uint32_t dwPkts = uint32_t(t.wVideoPkts) + t.wAudioPkts;
     for (uint32_t i = 0; i < dwPkts && nPos + 4 <= n; ++i) {
-        uint32_t dwLen = rpd_get32(d + nPos);
+        uint32_t dwLen = LoadLe32(d + nPos);
         if (dwLen > RTP_MAX_LEN) return -1;
         if (dwLen < RTP_MIN_LEN) {
             nPos += 4 + dwLen;
@@ -265,7 +265,7 @@ bool rpdframe_part_check(uint8_t byVersion, const uint8_t* p, uint32_t dwPartLen
     uint64_t qwPos = 0;
     for (uint32_t i = 0; i < wPkts; ++i) {
         if (qwPos + 4 > dwPartLen) return false;
-        qwPos += 4 + uint64_t(rpd_get32(p + qwPos));
+        qwPos += 4 + uint64_t(LoadLe32(p + qwPos));
     }
     return qwPos == dwPartLen;
 }

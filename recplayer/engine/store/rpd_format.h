@@ -9,23 +9,7 @@
 #include <cstring>
 #include <string>
 
-// ---- byte helpers (little-endian unless named otherwise) ----
-inline uint16_t rpd_get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t rpd_get32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint64_t rpd_get64(const uint8_t* p) { return uint64_t(rpd_get32(p)) | (uint64_t(rpd_get32(p + 4)) << 32); }
-inline void rpd_put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void rpd_put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void rpd_put64(uint8_t* p, uint64_t v) {
-    rpd_put32(p, uint32_t(v));
-    rpd_put32(p + 4, uint32_t(v >> 32));
-}
+#include "base/byte_order.h"  // the formats are little-endian: LoadLe32, StoreLe16, ...
 
 // CRC-16/XMODEM (polynomial 0x1021, MSB first, initial 0, no final XOR).
 uint16_t rpd_crc16(const uint8_t* pbyData, size_t nLen, uint16_t wCrc = 0);
@@ -169,12 +153,12 @@ struct TBlkRecord {
 inline uint8_t blkidx_version(const uint8_t* e) { return e[0]; }
 inline uint8_t blkidx_channel(const uint8_t* e) { return e[1]; }
 inline uint8_t blkidx_state(const uint8_t* e) { return e[2] & 0x7F; }
-inline uint32_t blkidx_rec_count(const uint8_t* e) { return rpd_get16(e + 3) & 0x3FF; }
-inline bool blkidx_locked(const uint8_t* e) { return (rpd_get16(e + 3) >> 10) & 1; }
-inline uint32_t blkidx_generation(const uint8_t* e) { return rpd_get32(e + 8); }
-inline uint32_t blkidx_start(const uint8_t* e) { return rpd_get32(e + 12); }
-inline uint32_t blkidx_end(const uint8_t* e) { return rpd_get32(e + 16); }
-inline uint32_t blkidx_video_used(const uint8_t* e) { return rpd_get32(e + 20); }
+inline uint32_t blkidx_rec_count(const uint8_t* e) { return LoadLe16(e + 3) & 0x3FF; }
+inline bool blkidx_locked(const uint8_t* e) { return (LoadLe16(e + 3) >> 10) & 1; }
+inline uint32_t blkidx_generation(const uint8_t* e) { return LoadLe32(e + 8); }
+inline uint32_t blkidx_start(const uint8_t* e) { return LoadLe32(e + 12); }
+inline uint32_t blkidx_end(const uint8_t* e) { return LoadLe32(e + 16); }
+inline uint32_t blkidx_video_used(const uint8_t* e) { return LoadLe32(e + 20); }
 inline uint8_t blkidx_tag(const uint8_t* e) { return e[24]; }
 // Record i of a current entry (i below 64).
 TBlkRecord blkidx_record(const uint8_t* e, uint32_t i);

@@ -109,41 +109,41 @@ void rpd_parse_desc(const uint8_t* t, uint8_t byVersion, tPartDesInfo& d) {
     d = tPartDesInfo{};
     if (byVersion == 3) {
         const uint8_t* p = t + PTABLE_DESC_OFF_V3;
-        d.qwPartSize = rpd_get64(p);
-        d.dwPartTablePos = rpd_get32(p + 0x08);
-        d.qwBlkIdxSize = rpd_get64(p + 0x0C);
-        d.qwIntelIdxSize = rpd_get64(p + 0x14);
-        d.dwBlkSize = rpd_get32(p + 0x1C);
-        d.dwFrmIdxSize = rpd_get32(p + 0x20);
-        d.dwFrmDataSize = rpd_get32(p + 0x24);
-        d.dwBlkNr = rpd_get32(p + 0x28);
-        d.qwMPartTablePos = rpd_get64(p + 0x2C);
-        d.qwSPartTablePos = rpd_get64(p + 0x34);
-        d.qwMBlkIdxPos = rpd_get64(p + 0x3C);
-        d.qwSBlkIdxPos = rpd_get64(p + 0x44);
-        d.qwMIntelIdxPos = rpd_get64(p + 0x4C);
-        d.qwSIntelIdxPos = rpd_get64(p + 0x54);
-        d.qwDataPos = rpd_get64(p + 0x5C);
+        d.qwPartSize = LoadLe64(p);
+        d.dwPartTablePos = LoadLe32(p + 0x08);
+        d.qwBlkIdxSize = LoadLe64(p + 0x0C);
+        d.qwIntelIdxSize = LoadLe64(p + 0x14);
+        d.dwBlkSize = LoadLe32(p + 0x1C);
+        d.dwFrmIdxSize = LoadLe32(p + 0x20);
+        d.dwFrmDataSize = LoadLe32(p + 0x24);
+        d.dwBlkNr = LoadLe32(p + 0x28);
+        d.qwMPartTablePos = LoadLe64(p + 0x2C);
+        d.qwSPartTablePos = LoadLe64(p + 0x34);
+        d.qwMBlkIdxPos = LoadLe64(p + 0x3C);
+        d.qwSBlkIdxPos = LoadLe64(p + 0x44);
+        d.qwMIntelIdxPos = LoadLe64(p + 0x4C);
+        d.qwSIntelIdxPos = LoadLe64(p + 0x54);
+        d.qwDataPos = LoadLe64(p + 0x5C);
         return;
     }
     const uint8_t* p = t + PTABLE_DESC_OFF;
-    d.qwPartSize = rpd_get64(p);
-    d.dwPartTablePos = rpd_get32(p + 8);
-    d.qwBlkIdxSize = rpd_get32(p + 12);
+    d.qwPartSize = LoadLe64(p);
+    d.dwPartTablePos = LoadLe32(p + 8);
+    d.qwBlkIdxSize = LoadLe32(p + 12);
     p += 16;
     if (byVersion == 2) {
-        d.qwIntelIdxSize = rpd_get32(p);
+        d.qwIntelIdxSize = LoadLe32(p);
         p += 4;
     }
-    d.dwBlkSize = rpd_get32(p);
-    d.dwFrmIdxSize = rpd_get32(p + 4);
-    d.dwFrmDataSize = rpd_get32(p + 8);
-    d.dwBlkNr = rpd_get32(p + 12);
-    d.qwMPartTablePos = rpd_get64(p + 16);
-    d.qwSPartTablePos = rpd_get64(p + 24);
-    d.qwMBlkIdxPos = rpd_get64(p + 32);
-    d.qwSBlkIdxPos = rpd_get64(p + 40);
-    d.qwDataPos = rpd_get64(p + 48);
+    d.dwBlkSize = LoadLe32(p);
+    d.dwFrmIdxSize = LoadLe32(p + 4);
+    d.dwFrmDataSize = LoadLe32(p + 8);
+    d.dwBlkNr = LoadLe32(p + 12);
+    d.qwMPartTablePos = LoadLe64(p + 16);
+    d.qwSPartTablePos = LoadLe64(p + 24);
+    d.qwMBlkIdxPos = LoadLe64(p + 32);
+    d.qwSBlkIdxPos = LoadLe64(p + 40);
+    d.qwDataPos = LoadLe64(p + 48);
 }
 
 void part_despinfo_cnvt(int nDir, const tPartDesInfo& s, tPartDesInfo& d, int nFrom, int nTo) {
@@ -165,8 +165,8 @@ void part_despinfo_cnvt(int nDir, const tPartDesInfo& s, tPartDesInfo& d, int nF
 uint16_t ptable_check_v1(const uint8_t* t) {
     tPartDesInfo d;
     rpd_parse_desc(t, 1, d);
-    if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
-        RPD_LOG(RPD_LOG_ERROR, "partition state %d invalid\n", int(rpd_get32(t + 0x0C)));
+    if (LoadLe32(t + 0x0C) != PART_STATE_OK) {
+        RPD_LOG(RPD_LOG_ERROR, "partition state %d invalid\n", int(LoadLe32(t + 0x0C)));
         return RPD_ERR_FORMAT;
     }
     if (!rpd_blksize_valid(d.dwBlkSize)) {
@@ -187,8 +187,8 @@ namespace {
 uint16_t CheckV2Common(const uint8_t* t, const char* szStateMsg) {
     tPartDesInfo d;
     rpd_parse_desc(t, 2, d);
-    if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
-        RPD_LOG(RPD_LOG_ERROR, szStateMsg, int(rpd_get32(t + 0x0C)));
+    if (LoadLe32(t + 0x0C) != PART_STATE_OK) {
+        RPD_LOG(RPD_LOG_ERROR, szStateMsg, int(LoadLe32(t + 0x0C)));
         return RPD_ERR_FORMAT;
     }
     if (!rpd_blksize_valid(d.dwBlkSize)) {
@@ -212,8 +212,8 @@ uint16_t ptable_check_v2f(const uint8_t* t) { return CheckV2Common(t, "partition
 uint16_t ptable_check_v3(const uint8_t* t, uint32_t A) {
     tPartDesInfo d;
     rpd_parse_desc(t, 3, d);
-    if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
-        RPD_LOG(RPD_LOG_ERROR, "partition state %d invalid\n", int(rpd_get32(t + 0x0C)));
+    if (LoadLe32(t + 0x0C) != PART_STATE_OK) {
+        RPD_LOG(RPD_LOG_ERROR, "partition state %d invalid\n", int(LoadLe32(t + 0x0C)));
         return RPD_ERR_FORMAT;
     }
     uint32_t bs = rpd_nominal_blksize(d.dwBlkSize, A);
@@ -288,14 +288,14 @@ namespace {
 enum EKind { KIND_V1, KIND_V2F, KIND_V2, KIND_V3 };
 
 void FillFromTable(TPartInfo& p, const uint8_t* t, uint8_t byDescVer) {
-    p.dwPartId0 = rpd_get32(t);
-    p.dwPartId1 = rpd_get32(t + 4);
-    p.dwMagic = rpd_get32(t + 8);
+    p.dwPartId0 = LoadLe32(t);
+    p.dwPartId1 = LoadLe32(t + 4);
+    p.dwMagic = LoadLe32(t + 8);
     p.byVersion = t[0x10];
     tPartDesInfo d;
     rpd_parse_desc(t, byDescVer, d);
     if (byDescVer == 3) {
-        p.wPartFlags = rpd_get16(t + 0x14);
+        p.wPartFlags = LoadLe16(t + 0x14);
         p.byPartType = t[0x16];
         p.tPartDesInfo = d;
     } else {
@@ -376,13 +376,13 @@ uint16_t PinfoGetRaw(EKind k, TPartInfo& p) {
         }
         if (k == KIND_V2 && (wRet = ptable_check_v2(t.data()))) return wRet;
     } else {
-        if (t[0x10] != 3 || rpd_get32(&t[8]) != PART_MAGIC_V2F) {
+        if (t[0x10] != 3 || LoadLe32(&t[8]) != PART_MAGIC_V2F) {
             RPD_LOG(RPD_LOG_ERROR, "pgv3raw: wrong versin or magic num, ver: %i, magic: %x\n", t[0x10],
-                    rpd_get32(&t[8]));
+                    LoadLe32(&t[8]));
             return RPD_ERR_FORMAT;
         }
-        if (uint32_t(rpd_get16(&t[0x12])) * 4096 != A) {
-            RPD_LOG(RPD_LOG_ERROR, "partition align size not match (%d, %d)\n", rpd_get16(&t[0x12]) * 4096, int(A));
+        if (uint32_t(LoadLe16(&t[0x12])) * 4096 != A) {
+            RPD_LOG(RPD_LOG_ERROR, "partition align size not match (%d, %d)\n", LoadLe16(&t[0x12]) * 4096, int(A));
             return RPD_ERR_FORMAT;
         }
         if ((wRet = ptable_check_v3(t.data(), A))) {
@@ -422,8 +422,8 @@ uint16_t PinfoGetFile(EKind k, TPartInfo& p) {
         RPD_LOG(RPD_LOG_WARN, s_aszErr[k], int(wRet));
         return wRet;
     }
-    if (k == KIND_V3 && uint32_t(rpd_get16(&t[0x12])) * 4096 != A) {
-        RPD_LOG(RPD_LOG_ERROR, "partition align size not match (%d, %d)\n", rpd_get16(&t[0x12]) * 4096, int(A));
+    if (k == KIND_V3 && uint32_t(LoadLe16(&t[0x12])) * 4096 != A) {
+        RPD_LOG(RPD_LOG_ERROR, "partition align size not match (%d, %d)\n", LoadLe16(&t[0x12]) * 4096, int(A));
         return RPD_ERR_FORMAT;
     }
     if (k != KIND_V1 && (wRet = CheckKind(k, t.data(), A))) return wRet;

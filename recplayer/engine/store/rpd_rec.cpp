@@ -184,7 +184,7 @@ uint16_t WriteEntry(TRpdInstance* pInst, TRecCtx& c) {
     c.bFresh = false;
     uint32_t dwGen = 0;
     blkmgr_genid_get(pInst, &dwGen);
-    rpd_put32(&c.vecEntry[8], dwGen);
+    StoreLe32(&c.vecEntry[8], dwGen);
     RPD_LOG(RPD_LOG_DEBUG, "Write BlockIndex, recCount=%d\n", int(blkidx_rec_count(c.vecEntry.data())));
     return WriteEntryCopies(c);
 }
@@ -749,11 +749,11 @@ uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
 void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos) {
     uint8_t* e = c.abyCur;
     const uint32_t dwSec = f.m_dwTimeSecond;
-    if (rpd_get32(e) != dwSec) {
-        if (rpd_get32(e) && c.dwIntelUsed + INTEL_LEN <= c.dwIntelUnit) {
-            rpd_put16(e + 8, uint16_t(rpd_get32(e) - std::min(rpd_get32(e), c.dwCurIntelTime)));
-            rpd_put16(e + 10, c.wSecs);
-            if (!c.bCurKey) rpd_put32(e + 4, c.dwLastPos);
+    if (LoadLe32(e) != dwSec) {
+        if (LoadLe32(e) && c.dwIntelUsed + INTEL_LEN <= c.dwIntelUnit) {
+            StoreLe16(e + 8, uint16_t(LoadLe32(e) - std::min(LoadLe32(e), c.dwCurIntelTime)));
+            StoreLe16(e + 10, c.wSecs);
+            if (!c.bCurKey) StoreLe32(e + 4, c.dwLastPos);
             const bool bMoved = std::any_of(e + 13, e + 19, [](uint8_t b) { return b != 0; });
             e[12] = uint8_t((e[12] & 0xFE) | (bMoved ? 1 : 0));
             rpd_log_typed(6, RPD_LOG_DEBUG, __func__, __LINE__, "[rec_Intellindex_buf]chanID:%d, byMoved=%d\n",
@@ -765,7 +765,7 @@ void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos) {
             RPD_LOG(RPD_LOG_WARN, "[rec_In_buf]chanID:%u,err st:%u, cur_intelli_time:%u\n", c.byChannel, dwSec,
                     c.dwCurIntelTime);
         memset(e, 0, INTEL_LEN);
-        rpd_put32(e, dwSec);
+        StoreLe32(e, dwSec);
         c.bCurKey = false;
         ++c.wSecs;
     }
@@ -773,7 +773,7 @@ void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos) {
         c.wSecs = 0;
         c.dwCurIntelTime = dwSec;
         c.bCurKey = true;
-        rpd_put32(e + 4, dwPos);
+        StoreLe32(e + 4, dwPos);
     }
     if (f.pbyMotionMask)
         for (int k = 0; k < 6; ++k) e[13 + k] |= f.pbyMotionMask[k];
@@ -816,7 +816,7 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
     auto addRecord = [&](const TBlkRecord& r) {
         blkidx_set_record(e, dwCount, r, bExtra);
         ++dwCount;
-        rpd_put16(e + 3, uint16_t((rpd_get16(e + 3) & ~0x3FF) | dwCount));
+        StoreLe16(e + 3, uint16_t((LoadLe16(e + 3) & ~0x3FF) | dwCount));
     };
     TBlkRecord attr;
     attr.dwVideoRate = c.tAttr.dwVideoRate & 0xFFFFFF;
@@ -834,7 +834,7 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
         r.byMediaType = c.byMediaType;
         addRecord(r);
         c.bNewRec = false;
-        if (blkidx_start(e) == 0 || blkidx_start(e) > w.s) rpd_put32(e + 12, w.s);
+        if (blkidx_start(e) == 0 || blkidx_start(e) > w.s) StoreLe32(e + 12, w.s);
     }
     TBlkRecord r = blkidx_record(e, dwCount - 1);
     r.wFrmIdxUnits = uint16_t(r.wFrmIdxUnits + w.n / 16);
@@ -843,7 +843,7 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
     if (r.byFlags & 0x7F) e[7] = 1;
     if (c.dwUnit) r.wDataUnits = uint16_t(r.wDataUnits + w.d / c.dwUnit);
     if (r.dwStartTime == 0) r.dwStartTime = w.s;
-    if (blkidx_start(e) == 0) rpd_put32(e + 12, w.s);
+    if (blkidx_start(e) == 0) StoreLe32(e + 12, w.s);
     if (w.t > r.dwStartTime + uint32_t(r.wDuration)) {
         if (w.t - r.dwStartTime > 0xFFFF) {
             RPD_LOG(RPD_LOG_WARN,
@@ -856,8 +856,8 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
     }
     blkidx_set_record(e, dwCount - 1, r, bExtra);
     if (c.dwDiskOff % PAGE) RPD_LOG(RPD_LOG_ERROR, "error pBlockIndex->dwVideoUsed:%u\n", c.dwDiskOff);
-    rpd_put32(e + 20, c.dwDiskOff);
-    if (w.t > blkidx_end(e)) rpd_put32(e + 16, w.t);
+    StoreLe32(e + 20, c.dwDiskOff);
+    if (w.t > blkidx_end(e)) StoreLe32(e + 16, w.t);
     endRecord();
 }
 
@@ -872,13 +872,13 @@ void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F) {
     memset(h, 0, FRMHDR_LEN_V1);
     h[0] = uint8_t((f.byKey ? 1 : 0) | (1 << 1));
     h[3] = f.byMediaType;
-    rpd_put16(h + 4, f.wWidth);
-    rpd_put16(h + 6, f.wHeight);
-    rpd_put32(h + 8, f.FrameId);
-    rpd_put16(h + 12, f.wVideoPkts);
-    rpd_put16(h + 14, f.wAudioPkts);
-    rpd_put32(h + 16, f.dwVideoLen1 + f.dwVideoLen2);
-    rpd_put32(h + 20, f.dwAudioLen1 + f.dwAudioLen2);
+    StoreLe16(h + 4, f.wWidth);
+    StoreLe16(h + 6, f.wHeight);
+    StoreLe32(h + 8, f.FrameId);
+    StoreLe16(h + 12, f.wVideoPkts);
+    StoreLe16(h + 14, f.wAudioPkts);
+    StoreLe32(h + 16, f.dwVideoLen1 + f.dwVideoLen2);
+    StoreLe32(h + 20, f.dwAudioLen1 + f.dwAudioLen2);
     c.dwBuffUsed += F;
     TFrameIndexData t;
     t.byChannelID = c.byChannel;
@@ -1194,20 +1194,20 @@ void BakCopy(const TRpdFrameInfo& f, uint8_t* d) {
     memset(d, 0, dwHdr);
     d[0] = uint8_t((f.byKey ? 1 : 0) | ((f.byHdrVersion == 0 ? 0 : 1) << 1));
     d[3] = f.byMediaType;
-    rpd_put16(d + 4, f.wWidth);
-    rpd_put16(d + 6, f.wHeight);
+    StoreLe16(d + 4, f.wWidth);
+    StoreLe16(d + 6, f.wHeight);
     if (f.byHdrVersion == 0) {
         d[1] = uint8_t(f.wVideoPkts);
         d[2] = uint8_t(f.wAudioPkts);
-        rpd_put16(d + 8, f.wVideoSlot);
-        rpd_put16(d + 10, f.wAudioSlot);
-        rpd_put32(d + 12, f.FrameId);
+        StoreLe16(d + 8, f.wVideoSlot);
+        StoreLe16(d + 10, f.wAudioSlot);
+        StoreLe32(d + 12, f.FrameId);
     } else {
-        rpd_put32(d + 8, f.FrameId);
-        rpd_put16(d + 12, f.wVideoPkts);
-        rpd_put16(d + 14, f.wAudioPkts);
-        rpd_put32(d + 16, f.dwVideoLen1 + f.dwVideoLen2);
-        rpd_put32(d + 20, f.dwAudioLen1 + f.dwAudioLen2);
+        StoreLe32(d + 8, f.FrameId);
+        StoreLe16(d + 12, f.wVideoPkts);
+        StoreLe16(d + 14, f.wAudioPkts);
+        StoreLe32(d + 16, f.dwVideoLen1 + f.dwVideoLen2);
+        StoreLe32(d + 20, f.dwAudioLen1 + f.dwAudioLen2);
     }
     uint8_t* p = d + dwHdr;
     for (auto [pb, n] : {std::pair<const uint8_t*, uint32_t>{f.m_pbyVideoBuf1, f.dwVideoLen1},

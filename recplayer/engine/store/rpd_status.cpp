@@ -32,16 +32,16 @@ uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a) {
         dwBusy += b.byState == BLK_STATE_INUSE;
         dwUsed += b.byState == BLK_STATE_CLOSED;
     }
-    rpd_put32(a + 260, dwRefs);
-    rpd_put64(a + 264, d.qwPartSize);
-    rpd_put32(a + 272, rpd_nominal_blksize(d.dwBlkSize, p.tInfo.dwAlignSize));
-    rpd_put32(a + 276, d.dwBlkNr);
-    rpd_put32(a + 280, 0);
-    rpd_put32(a + 284, dwFree);
-    rpd_put32(a + 288, dwBusy);
-    rpd_put32(a + 292, dwUsed);
-    rpd_put32(a + 296, dwUsing);
-    rpd_put32(a + 300, dwErr);
+    StoreLe32(a + 260, dwRefs);
+    StoreLe64(a + 264, d.qwPartSize);
+    StoreLe32(a + 272, rpd_nominal_blksize(d.dwBlkSize, p.tInfo.dwAlignSize));
+    StoreLe32(a + 276, d.dwBlkNr);
+    StoreLe32(a + 280, 0);
+    StoreLe32(a + 284, dwFree);
+    StoreLe32(a + 288, dwBusy);
+    StoreLe32(a + 292, dwUsed);
+    StoreLe32(a + 296, dwUsing);
+    StoreLe32(a + 300, dwErr);
     return RPD_OK;
 }
 
@@ -61,27 +61,27 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
                 return rpd_gen_before(x.second->dwGeneration, y.second->dwGeneration);
             });
     }
-    rpd_put32(a, uint32_t(vec.size()));
-    rpd_put32(a + 4, r.dwStart);
+    StoreLe32(a, uint32_t(vec.size()));
+    StoreLe32(a + 4, r.dwStart);
     uint32_t n = 0;
     for (size_t i = r.dwStart; i < vec.size() && n < LIST_MAX; ++i, ++n) {
         const TBlkInfo& b = *vec[i].second;
         uint8_t* e = a + LIST_OFF + n * LIST_REC;
         e[0] = vec[i].first->byDiskId;
-        rpd_put16(e + 1, b.wPartId);
-        rpd_put16(e + 3, uint16_t(b.dwBlkId));
+        StoreLe16(e + 1, b.wPartId);
+        StoreLe16(e + 3, uint16_t(b.dwBlkId));
         e[5] = b.byChannel;
         e[6] = uint8_t(b.byState | (b.bError ? 0x80 : 0));
         e[7] = b.byTag;
         e[8] = 0;
         const bool bRo = vec[i].first->ReadOnly();
-        rpd_put16(e + 9,
+        StoreLe16(e + 9,
                   uint16_t((std::min<uint32_t>(b.wUsedCount, 0xFFF)) | (b.bWriting ? 0x2000 : 0) | (bRo ? 0x4000 : 0)));
-        rpd_put32(e + 11, b.dwStartTime);
-        rpd_put32(e + 15, b.dwEndTime);
-        rpd_put32(e + 19, b.dwGeneration);
+        StoreLe32(e + 11, b.dwStartTime);
+        StoreLe32(e + 15, b.dwEndTime);
+        StoreLe32(e + 19, b.dwGeneration);
     }
-    rpd_put32(a + 8, n);
+    StoreLe32(a + 8, n);
     return RPD_OK;
 }
 }  // namespace

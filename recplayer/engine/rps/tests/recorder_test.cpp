@@ -44,7 +44,7 @@ std::vector<uint8_t> Rtp(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint
 
 void Stored(std::vector<uint8_t>& out, const std::vector<uint8_t>& rtp) {
     uint8_t len[4];
-    rpd_put32(len, uint32_t(rtp.size()));
+    StoreLe32(len, uint32_t(rtp.size()));
     out.insert(out.end(), len, len + 4);
     out.insert(out.end(), rtp.begin(), rtp.end());
 }

@@ -130,14 +130,14 @@ TEST(RecStoreFormat, Version1EntryConversion) {
     // Hand-written v1 entry: record 9 with its bits set in B2 (0x1A) and B0 (0x22): type 5.
     std::vector<uint8_t> v1(512, 0), cur(4096, 0xEE);
     v1[0] = 1, v1[1] = 4, v1[2] = 1, v1[3] = 10;
-    rpd_put32(&v1[4], 77);
-    rpd_put32(&v1[8], 1000);
-    rpd_put32(&v1[12], 2000);
+    StoreLe32(&v1[4], 77);
+    StoreLe32(&v1[8], 1000);
+    StoreLe32(&v1[12], 2000);
     v1[0x1A + 1] = 0x40;
     v1[0x22 + 1] = 0x40;
     v1[0x20] = 9;
-    rpd_put32(&v1[40 + 90], 1500);
-    rpd_put16(&v1[40 + 94], 30);
+    StoreLe32(&v1[40 + 90], 1500);
+    StoreLe16(&v1[40 + 94], 30);
     ASSERT_EQ(layout_blkidx_convert(0, v1.data(), cur.data(), 1, 3), 0);
     EXPECT_EQ(get_record_pixtype(1, v1.data(), 9), 5);
     EXPECT_EQ(cur[BLKIDX_OFF_MEDIA + 9], 5);
@@ -152,11 +152,11 @@ TEST(RecStoreFormat, Version1EntryConversion) {
     // More than 47 records keep only the first 47 in version 1.
     std::vector<uint8_t> big(4096, 0), back(512, 0);
     big[0] = 3;
-    rpd_put16(&big[3], 60);
-    for (uint32_t i = 0; i < 60; ++i) rpd_put32(&big[BLKIDX_OFF_RECORDS + 13 * i], 5000 + i);
+    StoreLe16(&big[3], 60);
+    for (uint32_t i = 0; i < 60; ++i) StoreLe32(&big[BLKIDX_OFF_RECORDS + 13 * i], 5000 + i);
     ASSERT_EQ(layout_blkidx_convert(1, big.data(), back.data(), 3, 1), 0);
-    EXPECT_EQ(rpd_get32(&back[40 + 46 * 10]), 5046u);
-    EXPECT_EQ(rpd_get32(&back[40 + 47 * 10 - 10]), 5046u);
+    EXPECT_EQ(LoadLe32(&back[40 + 46 * 10]), 5046u);
+    EXPECT_EQ(LoadLe32(&back[40 + 47 * 10 - 10]), 5046u);
     EXPECT_EQ(layout_blkidx_convert(2, big.data(), back.data(), 3, 1), RPD_ERR_PARAM);
 }
 

@@ -79,9 +79,9 @@ struct CRtpBuf {
         TSent s{f.FrameId, dwSecond, {}, {}};
         auto packet = [&](uint8_t pt, uint32_t n, std::vector<uint8_t>& out) {
             std::vector<uint8_t> k(4 + 12 + n);
-            rpd_put32(k.data(), 12 + n);
+            StoreLe32(k.data(), 12 + n);
             k[4] = 0x80, k[5] = pt;
-            rpd_put32(&k[8], dwSecond * 90000 + dwMilli * 90);
+            StoreLe32(&k[8], dwSecond * 90000 + dwMilli * 90);
             for (uint32_t i = 0; i < n; ++i) k[16 + i] = uint8_t(f.FrameId * 13 + i);
             memcpy(base + p, k.data(), k.size());
             p += uint32_t(k.size());
@@ -387,7 +387,7 @@ TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart) {
         CRpdFile f;
         int fd = ::open(strFile.c_str(), O_RDWR | O_CREAT, 0644);
         uint8_t ab[4];
-        rpd_put32(ab, 1000);
+        StoreLe32(ab, 1000);
         ASSERT_EQ(pwrite(fd, ab, 4, 0), 4);
         ::close(fd);
     }
@@ -396,7 +396,7 @@ TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart) {
         EXPECT_TRUE(f.Open(strFile, false));
         uint8_t ab[4] = {};
         f.ReadAt(ab, 4, 0);
-        return rpd_get32(ab);
+        return LoadLe32(ab);
     };
     TRpdataInitParam p;
     p.szGenFile = strFile.c_str();
@@ -624,14 +624,14 @@ TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
     };
     for (size_t k = 0; k < 3; ++k) {
         const uint8_t* x = &a[64 * k];
-        EXPECT_EQ(rpd_get32(x), at[k].dwSec) << k;
-        EXPECT_EQ(rpd_get32(x + 4), at[k].dwPos) << k;
-        EXPECT_EQ(rpd_get16(x + 8), at[k].wSince) << k;
-        EXPECT_EQ(rpd_get16(x + 10), at[k].wCount) << k;
+        EXPECT_EQ(LoadLe32(x), at[k].dwSec) << k;
+        EXPECT_EQ(LoadLe32(x + 4), at[k].dwPos) << k;
+        EXPECT_EQ(LoadLe16(x + 8), at[k].wSince) << k;
+        EXPECT_EQ(LoadLe16(x + 10), at[k].wCount) << k;
         EXPECT_EQ(x[12] & 1, at[k].byMoved) << k;
     }
     EXPECT_EQ(a[64 * 2 + 15], 4);
-    EXPECT_EQ(rpd_get32(&a[64 * 3]), 0u);
+    EXPECT_EQ(LoadLe32(&a[64 * 3]), 0u);
     rpdata2_exit(0);
 }
 
@@ -768,10 +768,10 @@ TEST(RecStripe, IndexStripesContinueAfterStop) {
     EXPECT_EQ(blkidx_record(e.data(), 0).wIntelUnits, 64u);
     EXPECT_EQ(blkidx_record(e.data(), 1).wIntelUnits, 2u);
     ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), uint32_t(a.size())), 0);
-    EXPECT_EQ(rpd_get32(&a[0]), 5000u);
-    EXPECT_EQ(rpd_get32(&a[64]), 5001u);
-    EXPECT_EQ(rpd_get32(&a[4096]), 6000u);
-    EXPECT_EQ(rpd_get32(&a[4096 + 64]), 6001u);
+    EXPECT_EQ(LoadLe32(&a[0]), 5000u);
+    EXPECT_EQ(LoadLe32(&a[64]), 5001u);
+    EXPECT_EQ(LoadLe32(&a[4096]), 6000u);
+    EXPECT_EQ(LoadLe32(&a[4096 + 64]), 6001u);
 }
 
 }  // namespace

@@ -51,31 +51,31 @@ TEST(RecStoreStatus, PartitionCountsAndBlockPages) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(&a[1])), s.fx.strPath);
     EXPECT_EQ(a[257], 1);
     EXPECT_EQ(a[259], 1);  // opened read only
-    EXPECT_EQ(rpd_get32(&a[272]), 64u << 20);
-    EXPECT_EQ(rpd_get32(&a[276]), 113u);
-    EXPECT_EQ(rpd_get32(&a[284]), 110u);  // free
-    EXPECT_EQ(rpd_get32(&a[288]), 2u);    // busy
-    EXPECT_EQ(rpd_get32(&a[292]), 1u);    // used
+    EXPECT_EQ(LoadLe32(&a[272]), 64u << 20);
+    EXPECT_EQ(LoadLe32(&a[276]), 113u);
+    EXPECT_EQ(LoadLe32(&a[284]), 110u);  // free
+    EXPECT_EQ(LoadLe32(&a[288]), 2u);    // busy
+    EXPECT_EQ(LoadLe32(&a[292]), 1u);    // used
     // Free blocks in pages of at most 100.
     req.dwStart = 0;
     ASSERT_EQ(rpdata2_status_query(1, &req, a.data()), 0);
-    EXPECT_EQ(rpd_get32(&a[0]), 110u);
-    EXPECT_EQ(rpd_get32(&a[8]), 100u);
-    EXPECT_EQ(rpd_get16(&a[12 + 3]), 3u);
+    EXPECT_EQ(LoadLe32(&a[0]), 110u);
+    EXPECT_EQ(LoadLe32(&a[8]), 100u);
+    EXPECT_EQ(LoadLe16(&a[12 + 3]), 3u);
     req.dwStart = 100;
     ASSERT_EQ(rpdata2_status_query(1, &req, a.data()), 0);
-    EXPECT_EQ(rpd_get32(&a[4]), 100u);
-    EXPECT_EQ(rpd_get32(&a[8]), 10u);
-    EXPECT_EQ(rpd_get16(&a[12 + 3]), 103u);
+    EXPECT_EQ(LoadLe32(&a[4]), 100u);
+    EXPECT_EQ(LoadLe32(&a[8]), 10u);
+    EXPECT_EQ(LoadLe16(&a[12 + 3]), 103u);
     // Busy blocks by channel: channel 2's block first.
     req.dwStart = 0;
     ASSERT_EQ(rpdata2_status_query(2, &req, a.data()), 0);
-    EXPECT_EQ(rpd_get32(&a[0]), 2u);
-    EXPECT_EQ(rpd_get32(&a[8]), 2u);
-    EXPECT_EQ(rpd_get16(&a[12 + 3]), 2u);
+    EXPECT_EQ(LoadLe32(&a[0]), 2u);
+    EXPECT_EQ(LoadLe32(&a[8]), 2u);
+    EXPECT_EQ(LoadLe16(&a[12 + 3]), 2u);
     EXPECT_EQ(a[12 + 5], 2);
-    EXPECT_EQ(rpd_get16(&a[12 + 23 + 3]), 0u);
-    EXPECT_EQ(rpd_get32(&a[12 + 11]), 5000u);
+    EXPECT_EQ(LoadLe16(&a[12 + 23 + 3]), 0u);
+    EXPECT_EQ(LoadLe32(&a[12 + 11]), 5000u);
     // Refusals leave the answer zeroed.
     EXPECT_EQ(rpdata2_status_query(3, &req, a.data()), RPD_ERR_PARAM);
     EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](uint8_t c) { return c == 0; }));

@@ -24,7 +24,7 @@ struct CFile {
 
 std::vector<uint8_t> RtpPacket(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint8_t seed) {
     std::vector<uint8_t> p(4 + 12 + n);
-    rpd_put32(p.data(), 12 + n);
+    StoreLe32(p.data(), 12 + n);
     p[4] = 0x80;
     p[5] = pt;
     p[6] = uint8_t(seq >> 8), p[7] = uint8_t(seq);
@@ -37,48 +37,48 @@ std::vector<uint8_t> RtpPacket(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n
 std::vector<uint8_t> FixBuildTable(uint8_t v, uint32_t dwMagic, const tPartDesInfo& d, uint16_t wAlignUnits,
                                    uint32_t dwLen) {
     std::vector<uint8_t> t(4096, 0);
-    rpd_put32(&t[0], 0xA1B2C3D4);
-    rpd_put32(&t[4], 0x00000017);
-    rpd_put32(&t[8], dwMagic);
-    rpd_put32(&t[12], PART_STATE_OK);
+    StoreLe32(&t[0], 0xA1B2C3D4);
+    StoreLe32(&t[4], 0x00000017);
+    StoreLe32(&t[8], dwMagic);
+    StoreLe32(&t[12], PART_STATE_OK);
     t[0x10] = v;
     if (v == 3) {
-        rpd_put16(&t[0x12], wAlignUnits);
+        StoreLe16(&t[0x12], wAlignUnits);
         uint8_t* p = &t[PTABLE_DESC_OFF_V3];
-        rpd_put64(p, d.qwPartSize);
-        rpd_put32(p + 0x08, d.dwPartTablePos);
-        rpd_put64(p + 0x0C, d.qwBlkIdxSize);
-        rpd_put64(p + 0x14, d.qwIntelIdxSize);
-        rpd_put32(p + 0x1C, d.dwBlkSize);
-        rpd_put32(p + 0x20, d.dwFrmIdxSize);
-        rpd_put32(p + 0x24, d.dwFrmDataSize);
-        rpd_put32(p + 0x28, d.dwBlkNr);
-        rpd_put64(p + 0x2C, d.qwMPartTablePos);
-        rpd_put64(p + 0x34, d.qwSPartTablePos);
-        rpd_put64(p + 0x3C, d.qwMBlkIdxPos);
-        rpd_put64(p + 0x44, d.qwSBlkIdxPos);
-        rpd_put64(p + 0x4C, d.qwMIntelIdxPos);
-        rpd_put64(p + 0x54, d.qwSIntelIdxPos);
-        rpd_put64(p + 0x5C, d.qwDataPos);
+        StoreLe64(p, d.qwPartSize);
+        StoreLe32(p + 0x08, d.dwPartTablePos);
+        StoreLe64(p + 0x0C, d.qwBlkIdxSize);
+        StoreLe64(p + 0x14, d.qwIntelIdxSize);
+        StoreLe32(p + 0x1C, d.dwBlkSize);
+        StoreLe32(p + 0x20, d.dwFrmIdxSize);
+        StoreLe32(p + 0x24, d.dwFrmDataSize);
+        StoreLe32(p + 0x28, d.dwBlkNr);
+        StoreLe64(p + 0x2C, d.qwMPartTablePos);
+        StoreLe64(p + 0x34, d.qwSPartTablePos);
+        StoreLe64(p + 0x3C, d.qwMBlkIdxPos);
+        StoreLe64(p + 0x44, d.qwSBlkIdxPos);
+        StoreLe64(p + 0x4C, d.qwMIntelIdxPos);
+        StoreLe64(p + 0x54, d.qwSIntelIdxPos);
+        StoreLe64(p + 0x5C, d.qwDataPos);
     } else {
         uint8_t* p = &t[PTABLE_DESC_OFF];
-        rpd_put64(p, d.qwPartSize);
-        rpd_put32(p + 8, d.dwPartTablePos);
-        rpd_put32(p + 12, uint32_t(d.qwBlkIdxSize));
+        StoreLe64(p, d.qwPartSize);
+        StoreLe32(p + 8, d.dwPartTablePos);
+        StoreLe32(p + 12, uint32_t(d.qwBlkIdxSize));
         p += 16;
         if (v == 2) {
-            rpd_put32(p, uint32_t(d.qwIntelIdxSize));
+            StoreLe32(p, uint32_t(d.qwIntelIdxSize));
             p += 4;
         }
-        rpd_put32(p, d.dwBlkSize);
-        rpd_put32(p + 4, d.dwFrmIdxSize);
-        rpd_put32(p + 8, d.dwFrmDataSize);
-        rpd_put32(p + 12, d.dwBlkNr);
-        rpd_put64(p + 16, d.qwMPartTablePos);
-        rpd_put64(p + 24, d.qwSPartTablePos);
-        rpd_put64(p + 32, d.qwMBlkIdxPos);
-        rpd_put64(p + 40, d.qwSBlkIdxPos);
-        rpd_put64(p + 48, d.qwDataPos);
+        StoreLe32(p, d.dwBlkSize);
+        StoreLe32(p + 4, d.dwFrmIdxSize);
+        StoreLe32(p + 8, d.dwFrmDataSize);
+        StoreLe32(p + 12, d.dwBlkNr);
+        StoreLe64(p + 16, d.qwMPartTablePos);
+        StoreLe64(p + 24, d.qwSPartTablePos);
+        StoreLe64(p + 32, d.qwMBlkIdxPos);
+        StoreLe64(p + 40, d.qwSBlkIdxPos);
+        StoreLe64(p + 48, d.qwDataPos);
     }
     rpd_crc16_seal(t.data(), dwLen);
     return t;
@@ -199,8 +199,8 @@ void CStoreFixture::Write() {
             e[2] = pb->byState;
             e[24] = pb->byTag;
             e[BLKIDX_OFF_EXTRA_FLAG] = byVersion == 1 ? 0 : 1;
-            rpd_put16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
-            rpd_put32(&e[8], 100 + k);
+            StoreLe16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
+            StoreLe32(&e[8], 100 + k);
             uint32_t dwBs = 0xFFFFFFFF, dwBe = 0;
             for (uint32_t ri = 0; ri < pb->vecRecords.size(); ++ri) {
                 const TFixRecord& rec = pb->vecRecords[ri];
@@ -216,7 +216,7 @@ void CStoreFixture::Write() {
                     uint16_t seq = 0;
                     auto lengthWord = [](const std::vector<uint8_t>& rtp) {
                         std::vector<uint8_t> p(4 + rtp.size());
-                        rpd_put32(p.data(), uint32_t(rtp.size()));
+                        StoreLe32(p.data(), uint32_t(rtp.size()));
                         std::copy(rtp.begin(), rtp.end(), p.begin() + 4);
                         return p;
                     };
@@ -240,14 +240,14 @@ void CStoreFixture::Write() {
                     const uint16_t wAudioPkts = uint16_t((f.dwAudioBytes ? 1 : 0) + f.vecAudioRtp.size());
                     std::vector<uint8_t> h(FRMHDR_LEN_V1, 0);
                     h[0] = uint8_t((f.bKey ? 1 : 0) | (1 << 1));
-                    rpd_put16(&h[4], 352);
-                    rpd_put16(&h[6], 288);
-                    rpd_put32(&h[8], dwFrameId);
-                    rpd_put16(&h[12], uint16_t(vecV.size()));
-                    rpd_put16(&h[14], wAudioPkts);
+                    StoreLe16(&h[4], 352);
+                    StoreLe16(&h[6], 288);
+                    StoreLe32(&h[8], dwFrameId);
+                    StoreLe16(&h[12], uint16_t(vecV.size()));
+                    StoreLe16(&h[14], wAudioPkts);
                     h[3] = f.byMediaType;
-                    rpd_put32(&h[16], uint32_t(st.vecVideo.size()));
-                    rpd_put32(&h[20], uint32_t(st.vecAudio.size()));
+                    StoreLe32(&h[16], uint32_t(st.vecVideo.size()));
+                    StoreLe32(&h[20], uint32_t(st.vecAudio.size()));
                     TFrameIndexData fi;
                     fi.byChannelID = pb->byChannel;
                     fi.byRecordId = uint8_t(ri);
@@ -292,9 +292,9 @@ void CStoreFixture::Write() {
                 dwBe = std::max<uint32_t>(dwBe, rec.dwStart + rec.wDuration);
                 m_vecStored[k].push_back(std::move(vecSt));
             }
-            rpd_put32(&e[12], pb->vecRecords.empty() ? 0 : dwBs);
-            rpd_put32(&e[16], dwBe);
-            rpd_put32(&e[20], uint32_t(Up(vecData.size(), 4096)));
+            StoreLe32(&e[12], pb->vecRecords.empty() ? 0 : dwBs);
+            StoreLe32(&e[16], dwBe);
+            StoreLe32(&e[20], uint32_t(Up(vecData.size(), 4096)));
         }
         std::vector<uint8_t> out(BLKIDX_LEN, 0);
         if (byVersion == 1) {

@@ -246,7 +246,7 @@ TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn) {
         uint8_t fi[32];
         fseek(f, 32, SEEK_SET);
         ASSERT_EQ(fread(fi, 1, 32, f), 32u);
-        fseek(f, long(s.fx.tDes.dwFrmIdxSize + rpd_get32(fi + 16) + 8), SEEK_SET);
+        fseek(f, long(s.fx.tDes.dwFrmIdxSize + LoadLe32(fi + 16) + 8), SEEK_SET);
         fputc(0x55, f);
         fclose(f);
     }
@@ -328,7 +328,7 @@ void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits) {
         ASSERT_NE(f, nullptr);
         std::vector<uint8_t> e(BLKIDX_LEN);
         ASSERT_EQ(fread(e.data(), 1, e.size(), f), e.size());
-        rpd_put16(&e[BLKIDX_OFF_RECORDS + 6], wUnits);
+        StoreLe16(&e[BLKIDX_OFF_RECORDS + 6], wUnits);
         rpd_crc16_seal(e.data(), e.size());
         fseek(f, 0, SEEK_SET);
         fwrite(e.data(), 1, e.size(), f);
