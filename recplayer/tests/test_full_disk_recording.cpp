@@ -1,10 +1,16 @@
-// A recording whose disk filled: the record writer stops at the first write that does not
-// fit and ends the file with what it took before. That file is a whole record file of its
-// own: ffprobe and ffmpeg read every frame of it without an error, and the player plays it to
-// its end with its own length, without the open or cut-file message.
+// Recordings whose disk filled: the recorder (and the record writer under it) stops at the
+// first write that does not fit and ends the file with what it took before. That file is a
+// whole record file of its own: ffprobe and ffmpeg read it without an error, its frames are
+// the first ones written, and the player plays it to its end with its own length, without the
+// open or cut-file message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -13,10 +19,16 @@
 #include "compat/win32/win32.h"
 #include "media/record/asf_guid.h"
 #include "media/record/tests/peer_tools.h"
+#include "media/recorder/recorder.h"
+#include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_api.h"
+#include "media/recorder/tests/disk_room.h"
+#include "media/recorder/tests/rec_start_support.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/player_entry.h"
 #include "recplayer/tests/clip_asf.h"
 #include "recplayer/tests/frame_test.h"
+#include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
 
 namespace ua = corvane::uitk;
@@ -47,6 +59,75 @@ std::vector<TVideoPacket> VideoPackets(const std::string& path) {
     return packets;
 }
 
+std::atomic<int> g_stops{0};
+std::atomic<int> g_stopReason{-1};
+
+void OnRecState(u32, u32 state, void* data, u32, u32) {
+    if (state != RECORDER_REC_STOP) return;
+    g_stopReason = static_cast<const TRecStopInfo*>(data)->m_wReason;
+    ++g_stops;
+}
+
+// A recording of the clip (H.264 and silent G.711) by the recorder into folder/name with
+// `room` bytes left on its disk; the stop reason it reports, or -1 when it did not stop.
+int RecordOntoAFullDisk(const std::filesystem::path& work, const std::string& folder, const char* name, rlim_t room,
+                        int frames) {
+    const auto h264 = work / "record.h264";
+    if (!codectest::MakeH264Clip(h264, frames, recplayertest::kClipW, recplayertest::kClipH, recplayertest::kClipGop,
+                                 0))
+        return -1;
+    const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
+    TRPInitParam init{1, 0, 0, 0, nullptr, 0};
+    TRPSysParam sys;
+    if (RPInit(&init, &sys) != 0) return -1;
+    int reason = -1;
+    u32 id = 0;
+    TRecNetRcvParam n{};
+    n.m_byNum = 2;
+    n.m_byAudioNum = 1;  // stream 0 audio, stream 1 video, handed in here
+    n.m_atRcvAddr[0] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
+    n.m_atRcvAddr[1] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
+    g_stops = 0;
+    if (RPCreateRec(&id) == 0 && RPSetRecStateCallback(id, &OnRecState, 0) == 0 && RPSetRecNetRcvParam(id, &n) == 0) {
+        rectest::CDiskRoom disk(room);
+        TRecStartParam p = rectest::LocalStartParam(folder, name);
+        p.m_bAddOne = 1;
+        CRecorder* rec = RpGetRecorder(id);
+        if (disk.Ok() && rec && RPStartRec(id, &p) == 0) {
+            std::vector<u8> silence(320, 0xFF);
+            for (size_t i = 0; i < units.size() && g_stops == 0; ++i) {
+                const auto f = codectest::FourByteStartCodes(units[i].bytes, 6);
+                const u32 ms = u32(i) * recplayertest::kClipFrameMs;
+                TFrameHdr v{};
+                v.m_pData = const_cast<u8*>(f.data());
+                v.m_dwDataSize = u32(f.size());
+                v.m_dwSSRC = 0x1234;
+                v.m_byMediaType = 106;
+                v.m_byFrameRate = 25;
+                v.m_dwFrameID = u32(i) + 1;
+                v.m_dwTimeStamp = ms * 90;
+                v.m_bKeyFrame = units[i].key;
+                v.m_wVideoWidth = recplayertest::kClipW;
+                v.m_wVideoHeight = recplayertest::kClipH;
+                rec->InputFrame(1, &v);
+                TFrameHdr a{};
+                a.m_pData = silence.data();
+                a.m_dwDataSize = u32(silence.size());
+                a.m_dwSSRC = 0x1234;
+                a.m_dwFrameID = u32(i) + 1;
+                a.m_dwTimeStamp = ms * 8;
+                rec->InputFrame(0, &a);
+                // Paced, so that the writer keeps up as with a camera's stream.
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            if (corvane_test::WaitUntil([] { return g_stops > 0; }, 30000)) reason = g_stopReason;
+            RPStopRec(id);
+        }
+    }
+    RPRelease();
+    return reason;
+}
+
 class FullDiskRecording : public recplayertest::CFrameTest {
 protected:
     static void SetUpTestSuite() {
@@ -58,6 +139,8 @@ protected:
         // The disk holds half of the whole recording.
         s_room = std::filesystem::file_size(Path("whole.asf")) / 2;
         s_taken = recplayertest::WriteClipFrames(s_dir->Path(), Path("full.asf"), kClipFrames, s_room);
+        s_recordReason =
+            RecordOntoAFullDisk(s_dir->Path(), (s_dir->Path() / "rec").string(), "recorded.asf", s_room, kClipFrames);
     }
     static void TearDownTestSuite() { delete s_dir; }
     static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
@@ -75,10 +158,12 @@ protected:
     static corvane_test::CTempDir* s_dir;
     static uintmax_t s_room;
     static int s_taken;
+    static int s_recordReason;
 };
 corvane_test::CTempDir* FullDiskRecording::s_dir = nullptr;
 uintmax_t FullDiskRecording::s_room = 0;
 int FullDiskRecording::s_taken = 0;
+int FullDiskRecording::s_recordReason = -1;
 
 TEST_F(FullDiskRecording, OtherReadersReadEveryFrameWrittenBeforeTheDiskFilled) {
     const std::string full = Path("full.asf");
@@ -104,21 +189,45 @@ TEST_F(FullDiskRecording, OtherReadersReadEveryFrameWrittenBeforeTheDiskFilled) 
         << "the cut recording does not decode cleanly";
 }
 
-TEST_F(FullDiskRecording, ThePlayerPlaysItToItsEnd) {
-    frame_->OpenPath(Path("full.asf"));
-    const TLocalPlayContext& ctx = frame_->Context();
-    ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
-    EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
-    EXPECT_EQ(Text("player_file_name"), "full.asf");
-    // Its length is that of the frames it holds, not the whole recording's.
-    EXPECT_NEAR(double(ctx.m_dwTotalSeconds), s_taken * recplayertest::kClipFrameMs / 1000.0, 1.0);
-    ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == recplayertest::kClipW; }));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ua::Click(hwnd_, "player_fast_btn"));
-    ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPlayState != kPlayStatePlaying; }, 60));
-    EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
-    // The end of its data is its end: no cut-file or open error is shown.
-    EXPECT_EQ(Text("player_file_name"), "full.asf");
-    EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
+TEST_F(FullDiskRecording, TheRecorderStopsWithAWriteErrorAndOthersReadItsFile) {
+    EXPECT_EQ(s_recordReason, STOPREASON_WRITE_ERROR);
+    const std::string recorded = Path("rec/recorded.asf");
+    ASSERT_TRUE(std::filesystem::exists(recorded));
+    EXPECT_LE(std::filesystem::file_size(recorded), s_room);
+    EXPECT_EQ(rectest::RunTool("ffmpeg -v error -i '" + recorded + "' -f null -"), "")
+        << "the cut recording does not decode cleanly";
+    const std::vector<TVideoPacket> packets = VideoPackets(recorded);
+    EXPECT_GT(packets.size(), size_t(kClipFrames / 4));
+    EXPECT_LT(packets.size(), size_t(kClipFrames));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_TRUE(packets.front().key);
+}
+
+// Both cut files, the writer's and the recorder's, play to their ends.
+TEST_F(FullDiskRecording, ThePlayerPlaysThemToTheirEnds) {
+    for (const char* name : {"full.asf", "rec/recorded.asf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        const double seconds = std::atof(
+            rectest::RunTool("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
+        ASSERT_GT(seconds, 1.0);
+        frame_->OpenPath(path);
+        const TLocalPlayContext& ctx = frame_->Context();
+        ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+        EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
+        const std::string shown = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(Text("player_file_name"), shown);
+        // Its length is that of the frames it holds, not the whole recording's.
+        EXPECT_NEAR(double(ctx.m_dwTotalSeconds), seconds, 1.0);
+        ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == recplayertest::kClipW; }));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ua::Click(hwnd_, "player_fast_btn"));
+        ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPlayState != kPlayStatePlaying; }, 60));
+        EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
+        // The end of its data is its end: no cut-file or open error is shown.
+        EXPECT_EQ(Text("player_file_name"), shown);
+        EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
+        ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    }
 }
 
 }  // namespace
