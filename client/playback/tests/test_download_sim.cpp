@@ -323,19 +323,27 @@ TEST_F(DownloadSim, AFullDiskFailsTheTaskInTheListsAndKeepsTheEarlierFile) {
     ASSERT_EQ(tab.Records().FindDownloadTask(earlier)->m_nState, 3);
     const std::string earlierPath = tab.Records().FindDownloadTask(earlier)->m_strFilePath;
     const std::string before = rectest::RunTool("md5sum < '" + earlierPath + "'");
+    // Room for half the download (a frame write fails), then for all of it but its last byte
+    // (its frames fit, the end of its file does not).
+    const auto size = std::filesystem::file_size(earlierPath);
     uint32_t full = 0;
-    {
-        rectest::CDiskRoom room(std::filesystem::file_size(earlierPath) / 2);
-        ASSERT_TRUE(room.Ok());
-        full = download(midnight + 36000);
+    for (const rlim_t bytes : {size / 2, size - 1}) {
+        SCOPED_TRACE(bytes);
+        uint32_t id = 0;
+        {
+            rectest::CDiskRoom room(bytes);
+            ASSERT_TRUE(room.Ok());
+            id = download(midnight + 36000);
+        }
+        const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+        EXPECT_EQ(t->m_nState, 5) << "a download the disk could not take is shown finished";
+        EXPECT_EQ(t->m_strFailText, "StrNum='9315'");
+        EXPECT_NE(t->m_strFilePath, earlierPath);
+        EXPECT_FALSE(std::filesystem::exists(t->m_strFilePath)) << "the cut download was left as if whole";
+        EXPECT_EQ(rectest::RunTool("md5sum < '" + earlierPath + "'"), before) << "the earlier download was changed";
+        if (!full) full = id;
     }
-    const TRecDownloadTask* t = tab.Records().FindDownloadTask(full);
-    EXPECT_EQ(t->m_nState, 5) << "a download the disk could not take is shown finished";
-    EXPECT_EQ(t->m_strFailText, "StrNum='9315'");
-    EXPECT_NE(std::find(seen.begin(), seen.end(), 3u), seen.end());
-    EXPECT_NE(t->m_strFilePath, earlierPath);
-    EXPECT_FALSE(std::filesystem::exists(t->m_strFilePath)) << "the cut download was left as if whole";
-    EXPECT_EQ(rectest::RunTool("md5sum < '" + earlierPath + "'"), before) << "the earlier download was changed";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 3u), 1) << "the first download's failed write was not reported";
 
     const uint32_t next = download(midnight + 40000);
     EXPECT_EQ(tab.Records().FindDownloadTask(next)->m_nState, 3);
