@@ -1366,6 +1366,8 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
 
 void CPlaybackTab::FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid) {
     if (ssid) m_cDownloadTool.StopFtpUdpDownloadBySsid(ssid);
+    // What the stopped receiver had reported before it stopped no longer concerns the queue.
+    if (ssid == m_cDownloadTool.m_dwSsid) m_cDownloadTool.m_dwSsid = 0;
     m_cDownloadTool.m_vecSegment.clear();
     if (task) {
         task->m_strFailText = text;
@@ -1383,13 +1385,19 @@ void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
 
 void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     CRecPlaybackDownloadTool& tool = m_cDownloadTool;
+    // A report of a receiver that is no longer the task's (a failed one, stopped) is late:
+    // its end must not finish the task, or the next one.
+    if (ssid != tool.m_dwSsid) return;
     TRecDownloadTask* task = m_tCtx.FindDownloadTask(tool.m_dwTaskId);
     switch (event) {
         case 2:
             if (task) task->m_strFailText = "StrNum='9314'";
             return;
         case 3:
-            if (task) task->m_strFailText = "StrNum='9315'";
+            // A frame could not be written (a full disk): the receiver ends the transfer, and
+            // what it ends with is not the download asked for, so the task fails at once
+            // instead of being shown finished by the end that follows.
+            FailDownload(task, "StrNum='9315'", ssid);
             return;
         case 7: {
             const uint32_t total = tool.m_dwTotalDuration;
@@ -1425,6 +1433,11 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
         }
     }
     tool.StopFtpUdpDownloadBySsid(ssid);
+    // The receiver ends its file as it stops; a file it could not end (a full disk) is gone.
+    if (task && task->m_nState == 3 && !CRecPlaybackDownloadTool::FileExists(task->m_strFilePath)) {
+        task->m_nState = 5;
+        task->m_strFailText = "StrNum='9315'";
+    }
     if (task) {
         StopNvrDownloadSession(*task, false);
         if (task->m_nSummaryMark) return;

@@ -565,7 +565,14 @@ u16 CRpFtpRcv::StopFile() {
     const u16 ret = File_Close(m_hWriter);
     if (ret) RpPrintf("[RpFtpRcv]File_Close:%d\n", ret);
     m_hWriter = nullptr;
-    EndSideFile(ended == 0 && ret == 0 && !m_bWriteFailed);
+    const bool whole = ended == 0 && ret == 0 && !m_bWriteFailed;
+    if (!m_sSideName.empty()) {
+        EndSideFile(whole);
+    } else if (!whole && Exists(m_achFileName)) {
+        // A file this download made and could not write to its end (a full disk) would pass
+        // for the whole download: it goes, and the failure reported stands alone.
+        if (remove(m_achFileName) != 0) RpPrintf("[RpFtpRcv]delete %s failed\n", m_achFileName);
+    }
     return ret;
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "media/record/asf_file_writer.h"
 #include "media/record/zrt_head.h"
+#include "media/recorder/tests/disk_room.h"
 #include "testing/support/clip_support.h"
 
 namespace recplayertest {
@@ -16,11 +18,16 @@ namespace recplayertest {
 constexpr int kClipFrames = 100, kClipW = 320, kClipH = 240, kClipGop = 25;
 constexpr u32 kClipFrameMs = 40;
 
-inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out, int frames = kClipFrames) {
+// Writes the clip to `out` (see above) and returns the count of frames the writer took, or -1
+// when the clip or the file could not be set up or, with no `room`, a write failed. A `room`
+// stands in for a disk with that many bytes free: the writing runs with the process's
+// file-size limit lowered to it, stops at the first write that does not fit and ends and
+// closes the file as the recorder does.
+inline int WriteClipFrames(const std::filesystem::path& work, const std::string& out, int frames, rlim_t room = 0) {
     const auto h264 = work / "clip.h264";
-    if (!codectest::MakeH264Clip(h264, frames, kClipW, kClipH, kClipGop, 0)) return false;
+    if (!codectest::MakeH264Clip(h264, frames, kClipW, kClipH, kClipGop, 0)) return -1;
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
-    if (units.empty()) return false;
+    if (units.empty()) return -1;
     // A ".zrt" path gets the ZRT head before the ASF body.
     const bool zrt = out.size() > 4 && out.compare(out.size() - 4, 4, ".zrt") == 0;
     TZrtFileHead head{};
@@ -28,8 +35,10 @@ inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& o
     head.wVersion = kZrtVersion;
     head.wHeadLen = kZrtFixedLength;
     head.dwDecoderId = u32(kZrtDecoderId) << 16;
+    std::optional<rectest::CDiskRoom> disk;
+    if (room && !disk.emplace(room).Ok()) return -1;
     CVxvASFFileWriter w;
-    if (w.Open(out.c_str(), zrt ? &head : nullptr, 0) != 0) return false;
+    if (w.Open(out.c_str(), zrt ? &head : nullptr, 0) != 0) return -1;
     TStreamProperty v{};
     v.wStreamType = 1;
     v.byStreamNumber = 1;
@@ -39,13 +48,22 @@ inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& o
     v.tVideo.wFormatDataSize = v.tVideo.dwFormatDataSize = 40;
     v.tVideo.wBitsPerPixelCount = 24;
     v.tVideo.dwCompressionID = 'V' | ('X' << 8) | ('H' << 16) | (u32('4') << 24);
-    if (w.AddStream(&v) != 0 || w.BeginWriting() != 0) return false;
-    for (size_t i = 0; i < units.size(); ++i) {
+    if (w.AddStream(&v) != 0 || w.BeginWriting() != 0) return -1;
+    int taken = 0;
+    for (size_t i = 0; i < units.size(); ++i, ++taken) {
         const auto f = codectest::FourByteStartCodes(units[i].bytes, 6);
-        if (w.WriteSample(1, f.data(), u32(f.size()), units[i].key, u32(i) * kClipFrameMs, 40, nullptr) != 0)
-            return false;
+        if (w.WriteSample(1, f.data(), u32(f.size()), units[i].key, u32(i) * kClipFrameMs, 40, nullptr) != 0) {
+            if (!room) return -1;
+            break;
+        }
     }
-    return w.EndWriting() == 0 && w.Close() == 0;
+    const bool ended = w.EndWriting() == 0;
+    const bool closed = w.Close() == 0;
+    return room || (ended && closed) ? taken : -1;
+}
+
+inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out, int frames = kClipFrames) {
+    return WriteClipFrames(work, out, frames) >= 0;
 }
 
 }  // namespace recplayertest

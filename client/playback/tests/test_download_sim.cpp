@@ -20,6 +20,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/rp_api.h"
+#include "media/recorder/tests/disk_room.h"
 #include "media/recorder/tests/download_test_util.h"
 #include "testing/nvrsim/sim_download.h"
 
@@ -287,6 +288,76 @@ TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     EXPECT_TRUE(ua::Snapshot(hwnd, (out / "download_manager.png").string()));
     mgr->RemoveTask(a);
     EXPECT_EQ(tab.Records().FindDownloadTask(a), nullptr);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
+}
+
+// The disk fills during a download: the task is shown failed with the reason in the task
+// lists, no file of it is left that could pass for the download, the earlier download of the
+// same range stays as it was, and the queue goes on with the next task.
+TEST_F(DownloadSim, AFullDiskFailsTheTaskInTheListsAndKeepsTheEarlierFile) {
+    corvane::win32::SelectBackend("headless");
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    auto mgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(&tab);
+    ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 960, 520), nullptr);
+    const HWND hwnd = mgr->GetHWND();
+    namespace ua = corvane::uitk;
+    auto text = [&](const char* name, uint32_t id, int column) {
+        auto* list = static_cast<CListUI*>(ua::FindControl(hwnd, name)->GetInterface("List"));
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetItemAt(i)->GetTag() == id) return std::string(mgr->GetItemText(list->GetItemAt(i), i, column));
+        return std::string("(no row)");
+    };
+    auto download = [&](uint32_t start) {
+        nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+        env.senderPort = sender.Start();
+        env.localPort = corvane_test::FreeUdpPort();
+        const uint32_t id = tab.QueuePaneRangeDownload(0, start, start + 8);
+        EXPECT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(id)->m_nState >= 3; }));
+        return id;
+    };
+
+    const uint32_t earlier = download(midnight + 36000);
+    ASSERT_EQ(tab.Records().FindDownloadTask(earlier)->m_nState, 3);
+    const std::string earlierPath = tab.Records().FindDownloadTask(earlier)->m_strFilePath;
+    const std::string before = rectest::RunTool("md5sum < '" + earlierPath + "'");
+    // Room for half the download (a frame write fails), then for all of it but its last byte
+    // (its frames fit, the end of its file does not).
+    const auto size = std::filesystem::file_size(earlierPath);
+    uint32_t full = 0;
+    for (const rlim_t bytes : {size / 2, size - 1}) {
+        SCOPED_TRACE(bytes);
+        uint32_t id = 0;
+        {
+            rectest::CDiskRoom room(bytes);
+            ASSERT_TRUE(room.Ok());
+            id = download(midnight + 36000);
+        }
+        const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+        EXPECT_EQ(t->m_nState, 5) << "a download the disk could not take is shown finished";
+        EXPECT_EQ(t->m_strFailText, "StrNum='9315'");
+        EXPECT_NE(t->m_strFilePath, earlierPath);
+        EXPECT_FALSE(std::filesystem::exists(t->m_strFilePath)) << "the cut download was left as if whole";
+        EXPECT_EQ(rectest::RunTool("md5sum < '" + earlierPath + "'"), before) << "the earlier download was changed";
+        if (!full) full = id;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 3u), 1) << "the first download's failed write was not reported";
+
+    const uint32_t next = download(midnight + 40000);
+    EXPECT_EQ(tab.Records().FindDownloadTask(next)->m_nState, 3);
+    EXPECT_EQ(tab.Records().FindDownloadTask(full)->m_nState, 5) << "the failed task's end finished a task";
+
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncalltask"));
+    EXPECT_EQ(text("playbackalltaskdownloadlist", full, 0), " <i playback_download_flag_fail.png>");
+    EXPECT_EQ(text("playbackalltaskdownloadlist", full, 5), std::string(" ") + CPaintManagerUI::GetLangString(9315));
+    EXPECT_EQ(text("playbackalltaskdownloadlist", full, 8), " ") << "a failed download offers its file to play";
+    EXPECT_EQ(text("playbackalltaskdownloadlist", earlier, 8), "  <i playback_download_flag_play.png>");
+    ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncfinish"));
+    EXPECT_EQ(text("playbackdownloadfinishlist", full, 5), "(no row)");
+    EXPECT_EQ(text("playbackdownloadfinishlist", earlier, 6), "  100%");
     DestroyWindow(hwnd);
     ua::PumpMessages();
 }

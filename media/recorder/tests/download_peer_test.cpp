@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -326,7 +327,8 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
 }
 
 // A download onto a disk that fills is reported as failed and leaves the earlier download of
-// its name as it was; one that ends whole takes that file's place. No side file stays.
+// its name as it was; one with no earlier file leaves nothing that could pass for the whole
+// download; one that ends whole takes the earlier file's place. No side file stays.
 TEST_F(DownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile) {
     corvane_test::CTempDir dir;
     const std::string folder = dir.File("down");
@@ -341,24 +343,38 @@ TEST_F(DownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile) {
     auto list = [&] {
         files.clear();
         for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+        std::sort(files.begin(), files.end());
         return files;
     };
-
-    {
-        rectest::CDiskRoom room(size / 2);
-        ASSERT_TRUE(room.Ok());
+    // Room for half the download (a frame write fails), or for all of it but its last byte
+    // (its frames fit; its end, the index, does not).
+    auto fullDisk = [&](const char* name, rlim_t room, bool frameFails = true) {
+        {
+            std::lock_guard<std::mutex> g(g_status.lock);
+            g_status.seen.clear();
+        }
+        rectest::CDiskRoom disk(room);
+        ASSERT_TRUE(disk.Ok());
         nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
         const uint16_t port = sender.Start();
         const uint16_t local = corvane_test::FreeUdpPort();
         TNetAddr addr{htonl(INADDR_LOOPBACK), local};
         u32 ssid = 0;
         ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
-        TFtpUdpRcvParam p = Param(local, port, folder, "a.asf");
+        TFtpUdpRcvParam p = Param(local, port, folder, name);
         ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STASTU_ADD_FRAME_ERROR) > 0; }, 30000))
-            << "the download that cannot be written is not reported as failed";
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > 0; }, 30000))
+            << name << ": the download does not end";
+        EXPECT_EQ(g_status.Count(RCV_STASTU_ADD_FRAME_ERROR), frameFails ? 1u : 0u) << name << " " << room;
         ASSERT_EQ(RpFtpStopRcv(ssid), 0);
-    }
+    };
+
+    // With no earlier file of its name, nothing of the download stays that could pass for it.
+    ASSERT_NO_FATAL_FAILURE(fullDisk("b.asf", size / 2));
+    EXPECT_EQ(list(), std::vector<std::string>{"a.asf"}) << "the cut download was left as if whole";
+    ASSERT_NO_FATAL_FAILURE(fullDisk("b.asf", size - 1, false));
+    EXPECT_EQ(list(), std::vector<std::string>{"a.asf"}) << "a download whose end did not fit was left";
+    ASSERT_NO_FATAL_FAILURE(fullDisk("a.asf", size / 2));
     EXPECT_EQ(RunTool("md5sum < '" + earlier + "'"), before) << "the earlier download was lost";
     EXPECT_EQ(list(), std::vector<std::string>{"a.asf"});
 

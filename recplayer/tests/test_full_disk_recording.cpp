@@ -1,0 +1,233 @@
+// Recordings whose disk filled: the recorder (and the record writer under it) stops at the
+// first write that does not fit and ends the file with what it took before. That file is a
+// whole record file of its own: ffprobe and ffmpeg read it without an error, its frames are
+// the first ones written, and the player plays it to its end with its own length, without the
+// open or cut-file message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32.h"
+#include "media/record/asf_guid.h"
+#include "media/record/tests/peer_tools.h"
+#include "media/recorder/recorder.h"
+#include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_api.h"
+#include "media/recorder/tests/disk_room.h"
+#include "media/recorder/tests/rec_start_support.h"
+#include "recplayer/app/main_frame.h"
+#include "recplayer/app/player_entry.h"
+#include "recplayer/tests/clip_asf.h"
+#include "recplayer/tests/frame_test.h"
+#include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+constexpr int kClipFrames = 250;  // ten seconds
+
+struct TVideoPacket {
+    std::string time;
+    size_t size;
+    bool key;
+    bool operator==(const TVideoPacket&) const = default;
+};
+
+// ffprobe's video packets of a file in order.
+std::vector<TVideoPacket> VideoPackets(const std::string& path) {
+    std::vector<TVideoPacket> packets;
+    std::istringstream in(rectest::RunTool(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,size,flags -of csv=p=0 '" + path + "'"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::stringstream ls(line);
+        std::string time, size, flags;
+        if (!std::getline(ls, time, ',') || !std::getline(ls, size, ',') || !std::getline(ls, flags)) continue;
+        packets.push_back({time, size_t(std::stoul(size)), flags.find('K') != std::string::npos});
+    }
+    return packets;
+}
+
+std::atomic<int> g_stops{0};
+std::atomic<int> g_stopReason{-1};
+
+void OnRecState(u32, u32 state, void* data, u32, u32) {
+    if (state != RECORDER_REC_STOP) return;
+    g_stopReason = static_cast<const TRecStopInfo*>(data)->m_wReason;
+    ++g_stops;
+}
+
+// A recording of the clip (H.264 and silent G.711) by the recorder into folder/name with
+// `room` bytes left on its disk; the stop reason it reports, or -1 when it did not stop.
+int RecordOntoAFullDisk(const std::filesystem::path& work, const std::string& folder, const char* name, rlim_t room,
+                        int frames) {
+    const auto h264 = work / "record.h264";
+    if (!codectest::MakeH264Clip(h264, frames, recplayertest::kClipW, recplayertest::kClipH, recplayertest::kClipGop,
+                                 0))
+        return -1;
+    const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
+    TRPInitParam init{1, 0, 0, 0, nullptr, 0};
+    TRPSysParam sys;
+    if (RPInit(&init, &sys) != 0) return -1;
+    int reason = -1;
+    u32 id = 0;
+    TRecNetRcvParam n{};
+    n.m_byNum = 2;
+    n.m_byAudioNum = 1;  // stream 0 audio, stream 1 video, handed in here
+    n.m_atRcvAddr[0] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
+    n.m_atRcvAddr[1] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
+    g_stops = 0;
+    if (RPCreateRec(&id) == 0 && RPSetRecStateCallback(id, &OnRecState, 0) == 0 && RPSetRecNetRcvParam(id, &n) == 0) {
+        rectest::CDiskRoom disk(room);
+        TRecStartParam p = rectest::LocalStartParam(folder, name);
+        p.m_bAddOne = 1;
+        CRecorder* rec = RpGetRecorder(id);
+        if (disk.Ok() && rec && RPStartRec(id, &p) == 0) {
+            std::vector<u8> silence(320, 0xFF);
+            for (size_t i = 0; i < units.size() && g_stops == 0; ++i) {
+                const auto f = codectest::FourByteStartCodes(units[i].bytes, 6);
+                const u32 ms = u32(i) * recplayertest::kClipFrameMs;
+                TFrameHdr v{};
+                v.m_pData = const_cast<u8*>(f.data());
+                v.m_dwDataSize = u32(f.size());
+                v.m_dwSSRC = 0x1234;
+                v.m_byMediaType = 106;
+                v.m_byFrameRate = 25;
+                v.m_dwFrameID = u32(i) + 1;
+                v.m_dwTimeStamp = ms * 90;
+                v.m_bKeyFrame = units[i].key;
+                v.m_wVideoWidth = recplayertest::kClipW;
+                v.m_wVideoHeight = recplayertest::kClipH;
+                rec->InputFrame(1, &v);
+                TFrameHdr a{};
+                a.m_pData = silence.data();
+                a.m_dwDataSize = u32(silence.size());
+                a.m_dwSSRC = 0x1234;
+                a.m_dwFrameID = u32(i) + 1;
+                a.m_dwTimeStamp = ms * 8;
+                rec->InputFrame(0, &a);
+                // Paced, so that the writer keeps up as with a camera's stream.
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            if (corvane_test::WaitUntil([] { return g_stops > 0; }, 30000)) reason = g_stopReason;
+            RPStopRec(id);
+        }
+    }
+    RPRelease();
+    return reason;
+}
+
+class FullDiskRecording : public recplayertest::CFrameTest {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        corvane::win32::SelectBackend("headless");
+        ASSERT_EQ(FilePlayStartup(), 0);
+        s_dir = new corvane_test::CTempDir("recplayer_full_disk");
+        ASSERT_TRUE(recplayertest::WriteClipAsf(s_dir->Path(), Path("whole.asf"), kClipFrames));
+        // The disk holds half of the whole recording.
+        s_room = std::filesystem::file_size(Path("whole.asf")) / 2;
+        s_taken = recplayertest::WriteClipFrames(s_dir->Path(), Path("full.asf"), kClipFrames, s_room);
+        s_recordReason =
+            RecordOntoAFullDisk(s_dir->Path(), (s_dir->Path() / "rec").string(), "recorded.asf", s_room, kClipFrames);
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
+
+    void SetUp() override {
+        ASSERT_GT(s_taken, kClipFrames / 4);
+        ASSERT_LT(s_taken, kClipFrames) << "the disk did not fill";
+        StartFrame(Path("full_disk.ini"));
+    }
+    std::string Text(const char* name) {
+        CControlUI* c = frame_->PaintManager()->FindControl(name);
+        return c ? c->GetText().GetData() : std::string();
+    }
+
+    static corvane_test::CTempDir* s_dir;
+    static uintmax_t s_room;
+    static int s_taken;
+    static int s_recordReason;
+};
+corvane_test::CTempDir* FullDiskRecording::s_dir = nullptr;
+uintmax_t FullDiskRecording::s_room = 0;
+int FullDiskRecording::s_taken = 0;
+int FullDiskRecording::s_recordReason = -1;
+
+TEST_F(FullDiskRecording, OtherReadersReadEveryFrameWrittenBeforeTheDiskFilled) {
+    const std::string full = Path("full.asf");
+    EXPECT_LE(std::filesystem::file_size(full), s_room);
+    const std::string out = rectest::RunTool(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries format=format_name:stream=nb_read_frames "
+        "-of csv=p=0 '" +
+        full + "'");
+    // The stream's line, then the format's.
+    EXPECT_EQ(out.substr(out.find('\n') + 1, 4), "asf\n") << out;
+    const int read = std::atoi(out.c_str());
+    EXPECT_LE(read, s_taken) << out;
+    // The frames are the whole recording's first ones, as written; the writer leaves out only
+    // what lay in the packet that did not fit: the frame begun before it, and those within it.
+    const std::vector<TVideoPacket> cut = VideoPackets(full), whole = VideoPackets(Path("whole.asf"));
+    ASSERT_EQ(cut.size(), size_t(read));
+    ASSERT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin())) << "the cut recording's frames differ";
+    size_t lost = 0;
+    for (int i = read + 1; i < s_taken; ++i) lost += whole[i].size;
+    EXPECT_LE(lost, kAsfPacketSize) << s_taken - read << " frames left out of " << s_taken;
+    EXPECT_EQ(rectest::RunTool("ffmpeg -v error -i '" + full + "' -f null -"), "")
+        << "the cut recording does not decode cleanly";
+}
+
+TEST_F(FullDiskRecording, TheRecorderStopsWithAWriteErrorAndOthersReadItsFile) {
+    EXPECT_EQ(s_recordReason, STOPREASON_WRITE_ERROR);
+    const std::string recorded = Path("rec/recorded.asf");
+    ASSERT_TRUE(std::filesystem::exists(recorded));
+    EXPECT_LE(std::filesystem::file_size(recorded), s_room);
+    EXPECT_EQ(rectest::RunTool("ffmpeg -v error -i '" + recorded + "' -f null -"), "")
+        << "the cut recording does not decode cleanly";
+    const std::vector<TVideoPacket> packets = VideoPackets(recorded);
+    EXPECT_GT(packets.size(), size_t(kClipFrames / 4));
+    EXPECT_LT(packets.size(), size_t(kClipFrames));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_TRUE(packets.front().key);
+}
+
+// Both cut files, the writer's and the recorder's, play to their ends.
+TEST_F(FullDiskRecording, ThePlayerPlaysThemToTheirEnds) {
+    for (const char* name : {"full.asf", "rec/recorded.asf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        const double seconds = std::atof(
+            rectest::RunTool("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
+        ASSERT_GT(seconds, 1.0);
+        frame_->OpenPath(path);
+        const TLocalPlayContext& ctx = frame_->Context();
+        ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+        EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
+        const std::string shown = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(Text("player_file_name"), shown);
+        // Its length is that of the frames it holds, not the whole recording's.
+        EXPECT_NEAR(double(ctx.m_dwTotalSeconds), seconds, 1.0);
+        ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == recplayertest::kClipW; }));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ua::Click(hwnd_, "player_fast_btn"));
+        ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPlayState != kPlayStatePlaying; }, 60));
+        EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
+        // The end of its data is its end: no cut-file or open error is shown.
+        EXPECT_EQ(Text("player_file_name"), shown);
+        EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
+        ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    }
+}
+
+}  // namespace
