@@ -35,7 +35,7 @@ public:
     }
     const char* GetWindowClassName() const override { return "TrackingTestWnd"; }
     LPCSTR GetSkinFile() override {
-        return "<Window size=\"1400,900\"><VerticalLayout><IntelligentTracking /></VerticalLayout></Window>";
+        return "<Window size=\"1920,900\"><VerticalLayout><IntelligentTracking /></VerticalLayout></Window>";
     }
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, CUIIntelligentTracking::kTag) == 0)
@@ -116,7 +116,7 @@ protected:
         versions = {{1, 12840}, {2, 12833}, {3, 12840}};
         models = {{1, 116}, {2, 116}, {3, 90}};
         wnd = std::make_unique<ViewWnd>(env);
-        ASSERT_TRUE(wnd->Create(nullptr, "Tracking", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1400, 900));
+        ASSERT_TRUE(wnd->Create(nullptr, "Tracking", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1920, 900));
         ua::PumpMessages();
         ASSERT_NE(wnd->view, nullptr);
         wnd->view->BindImageControls();
@@ -292,6 +292,20 @@ TEST_F(TrackingViewTest, TheResultFileFillsThePagesOfTheGrid) {
     ASSERT_TRUE(Click("IT_Image_sel_next_page"));
     EXPECT_EQ(messages, std::vector<std::string>{LangStr(619)});
     EXPECT_EQ(view()->m_nCurPage, 2);
+    // A page number typed key by key: a number past the last page is held at it, and Go
+    // shows the page typed.
+    ASSERT_TRUE(Click("GotoPage"));
+    for (int i = 0; i < 3; ++i) ua::PressKey(VK_BACK);
+    ua::PumpMessages();
+    ASSERT_STREQ(view()->FindSubControl("GotoPage")->GetText().GetData(), "");
+    ua::TypeText("9");
+    ua::PumpMessages();
+    EXPECT_STREQ(view()->FindSubControl("GotoPage")->GetText().GetData(), "3");
+    ua::PressKey(VK_BACK);
+    ua::TypeText("2");
+    ASSERT_TRUE(Click("IT_Image_sel_goto"));
+    EXPECT_STREQ(view()->FindSubControl("CurPage")->GetText().GetData(), "2/3");
+    EXPECT_EQ(view()->m_nCurPage, 1);
     // The right key without a selection selects the first pane and shows its time.
     grid()->m_pSelPane = nullptr;
     EXPECT_TRUE(view()->OnKeyDown(VK_RIGHT));

@@ -320,7 +320,11 @@ void CUIITImageSelectBody::SetImage(int page) {
     std::snprintf(text, sizeof text, "%d/%d", page + 1, count);
     if (CControlUI* cur = Find("CurPage")) cur->SetText(text);
     if (auto* go = dynamic_cast<CEditUI*>(Find("GotoPage"))) {
+        // The page number edit takes the pages there are: without limits a number edit
+        // holds every typed number at its maximum of 0.
         go->SetNumberOnly(true);
+        go->SetAttribute("minnumber", "1");
+        go->SetAttribute("maxnumber", std::to_string(std::max(count, 1)).c_str());
         std::snprintf(text, sizeof text, "%d", page + 1);
         go->SetText(text);
     }

@@ -2,11 +2,13 @@
 # The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text, the
 # hidden error tip, the button cut off without an ellipsis and the label cut by its narrow box
 # are named with their language and string number in every language; the wrapping label, the
-# label with a tooltip and the button with a tooltip and an ellipsis are not.
-# res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts (--host-fonts),
-# where its text does not fit. code/: the texts a module's code sets on its skin's controls by name, in
-# each way the code does it, are checked on those controls (each named with the place in the
-# code) and not on a control of that name in another module.
+# label with a tooltip and the button with a tooltip and an ellipsis are not. In English the check
+# box is named (its state image takes room before the text) and the label of its width is not.
+# res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts and control
+# defaults (--host-fonts), where its label's text and its button's padded text do not fit.
+# code/: the texts a module's code sets on its skin's controls by name, in each way the code
+# does it, are checked on those controls (each named with the place in the code) and not on a
+# control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
@@ -31,6 +33,9 @@ done
 for control in wraps has_tip label_tip; do
   if grep -q "control \"$control\"" <<<"$out"; then echo "$control reported"; fail=1; fi
 done
+grep -q "control \"check_image\" (CheckButtonUI), language en, string 38222: needs" <<<"$out" ||
+  { echo "no overflow of check_image in en"; fail=1; }
+if grep -q "control \"check_width\" (LabelUI), language en," <<<"$out"; then echo "check_width reported in en"; fail=1; fi
 
 python3 "$here/../tools/code_texts.py" --out "$code_texts" "$fixture/code" >/dev/null || { echo "code_texts failed"; exit 1; }
 code_out="$("$tool" "$skin_dir" --code-texts "$code_texts" "$fixture/code/panel/skin/code_cases.xml" \
@@ -51,6 +56,8 @@ host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$fixture/res/X
 for lang in $langs; do
   grep -q "view_fragment.xml: control \"host_font\" (LabelUI), language $lang, string 38222: needs" <<<"$host_out" ||
     { echo "no overflow of host_font in $lang"; fail=1; }
+  grep -q "view_fragment.xml: control \"host_padding\" (ButtonUI), language $lang, string 38222: needs" <<<"$host_out" ||
+    { echo "no overflow of host_padding in $lang"; fail=1; }
 done
 
 [ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n' "$out" "$code_out" "$host_out"

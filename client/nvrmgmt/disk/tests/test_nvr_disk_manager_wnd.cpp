@@ -1105,9 +1105,9 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
     ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_port_edit"));
-    ua::PressKey(VK_BACK);
+    for (int i = 0; i < 5; ++i) ua::PressKey(VK_BACK);
     ua::PumpMessages();
-    ASSERT_NE(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
+    ASSERT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "");
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
     EXPECT_EQ(Text("nvrdiskipsan_portal_add_checktips"), LangStr(65111));
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_cancel_btn"));
@@ -1120,6 +1120,17 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     const RECT at = ip->GetPos();
     ASSERT_TRUE(ua::ClickAt(h, POINT{at.left + 4, (at.top + at.bottom) / 2}));
     ua::TypeText("192.168.10.30");
+    // The port typed key by key: every digit reaches the edit, and a number past 16 bits
+    // is held at the largest port.
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_port_edit"));
+    for (int i = 0; i < 5; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("99999");
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "65535");
+    for (int i = 0; i < 5; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("3261");
+    ua::PumpMessages();
+    ASSERT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "3261");
     mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
     ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 3; }));
@@ -1127,7 +1138,7 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     ASSERT_EQ(added.size(), 1u);
     std::vector<uint8_t> portal(1072, 0);
     portal[0] = 192, portal[1] = 168, portal[2] = 10, portal[3] = 30;
-    portal[4] = 0xBC, portal[5] = 0x0C;
+    portal[4] = 0xBD, portal[5] = 0x0C;
     EXPECT_EQ(added[0].body, portal);
     EXPECT_FALSE(Shown("nvripsan_portal_add_wnd"));
     EXPECT_EQ(cell(portals, 2, 0), "192.168.10.30");
