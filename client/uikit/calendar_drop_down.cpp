@@ -34,7 +34,7 @@ bool SameDate(int64_t a, int64_t b) {
 }
 
 // Texts of the current language: simplified Chinese (GBK), traditional Chinese (Big5) or
-// Latin; the weekdays of the other languages come from their tables.
+// Latin.
 const char* const kWeekGbk[7] = {"\xC8\xD5", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9"};
 const char* const kWeekBig5[7] = {"\xA4\xE9", "\xA4\x40", "\xA4\x47", "\xA4\x54", "\xA5\x7C", "\xA4\xAD", "\xA4\xBB"};
 
@@ -42,12 +42,11 @@ std::string WeekdayText(int i) {
     int lang = CPaintManagerUI::GetLanguage();
     if (lang == 1) return kWeekGbk[i];
     if (lang == 2) return kWeekBig5[i];
-    if (lang == 3 || lang < 1 || lang > 10) return std::string("SUNMONTUEWEDTHUFRISAT").substr(size_t(i) * 3, 3);
-    // Czech and Russian keep three letters of their names; the others' tables give the short
-    // names whole (a double-byte character is never cut).
-    const char* s = CPaintManagerUI::GetLangString(50014 + i);
-    if (!s) return std::string();
-    return lang == 8 || lang == 9 ? std::string(s).substr(0, 3) : std::string(s);
+    if (lang == 8 || lang == 9) {
+        const char* s = CPaintManagerUI::GetLangString(50014 + i);
+        return s ? std::string(s).substr(0, 3) : std::string();
+    }
+    return std::string("SUNMONTUEWEDTHUFRISAT").substr(size_t(i) * 3, 3);
 }
 
 std::string Format(const char* gbk, const char* big5, const char* latin, int a, int b = 0) {

@@ -1,6 +1,4 @@
 // The calendar field: typing, committing, the wheel, and the drop-down's views and clicks.
-#include <tuple>
-
 #include "client/uikit/calendar.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/local_time.h"
@@ -239,24 +237,6 @@ TEST_F(CalendarTest, TextsFollowTheLanguage) {
     EXPECT_EQ(cal->GetShownText(), "2024-09-12");
     DestroyWindow(drop->GetHWND());
     ua::PumpMessages();
-    // French and the other languages take the short names of their tables whole; English keeps
-    // its three capitals.
-    ASSERT_TRUE(CPaintManagerUI::LoadLangFile(
-        "<Language><String num=\"50014\" text=\"Di\"/><String num=\"50015\" text=\"Lun.\"/></Language>", 10));
-    for (const auto& [language, first, second] : {std::tuple{10, "Di", "Lun."}, std::tuple{3, "SUN", "MON"}}) {
-        CPaintManagerUI::SetLanguage(language);
-        ua::PumpMessages();
-        ASSERT_TRUE(cal->Activate());
-        ua::PumpMessages();
-        drop = cal->GetDropDown();
-        ASSERT_TRUE(drop);
-        EXPECT_EQ(drop->Header(0)->GetText(), first) << language;
-        EXPECT_EQ(drop->Header(1)->GetText(), second) << language;
-        EXPECT_EQ(drop->Title()->GetText(), "2024-09") << language;
-        EXPECT_EQ(cal->GetShownText(), "2024-09-12") << language;
-        DestroyWindow(drop->GetHWND());
-        ua::PumpMessages();
-    }
     // Simplified Chinese: the units and the title in GBK.
     CPaintManagerUI::SetLanguage(1);
     ua::PumpMessages();
