@@ -322,8 +322,17 @@ void* NclibConnectNVR(void* param) {
     uint16_t insId = (uint16_t)(uintptr_t)param;
     CNCInsCfg* cfg = NcLibGetInsCfg(insId);
     if (!cfg) return nullptr;
-    TNcConInfo* info = cfg->m_ptConInfo;
-    uint32_t gen = cfg->ConnectGeneration();
+    TNcConInfo* shared = cfg->m_ptConInfo;
+    // The connection's record as the connect asked for it: a disconnect or a new connect
+    // changes the shared record under the instance lock while this task dials.
+    TNcConInfo copy;
+    uint32_t gen;
+    {
+        std::lock_guard<CInsLock> lk(cfg->InsLock());
+        copy = *shared;
+        gen = cfg->ConnectGeneration();
+    }
+    TNcConInfo* info = &copy;
     const TNcLibTimings t = NcLibGetTimings();
     if (info->dwNVRIP == 0) {
         addrinfo hints{};
@@ -378,12 +387,15 @@ void* NclibConnectNVR(void* param) {
         if (node == (uint32_t)-1) node = 0;
     }
     uint32_t result[2] = {0, gen};
+    std::lock_guard<CInsLock> lk(cfg->InsLock());
+    info = shared;
     if (info->dwClosing || cfg->ConnectGeneration() != gen) {
         // Disconnected or released meanwhile: the result answers nobody.
         if (node) OspDisconnectTcpNode(node);
         cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
         return nullptr;
     }
+    info->dwNVRIP = copy.dwNVRIP;
     if (reason != 24) {
         info->dwNode = node;
         info->dwLocalIp = localIp;
