@@ -116,9 +116,12 @@ TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
 }
 
 // Closed by its button or by Escape, the database window and the firmware upgrade window
-// each turn the FTP service off once.
+// each turn the FTP service off once, and neither switch is awaited on the window thread.
 TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyAreOpen) {
     CNcNvrData* n = nvr.get();
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     const struct {
         bool upgrade;
         const char* closeButton;  // null: Escape
@@ -157,6 +160,56 @@ TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyA
         ua::PumpMessages();
         EXPECT_EQ(FtpSwitches().size(), before + 2);
         EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+    }
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+}
+
+// The NVR holds its answer to the switch-off: the window shows that it waits, takes no
+// input, and closes when the answer comes.
+TEST_F(SwitchedNvrSim, AHeldSwitchOffKeepsTheWindowWaitingUntilTheAnswerComes) {
+    CNcNvrData* n = nvr.get();
+    const struct {
+        bool upgrade;
+        const char* closeButton;
+        const char* busy;
+        std::vector<const char*> locked;
+    } cases[] = {{false, "close11", "IDC_STATIC_IMPORT_STATE", {"IDC_BTN_CANCEL", "IDC_BTN_START"}},
+                 {true, "closebtn", "btnprogress", {"closebtn", "idcancel", "localfilebrowse"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upgrade ? "upgrade" : "database");
+        const size_t before = FtpSwitches().size();
+        closed = false;
+        if (c.upgrade) {
+            TNvrUpgradeEnv env = NvrUpgradeEnvOf(n);
+            env.ask = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CNcNvrUpgrade(std::move(env), uint8_t(ins)), "NcNvrUpgrade");
+        } else {
+            TDbImportExportEnv env;
+            env.manager = [n]() { return n->GetManagerDisp(); };
+            env.lib = [n]() { return n->GetLibData(); };
+            env.message = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+        }
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+        ua::PumpMessages();
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) +
+                                                           " delay 2000 1"),
+                  "ok");
+        ASSERT_TRUE(ua::Click(h, c.closeButton));
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 2; })) << "no switch-off";
+        ua::PumpMessages();
+        EXPECT_FALSE(closed) << "the window went before the NVR's answer";
+        EXPECT_TRUE(ua::IsVisible(h, c.busy)) << "no busy sign";
+        for (const char* l : c.locked) EXPECT_FALSE(ua::IsEnabled(h, l)) << l;
+        ASSERT_TRUE(PumpUntil([&] { return closed; }, 20000)) << "the answer did not close the window";
+        h = nullptr;
+        delete wnd;
+        wnd = nullptr;
+        EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+        corvane_test::CNvrSimEnv::Get()->Control("clear all");
     }
 }
 
