@@ -109,6 +109,18 @@ void CTVWallBodyUI::SetLayoutStyle(int count) {
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
 }
 
+bool CTVWallBodyUI::ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before) {
+    const uint16_t nvr = m_wNvr;
+    const int scheme = m_nScheme;
+    return m_pEnv->ApplyTvWallScheme(scheme, [this, before, nvr, scheme](bool taken) {
+        if (taken) return;
+        for (const auto& [s, copy] : *before)
+            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(nvr, s)) *b = copy;
+        // The panes follow the cache again, unless the body went on to another scheme.
+        if (nvr == m_wNvr && scheme == m_nScheme) ShowScheme(nvr, scheme, true);
+    });
+}
+
 void CTVWallBodyUI::ClosePane(CControlUI* button) {
     const int i = PaneIndexOf(button);
     TNcTvWallTables* t = i >= 0 && HasNvr() ? Blocks(m_nScheme) : nullptr;
@@ -138,7 +150,8 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
             std::memset(remoteTo, 0, kRemoteSize);
         }
     }
-    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) &&
+        !ApplyEdit(std::make_shared<const std::map<int, TNcTvWallTables>>(saved))) {
         for (const auto& [s, copy] : saved)
             if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = copy;
         return;

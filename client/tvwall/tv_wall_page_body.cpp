@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kSchemes = 16;
-constexpr int kWallBusy = 55309;
 // The TV-wall page's tool windows: popups with a dialog frame over the main window.
 constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
@@ -67,7 +66,9 @@ public:
     bool IsCurTvWallScheme(int scheme) override { return m_pPage->IsCurTvWallScheme(scheme); }
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pPage->SetTvWallSchemeSaved(modified, scheme); }
     void UpdateTvWallPlayTitle(int task) override { m_pPage->UpdateTvWallPlayTitle(task); }
-    bool ApplyTvWallScheme(int scheme) override { return m_pPage->ApplyTvWallScheme(scheme); }
+    bool ApplyTvWallScheme(int scheme, std::function<void(bool taken)> done) override {
+        return m_pPage->ApplyTvWallScheme(scheme, std::move(done));
+    }
     bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
@@ -220,13 +221,16 @@ bool CTvWallPage::UpdateRunningTvWallScheme(int index) {
         return false;
     }
     PrepareTvWallScheme(t, index, panes);
-    const int rc = tv->ChangeTvWallChn(t->abyStyle, t->abyPane, t->abyDetail);
-    if (rc == 0) {
-        m_bTvWallPending = true;
-        return true;
-    }
-    ReportTvWallResult(rc == kWallBusy ? kWallBusy : rc);
-    return false;
+    // The change waits for the NVR: the scheme as it is now goes out away from the window
+    // thread, and a refusal is told when it comes.
+    auto copy = std::make_shared<TNcTvWallTables>(*t);
+    return AskTvWall([copy](ITVDisp* d) { return d->ChangeTvWallChn(copy->abyStyle, copy->abyPane, copy->abyDetail); },
+                     [this](int rc, const std::string& busyText) {
+                         if (rc == 0)
+                             m_bTvWallPending = true;
+                         else
+                             ReportTvWallResult(rc, busyText);
+                     });
 }
 
 void CTvWallPage::ShowTvWallLayoutStyleWnd() {
