@@ -37,8 +37,9 @@ public:
     // thread; `done` runs on it with the NVR's answer, true when the NVR runs the scheme.
     // False when nothing could be sent (`done` then does not run).
     virtual bool ApplyTvWallScheme(int scheme, std::function<void(bool taken)> done) = 0;
-    // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
-    virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
+    // The wall status asked of the NVR away from the window thread: `take` gets on the window
+    // thread whether a channel roll runs on that output (1-based).
+    virtual void AskChnRollRunsOnOutput(uint16_t nvr, int output, std::function<void(bool runs)> take) = 0;
     // A source of another NVR: the 143-byte record the wall NVR logs in with (address, port,
     // account, names) without the channel name; false when that NVR is unknown. And whether the
     // wall NVR's model takes no channels of other NVRs.
@@ -125,6 +126,7 @@ public:
     void SetLayoutStyle(int count);
     // The pane that holds the button leaves the scheme; the panes after it move up one place.
     void ClosePane(CControlUI* button);
+    void ClosePaneAt(int i);
     void SelectPane(CControlUI* pane);
     void ClearSnap();
     void StorePaneGeometry(CControlUI* pane);

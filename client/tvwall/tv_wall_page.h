@@ -106,6 +106,10 @@ public:
     std::string TvWallBusyTextOf(const deskrec::TTvWallState* state);
     // Commands of the wall NVR under way away from the window thread.
     bool TvWallCommandsOut() const { return m_nTvWallCmdsOut > 0; }
+    // The wall NVR's commands: `command` runs in the NVR's lane away from the window thread,
+    // `take` with its result on it (and the busy box's text for a wall in use); false when
+    // nothing was asked. Dropped with the wall NVR.
+    bool AskTvWall(std::function<int(ITVDisp*)> command, std::function<void(int rc, const std::string& busyText)> take);
     void OnTvWallSchemeSavedNty(LPARAM lParam) override;
     int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
     void OnTvWallSchemeStopNtf() override;
@@ -216,11 +220,7 @@ private:
     // goes first and drops its answer before the rest of the page).
     CNcNvrData* m_pTvWallPick = nullptr;
     std::unique_ptr<CNvrAsker> m_pTvWallAsker;
-    // The wall NVR's commands: `command` runs in the NVR's lane away from the window thread,
-    // `take` with its result on it (and the busy box's text for a wall in use); false when
-    // nothing was asked. Dropped with the wall NVR.
     struct TTvWallCmdAnswer;
-    bool AskTvWall(std::function<int(ITVDisp*)> command, std::function<void(int rc, const std::string& busyText)> take);
     void DropTvWallCommands();
     int m_nTvWallCmdsOut = 0;
     std::unique_ptr<CNvrAsker> m_pTvWallCmdAsker;

@@ -12,7 +12,9 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nvr_asker.h"
 #include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
+#include "client/tvwall/tv_wall_pane_parts.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
@@ -150,6 +152,15 @@ TEST_F(MainFrameTvWallPick, ApplyAndStopTakeTheNvrsAnswerWhenItComes) {
         EXPECT_TRUE(ua::IsEnabled(hwnd_, "TvwallSchemeList"));
         EXPECT_EQ(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_stop"), step.runs);
     }
+    // A pane closed: the wall's state, which refuses the close while a channel roll runs on
+    // the output, is read away from the window thread, and the pane goes with the answer.
+    CTVWallBodyUI* body = page->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    const int panes = body->PaneCount();
+    ASSERT_GT(panes, 0);
+    ASSERT_TRUE(ua::Click(hwnd_, TvWallPanePart(body->GetItemAt(0), "TvPaneClose")));
+    ASSERT_TRUE(PumpUntil([&] { return body->PaneCount() == panes - 1 && !page->TvWallCommandsOut(); }));
+
     std::string names;
     for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
     EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;

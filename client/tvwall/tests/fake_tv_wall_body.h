@@ -55,7 +55,9 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
     void UpdateTvWallPlayTitle(int) override {}
     int ModelChnCapacity(uint16_t) override { return capacity; }
-    bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
+    void AskChnRollRunsOnOutput(uint16_t, int output, std::function<void(bool)> take) override {
+        take(output == rollOutput);
+    }
     bool RemoteSourceRecord(uint16_t src, uint8_t* record) override {
         if (src != 9) return false;
         std::memset(record, 0, 143);
