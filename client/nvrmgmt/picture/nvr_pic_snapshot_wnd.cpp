@@ -86,6 +86,7 @@ void CNVRPicSnapShotWnd::InitWindow() {
         // The picture is fetched on the port the NVR names: the snapshot starts once it has
         // (or has not) named it.
         AskNatFtpPort(*m_pAsker, m_pNvrDisp, [this](uint16_t port) {
+            if (m_bClosing) return;  // closed before the port came: no snapshot is taken
             if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
             StartSnapshot();
         });

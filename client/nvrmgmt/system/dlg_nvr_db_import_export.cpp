@@ -253,6 +253,7 @@ void CDlgNVRDBImportExport::EnableControls(bool on) {
 }
 
 void CDlgNVRDBImportExport::UpdateModeControls() {
+    if (m_bClosing) return;  // the window waits for its FTP service's switch-off: no input
     const bool import = m_nMode == kImport;
     if (auto* o = Ctl<COptionUI>(kRadioImport)) o->Selected(import);
     if (auto* o = Ctl<COptionUI>(kRadioExport)) o->Selected(!import);

@@ -338,6 +338,7 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
     auto question = [d, read] { read->rc = d->GetSystemParam(kConfigVer, read->ver, kConfigVerLen); };
     auto answer = [this, read] {
         m_bModelRead = false;
+        if (m_bClosing) return;  // the window goes: no file is chosen
         ShowWaiting(false);
         Enable(kBrowse, true);
         if (read->rc != 0) {
@@ -484,6 +485,10 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
     };
     auto answer = [this, read, failed] {
         m_bAccountRead = false;
+        if (m_bClosing) {  // the window goes: no upload starts
+            std::memset(read->account, 0, sizeof read->account);
+            return;
+        }
         const TFtpAccountRead& r = *read;
         NcUpgradeLog("GetFtpInfoSyn result = %d\n", r.rc);
         if (r.rc != 0) {
