@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +33,13 @@ public:
     virtual void UpdateTvWallPlayTitle(int task) = 0;
     // The channel capacity of the NVR's model (0 when unknown).
     virtual int ModelChnCapacity(uint16_t nvr) = 0;
-    // The main window sends the scheme to the NVR (it runs there); false when that failed.
-    virtual bool ApplyTvWallScheme(int scheme) = 0;
-    // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
-    virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
+    // The main window sends the scheme to the NVR (it runs there) away from the window
+    // thread; `done` runs on it with the NVR's answer, true when the NVR runs the scheme.
+    // False when nothing could be sent (`done` then does not run).
+    virtual bool ApplyTvWallScheme(int scheme, std::function<void(bool taken)> done) = 0;
+    // The wall status asked of the NVR away from the window thread: `take` gets on the window
+    // thread whether a channel roll runs on that output (1-based).
+    virtual void AskChnRollRunsOnOutput(uint16_t nvr, int output, std::function<void(bool runs)> take) = 0;
     // A source of another NVR: the 143-byte record the wall NVR logs in with (address, port,
     // account, names) without the channel name; false when that NVR is unknown. And whether the
     // wall NVR's model takes no channels of other NVRs.
@@ -121,6 +126,7 @@ public:
     void SetLayoutStyle(int count);
     // The pane that holds the button leaves the scheme; the panes after it move up one place.
     void ClosePane(CControlUI* button);
+    void ClosePaneAt(int i);
     void SelectPane(CControlUI* pane);
     void ClearSnap();
     void StorePaneGeometry(CControlUI* pane);
@@ -200,6 +206,10 @@ private:
     // Sends the changed pane i of the running scheme; when the wall refuses, the pane's saved
     // state goes back.
     void ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved);
+    // Sends the running scheme after an edit of it. False when nothing could be sent (the
+    // caller takes the edit back); a refusal that comes later puts the schemes back as
+    // `before` holds them (by scheme number) and shows the panes again from the cache.
+    bool ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before);
     void ShowRefusal(CControlUI* pane);
     void HideErrText(CControlUI* pane);
     void OnBlinkTick();

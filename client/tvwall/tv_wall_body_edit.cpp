@@ -109,14 +109,35 @@ void CTVWallBodyUI::SetLayoutStyle(int count) {
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
 }
 
+bool CTVWallBodyUI::ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before) {
+    const uint16_t nvr = m_wNvr;
+    const int scheme = m_nScheme;
+    return m_pEnv->ApplyTvWallScheme(scheme, [this, before, nvr, scheme](bool taken) {
+        if (taken) return;
+        for (const auto& [s, copy] : *before)
+            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(nvr, s)) *b = copy;
+        // The panes follow the cache again, unless the body went on to another scheme.
+        if (nvr == m_wNvr && scheme == m_nScheme) ShowScheme(nvr, scheme, true);
+    });
+}
+
+// A channel roll on the pane's output refuses the close; the wall's state that tells it is
+// asked first, and the pane closes with its answer if the body still shows that scheme.
 void CTVWallBodyUI::ClosePane(CControlUI* button) {
     const int i = PaneIndexOf(button);
-    TNcTvWallTables* t = i >= 0 && HasNvr() ? Blocks(m_nScheme) : nullptr;
+    if (i < 0 || !HasNvr() || !Blocks(m_nScheme)) return;
+    const uint16_t nvr = m_wNvr;
+    const int scheme = m_nScheme;
+    m_pEnv->AskChnRollRunsOnOutput(nvr, i + 1, [this, i, nvr, scheme](bool runs) {
+        if (nvr != m_wNvr || scheme != m_nScheme || i >= PaneCount()) return;
+        if (runs) return m_pEnv->ShowBox(LangStr(338));
+        ClosePaneAt(i);
+    });
+}
+
+void CTVWallBodyUI::ClosePaneAt(int i) {
+    TNcTvWallTables* t = Blocks(m_nScheme);
     if (!t) return;
-    if (m_pEnv->ChnRollRunsOnOutput(m_wNvr, i + 1)) {
-        m_pEnv->ShowBox(LangStr(338));
-        return;
-    }
     // The copy is kept by scheme number: a scheme the cache lacks must not shift the others.
     std::map<int, TNcTvWallTables> saved;
     for (int s = 0; s < 16; ++s)
@@ -138,7 +159,8 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
             std::memset(remoteTo, 0, kRemoteSize);
         }
     }
-    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) &&
+        !ApplyEdit(std::make_shared<const std::map<int, TNcTvWallTables>>(saved))) {
         for (const auto& [s, copy] : saved)
             if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = copy;
         return;

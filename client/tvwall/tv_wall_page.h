@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class CTvWallChnRollWnd;
 class CTvWallPlaybackWnd;
 class CTvWallRecReplies;
 class CTvWallSchemeRollWnd;
+class ITVDisp;
+namespace deskrec {
+struct TTvWallState;
+}
 class TRecPlayTaskInfo;
 struct TDevTreeNode;
 struct TNotifyUI;
@@ -85,15 +90,26 @@ public:
     void ClearTvWallNvr(uint16_t insId);
     // Checks the NVR's cache and asks for its schemes; false when refused (told by a box).
     bool LoadTvWallSchemes(CNcNvrData* nvr);
-    bool ApplyTvWallScheme(int index);
+    // Sends the scheme to the wall away from the window thread (a modified one is saved
+    // first); `done` runs with the NVR's answer, true when it runs the scheme. False when
+    // nothing was sent.
+    bool ApplyTvWallScheme(int index, std::function<void(bool taken)> done = {});
     void OnTvWallSchemeApply();
     void StopTvWallScheme();
     bool SaveTvWallScheme(int index);
     void SetTvWallSchemeSaved(bool modified, int index);
     bool HasDuplicateTvWallChannel(int index, int paneCount);
     bool RenameTvWallScheme(int index, const char* name);
-    // The box text of a wall that is busy with another operator.
+    // The box text of a wall that is busy with another operator: with the wall's state read
+    // now (waits for the NVR), or with a state read before (null: none came).
     std::string TvWallBusyText();
+    std::string TvWallBusyTextOf(const deskrec::TTvWallState* state);
+    // Commands of the wall NVR under way away from the window thread.
+    bool TvWallCommandsOut() const { return m_nTvWallCmdsOut > 0; }
+    // The wall NVR's commands: `command` runs in the NVR's lane away from the window thread,
+    // `take` with its result on it (and the busy box's text for a wall in use); false when
+    // nothing was asked. Dropped with the wall NVR.
+    bool AskTvWall(std::function<int(ITVDisp*)> command, std::function<void(int rc, const std::string& busyText)> take);
     void OnTvWallSchemeSavedNty(LPARAM lParam) override;
     int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
     void OnTvWallSchemeStopNtf() override;
@@ -179,7 +195,10 @@ private:
     void UpdateTvWallButtons();
     void EnableControl(const char* name, bool enable);
     void ShowTvWallBox(const std::string& text);
-    void ReportTvWallResult(int rc);
+    // The box of a refused command: the NVR's error text, or for a wall in use `busyText`.
+    void ReportTvWallResult(int rc, const std::string& busyText);
+    // Marks the scheme the wall state of the cache names as running.
+    void MarkRunningTvWallScheme();
 
     ITvWallPageFrame* m_pFrame;
     CNcNvrData* m_pTvWallNvr = nullptr;
@@ -201,6 +220,10 @@ private:
     // goes first and drops its answer before the rest of the page).
     CNcNvrData* m_pTvWallPick = nullptr;
     std::unique_ptr<CNvrAsker> m_pTvWallAsker;
+    struct TTvWallCmdAnswer;
+    void DropTvWallCommands();
+    int m_nTvWallCmdsOut = 0;
+    std::unique_ptr<CNvrAsker> m_pTvWallCmdAsker;
 };
 
 // The icon number of a camera channel in the TV-wall tree.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "client/core/nc_global.h"
@@ -23,13 +24,13 @@
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/uikit/lang_str.h"
 
 namespace {
 
 constexpr int kSchemes = 16;
-constexpr int kWallBusy = 55309;
 // The TV-wall page's tool windows: popups with a dialog frame over the main window.
 constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
@@ -67,17 +68,25 @@ public:
     bool IsCurTvWallScheme(int scheme) override { return m_pPage->IsCurTvWallScheme(scheme); }
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pPage->SetTvWallSchemeSaved(modified, scheme); }
     void UpdateTvWallPlayTitle(int task) override { m_pPage->UpdateTvWallPlayTitle(task); }
-    bool ApplyTvWallScheme(int scheme) override { return m_pPage->ApplyTvWallScheme(scheme); }
-    bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
+    bool ApplyTvWallScheme(int scheme, std::function<void(bool taken)> done) override {
+        return m_pPage->ApplyTvWallScheme(scheme, std::move(done));
+    }
+    void AskChnRollRunsOnOutput(uint16_t nvr, int output, std::function<void(bool runs)> take) override {
         CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
         IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
         ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
-        if (!lib || !tv) return false;
-        tv->GetTvWallStatus();
+        if (!lib || !tv) return take(false);
         // The run state: byte 1 set while a channel roll runs, byte 4 its output number.
-        const TNcTvWallState st = lib->GetTvWallState();
-        return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
+        auto runs = [lib, output] {
+            const TNcTvWallState st = lib->GetTvWallState();
+            return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
+        };
+        // The state is read in the wall NVR's lane; another NVR's cache answers as it is.
+        if (data != m_pPage->TvWallNvr() ||
+            !m_pPage->AskTvWall([](ITVDisp* d) { return d->GetTvWallStatus(); },
+                                [runs, take](int, const std::string&) { take(runs()); }))
+            take(runs());
     }
     bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) override {
         CNcNvrData* src = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(srcNvr) : nullptr;
@@ -120,7 +129,17 @@ public:
             const uint8_t* plan = plans.data() + i * NCLIB_TWPLAN_LEN;
             uint32_t id = 0;
             std::memcpy(&id, plan, 4);
-            if (id == ((st.dwStyle >> 16) & 0xFF)) return tv->CtrlTwChnCyclePlan(plan, 1);
+            if (id != ((st.dwStyle >> 16) & 0xFF)) continue;
+            // The stop waits for the NVR: it goes out in the wall NVR's lane ahead of the
+            // scheme sent after it; a refusal is logged.
+            auto copy = std::make_shared<std::vector<uint8_t>>(plan, plan + NCLIB_TWPLAN_LEN);
+            const bool asked = data == m_pPage->TvWallNvr() &&
+                               m_pPage->AskTvWall([copy](ITVDisp* d) { return d->CtrlTwChnCyclePlan(copy->data(), 1); },
+                                                  [](int rc, const std::string&) {
+                                                      if (rc & 0xFFFF)
+                                                          NcLogError("the channel roll was not stopped, %d\n", rc);
+                                                  });
+            return asked ? 0 : tv->CtrlTwChnCyclePlan(plan, 1);
         }
         return -1;
     }
@@ -220,13 +239,16 @@ bool CTvWallPage::UpdateRunningTvWallScheme(int index) {
         return false;
     }
     PrepareTvWallScheme(t, index, panes);
-    const int rc = tv->ChangeTvWallChn(t->abyStyle, t->abyPane, t->abyDetail);
-    if (rc == 0) {
-        m_bTvWallPending = true;
-        return true;
-    }
-    ReportTvWallResult(rc == kWallBusy ? kWallBusy : rc);
-    return false;
+    // The change waits for the NVR: the scheme as it is now goes out away from the window
+    // thread, and a refusal is told when it comes.
+    auto copy = std::make_shared<TNcTvWallTables>(*t);
+    return AskTvWall([copy](ITVDisp* d) { return d->ChangeTvWallChn(copy->abyStyle, copy->abyPane, copy->abyDetail); },
+                     [this](int rc, const std::string& busyText) {
+                         if (rc == 0)
+                             m_bTvWallPending = true;
+                         else
+                             ReportTvWallResult(rc, busyText);
+                     });
 }
 
 void CTvWallPage::ShowTvWallLayoutStyleWnd() {

@@ -123,11 +123,12 @@ bool CTvWallPage::TvWallPicking() const { return m_pTvWallPick != nullptr; }
 void CTvWallPage::DropTvWallPick() {
     m_pTvWallPick = nullptr;
     m_pTvWallAsker.reset();
-    ShowTvWallReading(false);
+    ShowTvWallReading(TvWallCommandsOut());
 }
 
 void CTvWallPage::ShowTvWallReading(bool reading) {
     if (CControlUI* sign = m_pFrame->TvWallFindControl(kReadingSign)) sign->SetVisible(reading);
+    if (m_pTvWallBody) m_pTvWallBody->SetMouseChildEnabled(!reading);
     if (reading) {
         for (const char* name : kInputs) EnableControl(name, false);
         return;
@@ -141,7 +142,9 @@ void CTvWallPage::OnTvWallSchemesRead(CNcNvrData* nvr, const TTvWallSchemeRead& 
     if (nvr != m_pTvWallPick) return;
     m_pTvWallPick = nullptr;
     for (bool& m : m_abTvWallModified) m = false;
-    ShowTvWallReading(false);
+    // The commands of the wall NVR before it go with it.
+    if (nvr != m_pTvWallNvr) DropTvWallCommands();
+    ShowTvWallReading(TvWallCommandsOut());
     if (read.rc != kReadOk) {
         if (read.rc != kNoSchemes) ShowTvWallBox(ErrorText(read.rc));
         return;

@@ -162,6 +162,7 @@ bool CTvWallPage::SaveTvWallScheme(int index) {
 void CTvWallPage::ClearTvWallNvr(uint16_t insId) {
     if (m_pTvWallPick && (insId == 0 || m_pTvWallPick->m_byInsId == insId)) DropTvWallPick();
     if (!m_pTvWallNvr || (insId != 0 && m_pTvWallNvr->m_byInsId != insId)) return;
+    DropTvWallCommands();
     m_pTvWallNvr = nullptr;
     m_nTvWallRunScheme = -1;
     m_nTvWallSelScheme = 0;
@@ -187,7 +188,13 @@ std::string CTvWallPage::TvWallBusyText() {
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     TTvWallState state;
     static_assert(sizeof(TTvWallState) == 2666, "the wall state record");
-    if (!tv || tv->GetTvWallState(reinterpret_cast<uint8_t*>(&state)) != 0) return ErrorText(kWallBusy);
+    const bool read = tv && tv->GetTvWallState(reinterpret_cast<uint8_t*>(&state)) == 0;
+    return TvWallBusyTextOf(read ? &state : nullptr);
+}
+
+std::string CTvWallPage::TvWallBusyTextOf(const TTvWallState* read) {
+    if (!read) return ErrorText(kWallBusy);
+    const TTvWallState& state = *read;
     char line[512];
     const std::string name(state.tScheme.achName, strnlen(state.tScheme.achName, sizeof state.tScheme.achName));
     std::snprintf(line, sizeof line, LangStr(296), name.c_str());
@@ -208,9 +215,11 @@ std::string CTvWallPage::TvWallBusyText() {
     return text;
 }
 
-void CTvWallPage::ReportTvWallResult(int rc) { ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc)); }
+void CTvWallPage::ReportTvWallResult(int rc, const std::string& busyText) {
+    ShowTvWallBox(rc == kWallBusy ? busyText : ErrorText(rc));
+}
 
-bool CTvWallPage::ApplyTvWallScheme(int index) {
+bool CTvWallPage::ApplyTvWallScheme(int index, std::function<void(bool taken)> done) {
     TNcTvWallTables* t = TvWallTables(index);
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     if (!t || !tv) return false;
@@ -218,13 +227,14 @@ bool CTvWallPage::ApplyTvWallScheme(int index) {
         if (!SaveTvWallScheme(index)) return false;
         SetTvWallSchemeSaved(false, index);
     }
-    const int rc = tv->LoadTvWallScheme(t->abyStyle);
-    if (rc != 0) {
-        ReportTvWallResult(rc);
-        return false;
-    }
-    m_bTvWallPending = true;
-    return true;
+    // The scheme as it is now goes out; the cache may change before the NVR answers.
+    auto style = std::make_shared<std::vector<uint8_t>>(t->abyStyle, t->abyStyle + sizeof t->abyStyle);
+    return AskTvWall([style](ITVDisp* d) { return d->LoadTvWallScheme(style->data()); },
+                     [this, done](int rc, const std::string& busyText) {
+                         if (rc == 0) m_bTvWallPending = true;
+                         if (rc != 0) ReportTvWallResult(rc, busyText);
+                         if (done) done(rc == 0);
+                     });
 }
 
 void CTvWallPage::OnTvWallSchemeApply() {
@@ -233,26 +243,24 @@ void CTvWallPage::OnTvWallSchemeApply() {
     TMultiListNode* node = sel >= 0 ? CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(sel)) : nullptr;
     if (!node || node->kind != MULTI_ITEM_TVWALL_SCHEME) return;
     const int index = node->value1;
-    if (!ApplyTvWallScheme(index)) return;
-    if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
-    m_nTvWallRunScheme = index;
-    SetTvWallSchemeIcon(index, true);
-    EnableControl("tvwall_btn_scheme_apply", false);
-    EnableControl("tvwall_btn_scheme_stop", true);
+    ApplyTvWallScheme(index, [this, index](bool taken) {
+        if (!taken) return;
+        if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+        m_nTvWallRunScheme = index;
+        SetTvWallSchemeIcon(index, true);
+        UpdateTvWallButtons();
+    });
 }
 
 void CTvWallPage::StopTvWallScheme() {
-    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
-    if (!tv) return;
-    if (int rc = tv->StopTvWallScheme(); rc != 0) {
-        ReportTvWallResult(rc);
-        return;
-    }
-    if (m_nTvWallRunScheme >= 0) {
-        SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
-        EnableControl("tvwall_btn_scheme_apply", true);
-        EnableControl("tvwall_btn_scheme_stop", false);
-    }
+    AskTvWall([](ITVDisp* d) { return d->StopTvWallScheme(); },
+              [this](int rc, const std::string& busyText) {
+                  if (rc != 0) return ReportTvWallResult(rc, busyText);
+                  if (m_nTvWallRunScheme < 0) return;
+                  SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+                  EnableControl("tvwall_btn_scheme_apply", true);
+                  EnableControl("tvwall_btn_scheme_stop", false);
+              });
 }
 
 void CTvWallPage::OnTvWallSchemeStopNtf() {
@@ -266,14 +274,22 @@ void CTvWallPage::OnTvWallSchemeStopNtf() {
     EnableControl("tvwall_btn_scheme_stop", false);
 }
 
+// The wall's state waits for the NVR: it is read away from the window thread, and the
+// running scheme is marked with its answer.
 void CTvWallPage::OnTvWallSchemeLoadNtf() {
-    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    AskTvWall([](ITVDisp* d) { return d->GetTvWallStatus(); },
+              [this](int rc, const std::string&) {
+                  if (rc != 0) {
+                      NcLogError("OnTvWallSchemeLoadNtf() UpdateWallStatus() failed, %s\n", ErrorText(rc).c_str());
+                      return;
+                  }
+                  MarkRunningTvWallScheme();
+              });
+}
+
+void CTvWallPage::MarkRunningTvWallScheme() {
     CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
-    if (!tv || !lib) return;
-    if (int rc = tv->GetTvWallStatus(); rc != 0) {
-        NcLogError("OnTvWallSchemeLoadNtf() UpdateWallStatus() failed, %s\n", ErrorText(rc).c_str());
-        return;
-    }
+    if (!lib) return;
     const int runningNo = int(lib->GetTvWallState().dwStyle & 0xFF);
     if (m_nTvWallRunScheme >= 0) OnTvWallSchemeStopNtf();
     if (runningNo < 1 || runningNo > kSchemes) return;

@@ -73,6 +73,15 @@ void MakeRef(uint8_t* ref, const uint8_t* rec) {
 
 std::string Lang(int number) { return LangStr(number); }
 
+// The scheme as it was before an edit: the cache entry now, with `undo` taking the edit out.
+std::shared_ptr<const std::map<int, TNcTvWallTables>> BeforeOf(int scheme, const TNcTvWallTables& now,
+                                                               const std::function<void(TNcTvWallTables*)>& undo) {
+    auto before = std::make_shared<std::map<int, TNcTvWallTables>>();
+    TNcTvWallTables& old = (*before)[scheme] = now;
+    undo(&old);
+    return before;
+}
+
 std::string Text(const uint8_t* p, size_t n) { return TvWallRecordText(p, n); }
 
 constexpr size_t kEncNameAt = 26, kDecNameAt = 40, kNameLen = 32, kRemoteChnNameAt = 109, kRemoteNvrNameAt = 76;
@@ -86,9 +95,18 @@ bool CTVWallBodyUI::DropOnPane(const char* tag, int kind, uint32_t key, CControl
     return true;
 }
 
+// A later refusal puts the whole scheme back as it was before the edit: `t` still holds the
+// pane's old state, which `saved` gives, until it is taken back here.
 void CTVWallBodyUI::ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved) {
-    if (!m_pEnv->IsCurTvWallScheme(m_nScheme) || m_pEnv->ApplyTvWallScheme(m_nScheme)) return;
-    RestorePane(t, i, m_vecItems[size_t(i)].get(), *static_cast<const TPaneState*>(saved));
+    if (!m_pEnv->IsCurTvWallScheme(m_nScheme)) return;
+    const TPaneState& st = *static_cast<const TPaneState*>(saved);
+    if (ApplyEdit(BeforeOf(m_nScheme, *t, [&](TNcTvWallTables* old) {
+            std::memcpy(old->abyStyle + kPanesAt + size_t(i) * kPaneSize, st.entry, kPaneSize);
+            old->abyDetail[i] = st.remoteFlag;
+            std::memcpy(old->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize, st.remote, kRemoteSize);
+        })))
+        return;
+    RestorePane(t, i, m_vecItems[size_t(i)].get(), st);
 }
 
 void CTVWallBodyUI::ShowRefusal(CControlUI* pane) {
@@ -249,7 +267,11 @@ void CTVWallBodyUI::CloseEncoder(CControlUI* button) {
     if (enc) enc->SetLabelText("");
     item.byRollAllowed = 0;
     if (CControlUI* roll = TvWallPanePart(item.pPane, "TvChnRoll")) roll->SetEnabled(false);
-    if (m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+    if (m_pEnv->IsCurTvWallScheme(m_nScheme) && !ApplyEdit(BeforeOf(m_nScheme, *t, [&](TNcTvWallTables* old) {
+            std::memcpy(old->abyStyle + kPanesAt + size_t(i) * kPaneSize, b.ref, kRefSize);
+            old->abyDetail[i] = b.remoteFlag;
+            std::memcpy(old->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize, b.remote, kRemoteSize);
+        }))) {
         std::memcpy(ref, b.ref, kRefSize);
         t->abyDetail[i] = b.remoteFlag;
         std::memcpy(remote, b.remote, kRemoteSize);
@@ -285,7 +307,9 @@ void CTVWallBodyUI::CloseDecoder(CControlUI* button) {
     item.byRollAllowed = item.byPlaybackAllowed = 0;
     buttons();
     HideErrText(item.pPane);
-    if (m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+    if (m_pEnv->IsCurTvWallScheme(m_nScheme) && !ApplyEdit(BeforeOf(m_nScheme, *t, [&](TNcTvWallTables* old) {
+            std::memcpy(old->abyStyle + kPanesAt + size_t(i) * kPaneSize + kDecRefAt, b.ref, kRefSize);
+        }))) {
         std::memcpy(ref, b.ref, kRefSize);
         if (dec) dec->SetLabelText(b.label);
         item.byRollAllowed = b.item.byRollAllowed;

@@ -4,6 +4,7 @@
 // parameters, channel settings and user-defined data. Records that are
 // set are kept and read back; the rest are fixed answers, followed by the notifications
 // a real NVR sends after them.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -113,9 +114,15 @@ Bytes Text(const std::string& t, size_t size) {
     return b;
 }
 
-// The P2P status in the size the request asked for (one record or the double form).
+// The P2P status in the size the request asked for (one record or the double form, each
+// record the same): the record the items give for the ACK ("value"), P2P off without one.
 void OnP2PStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    const Bytes b = Fill(r.body.size(), 3);
+    constexpr size_t kRecord = 326;
+    Bytes rec;
+    FindSimValue(NVR_NC_GET_P2P_STATUS_ACK, &rec);
+    rec.resize(kRecord, 0);
+    Bytes b(r.body.size() >= 2 * kRecord ? 2 * kRecord : kRecord, 0);
+    for (size_t at = 0; at < b.size(); at += kRecord) std::copy(rec.begin(), rec.end(), b.begin() + long(at));
     sim.Reply(s, NVR_NC_GET_P2P_STATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 

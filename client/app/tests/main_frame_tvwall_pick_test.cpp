@@ -12,7 +12,9 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nvr_asker.h"
 #include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
+#include "client/tvwall/tv_wall_pane_parts.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
@@ -67,8 +69,108 @@ protected:
             n += r.wEvent == NC_NVR40_GET_TVWALLSTYLESET_REQ;
         return n;
     }
+    // Delays the NVR's next answer to `event` by `ms`.
+    static void Slow(uint16_t event, uint32_t ms) {
+        nvrsim::TSimFault slow;
+        slow.eKind = nvrsim::EFault::Delay;
+        slow.dwDelayMs = ms;
+        slow.nTimes = 1;
+        nvrsim::CNvrSim::Instance().SetFault(event, slow);
+    }
+    // The simulated NVR with its wall decoder, logged in, and the TV-wall page shown.
+    void OpenPageOfSimNvr(uint16_t* ins, CNcNvrData** nvr) {
+        ASSERT_TRUE(f_->InitLibs());
+        nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+        sim.Reset();
+        nvrsim::TSimConfig config = sim.Config();
+        nvrsim::TSimDevice wall;
+        ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:4", &wall));
+        config.decoders.push_back(wall);
+        sim.Configure(config);
+        const uint16_t simPort = sim.Start(0);
+        ASSERT_NE(simPort, 0);
+        ASSERT_TRUE(f_->PostInitWindow());
+        bool sawLogin = false;
+        frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+        ua::AdvanceClock(300);
+        ua::PumpMessages();
+        ASSERT_TRUE(sawLogin);
+        ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+        *ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+        ua::AdvanceClock(3500);
+        ua::PumpMessages();
+        *nvr = f_->DataCenter()->GetNvrData(*ins);
+        ASSERT_NE(*nvr, nullptr);
+        page = f_->TvWallPage();
+        ASSERT_TRUE(PumpUntil([&] {
+            CNCLibData* lib = (*nvr)->GetLibData();
+            return lib && lib->GetConnState() == 4 && lib->GetDecChnCount() > 0 &&
+                   page->FindTvWallNvrItem(*ins, nullptr, nullptr);
+        }));
+        ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+        ua::PumpMessages();
+    }
     CTvWallPage* page = nullptr;
 };
+
+// Apply and stop of a scheme wait for the NVR away from the window thread: while the NVR
+// holds its answer the page shows its busy sign and takes no input, and the answer marks the
+// scheme running or stopped.
+TEST_F(MainFrameTvWallPick, ApplyAndStopTakeTheNvrsAnswerWhenItComes) {
+    uint16_t ins = 0;
+    CNcNvrData* nvr = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPageOfSimNvr(&ins, &nvr));
+    DoubleClickNvr(ins);
+    ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr; }));
+    // The simulated wall runs a scheme: it is stopped, and the first scheme applied.
+    ASSERT_GE(page->CurrentTvWallScheme(), 0);
+    ASSERT_TRUE(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_stop"));
+
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+    const struct {
+        const char* button;
+        uint16_t event;
+        bool runs;  // a scheme runs after the answer (the one the wall's state then names)
+    } steps[] = {{"tvwall_btn_scheme_stop", NC_NVR_STOP_TVWALLSCHEME_REQ, false},
+                 {"tvwall_btn_scheme_apply", NC_NVR_LOAD_TVWALLSCHEME_REQ, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        Slow(step.event, 2000);
+        ASSERT_TRUE(ua::Click(hwnd_, step.button));
+        ua::PumpMessages();
+        EXPECT_TRUE(page->TvWallCommandsOut());
+        EXPECT_TRUE(ua::IsVisible(hwnd_, "tvwall_busy"));
+        EXPECT_FALSE(ua::IsEnabled(hwnd_, "TvwallSchemeList"));
+        EXPECT_FALSE(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_apply"));
+        EXPECT_FALSE(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_stop"));
+        ASSERT_TRUE(PumpUntil([&] {
+            return !page->TvWallCommandsOut() && (page->CurrentTvWallScheme() >= 0) == step.runs;
+        })) << "the answer was not taken";
+        EXPECT_FALSE(ua::IsVisible(hwnd_, "tvwall_busy"));
+        EXPECT_TRUE(ua::IsEnabled(hwnd_, "TvwallSchemeList"));
+        EXPECT_EQ(ua::IsEnabled(hwnd_, "tvwall_btn_scheme_stop"), step.runs);
+    }
+    // A pane closed: the wall's state, which refuses the close while a channel roll runs on
+    // the output, is read away from the window thread, and the pane goes with the answer.
+    CTVWallBodyUI* body = page->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    const int panes = body->PaneCount();
+    ASSERT_GT(panes, 0);
+    ASSERT_TRUE(ua::Click(hwnd_, TvWallPanePart(body->GetItemAt(0), "TvPaneClose")));
+    ASSERT_TRUE(PumpUntil([&] { return body->PaneCount() == panes - 1 && !page->TvWallCommandsOut(); }));
+
+    std::string names;
+    for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    NcLibSetSynWaitHook(nullptr);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}
 
 TEST_F(MainFrameTvWallPick, ASlowNvrIsPickedWithoutWaitingOnTheWindowThread) {
     ASSERT_TRUE(f_->InitLibs());

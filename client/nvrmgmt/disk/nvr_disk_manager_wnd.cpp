@@ -137,13 +137,17 @@ void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
     delete this;
 }
 
+// The closing notice waits for the NVR: it goes out on the asker's thread, and the window
+// closes with its answer; the close button takes no second press meanwhile.
 void CNVRDiskManagerWnd::OnCloseBtn() {
+    if (m_bClosing) return;
+    m_bClosing = true;
     StopFtpDownload(&m_tFtpTask);
-    if (CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr)
-        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndClose);
     for (int n = 1; n <= kDiskPanes; ++n)
         if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_smart_wait", n).c_str())) m_PaintManager.KillTimer(c);
-    CloseForNvr(m_byNvrInsId);
+    if (CControlUI* close = m_PaintManager.FindControl("nvrdiskmanagerclosebtn")) close->SetEnabled(false);
+    CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
+    nvrpic::AskPicWndParam(Runtimes(), lib, Disp(), nvrpic::kPicWndClose, [this] { CloseForNvr(m_byNvrInsId); });
 }
 
 void CNVRDiskManagerWnd::CloseForNvr(uint8_t insId) {

@@ -253,6 +253,9 @@ public:
     // The SMART report of the pane's disk saved as a local text file, fetched over FTP.
     void OnSmartDownload(int pane);
     bool StartSmartReportDownload(uint8_t bay, const std::string& localPath);
+    void ShowSmartAccountWait(int pane, bool on);
+    bool m_bSmartAccountOut = false;  // the FTP account is asked for a SMART report
+    bool m_bClosing = false;          // the closing notice is out; the window closes with it
     void OnFtpTaskMsg(WPARAM wParam, LPARAM lParam);
     void ReadFtpInfo();
 

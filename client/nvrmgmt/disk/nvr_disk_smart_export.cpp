@@ -1,7 +1,9 @@
 // The SMART report of a disk saved as a local text file: the operator chooses the file, and
 // the NVR's report file for the disk's bay is fetched over FTP with the NVR's own FTP account.
 // The FTP worker reports through message 8801; its end shows in the window's status tip.
+#include <array>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
@@ -19,6 +21,8 @@ constexpr size_t kNameLen = 32, kSerialAt = 1 + kNameLen + 33, kFieldLen = 33;
 constexpr char kReportExt[] = ".txt";
 constexpr uint16_t kDoneText = 50855;
 constexpr size_t kPathLen = 260;
+
+std::string N(const char* base, int n) { return base + std::to_string(n); }
 
 std::string Field(const uint8_t* p, size_t len) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), len));
@@ -64,7 +68,45 @@ void CNVRDiskManagerWnd::OnSmartDownload(int pane) {
     // The report is a text file; a name typed with its extension keeps it once.
     std::string path = file;
     if (!EndsWithTxt(path)) path += kReportExt;
-    StartSmartReportDownload(bay, path);
+    if (m_bFtpInfoTaken) {
+        StartSmartReportDownload(bay, path);
+        return;
+    }
+    // The account has not come yet: it is asked for now, as a transfer with an empty account
+    // cannot log in. The request waits for the NVR, so it goes out on the asker's thread while
+    // the pane shows its wait sign, and the report is fetched with the answer.
+    IPicDisp* pic = m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
+    if (!pic || m_bSmartAccountOut) {
+        if (!pic) ShowStatusTip(m_byNvrInsId, LangStr(50609), true);
+        return;
+    }
+    m_bSmartAccountOut = true;
+    ShowSmartAccountWait(pane, true);
+    auto account = std::make_shared<std::array<uint8_t, sizeof m_tFtpInfo>>();
+    auto read = [pic, account] { return pic->GetFtpInfoSyn(account->data()); };
+    auto answer = [this, pane, bay, path, account](int rc) {
+        m_bSmartAccountOut = false;
+        ShowSmartAccountWait(pane, false);
+        if (rc != 0) {
+            NcLogError("the FTP account for the SMART report was not read, code %d\n", rc);
+            ShowStatusTip(m_byNvrInsId, LangStr(50609), true);
+            return;
+        }
+        SetFtpInfo(account->data());
+        account->fill(0);
+        StartSmartReportDownload(bay, path);
+    };
+    if (Runtimes().Ask([read, answer]() -> CNvrAsker::Answer {
+            const int rc = read();
+            return [answer, rc] { answer(rc); };
+        }))
+        return;
+    answer(read());
+}
+
+void CNVRDiskManagerWnd::ShowSmartAccountWait(int pane, bool on) {
+    ShowCtl(N("nvrdisk_smart_wait_wnd", pane), on);
+    ShowCtl(N("nvrdisk_smart_download", pane), !on);
 }
 
 bool CNVRDiskManagerWnd::StartSmartReportDownload(uint8_t bay, const std::string& localPath) {
@@ -72,16 +114,10 @@ bool CNVRDiskManagerWnd::StartSmartReportDownload(uint8_t bay, const std::string
     if (m_byNvrInsId < 1 || m_byNvrInsId > 254 || !m_env.lib) return false;
     CNCLibData* lib = m_env.lib(m_byNvrInsId);
     if (!lib) return false;
-    // The account comes from the NVR's answer; when it has not come yet it is asked for now,
-    // as a transfer with an empty account cannot log in.
+    // The account comes from the NVR's answer (OnSmartDownload asks for it when it has not).
     if (!m_bFtpInfoTaken) {
-        IPicDisp* pic = m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
-        uint8_t rec[sizeof m_tFtpInfo] = {};
-        if (!pic || pic->GetFtpInfoSyn(rec) != 0) {
-            ShowStatusTip(m_byNvrInsId, LangStr(50609), true);
-            return false;
-        }
-        SetFtpInfo(rec);
+        ShowStatusTip(m_byNvrInsId, LangStr(50609), true);
+        return false;
     }
     const nvrpic::TNvrFtpAccount login = nvrpic::FtpAccountOf(m_tFtpInfo);
     const std::string remote = Field(&m_atSmartInfo[bay][1], kNameLen);

@@ -166,10 +166,6 @@ IPicDisp* CNVRPicSnapShotQueryWnd::PicDisp() const {
     return Lib() && m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
 }
 
-void CNVRPicSnapShotQueryWnd::SendPicWndParam(uint8_t value) {
-    nvrpic::SendPicWndParam(Lib(), m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr, value);
-}
-
 void CNVRPicSnapShotQueryWnd::InitWindow() {
     m_pList = Ctl<CListUI>(kList);
     m_wFtpPort = m_env.wDefaultFtpPort;
@@ -886,10 +882,18 @@ void CNVRPicSnapShotQueryWnd::StopTransfers() {
         if (CControlUI* c = m_PaintManager.FindControl(name)) m_PaintManager.KillTimer(c);
 }
 
+// The NVR is told that the window closes; the notice waits for the NVR, so it goes out on the
+// asker's thread while the window shows that it waits, and the window closes with its answer.
 void CNVRPicSnapShotQueryWnd::OnCloseButton() {
+    if (m_bClosing) return;
     StopTransfers();
-    SendPicWndParam(kPicWndClose);
-    CloseWith(1);
+    CNCLibData* lib = Lib();
+    INVRDisp* disp = lib && m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!m_pAsker || !lib || !disp) return CloseWith(1);
+    m_bClosing = true;
+    ShowPreviewWait(true);
+    if (CControlUI* close = m_PaintManager.FindControl("nvrsnapshotqueryclosebtn")) close->SetEnabled(false);
+    AskPicWndParam(*m_pAsker, lib, disp, kPicWndClose, [this] { CloseWith(1); });
 }
 
 void CNVRPicSnapShotQueryWnd::CloseForNvr() {

@@ -120,7 +120,7 @@ public:
 private:
     CNCLibData* Lib() const;
     IPicDisp* PicDisp() const;
-    void SendPicWndParam(uint8_t value);
+    bool m_bClosing = false;  // the closing notice is out; the window closes with its answer
     void InitFilters();
     void OnTimeCheck();
     void OnDurationChanged();

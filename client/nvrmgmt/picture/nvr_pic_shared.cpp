@@ -52,14 +52,20 @@ void SendPicWndParam(const CNCLibData* lib, INVRDisp* disp, uint8_t value) {
     disp->SetSystemParam(kParamPicWnd, &value, 1);
 }
 
-void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value) {
-    if (!lib || !disp || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
-    const bool asked = asker.Ask([disp, value]() -> CNvrAsker::Answer {
+void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value,
+                    std::function<void()> then) {
+    if (!lib || !disp || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) {
+        if (then) then();
+        return;
+    }
+    const bool asked = asker.Ask([disp, value, then]() -> CNvrAsker::Answer {
         uint8_t v = value;
         disp->SetSystemParam(kParamPicWnd, &v, 1);
-        return {};
+        return then;
     });
-    if (!asked) SendPicWndParam(lib, disp, value);
+    if (asked) return;
+    SendPicWndParam(lib, disp, value);
+    if (then) then();
 }
 
 void AskNatFtpPort(CNvrAsker& asker, INVRDisp* disp, std::function<void(uint16_t)> take) {

@@ -26,8 +26,10 @@ bool PathByVerC(const CNCLibData* lib);
 // The NVR is reached through NAT and its FTP port is mapped.
 bool NatFtpPortNeeded(const CNCLibData* lib);
 void SendPicWndParam(const CNCLibData* lib, INVRDisp* disp, uint8_t value);
-// The same notice sent by the asker's thread, not waited for (a window's opening).
-void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value);
+// The same notice sent by the asker's thread, not waited for. `then` runs on the window
+// thread with the NVR's answer, or at once when the NVR takes no notice (a window's closing).
+void AskPicWndParam(CNvrAsker& asker, const CNCLibData* lib, INVRDisp* disp, uint8_t value,
+                    std::function<void()> then = {});
 // The FTP port the NVR names through NAT, read by the asker's thread: `take` gets it on the
 // window thread, or 0 when the NVR did not give it (logged).
 void AskNatFtpPort(CNvrAsker& asker, INVRDisp* disp, std::function<void(uint16_t)> take);

@@ -68,11 +68,6 @@ IPicDisp* CNVRPicSnapShotWnd::PicDisp() const {
     return NvrKnown() && m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
 }
 
-void CNVRPicSnapShotWnd::SendPicWndParam(uint8_t value) {
-    if (!NvrKnown()) return;
-    nvrpic::SendPicWndParam(m_env.lib(m_byNvrInsId), m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr, value);
-}
-
 void CNVRPicSnapShotWnd::InitWindow() {
     m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
@@ -91,6 +86,7 @@ void CNVRPicSnapShotWnd::InitWindow() {
         // The picture is fetched on the port the NVR names: the snapshot starts once it has
         // (or has not) named it.
         AskNatFtpPort(*m_pAsker, m_pNvrDisp, [this](uint16_t port) {
+            if (m_bClosing) return;  // closed before the port came: no snapshot is taken
             if (port) m_tFtpTask.wFtpPort = m_wFtpPort = port;
             StartSnapshot();
         });
@@ -237,15 +233,28 @@ void CNVRPicSnapShotWnd::StopTimers() {
 }
 
 void CNVRPicSnapShotWnd::OnCloseButton() {
+    if (m_bClosing) return;
     StopFtpDownload(&m_tFtpTask);
     StopTimers();
-    SendPicWndParam(kPicWndClose);
-    CloseWith(1);
+    CloseAfterNotice();
 }
 
 void CNVRPicSnapShotWnd::CloseForNvr() {
-    SendPicWndParam(kPicWndClose);
-    CloseWith(1);
+    if (m_bClosing) return;
+    CloseAfterNotice();
+}
+
+// The NVR is told that the window closes; the notice waits for the NVR, so it goes out on the
+// asker's thread while the window shows that it waits, and the window closes with its answer.
+void CNVRPicSnapShotWnd::CloseAfterNotice() {
+    m_bClosing = true;
+    CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
+    INVRDisp* disp = lib && m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!m_pAsker || !lib || !disp) return CloseWith(1);
+    EnableTags(false);
+    SetWaiting(true);
+    if (CControlUI* close = m_PaintManager.FindControl("nvrsnapshotclosebtn")) close->SetEnabled(false);
+    AskPicWndParam(*m_pAsker, lib, disp, kPicWndClose, [this] { CloseWith(1); });
 }
 
 void CNVRPicSnapShotWnd::OnFinalMessage(HWND hWnd) {

@@ -89,7 +89,6 @@ public:
 
 private:
     bool NvrKnown() const;
-    void SendPicWndParam(uint8_t value);
     void StartSnapshot();
     void EnableTags(bool enable);
     void ShowPicture();
@@ -99,6 +98,8 @@ private:
     void OnTimerNotify(TNotifyUI& msg);
     void PlaceWaitIcon();
     void StopTimers();
+    void CloseAfterNotice();
+    bool m_bClosing = false;  // the closing notice is out; the window closes with its answer
     IPicDisp* PicDisp() const;
 
     TNvrPicSnapEnv m_env;

@@ -129,10 +129,14 @@ int CDlgNVRDBImportExport::Box(const std::string& text, UINT style) {
 void CDlgNVRDBImportExport::InitWindow() {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     INVRDisp* d = NvrDisp();
-    if (lib && d && IsFtpSwitchNvr()) {
-        const auto turn = CNvrAsker::TakeTurn(int(m_byInsId));
-        d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
-    }
+    if (d) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    // The switch waits for the NVR: it goes out on the asker's thread ahead of the port read,
+    // so the FTP service is on before any transfer can start.
+    if (lib && d && IsFtpSwitchNvr() && !m_pAsker->Ask([d]() -> CNvrAsker::Answer {
+            d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
+            return {};
+        }))
+        NcLogError("CDlgNVRDBImportExport: the FTP service could not be switched on\n");
     if (d)
         ReadFtpPort();
     else
@@ -174,7 +178,7 @@ void CDlgNVRDBImportExport::ReadFtpPort() {
     INVRDisp* d = NvrDisp();
     const uint16_t standard = m_env.wDefaultFtpPort;
     m_wFtpPort = standard;
-    m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
     m_bPortOut = m_pAsker->Ask([this, lib, d, standard]() -> CNvrAsker::Answer {
         uint16_t port = standard;
         const int rc = NvrFtpControlPort(lib, d, standard, &port);
@@ -249,6 +253,7 @@ void CDlgNVRDBImportExport::EnableControls(bool on) {
 }
 
 void CDlgNVRDBImportExport::UpdateModeControls() {
+    if (m_bClosing) return;  // the window waits for its FTP service's switch-off: no input
     const bool import = m_nMode == kImport;
     if (auto* o = Ctl<COptionUI>(kRadioImport)) o->Selected(import);
     if (auto* o = Ctl<COptionUI>(kRadioExport)) o->Selected(!import);
@@ -654,7 +659,24 @@ void CDlgNVRDBImportExport::SwitchFtpOff() {
     }
 }
 
+// The switch-off waits for the NVR: it goes out on the asker's thread while the window shows
+// that it waits and takes no input, and the window closes with its answer.
 void CDlgNVRDBImportExport::CloseDialog() {
+    if (m_bClosing) return;
+    INVRDisp* d = NvrDisp();
+    if (!m_bFtpOffSent && d && m_pAsker && IsFtpSwitchNvr()) {
+        m_bFtpOffSent = m_bClosing = true;
+        EnableControls(false);
+        ShowBusy(true);
+        if (m_pAsker->Ask([this, d]() -> CNvrAsker::Answer {
+                d->SetSystemParam(kParamFtpSwitch, &kFtpOff, 1);
+                return [this] {
+                    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+                };
+            }))
+            return;
+        m_bFtpOffSent = false;
+    }
     SwitchFtpOff();
     if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
 }

@@ -134,6 +134,7 @@ private:
     int m_nOperation = kNone;
     std::string m_strImportDir, m_strExportDir;  // the folders of the operation under way
     bool m_bFtpOffSent = false;
+    bool m_bClosing = false;  // the FTP service's switch-off is out; the window closes with it
     uint8_t m_byFoundMask = 0, m_byImportMask = 0, m_byImportIndex = 0, m_byUploadedMask = 0;
     uint8_t m_byNvrMask = 0, m_byExportMask = kNvrDbDefault, m_byExportIndex = 0;
     bool m_bExportDone = false, m_bExportPathValid = true, m_bRegistered = false, m_bAccountOut = false;
@@ -142,5 +143,5 @@ private:
     TFtpTaskInfo m_tUpload, m_tDownload;
     IManagerDisp* m_pRegManager = nullptr;
     bool m_bPortOut = false, m_bPortFailed = false;
-    std::unique_ptr<CNvrAsker> m_pAsker;  // the mapped port's read
+    std::unique_ptr<CNvrAsker> m_pAsker;  // the FTP service's switch and the mapped port's read
 };

@@ -225,6 +225,10 @@ TEST_F(SysStatusDeskNvr, TheStatusIsReadAndRefreshedWithoutWaitingOnTheWindowThr
     EXPECT_FALSE(ua::IsVisible(h, "SysStatusBusy"));
     EXPECT_TRUE(wnd->StatusValid());
     EXPECT_FALSE(ua::GetText(h, "CPUEdit").empty());
+    // The P2P registration the items give.
+    EXPECT_TRUE(ua::IsVisible(h, "horICEState"));
+    EXPECT_EQ(ua::GetText(h, "EditICEState"), LangStr(28077));
+    EXPECT_EQ(ua::GetText(h, "EditRegisterICEID"), "CVD-0001-NVR");
     ExpectNoWaits();
     ua::AdvanceClock(2050);
     ASSERT_TRUE(PumpUntil([&] { return wnd->Refreshes() == 1; }));

@@ -122,13 +122,62 @@ void CNcNvrUpgrade::Register(bool on) {
     m_bRegistered = on;
 }
 
-void CNcNvrUpgrade::SetFtpSwitch(uint8_t value) {
-    // Closed once, whichever way the window goes.
-    if (value == kSwitchClose && m_bFtpClosed) return;
-    if (value == kSwitchClose) m_bFtpClosed = true;
+bool CNcNvrUpgrade::SwitchesFtp() {
     const TUpgradeNvr nvr = Nvr();
-    if (nvr.version <= kUpgSwitchedPortAbove || !nvr.Hisi()) return;
-    if (INVRDisp* d = NvrDisp()) d->SetSystemParam(kFtpSwitch, &value, 1);
+    return nvr.version > kUpgSwitchedPortAbove && nvr.Hisi() && NvrDisp();
+}
+
+CNvrAsker& CNcNvrUpgrade::NvrAsker() {
+    if (!m_pNvrAsker) m_pNvrAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    return *m_pNvrAsker;
+}
+
+// The switch waits for the NVR: it goes out on the asker's thread, and `then` runs on the
+// window thread with its answer, or at once when the NVR switches nothing.
+void CNcNvrUpgrade::SetFtpSwitch(uint8_t value, std::function<void()> then) {
+    // Closed once, whichever way the window goes.
+    const bool switches = SwitchesFtp() && !(value == kSwitchClose && m_bFtpClosed);
+    if (value == kSwitchClose) m_bFtpClosed = true;
+    INVRDisp* d = NvrDisp();
+    if (switches && NvrAsker().Ask([d, value, then]() -> CNvrAsker::Answer {
+            uint8_t v = value;
+            d->SetSystemParam(kFtpSwitch, &v, 1);
+            return then;
+        }))
+        return;
+    if (switches) d->SetSystemParam(kFtpSwitch, &value, 1);
+    if (then) then();
+}
+
+// A window taken down by its owner switches the service off there and then: its asker ends
+// with it and would drop the switch.
+void CNcNvrUpgrade::SwitchFtpOffNow() {
+    if (m_bFtpClosed) return;
+    m_bFtpClosed = true;
+    uint8_t off = kSwitchClose;
+    if (SwitchesFtp()) NvrDisp()->SetSystemParam(kFtpSwitch, &off, 1);
+}
+
+// The window closes once the FTP service is off; meanwhile it shows that it waits and takes
+// no input.
+void CNcNvrUpgrade::CloseAfterFtpSwitch(WPARAM how, bool preClose) {
+    if (m_bClosing) return;
+    m_bClosing = true;
+    EnableMain();
+    if (SwitchesFtp() && !m_bFtpClosed) {
+        for (const char* c : {kClose, kCancel, kBrowse, kUpgrade, kLocal, kNet}) Enable(c, false);
+        ShowWaiting(true);
+    }
+    SetFtpSwitch(kSwitchClose, [this, how, preClose] {
+        if ((!preClose || OnPreClose()) && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, how, 0);
+    });
+}
+
+void CNcNvrUpgrade::ShowWaiting(bool on) {
+    Show(kBusy, on);
+    CControlUI* busy = m_PaintManager.FindControl(kBusy);
+    if (busy && on) m_PaintManager.SetTimer(busy, kTimerAnimate, kAnimateMs);
+    if (busy && !on) m_PaintManager.KillTimer(busy);
 }
 
 void CNcNvrUpgrade::InitWindow() {
@@ -165,7 +214,7 @@ void CNcNvrUpgrade::InitWindow() {
 }
 
 LRESULT CNcNvrUpgrade::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    SetFtpSwitch(kSwitchClose);
+    SwitchFtpOffNow();
     if (m_bRegistered) Register(false);
     EnableMain();
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
@@ -275,17 +324,44 @@ void CNcNvrUpgrade::RestoreControls() {
     for (const char* c : {kLocal, kNet, kClose, kCancel}) Enable(c, true);
 }
 
+// The NVR's model record decides the package type offered and the check of the chosen file;
+// it waits for the NVR, so it is read on the asker's thread while the browse button waits,
+// and the file is chosen with its answer.
 void CNcNvrUpgrade::OnBrowseLocalFile() {
+    INVRDisp* d = NvrDisp();
+    if (m_bModelRead || m_bClosing) return;
+    if (!d) return BrowseWithModel(-1, nullptr);
+    auto read = std::make_shared<TModelRead>();
+    m_bModelRead = true;
+    Enable(kBrowse, false);
+    ShowWaiting(true);
+    auto question = [d, read] { read->rc = d->GetSystemParam(kConfigVer, read->ver, kConfigVerLen); };
+    auto answer = [this, read] {
+        m_bModelRead = false;
+        if (m_bClosing) return;  // the window goes: no file is chosen
+        ShowWaiting(false);
+        Enable(kBrowse, true);
+        if (read->rc != 0) {
+            NcLogError("CNcNvrUpgrade: the NVR's model record was not read, code %d\n", read->rc);
+            return Balloon(ErrorText(uint32_t(read->rc)), kBrowse);
+        }
+        BrowseWithModel(0, read->ver);
+    };
+    if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
+            question();
+            return answer;
+        }))
+        return;
+    question();
+    answer();
+}
+
+void CNcNvrUpgrade::BrowseWithModel(int modelRc, const uint8_t* ver) {
     const TUpgradeNvr nvr = Nvr();
     // Text 387, then the package type's entry, each part ending in NUL, the whole in two.
     std::string filter = LangStr(387);
     if (filter.size() > 255) filter.resize(255);
-    bool pkgDevice = false;
-    if (INVRDisp* d = NvrDisp()) {
-        uint8_t ver[kConfigVerLen] = {};
-        pkgDevice = d->GetSystemParam(kConfigVer, ver, kConfigVerLen) == 0 &&
-                    (LoadLe32(ver + kDeviceCodeAt) == 280 || nvr.SetV());
-    }
+    const bool pkgDevice = modelRc == 0 && ver && (LoadLe32(ver + kDeviceCodeAt) == 280 || nvr.SetV());
     const std::string type = PackageType(nvr, pkgDevice);
     filter += "(*" + type + ")";
     filter.push_back('\0');
@@ -307,7 +383,7 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
         if (::GetOpenFileNameA(&ofn)) path = file;
     }
     if (path.empty()) return;
-    const int fit = CheckFileType(path);
+    const int fit = CheckFileType(path, modelRc, ver);
     if (fit == 1) {
         m_strPkgPath = path;
         m_strPkgFile = PackageFileName(path);
@@ -320,12 +396,9 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
     }
 }
 
-int CNcNvrUpgrade::CheckFileType(const std::string& path) {
-    INVRDisp* d = NvrDisp();
-    if (!d) return -1;
-    uint8_t ver[kConfigVerLen] = {};
-    const int rc = d->GetSystemParam(kConfigVer, ver, kConfigVerLen);
-    if (rc != 0) return rc;
+int CNcNvrUpgrade::CheckFileType(const std::string& path, int modelRc, const uint8_t* ver) {
+    if (!NvrDisp() || !ver) return -1;
+    if (modelRc != 0) return modelRc;
     const uint32_t code = LoadLe32(ver + kDeviceCodeAt);
     const bool special = m_env.specialEdition && m_env.specialEdition();
     const std::string key = GetModelKey(ModelKeyTable(), code, Nvr(), special);
@@ -344,11 +417,9 @@ int CNcNvrUpgrade::CheckFileType(const std::string& path) {
     return MatchPackage(ModelKeyTable(), path, code, Nvr(), packageName, special);
 }
 
-bool CNcNvrUpgrade::CheckNvrVerion() {
-    INVRDisp* d = NvrDisp();
-    if (m_strPkgFile.empty() || !d) return false;
-    uint8_t ver[kConfigVerLen] = {};
-    if (d->GetSystemParam(kConfigVer, ver, kConfigVerLen) != 0) {
+bool CNcNvrUpgrade::CheckNvrVerion(int modelRc, const uint8_t* ver) {
+    if (m_strPkgFile.empty() || !NvrDisp()) return false;
+    if (modelRc != 0) {
         NcLogInfo("CNcNvrUpgrade::CheckNvrVerion() GetSystemParam NVR_CONFIG_VER Failed!!!!\n");
         return false;
     }
@@ -400,9 +471,12 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     INVRDisp* d = NvrDisp();
     INVRDisp* portDisp = d && lib && lib->GetThroughNat() && UseMappedFtpPort(nvr) ? d : nullptr;
+    // An older HiSilicon NVR compares the package with its firmware's date, read with them.
+    INVRDisp* modelDisp = d && nvr.Hisi() && nvr.version < kUpgFourFieldsFrom ? d : nullptr;
     auto read = std::make_shared<TFtpAccountRead>();
-    auto question = [pic, portDisp, read] {
+    auto question = [pic, portDisp, modelDisp, read] {
         read->rc = pic ? pic->GetFtpInfoSyn(read->account) : int(kFail);
+        if (read->rc == 0 && modelDisp) read->modelRc = modelDisp->GetSystemParam(kConfigVer, read->ver, kConfigVerLen);
         if (read->rc != 0 || !portDisp) return;
         read->portAsked = true;
         uint8_t port[2] = {};
@@ -411,6 +485,10 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
     };
     auto answer = [this, read, failed] {
         m_bAccountRead = false;
+        if (m_bClosing) {  // the window goes: no upload starts
+            std::memset(read->account, 0, sizeof read->account);
+            return;
+        }
         const TFtpAccountRead& r = *read;
         NcUpgradeLog("GetFtpInfoSyn result = %d\n", r.rc);
         if (r.rc != 0) {
@@ -432,11 +510,10 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
         } else {
             NcUpgradeLog("the mapped FTP port was not asked for\n");
         }
-        ContinueUpgrade();
+        ContinueUpgrade(r.modelRc, r.ver);
     };
-    if (!m_pNvrAsker) m_pNvrAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
     m_bAccountRead = true;
-    if (m_pNvrAsker->Ask([question, answer]() -> CNvrAsker::Answer {
+    if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
             question();
             return answer;
         }))
@@ -445,7 +522,7 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
     answer();
 }
 
-void CNcNvrUpgrade::ContinueUpgrade() {
+void CNcNvrUpgrade::ContinueUpgrade(int modelRc, const uint8_t* ver) {
     const TUpgradeNvr nvr = Nvr();
     INVRDisp* d = NvrDisp();
     if (m_wFtpPort == 0) m_wFtpPort = 21;
@@ -455,7 +532,7 @@ void CNcNvrUpgrade::ContinueUpgrade() {
         StatusNum(20292);
         return RestoreControls();
     }
-    if (nvr.Hisi() && nvr.version < kUpgFourFieldsFrom && !CheckNvrVerion()) {
+    if (nvr.Hisi() && nvr.version < kUpgFourFieldsFrom && !CheckNvrVerion(modelRc, ver)) {
         for (const char* c : {kBrowse, kLocal, kNet}) Enable(c, true);
         RestoreControls();
         Enable(kUpgrade, true);
@@ -953,22 +1030,16 @@ LRESULT CNcNvrUpgrade::ResponseDefaultKeyEvent(WPARAM wParam) {
     return TRUE;
 }
 
-void CNcNvrUpgrade::OnCloseBtn() {
-    EnableMain();
-    SetFtpSwitch(kSwitchClose);
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosedByButton, 0);
-}
+void CNcNvrUpgrade::OnCloseBtn() { CloseAfterFtpSwitch(kClosedByButton, true); }
 
 void CNcNvrUpgrade::OnBtnCancel() {
+    if (m_bClosing) return;
     if (m_bVersionQuery) ::Sleep(kCancelWaitMs);
-    EnableMain();
-    SetFtpSwitch(kSwitchClose);
-    ::PostMessageA(m_hWnd, WM_CLOSE, kClosedByCancel, 0);
+    CloseAfterFtpSwitch(kClosedByCancel, false);
 }
 
 void CNcNvrUpgrade::OnNvrDisconnect() {
-    EnableMain();
-    SetFtpSwitch(kSwitchClose);
+    if (m_bClosing) return;
     OnPreClose();
-    ::PostMessageA(m_hWnd, WM_CLOSE, kClosedByNvr, 0);
+    CloseAfterFtpSwitch(kClosedByNvr, false);
 }

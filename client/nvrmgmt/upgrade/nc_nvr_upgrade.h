@@ -73,8 +73,9 @@ public:
     void OnCloseBtn();
     void OnNvrDisconnect();
     // 1 the package belongs to the NVR, -1 not, other values the NVR's error code.
-    int CheckFileType(const std::string& path);
-    bool CheckNvrVerion();
+    // `modelRc` and `ver`: the read of the NVR's model record (system parameter 8).
+    int CheckFileType(const std::string& path, int modelRc, const uint8_t* ver);
+    bool CheckNvrVerion(int modelRc, const uint8_t* ver);
 
     void OnUpdateBeginRes(uint32_t result, LPARAM lParam);
     void OnUploadState(WPARAM phase, LPARAM result);
@@ -107,10 +108,16 @@ private:
     void SetProgressValue(int value);
     void StartUpload(bool retry, uint32_t stackSize);
     // The upgrade after the NVR's FTP account (and mapped port) came.
-    void ContinueUpgrade();
+    void ContinueUpgrade(int modelRc, const uint8_t* ver);
+    void BrowseWithModel(int modelRc, const uint8_t* ver);
     void ForgetUpload();
     void FileFailure();
-    void SetFtpSwitch(uint8_t value);
+    void SetFtpSwitch(uint8_t value, std::function<void()> then = {});
+    void SwitchFtpOffNow();
+    bool SwitchesFtp();
+    void CloseAfterFtpSwitch(WPARAM how, bool preClose);
+    void ShowWaiting(bool on);
+    CNvrAsker& NvrAsker();
     void BuildPathBuffer(uint32_t out[250]);
     void DeclineSteps();
     void StartX86Upgrade();
@@ -149,8 +156,17 @@ private:
         bool portAsked = false;
         uint16_t port = 0;
         uint8_t account[66] = {};
+        int modelRc = 0;  // the model record's read, when the version check needs it
+        uint8_t ver[52] = {};
     };
     bool m_bAccountRead = false;
+    // The NVR's model record read for the choice of a package.
+    struct TModelRead {
+        int rc = 0;
+        uint8_t ver[52] = {};
+    };
+    bool m_bModelRead = false;
+    bool m_bClosing = false;  // the FTP service's switch-off is out; the window closes with it
     // Declared last: it ends first, so no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pNvrAsker;
 };

@@ -55,7 +55,9 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
     void UpdateTvWallPlayTitle(int) override {}
     int ModelChnCapacity(uint16_t) override { return capacity; }
-    bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
+    void AskChnRollRunsOnOutput(uint16_t, int output, std::function<void(bool)> take) override {
+        take(output == rollOutput);
+    }
     bool RemoteSourceRecord(uint16_t src, uint8_t* record) override {
         if (src != 9) return false;
         std::memset(record, 0, 143);
@@ -63,9 +65,15 @@ public:
         return true;
     }
     bool RemoteSourcesRefused(uint16_t) override { return refuseRemote; }
-    bool ApplyTvWallScheme(int scheme) override {
+    // Refused at once without `applyOk`; with `answerLater` the answer waits in `answers`.
+    bool ApplyTvWallScheme(int scheme, std::function<void(bool)> done) override {
         applied.push_back(scheme);
-        return applyOk;
+        if (!applyOk) return false;
+        if (answerLater)
+            answers.push_back(std::move(done));
+        else if (done)
+            done(true);
+        return true;
     }
     void ShowTvWallChnRollWnd(int pane) override { rollWnds.push_back(pane); }
     int FreeRecPlayTask() override { return freeTask; }
@@ -112,7 +120,8 @@ public:
     int current = 0;
     int capacity = 16;
     std::vector<int> applied;
-    bool applyOk = true;
+    bool applyOk = true, answerLater = false;
+    std::vector<std::function<void(bool)>> answers;
     int rollOutput = 0;
     bool refuseRemote = false;
     std::vector<int> rollWnds;

@@ -308,6 +308,45 @@ TEST_F(TvWallBody, TakingASourceOrAnOutputOffIsSentWhenTheSchemeRunsAndPutBackWh
     EXPECT_EQ(body_->PaneIndexOf(body_->EmptyTip()), -1);
 }
 
+// The wall answers later: the edit shows meanwhile; a refusal puts the scheme back as it was
+// and the panes show it again, an answer that takes it leaves the edit.
+TEST_F(TvWallBody, AnEditTheWallRefusesLaterIsTakenBackWithTheAnswer) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    env_.answerLater = true;
+    body_->ShowScheme(kNvr, 0, false);
+    const TNcTvWallTables before = env_.schemes[0];
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int panesMeanwhile;
+    } edits[] = {
+        {"close a pane", [&] { body_->OnPaneButtonClick(Sub(1, "TvPaneClose")); }, 2},
+        {"take a source off", [&] { body_->OnPaneButtonClick(Sub(0, "EncClose")); }, 3},
+        {"take an output off", [&] { body_->OnPaneButtonClick(Sub(2, "DecClose")); }, 3},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        env_.answers.clear();
+        e.edit();
+        ASSERT_EQ(env_.answers.size(), 1u);
+        EXPECT_EQ(body_->PaneCount(), e.panesMeanwhile);
+        EXPECT_NE(std::memcmp(&before, &env_.schemes[0], sizeof before), 0) << "the edit does not show";
+        env_.answers[0](false);
+        EXPECT_EQ(std::memcmp(&before, &env_.schemes[0], sizeof before), 0);
+        EXPECT_EQ(body_->PaneCount(), 3);
+        EXPECT_EQ(Enc(0).rfind("gate-", 0), 0u);
+    }
+    // Taken: the closed pane stays closed.
+    env_.answers.clear();
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    ASSERT_EQ(env_.answers.size(), 1u);
+    env_.answers[0](true);
+    EXPECT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.schemes[0].abyStyle[8], 2);
+}
+
 TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
     for (int i = 0; i < 3; ++i)
         env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});

@@ -888,6 +888,47 @@ TEST_F(DiskMgrTest, TheSmartReportIsSavedAsTheChosenTextFileOverFtp) {
     fs::remove_all(dir);
 }
 
+// The NVR refused the account asked for at the opening: the export asks for it again
+// without the window thread waiting, the pane shows its wait sign meanwhile, and the report
+// comes with the answer.
+TEST_F(DiskMgrTest, ASmartReportBeforeTheAccountCameAsksForItAwayFromTheWindowThread) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("smart_late_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string report = "SMART report of SIMDISK-1\n";
+    std::ofstream(fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "smart_disk1.txt", std::ios::binary) << report;
+    corvane::win32::SetChooserProvider([&](corvane::win32::ChooserKind kind, HWND, const std::string&,
+                                           const std::string&, std::vector<std::string>* out) {
+        if (kind != corvane::win32::ChooserKind::Save) return false;
+        out->push_back((dir / "late").string());
+        return true;
+    });
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_GET_FTP_INFO_REQ) + " nack 51 1"), "ok");
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_download1"); }));
+    // The held answer to the second request shows the wait sign.
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_GET_FTP_INFO_REQ) + " delay 1500 1"), "ok");
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_smart_download1"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Shown("nvrdisk_smart_wait_wnd1"));
+    EXPECT_FALSE(Shown("nvrdisk_smart_download1"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgrstatustips") == LangStr(50855); }, 20000))
+        << Text("nvrdiskmgrstatustips");
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+    EXPECT_TRUE(Shown("nvrdisk_smart_download1"));
+    std::ifstream in(dir / "late.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), report);
+    corvane::win32::SetChooserProvider(nullptr);
+    EXPECT_EQ(sim->Control("clear all"), "ok");
+    fs::remove_all(dir);
+}
+
 std::string HexOf(const std::vector<uint8_t>& b);
 
 // With the NVR's FTP service out of reach the export says so and leaves no file behind.

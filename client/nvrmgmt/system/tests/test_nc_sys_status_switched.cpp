@@ -2,7 +2,8 @@
 // HiSilicon type: the status window's second P2P layout with the QR code of the app's second
 // platform, and the FTP service the status, database and upgrade windows turn on while they
 // are open and off when the operator closes them, but not after a restore that restarts the
-// NVR. The NVR is reached through NAT, its FTP service beyond it being the tests' FTP server.
+// NVR; and the picture windows' opening and closing notices, which this NVR takes. The NVR is
+// reached through NAT, its FTP service beyond it being the tests' FTP server.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "client/core/nc_nvr_data.h"
+#include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
@@ -20,6 +23,7 @@
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -116,9 +120,12 @@ TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
 }
 
 // Closed by its button or by Escape, the database window and the firmware upgrade window
-// each turn the FTP service off once.
+// each turn the FTP service off once, and neither switch is awaited on the window thread.
 TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyAreOpen) {
     CNcNvrData* n = nvr.get();
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     const struct {
         bool upgrade;
         const char* closeButton;  // null: Escape
@@ -158,6 +165,56 @@ TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyA
         EXPECT_EQ(FtpSwitches().size(), before + 2);
         EXPECT_EQ(FtpSwitches().back(), kFtpOff);
     }
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+}
+
+// The NVR holds its answer to the switch-off: the window shows that it waits, takes no
+// input, and closes when the answer comes.
+TEST_F(SwitchedNvrSim, AHeldSwitchOffKeepsTheWindowWaitingUntilTheAnswerComes) {
+    CNcNvrData* n = nvr.get();
+    const struct {
+        bool upgrade;
+        const char* closeButton;
+        const char* busy;
+        std::vector<const char*> locked;
+    } cases[] = {{false, "close11", "IDC_STATIC_IMPORT_STATE", {"IDC_BTN_CANCEL", "IDC_BTN_START"}},
+                 {true, "closebtn", "btnprogress", {"closebtn", "idcancel", "localfilebrowse"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upgrade ? "upgrade" : "database");
+        const size_t before = FtpSwitches().size();
+        closed = false;
+        if (c.upgrade) {
+            TNvrUpgradeEnv env = NvrUpgradeEnvOf(n);
+            env.ask = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CNcNvrUpgrade(std::move(env), uint8_t(ins)), "NcNvrUpgrade");
+        } else {
+            TDbImportExportEnv env;
+            env.manager = [n]() { return n->GetManagerDisp(); };
+            env.lib = [n]() { return n->GetLibData(); };
+            env.message = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+        }
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+        ua::PumpMessages();
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) +
+                                                           " delay 2000 1"),
+                  "ok");
+        ASSERT_TRUE(ua::Click(h, c.closeButton));
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 2; })) << "no switch-off";
+        ua::PumpMessages();
+        EXPECT_FALSE(closed) << "the window went before the NVR's answer";
+        EXPECT_TRUE(ua::IsVisible(h, c.busy)) << "no busy sign";
+        for (const char* l : c.locked) EXPECT_FALSE(ua::IsEnabled(h, l)) << l;
+        ASSERT_TRUE(PumpUntil([&] { return closed; }, 20000)) << "the answer did not close the window";
+        h = nullptr;
+        delete wnd;
+        wnd = nullptr;
+        EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+        corvane_test::CNvrSimEnv::Get()->Control("clear all");
+    }
 }
 
 // A restore of the main database restarts the NVR and ends the window: the FTP service goes
@@ -193,6 +250,77 @@ TEST_F(SwitchedNvrSim, AMainDatabaseRestoreEndsWithTheRestartAndNoFtpSwitchAfter
     EXPECT_EQ(FtpSwitches().size(), before + 1) << "the restarting NVR was asked to switch FTP off";
     EXPECT_EQ(FtpSwitches().back(), kFtpOn);
     std::filesystem::remove_all(folder);
+}
+
+// The picture windows tell the NVR that they close (item 64, value 3) away from the window
+// thread: with the NVR holding its answer the window waits with its busy sign and its close
+// button locked, and goes when the answer comes.
+TEST_F(SwitchedNvrSim, APictureWindowClosesWithTheAnswerToItsClosingNotice) {
+    CNcNvrData* n = nvr.get();
+    auto fill = [n](auto& env) {
+        env.lib = [n](uint8_t) { return n->GetLibData(); };
+        env.nvrDisp = [n](uint8_t) -> INVRDisp* {
+            IManagerDisp* m = n->GetManagerDisp();
+            return m ? m->GetNVRDisp() : nullptr;
+        };
+        env.picDisp = [n](uint8_t) -> IPicDisp* {
+            IManagerDisp* m = n->GetManagerDisp();
+            return m ? m->GetPicDisp() : nullptr;
+        };
+        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
+    };
+    const struct {
+        bool query;
+        const char* closeButton;
+        const char* busy;
+    } cases[] = {{false, "nvrsnapshotclosebtn", "nvrisnapshot_wait_btn"},
+                 {true, "nvrsnapshotqueryclosebtn", "nvrisnapshot_query_wait_btn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query ? "query" : "snapshot");
+        const size_t before = FtpSwitches().size(), ports = Sent(NC_NVR_GET_FTP_MAP_PORT_REQ).size();
+        closed = false;
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        // The windows delete themselves when they close.
+        if (c.query) {
+            TNvrPicQueryEnv env;
+            fill(env);
+            env.closed = [this](CNVRPicSnapShotQueryWnd*) { closed = true; };
+            auto* w = new CNVRPicSnapShotQueryWnd(std::move(env));
+            w->m_byNvrInsId = uint8_t(ins);
+            h = w->Create(nullptr, "NVRPicSnapShotQueryWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        } else {
+            TNvrPicSnapEnv env;
+            fill(env);
+            env.closed = [this](CNVRPicSnapShotWnd*) { closed = true; };
+            auto* w = new CNVRPicSnapShotWnd(std::move(env));
+            w->m_byNvrInsId = uint8_t(ins);
+            w->m_byDevId = 1;
+            h = w->Create(nullptr, "NVRPicSnapShotWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        }
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; })) << "no opening notice";
+        EXPECT_EQ(FtpSwitches().back(), kFtpOn);
+        // The mapped FTP port is asked after the opening notice was answered.
+        ASSERT_TRUE(PumpUntil([&] { return Sent(NC_NVR_GET_FTP_MAP_PORT_REQ).size() > ports; }));
+        ua::PumpMessages();
+        ASSERT_EQ(
+            corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) + " delay 2000"),
+            "ok");
+        ASSERT_TRUE(ua::Click(h, c.closeButton));
+        ua::PumpMessages();
+        EXPECT_FALSE(closed) << "the window went before the NVR's answer";
+        EXPECT_TRUE(ua::IsVisible(h, c.busy)) << "no busy sign";
+        EXPECT_FALSE(ua::IsEnabled(h, c.closeButton));
+        ASSERT_TRUE(PumpUntil([&] { return closed; }, 20000)) << "the answer did not close the window";
+        h = nullptr;
+        ASSERT_EQ(FtpSwitches().size(), before + 2) << "no closing notice";
+        EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        corvane_test::CNvrSimEnv::Get()->Control("clear all");
+    }
 }
 
 }  // namespace

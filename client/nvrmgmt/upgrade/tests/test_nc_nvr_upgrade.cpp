@@ -128,7 +128,10 @@ protected:
         std::mt19937 random(61);
         for (char& c : data) c = char(random());
         std::ofstream(package, std::ios::binary) << data;
+        // The file is chosen once the NVR's model record has come.
+        const size_t asked = filters.size();
         ASSERT_TRUE(ua::Click(h, "localfilebrowse"));
+        ASSERT_TRUE(PumpUntil([&] { return filters.size() > asked; })) << "no file was offered";
         ua::PumpMessages();
     }
     std::string Remote(const std::string& name) {
@@ -147,26 +150,27 @@ protected:
 
 TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWindow) {
     const size_t before = Sent(NC_NVR_GET_VERSION_REQ).size();
+    // Nothing of the upgrade, from the choice of the package to the NVR's restart, is awaited
+    // on the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096 + 1000);
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0], std::string(LangStr(387)) + "(*.bz2)" + '\0' + "*.bz2" + '\0' + '\0')
         << "an x86 NVR of set A";
     EXPECT_EQ(ua::GetText(h, "editlocalfile"), package);
     ASSERT_TRUE(ua::IsEnabled(h, "btnupgrade"));
-    // The NVR's FTP account and its mapped port are not awaited on the window thread.
-    UikitSetUiThread();
-    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
-    UikitResetUiThreadWaits();
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > before; })) << "no version query";
-    NcLibSetSynWaitHook(nullptr);
-    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     EXPECT_EQ(ReadAll(Remote("20270101_cvr6000.tar.bz2")), data) << "the package byte for byte";
     const std::vector<uint8_t> query = Sent(NC_NVR_GET_VERSION_REQ).back().body;
     ASSERT_EQ(query.size(), 1000u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(query.data())), "/ramdisk/20270101_cvr6000.tar.bz2");
     // The package has the firmware's date: the operator is asked, and confirms.
     ASSERT_TRUE(PumpUntil([&] { return closed; })) << "the window did not close";
+    NcLibSetSynWaitHook(nullptr);
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], LangStr(342));
     ASSERT_EQ(Sent(NC_NVR_SYS_UPGRATE_REQ).size(), 1u);
