@@ -17,7 +17,7 @@ namespace {
 // chooser's size and, in it, the fourth picture (amber, first of the second row).
 constexpr int kSkinX = 1588, kBandX = 1200, kBandY = 3;
 constexpr int kChooserW = 232, kChooserH = 118;
-const TRect kAmberTile{8, 73, 64, 40};
+const TRect kAmberTile{8, 70, 64, 40};
 constexpr int kTileStep = 73;  // from one tile of a row to the next
 // The top of the first picture (the caption bar's navy) and of the fourth; the frame a tile
 // under the pointer shows.
