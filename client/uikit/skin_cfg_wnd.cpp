@@ -29,6 +29,9 @@ void CWndSkinCfg::Notify(TNotifyUI& msg) {
             if (y < work.top) y = work.top;
         }
         SetWindowPos(m_hWnd, nullptr, x, y, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOREDRAW);
+        // The pop-up shown takes the keyboard focus, so that a press on any other window
+        // (its caption included) takes it away and closes the pop-up.
+        ::SetFocus(m_hWnd);
         return;
     }
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;

@@ -76,6 +76,9 @@ void DeliverDrop(HWND hwnd, const std::vector<std::string>& files, POINT pt);
 void DeliverNativeMove(HWND top, const RECT& rect);
 void DeliverNativeClose(HWND top);
 void DeliverActivate(HWND top, bool active);
+// A press on a window's caption or border that the native window keeps for moving or sizing:
+// the window is activated and takes the keyboard focus, as a press in its client area does.
+void DeliverNonClientPress(HWND top);
 void DeliverNativeShown(HWND top, bool minimized, bool maximized);
 // Sends WM_NCHITTEST to the deepest window at a screen point (for frameless windows).
 LRESULT NonClientHitTest(HWND top, POINT screen);

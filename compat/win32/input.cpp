@@ -231,6 +231,16 @@ void DeliverActivate(HWND top, bool active) {
     if (!active && GetActiveWindow() == top) SetActiveWindow(nullptr);
 }
 
+void DeliverNonClientPress(HWND top) {
+    auto w = Find(top);
+    if (!w || w->threadId != GetCurrentThreadId()) return;
+    if (GetActiveWindow() != top) SetActiveWindow(top);
+    // The focus leaves a pop-up that closes when it loses it; a control of this window that
+    // holds the focus keeps it.
+    HWND focus = GetFocus();
+    if (focus != top && !IsChild(top, focus)) SetFocus(top);
+}
+
 void DeliverNativeShown(HWND top, bool minimized, bool maximized) {
     if (!IsWindow(top)) return;
     if (minimized != bool(IsIconic(top)) || maximized != bool(IsZoomed(top))) {

@@ -482,10 +482,10 @@ private:
                 if (SDL_GetKeyboardFocus() == win) DeliverActivate(top, true);
                 break;
             // A press on the caption or a border moves or sizes the window and never reaches
-            // it as a click: it activates the window all the same, and the second press of a
+            // it as a click: it activates and focuses the window all the same, and the second press of a
             // double click on the caption is the window's double click there.
             case SDL_WINDOWEVENT_HIT_TEST: {
-                DeliverActivate(top, true);
+                DeliverNonClientPress(top);
                 if (e.data1 >= 2 && e.data1 % 2 == 0) {
                     POINT at{};
                     int x = 0, y = 0;

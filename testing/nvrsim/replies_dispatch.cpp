@@ -29,6 +29,9 @@ uint32_t ViewDstIp(const std::vector<uint8_t>& v) {
     return ip;
 }
 uint16_t ViewDstPort(const std::vector<uint8_t>& v) { return v.size() >= 36 ? (uint16_t)(v[28] | v[29] << 8) : 0; }
+// Source device id and channel index of a view record or a channel record.
+uint8_t ViewDev(const std::vector<uint8_t>& v) { return v.size() >= 6 ? v[0] : 0; }
+uint8_t ViewChn(const std::vector<uint8_t>& v) { return v.size() >= 6 ? v[5] : 0; }
 
 constexpr uint32_t kPageItems = 512;
 constexpr uint32_t kEventHead = 19;
@@ -76,7 +79,13 @@ void OnStartMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimRequest reply = r;
     if (CSimLiveMedia::Instance().Routed() && reply.body.size() >= 36) reply.body[kViewScreeIdAt] = kViewByP2PProxy;
     Echo(NVR_NC_START_MONITOR_ACK, NVR_NC_START_MONITOR_NTY)(sim, s, reply);
-    CSimLiveMedia::Instance().Start(ViewDstIp(r.body), ViewDstPort(r.body));
+    CSimLiveMedia::Instance().Start(ViewDstIp(r.body), ViewDstPort(r.body), ViewDev(r.body), ViewChn(r.body));
+}
+
+// A viewer that starts decoding asks for a key frame (an 8-byte channel record: device id at
+// 0, channel index at 5); nothing is answered.
+void OnSendKeyFrame(CNvrSim&, TSimSession&, const TSimRequest& r) {
+    CSimLiveMedia::Instance().RequestKeyFrame(ViewDev(r.body), ViewChn(r.body));
 }
 
 void OnStopMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -161,6 +170,7 @@ const CSimReplyTable kDispatchReplies{
     {NC_NVR_START_MONITOR_REQ, OnStartMonitor},
     {NC_NVR_SWITCH_MONITOR_REQ, Echo(NVR_NC_SWITCH_MONITOR_ACK, NVR_NC_SWITCH_MONITOR_NTY)},
     {NC_NVR_STOP_MONITOR_REQ, OnStopMonitor},
+    {CMSI_NVR_SENDKEYFRAME_CMD, OnSendKeyFrame},
     {NC_NVR_START_PLAY_REQ, Echo(NVR_NC_START_PLAY_ACK, NVR_NC_START_PLYREC_NTY)},
     {NC_NVR_STOP_PLAY_REQ, Echo(NVR_NC_STOP_PLAY_ACK)},
     {NC_NVR_PLAY_VCRCTRL_CMD, Echo(NVR_NC_PLAY_VCRCTRL_ACK)},

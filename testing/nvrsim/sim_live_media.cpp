@@ -50,6 +50,8 @@ struct CSimLiveMedia::TStream {
     std::atomic<bool> bStop{false};
     std::atomic<uint64_t> qwSent{0};
     std::atomic<uint64_t> qwRestarts{0};
+    std::atomic<bool> bKeyAsked{false};
+    uint8_t byDev = 0, byChn = 0;
     std::thread thread;
 };
 
@@ -65,7 +67,7 @@ void CSimLiveMedia::SetClip(std::vector<TSimFrame> frames, uint16_t width, uint1
     m_wHeight = height;
 }
 
-bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
+bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) {
     std::lock_guard<std::mutex> g(m_mutex);
     const uint64_t key = (uint64_t)ip << 16 | port;
     if (m_vFrames.empty() || !port || m_mStreams.count(key)) return false;
@@ -96,6 +98,8 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
         fprintf(stderr, "nvrsim: no live sender for port %u\n", (unsigned)port);
         return false;
     }
+    s->byDev = dev;
+    s->byChn = chn;
     std::vector<TSimFrame> frames = m_vFrames;
     const uint16_t w = m_wWidth, h = m_wHeight;
     TStream* raw = s.get();
@@ -104,8 +108,11 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
         // to the period. A sender that fell far behind (a stalled machine) starts a new schedule.
         constexpr auto kPeriod = std::chrono::milliseconds(40);
         auto due = std::chrono::steady_clock::now();
-        for (uint32_t i = 0; !raw->bStop; ++i) {
-            const TSimFrame& fr = frames[i % frames.size()];
+        size_t at = 0;  // the clip's frame sent next
+        for (uint32_t i = 0; !raw->bStop; ++i, at = (at + 1) % frames.size()) {
+            if (raw->bKeyAsked.exchange(false))
+                for (size_t k = 0; k < frames.size() && !frames[at].bKey; ++k) at = (at + 1) % frames.size();
+            const TSimFrame& fr = frames[at];
             TFrameHdr f{};
             f.m_byMediaType = MEDIA_TYPE_H264;
             f.m_pData = const_cast<u8*>(fr.bytes.data());
@@ -154,6 +161,12 @@ void CSimLiveMedia::StopAll() {
         s->bStop = true;
         if (s->thread.joinable()) s->thread.join();
     }
+}
+
+void CSimLiveMedia::RequestKeyFrame(uint8_t dev, uint8_t chn) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (const auto& [k, s] : m_mStreams)
+        if (s->byDev == dev && s->byChn == chn) s->bKeyAsked = true;
 }
 
 void CSimLiveMedia::SetRoute(TRoute route) {

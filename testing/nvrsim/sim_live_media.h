@@ -24,11 +24,16 @@ public:
     static CSimLiveMedia& Instance();
     // The clip every view streams (frames of `width` x `height`).
     void SetClip(std::vector<TSimFrame> frames, uint16_t width, uint16_t height);
-    // Starts or stops streaming to an IPv4 address (network byte order) and RTP port.
-    bool Start(uint32_t ip, uint16_t port);
+    // Starts or stops streaming to an IPv4 address (network byte order) and RTP port; a
+    // stream started for a channel (device id and channel index) is the one that channel's
+    // key-frame requests reach.
+    bool Start(uint32_t ip, uint16_t port, uint8_t dev = 0, uint8_t chn = 0);
     void Stop(uint32_t ip, uint16_t port);
     void StopAll();
     size_t Streams();
+    // A viewer's request for a key frame: each stream of the channel goes on from the clip's
+    // next key frame, sent at its next turn.
+    void RequestKeyFrame(uint8_t dev, uint8_t chn);
     // Frames sent on every stream since it started, and how often a sender fell so far behind
     // its schedule that it started a new one (each such start skips the frames it was late by).
     uint64_t FramesSent();

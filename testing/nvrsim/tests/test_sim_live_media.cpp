@@ -1,0 +1,70 @@
+// The simulated NVR's live video as a viewer receives it: a key-frame request of the view's
+// channel makes the stream go on from the clip's key frame at the sender's next turn; a
+// request of another channel changes nothing.
+#include <gtest/gtest.h>
+
+#include "media/transport/tests/test_util.h"
+#include "testing/nvrsim/sim_live_media.h"
+
+namespace {
+
+using namespace mntest;
+
+// Access units of a clip: a key frame (parameter sets and an IDR slice of an I slice header)
+// or a P slice (its header's slice type 0).
+std::vector<u8> Unit(bool key, u8 fill) {
+    std::vector<u8> f;
+    if (key) f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
+    f.insert(f.end(), {0, 0, 0, 1, u8(key ? 0x65 : 0x41), u8(key ? 0x88 : 0xE0)});
+    f.insert(f.end(), 200, fill);
+    return f;
+}
+
+constexpr u32 kTicksPerFrame = 3600;  // the sender's time stamps: 90 kHz at 25 frames a second
+
+TEST(SimLiveMedia, AKeyFrameRequestOfTheChannelSendsTheClipsKeyFrameNext) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    // A long clip with one key frame, at its start: without a request the next would come
+    // only when the clip starts again.
+    std::vector<nvrsim::TSimFrame> clip;
+    for (int i = 0; i < 250; ++i) clip.push_back({Unit(i == 0, u8(i)), i == 0});
+    auto& media = nvrsim::CSimLiveMedia::Instance();
+    media.SetClip(clip, 320, 240);
+
+    Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
+    ASSERT_TRUE(got.WaitFor(3));
+
+    // Another channel's request: the stream goes on with P frames.
+    media.RequestKeyFrame(3, 2);
+    media.RequestKeyFrame(4, 1);
+    u64 sent = media.FramesSent();
+    ASSERT_TRUE(got.WaitForTs(u32(sent + 3) * kTicksPerFrame, 30000));
+    for (const Frame& f : got.Take()) {
+        if (f.ts > 0) {
+            EXPECT_FALSE(f.key) << "frame " << f.ts / kTicksPerFrame;
+        }
+    }
+
+    // The view's own: the frame in the sender's hands may still be a P frame, the one after
+    // it is the key frame at the latest.
+    media.RequestKeyFrame(3, 1);
+    sent = media.FramesSent();
+    ASSERT_TRUE(got.WaitForTs(u32(sent + 2) * kTicksPerFrame, 30000));
+    bool key = false;
+    for (const Frame& f : got.Take()) {
+        const u64 n = f.ts / kTicksPerFrame;
+        if (n >= sent && n <= sent + 1) key = key || f.key;
+    }
+    EXPECT_TRUE(key) << "no key frame within two frames of the request (frame " << sent << ")";
+    media.StopAll();
+    rcv.StopRcv();
+}
+
+}  // namespace
