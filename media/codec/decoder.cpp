@@ -9,6 +9,7 @@
 #include "media/codec/audio_dec.h"
 #include "media/codec/codec_log.h"
 #include "media/codec/decoder_debug_cmd.h"
+#include "media/codec/heap_policy.h"
 #include "media/codec/media_helpers.h"
 #include "media/codec/udp2asf.h"
 #include "media/record/asf_file_reader.h"
@@ -50,6 +51,8 @@ CVxvDecoder::CVxvDecoder() {
     // The library's shell commands are there as soon as the first decoder is.
     static std::once_flag commands;
     std::call_once(commands, [] { VxvDecRegDebugCmds(); });
+    // Its buffers are given back to the system when it goes, not kept by the allocator.
+    VxvKeepLargeBlocksMapped();
     VxvSocketStartup();
     m_pcVideo.reset(new (std::nothrow) CVxvVideoDec);
     if (!m_pcVideo) {
