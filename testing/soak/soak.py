@@ -13,7 +13,7 @@ passed:
   simulator's request log): refused, unanswered, answered late, answered short or garbled
   (the simulator's control channel; the last three act on the request's answer). One fault
   at a time per NVR: the next is set once the simulator applied it; one not met within
-  a minute is withdrawn (and counted so); one not yet met is set once more after the NVR's
+  150 s is withdrawn (and counted so); one not yet met is set once more after the NVR's
   drop or restart, which clear it;
 - every 30 s one NVR's link dropped (its sessions reset, the client connects again) or one
   simulator killed and started again on its port, the NVR and the kind each in turn on its
@@ -62,8 +62,9 @@ PASSWORD = "quorl846"
 CAMERAS_PER_NVR = 8
 RECOVER_S = 30
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
-# How long a fault may wait for its request before it is withdrawn.
-FAULT_UNMET_S = 60
+# How long a fault may wait for its request before it is withdrawn: longer than the time to
+# its NVR's next drop or restart, after which the client asks its login's requests again.
+FAULT_UNMET_S = 150
 FAULT_KINDS = ["nack 1 1", "silent 1", "delay 3000 1", "short 1", "garble 1"]
 # The simulator's names of the kinds it counts (fault-count), the drops of nodes among them.
 APPLIED_KINDS = ["nack", "silent", "delay", "drop", "short", "garble"]
@@ -277,11 +278,12 @@ class Sim:
     def target(self, recent, kind):
         """A request the client is about to send again, for a fault of `kind`: one seen in the
         last period and in earlier ones (sent again and again), else one of the last period,
-        else one sent again and again before; None when there is none."""
+        else one sent again and again before, else one it sent since the start (a login's
+        request, sent again at the next login); None when there is none."""
         def fit(events):
             return sorted(e for e in events if (e, kind) not in self.unmet)
         recurring = {e for e, n in self.periods_seen.items() if n >= 2}
-        for events in (recent & recurring, recent, recurring):
+        for events in (recent & recurring, recent, recurring, set(self.periods_seen)):
             if fit(events):
                 return random.choice(fit(events))
         return None
