@@ -15,6 +15,7 @@
 #include "client/uikit/colour_chooser.h"
 #include "client/uikit/font_chooser.h"
 #include "client/uikit/stop_signals.h"
+#include "nvrlink/core/nclib_app.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -136,7 +137,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
         ExcludeTaskbarFromRect(rc);
         SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOMOVE);
-        StartStopSignalWatch(frame->GetHWND(), WM_NC_QUIT_REQ, [](const char* line) { NcLibLog("%s", line); });
+        // A signal also tells the NVR library at once that the client leaves: a request the
+        // window thread waits on then gives up, and the close gets its turn.
+        StartStopSignalWatch(
+            frame->GetHWND(), WM_NC_QUIT_REQ, [](const char* line) { NcLibLog("%s", line); },
+            [] { NcLibSetLeaving(true); });
     }
     int r = RunAndShutDown(frame);
     StopStopSignalWatch();

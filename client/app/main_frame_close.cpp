@@ -12,6 +12,7 @@
 #include "compat/com/drag_drop.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_app.h"
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
@@ -100,6 +101,11 @@ void CMainFrame::OnCloseRepeatTick() {
 }
 
 void CMainFrame::OnCloseMainFrame() {
+    // Nothing below waits for an NVR from here on: the panes' stop requests and any request
+    // of the close go out without waiting for a wait slot held by a read under way, or for
+    // long for their answers, so the close (the user's data saved at its end) cannot stall
+    // behind an NVR that does not answer.
+    NcLibSetLeaving(true);
     if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     // The library threads: the result pump stops when the result path goes (in

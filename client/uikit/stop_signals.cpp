@@ -32,7 +32,7 @@ void Say(StopSignalLog log, const char* what, int sig) {
     log(line);
 }
 
-void Watch(HWND mainWnd, UINT closeMsg, StopSignalLog log) {
+void Watch(HWND mainWnd, UINT closeMsg, StopSignalLog log, StopSignalHook onStop) {
     const sigset_t set = StopSet();
     const timespec step{0, kPollNs};
     int sig = -1;
@@ -42,6 +42,7 @@ void Watch(HWND mainWnd, UINT closeMsg, StopSignalLog log) {
     }
     if (g_bStop) return;
     Say(log, "signal %d: the main window closes\n", sig);
+    if (onStop) onStop();
     ::PostMessageA(mainWnd, closeMsg, 0, 0);
     const auto deadline = std::chrono::steady_clock::now() + kCloseDeadline;
     while (!g_bStop && std::chrono::steady_clock::now() < deadline) {
@@ -60,10 +61,10 @@ void HoldStopSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void StartStopSignalWatch(HWND mainWnd, UINT closeMsg, StopSignalLog log) {
+void StartStopSignalWatch(HWND mainWnd, UINT closeMsg, StopSignalLog log, StopSignalHook onStop) {
     if (g_watcher.joinable()) return;
     g_bStop = false;
-    g_watcher = std::thread(Watch, mainWnd, closeMsg, log);
+    g_watcher = std::thread(Watch, mainWnd, closeMsg, log, onStop);
 }
 
 void StopStopSignalWatch() {

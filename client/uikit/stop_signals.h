@@ -8,11 +8,14 @@
 
 // One line of what the watcher does, for the program's own log.
 using StopSignalLog = void (*)(const char* line);
+// Run on the watcher's thread as soon as a signal is taken, before the close is asked for:
+// what lets the window thread, perhaps waiting on something, get to the close at once.
+using StopSignalHook = void (*)();
 
 // Holds the two signals back in the calling thread and in every thread started after it.
 // Called first thing at start-up, before any other thread runs.
 void HoldStopSignals();
-// Starts the watcher that posts `closeMsg` to `mainWnd` on a held signal.
-void StartStopSignalWatch(HWND mainWnd, UINT closeMsg, StopSignalLog log);
+// Starts the watcher that posts `closeMsg` to `mainWnd` on a held signal (after `onStop`).
+void StartStopSignalWatch(HWND mainWnd, UINT closeMsg, StopSignalLog log, StopSignalHook onStop = nullptr);
 // Ends the watcher (the close sequence is over).
 void StopStopSignalWatch();

@@ -183,6 +183,8 @@ int CNCLibApp::OnConnected(uint16_t insId) {
 }
 
 uint16_t NcLibInit(uint32_t portBase) {
+    // A client that starts (again) waits for its NVRs as usual.
+    CNCInsCfg::SetLeaving(false);
     g_dwPortBase = (portBase < 10000 || portBase > 65118) ? NCLIB_PORT_BASE_DEFAULT : portBase;
     if (!IsOspInitd()) OspInit(0, 2505, nullptr, 512, 1024);
     if (g_bAppCreated) return NCLIB_APP_FAILED;
@@ -259,6 +261,8 @@ void* NcLibGetNcProxy(uint16_t insId) {
     CNCInsCfg* cfg = NcLibGetInsCfg(insId);
     return cfg ? cfg->P2PProxy(false) : nullptr;
 }
+
+void NcLibSetLeaving(bool on) { CNCInsCfg::SetLeaving(on); }
 
 void NcLibReleaseInstance(uint16_t insId) {
     if (insId > NCLIB_MAX_INS) return;

@@ -55,5 +55,7 @@ uint16_t NcLibStreamPortTryNat(uint16_t insId, uint16_t port);
 void* NcLibGetNcProxy(uint16_t insId);
 // Marks an instance released by the client core (its slot is reclaimed later).
 void NcLibReleaseInstance(uint16_t insId);
+// The client closes: no request waits for an NVR from then on (CNCInsCfg::SetLeaving).
+void NcLibSetLeaving(bool on);
 
 #endif

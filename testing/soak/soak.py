@@ -9,11 +9,15 @@ against both; logs in and plays the sixteen cameras in the sixteen panes, all by
 through the X server. The client comes from DESK_TREE when given (the AddressSanitizer tree,
 say), the simulators and the data folder's set-up always from BUILD. Until SECONDS have
 passed:
-- every 10 s one fault on a request the client made lately (or else since the NVR started):
-  refused, unanswered, answered late, answered short or garbled (the simulator's control
-  channel), set once more after the NVR's next drop or restart, which clear it;
-- every 30 s, in turn, one NVR's link dropped (its sessions reset, the client connects again)
-  or one simulator killed and started again on its port;
+- every 10 s one fault on a request the client sends again and again (read from the
+  simulator's request log): refused, unanswered, answered late, answered short or garbled
+  (the simulator's control channel; the last three act on the request's answer). One fault
+  at a time per NVR: the next is set once the simulator applied it; one not met within
+  150 s is withdrawn (and counted so); one not yet met is set once more after the NVR's
+  drop or restart, which clear it;
+- every 30 s one NVR's link dropped (its sessions reset, the client connects again) or one
+  simulator killed and started again on its port, the NVR and the kind each in turn on its
+  own, so that each NVR is both dropped and killed;
 - every 20 s the driver opens and closes a window by real input (system management, the alarm
   manager, the playback page with a search and play, the TV wall), each judged by its own X
   window or by what the page shows, and then checks that the main window takes input again
@@ -58,12 +62,15 @@ PASSWORD = "quorl846"
 CAMERAS_PER_NVR = 8
 RECOVER_S = 30
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
+# How long a fault may wait for its request before it is withdrawn: longer than the time to
+# its NVR's next drop or restart, after which the client asks its login's requests again.
+FAULT_UNMET_S = 150
 FAULT_KINDS = ["nack 1 1", "silent 1", "delay 3000 1", "short 1", "garble 1"]
 # The simulator's names of the kinds it counts (fault-count), the drops of nodes among them.
 APPLIED_KINDS = ["nack", "silent", "delay", "drop", "short", "garble"]
 # Requests the faults leave alone: the connection's own handshake (the register request,
 # which logs the user in) and the login request, whose faults are covered by the dropped
-# links. Their replies are spared with them, since reply faults aim at a request's event + 1.
+# links.
 NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ = 13000, 13021
 # The live view's start of a camera is spared too: a refused or unanswered start leaves its
 # pane without video by design, and the panes' return after each link is what the soak judges.
@@ -254,20 +261,69 @@ class Sim:
         self.starts = 0
         # The faults applied by the simulator's earlier processes, by kind.
         self.applied_before = {k: 0 for k in APPLIED_KINDS}
-        # The faults set since its last reset or start, which those clear: they are set once
-        # more afterwards, so that the client's next login and requests may meet them.
-        self.armed = []
+        # The fault set and not yet applied: {line, kind, event, base (the kind's applied
+        # count when it was set), since}; a reset or restart clears it in the simulator, and
+        # it is set there once more afterwards.
+        self.pending = None
+        # How many fault periods each request event was seen in, and the (event, kind) of
+        # faults withdrawn unmet (their request is not answered that way, or not sent again).
+        self.periods_seen = {}
+        self.unmet = set()
+        self.withdrawn = {k.split()[0]: 0 for k in FAULT_KINDS}
 
-    def fault(self, line):
-        ok = control(self.control, line) == "ok"
-        if ok:
-            self.armed.append(line)
-        return ok
+    def note_requests(self, events):
+        for e in events:
+            self.periods_seen[e] = self.periods_seen.get(e, 0) + 1
+
+    def target(self, recent, kind):
+        """A request the client is about to send again, for a fault of `kind`: one seen in the
+        last period and in earlier ones (sent again and again), else one of the last period,
+        else one sent again and again before, else one it sent since the start (a login's
+        request, sent again at the next login); None when there is none."""
+        def fit(events):
+            return sorted(e for e in events if (e, kind) not in self.unmet)
+        recurring = {e for e, n in self.periods_seen.items() if n >= 2}
+        for events in (recent & recurring, recent, recurring, set(self.periods_seen)):
+            if fit(events):
+                return random.choice(fit(events))
+        return None
+
+    def fault(self, event, kind):
+        """Sets the fault on the request `event`; True when the simulator took it."""
+        line = f"fault {event} {kind}"
+        name = kind.split()[0]
+        base = self.applied()[name]
+        if control(self.control, line) != "ok":
+            return False
+        self.pending = {"line": line, "kind": name, "event": event, "base": base, "since": time.monotonic()}
+        return True
+
+    def settle(self):
+        """Looks at the pending fault: 'applied', 'withdrawn' (cleared unmet after
+        FAULT_UNMET_S), or None while it still waits or none is pending."""
+        p = self.pending
+        if p is None:
+            return None
+        if self.applied()[p["kind"]] > p["base"]:
+            self.pending = None
+            return "applied"
+        if time.monotonic() - p["since"] >= FAULT_UNMET_S:
+            control(self.control, f"clear {p['event']}")
+            self.pending = None
+            # Applied between the look and the clear: counted as applied.
+            if self.applied()[p["kind"]] > p["base"]:
+                return "applied"
+            self.unmet.add((p["event"], p["kind"]))
+            self.withdrawn[p["kind"]] += 1
+            with open(os.path.join(self.out, "faults.log"), "a") as f:
+                f.write(f"{time.strftime('%H:%M:%S')} NVR {self.index} withdrawn unmet: {p['line']}\n")
+            return "withdrawn"
+        return None
 
     def rearm(self):
-        for line in self.armed:
-            control(self.control, line)
-        self.armed = []
+        """After a reset or restart: the pending fault, unless met before, is set again."""
+        if self.pending is not None and self.settle() is None:
+            control(self.control, self.pending["line"])
 
     def start(self):
         devices = []
@@ -639,26 +695,30 @@ def main():
                     samples.append((now - began, *f))
                 next_sample = now + SAMPLE_EVERY_S
             if now >= next_fault:
-                s = random.choice(sims)
-                events, offsets[s.index] = s.recent_events(offsets[s.index])
-                # With no request of late, one the client made since the NVR's start.
-                events = events or s.recent_events(0)[0]
-                if events:
-                    event = random.choice(sorted(events))
+                # What each NVR was asked in the last period; its fault, if met, is done.
+                recent = {}
+                for s in sims:
+                    recent[s.index], offsets[s.index] = s.recent_events(offsets[s.index])
+                    s.note_requests(recent[s.index])
+                    s.settle()
+                free = [s for s in sims if s.pending is None]
+                if free:
+                    s = random.choice(free)
                     kind = random.choice(FAULT_KINDS)
                     name = kind.split()[0]
-                    # Replies are the request's event + 1; refusals and silence act on the request.
-                    target = event + 1 if name in ("delay", "short", "garble") else event
-                    if s.fault(f"fault {target} {kind}"):
+                    event = s.target(recent[s.index], name)
+                    if event is not None and s.fault(event, kind):
                         faults_set[name] += 1
                         with open(os.path.join(out, "faults.log"), "a") as f:
-                            f.write(f"{time.strftime('%H:%M:%S')} NVR {s.index} fault {target} {kind}\n")
+                            f.write(f"{time.strftime('%H:%M:%S')} NVR {s.index} fault {event} {kind}\n")
                 # After a long wait (a link's return) the next fault comes a period later, not
                 # in a burst of those that were due meanwhile.
                 next_fault = now + FAULT_EVERY_S
             if now >= next_link:
+                # The NVR in turn, and drop or kill in turn over the NVRs' rounds: each NVR is
+                # both dropped and killed (drop 1, drop 2, kill 1, kill 2, ...).
                 s = sims[link_turn % len(sims)]
-                kill = link_turn % 2 == 1
+                kill = (link_turn // len(sims)) % 2 == 1
                 link_turn += 1
                 if kill:
                     if not s.kill():
@@ -673,7 +733,7 @@ def main():
                 else:
                     control(s.control, "reset")
                     links["link dropped"] += 1
-                # The faults not yet met wait for the client's next login and requests.
+                # The fault not yet met waits for the client's next login and requests.
                 s.rearm()
                 # The link is back once the client has logged in again.
                 if not kill:
@@ -720,8 +780,14 @@ def main():
 
         ended = desk.poll() is not None
         lines = [f"soak of {seconds} s: client {'ENDED (code %s)' % desk.returncode if ended else 'running at the end'}"]
+        for s in sims:
+            s.settle()
+        withdrawn = {k: sum(s.withdrawn[k] for s in sims) for k in faults_set}
+        waiting = sum(1 for s in sims if s.pending is not None)
         lines.append("faults set: " + ", ".join(f"{k} {v}" for k, v in faults_set.items())
-                     + " (each set once more after its NVR's next drop or restart)")
+                     + " (one not met set once more after its NVR's next drop or restart)")
+        lines.append("faults withdrawn unmet after %d s: " % FAULT_UNMET_S
+                     + ", ".join(f"{k} {v}" for k, v in withdrawn.items()) + f"; still waiting at the end: {waiting}")
         applied = {k: 0 for k in APPLIED_KINDS}
         for s in sims:
             for k, v in s.applied().items():

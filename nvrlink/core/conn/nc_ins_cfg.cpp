@@ -1,6 +1,7 @@
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_p2p_hook.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,7 +23,15 @@ void Drain(SEMHANDLE s) {
     while (s && OspSemTakeByTime(s, 0)) {
     }
 }
+
+std::atomic<bool> g_bLeaving{false};
+// The longest wait for an answer while the client leaves.
+constexpr uint32_t kLeavingAnswerMs = 300;
 }  // namespace
+
+void CNCInsCfg::SetLeaving(bool on) { g_bLeaving = on; }
+
+bool CNCInsCfg::Leaving() { return g_bLeaving.load(); }
 
 bool CNCInsCfg::InLibraryTask() {
     TASKHANDLE t = g_cNcLibApp.hAppTask;
@@ -200,7 +209,15 @@ int CNCInsCfg::BeginWaiting(uint16_t count, const uint16_t* events) {
         NcLogInfo("BeginWaiting: 正在等待：%s(%d)\n", NcLibEventName(FirstWaiting()), FirstWaiting());
         const TNcLibTimings& t = NcLibGetTimings();
         bool got = false;
-        for (uint32_t i = 0; i < t.dwSlotWaitSteps && !got; i++) got = OspSemTakeByTime(m_semWaitMsg, t.dwWaitStepMs);
+        // While the client leaves, the request goes out at once as after a slot that stayed
+        // busy: its own answer is then not awaited.
+        for (uint32_t i = 0; i < t.dwSlotWaitSteps && !got && !Leaving(); i++)
+            got = OspSemTakeByTime(m_semWaitMsg, t.dwWaitStepMs);
+        if (!got && Leaving()) {
+            NcLogInfo("BeginWaiting: the client is closing, sent without waiting: %s(%d)\n",
+                      NcLibEventName(count && events ? events[0] : 0), count && events ? events[0] : 0);
+            return 1;
+        }
         if (!got) {
             NcLogWarning("BeginWaiting: 延时等待获取消息等待信号量失败, 已经自动解锁\n");
             return 1;
@@ -328,12 +345,17 @@ int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
     const TNcLibTimings& t = NcLibGetTimings();
     bool ok = false;
     bool quit = false;
+    // While the client leaves, an answer is given one short wait at most (a healthy NVR's
+    // answer comes within it); a caller already waiting gives up after its current step.
+    bool leftOnce = false;
     for (uint32_t i = 0; i < t.dwWaitSteps && !ok && !quit; i++) {
-        if (m_byQuitting) {
+        const bool leaving = Leaving();
+        if (m_byQuitting || (leaving && leftOnce)) {
             quit = true;
             break;
         }
-        if (OspSemTakeByTime(m_semSynObject, t.dwWaitStepMs)) {
+        leftOnce = leaving;
+        if (OspSemTakeByTime(m_semSynObject, leaving ? std::min(t.dwWaitStepMs, kLeavingAnswerMs) : t.dwWaitStepMs)) {
             if (m_byQuitting || m_byReiniting) {
                 OspSemGive(m_semSynObject);
                 quit = true;

@@ -35,6 +35,12 @@ public:
     // True on the library's OSP application task (where every NVR instance runs).
     static bool InLibraryTask();
 
+    // The client is leaving (its close sequence runs): from then on no request of any NVR
+    // waits for a busy wait slot or for its answer, so that closing never waits on an NVR
+    // that does not answer. Requests are still sent. The library's start clears it.
+    static void SetLeaving(bool on);
+    static bool Leaving();
+
     // The instance's connection state: held by its task while it handles a message and by
     // a caller's connect or disconnect, so neither sees the other's half-done changes. It is
     // let go while the release of a requester waits (SemReleaseSyn, Disconnect's pause).
