@@ -240,6 +240,10 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     ASSERT_EQ(nvr->GetHardwareVersion(hw, sizeof(hw)), 0);
     EXPECT_STREQ(hw, "HW-2.1");
     // P2P status: the double form with a double reply; one record with one.
+    Bytes doubled(652);
+    for (size_t i = 0; i < doubled.size(); ++i) doubled[i] = uint8_t(3 + i);
+    nvrsim::CNvrSim::Instance().SetHandler(NC_NVR_GET_P2P_STATUS_REQ,
+                                           nvrsim::ReplyWith(NVR_NC_GET_P2P_STATUS_ACK, doubled));
     Bytes two(652, 0);
     ASSERT_EQ(nvr->GetNvrQRCode(two.data(), 652), 0);
     EXPECT_EQ(two[651], (uint8_t)(3 + 651));
