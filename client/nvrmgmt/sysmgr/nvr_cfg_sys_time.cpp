@@ -24,7 +24,6 @@ namespace {
 constexpr char kPage[] = "systimeparam";
 constexpr int kShowYear = 1970, kShowMonth = 1, kShowDay = 2;  // shown for a time the NVR has not set
 constexpr int kClockYear = 2008;                               // the clock's date part counts for nothing
-constexpr int kShowSuccess = 1;
 
 // The sync sources, in the order of the list; the third one's text follows the edition.
 struct TSource {
@@ -205,10 +204,11 @@ void CDlgNvrCfgSysTime::OnSyncWithPc() {
     const int64_t now = GetCurrentTime64();
     TNvrTime t;
     NvrTimeFromTime(&now, &t);
-    if (!SetNvrCfgParam(this, kTimeType, &t, kTimeLen, kShowSuccess)) return;
+    static const TSysMgrTips kNoTips;
+    if (!SysMgrSetBlock(this, m_pTips ? *m_pTips : kNoTips, kTimeType, &t, kTimeLen)) return;
     StopClock();
     TNvrTime back;
-    if (GetNvrCfgParam(this, kTimeType, &back, kTimeLen)) {
+    if (SysMgrGetBlock(this, kTimeType, &back, kTimeLen, m_pTips)) {
         m_tTime = back;
         ShowTime(m_tTime);
     }
