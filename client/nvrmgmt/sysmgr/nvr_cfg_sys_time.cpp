@@ -6,6 +6,7 @@
 #include <ctime>
 #include <strings.h>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nc_global.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/client_notify.h"
@@ -284,7 +285,7 @@ bool CDlgNvrCfgSysTime::SaveData(CControlUI*) {
     if (sourceChanged) {
         if (!SysMgrSetBlock(this, tips, kSyncType, m_abySync, kSyncLen)) return false;
         std::memcpy(m_abySyncLoaded, m_abySync, kSyncLen);
-        ConfirmNvrAction();
+        SysMgrConfirmRestart(this, m_pTips);
     }
     SetEdited(false);
     tips.ShowSuccess(LangStr(29112));

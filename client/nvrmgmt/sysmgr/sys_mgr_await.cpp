@@ -5,13 +5,20 @@
 
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+#include "client/uikit/data_page.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "client/uikit/uikit_host.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk.h"
 
 namespace {
 
 constexpr int kSavingText = 65450;
+constexpr int kRestartText = 9356, kRestartCaption = 168, kRestartFailedText = 385;
+constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr int kAnswerYes = IDYES;
+constexpr UINT kTaskModal = MB_TASKMODAL;
 
 HWND DialogOf(const TSysMgrTips* tips) {
     CControlUI* c = tips ? (tips->save ? tips->save : tips->busy) : nullptr;
@@ -30,7 +37,7 @@ std::map<HWND, int>& Waiting() {
 // its window takes no input (the pages' controls, list, buttons and keys alike).
 class CBusyDialog {
 public:
-    explicit CBusyDialog(const TSysMgrTips* tips) : m_pTips(tips), m_hWnd(DialogOf(tips)) {
+    CBusyDialog(const TSysMgrTips* tips, HWND wnd) : m_pTips(tips), m_hWnd(wnd) {
         if (++Waiting()[m_hWnd] > 1) return;
         if (m_pTips && m_pTips->busy) {
             m_bBusyShown = m_pTips->busy->IsVisible();
@@ -73,7 +80,9 @@ struct TAwait {
 
 bool SysMgrAwaiting(const TSysMgrTips* tips) { return Waiting().count(DialogOf(tips)) != 0; }
 
-int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request) {
+namespace {
+
+int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<int()>& request) {
     if (!UikitOnUiThread()) {
         const auto turn = CNvrAsker::TakeTurn(nvrIndex);
         return request();
@@ -92,7 +101,7 @@ int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()
         const auto turn = CNvrAsker::TakeTurn(nvrIndex);
         return request();
     }
-    const CBusyDialog busy(tips);
+    const CBusyDialog busy(tips, wnd);
     // The window thread's messages go on until the answer is handed over; a request to quit
     // is kept for the loop it was meant for.
     MSG msg{};
@@ -111,4 +120,26 @@ int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()
     }
     if (quit) ::PostQuitMessage(quitCode);
     return state->result;
+}
+
+}  // namespace
+
+int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request) {
+    return Await(nvrIndex, tips, DialogOf(tips), request);
+}
+
+int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request) {
+    return Await(nvrIndex, nullptr, wnd, request);
+}
+
+void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips) {
+    if (!page) return;
+    const uint8_t index = page->GetNvrIndex();
+    HWND owner = page->GetOwner() ? page->GetOwner()->GetPaintWindow() : nullptr;
+    if (ShowNvrMessageBox(owner, index, LangStr(kRestartText), LangStr(kRestartCaption), kYesNoQuestion) != kAnswerYes)
+        return;
+    IUikitNvr* nvr = UikitNvr(index);
+    if (!nvr) return;
+    if (SysMgrAwait(index, tips, [nvr] { return int(nvr->Reboot()); }) != 0)
+        ShowNvrMessageBox(owner, index, LangStr(kRestartFailedText), "", kTaskModal);
 }

@@ -9,12 +9,22 @@
 #include <cstdint>
 #include <functional>
 
+#include "compat/win32/win32.h"
+
+class INvrDataPage;
 struct TSysMgrTips;
 
 // Runs `request` in the lane of the NVR of that index and returns its result. On the thread
 // that runs the windows it runs on a question of its own, the dialog of `tips` being busy
 // meanwhile; on any other thread (a load's question) it runs at once, in the lane.
 int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request);
+// The same for a small window of a page with no busy sign of its own: `wnd` takes no input
+// while the request is out.
+int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request);
+
+// Asks whether the page's NVR shall restart for the saved settings to take effect and, on
+// yes, restarts it the same way; a refusal is told in a message box.
+void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips);
 
 // Whether a save of the dialog of `tips` waits for its NVR now.
 bool SysMgrAwaiting(const TSysMgrTips* tips);

@@ -374,7 +374,7 @@ bool CNcSysMgrNat::CheckConflicts() {
 void CNcSysMgrNat::AskRestartIfMarked() {
     if (!m_bAskReboot) return;
     m_bAskReboot = false;
-    ConfirmNvrAction();
+    SysMgrConfirmRestart(this, m_pTips);
 }
 
 bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {

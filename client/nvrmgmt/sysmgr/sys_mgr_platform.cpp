@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/dlg_nvr_platform_advance_cfg.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/lang_str.h"
@@ -606,7 +607,7 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
             SetPageFlag(true);
     }
     std::memcpy(m_abyExtLoaded, m_abyExt, kExtBytes);
-    if (GetPageFlag()) ConfirmNvrAction();
+    if (GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
     SetPageFlag(false);
     SetChannel(0);
     m_pTips->ShowSuccess(LangStr(kSavedText));
