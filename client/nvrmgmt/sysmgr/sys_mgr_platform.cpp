@@ -562,6 +562,16 @@ bool CNcSysMgrPlatform::IsModified(CControlUI*) {
     return std::memcmp(&send, &m_tLoaded, kBlockLen) != 0 || std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) != 0;
 }
 
+bool CNcSysMgrPlatform::SetCmsiExtParam(void* record) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    if (nvr->GetNvrVersion() < kExtVersion) return true;
+    const int r = SysMgrAwait(m_byNvrIndex, m_pTips, [nvr, record] { return int(nvr->SetCmsiExtparam(record)); });
+    if (r == 0) return true;
+    if (m_pTips) m_pTips->ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
+    return false;
+}
+
 bool CNcSysMgrPlatform::SaveData(CControlUI*) {
     // Nothing is known to save before the NVR has answered.
     if (Loading() || !NvrPresent()) return false;
