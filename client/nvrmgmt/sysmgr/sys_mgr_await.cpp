@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
@@ -77,8 +78,6 @@ struct TAwait {
 };
 
 }  // namespace
-
-bool SysMgrAwaiting(const TSysMgrTips* tips) { return Waiting().count(DialogOf(tips)) != 0; }
 
 namespace {
 

@@ -25,6 +25,3 @@ int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request);
 // Asks whether the page's NVR shall restart for the saved settings to take effect and, on
 // yes, restarts it the same way; a refusal is told in a message box.
 void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips);
-
-// Whether a save of the dialog of `tips` waits for its NVR now.
-bool SysMgrAwaiting(const TSysMgrTips* tips);

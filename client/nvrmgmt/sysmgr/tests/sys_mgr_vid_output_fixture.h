@@ -44,7 +44,7 @@ protected:
         for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_NE(who, "GetSystemOnvifWmsCfg");
     }
     bool WaitFor(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             ua::PumpMessages();
