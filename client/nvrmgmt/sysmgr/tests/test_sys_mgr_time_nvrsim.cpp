@@ -130,6 +130,17 @@ TEST_F(SysMgrTime, AChangedSourceAloneIsSentAndAsksBeforeTheRestart) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+TEST_F(SysMgrTime, AYesToTheRestartRestartsTheNvrWithoutWaitingOnTheWindowThread) {
+    Open();
+    ChooseSource(3);
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDOK"), LangStr(9356));
+    ASSERT_TRUE(PumpUntil([&] { return SentSince(mark, NC_NVR_REBOOT_CMD).size() == 1; }));
+    EXPECT_FALSE(page->IsModified(nullptr));
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr));  // the NVR took it
+    ExpectNoPageWait();
+}
+
 TEST_F(SysMgrTime, AnEditedTimeGoesOutAsTheTimeRecord) {
     Open();
     // The hour field, stepped up once: 10:26:53 of the shown day.
