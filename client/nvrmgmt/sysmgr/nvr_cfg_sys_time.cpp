@@ -6,6 +6,7 @@
 #include <ctime>
 #include <strings.h>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nc_global.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/client_notify.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr char kPage[] = "systimeparam";
 constexpr int kShowYear = 1970, kShowMonth = 1, kShowDay = 2;  // shown for a time the NVR has not set
 constexpr int kClockYear = 2008;                               // the clock's date part counts for nothing
-constexpr int kShowSuccess = 1;
 
 // The sync sources, in the order of the list; the third one's text follows the edition.
 struct TSource {
@@ -205,10 +205,11 @@ void CDlgNvrCfgSysTime::OnSyncWithPc() {
     const int64_t now = GetCurrentTime64();
     TNvrTime t;
     NvrTimeFromTime(&now, &t);
-    if (!SetNvrCfgParam(this, kTimeType, &t, kTimeLen, kShowSuccess)) return;
+    static const TSysMgrTips kNoTips;
+    if (!SysMgrSetBlock(this, m_pTips ? *m_pTips : kNoTips, kTimeType, &t, kTimeLen)) return;
     StopClock();
     TNvrTime back;
-    if (GetNvrCfgParam(this, kTimeType, &back, kTimeLen)) {
+    if (SysMgrGetBlock(this, kTimeType, &back, kTimeLen, m_pTips)) {
         m_tTime = back;
         ShowTime(m_tTime);
     }
@@ -284,7 +285,7 @@ bool CDlgNvrCfgSysTime::SaveData(CControlUI*) {
     if (sourceChanged) {
         if (!SysMgrSetBlock(this, tips, kSyncType, m_abySync, kSyncLen)) return false;
         std::memcpy(m_abySyncLoaded, m_abySync, kSyncLen);
-        ConfirmNvrAction();
+        SysMgrConfirmRestart(this, m_pTips);
     }
     SetEdited(false);
     tips.ShowSuccess(LangStr(29112));

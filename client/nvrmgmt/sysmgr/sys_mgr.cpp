@@ -9,6 +9,7 @@
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
@@ -166,14 +167,15 @@ TImageCutEnv CNcSysMgr::ImageCutEnv() {
         if (!d) return nullptr;
         return [d](uint8_t rec[kNvrUserDataLen]) { return d->GetSharpParam(rec); };
     };
-    env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+    // The saves go out in turn with the reads of this NVR, away from the window thread.
+    env.saveUserDefineData = [this, disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
         INVRDisp* d = disp(index);
-        const auto turn = CNvrAsker::TakeTurn(index);  // in turn with the reads of this NVR
-        return d ? d->SaveUserDefineData(rec) : -1;
+        return d ? SysMgrAwait(index, &m_tTips, [d, rec] { return d->SaveUserDefineData(rec); }) : -1;
     };
-    env.setCutLine = [disp](uint8_t index, const TNvrCutLine& cut) {
+    env.setCutLine = [this, disp](uint8_t index, const TNvrCutLine& cut) {
         INVRDisp* d = disp(index);
-        return d ? d->SetCutLine30(reinterpret_cast<const uint8_t*>(&cut)) : -1;
+        const uint8_t* rec = reinterpret_cast<const uint8_t*>(&cut);
+        return d ? SysMgrAwait(index, &m_tTips, [d, rec] { return d->SetCutLine30(rec); }) : -1;
     };
     env.showError = [this](const char* text) { m_tTips.ShowError(text); };
     env.tips = &m_tTips;

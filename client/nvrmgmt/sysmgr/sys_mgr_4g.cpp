@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/button.h"
@@ -297,15 +298,22 @@ bool CNcSysMgr4g::SaveData(CControlUI* pageCtrl) {
     CollectParams(m_tWork);
     const ETab tab = TabInView();
     if (!disp || !Differs(m_tWork, tab)) return true;
-    const auto turn = CNvrAsker::TakeTurn(GetNvrIndex());  // in turn with the reads of this NVR
+    // Each write goes out in turn with the reads of this NVR, away from the window thread; a
+    // refusal shows the NVR's reason.
+    const auto set = [&](uint8_t type, const void* buf, uint16_t len) {
+        const int r =
+            SysMgrAwait(GetNvrIndex(), m_pTips, [disp, type, buf, len] { return disp->Set4GParam(type, buf, len); });
+        if (r != 0) m_pTips->ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
+        return r == 0;
+    };
     if (tab == kFlowTab) {
-        if (disp->Set4GParam(kFlowType, &m_tWork.flow, sizeof m_tWork.flow) != 0) return false;
+        if (!set(kFlowType, &m_tWork.flow, sizeof m_tWork.flow)) return false;
         m_tLoaded.flow = m_tWork.flow;
     } else {
         std::vector<uint8_t> buf(Extended() ? kApnExtLen : kApnLen);
         std::memcpy(buf.data(), &m_tWork.apn, kApnLen);
         if (buf.size() == kApnExtLen) std::memcpy(&buf[kApnLen], m_tWork.ext, sizeof m_tWork.ext);
-        if (disp->Set4GParam(kApnType, buf.data(), uint16_t(buf.size())) != 0) return false;
+        if (!set(kApnType, buf.data(), uint16_t(buf.size()))) return false;
         m_tLoaded.apn = m_tWork.apn;
         std::memcpy(m_tLoaded.ext, m_tWork.ext, sizeof m_tWork.ext);
     }

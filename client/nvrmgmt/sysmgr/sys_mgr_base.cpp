@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/nvrmgmt/sysmgr/sys_time_dst.h"
 #include "client/uikit/data_exchange.h"
@@ -419,7 +420,7 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     }
     if (GetPageFlag()) {
         SetPageFlag(false);
-        ConfirmNvrAction();
+        SysMgrConfirmRestart(this, m_pTips);
     }
     if (saved) {
         tips.ShowSuccess(LangStr(29112));

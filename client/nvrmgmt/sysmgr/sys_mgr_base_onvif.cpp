@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/data_exchange.h"
@@ -238,8 +239,8 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
     if (k.version < kTimeSyncSetVersion || !disp) return saved;
     m_tEdit.timeSync = Checked("baseonvifsyntime") ? 1 : 0;
     if (m_tEdit.timeSync == m_tLoaded.timeSync) return saved;
-    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
-    if (disp->SetOnvifTimeSync(m_tEdit.timeSync) != 0) {
+    const uint8_t sync = m_tEdit.timeSync;
+    if (SysMgrAwait(m_byNvrIndex, &tips, [disp, sync] { return disp->SetOnvifTimeSync(sync); }) != 0) {
         UikitLogError("base page: the ONVIF time synchronisation was not saved\n");
         return saved;
     }
@@ -253,11 +254,9 @@ bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     if (k.version < kWmsVersion || !disp || std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) == 0) return false;
-    int r = 0;
-    {
-        const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
-        r = disp->SetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen);
-    }
+    uint8_t* onvif = m_tEdit.onvif;
+    const int r =
+        SysMgrAwait(m_byNvrIndex, &tips, [disp, onvif] { return disp->SetSystemOnvifWmsCfg(onvif, kOnvifLen); });
     if (r != 0) {
         tips.ShowError(UikitHost().errorText ? UikitHost().errorText(uint32_t(r)).c_str() : "");
         UikitLogError("base page: the ONVIF setting was not saved, result %d\n", r);
@@ -272,9 +271,9 @@ void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     if (!disp) return;
-    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
     if (k.version >= kWmsVersion && m_tEdit.adaptive != m_tLoaded.adaptive) {
-        if (disp->SetSecResAdaptive(m_tEdit.adaptive) != 0)
+        const uint8_t adaptive = m_tEdit.adaptive;
+        if (SysMgrAwait(m_byNvrIndex, &tips, [disp, adaptive] { return disp->SetSecResAdaptive(adaptive); }) != 0)
             UikitLogError("base page: the adaptive secondary stream was not saved\n");
         else
             m_tLoaded.adaptive = m_tEdit.adaptive;
@@ -282,7 +281,7 @@ void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips
     if (k.version < kFlowVersion || std::memcmp(m_tEdit.userData, m_tLoaded.userData, kUserDataLen) == 0) return;
     uint8_t rec[kUserDataLen];
     std::memcpy(rec, m_tEdit.userData, kUserDataLen);
-    const int r = disp->SaveUserDefineData(rec);
+    const int r = SysMgrAwait(m_byNvrIndex, &tips, [disp, &rec] { return disp->SaveUserDefineData(rec); });
     if (r == 0) {
         std::memcpy(m_tLoaded.userData, m_tEdit.userData, kUserDataLen);
         return;

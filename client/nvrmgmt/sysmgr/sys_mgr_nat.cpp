@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -373,7 +374,7 @@ bool CNcSysMgrNat::CheckConflicts() {
 void CNcSysMgrNat::AskRestartIfMarked() {
     if (!m_bAskReboot) return;
     m_bAskReboot = false;
-    ConfirmNvrAction();
+    SysMgrConfirmRestart(this, m_pTips);
 }
 
 bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
@@ -396,15 +397,19 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
         if (disp) {
             // The network page edits the other words of this record: they go back as the NVR
             // holds them now, with this page's search port.
-            const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
+            // Both go out in turn with the reads of this NVR, away from the window thread.
             uint8_t now[kPort30Len];
             std::memcpy(now, m_tEdit.port, kPort30Len);
             const uint16_t search = SearchPort();
-            if ((SearchPortIn30() ? disp->GetNcConPortInfo30Ex(now) : disp->GetNcConPortInfo(now)) == 0)
+            const bool in30 = SearchPortIn30();
+            if (SysMgrAwait(m_byNvrIndex, &tips,
+                            [&] { return in30 ? disp->GetNcConPortInfo30Ex(now) : disp->GetNcConPortInfo(now); }) == 0)
                 std::memcpy(m_tEdit.port, now, kPort30Len);
             SetSearchPort(search);
-            const int r = SearchPortIn30() ? disp->SetNcConPortInfo30(m_tEdit.port)
-                                           : disp->SetNcConPortInfo(sysmgr_net::Le32(m_tEdit.port));
+            std::memcpy(now, m_tEdit.port, kPort30Len);
+            const int r = SysMgrAwait(m_byNvrIndex, &tips, [&] {
+                return in30 ? disp->SetNcConPortInfo30(now) : disp->SetNcConPortInfo(sysmgr_net::Le32(now));
+            });
             if (r == 0) {
                 std::memcpy(m_tLoaded.port, m_tEdit.port, kPort30Len);
                 m_bAskReboot = true;

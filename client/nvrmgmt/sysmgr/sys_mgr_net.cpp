@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_ddns.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_pppoe.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
@@ -289,7 +290,7 @@ bool CNcSysMgrNet::SaveDownloadPort() {
     // The NVR's other three words are kept as it holds them now; a refusal stops the save.
     if (!Differs(m_tEdit.download, m_tLoaded.download)) return true;
     uint8_t scratch[kDownloadLen] = {};
-    if (!SysMgrGetBlock(this, kDownloadType, scratch, kDownloadLen)) return true;
+    if (!SysMgrGetBlock(this, kDownloadType, scratch, kDownloadLen, m_pTips)) return true;
     const uint32_t port = Le32(m_tEdit.download + kDownloadPortAt);
     if (Le32(scratch + kDownloadPortAt) == port) return true;
     PutLe32(scratch + kDownloadPortAt, port);
@@ -406,7 +407,8 @@ bool CNcSysMgrNet::SaveData(CControlUI*) {
         HWND owner = m_pOwner ? m_pOwner->GetPaintWindow() : nullptr;
         if (ShowNvrMessageBox(owner, kNoNvr, LangStr(29045), LangStr(10732), kYesNoQuestion) == kAnswerYes)
             if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
-                if (nvr->Reboot() != 0) UikitLogError("重启NVR失败\n");
+                if (SysMgrAwait(m_byNvrIndex, &tips, [&] { return nvr->Reboot(); }) != 0)
+                    UikitLogError("重启NVR失败\n");
     }
     SetChannel(0);
     SetPageFlag(false);

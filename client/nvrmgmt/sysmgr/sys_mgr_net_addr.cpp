@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
@@ -381,7 +382,7 @@ bool CNcSysMgrNet::WriteSpeed(int iface, const char* log) {
         }
     }
     INVRDisp* disp = Disp();
-    const int r = disp ? disp->SetEthPrama(m_tEdit.eth[iface]) : 56;
+    const int r = disp ? SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetEthPrama(m_tEdit.eth[iface]); }) : 56;
     if (r != 0) {
         ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
         return false;
@@ -407,7 +408,8 @@ bool CNcSysMgrNet::WriteFlows() {
     const std::vector<int> slots = FlowInterfaces(k.type);
     for (size_t s = 0; s < slots.size(); ++s) {
         if (m_abyFlow[s][0] == m_abyFlow[s][1]) continue;
-        const int r = disp->SetNvrRxFlowStatus(uint8_t(slots[s]), m_abyFlow[s][0]);
+        const int r = SysMgrAwait(m_byNvrIndex, m_pTips,
+                                  [&] { return disp->SetNvrRxFlowStatus(uint8_t(slots[s]), m_abyFlow[s][0]); });
         if (r != 0) {
             ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
             return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
@@ -289,13 +290,15 @@ bool CNcSysMgrNet::SavePortsAndSntp(const TNvrKind& k) {
     if (k.version == kV5120 && std::memcmp(m_tEdit.port20, m_tLoaded.port20, kPort20Len) != 0) {
         uint8_t now[kPort20Len];
         std::memcpy(now, m_tEdit.port20, kPort20Len);
-        if (disp->GetNcConPortInfo(now) == 0) std::memcpy(m_tEdit.port20 + kSearchAt, now + kSearchAt, 2);
-        r = disp->SetNcConPortInfo(Le32(m_tEdit.port20));
+        if (SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->GetNcConPortInfo(now); }) == 0)
+            std::memcpy(m_tEdit.port20 + kSearchAt, now + kSearchAt, 2);
+        r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetNcConPortInfo(Le32(m_tEdit.port20)); });
     } else if (k.version >= kV7680 && std::memcmp(m_tEdit.port30, m_tLoaded.port30, kPort30Len) != 0) {
         uint8_t now[kPort30Len];
         std::memcpy(now, m_tEdit.port30, kPort30Len);
-        if (disp->GetNcConPortInfo30Ex(now) == 0) std::memcpy(m_tEdit.port30 + kSearchAt, now + kSearchAt, 2);
-        r = disp->SetNcConPortInfo30(m_tEdit.port30);
+        if (SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->GetNcConPortInfo30Ex(now); }) == 0)
+            std::memcpy(m_tEdit.port30 + kSearchAt, now + kSearchAt, 2);
+        r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetNcConPortInfo30(m_tEdit.port30); });
         if (r == 0) std::memcpy(m_tLoaded.port30, m_tEdit.port30, kPort30Len);
     }
     if (r != 0) {
@@ -305,7 +308,8 @@ bool CNcSysMgrNet::SavePortsAndSntp(const TNvrKind& k) {
     if (m_tEdit.sntp[0] == 0 || NetAddr(m_tEdit.net + kDnsAt) != 0) {
         uint8_t rec[kSntpLen];
         std::memcpy(rec, m_tEdit.sntp, kSntpLen);
-        if (disp->SetSntpDns(rec, k.version > kV10240 ? kSntpWait : kSntpPost) != 0)
+        if (SysMgrAwait(m_byNvrIndex, m_pTips,
+                        [&] { return disp->SetSntpDns(rec, k.version > kV10240 ? kSntpWait : kSntpPost); }) != 0)
             UikitLogError("设置SNTP域名信息失败\n");
         else
             std::memcpy(m_tLoaded.sntp, m_tEdit.sntp, kSntpLen);
@@ -314,7 +318,7 @@ bool CNcSysMgrNet::SavePortsAndSntp(const TNvrKind& k) {
         return false;
     }
     if (m_tEdit.retransport != m_tLoaded.retransport) {
-        r = disp->SetRetransport(m_tEdit.retransport);
+        r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetRetransport(m_tEdit.retransport); });
         if (r == 0) {
             m_tLoaded.retransport = m_tEdit.retransport;
         } else {
@@ -332,7 +336,7 @@ bool CNcSysMgrNet::SaveMobilePort(const TNvrKind& k) {
     const auto send = [&]() {
         uint8_t rec[2];
         PutLe16(rec, m_tEdit.mobilePort);
-        const int r = disp->SetMobilePhonePortInfo30(rec);
+        const int r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetMobilePhonePortInfo30(rec); });
         if (r == 0) {
             m_tLoaded.mobilePort = m_tEdit.mobilePort;
             return true;

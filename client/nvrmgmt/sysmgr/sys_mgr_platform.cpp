@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/dlg_nvr_platform_advance_cfg.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/lang_str.h"
@@ -561,6 +562,16 @@ bool CNcSysMgrPlatform::IsModified(CControlUI*) {
     return std::memcmp(&send, &m_tLoaded, kBlockLen) != 0 || std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) != 0;
 }
 
+bool CNcSysMgrPlatform::SetCmsiExtParam(void* record) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    if (nvr->GetNvrVersion() < kExtVersion) return true;
+    const int r = SysMgrAwait(m_byNvrIndex, m_pTips, [nvr, record] { return int(nvr->SetCmsiExtparam(record)); });
+    if (r == 0) return true;
+    if (m_pTips) m_pTips->ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
+    return false;
+}
+
 bool CNcSysMgrPlatform::SaveData(CControlUI*) {
     // Nothing is known to save before the NVR has answered.
     if (Loading() || !NvrPresent()) return false;
@@ -606,7 +617,7 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
             SetPageFlag(true);
     }
     std::memcpy(m_abyExtLoaded, m_abyExt, kExtBytes);
-    if (GetPageFlag()) ConfirmNvrAction();
+    if (GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
     SetPageFlag(false);
     SetChannel(0);
     m_pTips->ShowSuccess(LangStr(kSavedText));

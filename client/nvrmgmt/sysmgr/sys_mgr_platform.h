@@ -72,6 +72,8 @@ public:
     bool InitPage() override;
     bool LoadData(CControlUI* pageCtrl) override;
     bool SaveData(CControlUI* pageCtrl) override;
+    // The extension record goes out away from the window thread; a refusal shows its text.
+    bool SetCmsiExtParam(void* record) override;
     bool UpdateData(CControlUI* pageCtrl, bool bSave) override;
     bool CheckData(CControlUI*) override { return true; }
     bool Notify(TNotifyUI& msg) override;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/data_exchange.h"
@@ -523,7 +524,8 @@ bool CNcSysMgrRecSnap::SaveSnapParams() {
     PackGrabSet(m_dwSpace, uint16_t(m_nInterval), uint16_t(m_nCount), set);
     IUikitNvr* nvr = Nvr();
     IPicDisp* pic = nvr ? nvr->PictureDispatcher() : nullptr;
-    const uint16_t r = pic ? uint16_t(pic->SetGrabPicConfig(set)) : kNotConnected;
+    const uint16_t r =
+        pic ? uint16_t(SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return pic->SetGrabPicConfig(set); })) : kNotConnected;
     if (r != 0) {
         m_pTips->ShowError(TSysMgrTips::ResultText(r).c_str(), Find("editsnapnum"));
     } else {
@@ -547,7 +549,10 @@ bool CNcSysMgrRecSnap::SaveChannelRecParams() {
     for (int i = 0; i < m_pSched->Count(); ++i) {
         if (!m_pSched->Marked(i)) continue;
         const std::vector<uint8_t> req = m_pSched->ChannelRequest(i);
-        const uint16_t r = rec ? uint16_t(rec->SetRecordParam(req.data(), uint32_t(req.size()), true)) : kNotConnected;
+        const uint16_t r =
+            rec ? uint16_t(SysMgrAwait(m_byNvrIndex, m_pTips,
+                                       [&] { return rec->SetRecordParam(req.data(), uint32_t(req.size()), true); }))
+                : kNotConnected;
         if (r != 0) {
             char text[512];
             std::snprintf(text, sizeof text, LangStr(29046), i + 1, TSysMgrTips::ResultText(r).c_str());
@@ -570,7 +575,9 @@ bool CNcSysMgrRecSnap::SaveGlobalRecParam() {
     const uint32_t size = uint32_t(m_bExtended ? kGlobalExtLen : kGlobalLen);
     IUikitNvr* nvr = Nvr();
     INVRRecord* rec = nvr ? nvr->RecordDispatcher() : nullptr;
-    const uint16_t r = rec ? uint16_t(rec->SetGlobalRecParam30(buf, size)) : kNotConnected;
+    const uint16_t r =
+        rec ? uint16_t(SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return rec->SetGlobalRecParam30(buf, size); }))
+            : kNotConnected;
     if (r != 0) {
         char text[512];
         std::snprintf(text, sizeof text, LangStr(29000), TSysMgrTips::ResultText(r).c_str());

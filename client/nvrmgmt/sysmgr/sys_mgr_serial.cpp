@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -344,7 +345,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
             SetPageFlag(true);
         }
     }
-    if (m_bRs485 && GetPageFlag()) ConfirmNvrAction();
+    if (m_bRs485 && GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
     if (saved) tips.ShowSuccess(LangStr(kSavedText));
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nvr_asker.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
@@ -202,10 +203,9 @@ bool CNcSysMgrTimerReboot::SaveData(CControlUI*) {
     const TNvrTimerReboot rec = FromControls();
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     uint16_t r = 0;
-    if (nvr) {
-        const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
-        r = nvr->SetSystemParam(kBlockType, &rec, kBlockLen);
-    }
+    if (nvr)
+        r = uint16_t(
+            SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return nvr->SetSystemParam(kBlockType, &rec, kBlockLen); }));
     if (r != 0) {
         // A refusal is an error: the NVR's reason and that nothing was saved, in the error
         // balloon; the page stays changed so the next save tries again.

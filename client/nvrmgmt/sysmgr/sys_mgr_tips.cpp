@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/data_page.h"
@@ -57,23 +58,20 @@ std::string TSysMgrTips::ResultText(uint16_t code) {
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
     if (!nvr) return true;
-    // In turn with the reads of this NVR away from the window thread.
-    uint16_t r = 0;
-    {
-        const auto turn = CNvrAsker::TakeTurn(page->GetNvrIndex());
-        r = nvr->SetSystemParam(type, buf, len);
-    }
+    // In turn with the reads of this NVR, away from the window thread.
+    const uint16_t r = uint16_t(
+        SysMgrAwait(page->GetNvrIndex(), &tips, [nvr, type, buf, len] { return nvr->SetSystemParam(type, buf, len); }));
     if (r == 0) return true;
     UikitLogError("system block %u refused, code %u\n", type, r);
     tips.ShowError(TSysMgrTips::ResultText(r).c_str());
     return false;
 }
 
-bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size) {
+bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size, const TSysMgrTips* tips) {
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
     if (!nvr) return false;
-    const auto turn = CNvrAsker::TakeTurn(page->GetNvrIndex());
-    return nvr->GetSystemParam(type, buf, size) == 0;
+    return SysMgrAwait(page->GetNvrIndex(), tips,
+                       [nvr, type, buf, size] { return nvr->GetSystemParam(type, buf, size); }) == 0;
 }
 
 void SysMgrTakeInput(CControlUI* page, bool take) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
 #include "client/uikit/lang_str.h"
@@ -346,6 +347,32 @@ void CNcSysMgrVidOutput::RebuildRefresh(EScreen screen, uint16_t w, uint16_t h, 
 }
 
 void CNcSysMgrVidOutput::RefreshOutputs(int mask) {
+    if (!(mask & kMaskMain)) return ShowOutputs(mask, false);
+    // The main screen's mode record waits for the NVR: it is read on the asker's thread and
+    // the outputs are shown with its answer, with those of the refreshes asked meanwhile.
+    m_nRefreshMask |= mask;
+    struct TRead {
+        uint8_t block[sizeof(TMainScrMode)] = {};
+        bool read = false;
+    };
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    m_load.Ask<TRead>(
+        TRead{}, [nvr](TRead& r) { r.read = nvr && nvr->GetSystemParam(kBlockMain, r.block, sizeof r.block) == 0; },
+        [this](const TRead& r) {
+            if (r.read) std::memcpy(m_abyBlock4, r.block, sizeof m_abyBlock4);
+            ShowOutputs(std::exchange(m_nRefreshMask, 0), r.read);
+            const auto states = std::exchange(m_vMonitorStates, {});
+            for (size_t i = 0; i < states.size(); ++i) {
+                if (m_nRefreshMask & kMaskMain) {  // the rest wait for the next answer
+                    m_vMonitorStates.assign(states.begin() + long(i), states.end());
+                    break;
+                }
+                TakeMonitorState(states[i].first, states[i].second);
+            }
+        });
+}
+
+void CNcSysMgrVidOutput::ShowOutputs(int mask, bool block4Read) {
     const TVoKind& k = m_tKind;
     const bool single = Combo("screentype") && Combo("screentype")->GetCurSel() == 0;
     bool found = false;
@@ -356,7 +383,7 @@ void CNcSysMgrVidOutput::RefreshOutputs(int mask) {
             UikitLogInfo("[Debug] 主屏支持列表置空，m_bGetMainMonitorState = FALSE\n");
         }
         if (k.HI()) ComputeCounters(m_tMainModes);
-        if (SysMgrGetBlock(this, kBlockMain, m_abyBlock4, sizeof m_abyBlock4)) {
+        if (block4Read) {
             TMainScrMode block;
             std::memcpy(static_cast<void*>(&block), m_abyBlock4, sizeof block);
             m_tMain.byTransparency = block.byTransparency;
@@ -499,8 +526,17 @@ void CNcSysMgrVidOutput::OnMonitorConnState(WPARAM wParam, LPARAM lParam) {
     }
     uint32_t rec[2];
     std::memcpy(rec, reinterpret_cast<const void*>(lParam), sizeof rec);
+    // A state is taken against the outputs as shown: one that comes while the main screen's
+    // record is being read waits for its answer.
+    if (m_nRefreshMask & kMaskMain) {
+        m_vMonitorStates.push_back({rec[0], rec[1]});
+        return;
+    }
+    TakeMonitorState(rec[0], rec[1]);
+}
+
+void CNcSysMgrVidOutput::TakeMonitorState(uint32_t output, uint32_t connected) {
     ++m_nMonitorNotices;
-    const uint32_t output = rec[0], connected = rec[1];
     const TVoKind& k = m_tKind;
     if (k.In(G::J)) {
         int* states[] = {&m_nMainMonitor, &m_nMinorMonitor, &m_nThirdMonitor};

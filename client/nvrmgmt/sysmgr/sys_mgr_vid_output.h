@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
@@ -57,7 +59,10 @@ private:
 
     // The steps of the page.
     void OnScreenModeNotify(int mask);
+    // Shows the outputs of `mask` as the NVR's cache holds them, the main screen's with block 4
+    // read anew (away from the window thread) first.
     void RefreshOutputs(int mask);
+    void ShowOutputs(int mask, bool block4Read);
     void ApplyScreenMode(int mode);
     void ShowMinorRows(int mode);
     void ApplyMinorOutput(int mode);
@@ -65,6 +70,7 @@ private:
     void OnOutputTypeChanged();
     void OnResolutionChanged(vidout::EScreen screen);
     void OnMonitorConnState(WPARAM wParam, LPARAM lParam);
+    void TakeMonitorState(uint32_t output, uint32_t connected);
     void OnSupportResolutionClick();
     vidout::TLimit Limit(bool single) const;
     void RebuildResolution(vidout::EScreen screen, uint16_t w, uint16_t h, vidout::TLimit limit);
@@ -83,6 +89,9 @@ private:
     vidout::TMinorScrMode m_tMinor, m_tMinorSnap, m_tThird, m_tThirdSnap;
     vidout::TScreenModes m_tMainModes, m_tMinorModes, m_tThirdModes;
     uint8_t m_abyBlock4[sizeof(vidout::TMainScrMode)] = {};
+    int m_nRefreshMask = 0;  // the outputs to show when block 4's answer comes
+    // The monitor states that came meanwhile (output, connected), taken after it.
+    std::vector<std::pair<uint32_t, uint32_t>> m_vMonitorStates;
     int m_nMainMonitor = 1, m_nMinorMonitor = 1, m_nThirdMonitor = 1;
     bool m_bVgaMain = false, m_bHdmiMain = false;
     bool m_bRestoreTip = false;

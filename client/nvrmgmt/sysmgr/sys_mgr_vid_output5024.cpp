@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -351,7 +352,9 @@ bool CNcSysMgrVidOutput5024::Send(const TDisplayParam& block) {
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     uint8_t request[kDisplayRequestLen] = {};
     std::memcpy(request, &block, sizeof block);
-    const int r = disp ? disp->SetDisplayParamter(request, kDisplayRequestLen) : 1;
+    const int r =
+        disp ? SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetDisplayParamter(request, kDisplayRequestLen); })
+             : 1;
     if (r == 0) return true;
     m_pTips->ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
     return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
@@ -32,8 +33,8 @@ uint64_t Pixels(uint16_t w, uint16_t h) { return uint64_t(w) * h; }
 
 bool CNcSysMgrVidOutput::SendBlock(uint32_t type, const void* rec, uint32_t len, uint16_t* result) {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
-    *result = nvr ? nvr->SetSystemParam(type, rec, len) : uint16_t(1);
+    *result = nvr ? uint16_t(SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return nvr->SetSystemParam(type, rec, len); }))
+                  : uint16_t(1);
     return *result == 0;
 }
 
@@ -49,8 +50,7 @@ bool CNcSysMgrVidOutput::StopMinorDisplay() {
             for (int b = 3; b >= 0; --b) channel[i] = channel[i] << 8 | rec[4 * i + b];
     }
     UikitLogInfo("[Nc双屏控制]发送辅屏停止命令,devid=%d,chnid=%d.!\n", int(channel[1]), int(channel[0]));
-    const auto turn = CNvrAsker::TakeTurn(m_byNvrIndex);  // in turn with the reads of this NVR
-    if (disp && disp->SetSecshow30(0, channel) == 0) return true;
+    if (disp && SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetSecshow30(0, channel); }) == 0) return true;
     UikitLogError("[双屏控制]停止辅屏浏览失败!\n");
     return false;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
@@ -88,7 +89,7 @@ void CNcSysTimeDst::Load() {
     INVRDisp* disp = Disp();
     uint8_t rule[kRuleLen];
     std::memcpy(rule, m_abyRule, kRuleLen);
-    if (disp && disp->GetDstParam(rule) == 0) {
+    if (disp && SysMgrAwaitIn(m_byNvrIndex, m_hWnd, [&] { return disp->GetDstParam(rule); }) == 0) {
         std::memcpy(m_abyRule, rule, kRuleLen);
         for (int i = 0; i < kFields; ++i) {
             Select(m_pStart[i], i, m_abyRule[kStartAt + i]);
@@ -128,7 +129,7 @@ void CNcSysTimeDst::Save() {
         Close(kClosedByOk);
         return;
     }
-    if (disp->SetDstParam(rule) != 0) {
+    if (SysMgrAwaitIn(m_byNvrIndex, m_hWnd, [&] { return disp->SetDstParam(rule); }) != 0) {
         ShowNvrMessageBox(m_hWnd, kAnyNvr, LangStr(42824), LangStr(42825), kBoxType);
         return;
     }

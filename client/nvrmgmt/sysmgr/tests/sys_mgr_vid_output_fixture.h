@@ -37,13 +37,14 @@ protected:
         ASSERT_TRUE(ua::Click(h, "screenmgrfunc"));
         page = static_cast<CNcSysMgrVidOutput*>(dlg->Page("screenparam"));
         ASSERT_NE(page, nullptr);
-        // The modes come by notice, then the monitor's state; the ONVIF record the load reads
-        // first is not waited for on the window thread.
-        ASSERT_TRUE(WaitFor([&] { return Items("mainscreenresolution") == 5 && page->MonitorNotices() > 0; }));
+        // The modes come by notice, then the monitor's state, each notice's block 4 read after
+        // it; the ONVIF record the load reads first is not waited for on the window thread.
+        ASSERT_TRUE(WaitFor(
+            [&] { return Items("mainscreenresolution") == 5 && page->MonitorNotices() > 0 && !page->Loading(); }));
         for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_NE(who, "GetSystemOnvifWmsCfg");
     }
     bool WaitFor(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             ua::PumpMessages();

@@ -323,6 +323,8 @@ TEST_F(SysMgrGb, MoreChannelsNeedTheirIdsAndGoOutAsTheFirstCountEntries) {
     PutText(want, 5 * kChanEntryLen, ChanId(6));
     EXPECT_EQ(Hex(Tail(chans[0], want.size())), Hex(want));
     EXPECT_NE(ua::GetText(h, "Animate_success_tip").find(LangStr(29112)), std::string::npos);
+    // The writes went out in the NVR's lane, away from the window thread.
+    ExpectNoPageWait();
 }
 
 TEST_F(SysMgrGb, TheWindowPagesChecksEveryIdAndEscapeKeepsNothing) {

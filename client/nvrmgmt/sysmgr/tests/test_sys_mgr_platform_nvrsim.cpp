@@ -254,6 +254,7 @@ TEST_F(SysMgrPlatform, BalanceForcingSetsThePortAndTypeOneSavesItOff) {
     EXPECT_EQ(blocks[0][341], 1);
     EXPECT_EQ(blocks[0][348], 0);
     EXPECT_EQ(blocks[0][2] | blocks[0][3] << 8, 5511);
+    ExpectNoPageWait();
 }
 
 // Block 1 holds the base page's NVR number and this page's fields. A page whose block could

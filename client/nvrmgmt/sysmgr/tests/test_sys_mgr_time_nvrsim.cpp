@@ -130,6 +130,17 @@ TEST_F(SysMgrTime, AChangedSourceAloneIsSentAndAsksBeforeTheRestart) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+TEST_F(SysMgrTime, AYesToTheRestartRestartsTheNvrWithoutWaitingOnTheWindowThread) {
+    Open();
+    ChooseSource(3);
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDOK"), LangStr(9356));
+    ASSERT_TRUE(PumpUntil([&] { return SentSince(mark, NC_NVR_REBOOT_CMD).size() == 1; }));
+    EXPECT_FALSE(page->IsModified(nullptr));
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr));  // the NVR took it
+    ExpectNoPageWait();
+}
+
 TEST_F(SysMgrTime, AnEditedTimeGoesOutAsTheTimeRecord) {
     Open();
     // The hour field, stepped up once: 10:26:53 of the shown day.
@@ -148,7 +159,9 @@ TEST_F(SysMgrTime, AnEditedTimeGoesOutAsTheTimeRecord) {
     const auto sets = SetsSince(mark);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(Hex(sets[0].body), Hex({5, 7, 0, 0xEA, 0x07, 3, 14, uint8_t(hour), uint8_t(minute), uint8_t(second)}));
-    EXPECT_EQ(page->GetChannel(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return page->GetChannel() == 0; }));
+    EXPECT_NE(ua::GetText(h, "Animate_success_tip").find(LangStr(29112)), std::string::npos);
+    ExpectNoPageWait();
 }
 
 TEST_F(SysMgrTime, PcTimeIsSentOnlyForTheManualSource) {
@@ -167,6 +180,9 @@ TEST_F(SysMgrTime, PcTimeIsSentOnlyForTheManualSource) {
     TNvrTime sent;
     std::memcpy(&sent, sets[0].body.data() + 3, 7);
     EXPECT_LE(std::llabs(NvrTimeToTime(sent) - before), 2);
+    // The time is read back after it, both away from the window thread.
+    ASSERT_TRUE(PumpUntil([&] { return SentSince(mark, NC_NVR_GET_CONFIG_REQ).size() == 1; }));
+    ExpectNoPageWait();
     ChooseSource(1);  // Manual back to Automatic
     EXPECT_FALSE(ua::IsEnabled(h, "BtnSyncTime"));
 }

@@ -43,6 +43,10 @@ TEST_F(VidOutputNvrsim, AKeptModeIsWrittenOnceAndReadBack) {
     // The NVR announces its new mode, and the cache holds it.
     ASSERT_TRUE(WaitFor([&] { return CachedMainWidth() == 1280; }));
     EXPECT_NE(Shown("mainscreenresolution").find("1280 * 720"), std::string::npos);
+    // Neither the write nor the reads of block 4 after the NVR's notices waited on the
+    // window thread.
+    ASSERT_TRUE(WaitFor([&] { return !page->Loading(); }));
+    ExpectNoPageWait();
 }
 
 TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {

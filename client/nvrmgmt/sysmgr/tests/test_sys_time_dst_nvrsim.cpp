@@ -24,6 +24,7 @@ protected:
     // Puts a rule on the NVR, then opens the dialog over the system management dialog.
     void Open(const std::vector<uint8_t>& rule) {
         ASSERT_EQ(nvr->Disp()->SetDstParam(rule.data()), 0);
+        CountPageWaits();  // the dialog's read and write are not waited for on this thread
         dst = std::make_unique<CNcSysTimeDst>(uint8_t(ins));
         hd = dst->Create(h, "SysTimeDst", WS_POPUP | WS_VISIBLE, WS_EX_STATICEDGE, 0, 0, 640, 190);
         ASSERT_NE(hd, nullptr);
@@ -90,6 +91,7 @@ TEST_F(SysTimeDst, TheRuleShowsAndOnlyAChangeIsSent) {
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(Hex(sets[0].body), "0000abcd030200020a050003");
     EXPECT_FALSE(::IsWindow(hd));
+    ExpectNoPageWait();
 }
 
 TEST_F(SysTimeDst, OkWithNothingChangedClosesAndSendsNothing) {

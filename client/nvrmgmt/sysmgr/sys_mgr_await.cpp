@@ -1,0 +1,144 @@
+#include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+#include "client/uikit/data_page.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "client/uikit/uikit_host.h"
+#include "client/uikit/ui_thread_waits.h"
+#include "compat/uitk/uitk.h"
+
+namespace {
+
+constexpr int kSavingText = 65450;
+constexpr int kRestartText = 9356, kRestartCaption = 168, kRestartFailedText = 385;
+constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr int kAnswerYes = IDYES;
+constexpr UINT kTaskModal = MB_TASKMODAL;
+
+HWND DialogOf(const TSysMgrTips* tips) {
+    CControlUI* c = tips ? (tips->save ? tips->save : tips->busy) : nullptr;
+    CPaintManagerUI* pm = c ? c->GetManager() : nullptr;
+    return pm ? pm->GetPaintWindow() : nullptr;
+}
+
+// The waits under way of each dialog, on the window thread only (a page may hand a copy of
+// its dialog's tips: the dialog is its window).
+std::map<HWND, int>& Waiting() {
+    static std::map<HWND, int> waiting;
+    return waiting;
+}
+
+// The dialog is busy while it lives: its sign says it saves, its save button is greyed and
+// its window takes no input (the pages' controls, list, buttons and keys alike).
+class CBusyDialog {
+public:
+    CBusyDialog(const TSysMgrTips* tips, HWND wnd) : m_pTips(tips), m_hWnd(wnd) {
+        if (++Waiting()[m_hWnd] > 1) return;
+        if (m_pTips && m_pTips->busy) {
+            m_bBusyShown = m_pTips->busy->IsVisible();
+            m_strBusyText = m_pTips->busy->GetText().GetData();
+            m_pTips->busy->SetText(LangStr(kSavingText));
+            m_pTips->busy->SetVisible(true);
+        }
+        if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(false);
+        if (m_hWnd) ::EnableWindow(m_hWnd, FALSE);
+    }
+    ~CBusyDialog() {
+        auto it = Waiting().find(m_hWnd);
+        if (--it->second > 0) return;
+        Waiting().erase(it);
+        // The dialog may have ended meanwhile: its controls are touched only while it lives.
+        if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+        ::EnableWindow(m_hWnd, TRUE);
+        if (m_pTips && m_pTips->busy) {
+            m_pTips->busy->SetText(m_strBusyText.c_str());
+            m_pTips->busy->SetVisible(m_bBusyShown);
+        }
+        if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(!m_bBusyShown);
+    }
+    CBusyDialog(const CBusyDialog&) = delete;
+    CBusyDialog& operator=(const CBusyDialog&) = delete;
+
+private:
+    const TSysMgrTips* m_pTips;
+    HWND m_hWnd;
+    bool m_bBusyShown = false;
+    std::string m_strBusyText;
+};
+
+struct TAwait {
+    int result = -1;
+    bool done = false;
+};
+
+}  // namespace
+
+namespace {
+
+int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<int()>& request) {
+    if (!UikitOnUiThread()) {
+        const auto turn = CNvrAsker::TakeTurn(nvrIndex);
+        return request();
+    }
+    CNvrAsker asker(nvrIndex);
+    auto state = std::make_shared<TAwait>();
+    const bool asked = asker.Ask([state, request]() -> CNvrAsker::Answer {
+        const int result = request();
+        return [state, result] {
+            state->result = result;
+            state->done = true;
+        };
+    });
+    if (!asked) {
+        // No hand-over window: the request waits here, as before.
+        const auto turn = CNvrAsker::TakeTurn(nvrIndex);
+        return request();
+    }
+    const CBusyDialog busy(tips, wnd);
+    // The window thread's messages go on until the answer is handed over; a request to quit
+    // is kept for the loop it was meant for.
+    MSG msg{};
+    bool quit = false;
+    int quitCode = 0;
+    while (!state->done) {
+        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            quit = true;
+            quitCode = int(msg.wParam);
+            continue;
+        }
+        if (!CPaintManagerUI::TranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    if (quit) ::PostQuitMessage(quitCode);
+    return state->result;
+}
+
+}  // namespace
+
+int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request) {
+    return Await(nvrIndex, tips, DialogOf(tips), request);
+}
+
+int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request) {
+    return Await(nvrIndex, nullptr, wnd, request);
+}
+
+void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips) {
+    if (!page) return;
+    const uint8_t index = page->GetNvrIndex();
+    HWND owner = page->GetOwner() ? page->GetOwner()->GetPaintWindow() : nullptr;
+    if (ShowNvrMessageBox(owner, index, LangStr(kRestartText), LangStr(kRestartCaption), kYesNoQuestion) != kAnswerYes)
+        return;
+    IUikitNvr* nvr = UikitNvr(index);
+    if (!nvr) return;
+    if (SysMgrAwait(index, tips, [nvr] { return int(nvr->Reboot()); }) != 0)
+        ShowNvrMessageBox(owner, index, LangStr(kRestartFailedText), "", kTaskModal);
+}
