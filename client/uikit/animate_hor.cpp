@@ -196,6 +196,8 @@ void CAnimateHorUI::SetVisible(bool visible) {
     }
     m_bRestart = true;
     m_bFinished = true;
+    m_pFocusBefore = m_pManager ? m_pManager->GetFocus() : nullptr;
+    m_bFocusLeft = false;
     if (m_pManager) {
         m_pManager->SetTimer(this, kTimerStep, kStepMs);
         m_pManager->SetTimer(this, kTimerFocus, kFocusMs);
@@ -226,8 +228,23 @@ bool CAnimateHorUI::AnimateStep() {
     }
     SetPos(m_rcCurrent);
     m_pLabel->SetPos(RECT{m_rcCurrent.left + 15, m_rcCurrent.top + 8, m_rcCurrent.right - 15, m_rcCurrent.bottom - 6});
-    SetFocus();
+    TakeFocus();
     return m_bFinished;
+}
+
+// A user quick to click into the refused field keeps it: the balloon takes the focus only
+// from what had it when the balloon showed, and a focus moved on elsewhere before the
+// balloon had it counts as the focus lost.
+void CAnimateHorUI::TakeFocus() {
+    if (m_bFocusLeft || !m_pManager) return;
+    CControlUI* focus = m_pManager->GetFocus();
+    if (focus == this) return;
+    if (focus != m_pFocusBefore) {
+        m_bFocusLeft = true;
+        if (m_dwStyle & HideOnKillFocus) FocusToggleStep("UIEVENT_KILLFOCUS \n");
+        return;
+    }
+    SetFocus();
 }
 
 void CAnimateHorUI::FocusToggleStep(const char* log) {
@@ -241,6 +258,7 @@ void CAnimateHorUI::FocusToggleStep(const char* log) {
 }
 
 void CAnimateHorUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_KILLFOCUS) m_bFocusLeft = true;
     if (event.Type == UIEVENT_KILLFOCUS && (m_dwStyle & HideOnKillFocus)) {
         FocusToggleStep("UIEVENT_KILLFOCUS \n");
     } else if (event.Type == UIEVENT_TIMER && m_pManager) {
@@ -265,7 +283,7 @@ void CAnimateHorUI::DoEvent(TEventUI& event) {
                 FocusToggleStep("0x22 TIMEID  \n");
                 break;
             case kTimerFocus:
-                SetFocus();
+                TakeFocus();
                 m_pManager->KillTimer(this, kTimerFocus);
                 break;
             default: break;

@@ -1,7 +1,9 @@
 // CAnimateHorUI: the balloon tip beside a control ("AnimateEdit" in skins). It sizes itself
 // to its text, stands above its anchor inside the window (below or beside it when there is
 // no room above), unrolls from left to right, can let its text blink between two colours,
-// and hides itself at the second of: losing the focus, one second after unrolling.
+// and hides itself at the second of: losing the focus, one second after unrolling. It takes
+// the focus as it unrolls, but never back from a control the user has moved on to since it
+// showed: that move counts as the focus lost.
 #pragma once
 
 #include <string>
@@ -50,6 +52,7 @@ public:
 private:
     bool AnimateStep();
     void FocusToggleStep(const char* log);
+    void TakeFocus();
 
     RECT m_rcCurrent{};
     RECT m_rcTarget{};
@@ -64,6 +67,8 @@ private:
     std::string m_sIcon;
     bool m_bShowIcon = false;
     bool m_bFocusToggle = false;
+    CControlUI* m_pFocusBefore = nullptr;  // what had the focus when shown; only compared
+    bool m_bFocusLeft = false;             // the user moved the focus on since then
     std::vector<DWORD> m_vBlink;
     size_t m_nBlink = 0;
 };

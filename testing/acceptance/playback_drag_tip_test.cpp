@@ -112,9 +112,6 @@ void Release(CDeskSession& s) { Xdo(s.Screen(), {"mouseup", "1"}); }
 
 TEST(PlaybackDragTip, ADragBeforeTheFirstRecordTipsTheRecordsStart) {
     const time_t now = time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    if (local.tm_hour == 0 && local.tm_min < 40) GTEST_SKIP() << "the day has no hour of records yet";
     corvane_test::CTempDir tmp("playback_drag_tip");
     const std::string log = tmp.File("requests.log");
     // Half an hour of records, one a minute, that started half an hour ago.

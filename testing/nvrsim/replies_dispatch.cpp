@@ -99,7 +99,8 @@ void OnLoadPtzSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_PTZ_DEFCMD_LOAD_ACK, set.data(), (uint32_t)set.size(), r.wValue);
 }
 
-// The month list: bit d-1 for each day d (UTC) that a stored record starts on; a request
+// The month list: bit d-1 for each day d that a stored record starts on, in the NVR's own
+// zone (that of this process, as the clock of a recorder set to its clients' zone); a request
 // that names a year and month (u16 at 4, byte 6) counts only the records of that month.
 // The 8-byte request is echoed behind the map.
 void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -111,7 +112,7 @@ void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     for (const TSimRecord& rec : Store()) {
         const time_t t = rec.dwStart;
         tm day{};
-        gmtime_r(&t, &day);
+        localtime_r(&t, &day);
         if (year && month && (day.tm_year + 1900 != year || day.tm_mon + 1 != month)) continue;
         map |= 1u << (day.tm_mday - 1);
     }

@@ -169,6 +169,48 @@ TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut)
     EXPECT_EQ(tip_->Label()->GetTextColor(), 0u);  // blinking stopped with the default colour
 }
 
+// A user who clicks into the refused field at once, while the balloon still unrolls or
+// before its late focus timer, keeps the field: the typed text goes there, and the balloon
+// still hides one second after unrolling.
+TEST_F(BalloonTest, AFieldClickedWhileTheBalloonShowsKeepsTheFocusAndTheTypedText) {
+    CControlUI* ip = wnd_.m_PaintManager.FindControl("ip");
+    tip_->SetTipText("error_tip.png", true);
+    tip_->InitTipColors();
+    const struct {
+        const char* name;
+        int stepsBeforeClick;  // 10 ms animation steps run before the click
+    } cases[] = {
+        {"clicked before the first step", 0},
+        {"clicked while unrolling", 1},
+        {"clicked after unrolling, before the focus timer", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_.m_PaintManager.SetFocus(nullptr);
+        ip->SetText("");
+        tip_->SetText("Invalid address: 300.1.2.3");
+        tip_->ShowBeside(ip, tip_);
+        tip_->SetVisible(true);
+        for (int i = 0; i < c.stepsBeforeClick; ++i) {
+            ua::AdvanceClock(10);
+            ua::PumpMessages();
+        }
+        ASSERT_TRUE(ua::Click(wnd_, ip));
+        ua::PumpMessages();
+        for (int i = 0; i < 30; ++i) {  // the rest of the unrolling and the focus timer
+            ua::AdvanceClock(10);
+            ua::PumpMessages();
+        }
+        EXPECT_EQ(wnd_.m_PaintManager.GetFocus(), ip);
+        ua::TypeText("10.1.2.3");
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(wnd_, "ip"), "10.1.2.3");
+        ua::AdvanceClock(1000);
+        ua::PumpMessages();
+        EXPECT_FALSE(tip_->IsVisible()) << "the balloon stays up";
+    }
+}
+
 TEST_F(BalloonTest, MultiLineLabelWrapsFromTheTopLeft) {
     auto* note = static_cast<CMultiLineLabelUI*>(wnd_.m_PaintManager.FindControl("note"));
     ASSERT_NE(note, nullptr);
