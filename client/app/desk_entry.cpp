@@ -110,6 +110,7 @@ int RunAndShutDown(CMainFrame* frame) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    IgnoreFileSizeSignal();
     HoldStopSignals();
     ChooseLogFolder();
     g_pNcGlobal = new CNcGlobal();

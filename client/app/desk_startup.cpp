@@ -1,5 +1,7 @@
 #include "client/app/desk_startup.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -149,4 +151,11 @@ int RegisterDeskCodecs(const std::string& programDir) {
         if (AcmRegisterDriver(row.alias, path.c_str(), row.description)) ++n;
     }
     return n;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGXFSZ, &ignore, nullptr) != 0) NcLibLog("WinMain: SIGXFSZ stays at its default\n");
 }

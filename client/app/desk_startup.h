@@ -36,3 +36,7 @@ int RegisterDeskCodecs(const std::string& programDir);
 
 // A "cfg.ini" integer ([section] key), default 0.
 int CfgIniInt(const std::string& cfgIni, const char* section, const char* key);
+
+// A write past the process's file-size limit fails with EFBIG instead of ending the
+// program: a recording or download that fills its disk stops with its own report.
+void IgnoreFileSizeSignal();

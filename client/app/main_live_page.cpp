@@ -1,5 +1,6 @@
 #include "client/app/main_live_page.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "client/app/main_frame.h"
@@ -11,6 +12,22 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/nvr_message_box.h"
+
+namespace {
+
+// The main window that the recorders' pane states go to. A recorder reports on its own
+// thread: the state travels as a posted record, and a window that has gone takes none.
+std::atomic<HWND> g_hRecorderStateWnd{nullptr};
+
+void PostRecorderStateToMainWindow(const TPaneRecorderState& state) {
+    const HWND wnd = g_hRecorderStateWnd.load();
+    if (!wnd) return;
+    // The record goes with the message; the main window's handler frees it.
+    auto* record = new TPaneRecorderState(state);
+    if (!::PostMessageA(wnd, WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record))) delete record;
+}
+
+}  // namespace
 
 int CLivePaneLink::OnBeginViewRes(WPARAM wParam, LPARAM lParam) {
     m_pPane->OnBeginViewRes(uint32_t(wParam), uint32_t(lParam));
@@ -70,16 +87,13 @@ void CMainLivePage::SetEnvHooks() {
         return fitted;
     };
     h.postPaneRefresh = [this](int) { PostPtzRefresh(); };
-    h.postRecorderState = [this](const TPaneRecorderState& state) {
-        // The record goes with the message; the main window's handler frees it.
-        auto* record = new TPaneRecorderState(state);
-        if (!::PostMessageA(m_pFrame->GetHWND(), WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record)))
-            delete record;
-    };
+    h.postRecorderState = [](const TPaneRecorderState& state) { PostRecorderStateToMainWindow(state); };
     h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pFrame->GetHWND()); };
 }
 
 CMainLivePage::~CMainLivePage() {
+    CMonitorLoaclRecoder::PostPaneStatesTo(nullptr);
+    g_hRecorderStateWnd.store(nullptr);
     if (m_pBody) {
         for (int i = 0; i < kPanes; ++i)
             if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) {
@@ -116,6 +130,9 @@ void CMainLivePage::Attach() {
         MonitorWndsSetCallEnvs(m_pFrame->m_pServices, reg, &m_vecCallEnvs);
         for (CMonitorWndPanePlay* play : reg->panePlays) m_vecCallWnds.push_back(std::make_unique<CPlayCallWnd>(play));
     }
+    // The recorders' states (a write error above all) reach the panes through this window.
+    g_hRecorderStateWnd.store(m_pFrame->GetHWND());
+    CMonitorLoaclRecoder::PostPaneStatesTo(&PostRecorderStateToMainWindow);
     m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
         m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -54,7 +55,20 @@ bool CMonitorLoaclRecoder::IsNameInUse(const std::string& folder, const std::str
         if (g_names.count(file)) return true;
     }
     struct stat st {};
-    return stat(file.c_str(), &st) == 0;
+    if (stat(file.c_str(), &st) == 0) return true;
+    // The recorder writes "<name less its ending>_<date and time of its start>.asf": a
+    // recording of this name begun and stopped in this second left that file, and a start
+    // under the name now would find its file taken.
+    const size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot == std::string::npos ? name.size() : dot) + "_";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other.size() > stem.size() + 4 && other.compare(0, stem.size(), stem) == 0 &&
+            other.compare(other.size() - 4, 4, ".asf") == 0)
+            return true;
+    }
+    return false;
 }
 
 int CMonitorLoaclRecoder::RunningCount() { return g_nRunning.load(); }

@@ -187,6 +187,9 @@ void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st) {
             } else if (st.wReason == STOPREASON_WRITE_ERROR) {
                 NcLogInfo("RecorderStateCallBack received STOPREASON_WRITE_ERROR\n");
                 if (IsLocalRecording()) {
+                    // The disk is full or failing: an error of the installation, kept in the log.
+                    NcLogError("Pane %d, local recording stopped, recorder %u state %u reason %u (write error)\n",
+                               m_nPaneIndex, st.dwRecorderId, st.dwState, (unsigned)st.wReason);
                     StopLocalRec();
                     if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
                     RefreshLocalRecordButton();

@@ -1434,7 +1434,7 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     }
     tool.StopFtpUdpDownloadBySsid(ssid);
     // The receiver ends its file as it stops; a file it could not end (a full disk) is gone.
-    if (task && task->m_nState == 3 && !CRecPlaybackDownloadTool::FileExists(task->m_strFilePath)) {
+    if (task && task->m_nState == 3 && !CRecPlaybackDownloadTool::FileExists(tool.SegmentFilePath())) {
         task->m_nState = 5;
         task->m_strFailText = "StrNum='9315'";
     }

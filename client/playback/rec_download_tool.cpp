@@ -217,21 +217,18 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
         GetValidRange(&vs, &ve);
         NcLogDebug("(%d)有效开始下载时间 %d 结束下载时间 %d \n", m_nSegmentNo, static_cast<int>(vs),
                    static_cast<int>(ve));
-        std::string name;
+        m_strNameStem.clear();
         if (!nvr.strDeviceName.empty()) {
             NcLogDebug("strAliasName=%s \n", nvr.strDeviceName.c_str());
-            name = SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs, nvr.nTimeBias) + "_" + Stamp(ve, nvr.nTimeBias) +
-                   "_" + std::to_string(m_nSegmentNo);
+            m_strNameStem =
+                SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs, nvr.nTimeBias) + "_" + Stamp(ve, nvr.nTimeBias);
         }
-        std::string tryName = name;
-        for (int k = 1; FileExists(folder + tryName + ".asf"); ++k) tryName = name + "_" + std::to_string(k);
-        if (folder.size() > 254 || tryName.size() + 4 > 255) {
-            NcLogError("Download Fail: the file name does not fit: %s%s.asf\n", folder.c_str(), tryName.c_str());
+        if (folder.size() > 254) {
+            NcLogError("Download Fail: the folder does not fit: %s\n", folder.c_str());
             return 0;
         }
         std::snprintf(m_tParam.m_abyLocalFilePath, sizeof m_tParam.m_abyLocalFilePath, "%s", folder.c_str());
-        std::snprintf(m_tParam.m_abyLocalFileName, sizeof m_tParam.m_abyLocalFileName, "%s.asf", tryName.c_str());
-        NcLogDebug("LocalFileName=%s \n", m_tParam.m_abyLocalFileName);
+        if (!NameSegmentFile()) return 0;
         m_tParam.m_pRcvCallBack = &CRecPlaybackDownloadTool::RecDownloadCallback;
         m_tParam.pfFileCallBack = &IgnoreFile;
         m_vecSegment.erase(m_vecSegment.begin());
@@ -250,9 +247,33 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
     return 1;
 }
 
+bool CRecPlaybackDownloadTool::NameSegmentFile() {
+    // device_start_end_segment: the range of the whole download and the segment's number. A
+    // name taken (an earlier download of the range) gets "_1", "_2"... after it.
+    const std::string name = m_strNameStem.empty() ? std::string() : m_strNameStem + "_" + std::to_string(m_nSegmentNo);
+    const std::string folder = m_tParam.m_abyLocalFilePath;
+    std::string tryName = name;
+    for (int k = 1; FileExists(folder + tryName + ".asf"); ++k) tryName = name + "_" + std::to_string(k);
+    if (tryName.size() + 4 > 255) {
+        NcLogError("Download Fail: the file name does not fit: %s%s.asf\n", folder.c_str(), tryName.c_str());
+        return false;
+    }
+    std::snprintf(m_tParam.m_abyLocalFileName, sizeof m_tParam.m_abyLocalFileName, "%s.asf", tryName.c_str());
+    NcLogDebug("LocalFileName=%s \n", m_tParam.m_abyLocalFileName);
+    return true;
+}
+
+std::string CRecPlaybackDownloadTool::SegmentFilePath() const {
+    return std::string(m_tParam.m_abyLocalFilePath) + m_tParam.m_abyLocalFileName;
+}
+
 int CRecPlaybackDownloadTool::StartNextSegment(const TDownloadNvr& nvr) {
     if (m_vecSegment.empty()) return 0;
     SetSegmentTimes(m_vecSegment.front(), nvr.dwSenderShift);
+    // Each segment has a file of its own: a receiver finds the name of the one before taken and
+    // would write over it.
+    ++m_nSegmentNo;
+    if (!NameSegmentFile()) return 0;
     u16 rc = RpFtpRcvCreate(&m_tParam.m_tLocalAddr, &m_dwSsid);
     if (rc != 0) {
         NcLogError("Download Fail:RpFtpRcvCreate result is %d.\n", rc);

@@ -51,6 +51,8 @@ public:
     void GetValidRange(uint32_t* start, uint32_t* end) const;
     uint32_t GetTotalDuration() const;
     static bool FileExists(const std::string& path);
+    // The file of the segment being downloaded (the task's file is its first segment's).
+    std::string SegmentFilePath() const;
     // Cuts a task's records over [lo, hi] into segments (exposed for tests).
     void CutSegments(const TRecDayInfo& day, uint32_t lo, uint32_t hi, uint64_t* total, uint32_t* last);
 
@@ -74,6 +76,10 @@ public:
 
 private:
     void SetSegmentTimes(const TNvrRecItem& seg, uint32_t shift);
+    // Names the current segment's file in the receive parameters; false when it does not fit.
+    bool NameSegmentFile();
+
+    std::string m_strNameStem;  // device_start_end of the running download
 };
 
 // A name an NVR gave (device or channel) made safe as one local file or folder name: the

@@ -1,7 +1,14 @@
 // The pure rules of the start-up: language choice, build stamp, dump name, the message
 // ranges of the handler objects, and the processor load.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "client/app/calendar_dates.h"
 #include "client/app/cpu_assembly.h"
@@ -10,6 +17,7 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/desk_startup.h"
 #include "client/app/nclib_msg_handles.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -145,6 +153,32 @@ TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
     EXPECT_TRUE(cpu.HasMMX() && cpu.HasSSE() && cpu.HasSSE2());  // every x86-64 processor
     EXPECT_GT(cpu.GetSpeed(), 0u);
 #endif
+}
+
+// In a child: writes to the file-size limit and one byte past it, with the start-up's rule
+// for the signal or with the signal's default; exits 0 when the write past it failed with
+// EFBIG and the one up to it was whole.
+void WritePastFileSizeLimit(const std::string& path, bool startUpRule) {
+    if (startUpRule)
+        IgnoreFileSizeSignal();
+    else
+        signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0) _exit(3);
+    const std::vector<char> block(4096, 'x');
+    const ssize_t upTo = write(fd, block.data(), block.size());
+    const ssize_t past = write(fd, block.data(), 1);
+    _exit(upTo == 4096 && past == -1 && errno == EFBIG ? 0 : 1);
+}
+
+TEST(DeskStart, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    corvane_test::CTempDir dir("desk_fsize");
+    EXPECT_EXIT(WritePastFileSizeLimit(dir.File("rule"), true), ::testing::ExitedWithCode(0), "");
+    // Without the rule the same write ends the program.
+    EXPECT_EXIT(WritePastFileSizeLimit(dir.File("default"), false), ::testing::KilledBySignal(SIGXFSZ), "");
 }
 
 }  // namespace

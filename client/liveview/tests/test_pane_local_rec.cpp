@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 
+#include <filesystem>
+
 namespace {
 
 TEST(PaneLocalRec, SeventeenthRecordingIsRefused) {
@@ -76,6 +78,26 @@ TEST(PaneLocalRec, RecorderStatesTravelByPaneNumber) {
     rig.body->Pane(7)->RecorderStateCallBack(g_posted[0]);
     EXPECT_FALSE(rig.body->Pane(7)->IsLocalRecording());
     EXPECT_TRUE(rig.env.boxes.empty());
+}
+
+// A recording stopped in the second it began leaves its file under the recorder's time-stamped
+// name: a start under the same name in that second is told that the name is taken, so the
+// pane takes its other name instead of failing to start.
+TEST(PaneLocalRec, ANameStaysTakenByTheFileARecordingLeft) {
+    corvane_test::CTempDir dir;
+    struct TLibrary {
+        ~TLibrary() { RPRelease(); }
+    } library;
+    const std::string folder = dir.Path().string();
+    CMonitorLoaclRecoder recorder;
+    ASSERT_EQ(recorder.StartRec(folder, "cam-2027_01_02 00_38_13v.asf", htonl(INADDR_LOOPBACK),
+                                corvane_test::FreeUdpPortPair(), -1, false, 1700000000),
+              RET_LOCALREC_SUCCESS);
+    recorder.StopRec();
+    ASSERT_FALSE(std::filesystem::exists(dir / "cam-2027_01_02 00_38_13v.asf"));
+    EXPECT_TRUE(CMonitorLoaclRecoder::IsNameInUse(folder, "cam-2027_01_02 00_38_13v.asf"));
+    EXPECT_FALSE(CMonitorLoaclRecoder::IsNameInUse(folder, "cam-2027_01_02 00_38_13_1v.asf"));
+    EXPECT_FALSE(CMonitorLoaclRecoder::IsNameInUse(folder, "cam-2027_01_02 00_38_14v.asf"));
 }
 
 // A recording that its disk ends (the recorder's write error) stops, and the operator is told

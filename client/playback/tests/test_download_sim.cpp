@@ -189,6 +189,35 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     EXPECT_EQ(starts, 2);
 }
 
+// A range over two records downloads as two segments, each by its own receiver into a file of
+// its own (device_start_end_1.asf, then _2.asf): the second does not replace the first.
+TEST_F(DownloadSim, EachSegmentOfARangeKeepsAFileOfItsOwn) {
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = sender.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    ASSERT_NE(env.senderPort, 0);
+    const uint32_t id = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 40008);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(id)->m_nState >= 3; }));
+    const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+    ASSERT_EQ(t->m_nState, 3) << t->m_strFailText;
+    ASSERT_EQ(t->m_strFilePath.substr(t->m_strFilePath.size() - 6), "_1.asf") << t->m_strFilePath;
+    const std::string second = t->m_strFilePath.substr(0, t->m_strFilePath.size() - 6) + "_2.asf";
+    for (const std::string& path : {t->m_strFilePath, second}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(std::filesystem::exists(path)) << "a segment's file is missing";
+        const std::string probe = Probe(path);
+        ASSERT_EQ(probe.substr(0, 4), "asf,") << probe;
+        EXPECT_NEAR(std::stod(probe.substr(4)), 8.0, 0.1) << probe;
+        EXPECT_EQ(dltest::ReadAsfFrames(path).size(), s_frames.size());
+    }
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(env.recPath)) files += f.path().extension() == ".asf";
+    EXPECT_EQ(files, 2);
+}
+
 // A bound loopback UDP port that never answers.
 struct SilentUdpPort {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
