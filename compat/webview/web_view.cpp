@@ -23,6 +23,31 @@ const UINT_PTR kRefreshTimer = 0x3A1;
 const UINT kRefreshDelayMs = 400;
 const char kScreenshot[] = "Page.captureScreenshot";
 
+// Keys whose default action the browser takes by their name (focus moves with Tab, editing
+// keys act on the field): each virtual key with the page's key and code names.
+struct TNamedKey {
+    int vk;
+    const char* key;
+    const char* code;
+};
+constexpr TNamedKey kNamedKeys[] = {
+    {VK_BACK, "Backspace", "Backspace"}, {VK_TAB, "Tab", "Tab"},          {VK_RETURN, "Enter", "Enter"},
+    {VK_ESCAPE, "Escape", "Escape"},     {VK_SPACE, " ", "Space"},        {VK_PRIOR, "PageUp", "PageUp"},
+    {VK_NEXT, "PageDown", "PageDown"},   {VK_END, "End", "End"},          {VK_HOME, "Home", "Home"},
+    {VK_LEFT, "ArrowLeft", "ArrowLeft"}, {VK_UP, "ArrowUp", "ArrowUp"},   {VK_RIGHT, "ArrowRight", "ArrowRight"},
+    {VK_DOWN, "ArrowDown", "ArrowDown"}, {VK_DELETE, "Delete", "Delete"},
+};
+// The browser's modifier bits.
+constexpr int kModAlt = 1, kModCtrl = 2, kModShift = 8;
+
+int KeyModifiers() {
+    int mods = 0;
+    if (GetKeyState(VK_MENU) & 0x8000) mods |= kModAlt;
+    if (GetKeyState(VK_CONTROL) & 0x8000) mods |= kModCtrl;
+    if (GetKeyState(VK_SHIFT) & 0x8000) mods |= kModShift;
+    return mods;
+}
+
 // The page's external object: any method name called with any arguments reaches the host
 // through the binding as {"id": n, "name": ..., "args": [...]} and gives the page a promise,
 // which the host settles with the call's result (a text or a number) or its error. The
@@ -461,6 +486,9 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_CHAR: {
+            // A control character is no text: its key (Tab, Backspace, Escape, a key with
+            // Ctrl) acts through its key down. Return's character submits and presses.
+            if (wp < 0x20 && wp != '\r') return 0;
             Json::Value e;
             e["type"] = "char";
             std::u16string one(1, static_cast<char16_t>(wp));
@@ -474,6 +502,17 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Json::Value e;
             e["type"] = msg == WM_KEYDOWN ? "rawKeyDown" : "keyUp";
             e["windowsVirtualKeyCode"] = static_cast<int>(wp);
+            e["modifiers"] = KeyModifiers();
+            for (const TNamedKey& k : kNamedKeys)
+                if (k.vk == static_cast<int>(wp)) {
+                    e["key"] = k.key;
+                    e["code"] = k.code;
+                }
+            if (wp >= 'A' && wp <= 'Z') {
+                // Letters with Ctrl are the page's shortcuts (select all, copy, paste).
+                e["key"] = std::string(1, static_cast<char>((KeyModifiers() & kModShift) ? wp : wp - 'A' + 'a'));
+                e["code"] = std::string("Key") + static_cast<char>(wp);
+            }
             m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
             ArmRefresh();
             return 0;

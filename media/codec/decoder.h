@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "media/codec/decoder_types.h"
 #include "media/codec/dshow_draw.h"
@@ -254,6 +255,10 @@ private:
     bool m_bFileDecMul = false;
     u8 m_byStreamCount = 0;
     TFileStreamInfo m_atStreams[kDecFileMaxStreams] = {};
+    // Parameter sets of each stream kept only in the file's header, and the key frame they
+    // are put before (the reader's thread alone uses it).
+    std::vector<u8> m_avecHeaderParams[kDecFileMaxStreams];
+    std::vector<u8> m_vecKeyFrame;
     TDecFileInfo m_tFileInfo{};
     std::atomic<u32> m_dwFileSecond{0};
     std::atomic<u32> m_dwVideoFrameId{0};

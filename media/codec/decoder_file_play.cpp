@@ -135,6 +135,7 @@ u16 CVxvDecoder::FileStreamTable() {
         e = TFileStreamInfo{};
         GetStreamMediaInfo(&p, &e);
         e.byStreamNumber = p.byStreamNumber;
+        m_avecHeaderParams[i] = H264HeaderParameterSets(&p, e.byMediaType, codecLen);
         m_byStreamCount = u8(i + 1);
     }
     return 0;
@@ -359,6 +360,15 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
     ++dec->m_tAsfClock.dwVideoFrames;
     h.m_dwFrameID = dec->m_dwVideoFrameId++;
     if (dec->m_byFileRate >= kKeyOnlyRate && !h.m_bKeyFrame) return;
+    // A key frame of a file that keeps its parameter sets in the header gets them first,
+    // so that decoding can start there (after the open as after a seek).
+    const std::vector<u8>& params = dec->m_avecHeaderParams[entry - dec->m_atStreams];
+    if (h.m_bKeyFrame && !params.empty() && !H264FrameHasParameterSets(h.m_pData, h.m_dwDataSize)) {
+        dec->m_vecKeyFrame.assign(params.begin(), params.end());
+        dec->m_vecKeyFrame.insert(dec->m_vecKeyFrame.end(), h.m_pData, h.m_pData + h.m_dwDataSize);
+        h.m_pData = dec->m_vecKeyFrame.data();
+        h.m_dwDataSize = u32(dec->m_vecKeyFrame.size());
+    }
     if (print) DecPrintf(kReportPrintLevel, "file play Return %d\n", 2);
     dec->HandOn(&h, false);
 }

@@ -159,3 +159,38 @@ bool AsfFrameToFrameHdr(const TStreamDataPayload* f, TFrameHdr* h, u8 byType, u1
     }
     return true;
 }
+
+namespace {
+
+constexpr u8 kNalSps = 7;
+constexpr u8 kNalTypeMask = 0x1F;
+
+// The NAL unit after the start code at `i` (3 or 4 bytes), or `len` when there is none there.
+u32 NalAfterStartCode(const u8* p, u32 len, u32 i) {
+    if (i + 3 <= len && p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) return i + 3;
+    if (i + 4 <= len && p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 0 && p[i + 3] == 1) return i + 4;
+    return len;
+}
+
+}  // namespace
+
+std::vector<u8> H264HeaderParameterSets(const TStreamProperty* p, u8 byMediaType, u32 dwCodecLen) {
+    if (!p || p->wStreamType != 1 || byMediaType != MEDIA_TYPE_H264 || !p->tVideo.pbyCodecSpecificData) return {};
+    const u8* data = p->tVideo.pbyCodecSpecificData;
+    const u32 nal = NalAfterStartCode(data, dwCodecLen, 0);
+    if (nal >= dwCodecLen || (data[nal] & kNalTypeMask) != kNalSps) return {};
+    return std::vector<u8>(data, data + dwCodecLen);
+}
+
+bool H264FrameHasParameterSets(const u8* p, u32 len) {
+    if (!p) return false;
+    for (u32 i = 0; i + 3 < len; ++i) {
+        const u32 nal = NalAfterStartCode(p, len, i);
+        if (nal >= len) continue;
+        const u8 type = p[nal] & kNalTypeMask;
+        if (type == kNalSps) return true;
+        if (type >= 1 && type <= 5) return false;  // a slice came first
+        i = nal;
+    }
+    return false;
+}

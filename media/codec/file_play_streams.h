@@ -2,6 +2,8 @@
 // codec data of an audio stream to its audio mode and a reader frame to a frame header.
 #pragma once
 
+#include <vector>
+
 #include "media/codec/file_play_types.h"
 #include "media/record/record_types.h"
 #include "media/transport/medianet_types.h"
@@ -17,3 +19,9 @@ u8 AacModeFromSampleRate(u32 dwRate, u32 dwChannels);
 // Fills the header from a reader frame; false when the frame is rejected.
 bool AsfFrameToFrameHdr(const TStreamDataPayload* ptFrame, TFrameHdr* ptHdr, u8 byMediaType, u16 wWidthOrMode,
                         u16 wHeight);
+// The H.264 parameter sets a stream keeps in its header (the codec data of a file another
+// writer made, in start-code form) instead of before its key frames; empty when it has none.
+std::vector<u8> H264HeaderParameterSets(const TStreamProperty* ptStream, u8 byMediaType, u32 dwCodecLen);
+// Whether an H.264 frame in start-code form carries a sequence parameter set before its
+// first slice.
+bool H264FrameHasParameterSets(const u8* pbyData, u32 dwLen);

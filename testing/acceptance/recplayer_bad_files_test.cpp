@@ -1,7 +1,8 @@
 // The local player on files it cannot show to the end, under an X server of its own: a record
 // file cut short, sought past its data with the progress slider, stops with a message over
 // the picture; an ASF file written by ffmpeg with a codec the player has no decoder for is
-// refused with a message instead of a black picture.
+// refused with a message instead of a black picture; one written by ffmpeg in H.264, whose
+// parameter sets lie only in the file's header, shows its picture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -95,6 +96,18 @@ TEST_F(RecPlayerBadFiles, AnAsfFileOfAnotherCodecIsRefusedWithAMessage) {
     const TRect media = MediaArea(m_window);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsMessage(m_screen.Shot(), media); }, 15000, 100))
         << "the file plays black without a message";
+}
+
+TEST_F(RecPlayerBadFiles, AnAsfFileOfFfmpegsH264ShowsItsPicture) {
+    const std::string file = m_tmp.File("ffmpeg_h264.asf");
+    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "testsrc=size=352x288:rate=25", "-t", "6", "-c:v", "libx264", "-pix_fmt",
+                                        "yuv420p", file}),
+              0);
+    StartOn(file);
+    const TRect media = MediaArea(m_window);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return m_screen.Shot().Colours(media, 2000) >= 1000; }, 30000, 100))
+        << "the ffmpeg file plays black";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The browser control's test page used as a site would use the control: the user types the
 // NVR's password into its field and presses Return, Live View shows the chosen camera in the
-// chosen window, Stop ends it; in the run command's set-up, Find Records lists the NVR's
-// recordings of the day and Play Back plays them in the window, Faster and Slower step its
-// speed, and a held direction button moves the live view's camera until it is let go; a
-// window number outside the grid is refused on the page and leaves the playing window alone.
+// chosen window, Snapshot saves its picture in the user's pictures, Stop ends it; in the run
+// command's set-up, Find Records lists the NVR's recordings of the day and Play Back plays
+// them in the window, Faster and Slower step its speed, and a held direction button moves the
+// live view's camera until it is let go; a window number outside the grid is refused on the
+// page and leaves the playing window alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kPageW = 400, kCellW = 320, kCellH = 240;
 // The page's fields and buttons (its layout in the host's page pane).
-constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kCameraRowY = 159;
+constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kSnapshotX = 352, kCameraRowY = 159;
 constexpr int kWindowFieldX = 176;
 constexpr int kFindRecordsX = 55, kPlayBackX = 135, kSlowerX = 202, kFasterX = 256, kRecordsRowY = 258;
 // The row of the camera's direction buttons, held to move it.
@@ -150,6 +151,20 @@ TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView
         << "Live View shows no picture in window 1";
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS"))
         screen.Shot().SavePpm(std::string(keep) + "/webctl_page.ppm");
+
+    // Snapshot writes the playing window's picture into the user's pictures folder.
+    const std::string pictures = tmp.File("home/Pictures");
+    auto pictureCount = [&] {
+        std::error_code ec;
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(pictures, ec))
+            n += e.path().extension() == ".jpg" && e.file_size() > 0;
+        return n;
+    };
+    screen.Click(w.rect.x + kSnapshotX, w.rect.y + kCameraRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return pictureCount() > 0; }, 30000, 100))
+        << "Snapshot writes no picture into " << pictures;
+    EXPECT_EQ(RefusedPixels(screen.Shot(), {w.rect.x, w.rect.y, kPageW, 400}), 0);
 
     // Window 12 is not in the 2 x 2 grid: Stop says so on the page and window 1 plays on (the
     // control alone would stop its selected window, window 1).

@@ -7,8 +7,10 @@
 // and starts a live view by itself (the control's own tests).
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "compat/com/com_server.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32.h"
 #include "webctl/host/host_wnd.h"
 
 namespace {
@@ -36,6 +39,31 @@ int Register(const std::string& library) {
     const HRESULT hr = reg ? reg() : E_FAIL;
     if (FAILED(hr)) fprintf(stderr, "webctl_host: registering %s failed (0x%08X)\n", library.c_str(), unsigned(hr));
     return FAILED(hr) ? 1 : 0;
+}
+
+// The page's snapshots go into the user's pictures folder, one of the folders the control
+// writes files in (made when it is not there yet); empty when there is none.
+std::string PicturesFolder() {
+    char path[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, path) != 0 || !*path) return "";
+    struct stat st {};
+    if (stat(path, &st) != 0 && mkdir(path, 0700) != 0) return "";
+    return path;
+}
+
+// A value for the page's address: every byte but letters, digits and "/-_." as %XX.
+std::string UrlValue(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -60,7 +88,9 @@ int main(int argc, char** argv) {
     }
     if (port.empty()) return 0;  // registration only
     CoInitialize(nullptr);
-    webctl::CWebctlHostWnd host(page + "?port=" + port + (road ? "&road=1" : ""));
+    const std::string pictures = PicturesFolder();
+    webctl::CWebctlHostWnd host(page + "?port=" + port + (pictures.empty() ? "" : "&snapdir=" + UrlValue(pictures)) +
+                                (road ? "&road=1" : ""));
     if (!host.Open(0, 0)) {
         fprintf(stderr, "webctl_host: %s\n", host.Error().c_str());
         return 1;

@@ -243,3 +243,55 @@ TEST_F(WebViewTest, ExternalCallsGivePromisesOfTheHostsResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys a user walks a form with, as the back end delivers them.
+void Key(int vk) {
+    corvane::win32::InjectKey(vk, true);
+    corvane::win32::InjectKey(vk, false);
+}
+void KeyWith(int modifier, int vk) {
+    corvane::win32::InjectKey(modifier, true);
+    Key(vk);
+    corvane::win32::InjectKey(modifier, false);
+}
+
+}  // namespace
+
+// A form walked by keys: Tab and Shift+Tab move between the fields (no tab is typed), Ctrl+A
+// selects a field's text so that what is typed next replaces it, Backspace deletes.
+TEST_F(WebViewTest, TabMovesBetweenFieldsAndCtrlASelectsAll) {
+    CWebView view;
+    ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
+    ASSERT_TRUE(view.Navigate(std::string(WEBVIEW_FIXTURE_DIR) + "/keys_page.html"));
+    ASSERT_TRUE(view.WaitLoaded(30000));
+    auto eval = [&](const char* script) {
+        Json::Value v;
+        return view.Evaluate(script, &v) ? v.asString() : std::string("?");
+    };
+    auto settles = [&](const char* script, const std::string& want) {
+        std::string last;
+        const bool ok = PumpUntil([&] { return (last = eval(script)) == want; });
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << script << " is " << last;
+    };
+    const char* focused = "document.activeElement ? document.activeElement.id : ''";
+    const char* fields = "document.getElementById('first').value + '|' + document.getElementById('second').value";
+
+    corvane::win32::InjectMouseButton(120, 35, 0, true);
+    corvane::win32::InjectMouseButton(120, 35, 0, false);
+    ASSERT_TRUE(settles(focused, "first"));
+
+    Key(VK_TAB);
+    ASSERT_TRUE(settles(focused, "second"));
+    corvane::win32::InjectText("7");
+    EXPECT_TRUE(settles(fields, "12|7"));
+
+    KeyWith(VK_SHIFT, VK_TAB);
+    ASSERT_TRUE(settles(focused, "first"));
+    KeyWith(VK_CONTROL, 'A');
+    corvane::win32::InjectText("3");
+    EXPECT_TRUE(settles(fields, "3|7"));
+    Key(VK_BACK);
+    EXPECT_TRUE(settles(fields, "|7"));
+}

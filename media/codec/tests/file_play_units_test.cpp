@@ -1,6 +1,6 @@
 // The pieces under file play: stream descriptions to media types, codec data to audio
 // modes, the marked-frame rules, the converter's time stamps, formats and ordering, its
-// ring buffer and its table of injected sockets.
+// ring buffer and its table of injected sockets, and the H.264 parameter sets of a header.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,6 +111,51 @@ TEST(FileStreams, AudioModesComeFromTheCodecDataAndTheAacRate) {
     p.tAudio.wNumberOfChannels = 2;
     GetStreamMediaInfo(&p, &info);
     EXPECT_EQ(info.byFrameAudioMode, 0x21);
+}
+
+// H.264 parameter sets kept in a stream's header (start-code form, a sequence parameter set
+// first) are taken; other codec data is not; a frame carries its own when an SPS comes before
+// its first slice.
+TEST(FileStreams, H264ParameterSetsOfTheHeaderAndOfAFrame) {
+    const std::vector<u8> sps_pps = {0, 0, 0, 1, 0x67, 0x64, 0, 0x1F, 0, 0, 0, 1, 0x68, 0xEB};
+    struct THeader {
+        std::vector<u8> codec;
+        u16 streamType;
+        u8 mediaType;
+        bool taken;
+    } const headers[] = {
+        {sps_pps, 1, MEDIA_TYPE_H264, true},
+        {{0, 0, 1, 0x67, 0x42}, 1, MEDIA_TYPE_H264, true},
+        {sps_pps, 1, MEDIA_TYPE_H265, false},
+        {sps_pps, 0, MEDIA_TYPE_H264, false},
+        {{0x01, 0x64, 0, 0x1F, 0xFF, 0xE1}, 1, MEDIA_TYPE_H264, false},  // length-prefixed form
+        {{0, 0, 0, 1, 0x68, 0xEB}, 1, MEDIA_TYPE_H264, false},           // no SPS first
+        {{0, 0, 0, 1}, 1, MEDIA_TYPE_H264, false},
+        {{}, 1, MEDIA_TYPE_H264, false},
+    };
+    for (const THeader& c : headers) {
+        std::vector<u8> codec = c.codec;
+        TStreamProperty p{};
+        p.wStreamType = c.streamType;
+        p.tVideo.pbyCodecSpecificData = codec.empty() ? nullptr : codec.data();
+        const std::vector<u8> got = H264HeaderParameterSets(&p, c.mediaType, u32(codec.size()));
+        EXPECT_EQ(got, c.taken ? c.codec : std::vector<u8>()) << "codec data of " << c.codec.size() << " bytes";
+    }
+
+    struct TFrame {
+        std::vector<u8> data;
+        bool has;
+    } const frames[] = {
+        {{0, 0, 0, 1, 0x67, 0x64, 0, 0, 0, 1, 0x65, 0x88}, true},
+        {{0, 0, 0, 1, 0x09, 0x10, 0, 0, 0, 1, 0x67, 0x64, 0, 0, 1, 0x65}, true},  // AUD first
+        {{0, 0, 0, 1, 0x06, 0x05, 0, 0, 1, 0x65, 0x88, 0x67}, false},             // slice, no SPS
+        {{0, 0, 1, 0x65, 0x88, 0, 0, 1, 0x67}, false},                            // SPS after the slice
+        {{0x67, 0x64}, false},
+        {{}, false},
+    };
+    for (const TFrame& f : frames)
+        EXPECT_EQ(H264FrameHasParameterSets(f.data.empty() ? nullptr : f.data.data(), u32(f.data.size())), f.has)
+            << "frame of " << f.data.size() << " bytes";
 }
 
 TEST(FileStreams, MarkedFramesNeedTheirMarkAndLeastSize) {
