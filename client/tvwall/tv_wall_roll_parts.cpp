@@ -105,10 +105,18 @@ const char* const kPlanInputs[] = {
 }  // namespace
 
 bool CTvWallRollWnd::AskNvr(int lane, CNvrAsker::Question question) {
-    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(lane);
+    if (m_pAsker && m_nAskerLane != lane) {
+        m_pAsker.reset();
+        for (; m_nAsksOut > 0; --m_nAsksOut) EndWait();
+    }
+    if (!m_pAsker) {
+        m_pAsker = std::make_unique<CNvrAsker>(lane);
+        m_nAskerLane = lane;
+    }
     const bool asked = m_pAsker->Ask([this, question]() -> CNvrAsker::Answer {
         CNvrAsker::Answer answer = question();
         return [this, answer] {
+            --m_nAsksOut;
             EndWait();
             if (answer) answer();
         };
@@ -117,6 +125,7 @@ bool CTvWallRollWnd::AskNvr(int lane, CNvrAsker::Question question) {
         NcLogError("CTvWallRollWnd: a request for the wall NVR could not be asked\n");
         return false;
     }
+    ++m_nAsksOut;
     BeginWait();
     return true;
 }
@@ -151,6 +160,7 @@ void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {
 LRESULT CTvWallRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     // Answers still to come are dropped: the window takes no more of them.
     m_pAsker.reset();
+    m_nAsksOut = 0;
     // The rename dialog goes now, while this window can still take its final message.
     if (CWindowWnd* rename = RenameWnd(); rename && rename->GetHWND()) ::DestroyWindow(rename->GetHWND());
     return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);

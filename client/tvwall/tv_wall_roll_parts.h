@@ -91,7 +91,9 @@ protected:
 
     // Requests that wait for the wall NVR run in its lane (`lane`, its index) away from the
     // window thread; the answer the question returns runs here when it comes. Meanwhile the
-    // busy sign shows and the plan controls take no input. False when nothing was asked.
+    // busy sign shows and the plan controls take no input. False when nothing was asked. A
+    // question for another lane (the window given another wall NVR) drops the answers of the
+    // first.
     bool AskNvr(int lane, CNvrAsker::Question question);
     // A wait for an answer that comes as a message of the dispatcher (the same sign).
     void BeginWait();
@@ -119,5 +121,7 @@ private:
     void ShowWaiting(bool waiting);
 
     std::unique_ptr<CNvrAsker> m_pAsker;
+    int m_nAskerLane = CNvrAsker::kNoLane;
+    int m_nAsksOut = 0;  // questions of the asker whose answers have not come
     int m_nWaits = 0;
 };
