@@ -53,11 +53,6 @@ void CTvWallChnRollWnd::LoadPlans() {
     std::fill(std::begin(m_abChanged), std::end(m_abChanged), false);
     std::fill(std::begin(m_abRenamed), std::end(m_abRenamed), false);
     if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-    if (const int rc = tv->GetTwChnCyclePlan() & 0xFFFF; rc != 0) {
-        Box(ErrorText(rc));
-        return;
-    }
-    CopyPlans();
     if (m_pSave) m_pSave->SetEnabled(false);
     if (m_pDwell) {
         m_bFilling = true;
@@ -65,7 +60,26 @@ void CTvWallChnRollWnd::LoadPlans() {
         m_pDwell->SelectItem(0);
         m_bFilling = false;
     }
+    // The plans come into the cache with the answer, the run state with them for the buttons.
+    AskNvr(m_tNvr.byInsId, [this, tv]() -> CNvrAsker::Answer {
+        const int rc = tv->GetTwChnCyclePlan() & 0xFFFF;
+        if (rc == 0) tv->GetTvWallStatus();
+        return [this, rc] { TakePlans(rc); };
+    });
+}
+
+void CTvWallChnRollWnd::TakePlans(int rc) {
+    if (rc != 0) {
+        Box(ErrorText(rc));
+        return;
+    }
+    CopyPlans();
     FillPlanList();
+}
+
+void CTvWallChnRollWnd::RestoreInputs() {
+    const int p = SelectedPlan();
+    if (m_pSave) m_pSave->SetEnabled(p >= 0 && (m_abChanged[p] || m_abRenamed[p]));
 }
 
 int CTvWallChnRollWnd::FindPlanIndex(CControlUI* item) const {
@@ -163,10 +177,10 @@ const char* CTvWallChnRollWnd::GetItemText(CControlUI* list, int item, int subIt
 
 void CTvWallChnRollWnd::UpdateRunButtons() {
     if (!m_pPlans || !m_pStart || !m_pStop) return;
+    // The run state of the cache, as the last answer or notice of the NVR gave it.
     bool mine = false;
     const int p = SelectedPlan();
-    if (ITVDisp* tv = Tv(); tv && p >= 0 && m_tNvr.fnRunState) {
-        tv->GetTvWallStatus();
+    if (p >= 0 && m_tNvr.fnRunState) {
         const TRun run = RunOf(RunState());
         mine = run.byRoll == kChannelRoll && run.byOutput == m_nPane + 1 && run.byPlan == uint8_t(m_atPlan[p].dwPlanId);
     }
@@ -311,28 +325,41 @@ TTwChnCyclePlan CTvWallChnRollWnd::BuildPlan(int p) const {
     return ChnPlanFromRows(m_atPlan[p], m_vecRows, checked, key, m_nPane);
 }
 
+namespace {
+
+int SendPlan(ITVDisp* tv, const TTwChnCyclePlan& plan) {
+    return tv->SaveTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan)) & 0xFFFF;
+}
+int CtrlPlan(ITVDisp* tv, const TTwChnCyclePlan& plan, uint8_t control) {
+    return tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan), control) & 0xFFFF;
+}
+
+constexpr uint8_t kCtrlStart = 0, kCtrlStop = 1;
+constexpr int kNotSent = -1;
+
+}  // namespace
+
 void CTvWallChnRollWnd::SavePlan() {
     const int p = SelectedPlan();
     ITVDisp* tv = Tv();
     if (!m_pPlans || p < 0 || !tv || (!m_abChanged[p] && !m_abRenamed[p])) return;
     const TTwChnCyclePlan plan = BuildPlan(p);
-    if (const int rc = tv->SaveTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan)) & 0xFFFF; rc != 0) {
-        Box(ErrorText(rc));
-        return;
-    }
+    AskNvr(m_tNvr.byInsId, [this, tv, plan, p]() -> CNvrAsker::Answer {
+        const int rc = SendPlan(tv, plan);
+        if (rc == 0) tv->GetTvWallStatus();
+        return [this, p, plan, rc] {
+            if (rc != 0) return (void)Box(ErrorText(rc));
+            TakeSavedPlan(p, plan);
+        };
+    });
+}
+
+void CTvWallChnRollWnd::TakeSavedPlan(int p, const TTwChnCyclePlan& plan) {
     m_atPlan[p] = plan;
     FillChannelRows();
     UpdateRunButtons();
     m_abChanged[p] = m_abRenamed[p] = false;
     if (m_pSave) m_pSave->SetEnabled(false);
-}
-
-void CTvWallChnRollWnd::UpdatePlanData(int p) {
-    ITVDisp* tv = Tv();
-    if (!tv) return;
-    m_atPlan[p] = BuildPlan(p);
-    if (const int rc = tv->SaveTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&m_atPlan[p])) & 0xFFFF; rc != 0)
-        NcLogInfo("CTvWallChnRollWnd::UpdatePlanData() failed: %s\n", ErrorText(rc).c_str());
 }
 
 void CTvWallChnRollWnd::ReportCtrl(int rc) {
@@ -341,6 +368,12 @@ void CTvWallChnRollWnd::ReportCtrl(int rc) {
     else if (rc != 0)
         Box(ErrorText(rc), 0x2030);
 }
+
+// The results of a start, step by step: the running roll of another plan stopped, the plan
+// saved, the plan started; a step not taken is kNotSent.
+struct CTvWallChnRollWnd::TStartAnswer {
+    int stopRc = kNotSent, saveRc = kNotSent, startRc = kNotSent;
+};
 
 void CTvWallChnRollWnd::StartRoll() {
     const int p = SelectedPlan();
@@ -361,37 +394,60 @@ void CTvWallChnRollWnd::StartRoll() {
         NcLogInfo("Error tWallStatus.m_byCycle = %d\n", int(run.byRoll));
         return;
     }
+    bool stopRunning = false;
+    TTwChnCyclePlan running{};
     if (run.byRoll == kChannelRoll) {
         if (run.byOutput == m_nPane + 1 && run.byPlan == uint8_t(m_atPlan[p].dwPlanId)) return;
         char text[1024];
         std::snprintf(text, sizeof text, LangStr(265), int(run.byOutput), int(run.byPlan));
         if (Box(text, 0x2024) != IDYES) return;
-        for (int i = 0; i < m_nPlanCount; ++i)
+        for (int i = 0; i < m_nPlanCount && !stopRunning; ++i)
             if (uint8_t(m_atPlan[i].dwPlanId) == run.byPlan) {
-                const TTwChnCyclePlan running = m_atPlan[i];
-                ReportCtrl(tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&running), 1) & 0xFFFF);
-                break;
+                running = m_atPlan[i];
+                stopRunning = true;
             }
     }
-    if (!m_abChanged[p] && !m_abRenamed[p]) {
-        UpdatePlanData(p);
-    } else {
-        if (Box(LangStr(308), 0x2004) != IDYES) return;
-        SavePlan();
+    // An edited plan is saved first when the operator agrees; an unedited one is sent again
+    // as the window shows it, and started even when the NVR does not take it.
+    const bool edited = m_abChanged[p] || m_abRenamed[p];
+    if (edited && Box(LangStr(308), 0x2004) != IDYES) return;
+    const TTwChnCyclePlan plan = BuildPlan(p);
+    AskNvr(m_tNvr.byInsId, [this, tv, p, plan, edited, stopRunning, running]() -> CNvrAsker::Answer {
+        TStartAnswer a;
+        if (stopRunning) a.stopRc = CtrlPlan(tv, running, kCtrlStop);
+        if (a.stopRc <= 0) {
+            a.saveRc = SendPlan(tv, plan);
+            if (a.saveRc == 0 || !edited) a.startRc = CtrlPlan(tv, plan, kCtrlStart);
+        }
+        tv->GetTvWallStatus();
+        return [this, p, plan, edited, a] { TakeStart(p, plan, edited, a); };
+    });
+}
+
+void CTvWallChnRollWnd::TakeStart(int p, const TTwChnCyclePlan& plan, bool edited, const TStartAnswer& a) {
+    UpdateRunButtons();
+    // A roll the NVR would not stop leaves the plan as it was.
+    if (a.stopRc > 0) return ReportCtrl(a.stopRc);
+    if (!edited) {
+        m_atPlan[p] = plan;
+        if (a.saveRc != 0)
+            NcLogInfo("CTvWallChnRollWnd: the plan was not sent again: %s\n", ErrorText(a.saveRc).c_str());
+    } else if (a.saveRc != 0) {
         // A plan the NVR did not take is not started.
-        if (m_abChanged[p] || m_abRenamed[p]) return;
+        Box(ErrorText(a.saveRc));
+        return;
+    } else {
+        TakeSavedPlan(p, plan);
     }
-    const TTwChnCyclePlan plan = m_atPlan[p];
-    const int rc = tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan), 0) & 0xFFFF;
-    if (rc == 0) {
+    if (a.startRc == 0) {
         if (m_pStart) m_pStart->SetVisible(false);
         if (m_pStop) m_pStop->SetVisible(true);
-    } else if (rc == kPlanGone) {
-        Box(ErrorText(rc), 0x2030);
+    } else if (a.startRc == kPlanGone) {
+        Box(ErrorText(a.startRc), 0x2030);
         if (m_tNvr.fnReloadSchemes) m_tNvr.fnReloadSchemes();
         Close(2);
     } else {
-        ReportCtrl(rc);
+        ReportCtrl(a.startRc);
     }
 }
 
@@ -403,7 +459,14 @@ void CTvWallChnRollWnd::StopRoll() {
     if (run.byRoll != kChannelRoll || run.byPlan != uint8_t(m_atPlan[p].dwPlanId) || run.byOutput != m_nPane + 1)
         return;
     const TTwChnCyclePlan plan = m_atPlan[p];
-    ReportCtrl(tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan), 1) & 0xFFFF);
+    AskNvr(m_tNvr.byInsId, [this, tv, plan]() -> CNvrAsker::Answer {
+        const int rc = CtrlPlan(tv, plan, kCtrlStop);
+        tv->GetTvWallStatus();
+        return [this, rc] {
+            UpdateRunButtons();
+            ReportCtrl(rc);
+        };
+    });
 }
 
 void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {

@@ -17,6 +17,7 @@ class CTvWallChnRollRenameWnd;
 
 // What the window reads of the wall NVR and of the main window; the main window fills it.
 struct TChnRollNvr {
+    uint8_t byInsId = 0;  // the wall NVR's index, the lane of its requests
     std::function<ITVDisp*()> fnTvDisp;
     // The cached run state: byte 1 of the word is the roll state (1 while a channel roll
     // runs), byte 2 the running plan's id; the flag byte the output of the running roll.
@@ -46,7 +47,7 @@ public:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;
 
-    // Initialisation: controls looked up, plans asked for and shown.
+    // Initialisation: controls looked up, plans asked for and shown with the NVR's answer.
     void LoadPlans();
     // Called by the rename window; true when the name was taken.
     bool RenamePlan(const std::string& name);
@@ -59,7 +60,10 @@ public:
     const std::vector<TChnRollRow>& Rows() const { return m_vecRows; }
 
 private:
+    struct TStartAnswer;
     CWindowWnd* RenameWnd() const override;
+    void RestoreInputs() override;
+    void TakePlans(int rc);
     void CopyPlans();
     void FillPlanList();
     void FillChannelRows();
@@ -75,8 +79,10 @@ private:
     void OpenRename();
     TTwChnCyclePlan BuildPlan(int p) const;
     void SavePlan();
-    void UpdatePlanData(int p);
+    // The plan the NVR took: kept, its lines made again and its edits forgotten.
+    void TakeSavedPlan(int p, const TTwChnCyclePlan& plan);
     void StartRoll();
+    void TakeStart(int p, const TTwChnCyclePlan& plan, bool edited, const TStartAnswer& answer);
     void StopRoll();
     void ReportCtrl(int rc);
     int SelectedDwell() const;

@@ -70,6 +70,7 @@ void CTvWallPage::ShowTvWallChnRollWnd(int pane) {
     CTVWallBodyUI* body = m_pTvWallBody;
     if (!nvr || !body || pane < 0 || pane >= body->PaneCount()) return;
     TChnRollNvr r;
+    r.byInsId = nvr->m_byInsId;
     r.fnTvDisp = [nvr] {
         IManagerDisp* m = nvr->GetManagerDisp();
         return m ? m->GetTVDisp() : nullptr;

@@ -7,6 +7,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "client/uikit/lang_str.h"
@@ -93,6 +94,58 @@ void CTvWallRollWnd::FindControls() {
     m_pStop = m_PaintManager.FindControl("Stop");
 }
 
+namespace {
+
+constexpr char kBusySign[] = "RollBusy";
+// The controls that take no input while the window waits for the NVR.
+const char* const kPlanInputs[] = {
+    "CBSchemeList", "Rename", "SchemeDetailList", "SelAll", "PresidentTime", "CBPresidentTime", "Up", "Down", "Save",
+    "Start",        "Stop"};
+
+}  // namespace
+
+bool CTvWallRollWnd::AskNvr(int lane, CNvrAsker::Question question) {
+    if (m_pAsker && m_nAskerLane != lane) {
+        m_pAsker.reset();
+        for (; m_nAsksOut > 0; --m_nAsksOut) EndWait();
+    }
+    if (!m_pAsker) {
+        m_pAsker = std::make_unique<CNvrAsker>(lane);
+        m_nAskerLane = lane;
+    }
+    const bool asked = m_pAsker->Ask([this, question]() -> CNvrAsker::Answer {
+        CNvrAsker::Answer answer = question();
+        return [this, answer] {
+            --m_nAsksOut;
+            EndWait();
+            if (answer) answer();
+        };
+    });
+    if (!asked) {
+        NcLogError("CTvWallRollWnd: a request for the wall NVR could not be asked\n");
+        return false;
+    }
+    ++m_nAsksOut;
+    BeginWait();
+    return true;
+}
+
+void CTvWallRollWnd::BeginWait() {
+    if (m_nWaits++ == 0) ShowWaiting(true);
+}
+
+void CTvWallRollWnd::EndWait() {
+    if (m_nWaits == 0 || --m_nWaits > 0) return;
+    ShowWaiting(false);
+}
+
+void CTvWallRollWnd::ShowWaiting(bool waiting) {
+    if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) sign->SetVisible(waiting);
+    for (const char* name : kPlanInputs)
+        if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(!waiting);
+    if (!waiting) RestoreInputs();
+}
+
 void CTvWallRollWnd::CloseByButton(ITVDisp* tv) {
     if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
     OnPreClose();
@@ -105,6 +158,9 @@ void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {
 }
 
 LRESULT CTvWallRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // Answers still to come are dropped: the window takes no more of them.
+    m_pAsker.reset();
+    m_nAsksOut = 0;
     // The rename dialog goes now, while this window can still take its final message.
     if (CWindowWnd* rename = RenameWnd(); rename && rename->GetHWND()) ::DestroyWindow(rename->GetHWND());
     return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/list.h"
 
@@ -68,7 +70,8 @@ void SetPlanName(char (&field)[N], const std::string& name) {
 }  // namespace tvroll
 
 // What both roll windows are made of: the skin's controls, the list's text callback, the plan
-// item being renamed, the closing by button and the end of the window.
+// item being renamed, the wall NVR's questions, the closing by button and the end of the
+// window.
 class CTvWallRollWnd : public CWndBase, public IListCallbackUI {
 public:
     // `closed` runs in the final message, so that the opener forgets the window.
@@ -86,6 +89,19 @@ protected:
     // The open rename dialog, or null.
     virtual CWindowWnd* RenameWnd() const = 0;
 
+    // Requests that wait for the wall NVR run in its lane (`lane`, its index) away from the
+    // window thread; the answer the question returns runs here when it comes. Meanwhile the
+    // busy sign shows and the plan controls take no input. False when nothing was asked. A
+    // question for another lane (the window given another wall NVR) drops the answers of the
+    // first.
+    bool AskNvr(int lane, CNvrAsker::Question question);
+    // A wait for an answer that comes as a message of the dispatcher (the same sign).
+    void BeginWait();
+    void EndWait();
+    bool Waiting() const { return m_nWaits > 0; }
+    // The controls that depend on the plans' state, given again when the waits are over.
+    virtual void RestoreInputs() = 0;
+
     std::function<void()> m_fnClosed;
     CListUI* m_pList = nullptr;
     CComboUI* m_pPlans = nullptr;
@@ -100,4 +116,12 @@ protected:
     // the operator's.
     bool m_bFilling = false;
     std::string m_strCell;
+
+private:
+    void ShowWaiting(bool waiting);
+
+    std::unique_ptr<CNvrAsker> m_pAsker;
+    int m_nAskerLane = CNvrAsker::kNoLane;
+    int m_nAsksOut = 0;  // questions of the asker whose answers have not come
+    int m_nWaits = 0;
 };

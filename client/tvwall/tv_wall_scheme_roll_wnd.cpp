@@ -1,8 +1,9 @@
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
@@ -38,8 +39,11 @@ void CTvWallSchemeRollWnd::LoadPlans() {
     std::memset(m_abModified, 0, sizeof m_abModified);
     m_nPlanCount = 0;
     if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-    tv->GetTwProjCyclePlan40();
     if (m_pSave) m_pSave->SetEnabled(false);
+    if ((tv->GetTwProjCyclePlan40() & 0xFFFF) == 0 && !m_bPlansAsked) {
+        m_bPlansAsked = true;
+        BeginWait();
+    }
     if (!m_pDwell) return;
     m_bFilling = true;
     FillDwellChoices(m_pDwell, kDwellChoices);
@@ -48,6 +52,10 @@ void CTvWallSchemeRollWnd::LoadPlans() {
 
 void CTvWallSchemeRollWnd::OnPlans(WPARAM wParam, LPARAM lParam) {
     if (uint8_t((wParam >> 16) & 0xFF) != m_tNvr.byInsId) return;
+    if (m_bPlansAsked) {
+        m_bPlansAsked = false;
+        EndWait();
+    }
     const int rc = int(wParam & 0xFFFF);
     if (rc == 0) {
         // The dispatcher's record: the count byte and that many plans.
@@ -258,29 +266,58 @@ bool CTvWallSchemeRollWnd::RenameRollPlan(const std::string& name) {
     return true;
 }
 
-bool CTvWallSchemeRollWnd::SavePlan() {
+namespace {
+
+constexpr uint8_t kCtrlStart = 0, kCtrlStop = 1;
+constexpr int kNotSent = -1;
+
+int CtrlPlan(ITVDisp* tv, const TTwProjCyclePlan& plan, uint8_t control) {
+    return tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&plan), control) & 0xFFFF;
+}
+
+}  // namespace
+
+void CTvWallSchemeRollWnd::RestoreInputs() {
+    const int p = SelectedPlan();
+    if (m_pSave) m_pSave->SetEnabled(p >= 0 && m_abModified[p]);
+}
+
+void CTvWallSchemeRollWnd::SavePlan() {
     const int p = SelectedPlan();
     ITVDisp* tv = Tv();
-    if (p < 0 || !m_pList || !tv || !m_abModified[p]) return false;
+    if (p < 0 || !m_pList || !tv || !m_abModified[p]) return;
     std::vector<TRollRow> rows;
     for (int i = 0; i < m_pList->GetCount(); ++i)
         if (CListTextElementUI* row = Line(m_pList, i)) rows.push_back({uint8_t(row->GetTag()), row->IsChecked()});
-    TTwProjCyclePlan copy = RollPlanFromRows(m_atPlan[p], rows);
-    const int rc = tv->SaveTvWallProCyclePlan40(reinterpret_cast<uint8_t*>(&copy)) & 0xFFFF;
-    if (rc != 0) {
-        Box(ErrorText(rc));
-        return false;
-    }
-    m_atPlan[p] = copy;
+    const TTwProjCyclePlan plan = RollPlanFromRows(m_atPlan[p], rows);
+    AskNvr(m_tNvr.byInsId, [this, tv, p, plan]() -> CNvrAsker::Answer {
+        // The NVR answers with the plan as it keeps it.
+        TTwProjCyclePlan kept = plan;
+        const int rc = tv->SaveTvWallProCyclePlan40(reinterpret_cast<uint8_t*>(&kept)) & 0xFFFF;
+        return [this, p, kept, rc] {
+            if (rc != 0) return (void)Box(ErrorText(rc));
+            TakeSavedPlan(p, kept);
+        };
+    });
+}
+
+void CTvWallSchemeRollWnd::TakeSavedPlan(int p, const TTwProjCyclePlan& plan) {
+    m_atPlan[p] = plan;
     m_abModified[p] = 0;
     if (m_pSave) m_pSave->SetEnabled(false);
     FillSchemeList();
-    return true;
 }
 
 void CTvWallSchemeRollWnd::ReportResult(int rc) {
     Box(rc == kWallBusy && m_tNvr.fnBusyText ? m_tNvr.fnBusyText() : ErrorText(rc));
 }
+
+// The results of a start, step by step: the edited plan saved (with the plan the NVR kept),
+// the running roll stopped, the plan started; a step not taken is kNotSent.
+struct CTvWallSchemeRollWnd::TStartAnswer {
+    int saveRc = kNotSent, stopRc = kNotSent, startRc = kNotSent;
+    TTwProjCyclePlan tKept{};
+};
 
 void CTvWallSchemeRollWnd::StartRoll() {
     const int p = SelectedPlan();
@@ -291,19 +328,40 @@ void CTvWallSchemeRollWnd::StartRoll() {
         Box(LangStr(266));
         return;
     }
-    if (m_abModified[p]) {
-        if (Box(LangStr(308), 0x2004) != IDYES || !SavePlan()) return;
-    }
-    uint8_t running = 0;
-    if (RollRuns(&running))
-        for (int i = 0; i < m_nPlanCount; ++i)
-            if (uint8_t(m_atPlan[i].dwPlanId) == running) {
-                const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[i]), 1) & 0xFFFF;
-                if (rc != 0) return ReportResult(rc);
-                break;
-            }
-    const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[p]), 0) & 0xFFFF;
-    if (rc != 0) ReportResult(rc);
+    const bool save = m_abModified[p] != 0;
+    if (save && Box(LangStr(308), 0x2004) != IDYES) return;
+    std::vector<TRollRow> rows;
+    for (int i = 0; i < m_pList->GetCount(); ++i)
+        if (CListTextElementUI* row = Line(m_pList, i)) rows.push_back({uint8_t(row->GetTag()), row->IsChecked()});
+    const TTwProjCyclePlan plan = save ? RollPlanFromRows(m_atPlan[p], rows) : m_atPlan[p];
+    // The roll that runs is stopped before the plan starts.
+    uint8_t runningId = 0;
+    int running = -1;
+    if (RollRuns(&runningId))
+        for (int i = 0; i < m_nPlanCount && running < 0; ++i)
+            if (uint8_t(m_atPlan[i].dwPlanId) == runningId) running = i;
+    const bool stopRunning = running >= 0;
+    const bool runningIsPlan = running == p;
+    const TTwProjCyclePlan runningPlan = stopRunning ? m_atPlan[running] : TTwProjCyclePlan{};
+    AskNvr(m_tNvr.byInsId, [this, tv, p, plan, save, stopRunning, runningIsPlan, runningPlan]() -> CNvrAsker::Answer {
+        TStartAnswer a;
+        a.tKept = plan;
+        if (save) a.saveRc = tv->SaveTvWallProCyclePlan40(reinterpret_cast<uint8_t*>(&a.tKept)) & 0xFFFF;
+        if (a.saveRc <= 0 && stopRunning) a.stopRc = CtrlPlan(tv, runningIsPlan ? a.tKept : runningPlan, kCtrlStop);
+        if (a.saveRc <= 0 && a.stopRc <= 0) {
+            a.startRc = CtrlPlan(tv, a.tKept, kCtrlStart);
+            tv->GetTvWallStatus();
+        }
+        return [this, p, a] { TakeStart(p, a); };
+    });
+}
+
+void CTvWallSchemeRollWnd::TakeStart(int p, const TStartAnswer& a) {
+    if (a.saveRc > 0) return (void)Box(ErrorText(a.saveRc));
+    if (a.saveRc == 0) TakeSavedPlan(p, a.tKept);
+    UpdateRunButtons();
+    if (a.stopRc > 0) return ReportResult(a.stopRc);
+    if (a.startRc > 0) ReportResult(a.startRc);
 }
 
 void CTvWallSchemeRollWnd::StopRoll() {
@@ -311,8 +369,15 @@ void CTvWallSchemeRollWnd::StopRoll() {
     ITVDisp* tv = Tv();
     uint8_t running = 0;
     if (p < 0 || !tv || !RollRuns(&running) || running != uint8_t(m_atPlan[p].dwPlanId)) return;
-    const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[p]), 1) & 0xFFFF;
-    if (rc != 0) ReportResult(rc);
+    const TTwProjCyclePlan plan = m_atPlan[p];
+    AskNvr(m_tNvr.byInsId, [this, tv, plan]() -> CNvrAsker::Answer {
+        const int rc = CtrlPlan(tv, plan, kCtrlStop);
+        tv->GetTvWallStatus();
+        return [this, rc] {
+            UpdateRunButtons();
+            if (rc != 0) ReportResult(rc);
+        };
+    });
 }
 
 void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {

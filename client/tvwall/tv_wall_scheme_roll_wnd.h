@@ -35,7 +35,8 @@ public:
 
     // Gives the window the wall NVR again and reloads its plans (a hidden window re-shown).
     void SetNvr(TSchemeRollNvr nvr);
-    // Initialisation: controls looked up, plans asked for.
+    // Initialisation: controls looked up, plans asked for (the busy sign shows until their
+    // message comes).
     void LoadPlans();
     // Called by the rename window; true when the name was taken.
     bool RenameRollPlan(const std::string& name);
@@ -45,7 +46,9 @@ public:
     bool IsModified(int i) const { return m_abModified[i] != 0; }
 
 private:
+    struct TStartAnswer;
     CWindowWnd* RenameWnd() const override;
+    void RestoreInputs() override;
     void OnPlans(WPARAM wParam, LPARAM lParam);
     void FillPlanCombo();
     void FillSchemeList();
@@ -58,8 +61,11 @@ private:
     void OnSelectAll();
     void MoveRow(int delta);
     void OpenRename();
-    bool SavePlan();
+    void SavePlan();
+    // The plan as the NVR took it: kept, its edits forgotten.
+    void TakeSavedPlan(int p, const TTwProjCyclePlan& plan);
     void StartRoll();
+    void TakeStart(int p, const TStartAnswer& answer);
     void StopRoll();
     void ReportResult(int rc);
     int SelectedDwell() const;
@@ -71,4 +77,5 @@ private:
     int m_nPlanCount = 0;
     TTwProjCyclePlan m_atPlan[kMaxRollPlans] = {};
     uint8_t m_abModified[kMaxRollPlans] = {};
+    bool m_bPlansAsked = false;  // the plans are asked and their message has not come
 };

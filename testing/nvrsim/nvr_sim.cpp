@@ -1,6 +1,7 @@
 #include "testing/nvrsim/nvr_sim.h"
 
 #include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/replies_tv.h"
 #include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_db_backup.h"
@@ -51,6 +52,7 @@ void CNvrSim::Reset() {
         m_vRequests.clear();
         m_nLastSession = 0;
     }
+    ResetSimWallRun(this);
     CSimHost::Get().DropSessionsOf(this);
 }
 

@@ -1,9 +1,11 @@
 // The simulated NVR's TV wall: the style set in its parts (style n numbered n, its bytes
 // a pattern of n, or with decoders a scheme over their outputs, until a saved style of that
 // number takes its place), output switches
-// echoed and announced, the run state (style 3 running), loading and stopping styles,
-// channel cycle plans and project cycle plans.
+// echoed and announced, the run state (style 3 running at first, then the style last loaded
+// or none after a stop, and the cycle plan started), loading and stopping styles, channel
+// cycle plans and project cycle plans.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <mutex>
@@ -126,6 +128,81 @@ TSimHandler AckAndNumber(uint16_t ack, uint16_t nty) {
     };
 }
 
+// The run state of one simulator: the running style (0: none), the roll that runs (1: a
+// channel plan, 2: a project plan, 0: none), its plan and, for a channel plan, its output.
+struct TWallRun {
+    uint8_t byStyle = 3, byRoll = 0, byPlan = 0, byOutput = 0;
+};
+std::map<const CNvrSim*, TWallRun> g_runs;
+
+constexpr uint8_t kChannelRoll = 1, kProjectRoll = 2;
+constexpr uint8_t kCtrlStart = 0, kCtrlStop = 1;
+constexpr size_t kChnPlanOutputAt = 41, kProjPlanLen = 85;
+
+// The state record: the style number, the roll and its plan in the next bytes, the output.
+std::vector<uint8_t> RunRecord(const TWallRun& run) {
+    return {run.byStyle, run.byRoll, run.byPlan, 0, run.byRoll == kChannelRoll ? run.byOutput : uint8_t(0)};
+}
+
+std::vector<uint8_t> RunRecordOf(const CNvrSim& sim) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    return RunRecord(g_runs[&sim]);
+}
+
+// Changes the run state and announces the new one to every logged-in session.
+void ChangeRun(CNvrSim& sim, const std::function<void(TWallRun&)>& change) {
+    std::vector<uint8_t> rec;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        change(g_runs[&sim]);
+        rec = RunRecord(g_runs[&sim]);
+    }
+    sim.Notify(NVR_NC_TVWALLSTATUS_CHANGED_NTY, rec.data(), (uint32_t)rec.size());
+}
+
+void OnWallStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const std::vector<uint8_t> rec = RunRecordOf(sim);
+    sim.Reply(s, NVR_NC_GET_TVWALLSTATUS_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
+}
+
+// A loaded style runs from now on; a stop leaves none running and ends a channel roll,
+// which belongs to the style.
+void OnLoadStyle(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    AckAndNumber(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NTY)(sim, s, r);
+    const uint8_t no = uint8_t(FirstWord(r.body));
+    ChangeRun(sim, [no](TWallRun& run) { run.byStyle = no; });
+}
+
+void OnStopStyle(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    AckAndNumber(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NTY)(sim, s, r);
+    ChangeRun(sim, [](TWallRun& run) {
+        run.byStyle = 0;
+        if (run.byRoll == kChannelRoll) run = TWallRun{0, 0, 0, 0};
+    });
+}
+
+// A plan control: the plan's record, then the control byte (0 start, 1 stop). A start runs
+// the plan in place of any roll; a stop ends the roll when it is the plan's.
+TSimHandler OnPlanCtrl(uint16_t ack, uint8_t roll) {
+    return [ack, roll](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, nullptr, 0, r.wValue);
+        if (r.body.size() < (roll == kChannelRoll ? kChnPlanOutputAt + 2 : kProjPlanLen + 1)) return;
+        const uint8_t plan = r.body[0], control = r.body.back();
+        const uint8_t output = roll == kChannelRoll ? r.body[kChnPlanOutputAt] : uint8_t(0);
+        if (control == kCtrlStart)
+            ChangeRun(sim, [&](TWallRun& run) {
+                run.byRoll = roll;
+                run.byPlan = plan;
+                run.byOutput = output;
+            });
+        else if (control == kCtrlStop)
+            ChangeRun(sim, [&](TWallRun& run) {
+                if (run.byRoll != roll || run.byPlan != plan) return;
+                run.byRoll = run.byPlan = run.byOutput = 0;
+            });
+    };
+}
+
 // Two channel cycle plans numbered 1 and 2, in the compact form to an older client.
 void OnGetPlans(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint32_t len = sim.Config().wVersion < 12820 ? 683 : 1323;
@@ -147,16 +224,16 @@ const CSimReplyTable kTvReplies{
     {NC_NVR40_GET_TVWALLSTYLESET_REQ, OnStyleSet40},
     {NC_NVR_GET_TVWALLSTYLESET_REQ, OnStyleSet20},
     {NC_NVR40_SAVE_TVWALL_STYLE_REQ, OnSaveStyle40},
-    {NC_NVR_GET_TVWALLSTATUS_REQ, ReplyWith(NVR_NC_GET_TVWALLSTATUS_ACK, {3, 0, 0, 0, 1})},
-    {NC_NVR_LOAD_TVWALLSCHEME_REQ, AckAndNumber(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NTY)},
-    {NC_NVR_STOP_TVWALLSCHEME_REQ, AckAndNumber(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NTY)},
+    {NC_NVR_GET_TVWALLSTATUS_REQ, OnWallStatus},
+    {NC_NVR_LOAD_TVWALLSCHEME_REQ, OnLoadStyle},
+    {NC_NVR_STOP_TVWALLSCHEME_REQ, OnStopStyle},
     {NC_NVR_SAVE_TVWALLSTYLE_REQ, ReplyWith(NVR_NC_SAVE_TVWALLSTYLE_ACK)},
     {NC_NVR_CHANGE_TVWALL_CHN_REQ, EchoAndAnnounce(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY)},
     {NC_NVR_GET_TWCHNCYCLEPLAN_REQ, OnGetPlans},
-    {NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, ReplyWith(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK)},
+    {NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, OnPlanCtrl(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK, kChannelRoll)},
     {NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ,
      EchoAndAnnounce(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY)},
-    {NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK)},
+    {NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, OnPlanCtrl(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, kProjectRoll)},
     {NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, ProjPlans())},
     {NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, ReplyEcho(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK)},
     {NC_NVR_START_TWSWITCH_REQ, EchoAndAnnounce(NVR_NC_START_TWSWITCH_ACK, NVR_NC_START_TWSWITCH_NTY)},
@@ -168,6 +245,12 @@ const CSimReplyTable kTvReplies{
 void ResetSimTvWall() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_saved.clear();
+    g_runs.clear();
+}
+
+void ResetSimWallRun(const CNvrSim* sim) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_runs.erase(sim);
 }
 
 }  // namespace nvrsim

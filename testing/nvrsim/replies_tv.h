@@ -4,8 +4,13 @@
 
 namespace nvrsim {
 
-// Forgets the saved styles: the style set is the numbered patterns again.
+class CNvrSim;
+
+// Forgets the saved styles and every simulator's run state: the style set is the numbered
+// patterns again, style 3 runs and no roll.
 void ResetSimTvWall();
+// The run state of one simulator back to style 3 running and no roll.
+void ResetSimWallRun(const CNvrSim* sim);
 
 }  // namespace nvrsim
 

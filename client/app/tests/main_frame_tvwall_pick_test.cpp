@@ -62,6 +62,13 @@ protected:
         slow.nTimes = 1;
         nvrsim::CNvrSim::Instance().SetFault(NC_NVR40_GET_TVWALLSTYLESET_REQ, slow);
     }
+    // The wall state reads the NVR received so far.
+    static size_t StatusReads() {
+        size_t n = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            n += r.wEvent == NC_NVR_GET_TVWALLSTATUS_REQ;
+        return n;
+    }
     // The scheme reads the NVR received so far.
     static size_t SchemeReads() {
         size_t n = 0;
@@ -160,6 +167,104 @@ TEST_F(MainFrameTvWallPick, ApplyAndStopTakeTheNvrsAnswerWhenItComes) {
     ASSERT_GT(panes, 0);
     ASSERT_TRUE(ua::Click(hwnd_, TvWallPanePart(body->GetItemAt(0), "TvPaneClose")));
     ASSERT_TRUE(PumpUntil([&] { return body->PaneCount() == panes - 1 && !page->TvWallCommandsOut(); }));
+
+    std::string names;
+    for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+    NcLibSetSynWaitHook(nullptr);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}
+
+// The roll windows against the simulated NVR, by real input: their plans' read, save, start
+// and stop wait for the NVR away from the window thread, each with the busy sign up and the
+// plan controls locked while the NVR holds its answer; the answer's run state shows Stop
+// after a start and Start after the stop. A scheme applied is the one the page then marks as
+// running, as the wall's state names it.
+TEST_F(MainFrameTvWallPick, TheRollWindowsTakeTheNvrsAnswersWhenTheyCome) {
+    uint16_t ins = 0;
+    CNcNvrData* nvr = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPageOfSimNvr(&ins, &nvr));
+    DoubleClickNvr(ins);
+    ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr && !page->TvWallPicking(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !page->TvWallCommandsOut(); }));
+
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+
+    // The first scheme chosen and applied: marked running, not the NVR's scheme 3 of before.
+    auto* list = static_cast<CMultiItemTypeListUI*>(ua::FindControl(hwnd_, "TvwallSchemeList"));
+    ASSERT_NE(list, nullptr);
+    CControlUI* first = nullptr;
+    for (int i = 0; i < list->GetCount() && !first; ++i) {
+        TMultiListNode* node = CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(i));
+        if (node && node->kind == MULTI_ITEM_TVWALL_SCHEME && node->value1 == 0) first = list->GetItemAt(i);
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, first));
+    ua::PumpMessages();
+    const size_t statusReads = StatusReads();
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwall_btn_scheme_apply"));
+    // The apply's answer, then the wall state read after the NVR's notice.
+    ASSERT_TRUE(PumpUntil([&] { return StatusReads() > statusReads && !page->TvWallCommandsOut(); }));
+    EXPECT_EQ(page->CurrentTvWallScheme(), 0);
+
+    struct Step {
+        const char* button;
+        uint16_t event;
+        const char* shownAfter;  // the run button shown with the answer
+    };
+    // Every plan line ticked, then the plan saved, started and stopped, each answer held.
+    auto runSteps = [&](HWND w, const std::vector<Step>& steps) {
+        ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(w, "RollBusy"); })) << "the plans did not come";
+        ASSERT_TRUE(ua::Click(w, "SelAll"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsEnabled(w, "Save"));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.button);
+            Slow(step.event, 2000);
+            ASSERT_TRUE(ua::IsVisible(w, step.button));
+            ASSERT_TRUE(ua::Click(w, step.button));
+            ua::PumpMessages();
+            EXPECT_TRUE(ua::IsVisible(w, "RollBusy"));
+            for (const char* name : {"CBSchemeList", "SchemeDetailList", "Save", "Start", "Stop"})
+                EXPECT_FALSE(ua::IsEnabled(w, name)) << name;
+            ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(w, "RollBusy"); })) << "the answer was not taken";
+            EXPECT_FALSE(ua::IsEnabled(w, "Save"));
+            EXPECT_TRUE(ua::IsEnabled(w, "CBSchemeList"));
+            if (step.shownAfter) {
+                EXPECT_TRUE(ua::IsVisible(w, step.shownAfter));
+            }
+        }
+    };
+
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwall_btn_scheme_roll"));
+    HWND schemeRoll = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (schemeRoll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr)); }));
+    ASSERT_NO_FATAL_FAILURE(runSteps(schemeRoll, {{"Save", NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, "Start"},
+                                                  {"Start", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Stop"},
+                                                  {"Stop", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Start"}}));
+    ASSERT_TRUE(ua::Click(schemeRoll, "Close"));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(schemeRoll) || !IsWindow(schemeRoll); }));
+
+    CTVWallBodyUI* body = page->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->PaneCount(), 0);
+    Slow(NC_NVR_GET_TWCHNCYCLEPLAN_REQ, 2000);
+    ASSERT_TRUE(ua::Click(hwnd_, TvWallPanePart(body->GetItemAt(0), "TvChnRoll")));
+    HWND chnRoll = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (chnRoll = ua::FindWindowByClassOrTitle("TvWallChnRollWnd", nullptr)); }));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(chnRoll, "RollBusy"));  // the plans' read is held
+    ASSERT_NO_FATAL_FAILURE(runSteps(chnRoll, {{"Save", NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, "Start"},
+                                               {"Start", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Stop"},
+                                               {"Stop", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Start"}}));
+    ASSERT_TRUE(ua::Click(chnRoll, "Close"));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chnRoll); }));
 
     std::string names;
     for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";

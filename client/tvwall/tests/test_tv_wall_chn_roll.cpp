@@ -2,15 +2,18 @@
 // dispatcher and a small channel cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/tvwall/tests/fake_tv_disp.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/check_button.h"
+#include "compat/win32/tests/test_support.h"
 #include "compat/uitk/combo.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -73,6 +76,7 @@ std::vector<uint8_t> ChnRecord(uint8_t dev, uint8_t chn, const char* name) {
 class ChnRollWnd : public uikittest::UikitTest {
 protected:
     static constexpr int kPane = 2;
+    static constexpr uint8_t kIns = 3;
     void SetUp() override {
         UikitTest::SetUp();
         channels_ = {ChnRecord(1, 0, "gate"), ChnRecord(1, 1, "yard"), ChnRecord(2, 0, "hall")};
@@ -82,8 +86,10 @@ protected:
         ASSERT_TRUE(owner_->Open(0, 0, 800, 600));
         Open();
     }
-    void Open() {
+    // `settle`: the plans' answer taken before the test goes on.
+    void Open(bool settle = true) {
         TChnRollNvr nvr;
+        nvr.byInsId = kIns;
         nvr.fnTvDisp = [this] { return &tv_; };
         nvr.fnRunState = [this] { return state_; };
         nvr.fnPlans = [this](TTwChnCyclePlan* out) {
@@ -107,8 +113,12 @@ protected:
         ASSERT_TRUE(w_->Create(owner_->GetHWND(), "TvWallChnRollWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
         h_ = w_->GetHWND();
         ua::PumpMessages();
+        if (settle) Settle();
     }
     void TearDown() override {
+        // A request still held ends before the dispatcher goes.
+        tv_.hold.Open();
+        { auto turn = CNvrAsker::TakeTurn(kIns); }
         if (w_) DestroyWindow(h_);
         owner_.reset();
         UikitTest::TearDown();
@@ -117,6 +127,11 @@ protected:
     void Click(const char* name) {
         ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
         ASSERT_TRUE(ua::Click(h_, name)) << name;
+    }
+    // The NVR's answers taken: the busy sign is down (or the window gone).
+    void Settle() {
+        ASSERT_TRUE(win32test::PumpUntil([this] { return !IsWindow(h_) || !ua::IsVisible(h_, "RollBusy"); }))
+            << "no answer was taken";
     }
     // Clicks a shown button and answers the message boxes the click opens, one after the
     // other, with these buttons ("IDOK": yes, "IDCANCEL": no, "IDOK_ONE": a plain box); counts
@@ -132,13 +147,16 @@ protected:
         Answer(std::move(buttons));
         corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
         ua::PumpMessages();
+        // Boxes of the NVR's answer come when it is taken.
+        win32test::PumpUntil([this] { return next_ == answers_.size(); });
+        Settle();
         EXPECT_EQ(next_, answers_.size()) << name << ": boxes not answered";
     }
     // Answers the next message boxes with these buttons, as above.
     void Answer(std::vector<std::string> buttons) {
         answers_ = std::move(buttons);
         next_ = 0;
-        tries_ = 0;
+        giveUp_ = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         uikittest::RunSoon(h_, [this] { AnswerStep(); });
     }
     void AnswerStep() {
@@ -148,7 +166,8 @@ protected:
             ++boxes_;
             uikittest::QueueClick(box, answers_[next_++].c_str());
         }
-        if (next_ < answers_.size() && ++tries_ < 200) uikittest::RunSoon(h_, [this] { AnswerStep(); });
+        if (next_ < answers_.size() && std::chrono::steady_clock::now() < giveUp_)
+            uikittest::RunSoon(h_, [this] { AnswerStep(); });
     }
     CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h_, "SchemeDetailList")); }
     CListTextElementUI* Line(int i) { return static_cast<CListTextElementUI*>(List()->GetItemAt(i)); }
@@ -192,7 +211,7 @@ protected:
     int reloads_ = 0, boxes_ = 0;
     std::vector<std::string> answers_;
     size_t next_ = 0;
-    int tries_ = 0;
+    std::chrono::steady_clock::time_point giveUp_;
     HWND answered_ = nullptr;
     std::unique_ptr<uikittest::TestWnd> owner_;
     CTvWallChnRollWnd* w_ = nullptr;
@@ -232,6 +251,7 @@ TEST_F(ChnRollWnd, EditsFollowTheDwellChoiceAndSaveSendsTheListOrderForThisOutpu
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+hall 600s", "+yard 600s", "gate 0s"}));
     Choose("CBPresidentTime", "5s");
     Click("Save");
+    Settle();
     ASSERT_EQ(tv_.chnSaves, 1);
     EXPECT_EQ(Chns(tv_.chnSaved, 3), (std::vector<std::tuple<int, int, int>>{{2, 0, 5}, {1, 1, 5}, {0, 0, 0}}));
     EXPECT_EQ(+tv_.chnSaved.byCount, 2);
@@ -272,6 +292,7 @@ TEST_F(ChnRollWnd, StartingAChangedPlanAsksToSaveAndNoStartsNothing) {
     Rolling(1, kPane + 1);
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     Click("Stop");
+    Settle();
     ASSERT_EQ(tv_.chnCtrl.size(), 2u);
     state_ = {};
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
@@ -299,6 +320,7 @@ TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
     EXPECT_FALSE(ua::IsVisible(h_, "Start"));
     const size_t sent = tv_.chnCtrl.size();
     Click("Stop");
+    Settle();
     EXPECT_EQ(tv_.chnCtrl.back(), (std::pair<int, int>{1, 1}));
     Rolling(1, kPane);  // the same plan on another output
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
@@ -328,6 +350,63 @@ TEST_F(ChnRollWnd, StartsRefusedByTheStateOrTheNvrReportAndAGonePlanClosesTheWin
     EXPECT_EQ(w_, nullptr);
 }
 
+// Each request waits for the NVR away from the window thread: while its answer is held the
+// busy sign shows and the plan controls take no input; the answer, when it comes, is taken.
+// A window closed meanwhile takes no answer.
+TEST_F(ChnRollWnd, WhileTheNvrHoldsItsAnswerTheWindowShowsItsSignAndTakesNoInput) {
+    auto expectWaiting = [&](bool waiting) {
+        EXPECT_EQ(ua::IsVisible(h_, "RollBusy"), waiting);
+        for (const char* name : {"CBSchemeList", "SchemeDetailList", "Up", "Start", "Rename"})
+            EXPECT_EQ(ua::IsEnabled(h_, name), !waiting) << name;
+    };
+    expectWaiting(false);
+    Tick(2, true);
+    tv_.hold.Close();
+    Click("Save");
+    expectWaiting(true);
+    EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
+    // A click on Start meanwhile sends nothing.
+    ASSERT_TRUE(ua::Click(h_, "Start"));
+    ua::PumpMessages();
+    tv_.hold.Open();
+    Settle();
+    expectWaiting(false);
+    EXPECT_EQ(tv_.chnSaves, 1);
+    EXPECT_TRUE(tv_.chnCtrl.empty());
+    EXPECT_FALSE(w_->IsChanged(0));
+    EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
+
+    // Closed while the plans are read again: the window goes at once, its answer is dropped.
+    DestroyWindow(h_);
+    ua::PumpMessages();
+    ASSERT_EQ(w_, nullptr);
+    tv_.hold.Close();
+    Open(false);
+    EXPECT_TRUE(ua::IsVisible(h_, "RollBusy"));
+    EXPECT_EQ(w_->PlanCount(), 0);
+    Click("closebtn");
+    ASSERT_TRUE(win32test::PumpUntil([this] { return w_ == nullptr; }));
+    tv_.hold.Open();
+    { auto turn = CNvrAsker::TakeTurn(kIns); }
+    ua::PumpMessages();
+    EXPECT_EQ(tv_.chnAsked, 2);
+}
+
+// A refused or timed-out read is told when its answer comes, and the window stays empty.
+TEST_F(ChnRollWnd, AReadTheNvrRefusesIsToldWithItsAnswer) {
+    DestroyWindow(h_);
+    ua::PumpMessages();
+    tv_.chnAskRc = 1;
+    tv_.hold.Close();
+    Open(false);
+    Answer({"IDOK_ONE"});
+    tv_.hold.Open();
+    ASSERT_TRUE(win32test::PumpUntil([this] { return next_ == answers_.size(); }));
+    EXPECT_EQ(boxes_, 1);
+    EXPECT_EQ(w_->PlanCount(), 0);
+    EXPECT_FALSE(ua::IsVisible(h_, "RollBusy"));
+}
+
 TEST_F(ChnRollWnd, RenamingToAPlansNameIsRefusedAndALongNameIsCut) {
     Click("Rename");
     ua::PumpMessages();
@@ -355,6 +434,7 @@ TEST_F(ChnRollWnd, RenamingToAPlansNameIsRefusedAndALongNameIsCut) {
     EXPECT_TRUE(w_->IsRenamed(0));
     EXPECT_TRUE(ua::IsEnabled(h_, "Save"));
     Click("Save");
+    Settle();
     EXPECT_EQ(std::string(tv_.chnSaved.achName), std::string(32, 'x'));
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/tvwall/tests/fake_tv_disp.h"
 #include "client/tvwall/tv_wall_roll_plan.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/combo.h"
+#include "compat/win32/tests/test_support.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -86,6 +88,9 @@ protected:
         ua::PumpMessages();
     }
     void TearDown() override {
+        // A request still held ends before the dispatcher goes.
+        tv_.hold.Open();
+        { auto turn = CNvrAsker::TakeTurn(3); }
         if (w_) DestroyWindow(h_);
         owner_.reset();
         UikitTest::TearDown();
@@ -101,6 +106,10 @@ protected:
     void Click(const char* name) {
         ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
         ASSERT_TRUE(ua::Click(h_, name)) << name;
+    }
+    // The NVR's answers taken: the busy sign is down.
+    void Settle() {
+        ASSERT_TRUE(win32test::PumpUntil([this] { return !ua::IsVisible(h_, "RollBusy"); })) << "no answer was taken";
     }
     CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h_, "SchemeDetailList")); }
     CListTextElementUI* Row(int i) { return static_cast<CListTextElementUI*>(List()->GetItemAt(i)); }
@@ -163,6 +172,7 @@ TEST_F(SchemeRollWnd, TickingWithoutADwellChoiceGivesTenSecondsAndSaveSendsTheLi
     Click("Up");
     EXPECT_EQ(Row(0)->GetTag(), 3u);
     Click("Save");
+    Settle();
     ASSERT_EQ(tv_.saves, 1);
     EXPECT_EQ(Slots(tv_.saved, 4), (std::vector<std::pair<int, int>>{{3, 5}, {1, 7}, {2, 10}, {0, 0}}));
     EXPECT_FALSE(w_->IsModified(0));
@@ -174,12 +184,39 @@ TEST_F(SchemeRollWnd, StartStopsTheRunningPlanFirstAndStopOnlyTheSelectedOne) {
     runState_ = 2u << 8 | 2u << 16;           // plan 2 rolls, plan 1 is selected
     EXPECT_FALSE(ua::IsVisible(h_, "Stop"));  // the selected plan does not roll
     Click("Start");
+    Settle();
     EXPECT_EQ(tv_.ctrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
     runState_ = 2u << 8 | 1u << 16;
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 3 << 16, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
     Click("Stop");
+    Settle();
     EXPECT_EQ(tv_.ctrl.back(), (std::pair<int, int>{1, 1}));
+}
+
+// The plans' read shows the busy sign until their message; a save or start waits for the NVR
+// away from the window thread, the plan controls taking no input until the answer.
+TEST_F(SchemeRollWnd, TheWindowWaitsForThePlansAndForEachAnswerWithItsSign) {
+    EXPECT_TRUE(ua::IsVisible(h_, "RollBusy"));
+    EXPECT_FALSE(ua::IsEnabled(h_, "CBSchemeList"));
+    Deliver({MakePlan(1, "Day", {{1, 20}, {2, 0}})});
+    EXPECT_FALSE(ua::IsVisible(h_, "RollBusy"));
+    EXPECT_TRUE(ua::IsEnabled(h_, "CBSchemeList"));
+    ClickCheck(Row(1));
+    tv_.hold.Close();
+    Click("Save");
+    EXPECT_TRUE(ua::IsVisible(h_, "RollBusy"));
+    for (const char* name : {"CBSchemeList", "SchemeDetailList", "Save", "Start", "Up"})
+        EXPECT_FALSE(ua::IsEnabled(h_, name)) << name;
+    ASSERT_TRUE(ua::Click(h_, "Start"));
+    ua::PumpMessages();
+    tv_.hold.Open();
+    Settle();
+    EXPECT_EQ(tv_.saves, 1);
+    EXPECT_TRUE(tv_.ctrl.empty());
+    EXPECT_FALSE(w_->IsModified(0));
+    EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
+    EXPECT_TRUE(ua::IsEnabled(h_, "Start"));
 }
 
 TEST_F(SchemeRollWnd, RenamingToAnExistingNameIsRefused) {

@@ -16,6 +16,7 @@
 
 #include "client/tvwall/tests/fake_record.h"
 #include "client/tvwall/tests/fake_tv_disp.h"
+#include "compat/win32/tests/test_support.h"
 #include "client/tvwall/tests/fake_tv_wall_body.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
@@ -114,6 +115,8 @@ TEST(TvWallXvfb, ChannelRollWindow) {
     hwnd = w->GetHWND();
     SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ua::PumpMessages();
+    // The plans shown with the NVR's answer.
+    ASSERT_TRUE(win32test::PumpUntil([&] { return !ua::IsVisible(hwnd, "RollBusy"); }));
     KeepPicture(hwnd, 394, 470, "chn_roll_wnd.png");
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();

@@ -338,6 +338,40 @@ TEST_F(TvSim, CyclePlansOfBothKinds) {
     EXPECT_EQ(Bytes(proj, proj + 85), Bytes(85, 3));
 }
 
+// The run state is the NVR's own: the style last loaded, none after a stop, the roll last
+// started until it is stopped (a stop of another plan leaves it), each change announced.
+TEST_F(TvSim, RunStateFollowsLoadsStopsAndRolls) {
+    auto state = [&] {
+        EXPECT_EQ(tv->GetTvWallStatus(), 0);
+        const TNcTvWallState st = Data()->GetTvWallState();
+        return std::make_pair(st.dwStyle, int(st.byFlag));
+    };
+    using St = std::pair<uint32_t, int>;
+    EXPECT_EQ(state(), St(3u, 0));
+    Bytes style = Pattern(NCLIB_TWSTYLE_LEN, 5);
+    ASSERT_EQ(tv->LoadTvWallScheme(style.data()), 0);
+    EXPECT_EQ(state(), St(5u, 0));
+    Bytes plan(NCLIB_TWPLAN_LEN, 0);
+    plan[0] = 2;
+    plan[41] = 3;  // the output
+    ASSERT_EQ(tv->CtrlTwChnCyclePlan(plan.data(), 0), 0);
+    EXPECT_EQ(state(), St(5u | 1u << 8 | 2u << 16, 3));
+    EXPECT_EQ(WaitWm(WM_NCLIB_TV_UPD_STA_RES).result, 0);
+    Bytes other = plan;
+    other[0] = 1;
+    ASSERT_EQ(tv->CtrlTwChnCyclePlan(other.data(), 1), 0);
+    EXPECT_EQ(state(), St(5u | 1u << 8 | 2u << 16, 3));
+    ASSERT_EQ(tv->CtrlTwChnCyclePlan(plan.data(), 1), 0);
+    EXPECT_EQ(state(), St(5u, 0));
+    uint8_t proj[85] = {4};
+    ASSERT_EQ(tv->CtrlTwProjCyclePlan40(proj, 0), 0);
+    EXPECT_EQ(state(), St(5u | 2u << 8 | 4u << 16, 0));
+    ASSERT_EQ(tv->StopTvWallScheme(), 0);
+    EXPECT_EQ(state(), St(2u << 8 | 4u << 16, 0));
+    ASSERT_EQ(tv->CtrlTwProjCyclePlan40(proj, 1), 0);
+    EXPECT_EQ(state(), St(0u, 0));
+}
+
 TEST_F(TvSimOld, CompactChannelPlanToAnOlderNvr) {
     Bytes plan(NCLIB_TWPLAN_LEN);
     for (size_t i = 0; i < plan.size(); i++) plan[i] = (uint8_t)(i * 3 + 1);
