@@ -86,16 +86,18 @@ W* CreateOrDrop(W* wnd, CMonitorWndBase* owner, const TToolTarget& target, const
     return nullptr;
 }
 
-// The system management dialog as a tool of a monitor window: when its native window is
-// gone it leaves every window's member and deletes itself, as the other tools do.
+// The system management dialog as a tool of a monitor window: as its native window ends it
+// leaves every window's member (a save of it may still be waiting, and the monitor window
+// may go meanwhile), and once no handler of it runs it deletes itself.
 class CDeskSysMgr : public CNcSysMgr {
 public:
     CDeskSysMgr(uint8_t nvrIndex, CMonitorWndBase* owner, TSysMgrEnv env)
         : CNcSysMgr(nvrIndex, std::move(env)), m_pOwner(owner) {}
-    void OnDialogGone(HWND) override {
-        ForgetTool(m_pOwner, EMonitorTool::NvrSysMgr, this);
-        delete this;
+    void OnWindowEnded(HWND) override {
+        if (m_pOwner) ForgetTool(m_pOwner, EMonitorTool::NvrSysMgr, this);
+        m_pOwner = nullptr;
     }
+    void OnDialogGone(HWND) override { delete this; }
 
 private:
     CMonitorWndBase* m_pOwner;

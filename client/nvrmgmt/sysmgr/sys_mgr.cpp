@@ -360,6 +360,7 @@ LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CNcSysMgr::OnFinalMessage(HWND hWnd) {
+    OnWindowEnded(hWnd);
     if (m_nHandling > 0) {
         m_hGone = hWnd;
         m_bGonePending = true;

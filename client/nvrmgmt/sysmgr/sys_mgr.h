@@ -51,8 +51,12 @@ public:
     IDataPage* Page(const char* container) const;
 
 protected:
-    // The native window is gone and no handler of the dialog runs: the owner may forget
-    // and delete the dialog here.
+    // The native window has just ended, maybe under a handler of this dialog (a save waiting
+    // for its NVR when the owner window goes): the owner forgets the dialog here, so that
+    // nothing else deletes it, and the dialog reaches nothing of the owner after.
+    virtual void OnWindowEnded(HWND) {}
+    // The native window is gone and no handler of the dialog runs: the owner may delete the
+    // dialog here.
     virtual void OnDialogGone(HWND) {}
 
 private:
