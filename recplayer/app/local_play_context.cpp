@@ -9,6 +9,8 @@
 #include "compat/playctrl/playctrl.h"
 #include "compat/win32/win32.h"
 #include "media/codec/file_play_types.h"
+#include "media/record/asf_file_reader.h"
+#include "media/record/zrt_head.h"
 #include "recplayer/engine/rps/rps.h"
 
 namespace {
@@ -37,6 +39,20 @@ bool HasPlayableStream(const CVxvDecoder& dec) {
     return videoOk || (!video && audioOk);
 }
 
+// The header's play duration and preroll of a record file; false when it does not open.
+bool ReadRecordTimes(const std::string& path, bool zrt, u64* playDuration100ns, u32* prerollMs) {
+    CVxvASFFileReader reader;
+    TZrtFileHead head{};
+    if (reader.Open(path.c_str(), nullptr, 0, zrt ? &head : nullptr) != 0) return false;
+    TAsfFileProperty prop{};
+    const bool ok = reader.GetASFFileProperty(&prop) == 0;
+    reader.Close();
+    if (!ok) return false;
+    *playDuration100ns = prop.qwPlayDuration;
+    *prerollMs = u32(std::min<u64>(prop.qwPreroll, prop.qwPlayDuration / 10000));
+    return true;
+}
+
 int PlayCtrlResult(BOOL ok) { return ok ? kOk : kErrPlayCtrl; }
 
 bool EndsWith(const std::string& path, const char* tail) {
@@ -63,11 +79,16 @@ bool TLocalPlayContext::CreateDecoder(HWND wnd, int vStart, int vPlay, int aStar
 }
 
 void TLocalPlayContext::OnFileReport(u32 type, u32 value, uintptr_t context) {
-    HWND notify = reinterpret_cast<HWND>(context);
-    if (type == DEC_FILE_REPORT_TIME)
-        PostMessageA(notify, WM_PLAYER_PLAYTIME, value, 0);
-    else if (type == DEC_FILE_REPORT_END && value == DEC_FILE_END_VALUE)
-        PostMessageA(notify, WM_PLAYER_FILEEND, 0, 0);
+    const auto* clock = reinterpret_cast<const TFileClock*>(context);
+    if (type == DEC_FILE_REPORT_TIME) {
+        // The file's second less the preroll, to the nearest second: a whole-second preroll
+        // leaves the clock exact.
+        const u64 ms = u64(value) * 1000;
+        const u32 second = ms > clock->dwPrerollMs ? u32((ms - clock->dwPrerollMs + 500) / 1000) : 0;
+        PostMessageA(clock->hNotify, WM_PLAYER_PLAYTIME, second, 0);
+    } else if (type == DEC_FILE_REPORT_END && value == DEC_FILE_END_VALUE) {
+        PostMessageA(clock->hNotify, WM_PLAYER_FILEEND, 0, 0);
+    }
 }
 
 int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart,
@@ -78,10 +99,14 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     if (path.size() >= sizeof req.szFileName) return kErrNoDecoder;
     if (!CreateDecoder(wnd, vStart, vPlay, aStart, aPlay)) return kErrNoDecoder;
     CVxmDecAdapter* dec = m_tDecoder.Adapter();
+    const bool zrt = EndsWith(path, ".zrt");
+    u64 playDuration = 0;
+    m_tFileClock = TFileClock{notify, 0};
+    if (!ReadRecordTimes(path, zrt, &playDuration, &m_tFileClock.dwPrerollMs)) m_tFileClock.dwPrerollMs = 0;
     req.dwStatInterval = 1;
-    req.dwContext = reinterpret_cast<uintptr_t>(notify);
+    req.dwContext = reinterpret_cast<uintptr_t>(&m_tFileClock);
     req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;
-    req.byFileType = EndsWith(path, ".zrt") ? DEC_FILE_ZRT : DEC_FILE_ASF;
+    req.byFileType = zrt ? DEC_FILE_ZRT : DEC_FILE_ASF;
     snprintf(req.szFileName, sizeof req.szFileName, "%s", path.c_str());
     int rc = dec->OpenFile(&req);
     if (rc == kOk && !HasPlayableStream(*dec)) rc = kErrNoPlayableStream;
@@ -93,7 +118,10 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
         return rc;
     }
     TDecFileInfo info{};
-    if (dec->GetFileInfo(&info) == kOk) m_dwTotalSeconds = info.dwDuration;
+    // The length counts from the first frame: the play duration less the preroll.
+    if (dec->GetFileInfo(&info) == kOk)
+        m_dwTotalSeconds =
+            playDuration ? u32((playDuration / 10000 - m_tFileClock.dwPrerollMs) / 1000) : info.dwDuration;
     m_nSpeed = kNormalSpeed;
     m_hNotify = notify;
     m_nPlayMode = kPlayModeRecordFile;
@@ -141,8 +169,9 @@ int TLocalPlayContext::SetPlayPos(unsigned seconds) {
     if (m_nPlayMode == kPlayModePlayCtrl)
         return PlayCtrlResult(PlayM4_SetPlayedTimeEx(m_nPlayCtrlPort, seconds * 1000));
     if (!Decoder()) return kErrNoDecoder;
-    return m_nPlayMode == kPlayModeBackup ? RPPlySetPos(m_tRecordData.dwPlayer, seconds)
-                                          : Decoder()->SeekPlayFile(seconds);
+    if (m_nPlayMode == kPlayModeBackup) return RPPlySetPos(m_tRecordData.dwPlayer, seconds);
+    // The reader seeks in the file's own seconds, which start at the preroll.
+    return Decoder()->SeekPlayFile(seconds + (m_tFileClock.dwPrerollMs + 500) / 1000);
 }
 
 int TLocalPlayContext::SetPlaySpeed(int code) {

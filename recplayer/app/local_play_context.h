@@ -148,6 +148,14 @@ private:
     TBackupRelay m_tRelay;
     TRecordData m_tRecordData;
     std::vector<TRPDRecordInfo> m_vRecords;
+    // Where a record file's play reports go, and its start offset (the header's preroll, in
+    // ms): the file's times and play duration count from it, the player's from the first frame.
+    // Set while no file plays.
+    struct TFileClock {
+        HWND hNotify = nullptr;
+        u32 dwPrerollMs = 0;
+    };
+    TFileClock m_tFileClock;
     static void OnFileReport(u32 type, u32 value, uintptr_t context);
     int StopPlayCtrl();
     LONG m_nPlayCtrlPort = -1;

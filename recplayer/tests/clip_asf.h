@@ -22,8 +22,10 @@ constexpr u32 kClipFrameMs = 40;
 // when the clip or the file could not be set up or, with no `room`, a write failed. A `room`
 // stands in for a disk with that many bytes free: the writing runs with the process's
 // file-size limit lowered to it, stops at the first write that does not fit and ends and
-// closes the file as the recorder does.
-inline int WriteClipFrames(const std::filesystem::path& work, const std::string& out, int frames, rlim_t room = 0) {
+// closes the file as the recorder does. The first frame's time is `firstMs` (the recorder's
+// files start at 1000).
+inline int WriteClipFrames(const std::filesystem::path& work, const std::string& out, int frames, rlim_t room = 0,
+                           u32 firstMs = 0) {
     const auto h264 = work / "clip.h264";
     if (!codectest::MakeH264Clip(h264, frames, kClipW, kClipH, kClipGop, 0)) return -1;
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
@@ -52,7 +54,8 @@ inline int WriteClipFrames(const std::filesystem::path& work, const std::string&
     int taken = 0;
     for (size_t i = 0; i < units.size(); ++i, ++taken) {
         const auto f = codectest::FourByteStartCodes(units[i].bytes, 6);
-        if (w.WriteSample(1, f.data(), u32(f.size()), units[i].key, u32(i) * kClipFrameMs, 40, nullptr) != 0) {
+        if (w.WriteSample(1, f.data(), u32(f.size()), units[i].key, firstMs + u32(i) * kClipFrameMs, 40, nullptr) !=
+            0) {
             if (!room) return -1;
             break;
         }
@@ -62,8 +65,9 @@ inline int WriteClipFrames(const std::filesystem::path& work, const std::string&
     return room || (ended && closed) ? taken : -1;
 }
 
-inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out, int frames = kClipFrames) {
-    return WriteClipFrames(work, out, frames) >= 0;
+inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out, int frames = kClipFrames,
+                         u32 firstMs = 0) {
+    return WriteClipFrames(work, out, frames, 0, firstMs) >= 0;
 }
 
 }  // namespace recplayertest
