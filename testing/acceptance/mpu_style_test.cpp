@@ -49,9 +49,16 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
 
     // Sixteen panes: one style request, and the panes change once the NVR has the style.
     const TShot four = s.Screen().Shot();
-    s.Screen().Click(wnd.rect.x + kStyle16Dx, wnd.rect.y + kStyle16Dy);
+    // The style rows take clicks once the window has the NVR's settings, which it reads after
+    // it shows: the button is clicked again now and then until the request goes out.
+    int polls = 0;
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty(); }, 30000, 50))
+        [&] {
+            if (!corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty()) return true;
+            if (polls++ % 40 == 0) s.Screen().Click(wnd.rect.x + kStyle16Dx, wnd.rect.y + kStyle16Dy);
+            return false;
+        },
+        30000, 50))
         << "the 16 button asks nothing of the NVR";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(four, body) > 0.01; }, 30000, 50))
         << "the panes stay as they were";

@@ -36,6 +36,7 @@ constexpr uint32_t kVirtualCfgLen = 2048;
 constexpr uint8_t kStyle14Panes = 83;
 constexpr uint8_t kStyle9And9 = 30;
 constexpr int kStyle9And9Entries = 16;
+constexpr int kTextReading = 65100, kTextNoAnswer = 38142;
 
 std::string N(const char* base, int n) { return base + std::to_string(n); }
 
@@ -205,6 +206,8 @@ void CNVRMpuStyleSettingWnd::SetStyleRowVisible(const char* suffix, bool shown) 
     if (button && button->GetParent()) button->GetParent()->SetVisible(shown);
 }
 
+// The rows that depend on the NVR's web-service switch or virtual-channel mode wait for the
+// NVR's answer, which may take its whole time-out: the reads run on the asker's thread.
 void CNVRMpuStyleSettingWnd::UpdateStyleRows() {
     CNCLibData* lib = Lib();
     if (!lib || !Connected()) return;
@@ -213,21 +216,58 @@ void CNVRMpuStyleSettingWnd::UpdateStyleRows() {
     in.channels = lib->GetMaxChnNum();
     in.version = lib->GetNvrVersion();
     INVRDisp* nvr = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (nvr && MpuAsksWebService(in.version)) {
-        uint8_t cfg[4] = {};
-        in.webService = nvr->GetSystemOnvifWmsCfg(cfg, sizeof cfg) == NCLIB_OK && cfg[2] == 1;
-    }
-    if (nvr && MpuAsksVirtualMode(in.type, in.version)) {
-        std::vector<uint8_t> buf(kVirtualCfgLen, 0);
-        uint8_t kind = 0;
-        uint16_t len = 0;
-        if (nvr->GetVirtualChnCfg(&kind, buf.data(), kVirtualCfgLen, &len) != NCLIB_OK)
-            NcLogError("CNVRMpuStyleSettingWnd GetVirtualChnCfg失败\n");
-        in.virtualMode = kind;
-    }
-    for (const auto& [suffix, shown] : MpuStyleRowVisibility(in)) SetStyleRowVisible(suffix.c_str(), shown);
+    const bool askWeb = MpuAsksWebService(in.version), askVirtual = MpuAsksVirtualMode(in.type, in.version);
     ApplyBodyStyle(Scheme()[0]);
     FillPaneLabels();
+    if (!nvr || (!askWeb && !askVirtual)) return TakeStyleRows(in, true);
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byNvrInsId);
+    ShowLoading(true);
+    const bool asked = m_pAsker->Ask([this, nvr, in, askWeb, askVirtual]() -> CNvrAsker::Answer {
+        TMpuRowInputs got = in;
+        bool answered = true;
+        if (askWeb) {
+            uint8_t cfg[4] = {};
+            const bool ok = nvr->GetSystemOnvifWmsCfg(cfg, sizeof cfg) == NCLIB_OK;
+            if (!ok) NcLogError("CNVRMpuStyleSettingWnd GetSystemOnvifWmsCfg失败\n");
+            got.webService = ok && cfg[2] == 1;
+            answered = answered && ok;
+        }
+        if (askVirtual) {
+            std::vector<uint8_t> buf(kVirtualCfgLen, 0);
+            uint8_t kind = 0;
+            uint16_t len = 0;
+            const bool ok = nvr->GetVirtualChnCfg(&kind, buf.data(), kVirtualCfgLen, &len) == NCLIB_OK;
+            if (!ok) NcLogError("CNVRMpuStyleSettingWnd GetVirtualChnCfg失败\n");
+            got.virtualMode = ok ? kind : 0;
+            answered = answered && ok;
+        }
+        return [this, got, answered]() { TakeStyleRows(got, answered); };
+    });
+    if (!asked) TakeStyleRows(in, false);
+}
+
+// A read the NVR did not answer leaves the rows as for a switch that is off and no virtual
+// mode, and the tip line tells it.
+void CNVRMpuStyleSettingWnd::TakeStyleRows(const TMpuRowInputs& in, bool answered) {
+    ShowLoading(false);
+    for (const auto& [suffix, shown] : MpuStyleRowVisibility(in)) SetStyleRowVisible(suffix.c_str(), shown);
+    ApplyRegisterKind16Rows();
+    if (!answered) ShowTip(m_byNvrInsId, Str(kTextNoAnswer), true);
+}
+
+void CNVRMpuStyleSettingWnd::ShowLoading(bool loading) {
+    for (const char* name : {"nvrmpustylerows", "nvrmpustylelist", "nvrmpustylebody"})
+        if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(!loading);
+    if (loading) {
+        if (auto* label = Ctl<CLabelUI>(kTipLabel)) {
+            m_PaintManager.KillTimer(label);
+            label->SetText(LangStr(kTextReading));
+            label->SetTextColor(kInfoColour);
+        }
+        if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(kInfoIcon);
+    } else {
+        ShowTip(m_byNvrInsId, "", false);
+    }
 }
 
 bool CNVRMpuStyleSettingWnd::RegisterKind16() {
@@ -343,7 +383,7 @@ void CNVRMpuStyleSettingWnd::ShowSecondScreen() {
 }
 
 void CNVRMpuStyleSettingWnd::ChangeStyle(uint8_t code) {
-    if (!m_bStyleChangeEnabled || !Connected() || Scheme()[0] == code) return;
+    if (Loading() || !m_bStyleChangeEnabled || !Connected() || Scheme()[0] == code) return;
     IVideoDisp* video = Video();
     if (!video) return;
     m_bSecondScreen = false;
@@ -372,31 +412,45 @@ void CNVRMpuStyleSettingWnd::ApplySecondScreen() {
     video->LoadMpuScheme(load);
 }
 
-bool CNVRMpuStyleSettingWnd::IsOutputLocked() {
-    INVRDisp* nvr = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+bool CNVRMpuStyleSettingWnd::IsOutputLocked(INVRDisp* nvr) {
     if (!nvr) return false;
     uint8_t cfg[3] = {};
     return nvr->GetSystemParam(kCfgOutputLock, cfg, sizeof cfg) == NCLIB_OK && cfg[0] == 1;
 }
 
+// The output lock is read on the asker's thread; `unlocked` runs with the answer when the
+// output is not locked.
+void CNVRMpuStyleSettingWnd::WhenOutputUnlocked(std::function<void()> unlocked) {
+    INVRDisp* nvr = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byNvrInsId);
+    ShowLoading(true);
+    const bool asked = m_pAsker->Ask([this, nvr, unlocked]() -> CNvrAsker::Answer {
+        const bool locked = IsOutputLocked(nvr);
+        return [this, unlocked, locked]() {
+            ShowLoading(false);
+            if (!locked && Connected()) unlocked();
+        };
+    });
+    if (!asked) ShowLoading(false);
+}
+
 void CNVRMpuStyleSettingWnd::CancelPaneLive(const std::string& name) {
     CNCLibData* lib = Lib();
-    IVideoDisp* video = Video();
-    if (!lib || !video) return;
+    if (!lib || !Video() || Loading()) return;
     const bool kind16 = RegisterKind16();
-    if ((kind16 && Scheme()[0] == kStyle14Panes) || IsOutputLocked()) return;
+    if (kind16 && Scheme()[0] == kStyle14Panes) return;
     for (int n = 1; n <= kMpuPanes; ++n) {
         if (strcasecmp(name.c_str(), N(kCancelLive, n).c_str()) != 0) continue;
-        video->StartMpuChnSwitch(uint8_t(n), 0, 0, 0, 0);
+        WhenOutputUnlocked([this, n]() {
+            if (IVideoDisp* video = Video()) video->StartMpuChnSwitch(uint8_t(n), 0, 0, 0, 0);
+        });
         return;
     }
 }
 
 void CNVRMpuStyleSettingWnd::DropCamera(uint32_t tag, int x, int y) {
     const uint8_t ins = uint8_t(tag >> 16 & 0xFF);
-    if (ins != m_byNvrInsId || ins < 1 || ins > 128 || !Connected() || IsOutputLocked()) return;
-    IVideoDisp* video = Video();
-    if (!video) return;
+    if (Loading() || ins != m_byNvrInsId || ins < 1 || ins > 128 || !Connected() || !Video()) return;
     POINT pt{x, y};
     ::ScreenToClient(m_hWnd, &pt);
     int pane = 0;
@@ -411,7 +465,9 @@ void CNVRMpuStyleSettingWnd::DropCamera(uint32_t tag, int x, int y) {
     const std::array<uint8_t, kMpuSwitchLen> body = MpuChnSwitchBody(uint8_t(pane), uint8_t(tag >> 8), uint8_t(tag));
     uint32_t v[4];
     std::memcpy(v, body.data() + 1, sizeof v);
-    video->StartMpuChnSwitch(body[0], v[0], v[1], v[2], v[3]);
+    WhenOutputUnlocked([this, pane = body[0], v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3]]() {
+        if (IVideoDisp* video = Video()) video->StartMpuChnSwitch(pane, v0, v1, v2, v3);
+    });
 }
 
 void CNVRMpuStyleSettingWnd::ShowTip(uint16_t insId, const std::string& text, bool isError) {

@@ -8,10 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/monitor/monitor_wnds_mpu_style.h"
 #include "client/nvrmgmt/disk/mpu_style_layout.h"
+#include "client/nvrmgmt/disk/mpu_style_rows.h"
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/drop_target.h"
@@ -81,7 +84,12 @@ public:
     void CancelPaneLive(const std::string& name);
     void CloseWindow();
     void OnCloseBtn();
-    bool IsOutputLocked();
+    // Reads the NVR's output lock: only on the asker's thread.
+    static bool IsOutputLocked(INVRDisp* nvr);
+    void WhenOutputUnlocked(std::function<void()> unlocked);
+    // The NVR's web-service switch and virtual-channel mode, or its output lock, are being
+    // read: the style rows, the list and the panes take no input and the tip line says so.
+    bool Loading() const { return m_pAsker && m_pAsker->Busy(); }
 
     uint8_t m_byNvrInsId = 0;
     bool m_bSecondScreen = false;
@@ -93,6 +101,8 @@ protected:
 private:
     void BuildCameraList();
     void UpdateStyleRows();
+    void TakeStyleRows(const TMpuRowInputs& in, bool answered);
+    void ShowLoading(bool loading);
     void ApplyRegisterKind16Rows();
     void SetStyleRowVisible(const char* suffix, bool shown);
     void ApplyBodyStyle(uint8_t code);
@@ -114,4 +124,7 @@ private:
     CNVRMpuStyleDropSource* m_pDropSource = nullptr;
     CNVRMpuStyleDropTarget* m_pDropTarget = nullptr;
     CNVRMpuStyleBodyUI* m_pBody = nullptr;
+    // Asks the NVR away from the window thread, in the NVR's lane; declared last, so that it
+    // ends first and no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

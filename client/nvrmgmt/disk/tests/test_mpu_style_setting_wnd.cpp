@@ -12,8 +12,10 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -113,6 +115,7 @@ protected:
         Video()->SetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) ::DestroyWindow(h);
         ua::PumpMessages();
         if (frame && ins)
@@ -148,12 +151,25 @@ protected:
             closed = true;
             wnd = nullptr;
         };
+        // From here on every wait for the NVR on this (the window) thread is counted.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
         wnd = new CNVRMpuStyleSettingWnd(std::move(env));
         wnd->m_byNvrInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "NVRMpuStyleSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        // nvrsim's version has the web-service switch read before the style rows show.
+        if (awaitRows) {
+            ASSERT_TRUE(PumpUntil([&] { return wnd && !wnd->Loading(); }));
+        }
+    }
+    void ExpectNoWindowThreadWaits() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
     }
     bool Shown(const std::string& name) { return ua::IsVisible(h, name.c_str()); }
     std::string Text(const std::string& name) { return ua::GetText(h, name.c_str()); }
@@ -207,6 +223,8 @@ protected:
 
     // A control command for nvrsim before the login.
     std::string simCommand;
+    // Open() returns once the window has the NVR's answers for its style rows.
+    bool awaitRows = true;
     std::unique_ptr<CMpuResultWnd> frame;
     CNVRMpuStyleSettingWnd* wnd = nullptr;
     HWND h = nullptr;
@@ -284,6 +302,39 @@ TEST_F(MpuStyleTest, ShowsTheNvrsStyleAndCamerasAndADraggedCameraGoesOntoItsPane
 
     ASSERT_TRUE(ua::Click(h, "nvrmpustylesettingclosebtn"));
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    ExpectNoWindowThreadWaits();
+}
+
+TEST_F(MpuStyleTest, WhileTheNvrIsAskedForItsWebServiceSwitchTheWindowTakesNoInputAndASilentNvrIsTold) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_ONVIF_WMS_STATUS_REQ) +
+                                                       " silent 1"),
+              "ok");
+    Cfg()->m_dwRspTimeout = 300;
+    awaitRows = false;
+    Open();
+    ASSERT_TRUE(wnd->Loading());
+    EXPECT_EQ(Text("nvrmpualarminfotips"), LangStr(65100));
+    for (const char* name : {"nvrmpustylerows", "nvrmpustylelist", "nvrmpustylebody"})
+        EXPECT_FALSE(ua::IsEnabled(h, name)) << name;
+    // The cached output shows meanwhile; a style click and a drop send nothing.
+    EXPECT_EQ(PanesShown(), 4);
+    size_t mark = Mark();
+    ua::Click(h, "nvrmpustylebutton16");
+    DragCameraToPane("Dock", 3);
+    ua::PumpMessages();
+    EXPECT_TRUE(Logged(mark, NC_NVR_CHANGE_MPUSTYLE_REQ).empty());
+    EXPECT_TRUE(Logged(mark, NC_NVR_START_MPUCHNSWITCH_REQ).empty());
+
+    // The time-out is told in red and the rows take clicks again.
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    EXPECT_EQ(Text("nvrmpualarminfotips"), LangStr(38142));
+    EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(h, "nvrmpualarminfotips"))->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrmpustylerows"));
+    mark = Mark();
+    ASSERT_TRUE(ua::Click(h, "nvrmpustylebutton16"));
+    ASSERT_TRUE(PumpUntil([&] { return PanesShown() == 16; })) << PanesShown();
+    EXPECT_EQ(LoggedOnceArrived(mark, NC_NVR_CHANGE_MPUSTYLE_REQ).size(), 1u);
+    ExpectNoWindowThreadWaits();
 }
 
 TEST_F(MpuStyleTest, ALockedOutputTakesNoDropAndARefusalShowsTheNvrsErrorForFiveSeconds) {
@@ -291,6 +342,8 @@ TEST_F(MpuStyleTest, ALockedOutputTakesNoDropAndARefusalShowsTheNvrsErrorForFive
     Open();
     size_t mark = Mark();
     ASSERT_TRUE(DragCameraToPane("Dock", 3));
+    // The lock is read away from the window thread; its answer sends nothing.
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
     ua::PumpMessages();
     EXPECT_TRUE(Logged(mark, NC_NVR_START_MPUCHNSWITCH_REQ).empty());
     EXPECT_FALSE(Shown("nvrmpustylecamerainfo3"));
@@ -306,6 +359,7 @@ TEST_F(MpuStyleTest, ALockedOutputTakesNoDropAndARefusalShowsTheNvrsErrorForFive
     ua::PumpMessages();
     EXPECT_EQ(Text("nvrmpualarminfotips"), LangStr(9347));
     EXPECT_EQ(tip->GetTextColor(), 0xFF000000u);
+    ExpectNoWindowThreadWaits();
 }
 
 TEST_F(MpuStyleTest, TheSecondScreenOfFourAndNineShowsPanesFiveToThirteenAndApplyLoadsBothScreens) {
