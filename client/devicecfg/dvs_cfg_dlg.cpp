@@ -89,7 +89,7 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
     // A timer on "btnclosewin" closes the dialog; other control timers go to the pages.
     On(uinotify::kCtrlnTimer, "btnclosewin", [this](TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender);
-        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
     });
     On(
         uinotify::kBnClick, "Save",
@@ -109,7 +109,7 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
         uinotify::kBnClick, "cancel",
         [this](TNotifyUI&) {
             m_bKeepPage = false;
-            ::PostMessage(m_hWnd, WM_CLOSE, 2, 0);
+            CloseWith(2);
         },
         true);
     On(
@@ -183,7 +183,7 @@ void CDvsCfgDlg::FillDeviceSelector() {
         if (preselect < 0 && uint8_t(chn.tag) == m_byCfgDvsId) preselect = combo->GetCount() - 1;
     }
     if (combo->GetCount() == 0) {
-        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
         return;
     }
     m_bKeepPage = preselect >= 0 && m_pDataCtrl && m_pDataCtrl->m_nCurPage != 0;
@@ -272,7 +272,7 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         // The NVR's connection is gone: nothing here can be read or written any more.
         if (m_tTips.error) m_tTips.error->Hide();
-        ::PostMessage(m_hWnd, WM_CLOSE, kCloseNvrLost, 0);
+        CloseWith(kCloseNvrLost);
         return 0;
     }
     if (uMsg == WM_TIMER && wParam == kDvsImageApplyTimer && m_apPages[kVideoPage]) {

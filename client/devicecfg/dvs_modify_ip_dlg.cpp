@@ -51,10 +51,10 @@ uint32_t Load32(const uint8_t* p) {
 
 CDvsModifyIpDlg::CDvsModifyIpDlg(TDvsModifyIpEnv env) : m_tEnv(std::move(env)) {
     On(uinotify::kBnClick, "IDOK_MODIFYIP", [this](TNotifyUI&) {
-        if (Apply()) ::PostMessage(m_hWnd, WM_CLOSE, kApplied, 0);
+        if (Apply()) CloseWith(kApplied);
     });
     for (const char* name : {"IDCANCEL_MODIFYIP", "close11"})
-        On(uinotify::kBnClick, name, [this](TNotifyUI&) { ::PostMessage(m_hWnd, WM_CLOSE, kCancelled, 0); });
+        On(uinotify::kBnClick, name, [this](TNotifyUI&) { CloseWith(kCancelled); });
     On(uinotify::kBnClick, kEditBox, [this](TNotifyUI&) { ApplyEditRule(); });
     On(uinotify::kBnClick, kModifyIpBox, [this](TNotifyUI&) { ApplyModifyIpRule(); });
     On(uinotify::kBnClick, kModifyRegBox, [this](TNotifyUI&) { ApplyRegAddrRule(); });

@@ -427,9 +427,7 @@ void CNVRAlarmManagerWnd::OnCloseBtn() {
     CloseForNvr(m_byNvrInsId);
 }
 
-void CNVRAlarmManagerWnd::EndAndClose() {
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
-}
+void CNVRAlarmManagerWnd::EndAndClose() { CloseWith(1); }
 
 void CNVRAlarmManagerWnd::CloseForNvr(uint8_t insId) {
     if (insId != m_byNvrInsId) return;

@@ -155,7 +155,7 @@ void CNVRMpuStyleSettingWnd::ReleaseDropObjects() {
 
 void CNVRMpuStyleSettingWnd::OnCloseBtn() {
     ReleaseDropObjects();
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    CloseWith(1);
 }
 
 void CNVRMpuStyleSettingWnd::CloseWindow() { OnCloseBtn(); }

@@ -152,7 +152,7 @@ void CNVRDiskManagerWnd::OnCloseBtn() {
 
 void CNVRDiskManagerWnd::CloseForNvr(uint8_t insId) {
     if (insId != m_byNvrInsId) return;
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    CloseWith(1);
 }
 
 // Control names compare exactly for the whole-window buttons and by containment for the

@@ -32,8 +32,8 @@ constexpr char kNatPortEdit[] = "PlatformNATPortEdit";
 
 CDlgNvrPlatformAdvanceCfg::CDlgNvrPlatformAdvanceCfg(uint8_t nvrIndex) : m_byNvrIndex(nvrIndex) {
     On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { LoadSettings(); });
-    On(uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0); });
-    On(uinotify::kBnClick, "advancecfgquit", [this](TNotifyUI&) { ::PostMessageA(m_hWnd, WM_CLOSE, kQuit, 0); });
+    On(uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { CloseWith(kClosed); });
+    On(uinotify::kBnClick, "advancecfgquit", [this](TNotifyUI&) { CloseWith(kQuit); });
     On(uinotify::kBnClick, "advancecfgsave", [this](TNotifyUI&) { SaveSettings(); });
     On(uinotify::kCbnItemselect, "codeformtype", [this](TNotifyUI&) { OnKindChange(); });
 }

@@ -29,8 +29,7 @@ UINT CDlgResolutionRestore::Run(HWND owner) {
 
 void CDlgResolutionRestore::End() {
     if (!::IsWindow(m_hWnd)) return;
-    OnPreClose();
-    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kRestore, 0);
+    CloseWith(kRestore);
 }
 
 void CDlgResolutionRestore::InitWindow() {

@@ -553,7 +553,7 @@ void CDlgNVRDBImportExport::OnUploadDbRes(uint32_t result, LPARAM lParam) {
             } else {
                 NcLogError("CDlgNVRDBImportExport: the NVR's restart after the restore failed\n");
             }
-            if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+            CloseWith(kClosed);
         }
         return;
     }
@@ -670,15 +670,13 @@ void CDlgNVRDBImportExport::CloseDialog() {
         ShowBusy(true);
         if (m_pAsker->Ask([this, d]() -> CNvrAsker::Answer {
                 d->SetSystemParam(kParamFtpSwitch, &kFtpOff, 1);
-                return [this] {
-                    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
-                };
+                return [this] { CloseWith(kClosed); };
             }))
             return;
         m_bFtpOffSent = false;
     }
     SwitchFtpOff();
-    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+    CloseWith(kClosed);
 }
 
 LRESULT CDlgNVRDBImportExport::ResponseDefaultKeyEvent(WPARAM wParam) {

@@ -137,7 +137,7 @@ void CNcLogManager::OnFinalMessage(HWND hWnd) {
 
 void CNcLogManager::OnNvrDisconnected(uint8_t insId) {
     if (insId != m_byInsId) return;
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+    CloseWith(kClosed);
 }
 
 void CNcLogManager::FillCombos() {

@@ -209,7 +209,7 @@ void CNcSysNetWorkTest::CloseWindow() {
 void CNcSysNetWorkTest::OnNvrDisconnected(uint8_t insId) {
     if (insId != m_byInsId) return;
     m_bRunning = false;
-    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+    CloseWith(kClosed);
 }
 
 bool CNcSysNetWorkTest::OnPreClose() {

@@ -134,7 +134,7 @@ LRESULT CNcSysShutdown::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lPara
 }
 
 void CNcSysShutdown::OnNvrDisconnected(uint8_t insId) {
-    if (insId == m_byInsId && OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+    if (insId == m_byInsId) CloseWith(kClosed);
 }
 
 bool CNcSysShutdown::OnPreClose() {

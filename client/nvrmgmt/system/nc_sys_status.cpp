@@ -474,7 +474,7 @@ LRESULT CNcSysStatus::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam,
 }
 
 void CNcSysStatus::OnNvrDisconnected(uint8_t insId) {
-    if (insId == m_byInsId && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+    if (insId == m_byInsId) CloseWith(kClosed);
 }
 
 LRESULT CNcSysStatus::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

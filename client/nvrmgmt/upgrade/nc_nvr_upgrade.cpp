@@ -160,7 +160,7 @@ void CNcNvrUpgrade::SwitchFtpOffNow() {
 
 // The window closes once the FTP service is off; meanwhile it shows that it waits and takes
 // no input.
-void CNcNvrUpgrade::CloseAfterFtpSwitch(WPARAM how, bool preClose) {
+void CNcNvrUpgrade::CloseAfterFtpSwitch(WPARAM how) {
     if (m_bClosing) return;
     m_bClosing = true;
     EnableMain();
@@ -168,9 +168,7 @@ void CNcNvrUpgrade::CloseAfterFtpSwitch(WPARAM how, bool preClose) {
         for (const char* c : {kClose, kCancel, kBrowse, kUpgrade, kLocal, kNet}) Enable(c, false);
         ShowWaiting(true);
     }
-    SetFtpSwitch(kSwitchClose, [this, how, preClose] {
-        if ((!preClose || OnPreClose()) && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, how, 0);
-    });
+    SetFtpSwitch(kSwitchClose, [this, how] { CloseWith(how); });
 }
 
 void CNcNvrUpgrade::ShowWaiting(bool on) {
@@ -186,7 +184,7 @@ void CNcNvrUpgrade::InitWindow() {
         NcLogError("CNcNvrUpgrade: the NVR %u is not connected\n", unsigned(m_byInsId));
         Ask(LangStr(61930), MB_OK | MB_ICONWARNING);
         EnableMain();
-        ::PostMessageA(m_hWnd, WM_CLOSE, kClosedByNvr, 0);
+        CloseWith(kClosedByNvr);
         return;
     }
     Register(true);
@@ -1030,16 +1028,16 @@ LRESULT CNcNvrUpgrade::ResponseDefaultKeyEvent(WPARAM wParam) {
     return TRUE;
 }
 
-void CNcNvrUpgrade::OnCloseBtn() { CloseAfterFtpSwitch(kClosedByButton, true); }
+void CNcNvrUpgrade::OnCloseBtn() { CloseAfterFtpSwitch(kClosedByButton); }
 
 void CNcNvrUpgrade::OnBtnCancel() {
     if (m_bClosing) return;
     if (m_bVersionQuery) ::Sleep(kCancelWaitMs);
-    CloseAfterFtpSwitch(kClosedByCancel, false);
+    CloseAfterFtpSwitch(kClosedByCancel);
 }
 
 void CNcNvrUpgrade::OnNvrDisconnect() {
     if (m_bClosing) return;
     OnPreClose();
-    CloseAfterFtpSwitch(kClosedByNvr, false);
+    CloseAfterFtpSwitch(kClosedByNvr);
 }

@@ -115,7 +115,7 @@ private:
     void SetFtpSwitch(uint8_t value, std::function<void()> then = {});
     void SwitchFtpOffNow();
     bool SwitchesFtp();
-    void CloseAfterFtpSwitch(WPARAM how, bool preClose);
+    void CloseAfterFtpSwitch(WPARAM how);
     void ShowWaiting(bool on);
     CNvrAsker& NvrAsker();
     void BuildPathBuffer(uint32_t out[250]);

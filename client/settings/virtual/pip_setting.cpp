@@ -411,7 +411,7 @@ void CPIPSetting::Write() {
 
 void CPIPSetting::OnClose() {
     if (m_dwRestart && Message(kRestartQuestion, kYesNo) == kFirstButton && m_env.reboot) m_env.reboot();
-    ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    CloseWith(0);
 }
 
 void CPIPSetting::OnRename() {
@@ -465,7 +465,7 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         NcLogDebug("CPIPSetting::HandleMessage WM_NCLIB_DISC_OSP_NTY \n");
         if (uint8_t(wParam >> 16) == m_env.byNvrIndex) {
-            ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+            CloseWith(2);
             return 0;
         }
     }

@@ -187,7 +187,7 @@ LRESULT CVideoPixelMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         }
         case kWmSourceSelected: Select(uint32_t(wParam)); return 0;
         case WM_NCLIB_DISC_OSP_NTY:
-            if (uint8_t(wParam >> 16) == m_env.byNvrIndex) ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+            if (uint8_t(wParam >> 16) == m_env.byNvrIndex) CloseWith(2);
             break;
         case WM_CLOSE:
             if (m_pDragWnd && ::IsWindow(m_pDragWnd->GetHWND())) ::PostMessageA(m_pDragWnd->GetHWND(), WM_CLOSE, 0, 0);

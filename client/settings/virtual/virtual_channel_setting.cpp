@@ -93,7 +93,7 @@ const CVirtualChannelSetting::TStyleButton CVirtualChannelSetting::kStyleButtons
 
 CVirtualChannelSetting::CVirtualChannelSetting(TVirtualChnEnv env) : m_env(std::move(env)) {
     using namespace uinotify;
-    On(kBnClick, "btnclose", [this](TNotifyUI&) { ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0); });
+    On(kBnClick, "btnclose", [this](TNotifyUI&) { CloseWith(0); });
     On(kBnClick, "CHK_VirtualSetting", [this](TNotifyUI&) { OnSwitch(); });
     On(kBnClick, "Button_Mosaic", [this](TNotifyUI&) { OpenEditor(); });
     On(kBnClick, "Button_SetDevice", [this](TNotifyUI&) { AssignSource(); });
@@ -739,8 +739,7 @@ LRESULT CVirtualChannelSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
         NcLogDebug("CVirtualChannelSetting::HandleMessage WM_NCLIB_DISC_OSP_NTY \n");
         if (uint8_t(wParam >> 16) == m_env.byNvrIndex) {
             if (m_pEditor && ::IsWindow(m_pEditor->GetHWND())) m_pEditor->Close(2);
-            OnPreClose();
-            ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+            CloseWith(2);
             return 0;
         }
     }

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The dialog-close check on a small tree: it names each dialog's own hand-posted or sent
+# WM_CLOSE by file, line and class, at any depth below the dialog base and in headers too,
+# and passes CloseWith, a close of another window, a window off the base, a comment, and a
+# class of another program that shares a dialog's name.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+check="$here/../check_dialog_close"
+fixture="$here/dialog_close_fixture"
+
+out=$(python3 "$check" "$fixture")
+rc=$?
+[ "$rc" -eq 1 ] || { echo "expected status 1 on the fixture, got $rc"; exit 1; }
+diff <(echo "$out") "$fixture/expected.txt" || { echo "the report differs from expected.txt"; exit 1; }
+echo "ok"

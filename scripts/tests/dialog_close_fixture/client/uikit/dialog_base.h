@@ -1,0 +1,4 @@
+class CDialogBase : public CWndBase {
+public:
+    void CloseWith(WPARAM result);
+};

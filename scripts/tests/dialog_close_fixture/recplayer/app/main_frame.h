@@ -1,0 +1,1 @@
+class CMainFrame : public CDialogBase {};
