@@ -92,14 +92,6 @@ def free_port():
     return port
 
 
-def free_display():
-    for _ in range(200):
-        n = random.randint(100, 999)
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free display number")
-
-
 def wait_until(cond, seconds, step=0.2):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -441,13 +433,21 @@ class World:
         run = os.path.join(out, "run")
         for d in ("home", "config", "data"):
             os.makedirs(os.path.join(run, d))
-        display = free_display()
-        xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"))
+        # The X server takes a free display number itself and writes it once it listens: two
+        # soaks started together cannot pick the same one (the second's server would end,
+        # and its client would run on the first's screen).
+        number_r, number_w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_w), "-screen", "0", f"{W}x{H}x24", "-nolisten",
+                                 "tcp"], stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"),
+                                pass_fds=(number_w,))
+        os.close(number_w)
         self.started.append(xvfb)
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display}"), 20):
+        with os.fdopen(number_r) as f:
+            number = f.readline().strip()  # empty when the server ended
+        if not number.isdigit():
             self.say("the X server did not start")
             return False
+        display = int(number)
         screen = self.screen = Screen(display)
         clip = os.path.join(out, "clip.h264")
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
