@@ -75,9 +75,13 @@ NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ = 13000, 13021
 # The live view's start of a camera is spared too: a refused or unanswered start leaves its
 # pane without video by design, and the panes' return after each link is what the soak judges.
 NC_NVR_START_MONITOR_REQ = 13200
-SPARED_EVENTS = {NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ, NC_NVR_START_MONITOR_REQ}
-# The record search and the play start of the playback page.
-NC_NVR30_QUERY_DVSEVENT_REQ, NC_NVR30_START_PLAYREC_REQ = 15720, 15730
+# The playback page's requests for a camera placed in a pane: its month of records, the
+# record search of the day and the play start. The playback round judges them, and a
+# refused or unanswered one leaves that pane without records by design: they are spared as
+# well, or a fault set on one (they come again at every playback round) fails the round.
+NC_NVR30_GET_RECMONTHLIST_REQ, NC_NVR30_QUERY_DVSEVENT_REQ, NC_NVR30_START_PLAYREC_REQ = 15715, 15720, 15730
+SPARED_EVENTS = {NC_NVR_REGISTER_REQ, NC_NVR_LOGIN_REQ, NC_NVR_START_MONITOR_REQ, NC_NVR30_GET_RECMONTHLIST_REQ,
+                 NC_NVR30_QUERY_DVSEVENT_REQ, NC_NVR30_START_PLAYREC_REQ}
 
 
 def free_port():
@@ -86,14 +90,6 @@ def free_port():
     port = s.getsockname()[1]
     s.close()
     return port
-
-
-def free_display():
-    for _ in range(200):
-        n = random.randint(100, 999)
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free display number")
 
 
 def wait_until(cond, seconds, step=0.2):
@@ -437,13 +433,21 @@ class World:
         run = os.path.join(out, "run")
         for d in ("home", "config", "data"):
             os.makedirs(os.path.join(run, d))
-        display = free_display()
-        xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{W}x{H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"))
+        # The X server takes a free display number itself and writes it once it listens: two
+        # soaks started together cannot pick the same one (the second's server would end,
+        # and its client would run on the first's screen).
+        number_r, number_w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_w), "-screen", "0", f"{W}x{H}x24", "-nolisten",
+                                 "tcp"], stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "xvfb.log"), "w"),
+                                pass_fds=(number_w,))
+        os.close(number_w)
         self.started.append(xvfb)
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display}"), 20):
+        with os.fdopen(number_r) as f:
+            number = f.readline().strip()  # empty when the server ended
+        if not number.isdigit():
             self.say("the X server did not start")
             return False
+        display = int(number)
         screen = self.screen = Screen(display)
         clip = os.path.join(out, "clip.h264")
         subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
@@ -631,6 +635,10 @@ class Driver:
             return any(event in s.events_since(logs[s.index])[0] for s in self.world.sims)
 
         screen.click(PLAYBACK_LIST_X, PLAYBACK_FIRST_CAMERA_Y, count=2)
+        # A pane that took the camera asks first for its month of records.
+        placed = self.seen(wait_until(lambda: asked(NC_NVR30_GET_RECMONTHLIST_REQ), 20, 0.5), keep, "place")
+        if not placed:
+            return False
         searched = self.seen(wait_until(lambda: asked(NC_NVR30_QUERY_DVSEVENT_REQ), 20, 0.5), keep, "search")
         # A new profile plays automatically once the day's records have arrived.
         played = searched and self.seen(wait_until(lambda: asked(NC_NVR30_START_PLAYREC_REQ), 30, 0.5), keep, "play")
