@@ -1,5 +1,6 @@
 #include "media/transport/es_info.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -52,8 +53,8 @@ void SkipScalingList(BitReader& r, int size) {
     int last = 8, next = 8;
     for (int j = 0; j < size; ++j) {
         if (next != 0) {
-            int delta = r.Se();
-            next = (last + delta + 256) % 256;
+            const int64_t delta = r.Se();
+            next = static_cast<int>(((last + delta) % 256 + 256) % 256);
         }
         last = next == 0 ? last : next;
         if (r.AtEnd()) return;

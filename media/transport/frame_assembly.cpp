@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -105,8 +106,9 @@ bool CVxvNetRcv::ParseH264(const u8* p, s32 n) {
             b = ReadUe(&r);
         }
         ReadBits(&r, 1);
-        s32 width = static_cast<s32>(16 * (w + 1)) - static_cast<s32>(2 * (l + rr));
-        s32 height = static_cast<s32>(16 * (h + 1) * (2 - fmo)) - static_cast<s32>((t + b) * (4 - 2 * fmo));
+        // Counted wide: a damaged set may give sizes and crops no 32-bit count holds.
+        const int64_t width = 16 * (int64_t(w) + 1) - 2 * (int64_t(l) + rr);
+        const int64_t height = 16 * (int64_t(h) + 1) * (2 - int64_t(fmo)) - (int64_t(t) + b) * (4 - 2 * int64_t(fmo));
         m_tH264.width = static_cast<u16>(width > 0 ? width : 0);
         m_tH264.height = static_cast<u16>(height > 0 ? height : 0);
         m_tH264.sps = 1;

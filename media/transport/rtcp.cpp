@@ -256,10 +256,11 @@ u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq
         s->bReceived = 1;
         UpdateSeq(s, wSeq);
         u32 transit = dwArrival - dwTimeStamp;
-        s32 d = static_cast<s32>(transit - s->transit);
+        const s32 d = static_cast<s32>(transit - s->transit);
         s->transit = transit;
-        if (d < 0) d = -d;
-        s->jitter += static_cast<u32>(d) - ((s->jitter + 8) >> 4);
+        // The size of the difference, also for the most negative one.
+        const u32 size = d < 0 ? 0u - static_cast<u32>(d) : static_cast<u32>(d);
+        s->jitter += size - ((s->jitter + 8) >> 4);
     }
     mnos::SemGive(m_hSem);
     return 0;
