@@ -84,6 +84,27 @@ TEST(FloatBars, ThePointerOverAPaneBringsItsBarsWhichFollowItAndStopTheView) {
         << "the floating title bar's stop button does not end the pane's view";
 }
 
+TEST(FloatBars, AnEnlargedPaneShowsItsBarsUnderThePointerToo) {
+    CDeskSession s;
+    ASSERT_TRUE(s.StartPlaying(1, false));
+    // A double click on the playing pane enlarges it over the whole pane area.
+    const TRect first = PaneInside(2, 0);
+    s.Screen().DoubleClick(first.CenterX(), first.CenterY());
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 3)); }, 30000, 100))
+        << "the double-clicked pane is not enlarged";
+    s.Screen().Move(kTreeX, kTreeNvrY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !BarsOn(s.Screen().Shot(), 1, 0); }, 30000, 100))
+        << "the bars stand on the enlarged pane before the pointer comes";
+
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; attempt++) {
+        MoveInto(s, PaneInside(1, 0));
+        shown = corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 1, 0); }, 10000, 100);
+    }
+    s.Keep("float_bars_enlarged_pane");
+    EXPECT_TRUE(shown) << "the pointer over the enlarged pane shows neither its title bar nor its tool bar";
+}
+
 TEST(FloatBars, EscapeLeavesFullScreenAndThePanePlaysOnInTheMainWindow) {
     constexpr const char* kFullScreenTitle = "WndSingleMonitorFullScr";
     CDeskSession s;
