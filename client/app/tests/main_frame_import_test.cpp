@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
@@ -27,25 +28,9 @@ TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
     ASSERT_TRUE(f_->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f_->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
-    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
-    ua::PumpMessages();
-    ASSERT_TRUE(sawLogin);
-    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
-    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
-    ua::AdvanceClock(3500);
-    ua::PumpMessages();
-    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, simPort);
     ASSERT_NE(nvr, nullptr);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
-        },
-        30000));
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
 
     // The tool windows, open for the NVR (and its first camera).
     const struct {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -63,21 +64,9 @@ TEST_P(MainFrameSysMgrClose, TheEventDuringAHeldSaveLeavesNothingFreedTouched) {
     ASSERT_TRUE(f_->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Reset();
-    const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f_->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
-    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
-    ua::PumpMessages();
-    ASSERT_TRUE(sawLogin);
-    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
-    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
-    ua::AdvanceClock(3500);
-    ua::PumpMessages();
-    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
     ASSERT_NE(nvr, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4; }));
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
     // The import's rows, read as the settings page reads them once the file passed.
     TSysSettingEnv settings = f_->SystemSettingEnv();
     ASSERT_TRUE(settings.readUserData && settings.replaceUserData && settings.disconnectAllNvrs);
