@@ -262,10 +262,8 @@ void CDvsCfgDlg::ReleaseHeld() {
     if (m_bGone) return;
     for (const MSG& m : m_vecHeld) ::PostMessageA(m_hWnd, m.message, m.wParam, m.lParam);
     m_vecHeld.clear();
-    if (m_bCloseHeld) {
-        m_bCloseHeld = false;
-        ::PostMessageA(m_hWnd, WM_CLOSE, m_wHeldClose, 0);
-    }
+    // The close stays asked: no request of the pages goes out any more.
+    if (m_bCloseHeld) ::PostMessageA(m_hWnd, WM_CLOSE, m_wHeldClose, 0);
 }
 
 void CDvsCfgDlg::RunTelling(const char* beside, const std::function<void()>& run) {
