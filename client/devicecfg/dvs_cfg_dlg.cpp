@@ -169,23 +169,23 @@ void CDvsCfgDlg::TearDownPages() {
 void CDvsCfgDlg::RouteRequests() {
     if (auto get = m_tEnv.getConfig)
         m_tEnv.getConfig = [this, get](uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
-            return AwaitNvr(kReadingText, [&] { return get(ins, addr, type, buf, size); });
+            return AwaitNvr(false, [&] { return get(ins, addr, type, buf, size); });
         };
     if (auto param = m_tEnv.systemParam)
         m_tEnv.systemParam = [this, param](uint8_t ins, uint32_t type, void* buf, uint32_t size) {
-            return AwaitNvr(kReadingText, [&] { return param(ins, type, buf, size); });
+            return AwaitNvr(false, [&] { return param(ins, type, buf, size); });
         };
     if (auto send = m_tEnv.sendConfig)
         m_tEnv.sendConfig = [this, send](uint8_t ins, const uint8_t* body, uint32_t len) {
-            return AwaitNvr(kSavingText, [&] { return send(ins, body, len); });
+            return AwaitNvr(true, [&] { return send(ins, body, len); });
         };
     if (auto rename = m_tEnv.renameChn)
         m_tEnv.renameChn = [this, rename](uint8_t ins, const uint8_t addr[8], const char* name, uint32_t len) {
-            return AwaitNvr(kSavingText, [&] { return rename(ins, addr, name, len); });
+            return AwaitNvr(true, [&] { return rename(ins, addr, name, len); });
         };
 }
 
-int CDvsCfgDlg::AwaitNvr(int busyText, const std::function<int()>& request) {
+int CDvsCfgDlg::AwaitNvr(bool saving, const std::function<int()>& request) {
     // A page's own question (the PTZ page's reads) is in the NVR's lane already; nothing of
     // the dialog is touched off the window thread.
     if (!UikitOnUiThread()) {
@@ -211,7 +211,7 @@ int CDvsCfgDlg::AwaitNvr(int busyText, const std::function<int()>& request) {
         const auto turn = CNvrAsker::TakeTurn(m_byInsId);
         return request();
     }
-    if (m_nAwaiting++ == 0) ShowBusy(busyText);
+    if (m_nAwaiting++ == 0) ShowBusy(saving);
     // The window thread's messages go on until the answer is handed over; a request to quit
     // is kept for the loop it was meant for.
     MSG msg{};
@@ -237,10 +237,10 @@ int CDvsCfgDlg::AwaitNvr(int busyText, const std::function<int()>& request) {
     return answer->result;
 }
 
-void CDvsCfgDlg::ShowBusy(int busyText) {
+void CDvsCfgDlg::ShowBusy(bool saving) {
     if (m_bGone) return;
     if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) {
-        sign->SetText(LangStr(busyText));
+        sign->SetText(LangStr(saving ? kSavingText : kReadingText));
         sign->SetVisible(true);
     }
     for (const char* name : kBusyButtons)
