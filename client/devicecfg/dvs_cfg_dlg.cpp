@@ -57,6 +57,12 @@ constexpr const char* kBusySign = "dvscfg_busy";
 constexpr const char* kBusyButtons[] = {"save", "Refresh"};
 // The dialog's first load, posted by its creation.
 constexpr UINT kFirstLoadMsg = WM_APP + 0x391;
+// A request made off the window thread: a page's own question (the PTZ page's reads), in the
+// NVR's lane already. Nothing of the dialog, which may have ended meanwhile, is touched.
+int InLane(int lane, const std::function<int()>& request) {
+    const auto turn = CNvrAsker::TakeTurn(lane);
+    return request();
+}
 // What a request answers when the dialog is gone before it could be made.
 constexpr int kNotAsked = 2;
 // Byte 0 of the extended capabilities: the rectangles the device masks.
@@ -169,36 +175,34 @@ void CDvsCfgDlg::TearDownPages() {
 void CDvsCfgDlg::RouteRequests() {
     if (auto get = m_tEnv.getConfig)
         m_tEnv.getConfig = [this, get](uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
-            return AwaitNvr(false, [&] { return get(ins, addr, type, buf, size); });
+            const std::function<int()> request = [&] { return get(ins, addr, type, buf, size); };
+            return UikitOnUiThread() ? AwaitNvr(ins, false, request) : InLane(ins, request);
         };
     if (auto param = m_tEnv.systemParam)
         m_tEnv.systemParam = [this, param](uint8_t ins, uint32_t type, void* buf, uint32_t size) {
-            return AwaitNvr(false, [&] { return param(ins, type, buf, size); });
+            const std::function<int()> request = [&] { return param(ins, type, buf, size); };
+            return UikitOnUiThread() ? AwaitNvr(ins, false, request) : InLane(ins, request);
         };
     if (auto send = m_tEnv.sendConfig)
         m_tEnv.sendConfig = [this, send](uint8_t ins, const uint8_t* body, uint32_t len) {
-            return AwaitNvr(true, [&] { return send(ins, body, len); });
+            const std::function<int()> request = [&] { return send(ins, body, len); };
+            return UikitOnUiThread() ? AwaitNvr(ins, true, request) : InLane(ins, request);
         };
     if (auto rename = m_tEnv.renameChn)
         m_tEnv.renameChn = [this, rename](uint8_t ins, const uint8_t addr[8], const char* name, uint32_t len) {
-            return AwaitNvr(true, [&] { return rename(ins, addr, name, len); });
+            const std::function<int()> request = [&] { return rename(ins, addr, name, len); };
+            return UikitOnUiThread() ? AwaitNvr(ins, true, request) : InLane(ins, request);
         };
 }
 
-int CDvsCfgDlg::AwaitNvr(bool saving, const std::function<int()>& request) {
-    // A page's own question (the PTZ page's reads) is in the NVR's lane already; nothing of
-    // the dialog is touched off the window thread.
-    if (!UikitOnUiThread()) {
-        const auto turn = CNvrAsker::TakeTurn(m_byInsId);
-        return request();
-    }
+int CDvsCfgDlg::AwaitNvr(int lane, bool saving, const std::function<int()>& request) {
     if (m_bGone || m_bCloseHeld) return kNotAsked;
     struct TAnswer {
         int result = kNotAsked;
         bool done = false;
     };
     auto answer = std::make_shared<TAnswer>();
-    CNvrAsker asker(m_byInsId);
+    CNvrAsker asker(lane);
     const bool asked = asker.Ask([answer, &request]() -> CNvrAsker::Answer {
         const int result = request();
         return [answer, result] {
@@ -208,7 +212,7 @@ int CDvsCfgDlg::AwaitNvr(bool saving, const std::function<int()>& request) {
     });
     if (!asked) {
         // No hand-over window: the request waits here.
-        const auto turn = CNvrAsker::TakeTurn(m_byInsId);
+        const auto turn = CNvrAsker::TakeTurn(lane);
         return request();
     }
     if (m_nAwaiting++ == 0) ShowBusy(saving);

@@ -63,9 +63,9 @@ private:
     // The pages' requests to the NVR, made through the awaiting below.
     void RouteRequests();
     // Runs `request` away from the window thread, in the NVR's lane, while this thread goes
-    // on with its messages: the busy sign says that it reads or saves, the dialog takes no input, a close
-    // waits for the answer. Off the window thread it runs at once.
-    int AwaitNvr(bool saving, const std::function<int()>& request);
+    // on with its messages: the busy sign says that it reads or saves, the dialog takes no
+    // input, a close waits for the answer. Only on the window thread.
+    int AwaitNvr(int lane, bool saving, const std::function<int()>& request);
     void ShowBusy(bool saving);
     void HideBusy();
     // Runs a load or save of the pages; a request of it the NVR did not answer in time is told
