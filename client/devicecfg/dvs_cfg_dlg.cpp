@@ -55,6 +55,8 @@ constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAl
 constexpr int kReadingText = 65100, kSavingText = 65450, kNoAnswerText = 38142;
 constexpr const char* kBusySign = "dvscfg_busy";
 constexpr const char* kBusyButtons[] = {"save", "Refresh"};
+// What takes input while a request waits: the close buttons (and Escape, which closes).
+constexpr const char* kCloseButtons[] = {"cancel", "close11"};
 // The dialog's first load, posted by its creation.
 constexpr UINT kFirstLoadMsg = WM_APP + 0x391;
 // A request made off the window thread: a page's own question (the PTZ page's reads), in the
@@ -249,12 +251,10 @@ void CDvsCfgDlg::ShowBusy(bool saving) {
     }
     for (const char* name : kBusyButtons)
         if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(false);
-    ::EnableWindow(m_hWnd, FALSE);
 }
 
 void CDvsCfgDlg::HideBusy() {
     if (m_bGone) return;
-    ::EnableWindow(m_hWnd, TRUE);
     if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) sign->SetVisible(false);
     for (const char* name : kBusyButtons)
         if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(true);
@@ -437,7 +437,21 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
+// While a request waits the dialog takes no input but a close: a click or key elsewhere is
+// dropped.
+bool CDvsCfgDlg::DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST) return wParam != VK_ESCAPE;
+    if (uMsg < WM_MOUSEFIRST || uMsg > WM_MOUSELAST) return false;
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (uMsg == WM_MOUSEWHEEL) ::ScreenToClient(m_hWnd, &pt);
+    const CControlUI* c = m_PaintManager.FindControl(pt);
+    for (const char* name : kCloseButtons)
+        if (c && c->GetName() == name) return false;
+    return true;
+}
+
 LRESULT CDvsCfgDlg::HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (Awaiting() && DropsInput(uMsg, wParam, lParam)) return 0;
     if (Awaiting() && uMsg == WM_CLOSE) {
         // The pages are in the middle of a load or save: the dialog goes out of sight now and
         // closes once the answer came (which then takes no effect).

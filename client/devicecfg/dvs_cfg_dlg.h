@@ -64,7 +64,7 @@ private:
     void RouteRequests();
     // Runs `request` away from the window thread, in the NVR's lane, while this thread goes
     // on with its messages: the busy sign says that it reads or saves, the dialog takes no
-    // input, a close waits for the answer. Only on the window thread.
+    // input but a close, which waits for the answer out of sight. Only on the window thread.
     int AwaitNvr(int lane, bool saving, const std::function<int()>& request);
     void ShowBusy(bool saving);
     void HideBusy();
@@ -75,6 +75,7 @@ private:
     void TearDownPages();
     void EndDialog(HWND hWnd);
     LRESULT HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     TDvsCfgEnv m_tEnv;
     TDvsCfgTips m_tTips;

@@ -77,22 +77,29 @@ protected:
         return ua::IsVisible(h, "Animate_tip") && Plain("Animate_tip").find(text) != std::string::npos;
     }
 
-    // What the dialog showed while its request was out.
+    // What the dialog showed while its request was out, and what a click on another page's
+    // option and a key typed into the name did.
     struct TSeen {
-        bool looked = false, busy = false, deaf = false, saveOff = false, refreshOff = false;
-        std::string sign;
+        bool looked = false, busy = false, saveOff = false, refreshOff = false;
+        int page = -1;
+        std::string sign, name;
     };
-    // Looks at the dialog once a request of it waits (from a timer inside its loop).
+    // Looks at the dialog once a request of it waits (from a timer inside its loop), then
+    // runs `then` there.
     void LookWhileWaiting(std::shared_ptr<TSeen> seen, std::function<void()> then = nullptr) {
         uikittest::RunSoon(h, [this, seen, then] {
             if (!dlg->Awaiting()) return LookWhileWaiting(seen, then);
             seen->looked = true;
             seen->busy = ua::IsVisible(h, "dvscfg_busy");
             seen->sign = ua::GetText(h, "dvscfg_busy");
-            seen->deaf = !::IsWindowEnabled(h);
             seen->saveOff = !ua::IsEnabled(h, "save");
             seen->refreshOff = !ua::IsEnabled(h, "Refresh");
-            if (then) then();
+            if (then) return then();
+            ua::Click(h, "netconfig");
+            ua::Click(h, "IDC_EDIT_DVS_NAME");
+            ua::TypeText("x");
+            seen->page = dlg->CurrentPage();
+            seen->name = ua::GetText(h, "IDC_EDIT_DVS_NAME");
         });
     }
 
@@ -154,12 +161,12 @@ TEST_F(DvsCfgAwaitSim, AnUnansweredReadKeepsTheDialogBusyThenTellsTheTimeOut) {
     ASSERT_TRUE(PumpUntil([&] { return seen->looked && !dlg->Awaiting(); }));
     EXPECT_TRUE(seen->busy);
     EXPECT_EQ(seen->sign, LangStr(kReadingText));
-    EXPECT_TRUE(seen->deaf);
     EXPECT_TRUE(seen->saveOff);
     EXPECT_TRUE(seen->refreshOff);
+    EXPECT_EQ(seen->page, 0);
+    EXPECT_EQ(seen->name, "Entrance");
     EXPECT_TRUE(ErrorSays(LangStr(kNoAnswerText))) << Plain("Animate_tip");
     EXPECT_FALSE(ua::IsVisible(h, "dvscfg_busy"));
-    EXPECT_TRUE(::IsWindowEnabled(h));
     EXPECT_TRUE(ua::IsEnabled(h, "Refresh"));
     // Answered again, a Refresh shows the device's data with no message.
     Click("Refresh");
@@ -184,13 +191,14 @@ TEST_F(DvsCfgAwaitSim, AnUnansweredSaveIsNotReportedSaved) {
     ASSERT_TRUE(PumpUntil([&] { return seen->looked && !dlg->Awaiting(); }));
     EXPECT_TRUE(seen->busy);
     EXPECT_EQ(seen->sign, LangStr(kSavingText));
+    EXPECT_EQ(seen->name, "Entrance3");
     EXPECT_FALSE(ua::IsVisible(h, "AnimateSuc_tip"));
     EXPECT_TRUE(ErrorSays(LangStr(kNoAnswerText))) << Plain("Animate_tip");
     ExpectNoWindowThreadWaits();
 }
 
-// The NVR's connection goes while a read waits: the dialog goes out of sight at once and
-// ends once the answer (here its time-out) came, which changes nothing on it.
+// Close is clicked while a read waits: the dialog goes out of sight at once and ends once
+// the answer (here its time-out) came, which changes nothing on it.
 TEST_F(DvsCfgAwaitSim, ACloseWhileAReadWaitsEndsTheDialogAfterTheAnswer) {
     Cfg()->m_dwRspTimeout = 1000;
     ASSERT_EQ(
@@ -199,8 +207,8 @@ TEST_F(DvsCfgAwaitSim, ACloseWhileAReadWaitsEndsTheDialogAfterTheAnswer) {
     auto seen = std::make_shared<TSeen>();
     bool hidden = false;
     LookWhileWaiting(seen, [&] {
-        ::PostMessageA(h, WM_CLOSE, 0, 0);
-        uikittest::RunSoon(h, [&] { hidden = !::IsWindowVisible(h) && ::IsWindow(h); });
+        ua::Click(h, "cancel");
+        uikittest::RunSoon(h, [&] { hidden = ::IsWindow(h) && !::IsWindowVisible(h) && dlg->Awaiting(); });
     });
     Click("Refresh");
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
