@@ -154,6 +154,8 @@ class CDeskDvsUpgrade : public CDvsUpgrade {
 public:
     CDeskDvsUpgrade(CNcNvrData* nvr, const TToolTarget& target, CMonitorWndBase* owner)
         : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
+    // A closed dialog that still waits for the NVR is not shown again: the menu makes a new one.
+    void OnClosing() override { ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this); }
     void OnFinalMessage(HWND hWnd) override {
         CDvsUpgrade::OnFinalMessage(hWnd);
         ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this);

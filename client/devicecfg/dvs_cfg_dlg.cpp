@@ -458,6 +458,7 @@ LRESULT CDvsCfgDlg::HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         m_bCloseHeld = true;
         m_wHeldClose = wParam;
         ::ShowWindow(m_hWnd, SW_HIDE);
+        OnWindowEnded(m_hWnd);
         return 0;
     }
     if (Awaiting() && m_pDataCtrl && IsPageMessage(uMsg)) {

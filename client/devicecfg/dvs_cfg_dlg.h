@@ -44,8 +44,8 @@ public:
 
 protected:
     void OnNotify(TNotifyUI& msg) override;
-    // The native window has ended: the owner forgets the dialog here. The dialog is not
-    // deleted yet when a request of it still waits for its answer.
+    // The dialog goes (its close waits for an answer out of sight, or its native window has
+    // ended): the owner forgets it here. It is not deleted yet while a request of it waits.
     virtual void OnWindowEnded(HWND) {}
     // No handler of the dialog runs any more and its window is gone: it may be deleted now.
     virtual void OnDialogGone(HWND) {}

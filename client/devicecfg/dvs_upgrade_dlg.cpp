@@ -258,6 +258,7 @@ LRESULT CDvsUpgrade::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_bClosing = true;
             if (m_bUploading) NotifyNvr(false);
             ::ShowWindow(m_hWnd, SW_HIDE);
+            OnClosing();
             m_pAsker.reset();
             SendCloseParam([this, wParam] { ::PostMessageA(m_hWnd, WM_CLOSE, wParam, 0); });
             return 0;

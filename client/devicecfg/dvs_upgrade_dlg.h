@@ -105,6 +105,10 @@ public:
     static constexpr UINT kCountdownTimer = 1, kCountdownMs = 1000;
     static constexpr int kCountdownStart = 29;
 
+protected:
+    // The dialog goes (its close waits for the NVR out of sight): the owner forgets it here.
+    virtual void OnClosing() {}
+
 private:
     struct TRead;
     // The online channels of the chosen type, each as device << 8 | channel.
