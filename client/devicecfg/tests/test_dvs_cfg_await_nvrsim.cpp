@@ -16,6 +16,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
+#include "nvrlink/core/data/nclib_settings.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -168,7 +169,8 @@ TEST_F(DvsCfgAwaitSim, AnUnansweredReadKeepsTheDialogBusyThenTellsTheTimeOut) {
     EXPECT_TRUE(ErrorSays(LangStr(kNoAnswerText))) << Plain("Animate_tip");
     EXPECT_FALSE(ua::IsVisible(h, "dvscfg_busy"));
     EXPECT_TRUE(ua::IsEnabled(h, "Refresh"));
-    // Answered again, a Refresh shows the device's data with no message.
+    // Answered again (in the usual time), a Refresh shows the device's data with no message.
+    Cfg()->m_dwRspTimeout = NcLibGetTimings().dwRspTimeoutMs;
     Click("Refresh");
     ASSERT_TRUE(PumpUntil([&] { return !dlg->Awaiting(); }));
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DVS_NAME"), "Entrance");
