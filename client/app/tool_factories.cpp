@@ -110,15 +110,16 @@ CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return CreateOrDrop(dlg, owner, target, "SysMgrDialog");
 }
 
-// The device configuration dialog as a tool of a monitor window, deleted with its window.
+// The device configuration dialog as a tool of a monitor window: forgotten as its window
+// ends, deleted once no request of its pages waits any more.
 class CDeskDvsCfg : public CDvsCfgDlg {
 public:
     CDeskDvsCfg(TDvsCfgEnv env, CMonitorWndBase* owner) : CDvsCfgDlg(std::move(env)), m_pOwner(owner) {}
-    void OnFinalMessage(HWND hWnd) override {
-        CDvsCfgDlg::OnFinalMessage(hWnd);
-        ForgetTool(m_pOwner, EMonitorTool::DvsCfg, this);
-        delete this;
+    void OnWindowEnded(HWND) override {
+        if (m_pOwner) ForgetTool(m_pOwner, EMonitorTool::DvsCfg, this);
+        m_pOwner = nullptr;
     }
+    void OnDialogGone(HWND) override { delete this; }
 
 private:
     CMonitorWndBase* m_pOwner;
@@ -153,6 +154,8 @@ class CDeskDvsUpgrade : public CDvsUpgrade {
 public:
     CDeskDvsUpgrade(CNcNvrData* nvr, const TToolTarget& target, CMonitorWndBase* owner)
         : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
+    // A closed dialog that still waits for the NVR is not shown again: the menu makes a new one.
+    void OnClosing() override { ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this); }
     void OnFinalMessage(HWND hWnd) override {
         CDvsUpgrade::OnFinalMessage(hWnd);
         ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this);
