@@ -43,7 +43,7 @@ void CNcLockPane::Notify(TNotifyUI& msg) {
         CenterWindowOnOwner(check, this);
         UINT result = check->ShowModal();
         delete check;
-        if (result == 1) Close(1);
+        if (result == 1) CloseWith(1);
     }
 }
 
@@ -51,7 +51,7 @@ void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd);
 
 LRESULT CNcAdminVerify::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {
-        Close(2);
+        CloseWith(2);
         return TRUE;
     }
     return FALSE;
@@ -95,7 +95,7 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
         if (!throttle.Waiting(now)) {
             if (NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &id) == NCDATA_OK) {
                 throttle.Succeeded();
-                Close(1);
+                CloseWith(1);
                 return;
             }
             throttle.Failed(now);
@@ -108,6 +108,6 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
             pwd->SetFocus();
         }
     } else if (type == uinotify::kBnClick && (name == "CancelBtn" || name == "CloseBtn")) {
-        Close(2);
+        CloseWith(2);
     }
 }

@@ -141,12 +141,12 @@ void CEMapCameraInfoUI::OnTimer(UINT id) {
         }
     } else if (id == kTimerDeviceGone) {
         ::KillTimer(m_hWnd, kTimerDeviceGone);
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
     }
 }
 
 void CEMapCameraInfoUI::Close() {
-    if (OnPreClose() && m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    CloseWith(0);
 }
 
 LRESULT CEMapCameraInfoUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -253,7 +253,7 @@ void CEMapCameraInfoUI::Update(CObserver*, uint32_t event, uint32_t value, uint3
         case HINT_EMAP_ALARM_NVRCLEAR:
             NcLogDebug("电子地图监控点设备状态改变\n");
             if (value == Local() && !(ins >= 1 && m_env.nvr && m_env.nvr->IsDvsOnline(uint16_t(ins), Dev())))
-                ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+                CloseWith(0);
             break;
         case HINT_EMAP_PLAYWND_ACTIVE:
             if (m_nPlayWndId == -1) break;

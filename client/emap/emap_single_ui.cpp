@@ -137,7 +137,7 @@ void CEMapSingleUI::Notify(TNotifyUI& msg) {
     }
     if (msg.sType != uinotify::kBnClick) return;
     if (Named(msg.pSender, "closebtn")) {
-        if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     } else if (Named(msg.pSender, "minbtn")) {
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (Named(msg.pSender, "maxbtn")) {

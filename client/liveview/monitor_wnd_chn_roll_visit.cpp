@@ -114,8 +114,7 @@ void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
         if (Is(name, "closebtn")) {
             m_pSchemeList = m_pStreamList = nullptr;
             m_pNew = m_pClear = m_pStart = m_pStop = m_pClose = m_pInterval = nullptr;
-            OnPreClose();
-            PostMessage(WM_CLOSE, 1, 0);
+            CloseWith(1);
         } else if (Is(name, "minbtn")) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
@@ -127,7 +126,7 @@ void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
         } else if (Is(name, "Stop")) {
             OnStop();
         } else if (Is(name, "Close")) {
-            Close(2);
+            CloseWith(2);
         } else if (Is(name, "Clear")) {
             OnClearStreams();
         }
@@ -524,7 +523,7 @@ void CMonitorWndECRNewScheme::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Is(name, "closebtn") || Is(name, "Cancel"))
-        Close(2);
+        CloseWith(2);
     else if (Is(name, "Ok"))
         OnOk();
 }
@@ -555,5 +554,5 @@ void CMonitorWndECRNewScheme::OnOk() {
             }
     }
     if (m_pOwner) m_pOwner->AddScheme(name);
-    Close(1);
+    CloseWith(1);
 }

@@ -69,7 +69,7 @@ void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
     // Row buttons: the row is the button's parent's parent.
     CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
     if (Is(name, "closebtn") || Is(name, "Close")) {
-        Close(IDCANCEL);
+        CloseWith(IDCANCEL);
     } else if (Is(name, "minbtn")) {
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {

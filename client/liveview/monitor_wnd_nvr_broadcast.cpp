@@ -53,5 +53,5 @@ void CMonitorWndNvrBroadcast::Notify(TNotifyUI& msg) {
         return;
     }
     if (msg.sType == uinotify::kBnClick && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0))
-        Close(2);
+        CloseWith(2);
 }

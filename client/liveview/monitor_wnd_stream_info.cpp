@@ -29,7 +29,7 @@ void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
         ::KillTimer(m_hWnd, TIMER_ID_STREAM_INFO);
-        Close(2);
+        CloseWith(2);
     }
 }
 

@@ -116,12 +116,12 @@ void CPreViewMosaicWnd::InitWindow() {
 
 void CPreViewMosaicWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "close11")
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
 }
 
 LRESULT CPreViewMosaicWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == kNvrLost) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
         return 0;
     }
     if (uMsg == WM_DESTROY)

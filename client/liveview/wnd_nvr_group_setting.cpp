@@ -140,8 +140,7 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
             m_pGroupList = nullptr;
             m_pClose = nullptr;
             m_pMemberList = nullptr;
-            OnPreClose();
-            PostMessage(WM_CLOSE, 1, 0);
+            CloseWith(1);
         } else if (Is(name, "minbtn")) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
@@ -153,7 +152,7 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
         } else if (Is(name, "Save")) {
             OnSave();
         } else if (Is(name, "Close")) {
-            Close(2);
+            CloseWith(2);
         }
     }
 }

@@ -67,7 +67,7 @@ void CPlaybackRangeSettingWnd::ShowErrorTip(const char* text) {
 
 void CPlaybackRangeSettingWnd::EndWith(int result) {
     ShowErrorTip(nullptr);
-    if (OnPreClose() && IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, static_cast<WPARAM>(result), 0);
+    CloseWith(static_cast<WPARAM>(result));
 }
 
 void CPlaybackRangeSettingWnd::OnOk() {

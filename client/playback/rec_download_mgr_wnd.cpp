@@ -416,7 +416,7 @@ void CRecPlaybackDownloadMgrWnd::OnCloseBtn() {
             const TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(id);
             if (t && t->m_nState == 0) m_pTab->Records().RemoveDownloadTask(id);
         }
-    if (OnPreClose() && IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    CloseWith(1);
 }
 
 void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {

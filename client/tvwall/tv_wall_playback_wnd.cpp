@@ -388,7 +388,7 @@ void CTvWallPlaybackWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (name == "tvwall_player_close") return m_ctrl.ClosePlayer(task);
     if (name == "tvwallplaybackclosebtn") {
         if (m_tEnv.fnPreClose) m_tEnv.fnPreClose();
-        ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     }
 }
 

@@ -148,8 +148,7 @@ void CTvWallRollWnd::ShowWaiting(bool waiting) {
 
 void CTvWallRollWnd::CloseByButton(ITVDisp* tv) {
     if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-    OnPreClose();
-    ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+    CloseWith(2);
 }
 
 void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {

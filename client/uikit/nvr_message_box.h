@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/nclib_wm.h"
 
-class CNvrMessageBox : public CWndBase {
+class CNvrMessageBox : public CDialogBase {
 public:
     CNvrMessageBox(HWND hOwner, BYTE byNvrIndex, const char* text, const char* caption, UINT uFlags);
 

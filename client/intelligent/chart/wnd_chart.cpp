@@ -101,7 +101,7 @@ void CWndChart::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
-        Close(2);
+        CloseWith(2);
         return;
     }
     for (const TSpanButton& b : kSpanButtons)

@@ -35,9 +35,9 @@ void CDlgDefaultPasswordTips::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "Btn_DefaultPasswordOK") {
-        if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CHANGE, 0);
+        CloseWith(RESULT_CHANGE);
     } else if (name == "Btn_DefaultPasswordCancel" || name == "Btn_DefaultPasswordClose") {
-        Close(RESULT_DECLINE);
+        CloseWith(RESULT_DECLINE);
     }
 }
 

@@ -160,8 +160,7 @@ void CZIDirOzoviRavidiViv::Notify(TNotifyUI& msg) {
         else
             ShowNvrMessageBox(m_hWnd, m_byNvrIndex, LangStr(kTxtNotSaved), LangStr(kCaptionWarning), MB_ICONWARNING);
     } else if (name == "zaridezu_expand_closebtn" || name == "zaridezu_expand_back_btn") {
-        OnPreClose();
-        ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     }
 }
 

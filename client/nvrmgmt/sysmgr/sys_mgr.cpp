@@ -296,10 +296,9 @@ void CNcSysMgr::OnClick(TNotifyUI& msg) {
             m_pDataCtrl->UpdateData(c, false);
         }
     } else if (Same(name, "sysmgrquit")) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+        CloseWith(2);
     } else if (Same(name, "closebtn")) {
-        OnPreClose();
-        if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     } else if (Same(name, "minbtn") || Same(name, "maxbtn") || Same(name, "restorebtn")) {
         const WPARAM cmd = Same(name, "minbtn") ? SC_MINIMIZE : Same(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE;
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, cmd, 0);
