@@ -34,7 +34,7 @@ bool IsPlainName(const std::string& name) {
 
 uint32_t TaskWord(const TSummaryTaskInfo& task, int offset) {
     const uint8_t* p = Bytes(task) + offset;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return LoadLe32(p);
 }
 
 void SetTaskWord(TSummaryTaskInfo& task, int offset, uint32_t value) { StoreLe32(Bytes(task) + offset, value); }
