@@ -19,7 +19,7 @@ CNcDataProfile* Profile() { return g_pNcGlobal ? g_pNcGlobal->Profile() : nullpt
 
 void CLocalUserLogInOut::OnFinalMessage(HWND hWnd) {
     KillTimer(hWnd, TIMER_CARTOON);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }
 
 bool CLocalUserLogInOut::Checked(const char* name) {

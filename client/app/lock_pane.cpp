@@ -10,7 +10,7 @@ constexpr UINT TIMER_ERROR_TIP = 1200;
 constexpr UINT TIMER_FOCUS = 1201;
 }  // namespace
 
-void CNcLockPane::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
+void CNcLockPane::OnFinalMessage(HWND hWnd) { CDialogBase::OnFinalMessage(hWnd); }
 
 void CNcLockPane::FitToOwner() {
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
@@ -23,7 +23,7 @@ void CNcLockPane::FitToOwner() {
 }
 
 LRESULT CNcLockPane::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    LRESULT r = CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     FitToOwner();
     return r;
 }
@@ -47,7 +47,7 @@ void CNcLockPane::Notify(TNotifyUI& msg) {
     }
 }
 
-void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
+void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CDialogBase::OnFinalMessage(hWnd); }
 
 LRESULT CNcAdminVerify::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {

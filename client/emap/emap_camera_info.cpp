@@ -145,9 +145,7 @@ void CEMapCameraInfoUI::OnTimer(UINT id) {
     }
 }
 
-void CEMapCameraInfoUI::Close() {
-    CloseWith(0);
-}
+void CEMapCameraInfoUI::Close() { CloseWith(0); }
 
 LRESULT CEMapCameraInfoUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (m_bFound) {
@@ -180,7 +178,7 @@ LRESULT CEMapCameraInfoUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         if (m_bAttached && m_pData) m_pData->Detach(this);
         m_bAttached = false;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CEMapCameraInfoUI::Notify(TNotifyUI& msg) {
@@ -202,7 +200,7 @@ void CEMapCameraInfoUI::OnFinalMessage(HWND hWnd) {
     }
     const uint32_t key = m_dwClosedKey ? m_dwClosedKey : m_dwCameraKey;
     auto closed = std::move(m_fnClosed);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (closed) closed(key, this);
     delete this;
 }

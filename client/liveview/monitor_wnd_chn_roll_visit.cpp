@@ -69,7 +69,7 @@ std::string& ChnRollSchemeName() {
 
 LRESULT CMonitorWndEncChnRollVisit::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY && m_pNewDlg && ::IsWindow(m_pNewDlg->GetHWND())) m_pNewDlg->Close(1);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CMonitorWndEncChnRollVisit::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -82,7 +82,7 @@ void CMonitorWndEncChnRollVisit::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnChnRollWndGone(this);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -90,7 +90,7 @@ CControlUI* CMonitorWndEncChnRollVisit::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     if (std::strcmp(pstrClass, "MonitorECRSchememListItem") == 0) return new CMonitorECRSchememListItemUI();
     if (std::strcmp(pstrClass, "MonitorECREncSrcListItem") == 0) return new CMonitorECREncSrcListItemUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
@@ -515,7 +515,7 @@ CNcLocalDataCenter* CMonitorWndECRNewScheme::Center() { return m_pOwner ? m_pOwn
 
 void CMonitorWndECRNewScheme::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnNewDialogGone();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

@@ -26,7 +26,7 @@ std::string LangWithName(uint32_t number, const std::string& name) {
 
 void CMonitorWndDesktopNewScheme::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnNameDialogGone(m_bNewMode);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

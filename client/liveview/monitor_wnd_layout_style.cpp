@@ -30,7 +30,7 @@ const TLayoutButton* LayoutStyleButtons(int* count) {
 
 void CMonitorWndLayoutStyle::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnLayoutStyleWndClosed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

@@ -7,7 +7,7 @@
 
 void CMonitorWndNvrBroadcast::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnBroadcastWndClosed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

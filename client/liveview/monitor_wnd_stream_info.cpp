@@ -10,13 +10,13 @@
 
 void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner) *m_ppOwner = nullptr;
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
 LRESULT CMonitroWndStreamInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == TIMER_ID_STREAM_INFO) Refresh();
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {

@@ -98,14 +98,14 @@ void CWndNvrGroupSetting::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnGroupSettingClosed(this, m_bSaved);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
 CControlUI* CWndNvrGroupSetting::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     if (std::strcmp(pstrClass, "MonitorECRSchememListItem") == 0) return new CMonitorGroupListItemUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 int CWndNvrGroupSetting::Info(uint32_t text) {

@@ -133,7 +133,7 @@ LRESULT CNcAreaRename::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
 }
 
 void CNcAreaRename::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_tEnv.closed) m_tEnv.closed();
     delete this;
 }

@@ -15,7 +15,7 @@ void CRecPlaybackDecoderStatusWnd::InitWindow() {
 
 LRESULT CRecPlaybackDecoderStatusWnd::OnClose(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
     if (CControlUI* t = m_PaintManager.FindControl("playbackdecoderstatustimer")) m_PaintManager.KillTimer(t);
-    return CWndBase::OnClose(m, w, l, bHandled);
+    return CDialogBase::OnClose(m, w, l, bHandled);
 }
 
 void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {

@@ -144,7 +144,7 @@ void CRecPlaybackDownloadMgrWnd::InitWindow() {
 }
 
 LRESULT CRecPlaybackDownloadMgrWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = FALSE;
     if (m_pScale) m_pScale->Redraw();
     RefreshAllTaskList();

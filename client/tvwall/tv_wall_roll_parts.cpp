@@ -162,11 +162,11 @@ LRESULT CTvWallRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     m_nAsksOut = 0;
     // The rename dialog goes now, while this window can still take its final message.
     if (CWindowWnd* rename = RenameWnd(); rename && rename->GetHWND()) ::DestroyWindow(rename->GetHWND());
-    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
 void CTvWallRollWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;
 }

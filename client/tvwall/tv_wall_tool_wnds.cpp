@@ -49,7 +49,7 @@ void CTvWallSchemeLayoutStyleWnd::Notify(TNotifyUI& msg) {
 }
 
 void CTvWallSchemeLayoutStyleWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;
 }

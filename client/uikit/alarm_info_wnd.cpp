@@ -119,7 +119,7 @@ void CWndAlarmInfo::Notify(TNotifyUI& msg) {
 
 void CWndAlarmInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner && *m_ppOwner == this) *m_ppOwner = nullptr;
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

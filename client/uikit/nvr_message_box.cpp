@@ -148,7 +148,7 @@ LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     } else if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         if (((wParam >> 16) & 0xFF) == m_byNvrIndex) CloseWith(7);
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CNvrMessageBox::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -159,7 +159,7 @@ LRESULT CNvrMessageBox::ResponseDefaultKeyEvent(WPARAM wParam) {
         CloseWith(IDNO);
         return 1;
     }
-    if (wParam != VK_RETURN) return CWndBase::ResponseDefaultKeyEvent(wParam);
+    if (wParam != VK_RETURN) return CDialogBase::ResponseDefaultKeyEvent(wParam);
     if (!twoButtons && !(one && one->IsVisible())) return 0;
     CloseWith(IDYES);
     return 1;

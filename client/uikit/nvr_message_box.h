@@ -16,7 +16,7 @@ public:
     const char* GetWindowClassName() const override { return "nvrmessagebox"; }
     LPCSTR GetSkinFile() override { return "NvrMessageBox.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override { CWndBase::OnFinalMessage(hWnd); }
+    void OnFinalMessage(HWND hWnd) override { CDialogBase::OnFinalMessage(hWnd); }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(const char* pstrClass) override;

@@ -59,6 +59,6 @@ LRESULT CWndSkinCfg::OnKillFocus(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 void CWndSkinCfg::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }

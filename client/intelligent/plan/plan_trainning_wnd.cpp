@@ -90,7 +90,7 @@ void CPlanTrainningWnd::InitWindow() {
 
 void CPlanTrainningWnd::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -100,7 +100,7 @@ LRESULT CPlanTrainningWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         CloseWith(0);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CPlanTrainningWnd::BindControls() {

@@ -87,12 +87,11 @@ void CAddDevReplaceDlg::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CAddDevReplaceDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId)
-        CloseWith(RESULT_CANCEL);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) CloseWith(RESULT_CANCEL);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CAddDevReplaceDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }

@@ -96,18 +96,18 @@ LRESULT CConOnvifDevInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         CloseWith(RESULT_CANCEL);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CConOnvifDevInfo::ResponseDefaultKeyEvent(WPARAM wParam) {
-    if (wParam != VK_ESCAPE) return CWndBase::ResponseDefaultKeyEvent(wParam);
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
     CloseWith(RESULT_CANCEL);
     return 1;
 }
 
 void CConOnvifDevInfo::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }
 
 bool CConOnvifDevInfo::OnOK() {

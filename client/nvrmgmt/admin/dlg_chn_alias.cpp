@@ -103,7 +103,7 @@ void CDlgChnAlias::Notify(TNotifyUI& msg) {
 
 LRESULT CDlgChnAlias::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) CloseWith(0);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 bool CDlgChnAlias::OnOK() {

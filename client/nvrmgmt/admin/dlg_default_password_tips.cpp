@@ -44,9 +44,9 @@ void CDlgDefaultPasswordTips::Notify(TNotifyUI& msg) {
 // No key closes or changes the prompt; only its buttons do.
 LRESULT CDlgDefaultPasswordTips::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN) return 0;
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CDlgDefaultPasswordTips::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return wParam == VK_ESCAPE || wParam == VK_RETURN ? 1 : CWndBase::ResponseDefaultKeyEvent(wParam);
+    return wParam == VK_ESCAPE || wParam == VK_RETURN ? 1 : CDialogBase::ResponseDefaultKeyEvent(wParam);
 }

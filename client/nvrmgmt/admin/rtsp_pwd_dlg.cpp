@@ -107,10 +107,10 @@ LRESULT CRtspPwdDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         CloseWith(RESULT_NVR_GONE);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CRtspPwdDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }

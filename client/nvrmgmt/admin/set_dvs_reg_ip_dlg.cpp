@@ -73,14 +73,13 @@ void CSetDvsRegIpDlg::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CSetDvsRegIpDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byNvrInsId)
-        CloseWith(RESULT_NVR_GONE);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byNvrInsId) CloseWith(RESULT_NVR_GONE);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CSetDvsRegIpDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     IManagerDisp* manager = m_manager ? m_manager() : nullptr;
     if (manager && m_hRegistered) manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
     m_hRegistered = nullptr;
-    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -165,7 +165,7 @@ void CZIDirOzoviRavidiViv::Notify(TNotifyUI& msg) {
 }
 
 void CZIDirOzoviRavidiViv::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     if (m_bDeleteSelf) delete this;
 }

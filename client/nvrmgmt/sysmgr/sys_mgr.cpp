@@ -348,11 +348,11 @@ LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (row.msg == uMsg) PassNotice(uMsg, row.wParam < 0 ? wParam : WPARAM(row.wParam), lParam);
     if (uMsg != WM_NCLIB_NVR_PAR_CHA_NTY || LOWORD(wParam) == 0) {
         if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) OnParamChanged(wParam, lParam);
-        r = CWndBase::HandleMessage(uMsg, wParam, lParam);
+        r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
     }
     if (--m_nHandling == 0 && m_bGonePending) {
         m_bGonePending = false;
-        CWndBase::OnFinalMessage(m_hGone);
+        CDialogBase::OnFinalMessage(m_hGone);
         OnDialogGone(m_hGone);  // may delete this dialog: nothing of it is touched after
     }
     return r;
@@ -365,7 +365,7 @@ void CNcSysMgr::OnFinalMessage(HWND hWnd) {
         m_bGonePending = true;
         return;
     }
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     OnDialogGone(hWnd);
 }
 

@@ -243,5 +243,5 @@ LRESULT CNcSysMgrGBChanInfo::ResponseDefaultKeyEvent(WPARAM wParam) {
         CloseWith(kClosed);
         return 1;
     }
-    return CWndBase::ResponseDefaultKeyEvent(wParam);
+    return CDialogBase::ResponseDefaultKeyEvent(wParam);
 }

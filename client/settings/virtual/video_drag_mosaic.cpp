@@ -246,5 +246,5 @@ LRESULT CVideoDragMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             break;
         default: break;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -269,5 +269,5 @@ LRESULT CVideoWindowDragArea::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
             break;
         default: break;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
