@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "client/core/nc_msg_handle.h"
-#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/ftp/ftp_task.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
