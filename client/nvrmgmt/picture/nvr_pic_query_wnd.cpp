@@ -77,10 +77,7 @@ struct TTypeItem {
 constexpr TTypeItem kTypes[] = {{1, 50408, 0}, {2, 50410, 1}, {3, 50409, 3}, {4, 50634, 4}};
 constexpr int kMoreTypesFrom = 50, kMoreTypesTo = 60, kMoreTypesText = 50527, kTagCodeFrom = 5;
 
-void SetFlags(TNvrPicQuery& q, uint16_t f) {
-    q.abyData[0] = uint8_t(f);
-    q.abyData[1] = uint8_t(f >> 8);
-}
+void SetFlags(TNvrPicQuery& q, uint16_t f) { StoreLe16(q.abyData, f); }
 uint32_t IdOf(const TNvrGrabPicInfo& p) { return LoadLe32(p.abyData); }
 
 const char* TypeText(int type) {
