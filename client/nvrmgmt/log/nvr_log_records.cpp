@@ -4,17 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "compat/win32/win32_codepage.h"
 
 namespace {
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string Text(const uint8_t* p, size_t len) {
     const char* s = reinterpret_cast<const char*>(p);
@@ -42,10 +35,10 @@ std::vector<uint8_t> TNvrLogQuery::Bytes() const {
     b[0] = flags;
     b[1] = logType;
     b[2] = userId;
-    PutU32(&b[kQStartAt], start);
-    PutU32(&b[kQEndAt], end);
-    PutU32(&b[kQIndexAt], index);
-    PutU32(&b[kQCountAt], count);
+    StoreLe32(&b[kQStartAt], start);
+    StoreLe32(&b[kQEndAt], end);
+    StoreLe32(&b[kQIndexAt], index);
+    StoreLe32(&b[kQCountAt], count);
     b[kQLanguageAt] = language;
     return b;
 }
@@ -83,18 +76,18 @@ uint8_t ExportLogLanguage(int lang) { return lang == 1 ? 0 : lang == 2 ? 2 : 1; 
 bool ParseLogRows(const uint8_t* rec, size_t len, uint32_t* total, std::vector<TNvrLogEntry>* rows, size_t maxRows) {
     rows->clear();
     if (!rec || len < kLogRowsHead) return false;
-    *total = GetU32(rec);
-    const uint32_t n = GetU32(rec + 4);
+    *total = LoadLe32(rec);
+    const uint32_t n = LoadLe32(rec + 4);
     const size_t fit = (len - kLogRowsHead) / kLogEntryLen;
     const size_t keep = std::min<size_t>({n, fit, maxRows});
     for (size_t i = 0; i < keep; i++) {
         const uint8_t* e = rec + kLogRowsHead + i * kLogEntryLen;
         TNvrLogEntry r;
-        r.index = GetU32(e + kIndexAt);
+        r.index = LoadLe32(e + kIndexAt);
         r.userId = e[kUserIdAt];
         r.level = e[kLevelAt];
         r.type = e[kTypeAt];
-        r.time = GetU32(e + kTimeAt);
+        r.time = LoadLe32(e + kTimeAt);
         r.content = Text(e + kContentAt, kContentLen);
         r.user = Text(e + kUserAt, kUserLen);
         rows->push_back(std::move(r));

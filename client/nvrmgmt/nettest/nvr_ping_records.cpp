@@ -4,21 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-}  // namespace
+#include "base/byte_order.h"
 
 std::vector<uint8_t> TPingDecetReq::Bytes() const {
     std::vector<uint8_t> b(kPingReqLen, 0);
     std::memcpy(b.data(), &target, 4);
-    PutU32(&b[8], timeout);
+    StoreLe32(&b[8], timeout);
     b[12] = count;
     return b;
 }
@@ -26,7 +17,7 @@ std::vector<uint8_t> TPingDecetReq::Bytes() const {
 TPingResult ParsePingResult(const uint8_t* rec, size_t len) {
     TPingResult r;
     if (!rec || len < kPingResultLen) return r;
-    r.kind = U32(rec), r.reply = U32(rec + 4), r.value = U32(rec + 8), r.ttl = U32(rec + 12);
+    r.kind = LoadLe32(rec), r.reply = LoadLe32(rec + 4), r.value = LoadLe32(rec + 8), r.ttl = LoadLe32(rec + 12);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/nvr_ftp_port.h"
 #include "client/nvrmgmt/status/nvr_show_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
@@ -36,10 +37,6 @@ constexpr uint16_t kFtpTimedOut = 1, kFtpRefused = 51, kFtpOk = 0;
 constexpr int kTextFtpTimedOut = 29064, kTextCaption = 10732, kTextOnline = 28077, kTextOffline = 28078;
 // The log texts of a failed QR-code download, by the task's failure code 1 to 4.
 constexpr int kFtpFailureText[] = {50609, 50610, 50611, 50613};
-
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string Field(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), n));
@@ -372,7 +369,7 @@ void CNcSysStatus::TakeInit(const TInitRead& r) {
 
 void CNcSysStatus::ShowModel(const uint8_t* block) {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
-    const uint32_t code = U32(block + kModelCodeAt);
+    const uint32_t code = LoadLe32(block + kModelCodeAt);
     std::string model;
     if (lib && lib->GetModelFlag() != 0) {
         model = FixedModelName(FixedModelTable(), code);

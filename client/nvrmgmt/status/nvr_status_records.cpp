@@ -8,16 +8,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "base/byte_order.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 
 namespace {
-
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 
 std::string Text(const uint8_t* p, size_t len) {
     const char* s = reinterpret_cast<const char*>(p);
@@ -45,15 +40,15 @@ bool ParseNvrStatus(const uint8_t* rec, size_t len, TNvrStatus* out) {
     out->internet = rec[4];
     out->disk = rec[5];
     out->version = Text(rec + 6, 16);
-    out->webVersion = U32(rec + 22);
+    out->webVersion = LoadLe32(rec + 22);
     out->serial = Text(rec + 26, 16);
     return true;
 }
 
 bool ParseP2PStatus(const uint8_t* rec, size_t len, TP2PStatus* out) {
     if (!rec || len < kP2PStatusLen) return false;
-    out->enabled = U32(rec) != 0;
-    out->online = U32(rec + 4) != 0;
+    out->enabled = LoadLe32(rec) != 0;
+    out->online = LoadLe32(rec + 4) != 0;
     out->qrPath = Text(rec + 8, 250);
     out->iceId = Text(rec + 262, 64);
     return true;
@@ -127,15 +122,15 @@ std::string ReleaseLabel(const TReleaseLabels& table, const std::string& version
 }
 
 bool DecodeNvrBmp(const uint8_t* data, size_t len, TImageInfo* out) {
-    if (!data || len < kBmpFileHead + kBmpInfoMin || U16(data) != 0x4D42) return false;
-    const uint32_t fileSize = U32(data + 2), offset = U32(data + 10);
+    if (!data || len < kBmpFileHead + kBmpInfoMin || LoadLe16(data) != 0x4D42) return false;
+    const uint32_t fileSize = LoadLe32(data + 2), offset = LoadLe32(data + 10);
     if (fileSize > len || offset < kBmpFileHead + kBmpInfoMin || offset >= fileSize) return false;
     const uint8_t* info = data + kBmpFileHead;
-    const uint32_t infoSize = U32(info);
+    const uint32_t infoSize = LoadLe32(info);
     if (infoSize < kBmpInfoMin || kBmpFileHead + infoSize > offset) return false;
-    const int32_t w = S32(info + 4), hRaw = S32(info + 8);
-    const uint16_t planes = U16(info + 12), bits = U16(info + 14);
-    const uint32_t compression = U32(info + 16);
+    const int32_t w = int32_t(LoadLe32(info + 4)), hRaw = int32_t(LoadLe32(info + 8));
+    const uint16_t planes = LoadLe16(info + 12), bits = LoadLe16(info + 14);
+    const uint32_t compression = LoadLe32(info + 16);
     if (planes != 1 || compression != 0 || w <= 0 || w > kBmpMaxSide || hRaw == 0 || hRaw < -kBmpMaxSide ||
         hRaw > kBmpMaxSide)
         return false;
@@ -145,7 +140,7 @@ bool DecodeNvrBmp(const uint8_t* data, size_t len, TImageInfo* out) {
     if (stride * uint64_t(h) > uint64_t(fileSize - offset)) return false;
     std::vector<uint32_t> palette;
     if (bits <= 8) {
-        uint32_t colours = U32(info + 32);
+        uint32_t colours = LoadLe32(info + 32);
         if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
         const size_t at = kBmpFileHead + infoSize;
         if (at + size_t(colours) * 4 > offset) return false;
