@@ -267,7 +267,7 @@ void CDvsCfgDlg::ReleaseHeld() {
     for (const MSG& m : m_vecHeld) ::PostMessageA(m_hWnd, m.message, m.wParam, m.lParam);
     m_vecHeld.clear();
     // The close stays asked: no request of the pages goes out any more.
-    if (m_bCloseHeld) ::PostMessageA(m_hWnd, WM_CLOSE, m_wHeldClose, 0);
+    if (m_bCloseHeld) CloseWith(m_wHeldClose);
 }
 
 void CDvsCfgDlg::RunTelling(const char* beside, const std::function<void()>& run) {

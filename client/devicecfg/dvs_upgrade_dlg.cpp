@@ -260,7 +260,7 @@ LRESULT CDvsUpgrade::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             ::ShowWindow(m_hWnd, SW_HIDE);
             OnClosing();
             m_pAsker.reset();
-            SendCloseParam([this, wParam] { ::PostMessageA(m_hWnd, WM_CLOSE, wParam, 0); });
+            SendCloseParam([this, wParam] { CloseWith(wParam); });
             return 0;
         case WM_TIMER:
             if (wParam == kCountdownTimer) {
