@@ -282,11 +282,17 @@ u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
     if (!m_bCreated) return DEC_ERR_NOT_CREATED;
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    // A VXS file goes on from the second its index names, with a new time base.
+    if (m_tFileParam.byFileType == DEC_FILE_VXS) {
+        ++m_dwVideoFrameId;
+        m_bHaveLastFrame = false;
+        return m_pcVxsLib->SetReadPos(dwSeconds);
+    }
+    // The reader's stop waits for a frame it is handing over; only then is the frame memory
+    // the callback reads reset.
+    if (const u16 rc = m_pcFileReader->Stop()) return rc;
     ++m_dwVideoFrameId;
     m_bHaveLastFrame = false;
-    // A VXS file goes on from the second its index names, with a new time base.
-    if (m_tFileParam.byFileType == DEC_FILE_VXS) return m_pcVxsLib->SetReadPos(dwSeconds);
-    if (const u16 rc = m_pcFileReader->Stop()) return rc;
     return m_pcFileReader->Start(dwSeconds * 1000, true, false);
 }
 
