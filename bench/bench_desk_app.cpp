@@ -10,16 +10,21 @@
 // number counts), the UI thread's and the busiest thread's share of a core (ours), resident
 // memory. Ours and ffplay alternate, size by size, so both see the same load of the machine.
 //
-// Time to the first picture: from the double click on a camera's row to its picture in its
-// pane, against ffplay's start to its first frame of the same clip in a window at the pane's
-// place, each read back from the screen the same way, one camera (one ffplay) after the other.
+// Time to the first picture: from the double click on a camera's row (its second press, as the
+// X server has it) to its picture in its pane, against ffplay in a window at the pane's place
+// from the simulator's being asked for the same stream to its first picture (and, a second
+// baseline, ffplay's start on the clip as a file), each read back from the screen the same
+// way, one camera (one ffplay) after the other, in rounds: median, least and most.
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,11 +40,14 @@
 #include "bench/bench_memory.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/test_support.h"
 
 // Last: Xlib defines names (None, Window, Status) that the headers above use.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 namespace {
 
@@ -445,35 +453,154 @@ void BM_FfplayApp(benchmark::State& state) {
 }
 
 // ---- time to the first picture ----
+//
+// Both sides are timed from the event that asks for the picture to the first read of the
+// screen that shows it there, each read the same way (only the pane's inside, over a
+// connection of its own, as fast as the server answers; the time is that of the read's
+// request). Ours starts at the second press of the double click as the X server handed it
+// out (its time stamp, an XInput2 raw event), so the input tool's own start and its pauses
+// between the presses are left out. ffplay, already started and listening, starts when the
+// simulator is asked to stream to it: neither side's process start is counted, and both
+// take the stream from its first frame. Several rounds of four panes give the median and
+// the spread.
 
-constexpr int kFirstPictureRuns = 4;  // one per pane of the four-pane layout
+constexpr int kFirstPicturePanes = 4;  // one per pane of the four-pane layout
+constexpr int kFirstPictureRounds = 3;
 constexpr int kFirstPictureTimeoutMs = 20000;
+using TClock = std::chrono::steady_clock;
 
-// Seconds from `t0` until `inside` shows a picture; negative when it did not in time.
-double SecondsToPicture(const acceptance::CXScreen& screen, const TRect& inside,
-                        std::chrono::steady_clock::time_point t0) {
-    double seconds = -1;
-    corvane_test::WaitUntil(
-        [&] {
-            if (!acceptance::ShowsVideo(screen.Shot(), inside)) return false;
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            return true;
-        },
-        kFirstPictureTimeoutMs, 5);
-    return seconds;
-}
-
-void ReportFirstPictures(benchmark::State& state, const std::vector<double>& times) {
-    double sum = 0, worst = 0;
-    for (double t : times) {
-        sum += t;
-        worst = std::max(worst, t);
+// Reads one rectangle of the screen over a connection of its own.
+class CPaneReader {
+public:
+    explicit CPaneReader(const std::string& display) : m_dpy(XOpenDisplay(display.c_str())) {}
+    ~CPaneReader() {
+        if (m_dpy) XCloseDisplay(m_dpy);
     }
-    state.counters["first_picture_ms"] = times.empty() ? 0 : 1000.0 * sum / double(times.size());
-    state.counters["first_picture_worst_ms"] = 1000.0 * worst;
+    CPaneReader(const CPaneReader&) = delete;
+    CPaneReader& operator=(const CPaneReader&) = delete;
+    bool Ok() const { return m_dpy != nullptr; }
+
+    // Whether `r` shows a picture (as acceptance::ShowsVideo judges a pane's inside).
+    bool ShowsVideo(const TRect& r) {
+        XImage* img =
+            XGetImage(m_dpy, DefaultRootWindow(m_dpy), r.x, r.y, unsigned(r.w), unsigned(r.h), AllPlanes, ZPixmap);
+        if (!img) return false;
+        TShot shot;
+        shot.w = r.w;
+        shot.h = r.h;
+        shot.px.resize(size_t(r.w) * r.h);
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) shot.px[size_t(y) * r.w + x] = uint32_t(XGetPixel(img, x, y) & 0xFFFFFF);
+        XDestroyImage(img);
+        return acceptance::ShowsVideo(shot, {0, 0, r.w, r.h});
+    }
+    // The time of the request of the first read that shows a picture in `r`; false when none
+    // did in time.
+    bool WaitPicture(const TRect& r, TClock::time_point* at) {
+        const TClock::time_point end = TClock::now() + std::chrono::milliseconds(kFirstPictureTimeoutMs);
+        while (TClock::now() < end) {
+            const TClock::time_point asked = TClock::now();
+            if (ShowsVideo(r)) {
+                *at = asked;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool WaitNoPicture(const TRect& r) {
+        return corvane_test::WaitUntil([&] { return !ShowsVideo(r); }, kFirstPictureTimeoutMs, 20);
+    }
+
+private:
+    Display* m_dpy;
+};
+
+// The presses of the first mouse button as the X server hands them out (XInput2 raw events
+// of the root window), on our clock: the server's time stamps in ms, set against our clock by
+// a property change of a window of our own, whose notification carries the server's time.
+class CPressClock {
+public:
+    explicit CPressClock(const std::string& display) : m_dpy(XOpenDisplay(display.c_str())) {
+        int event = 0, error = 0, major = 2, minor = 0;
+        if (!m_dpy || !XQueryExtension(m_dpy, "XInputExtension", &m_opcode, &event, &error) ||
+            XIQueryVersion(m_dpy, &major, &minor) != Success)
+            return;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawButtonPress);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(m_dpy, DefaultRootWindow(m_dpy), &mask, 1);
+        m_wnd = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                              0, nullptr);
+        XSelectInput(m_dpy, m_wnd, PropertyChangeMask);
+        m_stamp = XInternAtom(m_dpy, "BENCH_CLOCK", False);
+        XSync(m_dpy, False);
+        m_ok = true;
+    }
+    ~CPressClock() {
+        if (m_dpy) XCloseDisplay(m_dpy);
+    }
+    CPressClock(const CPressClock&) = delete;
+    CPressClock& operator=(const CPressClock&) = delete;
+    bool Ok() const { return m_ok; }
+
+    // Forgets the presses so far.
+    void Clear() { Presses(); }
+    // The time of the `n`-th press (1: the first) since the last look, on our clock.
+    bool Press(int n, TClock::time_point* at) {
+        const std::vector<Time> presses = Presses();
+        if (int(presses.size()) < n) return false;
+        // The server's time now, between two readings of our clock.
+        const TClock::time_point before = TClock::now();
+        unsigned char one = 1;
+        XChangeProperty(m_dpy, m_wnd, m_stamp, XA_INTEGER, 8, PropModeReplace, &one, 1);
+        XEvent ev;
+        XWindowEvent(m_dpy, m_wnd, PropertyChangeMask, &ev);
+        const TClock::time_point after = TClock::now();
+        const TClock::time_point serverNow = before + (after - before) / 2;
+        const long behind = long(uint32_t(ev.xproperty.time - presses[size_t(n) - 1]));
+        *at = serverNow - std::chrono::milliseconds(behind);
+        return true;
+    }
+
+private:
+    std::vector<Time> Presses() {
+        std::vector<Time> out;
+        XSync(m_dpy, False);
+        while (XPending(m_dpy)) {
+            XEvent ev;
+            XNextEvent(m_dpy, &ev);
+            XGenericEventCookie* c = &ev.xcookie;
+            if (c->type != GenericEvent || c->extension != m_opcode || !XGetEventData(m_dpy, c)) continue;
+            if (c->evtype == XI_RawButtonPress && static_cast<XIRawEvent*>(c->data)->detail == 1)
+                out.push_back(static_cast<XIRawEvent*>(c->data)->time);
+            XFreeEventData(m_dpy, c);
+        }
+        return out;
+    }
+
+    Display* m_dpy;
+    Window m_wnd = 0;
+    Atom m_stamp = 0;
+    int m_opcode = 0;
+    bool m_ok = false;
+};
+
+// The median, the least and the most of the times, in ms.
+void ReportFirstPictures(benchmark::State& state, std::vector<double> times) {
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    state.counters["first_picture_median_ms"] = 1000.0 * (n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2);
+    state.counters["first_picture_min_ms"] = 1000.0 * times.front();
+    state.counters["first_picture_max_ms"] = 1000.0 * times.back();
+    state.counters["samples"] = double(n);
 }
 
-// Ours: the four-pane layout, then each camera's row double-clicked; it plays in the next idle pane.
+double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Ours: the four-pane layout, then each camera's row double-clicked; it plays in the next
+// idle pane. Between rounds the bottom bar's button stops every pane.
 void BM_DeskFirstPicture(benchmark::State& state) {
     const int h = int(state.range(0));
     const std::string clip = ClipFor(h);
@@ -483,7 +610,7 @@ void BM_DeskFirstPicture(benchmark::State& state) {
     }
     acceptance::TSimSpec cams;
     cams.devices.clear();
-    for (int i = 1; i <= kFirstPictureRuns; ++i)
+    for (int i = 1; i <= kFirstPicturePanes; ++i)
         cams.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
     cams.clip = clip;
     cams.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
@@ -496,63 +623,232 @@ void BM_DeskFirstPicture(benchmark::State& state) {
         }
     }
     acceptance::CDeskSession& s = *session;
+    CPaneReader reader(s.Screen().Display());
+    CPressClock presses(s.Screen().Display());
+    if (!reader.Ok() || !presses.Ok()) {
+        state.SkipWithError("no X connection or no XInput2");
+        return;
+    }
     const TShot before = s.Screen().Shot();
     corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
                             200);
     s.Screen().Click(acceptance::kFourPanesX, acceptance::kBarY);
+    std::vector<double> times, toolTimes;
+    for (auto _ : state) {
+        times.clear();
+        for (int round = 0; round < kFirstPictureRounds; ++round) {
+            for (int i = 0; i < kFirstPicturePanes; ++i) {
+                const TRect inside = acceptance::PaneInside(2, i);
+                presses.Clear();
+                const TClock::time_point toolStarted = TClock::now();
+                std::thread click([&] { s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(i + 1)); });
+                TClock::time_point shown, asked;
+                const bool ok = reader.WaitPicture(inside, &shown);
+                click.join();
+                if (!ok || !presses.Press(2, &asked)) {
+                    state.SkipWithError("a camera double-clicked showed no picture");
+                    return;
+                }
+                times.push_back(Seconds(shown - asked));
+                toolTimes.push_back(Seconds(asked - toolStarted));
+            }
+            s.Screen().Click(acceptance::kStopAllX, acceptance::kBarY);
+            for (int i = 0; i < kFirstPicturePanes; ++i)
+                if (!reader.WaitNoPicture(acceptance::PaneInside(2, i))) {
+                    state.SkipWithError("the panes did not stop");
+                    return;
+                }
+        }
+    }
+    ReportFirstPictures(state, times);
+    // What the old way of timing counted in: the input tool's start and its pauses, from its
+    // start to the second press.
+    std::sort(toolTimes.begin(), toolTimes.end());
+    if (!toolTimes.empty()) state.counters["input_tool_ms"] = 1000.0 * toolTimes[toolTimes.size() / 2];
+}
+
+// A standalone simulator with the clip, steered through its control channel.
+class CStreamSim {
+public:
+    bool Start(const std::string& clip, const std::string& size, const std::string& log) {
+        const char* dir = getenv("CORVANE_BINARY_DIR");
+        const std::string bin = std::string(dir && *dir ? dir : ".") + "/bin/nvrsim";
+        // A port free when chosen may be taken before the simulator binds it: new ones then.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_control = corvane_test::FreeTcpPort();
+            const uint16_t port = corvane_test::FreeTcpPort();
+            if (!m_sim.Start({bin, "--listen", "127.0.0.1", "--port", std::to_string(port), "--control",
+                              std::to_string(m_control), "--clip", clip, size},
+                             log))
+                return false;
+            if (corvane_test::WaitUntil([&] { return Control("fault-count").rfind("ok", 0) == 0; }, 30000, 100))
+                return true;
+            m_sim.Stop(3000);
+        }
+        return false;
+    }
+    std::string Control(const std::string& line) const { return corvane_test::SimControl(m_control, line); }
+
+private:
+    corvane_test::CPeerProcess m_sim;
+    uint16_t m_control = 0;
+};
+
+// Whether a program has bound the UDP port (ffplay binds its RTP port without sharing it).
+bool UdpPortBound(uint16_t port) {
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
+    close(sock);
+    return bound;
+}
+
+// ffplay on the same stream from a simulator of the same clip: each ffplay started in a
+// window at a pane's place on an SDP of a port of its own, and once it listens there the
+// simulator is asked to stream the clip to it, as the client's double click asks for a
+// camera's view. Between rounds the streams stop and the players end.
+void BM_FfplayFirstPicture(benchmark::State& state) {
+    const int h = int(state.range(0));
+    const std::string clip = ClipFor(h);
+    corvane_test::CTempDir dir{"bench_first_picture"};
+    corvane_test::XvfbServer xvfb;
+    CStreamSim sim;
+    if (clip.empty() || !xvfb.Start("1920x1080x24") ||
+        !sim.Start(clip, std::to_string(h * 16 / 9) + "x" + std::to_string(h), dir.File("nvrsim.log"))) {
+        state.SkipWithError("no clip, no Xvfb or no simulator");
+        return;
+    }
+    CPaneReader reader(xvfb.Display());
+    if (!reader.Ok()) {
+        state.SkipWithError("no X connection");
+        return;
+    }
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
-        for (int i = 0; i < kFirstPictureRuns; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(i + 1));
-            const double t = SecondsToPicture(s.Screen(), acceptance::PaneInside(2, i), t0);
-            if (t < 0) {
-                state.SkipWithError("a camera double-clicked showed no picture");
-                return;
+        for (int round = 0; round < kFirstPictureRounds; ++round) {
+            std::vector<std::unique_ptr<corvane_test::CPeerProcess>> players;
+            std::vector<uint16_t> ports;
+            for (int i = 0; i < kFirstPicturePanes; ++i) {
+                const TRect r = acceptance::Pane(2, i);
+                const uint16_t port = corvane_test::FreeUdpPortPair();
+                const std::string sdp = dir.File("pane" + std::to_string(i) + ".sdp");
+                std::ofstream(sdp) << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=pane\nc=IN IP4 127.0.0.1\nt=0 0\nm=video "
+                                   << port << " RTP/AVP 106\na=rtpmap:106 H264/90000\n";
+                auto p = std::make_unique<corvane_test::CPeerProcess>();
+                // At its quickest start: the least probing (by default it waits for a second of
+                // frames to learn the rate) and no delay in the decoder. Not "nobuffer": that
+                // drops the probed first key frame, and the picture waits for the next one.
+                const std::vector<std::string> args = {"ffplay",
+                                                       "-loglevel",
+                                                       "quiet",
+                                                       "-protocol_whitelist",
+                                                       "file,udp,rtp",
+                                                       "-an",
+                                                       "-noborder",
+                                                       "-flags",
+                                                       "low_delay",
+                                                       "-probesize",
+                                                       "32",
+                                                       "-analyzeduration",
+                                                       "0",
+                                                       "-left",
+                                                       std::to_string(r.x),
+                                                       "-top",
+                                                       std::to_string(r.y),
+                                                       "-x",
+                                                       std::to_string(r.w),
+                                                       "-y",
+                                                       std::to_string(r.h),
+                                                       sdp};
+                if (!p->Start(args, "/dev/null")) {
+                    state.SkipWithError("ffplay missing");
+                    return;
+                }
+                players.push_back(std::move(p));
+                if (!corvane_test::WaitUntil([&] { return UdpPortBound(port); }, kFirstPictureTimeoutMs, 5)) {
+                    state.SkipWithError("ffplay did not listen on its port");
+                    return;
+                }
+                const TClock::time_point asked = TClock::now();
+                if (sim.Control("live " + std::to_string(port)) != "ok") {
+                    state.SkipWithError("the simulator did not stream");
+                    return;
+                }
+                ports.push_back(port);
+                TClock::time_point shown;
+                if (!reader.WaitPicture(acceptance::PaneInside(2, i), &shown)) {
+                    state.SkipWithError("an ffplay window showed no picture");
+                    return;
+                }
+                times.push_back(Seconds(shown - asked));
             }
-            times.push_back(t);
+            for (uint16_t port : ports) sim.Control("live stop " + std::to_string(port));
+            for (auto& p : players) p->Stop(3000);
+            for (int i = 0; i < kFirstPicturePanes; ++i)
+                if (!reader.WaitNoPicture(acceptance::PaneInside(2, i))) {
+                    state.SkipWithError("the ffplay windows did not close");
+                    return;
+                }
         }
     }
     ReportFirstPictures(state, times);
 }
 
-// ffplay: one process after the other, each started in a window at a pane's place.
-void BM_FfplayFirstPicture(benchmark::State& state) {
+// ffplay opening the clip as a file: each process started in a window at a pane's place,
+// timed from its start (its process start included); between rounds they all end. A second
+// baseline, without the network: the stream's frames are all at hand at once.
+void BM_FfplayFileFirstPicture(benchmark::State& state) {
     const std::string clip = LoopableClip(ClipFor(int(state.range(0))));
     corvane_test::XvfbServer xvfb;
     if (clip.empty() || !xvfb.Start("1920x1080x24")) {
         state.SkipWithError("no clip or no Xvfb");
         return;
     }
-    acceptance::CXScreen screen(xvfb.Display());
+    CPaneReader reader(xvfb.Display());
+    if (!reader.Ok()) {
+        state.SkipWithError("no X connection");
+        return;
+    }
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    std::vector<std::unique_ptr<corvane_test::CPeerProcess>> players;
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
-        for (int i = 0; i < kFirstPictureRuns; ++i) {
-            const TRect r = acceptance::Pane(2, i);
-            auto p = std::make_unique<corvane_test::CPeerProcess>();
-            const auto t0 = std::chrono::steady_clock::now();
-            if (!p->Start(
-                    {"ffplay", "-loglevel", "quiet", "-an", "-noborder", "-loop", "0", "-left", std::to_string(r.x),
-                     "-top", std::to_string(r.y), "-x", std::to_string(r.w), "-y", std::to_string(r.h), clip},
-                    "/dev/null")) {
-                state.SkipWithError("ffplay missing");
-                return;
+        for (int round = 0; round < kFirstPictureRounds; ++round) {
+            std::vector<std::unique_ptr<corvane_test::CPeerProcess>> players;
+            for (int i = 0; i < kFirstPicturePanes; ++i) {
+                const TRect r = acceptance::Pane(2, i);
+                auto p = std::make_unique<corvane_test::CPeerProcess>();
+                const TClock::time_point asked = TClock::now();
+                if (!p->Start(
+                        {"ffplay", "-loglevel", "quiet", "-an", "-noborder", "-loop", "0", "-left", std::to_string(r.x),
+                         "-top", std::to_string(r.y), "-x", std::to_string(r.w), "-y", std::to_string(r.h), clip},
+                        "/dev/null")) {
+                    state.SkipWithError("ffplay missing");
+                    return;
+                }
+                players.push_back(std::move(p));
+                TClock::time_point shown;
+                if (!reader.WaitPicture(acceptance::PaneInside(2, i), &shown)) {
+                    state.SkipWithError("an ffplay window showed no picture");
+                    return;
+                }
+                times.push_back(Seconds(shown - asked));
             }
-            const double t = SecondsToPicture(screen, acceptance::PaneInside(2, i), t0);
-            players.push_back(std::move(p));
-            if (t < 0) {
-                state.SkipWithError("an ffplay window showed no picture");
-                return;
-            }
-            times.push_back(t);
+            for (auto& p : players) p->Stop(3000);
+            for (int i = 0; i < kFirstPicturePanes; ++i)
+                if (!reader.WaitNoPicture(acceptance::PaneInside(2, i))) {
+                    state.SkipWithError("the ffplay windows did not close");
+                    return;
+                }
         }
     }
     ReportFirstPictures(state, times);
-    for (auto& p : players) p->Stop(3000);
 }
 
 }  // namespace
@@ -583,6 +879,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("BM_FfplayFirstPicture", BM_FfplayFirstPicture)
+            ->Arg(h)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FfplayFileFirstPicture", BM_FfplayFileFirstPicture)
             ->Arg(h)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)

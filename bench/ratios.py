@@ -50,10 +50,14 @@ ROWS = [
     ("  frames drawn per pane, read from the screen", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp",
      "fps_per_pane", True, "full rate"),
     ("  resident memory", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp", "rss_mb", False, "-"),
-    ("time to the first picture against ffplay", "bench_desk_app", "BM_DeskFirstPicture",
-     "BM_FfplayFirstPicture", "first_picture_ms", False, "<= 1x"),
-    ("  the slowest of four", "bench_desk_app", "BM_DeskFirstPicture", "BM_FfplayFirstPicture",
-     "first_picture_worst_ms", False, "-"),
+    ("time to the first picture against ffplay, median", "bench_desk_app", "BM_DeskFirstPicture",
+     "BM_FfplayFirstPicture", "first_picture_median_ms", False, "<= 1x"),
+    ("  the quickest", "bench_desk_app", "BM_DeskFirstPicture", "BM_FfplayFirstPicture",
+     "first_picture_min_ms", False, "-"),
+    ("  the slowest", "bench_desk_app", "BM_DeskFirstPicture", "BM_FfplayFirstPicture",
+     "first_picture_max_ms", False, "-"),
+    ("  against ffplay opening the clip as a file, median", "bench_desk_app", "BM_DeskFirstPicture",
+     "BM_FfplayFileFirstPicture", "first_picture_median_ms", False, "-"),
 ]
 
 # Figures of our own runs that have a target but no baseline to divide by:

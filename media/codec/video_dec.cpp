@@ -448,6 +448,10 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     }
     v->WriteToLoopBuf(f);
     const u32 arrival = timeGetTime();
+    // The first frame of a start is decoded when it comes rather than at the next tick, so
+    // that a new view shows its picture as soon as it can.
+    if (v->m_dwStartCount == 0 && v->m_nDecodeMode != 1)
+        CThreadMailbox::Post(v->m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
     if (++v->m_dwStartCount == 10) {
         const u32 held = v->FramesHeld();
         DecPrintf(3, "Clear Buffer: %d\n", held);
@@ -768,12 +772,21 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
         return 0;
     }
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
+    const bool first = m_tHeld.IsEmpty();
     TVideoPicture pic;
     if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, nullptr, hurry)) return 1;
     ++m_dwDecoded;
     m_tHeld = pic;
     m_pcOut->SetFreshPicture(1);
-    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->DrawPicture(pic);
+    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
+        m_pcOut->DrawPicture(pic);
+        // A kept picture is shown when the next frame comes; the first one since decoding
+        // started is shown at once, so that a new view does not wait a tick for it.
+        if (first && bDraw && m_pcOut->IsSaveLastFrame()) {
+            m_pcOut->SetFreshPicture(0);
+            m_pcOut->DrawPicture(pic);
+        }
+    }
     ReportAnalysis(f);
     if (m_bSnapPending) {
         InterGrabPic(pic);

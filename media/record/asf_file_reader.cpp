@@ -526,7 +526,13 @@ u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek) {
     std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     m_running = false;
-    if (static_cast<u64>(timeMs) * 10000ull > m_props.qwSendDuration) timeMs = 0;
+    // A time past the file's end starts it again. The end is where its presentation ends:
+    // the play duration, which counts from 0 and so takes in the preroll that frame times
+    // start at. The send duration leaves the preroll out in files of other writers (and
+    // the last frame's length in ours), so it would send times late in the file back to 0.
+    // An unfinished file has neither: any time but 0 starts it again.
+    const u64 end = std::max(m_props.qwPlayDuration, m_props.qwSendDuration);
+    if (!m_finished || static_cast<u64>(timeMs) * 10000ull > end) timeMs = 0;
     u64 packet = 0;
     if (m_finished && !m_index.empty()) packet = m_index[std::min<size_t>(timeMs / 1000, m_index.size() - 1)].first;
     if (m_finished && packet > m_packetCount) return ASF_ERR_NO_MEMORY;

@@ -25,6 +25,7 @@
 #include "testing/nvrsim/sim_pictures.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
+#include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_log_store.h"
 #include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_db_backup.h"
@@ -387,12 +388,29 @@ std::string DeviceState(CNvrSim& sim, const TArgs& a, const std::function<void()
     return "ok " + std::to_string(NotifySimDeviceLists(sim));
 }
 
+// The clip streamed to 127.0.0.1:PORT (its RTP port; RTCP one above) as a live view sends
+// it, without a session: another player's view of the cameras' stream.
+std::string Live(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long port = 0;
+    const bool stop = a.size() == 3 && a[1] == "stop";
+    if ((a.size() != 2 && !stop) || !Number(a.back(), 65534, &port) || port == 0)
+        return "error usage: live PORT | live stop PORT";
+    if (stop) {
+        CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), uint16_t(port));
+        return "ok";
+    }
+    return CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), uint16_t(port))
+               ? "ok"
+               : "error no clip or already streaming";
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
     {"notify", Notify},
+    {"live", Live},
     {"device-state", DeviceState},
     {"fault", Fault},
     {"fault-count", FaultCount},

@@ -30,6 +30,8 @@
 //                                   refuse the next record query (or TIMES of them) with
 //                                   CODE, or take the next play start and refuse it in its
 //                                   start notification with CODE
+//     live PORT | live stop PORT    stream the clip to 127.0.0.1:PORT as a live view does,
+//                                   without a session, or end that stream
 //     reset                         back to the state the simulator started in
 //
 // EVENT, CAUSE, TIMES, MS and TYPE are decimal; HEX is two digits per byte, "-" for none.

@@ -114,13 +114,14 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     EXPECT_GT(shownPsnr(decoded), 35.0);
     ASSERT_EQ(sw, kW);
 
-    // Each frame decoded was received, and each one drawn but the kept last (the renderer
-    // counts only while the draw-interval log is on, which it was from the start).
+    // Each frame decoded was received, and each one drawn but the kept last, the first one
+    // twice (at once, and again as the next came; the renderer counts only while the
+    // draw-interval log is on, which it was from the start).
     TVideoFrameCounts counts{};
     ASSERT_TRUE(dec.GetVideoFrameCounts(&counts));
-    corvane_test::WaitUntil([&] { return dec.GetVideoFrameCounts(&counts) && counts.dwDrawn + 1 == counts.dwDecoded; },
+    corvane_test::WaitUntil([&] { return dec.GetVideoFrameCounts(&counts) && counts.dwDrawn == counts.dwDecoded; },
                             30000);
-    EXPECT_EQ(counts.dwDrawn + 1, counts.dwDecoded);
+    EXPECT_EQ(counts.dwDrawn, counts.dwDecoded);
     EXPECT_GE(counts.dwDecoded, decoded);
     EXPECT_GE(counts.dwReceived, counts.dwDecoded);
     g_bDrawIntervalLog = 0;

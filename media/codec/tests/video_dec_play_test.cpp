@@ -64,14 +64,15 @@ TEST_F(VideoDecPlayTest, SpeedDecidesWhichDecodedPicturesAreShown) {
     const Clip clip = Make("s.h264", 20, 160, 120, 5);
     ASSERT_EQ(clip.units.size(), 20u);
     // Each picture is shown as the next frame arrives: below speed 4 every one, at 4 and more
-    // every (int)speed-th, with fast play every one (and only key frames are queued).
+    // every (int)speed-th, with fast play every one (and only key frames are queued). The
+    // first is also shown at once, as it is decoded.
     const struct {
         float speed;
         BOOL32 fast;
         u32 decoded;
         int minShown, maxShown;
-    } cases[] = {{1.0f, 0, 20, 19, 19}, {2.0f, 0, 20, 19, 19}, {3.0f, 0, 20, 19, 19},
-                 {4.0f, 0, 20, 4, 5},   {8.0f, 0, 20, 2, 3},   {8.0f, 1, 4, 3, 3}};
+    } cases[] = {{1.0f, 0, 20, 20, 20}, {2.0f, 0, 20, 20, 20}, {3.0f, 0, 20, 20, 20},
+                 {4.0f, 0, 20, 5, 6},   {8.0f, 0, 20, 3, 4},   {8.0f, 1, 4, 4, 4}};
     for (const auto& c : cases) {
         HWND hwnd = MakePlayWindow(160, 120);
         CVxvVideoDec dec;

@@ -146,6 +146,29 @@ TEST_F(VideoDecTest, RtpStreamIsDecodedDrawnAndSnapshotted) {
     DestroyWindow(hwnd);
 }
 
+// A new view's first picture does not wait for the frame timer: its frame is decoded when it
+// comes and, though the window keeps the last frame, drawn at once (ticks a minute apart
+// would otherwise show nothing).
+TEST_F(VideoDecTest, TheFirstFrameOfAStartIsDecodedAndShownWhenItComes) {
+    const Clip clip = Make("first.h264", 2, 320, 240, 25, 0);
+    HWND hwnd = MakeCountingWindow(320, 240);
+    param_.m_dbDecTimer = 60000.0;
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0));
+    ASSERT_EQ(dec.SetPlayHwnd(hwnd, 1), 1);
+    ASSERT_EQ(dec.StartRcvVideo(), 1);
+    ASSERT_EQ(dec.StartVideoDec(), 1);
+    ASSERT_EQ(dec.SetDecodeMode(0, 1.0f), 1);  // paced by the timer alone, not by the frame rate
+    Clip first = clip;
+    first.units.resize(1);
+    Feed(dec, first, 1);
+    WaitDecoded(dec, 1);
+    EXPECT_EQ(dec.DecodedFrames(), 1u);
+    PumpUntil([&] { return SurfacePsnr(hwnd, clip, 0) > 35.0; });
+    EXPECT_GT(SurfacePsnr(hwnd, clip, 0), 35.0);
+    DestroyWindow(hwnd);
+}
+
 TEST_F(VideoDecTest, SizeChangePostsOnceAndKeyFrameOnlyShowsKeyFrames) {
     const Clip small = Make("s.h264", 20, 160, 120, 5, 0);
     const Clip large = Make("l.h264", 20, 320, 240, 5, 0);

@@ -124,6 +124,49 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept) {
     EXPECT_EQ(m[1], "8000");
 }
 
+// ffmpeg's files put the first frame at a preroll of seconds and leave the preroll out of the
+// send duration: a start anywhere in the play length lands there all the same, a start after
+// the last frame's time ends, and one past the play length starts the file again.
+TEST(AsfPeerSeek, StartsAnywhereInTheLengthOfAnFfmpegFile) {
+    CTempDir dir;
+    const std::string src = dir.File("h264.asf");
+    RunTool(
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 5.08 -c:v libx264 -g 25 -bf 0 "
+        "-pix_fmt yuv420p '" +
+        src + "'");
+    CVxvASFFileReader r;
+    ASSERT_EQ(r.Open(src.c_str(), nullptr, 0, nullptr), 0);
+    TAsfFileProperty props{};
+    ASSERT_EQ(r.GetASFFileProperty(&props), 0);
+    const u32 preroll = static_cast<u32>(props.qwPreroll);
+    ASSERT_GT(preroll, 1000u);
+    ASSERT_LT(props.qwSendDuration, 50800000ull + preroll * 10000ull);  // the preroll left out
+    const u32 end = static_cast<u32>(props.qwPlayDuration / 10000);
+    ASSERT_EQ(end, preroll + 5080u);
+
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    for (u32 at : {1000u, 3500u, 4900u, 5040u}) {
+        SCOPED_TRACE(at);
+        ASSERT_EQ(r.Start(preroll + at, false, false), 0);
+        ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+        EXPECT_EQ(+f->byStreamNumber, 1);
+        EXPECT_GE(+f->dwTimeStamp, preroll + at);
+        EXPECT_LT(+f->dwTimeStamp, preroll + at + 40);
+    }
+    // After the last frame (5.04 s) but within its length: nothing is left to play.
+    EXPECT_EQ(r.Start(preroll + 5060, false, false), ASF_ERR_NO_VALUE);
+    EXPECT_EQ(r.GetNextFrame(&state, &f), ASF_ERR_FILE_END);
+    EXPECT_EQ(state, VXMFILE_STATE_END);
+    // Past the play length: from the start.
+    for (u32 past : {end + 1, end + 60000}) {
+        ASSERT_EQ(r.Start(past, false, false), 0) << past;
+        ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+        EXPECT_EQ(+f->dwTimeStamp, preroll) << past;
+        EXPECT_EQ(+f->dwKeyFrame, 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, AsfPeerTest, ::testing::Values("-c:a aac", "-c:a pcm_alaw"));
 
 }  // namespace

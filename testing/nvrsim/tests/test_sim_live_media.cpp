@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "media/transport/tests/test_util.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_live_media.h"
 
 namespace {
@@ -64,6 +66,37 @@ TEST(SimLiveMedia, AKeyFrameRequestOfTheChannelSendsTheClipsKeyFrameNext) {
     }
     EXPECT_TRUE(key) << "no key frame within two frames of the request (frame " << sent << ")";
     media.StopAll();
+    rcv.StopRcv();
+}
+
+// The control channel's live stream: the clip goes to the port given, as to a viewer's, until
+// it is stopped; a second start to the same port and bad lines are refused.
+TEST(SimLiveMedia, TheControlChannelStreamsTheClipToAPortAndStopsIt) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    std::vector<nvrsim::TSimFrame> clip;
+    for (int i = 0; i < 50; ++i) clip.push_back({Unit(i % 25 == 0, u8(i)), i % 25 == 0});
+    auto& media = nvrsim::CSimLiveMedia::Instance();
+    media.StopAll();
+    media.SetClip(clip, 320, 240);
+    nvrsim::CNvrSim sim;
+    const auto control = [&](const std::string& line) { return nvrsim::RunSimControl(sim, line, [] {}); };
+
+    Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_EQ(control("live " + std::to_string(port)), "ok");
+    ASSERT_TRUE(got.WaitFor(3));
+    EXPECT_TRUE(got.Take().front().key) << "the stream starts with the clip's key frame";
+    EXPECT_EQ(control("live " + std::to_string(port)), "error no clip or already streaming");
+    EXPECT_EQ(media.Streams(), 1u);
+    EXPECT_EQ(control("live stop " + std::to_string(port)), "ok");
+    EXPECT_EQ(media.Streams(), 0u);
+    for (const char* bad : {"live", "live 0", "live 65535", "live x", "live stop", "live halt 5000", "live 1 2"})
+        EXPECT_EQ(control(bad), "error usage: live PORT | live stop PORT") << bad;
     rcv.StopRcv();
 }
 
