@@ -68,6 +68,8 @@ RECOVER_S = 30
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
 # The end of the run over which memory, threads and open files must stay flat.
 FLAT_TAIL_S = 300
+# How long a dropped link may take to show its drop (the sessions at none, or a new register).
+DROP_SHOWN_S = 30
 # How long a fault may wait for its request before it is withdrawn: longer than the time to
 # its NVR's next drop or restart, after which the client asks its login's requests again.
 FAULT_UNMET_S = 150
@@ -388,7 +390,8 @@ class Sim:
         at = self.log_size()
         if control(self.control, "reset") != "ok":
             return False
-        return wait_until(lambda: self.sessions() == 0 or NC_NVR_REGISTER_REQ in self.events_since(at)[0], 30, 0.05)
+        return wait_until(lambda: self.sessions() == 0 or NC_NVR_REGISTER_REQ in self.events_since(at)[0],
+                          DROP_SHOWN_S, 0.05)
 
     def log_size(self):
         try:
@@ -410,6 +413,16 @@ class Sim:
     def recent_events(self, since):
         events, end = self.events_since(since)
         return events - SPARED_EVENTS, end
+
+
+def flat_tail(samples):
+    """The samples over which the figures must stay flat, and that stretch's name: the last
+    five minutes of a run of ten or more, else its last half, so that it never covers the
+    start."""
+    span = samples[-1][0] - samples[0][0]
+    tail_s = FLAT_TAIL_S if span >= 2 * FLAT_TAIL_S else span / 2
+    name = "last 5 min" if tail_s == FLAT_TAIL_S else f"last half ({tail_s:.0f} s)"
+    return name, [x for x in samples if x[0] >= samples[-1][0] - tail_s]
 
 
 def proc_figures(pid):
@@ -842,12 +855,7 @@ def main():
                          f"{sum(w[5] for w in mine)}, main window without input {sum(not w[3] for w in mine)}, "
                          f"panes not back {sum(not w[4] for w in mine)}")
         if samples:
-            # The last five minutes of a run of ten or more; of a shorter one its last half, so
-            # that the figure never covers the start.
-            span = samples[-1][0] - samples[0][0]
-            tail_s = FLAT_TAIL_S if span >= 2 * FLAT_TAIL_S else span / 2
-            tail_name = "last 5 min" if tail_s == FLAT_TAIL_S else f"last half ({tail_s:.0f} s)"
-            half = [x for x in samples if x[0] >= samples[-1][0] - tail_s]
+            tail_name, half = flat_tail(samples)
             for i, name, unit in ((1, "resident memory", "kB"), (2, "threads", ""), (3, "open files", "")):
                 first, last = samples[0][i], samples[-1][i]
                 lo, hi = min(x[i] for x in half), max(x[i] for x in half)
