@@ -24,6 +24,8 @@ namespace {
 constexpr UINT kWaitTimer = 2002, kWaitMs = 50;
 constexpr UINT kErrTipTimer = 90, kErrTipMs = 4000;
 constexpr int kWaitFrames = 8;
+// The status of a failed task ("Failed"); its reason is the row's tooltip.
+constexpr int kFailedText = 50223;
 
 struct TTaskPane {
     const char* button;
@@ -250,9 +252,11 @@ const char* CRecPlaybackDownloadMgrWnd::GetItemText(CControlUI* row, int, int co
             case 3: m_strText = " " + LocalText(t->m_dwStartTime) + " - " + LocalText(t->m_dwEndTime); break;
             case 4: m_strText = SizeText(size); break;
             case 5:
+                // A failure's reason is a sentence that no language fits into the column: the
+                // column says that the task failed, the row's tooltip gives the reason whole.
+                if (row) row->SetToolTip(t->m_nState == 5 ? FailureText(t->m_strFailText).c_str() : "");
                 if (t->m_nState == 5) {
-                    const std::string f = FailureText(t->m_strFailText);
-                    if (!f.empty()) m_strText = " " + f;
+                    m_strText = " " + Lang(kFailedText);
                 } else if (look && look->text) {
                     m_strText = " " + Lang(t->m_nSummaryMark ? look->summaryText : look->text);
                 }

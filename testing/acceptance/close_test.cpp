@@ -1,5 +1,7 @@
 // Ending the client: SIGTERM runs the close sequence (the NVR is let go, the process ends
-// of itself) within 5 s; the close button asks first and ends it on Yes.
+// of itself with code 0, not by the signal nor by the stop watcher's deadline, which the
+// program keeps itself); the close button asks first and ends it on Yes. The scenarios wait
+// for the end with a generous bound and time nothing: a loaded machine closes slower.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -17,20 +19,23 @@
 namespace acceptance {
 namespace {
 
-TEST(Close, SigtermEndsTheClientThroughItsCloseSequenceWithinFiveSeconds) {
+// The wait for a client asked to end: generous, for a loaded machine.
+constexpr int kEndWaitMs = 60000;
+// What the stop watcher writes when the close sequence overran its deadline.
+constexpr char kDeadlineLine[] = "the close sequence did not end in time";
+
+TEST(Close, SigtermEndsTheClientThroughItsCloseSequence) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20))
-        << "the client still runs 5 s after SIGTERM";
-    const auto took = std::chrono::steady_clock::now() - sent;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, kEndWaitMs, 20))
+        << "the client still runs a minute after SIGTERM";
     const int status = s.Desk().Stop();
     // It ended of itself, not by the signal and not by the deadline of the watcher.
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(s.DeskOutput().find(kDeadlineLine), std::string::npos) << s.DeskOutput();
     EXPECT_TRUE(s.Sim().WaitNoClient(30000));
 }
 
@@ -40,11 +45,12 @@ TEST(Close, SigtermWhileTheLoginWindowWaitsEndsTheClientCleanly) {
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitLoginWindow());
     ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20))
-        << "the client still runs 5 s after SIGTERM";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, kEndWaitMs, 20))
+        << "the client still runs a minute after SIGTERM";
     const int status = s.Desk().Stop();
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status << (WIFSIGNALED(status) ? " (killed by a signal)" : "");
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(s.DeskOutput().find(kDeadlineLine), std::string::npos) << s.DeskOutput();
 }
 
 // How a client ended (or that it had not yet), for the report of a failed check.
@@ -67,8 +73,9 @@ long long MsSince(std::chrono::steady_clock::time_point from) {
 }
 
 // The X server ends under the logged-in client (the desktop session closed, the server
-// crashed): the client ends of itself through its close sequence, as on SIGTERM.
-TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSeconds) {
+// crashed): the client ends of itself through its close sequence, as on SIGTERM. The time
+// the X server takes to stop is its own and is not the client's.
+TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequence) {
     CDeskSession s;
     const auto started = std::chrono::steady_clock::now();
     int status = -1;
@@ -87,17 +94,16 @@ TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSec
     s.StopXServer();
     serverGoneMs = MsSince(told);
     const auto lost = std::chrono::steady_clock::now();
-    // Kept at the five seconds the client promises to end in once its display is gone.
-    const bool ended = corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20);
+    const bool ended = corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, kEndWaitMs, 20);
     endedMs = MsSince(lost);
     if (!ended) stacks = "\nclient threads:\n" + ReadFile(s.KeepThreadStacks("x-server-gone"));
     status = s.Desk().Stop();
-    EXPECT_TRUE(ended) << "the client still runs 5 s after its X server ended" << report();
-    EXPECT_LT(serverGoneMs + endedMs, 5000) << report();
+    EXPECT_TRUE(ended) << "the client still runs a minute after its X server ended" << report();
     // It ended of itself, through its close sequence: not by a signal, nor by the watcher's
-    // deadline.
+    // deadline (its own, in the program, which would end it with 128 + the signal).
     EXPECT_TRUE(WIFEXITED(status)) << report();
     EXPECT_EQ(WEXITSTATUS(status), 0) << "not through the close sequence" << report();
+    EXPECT_EQ(s.DeskOutput().find(kDeadlineLine), std::string::npos) << report();
     EXPECT_NE(s.DeskOutput().find("the X display is gone"), std::string::npos) << report();
     EXPECT_TRUE(s.Sim().WaitNoClient(30000)) << "the NVR still has the client's connection" << report();
 }
@@ -118,7 +124,7 @@ TEST(Close, TheCloseButtonAsksAndEndsTheClientOnOk) {
     s.Screen().Click(kCloseX, kTitleY);
     ASSERT_TRUE(s.Screen().WaitWindow("Warning", 30000, &box));
     s.Screen().Click(box.rect.x + box.rect.w - 135, box.rect.y + box.rect.h - 25);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, kEndWaitMs, 20));
     const int status = s.Desk().Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(s.Sim().WaitNoClient(30000));

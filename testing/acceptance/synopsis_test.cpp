@@ -629,9 +629,20 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         },
         30000, 200))
         << "the synopsis information button does not settle";
-    s.Screen().Click(kShowInfoX, kShowInfoY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) >= 2; }, 30000, 50))
-        << "the NVR is not asked for the synopsis stretches";
+    // The button is an option: a loaded machine may lose the first click, which then neither
+    // asks the NVR nor shows the button selected, and it is clicked again; a click that was
+    // taken is never repeated, as a second one would take the information away.
+    const auto asked = [&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) >= 2; };
+    bool taken = false;
+    for (int attempt = 0; attempt < 4 && !taken; attempt++) {
+        s.Screen().Click(kShowInfoX, kShowInfoY);
+        // Off the button, so that its hover look is not taken for the selected one.
+        s.Screen().Move(kShowInfoX, kShowInfoY + 120);
+        taken = corvane_test::WaitUntil([&] { return asked() || s.Screen().Shot().Changed(last, infoButton) > 0.3; },
+                                        15000, 100);
+    }
+    ASSERT_TRUE(taken) << "the synopsis information button takes no click";
+    ASSERT_TRUE(corvane_test::WaitUntil(asked, 60000, 50)) << "the NVR is not asked for the synopsis stretches";
     // A second a pixel, around the play at the day's start: the task's two minutes show as
     // a green stretch along the band's bottom rows, its motion objects (25 s each) as green
     // marks in the rows above.

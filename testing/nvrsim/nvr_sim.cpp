@@ -125,17 +125,24 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
     {
         std::lock_guard<std::mutex> g(m_mutex);
         // A delay set for a reply event holds back that reply; a short or garbled reply
-        // goes out cut to half or with its body inverted.
-        // A request's own fault of that kind acts on its answer, the first reply its handler sends.
+        // goes out cut to half or with its body inverted, so it needs a body to act on: a
+        // reply without one leaves it set, neither used up nor counted.
+        // A request's own fault of that kind acts on its answer: the first reply its handler
+        // sends, or for a short or garble the first of them that has a body.
+        const bool hasBody = body != nullptr && len > 0;
+        const auto meets = [hasBody](const TSimFault& fault) {
+            return fault.nTimes != 0 && ActsOnReply(fault.eKind) && (fault.eKind == EFault::Delay || hasBody);
+        };
         auto f = m_mFaults.end();
         if (t_pAnswerFaultSim == this && t_wAnswerFaultOf != 0) {
             f = m_mFaults.find(t_wAnswerFaultOf);
-            t_wAnswerFaultOf = 0;
-            if (f != m_mFaults.end() && (f->second.nTimes == 0 || !ActsOnReply(f->second.eKind))) f = m_mFaults.end();
+            const bool waits = f != m_mFaults.end() && f->second.nTimes != 0 && ActsOnReply(f->second.eKind);
+            if (!waits || meets(f->second)) t_wAnswerFaultOf = 0;
+            if (!waits || !meets(f->second)) f = m_mFaults.end();
         }
         if (f == m_mFaults.end()) f = m_mFaults.find(event);
-        const EFault kind = f != m_mFaults.end() && f->second.nTimes != 0 ? f->second.eKind : EFault::None;
-        if (ActsOnReply(kind)) {
+        const EFault kind = f != m_mFaults.end() && meets(f->second) ? f->second.eKind : EFault::None;
+        if (kind != EFault::None) {
             delay = kind == EFault::Delay ? f->second.dwDelayMs : 0;
             mangle = kind;
             if (f->second.nTimes > 0) f->second.nTimes--;

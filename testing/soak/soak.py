@@ -15,21 +15,25 @@ passed:
   at a time per NVR: the next is set once the simulator applied it; one not met within
   150 s is withdrawn (and counted so); one not yet met is set once more after the NVR's
   drop or restart, which clear it;
-- every 30 s one NVR's link dropped (its sessions reset, the client connects again) or one
-  simulator killed and started again on its port, the NVR and the kind each in turn on its
-  own, so that each NVR is both dropped and killed;
+- every 30 s one NVR's link dropped (its sessions reset, the client connects again; a drop
+  counts once the simulator showed it: its sessions went to none or the client registered
+  again) or one simulator killed and started again on its port, the NVR and the kind each in
+  turn on its own, so that each NVR is both dropped and killed;
 - every 20 s the driver opens and closes a window by real input (system management, the alarm
   manager, the playback page with a search and play, the TV wall), each judged by its own X
-  window or by what the page shows, and then checks that the main window takes input again
-  (a page tab clicked changes the screen) and that its sixteen panes play;
-- every 5 s the client's resident memory, threads and open files are noted.
+  window or by what the page shows (a dialog that went of itself before its close button was
+  pressed is counted apart, as vanished, not as closed by input), and then checks that the
+  main window takes input again (a page tab clicked changes the screen) and that its sixteen
+  panes play;
+- every 5 s the client's resident memory, threads and open files are noted; their growth is
+  given over the last five minutes, or over the last half of a run shorter than ten.
 After each link's return every pane of that NVR must play again within 30 s. At the end the
 client is asked to close (SIGTERM runs its close sequence), and its output is read for
 sanitizer reports once it has ended. The faults counted are those the simulators applied
 (their control command fault-count, read before each is killed and at the end). The figures
 are printed and kept in OUT/soak-figures.txt; the status is 1 when the client ended before
-its time or not cleanly, a sanitizer reported, a pane did not come back, or a window did not
-open, did not close, or left the main window without input.
+its time or not cleanly, a sanitizer reported, a link's drop was not shown, a pane did not
+come back, or a window did not open, did not close, or left the main window without input.
 """
 import datetime
 import os
@@ -62,6 +66,10 @@ PASSWORD = "quorl846"
 CAMERAS_PER_NVR = 8
 RECOVER_S = 30
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
+# The end of the run over which memory, threads and open files must stay flat.
+FLAT_TAIL_S = 300
+# How long a dropped link may take to show its drop (the sessions at none, or a new register).
+DROP_SHOWN_S = 30
 # How long a fault may wait for its request before it is withdrawn: longer than the time to
 # its NVR's next drop or restart, after which the client asks its login's requests again.
 FAULT_UNMET_S = 150
@@ -368,8 +376,22 @@ class Sim:
                 self.proc.wait()
 
     def sessions(self):
+        """The sessions logged in, or None when the simulator does not answer."""
         m = re.match(r"ok (\d+)", control(self.control, "notify 14001 -"))
-        return int(m.group(1)) if m else 0
+        return int(m.group(1)) if m else None
+
+    def drop(self):
+        """Resets the NVR's sessions. True once the drop is shown: the simulator took the
+        reset and its sessions went to none, or the client registered again after it (a
+        return quicker than the look); False when the client was not logged in to be dropped,
+        the reset was refused or nothing showed it within the bound."""
+        if not self.sessions():
+            return False
+        at = self.log_size()
+        if control(self.control, "reset") != "ok":
+            return False
+        return wait_until(lambda: self.sessions() == 0 or NC_NVR_REGISTER_REQ in self.events_since(at)[0],
+                          DROP_SHOWN_S, 0.05)
 
     def log_size(self):
         try:
@@ -391,6 +413,16 @@ class Sim:
     def recent_events(self, since):
         events, end = self.events_since(since)
         return events - SPARED_EVENTS, end
+
+
+def flat_tail(samples):
+    """The samples over which the figures must stay flat, and that stretch's name: the last
+    five minutes of a run of ten or more, else its last half, so that it never covers the
+    start."""
+    span = samples[-1][0] - samples[0][0]
+    tail_s = FLAT_TAIL_S if span >= 2 * FLAT_TAIL_S else span / 2
+    name = "last 5 min" if tail_s == FLAT_TAIL_S else f"last half ({tail_s:.0f} s)"
+    return name, [x for x in samples if x[0] >= samples[-1][0] - tail_s]
 
 
 def proc_figures(pid):
@@ -565,24 +597,27 @@ class Driver:
 
     def dialog(self, action, keep):
         """The NVR's context menu, its entry, the dialog's window seen; then its close button,
-        pressed only once the dialog is up, and the window gone. (opened, closed)"""
+        pressed only once the dialog is up, and the window gone. (opened, closed by input,
+        vanished: gone before its close button was pressed)"""
         screen = self.screen
         title = SYSMGR_TITLE if action == "system management" else ALARM_TITLE
         before = screen.mapped()
         screen.click(TREE_X, TREE_NVR_Y, button=3)
         menu = wait_until(lambda: screen.mapped() - before, 20, 0.2)
         if not self.seen(menu, keep, "menu"):
-            return False, True
+            return False, False, False
         screen.click(TREE_X + MENU_DX, MENU_SYSMGR_Y if action == "system management" else MENU_ALARM_Y)
         opened = self.seen(wait_until(lambda: screen.window(title) is not None, 30, 0.5), keep, "open")
         if not opened:
             screen.key("Escape")  # the menu, if it is still up
-            return False, True
+            return False, False, False
         # The window shows its contents before it is closed, as an operator waits for them.
         place = screen.window(title)
-        if place is None:
-            return True, True  # it went of itself
-        wait_until(lambda: drawn_still(screen, title), 20, 0.2)
+        if place is not None:
+            wait_until(lambda: drawn_still(screen, title), 20, 0.2)
+        if place is None or screen.window(title) is None:
+            self.seen(False, keep, "vanished")
+            return True, False, True  # it went of itself: no input closed it
         dx, dy = ALARM_CLOSE if action == "alarm manager" else SYSMGR_CLOSE
         closed = False
         for _ in range(3):  # a click the window took while it was still being built is repeated
@@ -592,11 +627,11 @@ class Driver:
                 break
         if not self.seen(closed, keep, "close"):
             screen.key("Escape")  # so that the rounds after this one meet the main window
-        return True, closed
+        return True, closed, False
 
     def page(self, action, keep):
         """The playback page with a search and play of its first camera, or the TV wall page
-        with its device tree, then the live page again. (opened, closed)"""
+        with its device tree, then the live page again. (opened, closed by input, False)"""
         screen = self.screen
         before = screen.shot()
         if action == "playback":
@@ -612,7 +647,7 @@ class Driver:
                 listed = wait_until(lambda: camera_row(screen.shot()), 3, 0.2)
             if not self.seen(shown and listed, keep, "list"):
                 screen.click(LIVE_TAB_X, TITLE_Y)
-                return False, True
+                return False, False, False
             ok = self.play_first_camera(keep)
         else:
             screen.click(TVWALL_TAB_X, TITLE_Y)
@@ -623,7 +658,7 @@ class Driver:
         screen.click(LIVE_TAB_X, TITLE_Y)
         left = self.seen(wait_until(lambda: changed(page_shot, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep,
                          "leave")
-        return ok, left
+        return ok, left, False
 
     def play_first_camera(self, keep):
         """The first camera double-clicked: the NVR is asked for its records and to play
@@ -661,7 +696,7 @@ class Driver:
         return went and self.seen(back, keep, "input-back")
 
     def run(self, action, keep):
-        """(opened, closed) of the window or page of `action`."""
+        """(opened, closed by input, vanished) of the window or page of `action`."""
         if action in ("system management", "alarm manager"):
             return self.dialog(action, keep)
         return self.page(action, keep)
@@ -688,7 +723,7 @@ def main():
         pane_of = {s.index: set(range((s.index - 1) * CAMERAS_PER_NVR, s.index * CAMERAS_PER_NVR)) for s in sims}
 
         faults_set = {k.split()[0]: 0 for k in FAULT_KINDS}
-        links = {"link dropped": 0, "simulator killed": 0}
+        links = {"link dropped": 0, "simulator killed": 0, "drop not shown": 0}
         recoveries, windows, samples = [], [], []
         offsets = {s.index: 0 for s in sims}
         began = time.monotonic()
@@ -738,15 +773,16 @@ def main():
                     s.start()
                     offsets[s.index] = 0
                     links["simulator killed"] += 1
-                else:
-                    control(s.control, "reset")
+                elif s.drop():
                     links["link dropped"] += 1
+                else:
+                    links["drop not shown"] += 1
+                    say(f"NVR {s.index}: its link's drop is not shown (the reset refused, or its sessions did not "
+                        "go to none and the client did not register again)")
                 # The fault not yet met waits for the client's next login and requests.
                 s.rearm()
                 # The link is back once the client has logged in again.
-                if not kill:
-                    wait_until(lambda: s.sessions() == 0, 10, 0.1)
-                if not wait_until(lambda: s.sessions() >= 1, 90, 0.2):
+                if not wait_until(lambda: (s.sessions() or 0) >= 1, 90, 0.2):
                     say(f"NVR {s.index}: the client does not log in again")
                 back = time.monotonic()
                 # When each pane of the NVR plays again.
@@ -774,13 +810,14 @@ def main():
                 action = ["system management", "alarm manager", "playback", "tv wall"][driver_turn % 4]
                 driver_turn += 1
                 keep = os.path.join(out, f"window-{driver_turn}")
-                opened, closed = driver.run(action, keep)
+                opened, closed, vanished = driver.run(action, keep)
                 # The main window takes input again, and its live page plays.
                 answers = driver.takes_input(keep)
                 back = wait_until(lambda: len(playing_panes(screen)) == 16, RECOVER_S, 1)
-                windows.append((action, opened, closed, answers, back))
+                windows.append((action, opened, closed, answers, back, vanished))
                 if not (opened and closed and answers and back):
-                    say(f"{action}: opened {'yes' if opened else 'NO'}, closed {'yes' if closed else 'NO'}, "
+                    say(f"{action}: opened {'yes' if opened else 'NO'}, closed by input "
+                        f"{'yes' if closed else 'NO, it vanished by itself' if vanished else 'NO'}, "
                         f"main window takes input {'yes' if answers else 'NO'}, "
                         f"16 panes play {'yes' if back else 'NO'}")
                 next_driver = time.monotonic() + DRIVER_EVERY_S
@@ -807,20 +844,22 @@ def main():
         worst = max((r[2] for r in recoveries), default=0)
         lines.append(f"links back: {good} of {len(recoveries)} with every pane playing within {RECOVER_S} s "
                      f"(slowest {worst:.0f} s)")
-        whole = sum(1 for w in windows if all(w[1:]))
+        whole = sum(1 for w in windows if all(w[1:5]))
+        vanished = sum(1 for w in windows if w[5])
         lines.append(f"windows opened and closed by input: {whole} of {len(windows)} with the main window taking "
-                     "input and 16 panes playing after")
+                     f"input and 16 panes playing after; vanished by themselves before their close: {vanished}")
         for action in dict.fromkeys(w[0] for w in windows):
             mine = [w for w in windows if w[0] == action]
             lines.append(f"  {action}: {len(mine)} rounds; not opened {sum(not w[1] for w in mine)}, not closed "
-                         f"{sum(not w[2] for w in mine)}, main window without input {sum(not w[3] for w in mine)}, "
+                         f"by input {sum(w[1] and not w[2] and not w[5] for w in mine)}, vanished "
+                         f"{sum(w[5] for w in mine)}, main window without input {sum(not w[3] for w in mine)}, "
                          f"panes not back {sum(not w[4] for w in mine)}")
         if samples:
-            half = [x for x in samples if x[0] >= samples[-1][0] - 300]
+            tail_name, half = flat_tail(samples)
             for i, name, unit in ((1, "resident memory", "kB"), (2, "threads", ""), (3, "open files", "")):
                 first, last = samples[0][i], samples[-1][i]
                 lo, hi = min(x[i] for x in half), max(x[i] for x in half)
-                lines.append(f"{name}: start {first}{unit}, end {last}{unit}; last 5 min {lo}..{hi}{unit}, "
+                lines.append(f"{name}: start {first}{unit}, end {last}{unit}; {tail_name} {lo}..{hi}{unit}, "
                              f"growth {half[-1][i] - half[0][i]:+d}{unit}")
         with open(os.path.join(out, "soak-samples.tsv"), "w") as f:
             f.write("seconds\trss_kb\tthreads\tfds\n")
@@ -838,7 +877,10 @@ def main():
             say(line)
         with open(os.path.join(out, "soak-figures.txt"), "w") as f:
             f.write("\n".join(world.report) + "\n")
-        failed = not clean or reports or good < len(recoveries) or whole < len(windows)
+        # A window that vanished by itself is counted apart; its round fails only on the main
+        # window's input or the panes after it.
+        broken = sum(1 for w in windows if not all(w[1:5]) and not (w[5] and w[3] and w[4]))
+        failed = not clean or reports or good < len(recoveries) or broken or links["drop not shown"]
         return 1 if failed else 0
     finally:
         world.stop()

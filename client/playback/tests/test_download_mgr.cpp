@@ -214,22 +214,27 @@ TEST_F(MgrTest, TrackingHitRangeSurvivesTheRecords) {
 TEST_F(MgrTest, TaskListTextsFollowStateMarkAndFailureText) {
     struct TCase {
         int state, mark;
-        std::string fail, icon, status, wait, play;
+        std::string fail, icon, status, wait, play, tip;
     };
     const std::string wait = " <i playback_download_flag_wait1.png>";
+    // A failed task's status is "Failed"; its reason, a language text or a text of its own,
+    // is the row's tooltip.
     const TCase cases[] = {
-        {1, 0, "", " <i playback_playtime_tip.png>", " Waiting", " ", " "},
+        {1, 0, "", " <i playback_playtime_tip.png>", " Waiting", " ", " ", ""},
         {2, 0, "", " <i playback_download_flag_loading.png>", " " + std::string(CPaintManagerUI::GetLangString(50221)),
-         wait, " "},
+         wait, " ", ""},
         {2, 1, "", " <i playback_download_flag_loading.png>", " " + std::string(CPaintManagerUI::GetLangString(9349)),
-         wait, " "},
-        {3, 0, "", " <i playback_download_flag_finish.png>", " Finished", " ", "  <i playback_download_flag_play.png>"},
+         wait, " ", ""},
+        {3, 0, "", " <i playback_download_flag_finish.png>", " Finished", " ", "  <i playback_download_flag_play.png>",
+         ""},
         {3, 1, "", " <i playback_download_flag_finish.png>", " " + std::string(CPaintManagerUI::GetLangString(9350)),
-         " ", "  <i playback_summary_flag_play.png>"},
-        {5, 0, "StrNum='9311'", " <i playback_download_flag_fail.png>",
-         " " + std::string(CPaintManagerUI::GetLangString(9311)), " ", " "},
-        {5, 0, "strnum='50223'", " <i playback_download_flag_fail.png>", " Failed", " ", " "},
-        {5, 0, "abc", " <i playback_download_flag_fail.png>", " abc", " ", " "},
+         " ", "  <i playback_summary_flag_play.png>", ""},
+        {5, 0, "StrNum='9311'", " <i playback_download_flag_fail.png>", " Failed", " ", " ",
+         CPaintManagerUI::GetLangString(9311)},
+        {5, 0, "strnum='9315'", " <i playback_download_flag_fail.png>", " Failed", " ", " ",
+         "The file could not be written to the disk."},
+        {5, 0, "abc", " <i playback_download_flag_fail.png>", " Failed", " ", " ", "abc"},
+        {5, 0, "StrNum=''", " <i playback_download_flag_fail.png>", " Failed", " ", " ", ""},
     };
     for (const TCase& c : cases) {
         TRecDownloadTask& t = tab.Records().m_vecDownloadTask.emplace_back();
@@ -241,12 +246,13 @@ TEST_F(MgrTest, TaskListTextsFollowStateMarkAndFailureText) {
     hidden.m_nState = 4;
     ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncalltask"));
     const char* all = "playbackalltaskdownloadlist";
-    ASSERT_EQ(List(all)->GetCount(), 8);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(List(all)->GetCount(), 9);
+    for (int i = 0; i < 9; ++i) {
         const TCase& c = cases[i];
         SCOPED_TRACE(c.state * 10 + c.mark);
         EXPECT_EQ(Text(all, i, 0), c.icon);
         EXPECT_EQ(Text(all, i, 5), c.status);
+        EXPECT_EQ(List(all)->GetItemAt(i)->GetToolTip().Str(), c.tip);
         EXPECT_EQ(Text(all, i, 6), "  40%");
         EXPECT_EQ(Text(all, i, 7), c.wait);
         EXPECT_EQ(Text(all, i, 8), c.play);
@@ -258,6 +264,76 @@ TEST_F(MgrTest, TaskListTextsFollowStateMarkAndFailureText) {
     EXPECT_EQ(List("playbackdownloadloadinglist")->GetCount(), 3);
     ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncfinish"));
     EXPECT_EQ(List("playbackdownloadfinishlist")->GetCount(), 2);
+}
+
+// The pointer resting on a failed task's row shows why it failed; on a task that did not
+// fail, or once the pointer moved on, no reason shows.
+TEST_F(MgrTest, TheReasonOfAFailedTaskShowsWhenThePointerRestsOnItsRow) {
+    for (const char* fail : {"StrNum='9315'", ""}) {
+        TRecDownloadTask& t = tab.Records().m_vecDownloadTask.emplace_back();
+        t.m_dwTaskId = tab.Records().m_dwNextDownloadId++;
+        t.m_nState = *fail ? 5 : 3;
+        t.m_strFailText = fail;
+    }
+    ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncalltask"));
+    ua::PumpMessages();
+    CListUI* all = List("playbackalltaskdownloadlist");
+    ASSERT_EQ(all->GetCount(), 2);
+    CPaintManagerUI& pm = *ua::ManagerOf(hwnd);
+    const auto restOn = [&](int row, int column) {
+        const RECT r = all->GetItemAt(row)->GetPos();
+        const RECT cell = all->GetListInfo()->rcColumn[column];
+        POINT at{(cell.left + cell.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(hwnd, &at);
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        ua::PumpMessages();
+        ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+        ua::PumpMessages();
+        return std::string(pm.GetToolTipText());
+    };
+    // On the status cell, and anywhere else on the row.
+    EXPECT_EQ(restOn(0, 5), "The file could not be written to the disk.");
+    EXPECT_EQ(Text("playbackalltaskdownloadlist", 0, 5), " Failed");
+    EXPECT_EQ(restOn(1, 5), "");
+    EXPECT_EQ(restOn(0, 2), "The file could not be written to the disk.");
+}
+
+// What the status column of the task lists can say fits its width in every language: the
+// state words, and a failed task's "Failed" (its reason goes into the row's tooltip).
+TEST_F(MgrTest, EveryStatusFitsItsColumnInEveryLanguage) {
+    const struct { int state, mark; } kinds[] = {{1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {5, 0}};
+    for (const auto& k : kinds) {
+        TRecDownloadTask& t = tab.Records().m_vecDownloadTask.emplace_back();
+        t.m_dwTaskId = tab.Records().m_dwNextDownloadId++;
+        t.m_nState = k.state, t.m_nSummaryMark = k.mark, t.m_strFailText = "StrNum='9315'";
+    }
+    const char* const stems[] = {"", "cn", "tw", "en", "he", "eku", "tur", "thai", "cze", "rus", "fran"};
+    for (int language = 1; language <= 10; ++language) {
+        SCOPED_TRACE(stems[language]);
+        CPaintManagerUI::SetLanguage(language);
+        BOOL handled = TRUE;
+        mgr->OnLanguageChanged(0, 0, 0, handled);
+        ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncalltask"));
+        ua::PumpMessages();
+        CListUI* all = List("playbackalltaskdownloadlist");
+        ASSERT_EQ(all->GetCount(), 6);
+        const TListInfoUI* info = all->GetListInfo();
+        const RECT cell = info->rcColumn[5];
+        const int room = cell.right - cell.left - info->rcTextPadding.left - info->rcTextPadding.right;
+        ASSERT_GT(room, 0);
+        for (int i = 0; i < all->GetCount(); ++i) {
+            const std::string text = Text("playbackalltaskdownloadlist", i, 5);
+            RECT calc{0, 0, 9999, 9999};
+            int links = 0;
+            CRenderEngine::DrawHtmlText(nullptr, ua::ManagerOf(hwnd), calc, text.c_str(), 0, nullptr, nullptr, links,
+                                        DT_SINGLELINE | DT_CALCRECT);
+            EXPECT_LE(calc.right - calc.left, room) << "row " << i << ": \"" << text << "\"";
+        }
+        ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncbatch"));
+    }
+    CPaintManagerUI::SetLanguage(3);
+    BOOL handled = TRUE;
+    mgr->OnLanguageChanged(0, 0, 0, handled);
 }
 
 // The wait icon turns through frames 1..8 while a task pane shows a downloading task, and

@@ -381,7 +381,15 @@ TEST_F(DownloadSim, AFullDiskFailsTheTaskInTheListsAndKeepsTheEarlierFile) {
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncalltask"));
     EXPECT_EQ(text("playbackalltaskdownloadlist", full, 0), " <i playback_download_flag_fail.png>");
-    EXPECT_EQ(text("playbackalltaskdownloadlist", full, 5), std::string(" ") + CPaintManagerUI::GetLangString(9315));
+    // The status says it failed; the row's tooltip says why.
+    EXPECT_EQ(text("playbackalltaskdownloadlist", full, 5), std::string(" ") + CPaintManagerUI::GetLangString(50223));
+    {
+        auto* list = static_cast<CListUI*>(ua::FindControl(hwnd, "playbackalltaskdownloadlist")->GetInterface("List"));
+        int row = 0;
+        while (row < list->GetCount() && list->GetItemAt(row)->GetTag() != full) ++row;
+        ASSERT_LT(row, list->GetCount());
+        EXPECT_STREQ(list->GetItemAt(row)->GetToolTip().GetData(), CPaintManagerUI::GetLangString(9315));
+    }
     EXPECT_EQ(text("playbackalltaskdownloadlist", full, 8), " ") << "a failed download offers its file to play";
     EXPECT_EQ(text("playbackalltaskdownloadlist", earlier, 8), "  <i playback_download_flag_play.png>");
     ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncfinish"));
