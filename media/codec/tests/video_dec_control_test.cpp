@@ -5,6 +5,8 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "compat/win32/win32.h"
@@ -40,6 +42,16 @@ protected:
         param_.m_dbDecTimer = 1e7;
         ASSERT_TRUE(dec.Create(&param_, &state_, 0));
         ASSERT_EQ(dec.StartRcvVideo(), 1);
+    }
+    // The first frame of a start is decoded when it comes, not at the (idle) tick: tests that
+    // count the frames held send one first and wait until it is taken.
+    void TakeFirstFrame(CVxvVideoDec& dec) {
+        Frame first(0, true, 0, 0, 320, 240, 16);
+        CVxvVideoDec::SocketThreadProc(&first.hdr, &dec);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (dec.FramesHeld() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(dec.FramesHeld(), 0u) << "the first frame was not taken";
     }
     TDecoderParam param_ = codectest::VideoPlayParam();
     TDecoderState state_{};
@@ -103,14 +115,15 @@ TEST_F(VideoDecControlTest, AFrameThatWouldFillTheLoopBufferExactlyIsDroppedAsOv
     CreateIdle(dec);
     ASSERT_EQ(dec.LoopCapacity(), 512u * 1024);
     const u32 half = 256 * 1024 - u32(CVxvVideoDec::kRecordExtra);
+    TakeFirstFrame(dec);
     const struct {
         u32 size;
         u32 held, overflow;
     } steps[] = {{half, 1, 0}, {half, 1, 1}, {half - 1, 2, 1}, {1, 2, 2}};
-    u32 id = 0;
+    u32 id = 1;
     for (const auto& st : steps) {
         ++id;
-        Frame f(id, id == 1, 0, 0, 320, 240, st.size);
+        Frame f(id, id == 2, 0, 0, 320, 240, st.size);
         CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
         EXPECT_EQ(dec.FramesHeld(), st.held) << id;
         EXPECT_EQ(Statis().m_dwBufOverflow, st.overflow) << id;
@@ -177,6 +190,7 @@ TEST_F(VideoDecControlTest, DecodeModeAndSpeedSetTheDecodeTimer) {
 TEST_F(VideoDecControlTest, FastPlayQueuesOnlyKeyFramesAndSpeedRiseEmptiesTheQueue) {
     CVxvVideoDec dec;
     CreateIdle(dec);
+    TakeFirstFrame(dec);
     dec.SetDecodeMode(2, 1.0f);
     // Frame rate 0: automatic pacing, which changes nothing within five seconds.
     for (u32 id = 1; id <= 3; ++id) {
@@ -213,6 +227,7 @@ TEST_F(VideoDecControlTest, PicturesAboveThreePointFiveMegapixelsTurnFastPlayOn)
     for (const auto& c : cases) {
         CVxvVideoDec dec;
         CreateIdle(dec);
+        TakeFirstFrame(dec);
         dec.SetDecodeMode(2, c.speed);
         for (u32 id = 1; id <= 4; ++id) {
             Frame f(id, id == 1, 0, 0, c.w, c.h);
