@@ -170,12 +170,15 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
 void SysMgrDropAwaitsOf(int nvrIndex, HWND ended) {
     auto it = Pending().find(nvrIndex);
     if (it == Pending().end()) return;
+    std::vector<std::shared_ptr<TAwait>> made;
+    for (const auto& state : it->second)
+        if (std::find(state->windows.begin(), state->windows.end(), ended) != state->windows.end())
+            made.push_back(state);
+    if (made.empty()) return;
     // Waits for the request of the lane that runs, if any (the client's close cuts its wait
     // short); the ones waiting their turn are then dropped before they start.
     const auto turn = CNvrAsker::TakeTurn(nvrIndex);
-    for (const auto& state : it->second)
-        if (std::find(state->windows.begin(), state->windows.end(), ended) != state->windows.end())
-            state->dropped = true;
+    for (const auto& state : made) state->dropped = true;
 }
 
 int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request) {
