@@ -14,6 +14,7 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_tv.h"
 
 namespace nvrsim {
@@ -203,21 +204,56 @@ TSimHandler OnPlanCtrl(uint16_t ack, uint8_t roll) {
     };
 }
 
-// Two channel cycle plans numbered 1 and 2, in the compact form to an older client.
+constexpr uint32_t kChnPlanLen = 1323, kOldChnPlanLen = 683;
+constexpr uint16_t kOldPlanVersion = 12820;
+
+// The plans the items file gives (the get reply's [values] entry: whole records, the last
+// one cut after its last non-zero byte and filled up with zeros here), or none.
+std::vector<uint8_t> GivenPlans(uint16_t getAck, uint32_t len) {
+    std::vector<uint8_t> given;
+    if (!FindSimValue(getAck, &given) || given.empty()) return {};
+    given.resize((given.size() + len - 1) / len * len, 0);
+    return given;
+}
+
+// A channel plan in the compact form of the older NVRs: its 43-byte head, the first 128
+// bytes of its block and its first 64 channel entries.
+std::vector<uint8_t> CompactChnPlan(const uint8_t* plan) {
+    std::vector<uint8_t> b(plan, plan + 171);
+    b.insert(b.end(), plan + 299, plan + 299 + 64 * 8);
+    return b;
+}
+
+// The channel cycle plans of the items file, else two numbered 1 and 2; in the compact form
+// to an older client.
 void OnGetPlans(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    const uint32_t len = sim.Config().wVersion < 12820 ? 683 : 1323;
-    std::vector<uint8_t> b(2 * len, 0);
-    b[0] = 1;
-    b[len] = 2;
+    const bool old = sim.Config().wVersion < kOldPlanVersion;
+    const uint32_t len = old ? kOldChnPlanLen : kChnPlanLen;
+    std::vector<uint8_t> b;
+    const std::vector<uint8_t> given = GivenPlans(NVR_NC_GET_TWCHCYCLEPLAN_ACK, kChnPlanLen);
+    for (size_t at = 0; at < given.size(); at += kChnPlanLen) {
+        const std::vector<uint8_t> plan =
+            old ? CompactChnPlan(&given[at])
+                : std::vector<uint8_t>(given.begin() + long(at), given.begin() + long(at + kChnPlanLen));
+        b.insert(b.end(), plan.begin(), plan.end());
+    }
+    if (b.empty()) {
+        b.assign(2 * len, 0);
+        b[0] = 1;
+        b[len] = 2;
+    }
     sim.Reply(s, NVR_NC_GET_TWCHCYCLEPLAN_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
-// Two project cycle plans numbered 1 and 2.
-std::vector<uint8_t> ProjPlans() {
-    std::vector<uint8_t> b(2 * 85, 0);
-    b[0] = 1;
-    b[85] = 2;
-    return b;
+// The project cycle plans of the items file, else two numbered 1 and 2.
+void OnGetProjPlans(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> b = GivenPlans(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, uint32_t(kProjPlanLen));
+    if (b.empty()) {
+        b.assign(2 * uint32_t(kProjPlanLen), 0);
+        b[0] = 1;
+        b[uint32_t(kProjPlanLen)] = 2;
+    }
+    sim.Reply(s, NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
 const CSimReplyTable kTvReplies{
@@ -234,7 +270,7 @@ const CSimReplyTable kTvReplies{
     {NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ,
      EchoAndAnnounce(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY)},
     {NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, OnPlanCtrl(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, kProjectRoll)},
-    {NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, ProjPlans())},
+    {NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, OnGetProjPlans},
     {NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, ReplyEcho(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK)},
     {NC_NVR_START_TWSWITCH_REQ, EchoAndAnnounce(NVR_NC_START_TWSWITCH_ACK, NVR_NC_START_TWSWITCH_NTY)},
     {NC_NVR_STOP_TWSWITCH_REQ, EchoAndAnnounce(NVR_NC_STOP_TWSWITCH_ACK, NVR_NC_STOP_TWSWITCH_NTY)},

@@ -4,23 +4,27 @@
 // NVR's link dropping. The save goes on once its wait gives up; the dialog is deleted once,
 // after its save has returned, and nothing of a window that has gone is reached. In the
 // address sanitizer tree (or under memcheck) any use of a deleted dialog, page or window
-// fails the test.
+// fails the test. A save still waiting its turn behind another request of the NVR when the
+// main window closes is never sent.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nvr_asker.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/settings/sys_setting_env.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/nclib_timings_scope.h"
@@ -39,17 +43,20 @@ bool PumpUntil(const std::function<bool()>& done) {
         30000);
 }
 
-// What happens while the save's write is out, and what is left of the dialog after.
+// What happens while the save's write is out (or, behind another, while the save still waits
+// its turn in the NVR's lane), and what is left of the dialog after.
 enum class EDuringSave { MainWindowCloses, GroupImport, LinkDrops };
 struct TCase {
     const char* name;
     EDuringSave during;
     bool dialogStays;
+    bool behindAnother = false;
 };
 const TCase kCases[] = {
     {"MainWindowCloses", EDuringSave::MainWindowCloses, false},
     {"GroupImport", EDuringSave::GroupImport, false},
     {"LinkDrops", EDuringSave::LinkDrops, true},
+    {"MainWindowClosesBeforeTheSavesTurn", EDuringSave::MainWindowCloses, false, true},
 };
 
 class MainFrameSysMgrClose : public frametest::HeadlessFrameTest, public ::testing::WithParamInterface<TCase> {};
@@ -89,10 +96,29 @@ TEST_P(MainFrameSysMgrClose, TheEventDuringAHeldSaveLeavesNothingFreedTouched) {
     // The save's write goes unanswered; once it is out, the event comes, inside the save's
     // wait (the main window is told to close as its close sequence tells it).
     sim.SetFault(NC_NVR_SET_CONFIG_REQ, nvrsim::TSimFault{nvrsim::EFault::Silent});
-    const auto writeOut = [&] {
+    const auto sent = [&](uint16_t event) {
         for (const nvrsim::TSimRequest& r : sim.Requests())
-            if (r.wEvent == NC_NVR_SET_CONFIG_REQ) return true;
+            if (r.wEvent == event) return true;
         return false;
+    };
+    // Behind another: a read of the NVR's lane that goes unanswered is out first, so that the
+    // save waits its turn; the event comes once the dialog is busy with it.
+    std::optional<CNvrAsker> other;
+    if (c.behindAnother) {
+        sim.SetFault(NC_NVR_GET_KWTPCONF_REQ, nvrsim::TSimFault{nvrsim::EFault::Silent});
+        INVRDisp* disp = nvr->GetManagerDisp() ? nvr->GetManagerDisp()->GetNVRDisp() : nullptr;
+        ASSERT_NE(disp, nullptr);
+        other.emplace(int(ins));
+        ASSERT_TRUE(other->Ask([disp]() -> CNvrAsker::Answer {
+            uint8_t record[88] = {};
+            disp->GetKWTPcfg(record);
+            return nullptr;
+        }));
+        ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR_GET_KWTPCONF_REQ); }));
+    }
+    const auto writeOut = [&] {
+        if (c.behindAnother) return !IsWindowEnabled(dialog);
+        return sent(NC_NVR_SET_CONFIG_REQ);
     };
     const HWND main = hwnd_;
     bool happened = false;
@@ -131,6 +157,12 @@ TEST_P(MainFrameSysMgrClose, TheEventDuringAHeldSaveLeavesNothingFreedTouched) {
     }
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main); }));
     EXPECT_FALSE(IsWindow(dialog));
+    if (c.behindAnother) {
+        // Its turn came after its windows had gone: it was never sent.
+        EXPECT_TRUE(PumpUntil([&] { return !other->Busy(); }));
+        EXPECT_FALSE(sent(NC_NVR_SET_CONFIG_REQ));
+        other.reset();
+    }
 
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

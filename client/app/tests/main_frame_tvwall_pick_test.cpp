@@ -4,8 +4,11 @@
 // click meanwhile keeps the read, and an NVR that goes while it is read drops it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
@@ -22,6 +25,7 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/support/test_support.h"
 
@@ -183,8 +187,27 @@ TEST_F(MainFrameTvWallPick, ApplyAndStopTakeTheNvrsAnswerWhenItComes) {
 // and stop wait for the NVR away from the window thread, each with the busy sign up and the
 // plan controls locked while the NVR holds its answer; the answer's run state shows Stop
 // after a start and Start after the stop. A scheme applied is the one the page then marks as
-// running, as the wall's state names it.
+// running, as the wall's state names it. The plans are those of `make run`'s items file,
+// shown by their names.
 TEST_F(MainFrameTvWallPick, TheRollWindowsTakeTheNvrsAnswersWhenTheyCome) {
+    const char* source = std::getenv("CORVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> values;
+    std::string error;
+    ASSERT_TRUE(
+        nvrsim::LoadSimItemsFile(std::string(source) + "/testing/nvrsim/items/desk.ini", &items, &error, &values))
+        << error;
+    const uint16_t planAcks[] = {NVR_NC_GET_TWCHCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_ACK};
+    for (const auto& [ack, bytes] : values)
+        for (uint16_t plans : planAcks)
+            if (ack == plans) nvrsim::SetSimValue(ack, bytes);
+    struct TForgetPlans {
+        const uint16_t* acks;
+        ~TForgetPlans() {
+            for (int i = 0; i < 2; ++i) nvrsim::SetSimValue(acks[i], {});
+        }
+    } forget{planAcks};
     uint16_t ins = 0;
     CNcNvrData* nvr = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenPageOfSimNvr(&ins, &nvr));
@@ -219,8 +242,9 @@ TEST_F(MainFrameTvWallPick, TheRollWindowsTakeTheNvrsAnswersWhenTheyCome) {
         const char* shownAfter;  // the run button shown with the answer
     };
     // Every plan line ticked, then the plan saved, started and stopped, each answer held.
-    auto runSteps = [&](HWND w, const std::vector<Step>& steps) {
+    auto runSteps = [&](HWND w, const char* firstPlan, const std::vector<Step>& steps) {
         ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(w, "RollBusy"); })) << "the plans did not come";
+        EXPECT_EQ(ua::GetText(w, "CBSchemeList"), firstPlan);
         ASSERT_TRUE(ua::Click(w, "SelAll"));
         ua::PumpMessages();
         ASSERT_TRUE(ua::IsEnabled(w, "Save"));
@@ -245,9 +269,10 @@ TEST_F(MainFrameTvWallPick, TheRollWindowsTakeTheNvrsAnswersWhenTheyCome) {
     ASSERT_TRUE(ua::Click(hwnd_, "tvwall_btn_scheme_roll"));
     HWND schemeRoll = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (schemeRoll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr)); }));
-    ASSERT_NO_FATAL_FAILURE(runSteps(schemeRoll, {{"Save", NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, "Start"},
-                                                  {"Start", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Stop"},
-                                                  {"Stop", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Start"}}));
+    ASSERT_NO_FATAL_FAILURE(runSteps(schemeRoll, "Day shift",
+                                     {{"Save", NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, "Start"},
+                                      {"Start", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Stop"},
+                                      {"Stop", NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, "Start"}}));
     ASSERT_TRUE(ua::Click(schemeRoll, "Close"));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(schemeRoll) || !IsWindow(schemeRoll); }));
 
@@ -260,9 +285,10 @@ TEST_F(MainFrameTvWallPick, TheRollWindowsTakeTheNvrsAnswersWhenTheyCome) {
     ASSERT_TRUE(PumpUntil([&] { return (chnRoll = ua::FindWindowByClassOrTitle("TvWallChnRollWnd", nullptr)); }));
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(chnRoll, "RollBusy"));  // the plans' read is held
-    ASSERT_NO_FATAL_FAILURE(runSteps(chnRoll, {{"Save", NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, "Start"},
-                                               {"Start", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Stop"},
-                                               {"Stop", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Start"}}));
+    ASSERT_NO_FATAL_FAILURE(runSteps(chnRoll, "Entrance cameras",
+                                     {{"Save", NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, "Start"},
+                                      {"Start", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Stop"},
+                                      {"Stop", NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, "Start"}}));
     ASSERT_TRUE(ua::Click(chnRoll, "Close"));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chnRoll); }));
 

@@ -125,7 +125,6 @@ void CNcSysNetWorkTest::OnBeginDetect() {
     auto* combo = Ctl<CComboUI>(kAddr);
     auto* use = Ctl<CCheckButtonUI>(kUseInput);
     if (combo && combo->GetCount() == 0 && use) use->SetCheck(true);
-    INVRDisp* d = Disp();
     if (!m_bRunning && TextOf(kBegin) == LangStr(30060)) {
         if (use && use->GetCheck()) {
             auto* ip = Ctl<CDuiIPAddress>(kInput);
@@ -144,24 +143,47 @@ void CNcSysNetWorkTest::OnBeginDetect() {
         SetTextOf(kBegin, LangStr(30061));
         m_dwProbes = 0;
         if (auto* list = Ctl<CListUI>(kResult)) list->RemoveAll();
-        const std::vector<uint8_t> body = m_tReq.Bytes();
-        const int rc = d ? d->PingDecet(body.data(), uint32_t(body.size())) : -1;
-        if (rc != 0) {
-            SetTextOf(kBegin, LangStr(30060));
-            return Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
-        }
+        // The probes' notices may come before the start's answer is handed over: they are
+        // taken from now on.
         m_bRunning = true;
+        Ask(true, [this](int rc) {
+            if (rc == 0) return;
+            m_bRunning = false;
+            SetTextOf(kBegin, LangStr(30060));
+            Refused(rc);
+        });
         return;
     }
     SetTextOf(kBegin, LangStr(30060));
-    const std::vector<uint8_t> body = m_tReq.Bytes();
-    const int rc = d ? d->StopPingDecet(body.data(), uint32_t(body.size())) : -1;
-    if (rc != 0) {
+    Ask(false, [this](int rc) {
+        if (rc == 0) {
+            m_bRunning = false;
+            return;
+        }
         SetTextOf(kBegin, LangStr(30061));
-        return Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
-    }
-    m_bRunning = false;
+        Refused(rc);
+    });
 }
+
+// The start and the stop wait for the NVR's answer, which may take its whole time-out.
+void CNcSysNetWorkTest::Ask(bool start, std::function<void(int rc)> answered) {
+    INVRDisp* d = Disp();
+    if (!d) return answered(-1);
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byInsId);
+    const std::vector<uint8_t> body = m_tReq.Bytes();
+    const bool asked = m_pAsker->Ask([this, d, body, start, answered]() -> CNvrAsker::Answer {
+        const int rc = start ? d->PingDecet(body.data(), uint32_t(body.size()))
+                             : d->StopPingDecet(body.data(), uint32_t(body.size()));
+        return [this, rc, answered] {
+            if (!Busy()) ::EnableWindow(m_hWnd, TRUE);
+            answered(rc);
+        };
+    });
+    if (!asked) return answered(-1);
+    ::EnableWindow(m_hWnd, FALSE);
+}
+
+void CNcSysNetWorkTest::Refused(int rc) { Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string()); }
 
 void CNcSysNetWorkTest::OnPingResult(const uint8_t* rec) {
     const TPingResult r = ParsePingResult(rec, rec ? kPingResultLen : 0);
@@ -196,14 +218,13 @@ void CNcSysNetWorkTest::OnPingStat(const uint8_t* rec) {
 }
 
 void CNcSysNetWorkTest::CloseWindow() {
-    if (m_bRunning) {
-        const std::vector<uint8_t> body = m_tReq.Bytes();
-        INVRDisp* d = Disp();
-        const int rc = d ? d->StopPingDecet(body.data(), uint32_t(body.size())) : -1;
-        if (rc != 0) Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
+    if (!m_bRunning) return CloseWith(kClosed);
+    // A test under way is stopped first; the window closes with the stop's answer.
+    Ask(false, [this](int rc) {
+        if (rc != 0) Refused(rc);
         m_bRunning = false;
-    }
-    CloseWith(kClosed);
+        CloseWith(kClosed);
+    });
 }
 
 void CNcSysNetWorkTest::OnNvrDisconnected(uint8_t insId) {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/nettest/nvr_ping_records.h"
 #include "client/uikit/dialog_base.h"
 
@@ -43,6 +45,8 @@ public:
     // The NVR of that instance went away: the window closes.
     void OnNvrDisconnected(uint8_t insId);
     bool Running() const { return m_bRunning; }
+    // A start or stop request is out: the window takes no input until its answer.
+    bool Busy() const { return m_pAsker && m_pAsker->Busy(); }
     const TPingDecetReq& Request() const { return m_tReq; }
 
 private:
@@ -52,6 +56,10 @@ private:
     void Message(const std::string& text);
     void Register(bool on);
     INVRDisp* Disp();
+    // Sends the start (or stop) request in the NVR's lane; `answered` takes its result on the
+    // window thread.
+    void Ask(bool start, std::function<void(int rc)> answered);
+    void Refused(int rc);
 
     TNcNetTestEnv m_env;
     uint8_t m_byInsId;
@@ -60,4 +68,6 @@ private:
     bool m_bRunning = false;
     std::vector<uint8_t> m_vChannelDevs;  // the device of each row of "AddrSelect"
     IManagerDisp* m_pRegManager = nullptr;
+    // Declared last, so that it ends first and no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

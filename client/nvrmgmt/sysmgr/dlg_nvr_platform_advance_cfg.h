@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/dialog_base.h"
 
 namespace platform_advance {
@@ -40,6 +42,8 @@ public:
     // Opens the window centred over `owner` and runs it; its result says only how it closed.
     UINT Run(HWND owner);
     const platform_advance::TNvrPlatAccessCfg& Record() const { return m_tCfg; }
+    // A read or the save is out to the NVR: the window takes no input until its answer.
+    bool Busy() const { return m_pAsker && m_pAsker->Busy(); }
 
 private:
     void LoadSettings();
@@ -48,7 +52,16 @@ private:
     int SelectedKind();
     void ShowParams(int kind);
     void ShowFields();
+    // Reads the record of the record's kind away from the window thread; `selectKind` puts
+    // the kind the NVR answers into the combo as well (the first read).
+    void ReadRecord(bool selectKind);
+    void TakeRecord(const platform_advance::TNvrPlatAccessCfg& cfg, int kind, bool selectKind);
+    // Runs `question` in the NVR's lane; the window takes no input until its answer is in.
+    void Ask(CNvrAsker::Question question);
+    void AnswerIn();
 
     uint8_t m_byNvrIndex;
     platform_advance::TNvrPlatAccessCfg m_tCfg{};
+    // Declared last, so that it ends first and no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

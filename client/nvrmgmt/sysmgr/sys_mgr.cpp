@@ -359,6 +359,9 @@ LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CNcSysMgr::OnFinalMessage(HWND hWnd) {
+    // A save waiting its turn behind another request of the NVR is not sent after the
+    // window that made it (and maybe the main window with the NVR's objects) has gone.
+    SysMgrDropAwaitsOf(m_byNvrIndex, hWnd);
     OnWindowEnded(hWnd);
     if (m_nHandling > 0) {
         m_hGone = hWnd;

@@ -1,8 +1,11 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr int kSavingText = 65450;
+// The result of a request that was never sent: its NVR's windows have ended meanwhile.
+constexpr int kNotConnected = 56;
 constexpr int kRestartText = 9356, kRestartCaption = 168, kRestartFailedText = 385;
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr int kAnswerYes = IDYES;
@@ -75,6 +80,42 @@ private:
 struct TAwait {
     int result = -1;
     bool done = false;
+    // The windows the request was made for: the one that waits and its owners.
+    std::vector<HWND> windows;
+    // Set under the lane's turn once one of them has ended; the request is then not sent,
+    // since what it would reach (the NVR's adapter, the main window's data) may be gone.
+    std::atomic<bool> dropped{false};
+};
+
+// The requests handed to their lane and not answered yet, by lane; window thread only.
+std::map<int, std::vector<std::shared_ptr<TAwait>>>& Pending() {
+    static std::map<int, std::vector<std::shared_ptr<TAwait>>> pending;
+    return pending;
+}
+
+std::vector<HWND> WindowAndOwners(HWND wnd) {
+    std::vector<HWND> out;
+    for (HWND w = wnd; w && out.size() < 16; w = ::GetWindow(w, GW_OWNER)) out.push_back(w);
+    return out;
+}
+
+// Keeps a request in the list of its lane while it lives.
+class CPendingAwait {
+public:
+    CPendingAwait(int lane, std::shared_ptr<TAwait> state) : m_nLane(lane), m_state(std::move(state)) {
+        Pending()[m_nLane].push_back(m_state);
+    }
+    ~CPendingAwait() {
+        auto& list = Pending()[m_nLane];
+        list.erase(std::remove(list.begin(), list.end(), m_state), list.end());
+        if (list.empty()) Pending().erase(m_nLane);
+    }
+    CPendingAwait(const CPendingAwait&) = delete;
+    CPendingAwait& operator=(const CPendingAwait&) = delete;
+
+private:
+    int m_nLane;
+    std::shared_ptr<TAwait> m_state;
 };
 
 }  // namespace
@@ -88,8 +129,10 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
     }
     CNvrAsker asker(nvrIndex);
     auto state = std::make_shared<TAwait>();
+    state->windows = WindowAndOwners(wnd);
+    // The question runs under its lane's turn, which a window's end takes to drop it.
     const bool asked = asker.Ask([state, request]() -> CNvrAsker::Answer {
-        const int result = request();
+        const int result = state->dropped ? kNotConnected : request();
         return [state, result] {
             state->result = result;
             state->done = true;
@@ -100,6 +143,7 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
         const auto turn = CNvrAsker::TakeTurn(nvrIndex);
         return request();
     }
+    const CPendingAwait pending(nvrIndex, state);
     const CBusyDialog busy(tips, wnd);
     // The window thread's messages go on until the answer is handed over; a request to quit
     // is kept for the loop it was meant for.
@@ -122,6 +166,20 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
 }
 
 }  // namespace
+
+void SysMgrDropAwaitsOf(int nvrIndex, HWND ended) {
+    auto it = Pending().find(nvrIndex);
+    if (it == Pending().end()) return;
+    std::vector<std::shared_ptr<TAwait>> made;
+    for (const auto& state : it->second)
+        if (std::find(state->windows.begin(), state->windows.end(), ended) != state->windows.end())
+            made.push_back(state);
+    if (made.empty()) return;
+    // Waits for the request of the lane that runs, if any (the client's close cuts its wait
+    // short); the ones waiting their turn are then dropped before they start.
+    const auto turn = CNvrAsker::TakeTurn(nvrIndex);
+    for (const auto& state : made) state->dropped = true;
+}
 
 int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()>& request) {
     return Await(nvrIndex, tips, DialogOf(tips), request);

@@ -22,6 +22,12 @@ int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()
 // while the request is out.
 int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request);
 
+// The window `ended` (a dialog of that NVR, or an owner of it) is ending: the requests made
+// for it that wait their turn in the lane are dropped, never sent (they return 56, not
+// connected), as what they would reach may go with the window. A request already out is
+// waited for first. Window thread only.
+void SysMgrDropAwaitsOf(int nvrIndex, HWND ended);
+
 // Asks whether the page's NVR shall restart for the saved settings to take effect and, on
 // yes, restarts it the same way; a refusal is told in a message box.
 void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips);

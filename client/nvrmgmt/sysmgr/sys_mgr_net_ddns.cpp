@@ -200,8 +200,6 @@ void CNcSysMgrNetDdnsCfg::InitWindow() {
     if (!nvr) return;
     nvr->SetWnd(m_hWnd);
     m_hRegistered = m_hWnd;
-    if (INVRDisp* disp = nvr->Dispatcher())
-        if (disp->GetDDnsState() != 0) UikitLogInfo("(CDlgNvrCfgDdns)取得DDNS信息失败\n");
     m_pTip = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     FillProviderList();
     SelectTag("netddnstype", m_tNetParam[kTypeAt]);
@@ -212,7 +210,7 @@ void CNcSysMgrNetDdnsCfg::InitWindow() {
     SetTextOf("netddnsname", TextAt(m_tNetParam, kUserAt).c_str());
     SetTextOf("netddnspwd", TextAt(m_tNetParam, kPasswordAt).c_str());
     if (auto* c = Ctl<CCheckButtonUI>("netddnscheckfree")) c->SetCheck(m_tNetParam[kFreeAt] != 0);
-    FillAddressList();
+    FillAddressList(0);
     SelectTag("netddnscmbdomainip", m_tNetParam[kIpSelectAt]);
     SetShown("horddnsoray", true);
     ShowProvider();
@@ -228,6 +226,37 @@ void CNcSysMgrNetDdnsCfg::InitWindow() {
         }
     }
     m_bChanged = false;
+    ReadNvrState();
+}
+
+// The state request (its answer comes as the NVR's notice) and the NAT block wait for the
+// NVR, which may take its whole time-out: they go out in the NVR's lane and the window takes
+// no input meanwhile. The NAT address joins the list when it comes.
+void CNcSysMgrNetDdnsCfg::ReadNvrState() {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return;
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byNvrIndex);
+    const bool asked = m_pAsker->Ask([this, nvr]() -> CNvrAsker::Answer {
+        if (INVRDisp* disp = nvr->Dispatcher())
+            if (disp->GetDDnsState() != 0) UikitLogInfo("(CDlgNvrCfgDdns)取得DDNS信息失败\n");
+        std::vector<uint8_t> nat(kNatReadLen, 0);
+        const bool behindNat = nvr->GetSystemParam(kNatBlock, nat.data(), kNatLen) == 0 && nat[0] == 1;
+        const uint32_t natAddr = behindNat ? LoadBe32(nat.data() + 1) : 0;
+        return [this, natAddr] { TakeNatAddress(natAddr); };
+    });
+    if (asked) ::EnableWindow(m_hWnd, FALSE);
+}
+
+void CNcSysMgrNetDdnsCfg::TakeNatAddress(uint32_t natAddr) {
+    ::EnableWindow(m_hWnd, TRUE);
+    if (natAddr == 0) return;
+    // The stored choice may be the NAT address, which only now has its entry.
+    const bool changed = m_bChanged;
+    const uint8_t chosen = m_tNetParam[kIpSelectAt];
+    FillAddressList(natAddr);
+    SelectTag("netddnscmbdomainip", chosen);
+    m_tNetParam[kIpSelectAt] = chosen;
+    m_bChanged = changed;
 }
 
 void CNcSysMgrNetDdnsCfg::FillProviderList() {
@@ -254,10 +283,9 @@ void CNcSysMgrNetDdnsCfg::SelectTag(const char* name, uint8_t tag) {
         }
 }
 
-void CNcSysMgrNetDdnsCfg::FillAddressList() {
+void CNcSysMgrNetDdnsCfg::FillAddressList(uint32_t natAddr) {
     auto* combo = Ctl<CComboUI>("netddnscmbdomainip");
-    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    if (!combo || !nvr) return;
+    if (!combo) return;
     combo->RemoveAll();
     const auto add = [combo](const std::string& text, uint8_t tag) {
         auto* item = new CListLabelElementUI;
@@ -272,9 +300,8 @@ void CNcSysMgrNetDdnsCfg::FillAddressList() {
         std::snprintf(line, sizeof line, "NVR_IP%d:%s", j + 1, Dotted(a).c_str());
         add(line, uint8_t(j));
     }
-    std::vector<uint8_t> nat(kNatReadLen, 0);
-    if (nvr->GetSystemParam(kNatBlock, nat.data(), kNatLen) == 0 && nat[0] == 1 && LoadBe32(nat.data() + 1) != 0) {
-        std::snprintf(line, sizeof line, "NVR_NATIP:%s", Dotted(LoadBe32(nat.data() + 1)).c_str());
+    if (natAddr != 0) {
+        std::snprintf(line, sizeof line, "NVR_NATIP:%s", Dotted(natAddr).c_str());
         add(line, kNatTag);
     }
     std::snprintf(line, sizeof line, "NVR_PPPoEIP:%s", Dotted(LoadBe32(m_tNetParam + kPppoeIpAt)).c_str());

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/dialog_base.h"
 
 class CAnimateHorUI;
@@ -85,8 +87,15 @@ public:
     // Opens a web page; by default the desktop's opener, started with an argument vector.
     std::function<bool(const std::string&)> m_fnOpenPage;
 
+    // The NVR's DDNS state request and its NAT address are being read: the window takes no
+    // input until the answer.
+    bool Busy() const { return m_pAsker && m_pAsker->Busy(); }
+
 private:
-    void FillAddressList();
+    // The addresses to publish; the NAT address (0: none) once the NVR has given it.
+    void FillAddressList(uint32_t natAddr);
+    void ReadNvrState();
+    void TakeNatAddress(uint32_t natAddr);
     void SelectTag(const char* combo, uint8_t tag);
     void OnText(const char* edit);
     void ShowError(int text, const char* beside);
@@ -94,4 +103,6 @@ private:
     bool NvrVersionAndType(uint16_t* version, int* type) const;
     CAnimateHorUI* m_pTip = nullptr;
     HWND m_hRegistered = nullptr;
+    // Declared last, so that it ends first and no answer reaches a window being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

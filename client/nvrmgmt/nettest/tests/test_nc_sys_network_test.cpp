@@ -5,9 +5,12 @@
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/nettest/nc_sys_network_test.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -32,8 +35,18 @@ protected:
         h = wnd->Create(nullptr, "NVRNetWorkTestWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        // The start and stop requests wait for the NVR: none of them on the window thread.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+    }
+    void ExpectNoWindowThreadWait() {
+        std::string names;
+        for (const std::string& n : UikitUiThreadWaitNames()) names += n + " ";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         if (!closed) delete wnd;
@@ -82,6 +95,7 @@ TEST_F(NetworkTestSim, ACameraAnswersEveryProbeAndTheCountsShow) {
     ua::AdvanceClock(1100);
     ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "BeginDetect"); }));
     EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+    ExpectNoWindowThreadWait();
 
     // A new language empties the lines; the finished test's button still starts.
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
@@ -111,6 +125,36 @@ TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     EXPECT_EQ(Lines(), 3);
     auto* list = dynamic_cast<CListUI*>(ua::FindControl(h, "DetectResult"));
     EXPECT_EQ(std::string(list->GetItemAt(0)->GetText().GetData()), "1. " + std::string(LangStr(38094)));
+    ExpectNoWindowThreadWait();
+}
+
+// The NVR does not answer the start: the window takes no input (its Cancel does not close
+// it) until the request gives up, then tells the failure and offers the start again.
+TEST_F(NetworkTestSim, AnUnansweredStartKeepsTheWindowDeafThenTellsIt) {
+    const corvane_test::CNcLibTimingsScope shortWaits([](TNcLibTimings& t) {
+        t.dwWaitSteps = 2;
+        t.dwWaitStepMs = 1500;
+    });
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_PING_DECET_REQ) + " silent 1"),
+              "ok");
+    const size_t before = Pings().size();
+    ASSERT_TRUE(ua::Click(h, "BeginDetect"));
+    ASSERT_TRUE(PumpUntil([&] { return Pings().size() > before; }));
+    EXPECT_FALSE(::IsWindowEnabled(h));
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30061));
+    ua::Click(h, "CancelBtn");
+    ua::PumpMessages();
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].rfind("error ", 0), 0u) << messages[0];
+    EXPECT_TRUE(::IsWindowEnabled(h));
+    EXPECT_FALSE(wnd->Running());
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+    ExpectNoWindowThreadWait();
+    // Cancel closes it now.
+    ASSERT_TRUE(ua::Click(h, "CancelBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    h = nullptr;
 }
 
 }  // namespace

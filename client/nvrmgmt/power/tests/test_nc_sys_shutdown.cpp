@@ -5,11 +5,13 @@
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/power/nc_sys_shutdown.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -48,8 +50,14 @@ protected:
         h = wnd->Create(nullptr, "NcSysShutdownWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+        // The restart and the shutdown are sent without awaiting an answer: the window thread
+        // never waits for the NVR here.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
     }
     void TearDown() override {
+        NcLibSetSynWaitHook(nullptr);
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         if (!closed) delete wnd;
@@ -94,6 +102,7 @@ TEST_F(ShutdownSim, AWrongPasswordSendsNothingAndTheRightOneRestarts) {
     EXPECT_EQ(wnd->Choice(), CNcSysShutdown::kRestart);
     EXPECT_EQ(Sent(NC_NVR_SLEEP_REQ), sleeps);
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(UikitUiThreadWaits(), 0u);
 }
 
 // A new language rewrites the two actions in their order; the chosen one stays chosen.

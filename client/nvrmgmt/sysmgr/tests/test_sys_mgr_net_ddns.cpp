@@ -15,6 +15,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 
 namespace {
@@ -82,7 +83,11 @@ protected:
         Fill(wnd.get(), provider, select);
         h = wnd->Create(nullptr, "SysMgrNetDdnsCfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 600, 520);
         ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        // The NVR's state and NAT address are read away from the window thread.
+        ASSERT_TRUE(corvane_test::WaitUntil([&] {
+            ua::PumpMessages();
+            return !wnd->Busy() && ::IsWindowEnabled(h);
+        }));
     }
     void Close() {
         if (h && ::IsWindow(h)) ::DestroyWindow(h);
@@ -292,7 +297,7 @@ TEST_F(SysMgrNetDdns, OkAndTheTitleBarCloseCheckTheInputAndTheSwitchOffPassesIt)
         soon = [&, done] {
             uikittest::RunSoon(owner, [&, done] {
                 if (*done) return;
-                if (modal.GetHWND() && ::IsWindowVisible(modal.GetHWND())) {
+                if (modal.GetHWND() && ::IsWindowVisible(modal.GetHWND()) && !modal.Busy()) {
                     uikittest::QueueClick(modal.GetHWND(), c.button);
                     *done = true;
                     return;

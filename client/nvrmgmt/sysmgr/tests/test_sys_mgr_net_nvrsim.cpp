@@ -315,15 +315,16 @@ protected:
         ASSERT_EQ(env->Control("item 2 " + Hex(DdnsNetBlock(provider))), "ok");
         ASSERT_EQ(env->Control("item 41 " + Hex(DdnsBlock())), "ok");
     }
-    // Opens the DDNS window and runs `step` on it from its loop until it returns true.
-    void InDdnsWindow(std::function<bool(HWND)> step) {
+    // Opens the DDNS window and runs `step` on it from its loop until it returns true; only
+    // once the window takes input (its reads answered) unless `busyToo`.
+    void InDdnsWindow(std::function<bool(HWND)> step, bool busyToo = false) {
         auto done = std::make_shared<bool>(false);
         std::function<void()> drive;
         drive = [&, done] {
             uikittest::RunSoon(h, [&, done] {
                 if (*done) return;
                 HWND w = ua::FindWindowByClassOrTitle("SysMgrNetDdnsCfg", nullptr);
-                if (w && step(w)) {
+                if (w && (busyToo || ::IsWindowEnabled(w)) && step(w)) {
                     *done = true;
                     return;
                 }
@@ -347,6 +348,7 @@ TEST_F(SysMgrNetOray, TheDdnsWindowShowsTheStateTheNvrReports) {
     std::string status;
     size_t domains = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    CountPageWaits();
     InDdnsWindow([&](HWND w) {
         status = ua::GetText(w, "netddnslabeloraystat");
         auto* list = static_cast<CListUI*>(ua::FindControl(w, "netddnsinfo"));
@@ -357,10 +359,48 @@ TEST_F(SysMgrNetOray, TheDdnsWindowShowsTheStateTheNvrReports) {
     });
     EXPECT_EQ(status, LangStr(20232));
     EXPECT_EQ(domains, 2u);
+    ExpectNoPageWait();
     // Cancelled: nothing to save.
     const size_t mark = env->Requests().size();
     EXPECT_EQ(SaveAnswering(), "");
     EXPECT_TRUE(SetsSince(mark).empty());
+}
+
+// The NVR holds its answer to the state request: the window opens at once with its records,
+// takes no input (a click on the switch does not take) until the answer, then shows the
+// state the NVR reports.
+TEST_F(SysMgrNetOray, WhileTheStateRequestIsHeldTheWindowTakesNoInputThenShowsTheState) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_DDNSSTATE_REQ) + " delay 2000 1"), "ok");
+    CountPageWaits();
+    struct {
+        bool looked = false, deaf = false, switchKept = false, answered = false;
+        std::string user, status;
+    } seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    InDdnsWindow(
+        [&](HWND w) {
+            if (!seen.looked) {
+                seen.looked = true;
+                seen.deaf = !::IsWindowEnabled(w);
+                seen.user = ua::GetText(w, "netddnstype");
+                const bool on = ua::IsSelected(w, "netddnscheckddns");
+                ua::Click(w, "netddnscheckddns");
+                ua::PumpMessages();
+                seen.switchKept = ua::IsSelected(w, "netddnscheckddns") == on;
+                return false;
+            }
+            seen.status = ua::GetText(w, "netddnslabeloraystat");
+            seen.answered = ::IsWindowEnabled(w) && seen.status == LangStr(20232);
+            if (!seen.answered && std::chrono::steady_clock::now() < until) return false;
+            uikittest::QueueClick(w, "idcancel");
+            return true;
+        },
+        true);
+    EXPECT_TRUE(seen.deaf);
+    EXPECT_FALSE(seen.user.empty());
+    EXPECT_TRUE(seen.switchKept);
+    EXPECT_TRUE(seen.answered) << seen.status;
+    ExpectNoPageWait();
 }
 
 TEST_F(SysMgrNetDdnsSim, TheDdnsSwitchTurnedOffGoesOutInBlocksTwoAndFortyOne) {

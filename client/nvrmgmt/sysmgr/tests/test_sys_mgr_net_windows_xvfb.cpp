@@ -23,6 +23,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/screen_shot.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -144,7 +145,10 @@ TEST_F(NetWindowsXvfb, DdnsWindow) {
         wnd.m_tNetParam[kSwitchAt] = 1;
         HWND h = wnd.Create(nullptr, "SysMgrNetDdnsCfg", WS_POPUP | WS_VISIBLE, 100, 100, 600, 520);
         ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        ASSERT_TRUE(corvane_test::WaitUntil([&] {
+            ua::PumpMessages();
+            return !wnd.Busy() && ::IsWindowEnabled(h);
+        }));
         if (provider == kOray) {
             EXPECT_TRUE(ua::IsVisible(h, "horddnsoray"));
             Keep(h, "sys_mgr_net_ddns_oray.png");

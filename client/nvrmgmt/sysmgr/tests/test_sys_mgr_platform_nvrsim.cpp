@@ -11,6 +11,7 @@
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -306,19 +307,24 @@ TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
     EXPECT_EQ(Hex(blocks[0]), Hex(want));
 }
 
+// The reads and the save of the advanced window go out in the NVR's lane: its window takes
+// no input while one is out and the answer shows when it comes; nothing waits on the window
+// thread, not the read of a kind chosen in the open drop-down either.
 TEST_F(SysMgrPlatform, TheAdvancedWindowReadsAndWritesTheKindChosen) {
     struct {
-        bool paramsAtOpen = true, paramsOnKindOne = false;
+        bool paramsAtOpen = true, paramsOnKindOne = false, answered = false, saved = false;
         std::string listen, nat;
         bool openAfterSave = false;
     } seen;
     size_t mark = env->Requests().size();
     ASSERT_TRUE(ClickIntoModal("advconfigbtn", "DlgNvrPlatformAdvanceCfg", [&](HWND w) {
+        if (!PumpUntil([&] { return ::IsWindowEnabled(w); })) return;
         seen.paramsAtOpen = ua::IsVisible(w, "VerCfgParms");
         ua::Click(w, "codeformtype");
         ua::PressKey(VK_DOWN);
         ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
+        seen.answered =
+            PumpUntil([&] { return ::IsWindowEnabled(w) && ua::GetText(w, "PlatformListenPortEdit") == "7101"; });
         seen.paramsOnKindOne = ua::IsVisible(w, "VerCfgParms");
         seen.listen = ua::GetText(w, "PlatformListenPortEdit");
         seen.nat = ua::GetText(w, "PlatformNATPortEdit");
@@ -332,15 +338,19 @@ TEST_F(SysMgrPlatform, TheAdvancedWindowReadsAndWritesTheKindChosen) {
         for (int i = 0; i < 8; ++i) ua::PressKey(VK_BACK);
         ua::TypeText("x5");
         ua::Click(w, "advancecfgsave");
-        ua::PumpMessages();
+        seen.saved =
+            PumpUntil([&] { return !SentSince(mark, NC_NVR_SET_KWTPCONF_REQ).empty() && ::IsWindowEnabled(w); });
         seen.openAfterSave = ::IsWindowVisible(w);
         uikittest::QueueClick(w, "advancecfgquit");
     }));
     EXPECT_FALSE(seen.paramsAtOpen);
+    EXPECT_TRUE(seen.answered);
     EXPECT_TRUE(seen.paramsOnKindOne);
     EXPECT_EQ(seen.listen, "7101");
     EXPECT_EQ(seen.nat, "17101");
+    EXPECT_TRUE(seen.saved);
     EXPECT_TRUE(seen.openAfterSave);
+    ExpectNoPageWait();
     const auto reads = SentSince(mark, NC_NVR_GET_KWTPCONF_REQ);
     ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads.front().body[0], 0);
@@ -353,6 +363,51 @@ TEST_F(SysMgrPlatform, TheAdvancedWindowReadsAndWritesTheKindChosen) {
                                  0x03, 0, 0, 4, 0,    0,    0, 0x00, 0x08, 0, 0, 0x70, 0x11};
     for (int i = 26; i < 88; ++i) want.push_back(uint8_t(0xC0 + (i & 0x0F)));
     EXPECT_EQ(Hex(writes[0].body), Hex(want));
+}
+
+class SysMgrPlatformSilent : public SysMgrPlatform {
+protected:
+    const corvane_test::CNcLibTimingsScope shortWaits{[](TNcLibTimings& t) {
+        t.dwWaitSteps = 2;
+        t.dwWaitStepMs = 1500;
+    }};
+};
+
+// The NVR does not answer the read of the kind chosen: the window takes no input (a key
+// typed reaches no edit) until the read gives up, keeps what it showed, and can then be
+// closed by its button.
+TEST_F(SysMgrPlatformSilent, AnUnansweredKindReadKeepsTheWindowDeafThenLetsItGo) {
+    struct {
+        bool opened = false, deaf = false, back = false, closed = false;
+        std::string listen, typed;
+    } seen;
+    const size_t mark = env->Requests().size();
+    const HWND owner = h;
+    ASSERT_TRUE(ClickIntoModal("advconfigbtn", "DlgNvrPlatformAdvanceCfg", [&](HWND w) {
+        seen.opened = PumpUntil([&] { return ::IsWindowEnabled(w); });
+        ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_KWTPCONF_REQ) + " silent"), "ok");
+        seen.listen = ua::GetText(w, "PlatformListenPortEdit");
+        ua::Click(w, "codeformtype");
+        ua::PressKey(VK_DOWN);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+        seen.deaf = !::IsWindowEnabled(w) && !::IsWindowEnabled(owner);
+        ua::Click(w, "PlatformListenPortEdit");
+        ua::TypeText("9");
+        seen.typed = ua::GetText(w, "PlatformListenPortEdit");
+        seen.back = PumpUntil([&] { return ::IsWindowEnabled(w); });
+        ua::Click(w, "advancecfgquit");
+        seen.closed = PumpUntil([&] { return !::IsWindow(w); });
+    }));
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.deaf);
+    EXPECT_EQ(seen.typed, seen.listen);
+    EXPECT_TRUE(seen.back);
+    EXPECT_TRUE(seen.closed);
+    const auto reads = SentSince(mark, NC_NVR_GET_KWTPCONF_REQ);
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_EQ(reads.back().body[0], 1);
+    ExpectNoPageWait();
 }
 
 }  // namespace
