@@ -111,6 +111,11 @@ protected:
         auto* r = dynamic_cast<CListTextElementUI*>(Users()->GetItemAt(i));
         return r ? std::string(r->GetText(0)) + " " + r->GetText(1) : "";
     }
+    int FindRow(const std::string& name) {
+        for (int i = 0; i < Users()->GetCount(); i++)
+            if (Row(i).rfind(name + " ", 0) == 0) return i;
+        return -1;
+    }
     std::string Online(int n) {
         char text[64];
         std::snprintf(text, sizeof text, LangStr(10028), n);
@@ -491,13 +496,13 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
         ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_ADD_USERINFO_REQ) + " nack 7 1"), "ok");
         boxes.clear();
         ASSERT_TRUE(ua::Click(d, "IDOK"));
-        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the refusal is not told";
         EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10318)}));
         EXPECT_EQ(dlg.result, 0u) << "a refused user closed the dialog";
         // Return in the confirmation edit is the OK button.
         ASSERT_TRUE(ua::Click(d, "IDC_EDIT_CONFIRM_PASSWORD"));
         ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.result != 0; }));
         EXPECT_EQ(dlg.result, 1u);
         if (::IsWindow(d)) ::DestroyWindow(d);
         added = true;
@@ -540,7 +545,7 @@ TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
             ua::PumpMessages();
         }
         ASSERT_TRUE(ua::Click(d, "IDOK"));
-        ua::PumpMessages();
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(d); })) << "the dialog stays after the NVR's answer";
         if (::IsWindow(d)) ::DestroyWindow(d);
     };
     Open();
@@ -554,6 +559,73 @@ TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "op1 is not listed after reopening";
     EXPECT_EQ(Row(1), "op1 " + Online(0));
+}
+
+// The add is asked of the NVR away from the window thread: while the NVR has not answered the
+// dialog shows its wait sign, takes no second OK and still closes at once by Cancel; the user
+// the NVR adds after all reaches the list by its notice, and the next add goes as usual.
+TEST_F(UserMgrWnd, TheAddWaitsForTheNvrAwayFromTheWindowThread) {
+    struct CDlg : CDlgUserInfoAdd {
+        using CDlgUserInfoAdd::CDlgUserInfoAdd;
+        LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+            if (uMsg == WM_CLOSE) result = UINT(wParam);
+            return CDlgUserInfoAdd::HandleMessage(uMsg, wParam, lParam);
+        }
+        UINT result = 0;
+    };
+    std::vector<UINT> results;
+    std::string name;
+    bool slow = false;
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        CDlg dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USERNAME", name},
+                                         {"IDC_EDIT_NEW_PASSWORD", std::string("ab12.;cd")},
+                                         {"IDC_EDIT_CONFIRM_PASSWORD", std::string("ab12.;cd")}}) {
+            ASSERT_TRUE(ua::Click(d, edit));
+            ua::TypeText(text);
+            ua::PumpMessages();
+        }
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+        if (slow) {
+            // Once the NVR has the request, and before it answers.
+            ASSERT_TRUE(PumpUntil(
+                [&] { return !corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_ADD_USERINFO_REQ).empty(); }));
+            EXPECT_TRUE(ua::FindControl(d, "AddUserWait")->IsVisible()) << "no wait sign";
+            EXPECT_FALSE(ua::FindControl(d, "IDOK")->IsEnabled()) << "OK takes a second add";
+            EXPECT_EQ(dlg.result, 0u);
+            ASSERT_TRUE(ua::Click(d, "IDCANCEL"));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return dlg.result != 0; })) << "the dialog does not close";
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        results.push_back(dlg.result);
+        if (::IsWindow(d)) ::DestroyWindow(d);
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    // The NVR answers the first add after eight seconds: Cancel does not wait for it.
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_ADD_USERINFO_REQ) + " delay 8000 1"), "ok");
+    name = "late1";
+    slow = true;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    ASSERT_TRUE(PumpUntil([&] { return FindRow("late1") > 0; })) << "the late add is not listed";
+    name = "op2";
+    slow = false;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    EXPECT_EQ(results, (std::vector<UINT>{CDlgUserInfoAdd::RESULT_CANCEL, CDlgUserInfoAdd::RESULT_OK}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(PumpUntil([&] { return FindRow("op2") > 0; })) << "op2 is not listed";
+    EXPECT_EQ(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_ADD_USERINFO_REQ).size(), 2u);
 }
 
 // The rights of one ordinary user given to two others: each receiver gets the system and
