@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
@@ -159,8 +161,10 @@ bool CDlgUserInfoMgr::ReadAgain(uint8_t id) {
 }
 
 // A refused save keeps the edits pending, so that what the NVR did not take does not look
-// saved.
+// saved. The rights go to the NVR away from the window thread; the window waits for the
+// answer with its sign shown and no input taken but Close.
 void CDlgUserInfoMgr::OnBtnPriSave() {
+    if (Saving()) return;
     ShowUserInfo(true);
     if (!CheckIpControls(true)) return;
     TNvrUserInfo login;
@@ -173,11 +177,34 @@ void CDlgUserInfoMgr::OnBtnPriSave() {
         Tell(10321);
         return;
     }
-    if (!SaveEntry(*entry)) {
+    IUserDisp* disp = m_pUserDisp;
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    const TNvrUserInfo sent = *entry;
+    const bool asked = disp && m_pAsker->Ask([this, disp, sent]() -> CNvrAsker::Answer {
+        const bool ok = disp->ModifyUserInf20(sent) == 0;
+        return [this, ok, id = sent.UserId] { OnPriSaved(id, ok); };
+    });
+    if (!asked) return OnPriSaved(sent.UserId, false);
+    ShowSaving(true);
+}
+
+void CDlgUserInfoMgr::ShowSaving(bool saving) {
+    SetShown("UserMgrWait", saving);
+    for (const char* name : {kUserList, "IDC_LIST_CHN_PRI_TABLE", "IDC_BTN_APPLY_ALL"})
+        if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(!saving);
+    UpdateButtonState();
+}
+
+void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
+    ShowSaving(false);
+    if (!ok) {
+        Tell(10315);
         UpdateButtonState();
         return;
     }
-    ShowUserInfo(false);
+    // The list took no choice meanwhile: the user saved is still the one shown.
+    const TNvrUserInfo* shown = SelectedUser();
+    if (shown && shown->UserId == id) ShowUserInfo(false);
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
@@ -200,6 +227,11 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     if (!list) return;
     const int now = list->GetCurSel();
     if (now == previous) return;
+    // The user being saved stays chosen until the NVR answers.
+    if (Saving()) {
+        if (previous >= 0 && previous < list->GetCount()) list->SelectItem(previous);
+        return;
+    }
     m_bUserInfoReady = false;
     if (previous >= 0 && previous < list->GetCount() && m_bModified) {
         const auto id = uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId);

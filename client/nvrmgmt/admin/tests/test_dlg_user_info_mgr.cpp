@@ -111,6 +111,12 @@ protected:
         auto* r = dynamic_cast<CListTextElementUI*>(Users()->GetItemAt(i));
         return r ? std::string(r->GetText(0)) + " " + r->GetText(1) : "";
     }
+    // Save pressed, and its answer taken (the wait sign gone).
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+        ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); }))
+            << "the save is not answered";
+    }
     int FindRow(const std::string& name) {
         for (int i = 0; i < Users()->GetCount(); i++)
             if (Row(i).rfind(name + " ", 0) == 0) return i;
@@ -190,12 +196,10 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
 
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERINFO_REQ) + " nack 5 1"), "ok");
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     ASSERT_EQ(boxes, (std::vector<std::string>{LangStr(10315)}));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the refused edit looks saved";
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 2; }));
@@ -215,6 +219,51 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_TRUE(device->GetCheck());
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Save asks the NVR away from the window thread: while the NVR holds its answer back the window
+// shows its wait sign, takes no other user, edit or action, and still closes by Close; the
+// answer that comes shows the rights saved.
+TEST_F(UserMgrWnd, ASaveTheNvrHoldsBackLeavesTheWindowThreadFree) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    const auto held = [&](int user) {
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(user)));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        ua::PumpMessages();
+        const size_t before = mods().size();
+        ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERINFO_REQ) + " delay 8000 1"), "ok");
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+        // Once the NVR has the request, and before it answers.
+        ASSERT_TRUE(PumpUntil([&] { return mods().size() == before + 1; }));
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_TRUE(ua::FindControl(h, "UserMgrWait")->IsVisible()) << "no wait sign";
+        for (const char* name :
+             {"IDC_BTN_PRI_SAVE", "IDC_BTN_ADD_USER", "IDC_BTN_DEL_USER", "IDC_CHECK_NVRPRI_ALARMMGR"})
+            EXPECT_FALSE(ua::IsEnabled(h, name)) << name << " is offered while the save is out";
+        ua::Click(h, Users()->GetItemAt(1));
+        ua::PumpMessages();
+        EXPECT_EQ(Users()->GetCurSel(), user) << "another user was chosen while the save is out";
+    };
+    held(4);
+    ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the saved edit looks pending";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_ADD_USER"));
+    EXPECT_TRUE(dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"))->GetCheck());
+    EXPECT_EQ(mods().back().body[0], 5);
+    // Close does not wait for a held save.
+    held(5);
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "Close waits for the NVR";
+    h = nullptr;
 }
 
 // The user being edited logs in and out on the NVR: the unsent edit stays pending and
@@ -238,7 +287,7 @@ TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
         EXPECT_TRUE(device->GetCheck());
     }
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    Save();
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
     EXPECT_EQ(mods().back().body[324], 0x03) << "recording kept, device management granted";
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
@@ -271,8 +320,7 @@ TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {
     ua::PumpMessages();
     EXPECT_TRUE(ptz->GetCheck());
     ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     const auto mods = corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ);
     ASSERT_EQ(mods.size(), 1u);
     const std::vector<uint8_t>& sent = mods.back().body;
@@ -642,8 +690,7 @@ TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
     ASSERT_TRUE(ua::Click(h, "IDC_EDIT_IP_ALLOWED"));
     ua::TypeText("10.1.*.*");
     ua::PumpMessages();
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
