@@ -27,6 +27,8 @@
 namespace {
 
 constexpr char kUserList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
+// What a request that could not be asked gives its answer.
+constexpr int kNoAnswer = -1;
 constexpr char kIpCheck[] = "IDC_CHECK_IP_ALLOWED";
 constexpr char kIpEdit[] = "IDC_EDIT_IP_ALLOWED";
 constexpr uint16_t kEditedBits = 0x7F;
@@ -177,15 +179,27 @@ void CDlgUserInfoMgr::OnBtnPriSave() {
         Tell(10321);
         return;
     }
+    const TNvrUserInfo sent = *entry;
+    AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
+                [this, id = sent.UserId](int rc) { OnPriSaved(id, rc == 0); });
+}
+
+bool CDlgUserInfoMgr::AskUserDisp(std::function<int(IUserDisp*)> request, std::function<void(int rc)> answer) {
     IUserDisp* disp = m_pUserDisp;
     if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
-    const TNvrUserInfo sent = *entry;
-    const bool asked = disp && m_pAsker->Ask([this, disp, sent]() -> CNvrAsker::Answer {
-        const bool ok = disp->ModifyUserInf20(sent) == 0;
-        return [this, ok, id = sent.UserId] { OnPriSaved(id, ok); };
+    const bool asked = disp && m_pAsker->Ask([this, disp, request, answer]() -> CNvrAsker::Answer {
+        const int rc = request(disp);
+        return [this, rc, answer] {
+            ShowSaving(false);
+            answer(rc);
+        };
     });
-    if (!asked) return OnPriSaved(sent.UserId, false);
+    if (!asked) {
+        answer(kNoAnswer);
+        return false;
+    }
     ShowSaving(true);
+    return true;
 }
 
 void CDlgUserInfoMgr::ShowSaving(bool saving) {
@@ -196,7 +210,6 @@ void CDlgUserInfoMgr::ShowSaving(bool saving) {
 }
 
 void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
-    ShowSaving(false);
     if (!ok) {
         Tell(10315);
         UpdateButtonState();
@@ -279,7 +292,10 @@ void CDlgUserInfoMgr::OnBtnStopUser() {
         std::memcpy(bytes + kValidTimeAt, &seconds, sizeof seconds);
         bytes[kStopAt] = 1;
     }
-    if (!m_pUserDisp || m_pUserDisp->StopUserInfo20(copy) != 0) Tell(10322);
+    AskUserDisp([copy](IUserDisp* d) { return d->StopUserInfo20(copy); },
+                [this](int rc) {
+                    if (rc != 0) Tell(10322);
+                });
 }
 
 bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
@@ -311,13 +327,18 @@ void CDlgUserInfoMgr::OnBtnDelUser() {
     }
     TNvrUserInfo target;
     target.UserId = selected->UserId;
-    if (!m_pUserDisp || m_pUserDisp->DelUserInfo20(target) != 0) {
+    AskUserDisp([target](IUserDisp* d) { return d->DelUserInfo20(target); },
+                [this, id = target.UserId](int rc) { OnUserDeleted(id, rc); });
+}
+
+void CDlgUserInfoMgr::OnUserDeleted(uint8_t id, int rc) {
+    if (rc != 0) {
         Tell(10320);
         return;
     }
     auto* list = Ctl<CListUI>(kUserList);
     if (!list) return;
-    for (int i = FindUserRow(target.UserId); i >= 0; i = FindUserRow(target.UserId)) list->RemoveAt(i);
+    for (int i = FindUserRow(id); i >= 0; i = FindUserRow(id)) list->RemoveAt(i);
     m_nShownIndex = -1;
     if (list->GetCount() > 0) list->SelectItem(list->GetCount() - 1);
     ShowUserInfo(false);
@@ -340,11 +361,16 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
     if (!Ask(10328)) return;
     TNvrUserInfo target;
     target.UserId = selected->UserId;
-    if (!m_pUserDisp || m_pUserDisp->ResetUserPwd20(target) != 0) {
+    AskUserDisp([target](IUserDisp* d) { return d->ResetUserPwd20(target); },
+                [this, id = target.UserId](int rc) { OnPwdReset(id, rc); });
+}
+
+void CDlgUserInfoMgr::OnPwdReset(uint8_t id, int rc) {
+    if (rc != 0) {
         Tell(10327);
         return;
     }
-    const TNvrUserInfo* entry = m_tTable.Find(target.UserId);
+    const TNvrUserInfo* entry = m_tTable.Find(id);
     if (!entry) return;
     char text[256];
     std::snprintf(text, sizeof text, LangStr(10326), NvrUserName(*entry).c_str());

@@ -1,8 +1,9 @@
 // CDlgUserInfoMgr: the user accounts of one connected NVR. It loads the NVR's users in
 // chunks, lists them with their state, follows the NVR's change notices, shows the
 // selected user's system rights and offers what the logged-in user may do with that user.
-// Save sends the rights away from the window thread: meanwhile the window shows its wait
-// sign and takes no edit, choice or other action; Close still closes it.
+// Save, suspension, deletion and password reset go to the NVR away from the window thread:
+// meanwhile the window shows its wait sign and takes no edit, choice or other action; Close
+// still closes it.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +82,7 @@ public:
     void OnUserSelChanged(int previous);
     void OnRightsEdited();
     void OnBtnPriSave();
-    // True while the NVR's answer to a Save is awaited.
+    // True while the NVR's answer to a Save, suspension, deletion or password reset is awaited.
     bool Saving() const;
     void OnBtnPriCancel();
     void OnBtnStopUser();
@@ -114,8 +115,14 @@ private:
     // The IP allow list of the controls checked; false (with its message) when refused.
     bool CheckIpControls(bool ownAddressToo);
     bool SaveEntry(const TNvrUserInfo& entry);
+    // Asks the NVR's user dispatcher away from the window thread, the window waiting meanwhile
+    // as for a save; `answer` takes the request's result on the window thread (also when it
+    // could not be asked). False when it could not.
+    bool AskUserDisp(std::function<int(IUserDisp*)> request, std::function<void(int rc)> answer);
     void ShowSaving(bool saving);
     void OnPriSaved(uint8_t id, bool ok);
+    void OnUserDeleted(uint8_t id, int rc);
+    void OnPwdReset(uint8_t id, int rc);
     bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
     void BuildChnPriTable(const TNvrUserInfo* user);

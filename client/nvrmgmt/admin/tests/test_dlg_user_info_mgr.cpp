@@ -465,7 +465,7 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     answer = IDYES;
     boxes.clear();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_USER_MOD_PASSWORD"));
-    ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR20_RESET_USERPWD_REQ).size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR20_RESET_USERPWD_REQ).size() == 1 && boxes.size() == 2; }));
     EXPECT_EQ(sent(NC_NVR20_RESET_USERPWD_REQ).back().body[0], 4);
     char reset[128];
     std::snprintf(reset, sizeof reset, LangStr(10326), "user04");
@@ -474,12 +474,14 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_DEL_USERINFO_REQ) + " nack 6 1"), "ok");
     boxes.clear();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
-    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; })) << "the refusal is not told";
     EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10319), LangStr(10320)}));
     EXPECT_EQ(Users()->GetCount(), 6) << "a refused deletion removed the row";
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
-    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5 && Row(3) == "user05 " + Online(0); }));
-    EXPECT_EQ(Users()->GetCurSel(), 4) << "the last row is selected";
+    // The NVR's notice may take the row before the answer comes; the answer selects the last row.
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5 && Users()->GetCurSel() == 4; }))
+        << "the last row is not selected";
+    EXPECT_EQ(Row(3), "user05 " + Online(0));
     ASSERT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).size(), 2u);
     EXPECT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).back().body[0], 4);
 }
