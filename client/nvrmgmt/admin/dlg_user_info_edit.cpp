@@ -3,6 +3,7 @@
 // pending until it is saved, dropped or asked about on switching users.
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <cstring>
 #include <string>
 
@@ -231,8 +232,20 @@ void CDlgUserInfoMgr::OnBtnPriCancel() {
         Tell(10321);
         return;
     }
-    if (!ReadAgain(entry->UserId)) Tell(10323);
-    ShowUserInfo(false);
+    // The NVR's record of the user is read away from the window thread; the edits go when it
+    // comes (or the message says it could not be read).
+    auto fresh = std::make_shared<TNvrUserInfo>();
+    fresh->UserId = entry->UserId;
+    AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
+                [this, fresh](int rc) {
+                    if (rc != 0) {
+                        Tell(10323);
+                    } else {
+                        for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+                            if (e.UserId == fresh->UserId) e = *fresh;
+                    }
+                    ShowUserInfo(false);
+                });
 }
 
 void CDlgUserInfoMgr::OnUserSelChanged(int previous) {

@@ -212,7 +212,7 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
-    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
     auto* alarm = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
     auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
     EXPECT_FALSE(alarm->GetCheck());
