@@ -805,9 +805,11 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
             ua::TypeText(text);
             ua::PumpMessages();
         };
+        // OK, and the NVR's answer taken when the change went to it (its wait sign gone).
         const auto ok = [&] {
             boxes.clear();
             ASSERT_TRUE(ua::Click(d, "IDOK"));
+            ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(d, "ModPwdWait")->IsVisible(); }));
             ua::PumpMessages();
         };
         type("IDC_EDIT_NEW_PWD", std::string(40, 'a'));
