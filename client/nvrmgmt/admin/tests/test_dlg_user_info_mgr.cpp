@@ -845,7 +845,13 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
             EXPECT_EQ(dlg.result, 0u) << "a refused change closed the dialog";
             EXPECT_EQ(ua::GetText(d, "IDC_EDIT_NEW_PWD"), "ab12.;cd") << "the typed texts stay";
         }
+        // The change the NVR takes goes without the window thread waiting for it.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
         ok();
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(dlg.result, 1u);
         if (::IsWindow(d)) ::DestroyWindow(d);
