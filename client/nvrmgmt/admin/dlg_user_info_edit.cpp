@@ -562,7 +562,11 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
     for (TNvrUserInfo& receiver : m_tTable.m_vecUsers) {
         if (receiver.UserId != dst) continue;
         CopyNvrUserRights(copyFrom, &receiver);
-        if (!m_pUserDisp || m_pUserDisp->ModifyUserInf20(receiver) != 0) Tell(10315);
+        const TNvrUserInfo sent = receiver;
+        AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
+                    [this](int rc) {
+                        if (rc != 0) Tell(10315);
+                    });
         return;
     }
 }

@@ -1,9 +1,9 @@
 // CDlgUserInfoMgr: the user accounts of one connected NVR. It loads the NVR's users in
 // chunks, lists them with their state, follows the NVR's change notices, shows the
 // selected user's system rights and offers what the logged-in user may do with that user.
-// Save, suspension, deletion and password reset go to the NVR away from the window thread:
-// meanwhile the window shows its wait sign and takes no edit, choice or other action; Close
-// still closes it.
+// Save, suspension, deletion, password reset and the copied rights go to the NVR away from
+// the window thread: meanwhile the window shows its wait sign and takes no edit, choice or
+// other action; Close still closes it.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +82,8 @@ public:
     void OnUserSelChanged(int previous);
     void OnRightsEdited();
     void OnBtnPriSave();
-    // True while the NVR's answer to a Save, suspension, deletion or password reset is awaited.
+    // True while the NVR's answer to a Save, suspension, deletion, password reset or copy is
+    // awaited.
     bool Saving() const;
     void OnBtnPriCancel();
     void OnBtnStopUser();

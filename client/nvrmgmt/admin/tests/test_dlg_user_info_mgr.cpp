@@ -701,6 +701,8 @@ TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
     copyTargets = {3, 5};
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
     EXPECT_EQ(offered, (std::vector<std::string>{"user03", "user04", "user05"}));
+    // The copy is out until the NVR answers; then the next one is offered.
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_PRI_COPYTO"); }));
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 3; }));
     for (size_t i = 1; i <= 2; i++) {
