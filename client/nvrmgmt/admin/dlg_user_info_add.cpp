@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/nvr_pwd_edits.h"
 #include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
 #include "client/uikit/lang_str.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr char kName[] = "IDC_EDIT_USERNAME";
 constexpr char kPwd[] = "IDC_EDIT_NEW_PASSWORD";
 constexpr char kConfirm[] = "IDC_EDIT_CONFIRM_PASSWORD";
+constexpr char kOk[] = "IDOK";
+constexpr char kWaitSign[] = "AddUserWait";
+constexpr int kNoAnswer = -1;
 constexpr uint16_t kNewUserPri = 0x001F;
 constexpr uint8_t kOrdinaryType = 2, kAllChnRights = 7;
 constexpr size_t kTypeAt = 838;
@@ -45,6 +49,13 @@ TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd) {
     reinterpret_cast<uint8_t*>(&u)[kTypeAt] = kOrdinaryType;
     return u;
 }
+
+CDlgUserInfoAdd::CDlgUserInfoAdd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
+    : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+
+CDlgUserInfoAdd::~CDlgUserInfoAdd() = default;
+
+bool CDlgUserInfoAdd::Adding() const { return m_pAsker && m_pAsker->Busy(); }
 
 void CDlgUserInfoAdd::InitWindow() {
     On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { OnOK(); });
@@ -81,10 +92,31 @@ void CDlgUserInfoAdd::OnOK() {
     if (name.empty()) return Tell(50905, kBoxWarning, kName);
     if (pwd.size() < kNvrPwdMinLen || !CheckPwdStrength()) return Tell(10139, kBoxWarning, kPwd);
     if (pwd != confirm) return Tell(10311, kBoxWarning, kConfirm);
-    TNvrUserInfo rec = NewNvrUserRecord(name, pwd);
+    if (Adding()) return;
     IUserDisp* disp = m_userDisp ? m_userDisp() : nullptr;
-    const int rc = disp ? disp->AddUserInfo20(rec) : -1;
-    explicit_bzero(rec.szPwd, sizeof rec.szPwd);
+    if (!disp) return OnAdded(kNoAnswer);
+    // The record, password and all, lives in the question only, and is wiped when it is sent.
+    auto rec = std::make_shared<TNvrUserInfo>(NewNvrUserRecord(name, pwd));
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    const bool asked = m_pAsker->Ask([this, disp, rec]() -> CNvrAsker::Answer {
+        const int rc = disp->AddUserInfo20(*rec);
+        explicit_bzero(rec->szPwd, sizeof rec->szPwd);
+        return [this, rc] { OnAdded(rc); };
+    });
+    if (!asked) {
+        explicit_bzero(rec->szPwd, sizeof rec->szPwd);
+        return OnAdded(kNoAnswer);
+    }
+    ShowAdding(true);
+}
+
+void CDlgUserInfoAdd::ShowAdding(bool adding) {
+    SetShown(kWaitSign, adding);
+    if (CControlUI* ok = m_PaintManager.FindControl(kOk)) ok->SetEnabled(!adding);
+}
+
+void CDlgUserInfoAdd::OnAdded(int rc) {
+    ShowAdding(false);
     if (rc != 0) return Tell(10318, kBoxTaskModal, kName);
     CloseWith(RESULT_OK);
 }
@@ -95,6 +127,8 @@ LRESULT CDlgUserInfoAdd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT CDlgUserInfoAdd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // An answer still to come is dropped with its asker: the window that would take it goes.
+    m_pAsker.reset();
     IDispEvent* ev = m_events ? m_events() : nullptr;
     if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
     m_hRegistered = nullptr;

@@ -1,15 +1,19 @@
 // CDlgUserInfoAdd: a new user account on one connected NVR: its name and password, with
 // the NVR's password rules and a strength meter. The new user is an ordinary user with the
-// usual rights; it reaches the user manager's list through the NVR's change notice.
+// usual rights; it reaches the user manager's list through the NVR's change notice. The
+// add is asked of the NVR away from the window thread: the dialog shows its wait sign and
+// takes no OK meanwhile, and closes or says the refusal when the answer comes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/user_records.h"
 
+class CNvrAsker;
 class IDispEvent;
 class IUserDisp;
 
@@ -22,8 +26,8 @@ class CDlgUserInfoAdd : public CDialogBase {
 public:
     enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
 
-    CDlgUserInfoAdd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
-        : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+    CDlgUserInfoAdd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events);
+    ~CDlgUserInfoAdd() override;
     const char* GetWindowClassName() const override { return "DlgUserInfoAdd"; }
     LPCSTR GetSkinFile() override { return "dlguserinfoadd.xml"; }
     void InitWindow() override;
@@ -32,6 +36,8 @@ public:
 
     bool CheckPwdStrength();
     void OnOK();
+    // True while the NVR's answer to the add is awaited.
+    bool Adding() const;
     // The message boxes over the dialog; empty: the client's box.
     std::function<void(const std::string& text)> m_fnTell;
 
@@ -39,7 +45,10 @@ public:
 
 private:
     void Tell(int text, UINT flags, const char* focus);
+    void ShowAdding(bool adding);
+    void OnAdded(int rc);
     std::function<IUserDisp*()> m_userDisp;
     std::function<IDispEvent*()> m_events;
     HWND m_hRegistered = nullptr;
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

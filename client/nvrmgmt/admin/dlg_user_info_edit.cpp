@@ -3,12 +3,15 @@
 // pending until it is saved, dropped or asked about on switching users.
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <cstring>
 #include <string>
 
 #include <arpa/inet.h>
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr char kUserList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
+// What a request that could not be asked gives its answer.
+constexpr int kNoAnswer = -1;
 constexpr char kIpCheck[] = "IDC_CHECK_IP_ALLOWED";
 constexpr char kIpEdit[] = "IDC_EDIT_IP_ALLOWED";
 constexpr uint16_t kEditedBits = 0x7F;
@@ -159,8 +164,10 @@ bool CDlgUserInfoMgr::ReadAgain(uint8_t id) {
 }
 
 // A refused save keeps the edits pending, so that what the NVR did not take does not look
-// saved.
+// saved. The rights go to the NVR away from the window thread; the window waits for the
+// answer with its sign shown and no input taken but Close.
 void CDlgUserInfoMgr::OnBtnPriSave() {
+    if (Saving()) return;
     ShowUserInfo(true);
     if (!CheckIpControls(true)) return;
     TNvrUserInfo login;
@@ -173,11 +180,45 @@ void CDlgUserInfoMgr::OnBtnPriSave() {
         Tell(10321);
         return;
     }
-    if (!SaveEntry(*entry)) {
+    const TNvrUserInfo sent = *entry;
+    AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
+                [this, id = sent.UserId](int rc) { OnPriSaved(id, rc == 0); });
+}
+
+bool CDlgUserInfoMgr::AskUserDisp(std::function<int(IUserDisp*)> request, std::function<void(int rc)> answer) {
+    IUserDisp* disp = m_pUserDisp;
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    const bool asked = disp && m_pAsker->Ask([this, disp, request, answer]() -> CNvrAsker::Answer {
+        const int rc = request(disp);
+        return [this, rc, answer] {
+            ShowSaving(false);
+            answer(rc);
+        };
+    });
+    if (!asked) {
+        answer(kNoAnswer);
+        return false;
+    }
+    ShowSaving(true);
+    return true;
+}
+
+void CDlgUserInfoMgr::ShowSaving(bool saving) {
+    SetShown("UserMgrWait", saving);
+    for (const char* name : {kUserList, "IDC_LIST_CHN_PRI_TABLE", "IDC_BTN_APPLY_ALL"})
+        if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(!saving);
+    UpdateButtonState();
+}
+
+void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
+    if (!ok) {
+        Tell(10315);
         UpdateButtonState();
         return;
     }
-    ShowUserInfo(false);
+    // The list took no choice meanwhile: the user saved is still the one shown.
+    const TNvrUserInfo* shown = SelectedUser();
+    if (shown && shown->UserId == id) ShowUserInfo(false);
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
@@ -191,8 +232,20 @@ void CDlgUserInfoMgr::OnBtnPriCancel() {
         Tell(10321);
         return;
     }
-    if (!ReadAgain(entry->UserId)) Tell(10323);
-    ShowUserInfo(false);
+    // The NVR's record of the user is read away from the window thread; the edits go when it
+    // comes (or the message says it could not be read).
+    auto fresh = std::make_shared<TNvrUserInfo>();
+    fresh->UserId = entry->UserId;
+    AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
+                [this, fresh](int rc) {
+                    if (rc != 0) {
+                        Tell(10323);
+                    } else {
+                        for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+                            if (e.UserId == fresh->UserId) e = *fresh;
+                    }
+                    ShowUserInfo(false);
+                });
 }
 
 void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
@@ -200,6 +253,11 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     if (!list) return;
     const int now = list->GetCurSel();
     if (now == previous) return;
+    // The user being saved stays chosen until the NVR answers.
+    if (Saving()) {
+        if (previous >= 0 && previous < list->GetCount()) list->SelectItem(previous);
+        return;
+    }
     m_bUserInfoReady = false;
     if (previous >= 0 && previous < list->GetCount() && m_bModified) {
         const auto id = uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId);
@@ -247,7 +305,10 @@ void CDlgUserInfoMgr::OnBtnStopUser() {
         std::memcpy(bytes + kValidTimeAt, &seconds, sizeof seconds);
         bytes[kStopAt] = 1;
     }
-    if (!m_pUserDisp || m_pUserDisp->StopUserInfo20(copy) != 0) Tell(10322);
+    AskUserDisp([copy](IUserDisp* d) { return d->StopUserInfo20(copy); },
+                [this](int rc) {
+                    if (rc != 0) Tell(10322);
+                });
 }
 
 bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
@@ -279,13 +340,18 @@ void CDlgUserInfoMgr::OnBtnDelUser() {
     }
     TNvrUserInfo target;
     target.UserId = selected->UserId;
-    if (!m_pUserDisp || m_pUserDisp->DelUserInfo20(target) != 0) {
+    AskUserDisp([target](IUserDisp* d) { return d->DelUserInfo20(target); },
+                [this, id = target.UserId](int rc) { OnUserDeleted(id, rc); });
+}
+
+void CDlgUserInfoMgr::OnUserDeleted(uint8_t id, int rc) {
+    if (rc != 0) {
         Tell(10320);
         return;
     }
     auto* list = Ctl<CListUI>(kUserList);
     if (!list) return;
-    for (int i = FindUserRow(target.UserId); i >= 0; i = FindUserRow(target.UserId)) list->RemoveAt(i);
+    for (int i = FindUserRow(id); i >= 0; i = FindUserRow(id)) list->RemoveAt(i);
     m_nShownIndex = -1;
     if (list->GetCount() > 0) list->SelectItem(list->GetCount() - 1);
     ShowUserInfo(false);
@@ -308,11 +374,16 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
     if (!Ask(10328)) return;
     TNvrUserInfo target;
     target.UserId = selected->UserId;
-    if (!m_pUserDisp || m_pUserDisp->ResetUserPwd20(target) != 0) {
+    AskUserDisp([target](IUserDisp* d) { return d->ResetUserPwd20(target); },
+                [this, id = target.UserId](int rc) { OnPwdReset(id, rc); });
+}
+
+void CDlgUserInfoMgr::OnPwdReset(uint8_t id, int rc) {
+    if (rc != 0) {
         Tell(10327);
         return;
     }
-    const TNvrUserInfo* entry = m_tTable.Find(target.UserId);
+    const TNvrUserInfo* entry = m_tTable.Find(id);
     if (!entry) return;
     char text[256];
     std::snprintf(text, sizeof text, LangStr(10326), NvrUserName(*entry).c_str());
@@ -491,7 +562,11 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
     for (TNvrUserInfo& receiver : m_tTable.m_vecUsers) {
         if (receiver.UserId != dst) continue;
         CopyNvrUserRights(copyFrom, &receiver);
-        if (!m_pUserDisp || m_pUserDisp->ModifyUserInf20(receiver) != 0) Tell(10315);
+        const TNvrUserInfo sent = receiver;
+        AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
+                    [this](int rc) {
+                        if (rc != 0) Tell(10315);
+                    });
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
@@ -54,6 +55,10 @@ uint16_t ResultOf(WPARAM w) { return uint16_t(w & 0xFFFF); }
 uint8_t InsOf(WPARAM w) { return uint8_t((w >> 16) & 0xFF); }
 
 }  // namespace
+
+CDlgUserInfoMgr::~CDlgUserInfoMgr() = default;
+
+bool CDlgUserInfoMgr::Saving() const { return m_pAsker && m_pAsker->Busy(); }
 
 CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
@@ -228,10 +233,12 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         {kAddBtn, b.bAdd},     {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword},
         {kStopBtn, b.bStop},   {kCopyBtn, b.bCopy},    {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
+    // While a save is out nothing is offered but Close.
+    const bool idle = !Saving();
     for (const auto& s : states)
-        if (CControlUI* c = Ctl(s.name)) c->SetEnabled(s.on);
+        if (CControlUI* c = Ctl(s.name)) c->SetEnabled(s.on && idle);
     for (const TRightBox& box : kRightBoxes)
-        if (CControlUI* c = Ctl(box.name)) c->SetEnabled(b.bRights);
+        if (CControlUI* c = Ctl(box.name)) c->SetEnabled(b.bRights && idle);
 }
 
 LRESULT CDlgUserInfoMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -258,6 +265,8 @@ LRESULT CDlgUserInfoMgr::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CDlgUserInfoMgr::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // A save's answer still to come is dropped with its asker.
+    m_pAsker.reset();
     if (m_bAttached && m_env.attach) m_env.attach(m_hWnd, false);
     m_bAttached = false;
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);

@@ -1,10 +1,14 @@
 // CDlgUserInfoMgr: the user accounts of one connected NVR. It loads the NVR's users in
 // chunks, lists them with their state, follows the NVR's change notices, shows the
 // selected user's system rights and offers what the logged-in user may do with that user.
+// Save, suspension, deletion, password reset and the copied rights go to the NVR away from
+// the window thread: meanwhile the window shows its wait sign and takes no edit, choice or
+// other action; Close still closes it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "client/uikit/dialog_base.h"
 
 class CNCLibData;
+class CNvrAsker;
 class IDispEvent;
 class IUserDisp;
 
@@ -46,6 +51,7 @@ struct TUserMgrEnv {
 class CDlgUserInfoMgr : public CDialogBase {
 public:
     explicit CDlgUserInfoMgr(TUserMgrEnv env);
+    ~CDlgUserInfoMgr() override;
     const char* GetWindowClassName() const override { return "DlgUserInfoMgr"; }
     LPCSTR GetSkinFile() override { return "dlguserinfomgr.xml"; }
     void InitWindow() override;
@@ -76,6 +82,9 @@ public:
     void OnUserSelChanged(int previous);
     void OnRightsEdited();
     void OnBtnPriSave();
+    // True while the NVR's answer to a Save, suspension, deletion, password reset or copy is
+    // awaited.
+    bool Saving() const;
     void OnBtnPriCancel();
     void OnBtnStopUser();
     void OnBtnDelUser();
@@ -107,6 +116,14 @@ private:
     // The IP allow list of the controls checked; false (with its message) when refused.
     bool CheckIpControls(bool ownAddressToo);
     bool SaveEntry(const TNvrUserInfo& entry);
+    // Asks the NVR's user dispatcher away from the window thread, the window waiting meanwhile
+    // as for a save; `answer` takes the request's result on the window thread (also when it
+    // could not be asked). False when it could not.
+    bool AskUserDisp(std::function<int(IUserDisp*)> request, std::function<void(int rc)> answer);
+    void ShowSaving(bool saving);
+    void OnPriSaved(uint8_t id, bool ok);
+    void OnUserDeleted(uint8_t id, int rc);
+    void OnPwdReset(uint8_t id, int rc);
     bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
     void BuildChnPriTable(const TNvrUserInfo* user);
@@ -116,4 +133,5 @@ private:
     IUserDisp* m_pUserDisp = nullptr;
     TNvrUserInfo m_tOwn;  // the logged-in user's record when the list shows only him
     bool m_bAttached = false;
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/nvr_pwd_edits.h"
 #include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
 #include "client/uikit/lang_str.h"
@@ -22,6 +24,7 @@ constexpr char kOld[] = "IDC_EDIT_OLD_PWD";
 constexpr char kNew[] = "IDC_EDIT_NEW_PWD";
 constexpr char kConfirm[] = "IDC_EDIT_CONFIRM_PWD";
 constexpr BYTE kAllNvrs = 255;
+constexpr int kNoAnswer = -1;
 constexpr UINT kBoxWarning = 0x30, kBoxTaskModal = 0x2000;
 // Wipes the copies of the typed passwords however OnOK ends.
 struct TPwdCopies {
@@ -66,7 +69,15 @@ void CDlgUserInfoModPwd::Tell(int text, UINT flags, const char* focus) {
         if (CControlUI* c = Ctl(focus)) c->SetFocus();
 }
 
+CDlgUserInfoModPwd::CDlgUserInfoModPwd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
+    : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+
+CDlgUserInfoModPwd::~CDlgUserInfoModPwd() = default;
+
+bool CDlgUserInfoModPwd::Changing() const { return m_pAsker && m_pAsker->Busy(); }
+
 void CDlgUserInfoModPwd::OnOK() {
+    if (Changing()) return;
     TPwdCopies t{TextOf(kOld), TextOf(kNew), TextOf(kConfirm)};
     if (t.old.empty()) return Tell(10309, kBoxWarning, nullptr);
     if (t.pwd.size() < kNvrPwdMinLen) return Tell(10139, kBoxWarning, kNew);
@@ -80,9 +91,38 @@ void CDlgUserInfoModPwd::OnOK() {
     char pwd[33] = {};
     std::memcpy(pwd, t.pwd.data(), std::min(t.pwd.size(), sizeof pwd - 1));
     IUserDisp* disp = m_userDisp ? m_userDisp() : nullptr;
-    const int rc = disp ? disp->ModUserPwd20(rec, pwd) : -1;
+    // Both passwords live in the question only, and are wiped once sent.
+    struct TSecrets {
+        TNvrUserInfo rec;
+        char pwd[33];
+        ~TSecrets() {
+            explicit_bzero(rec.szPwd, sizeof rec.szPwd);
+            explicit_bzero(pwd, sizeof pwd);
+        }
+    };
+    auto secrets = std::make_shared<TSecrets>();
+    secrets->rec = rec;
+    std::memcpy(secrets->pwd, pwd, sizeof pwd);
     explicit_bzero(rec.szPwd, sizeof rec.szPwd);
     explicit_bzero(pwd, sizeof pwd);
+    if (!disp) return OnChanged(kNoAnswer);
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
+    const bool asked = m_pAsker->Ask([this, disp, secrets]() mutable -> CNvrAsker::Answer {
+        const int rc = disp->ModUserPwd20(secrets->rec, secrets->pwd);
+        secrets.reset();
+        return [this, rc] { OnChanged(rc); };
+    });
+    if (!asked) return OnChanged(kNoAnswer);
+    ShowChanging(true);
+}
+
+void CDlgUserInfoModPwd::ShowChanging(bool changing) {
+    SetShown("ModPwdWait", changing);
+    if (CControlUI* ok = m_PaintManager.FindControl("IDOK")) ok->SetEnabled(!changing);
+}
+
+void CDlgUserInfoModPwd::OnChanged(int rc) {
+    ShowChanging(false);
     if (rc == kWrongOldPwd) return Tell(10339, kBoxTaskModal, nullptr);
     if (rc != 0) return Tell(10308, kBoxTaskModal, nullptr);
     CloseWith(RESULT_OK);
@@ -99,6 +139,8 @@ LRESULT CDlgUserInfoModPwd::ResponseDefaultKeyEvent(WPARAM wParam) {
 }
 
 LRESULT CDlgUserInfoModPwd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // An answer still to come is dropped with its asker.
+    m_pAsker.reset();
     IDispEvent* ev = m_events ? m_events() : nullptr;
     if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
     m_hRegistered = nullptr;

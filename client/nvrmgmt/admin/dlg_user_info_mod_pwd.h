@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/user_records.h"
 
+class CNvrAsker;
 class IDispEvent;
 class IUserDisp;
 
@@ -21,8 +23,8 @@ public:
     static constexpr int kWrongOldPwd = 48005;
     static constexpr size_t kPwdEditMax = 31, kNameEditMax = 32;
 
-    CDlgUserInfoModPwd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
-        : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+    CDlgUserInfoModPwd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events);
+    ~CDlgUserInfoModPwd() override;
     const char* GetWindowClassName() const override { return "DlgUserInfoModPwd"; }
     LPCSTR GetSkinFile() override { return "dlguserinfomodpwd.xml"; }
     void InitWindow() override;
@@ -33,6 +35,8 @@ public:
 
     bool CheckPwdStrength();
     void OnOK();
+    // True while the NVR's answer to the change is awaited.
+    bool Changing() const;
 
     uint8_t m_byInsId = 255;
     std::string m_strUserName;
@@ -50,4 +54,7 @@ private:
     std::function<IUserDisp*()> m_userDisp;
     std::function<IDispEvent*()> m_events;
     HWND m_hRegistered = nullptr;
+    std::unique_ptr<CNvrAsker> m_pAsker;
+    void ShowChanging(bool changing);
+    void OnChanged(int rc);
 };

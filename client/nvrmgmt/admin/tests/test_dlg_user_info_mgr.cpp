@@ -111,6 +111,17 @@ protected:
         auto* r = dynamic_cast<CListTextElementUI*>(Users()->GetItemAt(i));
         return r ? std::string(r->GetText(0)) + " " + r->GetText(1) : "";
     }
+    // Save pressed, and its answer taken (the wait sign gone).
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+        ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); }))
+            << "the save is not answered";
+    }
+    int FindRow(const std::string& name) {
+        for (int i = 0; i < Users()->GetCount(); i++)
+            if (Row(i).rfind(name + " ", 0) == 0) return i;
+        return -1;
+    }
     std::string Online(int n) {
         char text[64];
         std::snprintf(text, sizeof text, LangStr(10028), n);
@@ -185,12 +196,10 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
 
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERINFO_REQ) + " nack 5 1"), "ok");
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     ASSERT_EQ(boxes, (std::vector<std::string>{LangStr(10315)}));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the refused edit looks saved";
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 2; }));
@@ -203,13 +212,58 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
-    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
     auto* alarm = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
     auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
     EXPECT_FALSE(alarm->GetCheck());
     EXPECT_TRUE(device->GetCheck());
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Save asks the NVR away from the window thread: while the NVR holds its answer back the window
+// shows its wait sign, takes no other user, edit or action, and still closes by Close; the
+// answer that comes shows the rights saved.
+TEST_F(UserMgrWnd, ASaveTheNvrHoldsBackLeavesTheWindowThreadFree) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    const auto held = [&](int user) {
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(user)));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        ua::PumpMessages();
+        const size_t before = mods().size();
+        ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERINFO_REQ) + " delay 8000 1"), "ok");
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+        // Once the NVR has the request, and before it answers.
+        ASSERT_TRUE(PumpUntil([&] { return mods().size() == before + 1; }));
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_TRUE(ua::FindControl(h, "UserMgrWait")->IsVisible()) << "no wait sign";
+        for (const char* name :
+             {"IDC_BTN_PRI_SAVE", "IDC_BTN_ADD_USER", "IDC_BTN_DEL_USER", "IDC_CHECK_NVRPRI_ALARMMGR"})
+            EXPECT_FALSE(ua::IsEnabled(h, name)) << name << " is offered while the save is out";
+        ua::Click(h, Users()->GetItemAt(1));
+        ua::PumpMessages();
+        EXPECT_EQ(Users()->GetCurSel(), user) << "another user was chosen while the save is out";
+    };
+    held(4);
+    ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the saved edit looks pending";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_ADD_USER"));
+    EXPECT_TRUE(dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"))->GetCheck());
+    EXPECT_EQ(mods().back().body[0], 5);
+    // Close does not wait for a held save.
+    held(5);
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "Close waits for the NVR";
+    h = nullptr;
 }
 
 // The user being edited logs in and out on the NVR: the unsent edit stays pending and
@@ -233,7 +287,7 @@ TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
         EXPECT_TRUE(device->GetCheck());
     }
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    Save();
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
     EXPECT_EQ(mods().back().body[324], 0x03) << "recording kept, device management granted";
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
@@ -266,8 +320,7 @@ TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {
     ua::PumpMessages();
     EXPECT_TRUE(ptz->GetCheck());
     ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     const auto mods = corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ);
     ASSERT_EQ(mods.size(), 1u);
     const std::vector<uint8_t>& sent = mods.back().body;
@@ -412,7 +465,7 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     answer = IDYES;
     boxes.clear();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_USER_MOD_PASSWORD"));
-    ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR20_RESET_USERPWD_REQ).size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR20_RESET_USERPWD_REQ).size() == 1 && boxes.size() == 2; }));
     EXPECT_EQ(sent(NC_NVR20_RESET_USERPWD_REQ).back().body[0], 4);
     char reset[128];
     std::snprintf(reset, sizeof reset, LangStr(10326), "user04");
@@ -421,12 +474,14 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_DEL_USERINFO_REQ) + " nack 6 1"), "ok");
     boxes.clear();
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
-    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; })) << "the refusal is not told";
     EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10319), LangStr(10320)}));
     EXPECT_EQ(Users()->GetCount(), 6) << "a refused deletion removed the row";
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
-    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5 && Row(3) == "user05 " + Online(0); }));
-    EXPECT_EQ(Users()->GetCurSel(), 4) << "the last row is selected";
+    // The NVR's notice may take the row before the answer comes; the answer selects the last row.
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5 && Users()->GetCurSel() == 4; }))
+        << "the last row is not selected";
+    EXPECT_EQ(Row(3), "user05 " + Online(0));
     ASSERT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).size(), 2u);
     EXPECT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).back().body[0], 4);
 }
@@ -491,13 +546,13 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
         ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_ADD_USERINFO_REQ) + " nack 7 1"), "ok");
         boxes.clear();
         ASSERT_TRUE(ua::Click(d, "IDOK"));
-        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the refusal is not told";
         EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10318)}));
         EXPECT_EQ(dlg.result, 0u) << "a refused user closed the dialog";
         // Return in the confirmation edit is the OK button.
         ASSERT_TRUE(ua::Click(d, "IDC_EDIT_CONFIRM_PASSWORD"));
         ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.result != 0; }));
         EXPECT_EQ(dlg.result, 1u);
         if (::IsWindow(d)) ::DestroyWindow(d);
         added = true;
@@ -540,7 +595,7 @@ TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
             ua::PumpMessages();
         }
         ASSERT_TRUE(ua::Click(d, "IDOK"));
-        ua::PumpMessages();
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(d); })) << "the dialog stays after the NVR's answer";
         if (::IsWindow(d)) ::DestroyWindow(d);
     };
     Open();
@@ -554,6 +609,73 @@ TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "op1 is not listed after reopening";
     EXPECT_EQ(Row(1), "op1 " + Online(0));
+}
+
+// The add is asked of the NVR away from the window thread: while the NVR has not answered the
+// dialog shows its wait sign, takes no second OK and still closes at once by Cancel; the user
+// the NVR adds after all reaches the list by its notice, and the next add goes as usual.
+TEST_F(UserMgrWnd, TheAddWaitsForTheNvrAwayFromTheWindowThread) {
+    struct CDlg : CDlgUserInfoAdd {
+        using CDlgUserInfoAdd::CDlgUserInfoAdd;
+        LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+            if (uMsg == WM_CLOSE) result = UINT(wParam);
+            return CDlgUserInfoAdd::HandleMessage(uMsg, wParam, lParam);
+        }
+        UINT result = 0;
+    };
+    std::vector<UINT> results;
+    std::string name;
+    bool slow = false;
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        CDlg dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USERNAME", name},
+                                         {"IDC_EDIT_NEW_PASSWORD", std::string("ab12.;cd")},
+                                         {"IDC_EDIT_CONFIRM_PASSWORD", std::string("ab12.;cd")}}) {
+            ASSERT_TRUE(ua::Click(d, edit));
+            ua::TypeText(text);
+            ua::PumpMessages();
+        }
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+        if (slow) {
+            // Once the NVR has the request, and before it answers.
+            ASSERT_TRUE(PumpUntil(
+                [&] { return !corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_ADD_USERINFO_REQ).empty(); }));
+            EXPECT_TRUE(ua::FindControl(d, "AddUserWait")->IsVisible()) << "no wait sign";
+            EXPECT_FALSE(ua::FindControl(d, "IDOK")->IsEnabled()) << "OK takes a second add";
+            EXPECT_EQ(dlg.result, 0u);
+            ASSERT_TRUE(ua::Click(d, "IDCANCEL"));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return dlg.result != 0; })) << "the dialog does not close";
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        results.push_back(dlg.result);
+        if (::IsWindow(d)) ::DestroyWindow(d);
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    // The NVR answers the first add after eight seconds: Cancel does not wait for it.
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_ADD_USERINFO_REQ) + " delay 8000 1"), "ok");
+    name = "late1";
+    slow = true;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    ASSERT_TRUE(PumpUntil([&] { return FindRow("late1") > 0; })) << "the late add is not listed";
+    name = "op2";
+    slow = false;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    EXPECT_EQ(results, (std::vector<UINT>{CDlgUserInfoAdd::RESULT_CANCEL, CDlgUserInfoAdd::RESULT_OK}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(PumpUntil([&] { return FindRow("op2") > 0; })) << "op2 is not listed";
+    EXPECT_EQ(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_ADD_USERINFO_REQ).size(), 2u);
 }
 
 // The rights of one ordinary user given to two others: each receiver gets the system and
@@ -570,8 +692,7 @@ TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
     ASSERT_TRUE(ua::Click(h, "IDC_EDIT_IP_ALLOWED"));
     ua::TypeText("10.1.*.*");
     ua::PumpMessages();
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
-    ua::PumpMessages();
+    Save();
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
@@ -580,6 +701,8 @@ TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
     copyTargets = {3, 5};
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
     EXPECT_EQ(offered, (std::vector<std::string>{"user03", "user04", "user05"}));
+    // The copy is out until the NVR answers; then the next one is offered.
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_PRI_COPYTO"); }));
     ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 3; }));
     for (size_t i = 1; i <= 2; i++) {
@@ -684,9 +807,11 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
             ua::TypeText(text);
             ua::PumpMessages();
         };
+        // OK, and the NVR's answer taken when the change went to it (its wait sign gone).
         const auto ok = [&] {
             boxes.clear();
             ASSERT_TRUE(ua::Click(d, "IDOK"));
+            ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(d, "ModPwdWait")->IsVisible(); }));
             ua::PumpMessages();
         };
         type("IDC_EDIT_NEW_PWD", std::string(40, 'a'));
@@ -722,7 +847,13 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
             EXPECT_EQ(dlg.result, 0u) << "a refused change closed the dialog";
             EXPECT_EQ(ua::GetText(d, "IDC_EDIT_NEW_PWD"), "ab12.;cd") << "the typed texts stay";
         }
+        // The change the NVR takes goes without the window thread waiting for it.
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
         ok();
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(dlg.result, 1u);
         if (::IsWindow(d)) ::DestroyWindow(d);
