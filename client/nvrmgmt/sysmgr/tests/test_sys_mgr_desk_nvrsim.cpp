@@ -118,4 +118,18 @@ TEST_F(DeskPages, GbPageAsLoadedSavesAndABadAlarmCountIsRefusedBesideIt) {
     EXPECT_TRUE(SetsSince(mark).empty());
 }
 
+// An NVR that gives 1000 alarm channels: the refusal points at them.
+TEST_F(DeskPages, GbAlarmCountOverTheTableIsRefusedBesideIt) {
+    ASSERT_EQ(env->Control("item 46 e8030000" + std::string(56, '0')), "ok");
+    Recreate(900, 800);
+    ShowPage("gbmgrfunc", 900, 800);
+    ASSERT_TRUE(ua::Click(h, "gbmgrcheckgb"));
+    ua::PumpMessages();
+    const size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    EXPECT_TRUE(ErrorSays(LangStr(29044)));
+    ExpectErrorBeside("gbmgralarmnum");
+    EXPECT_TRUE(SetsSince(mark).empty());
+}
+
 }  // namespace
