@@ -132,4 +132,14 @@ TEST_F(DeskPages, GbAlarmCountOverTheTableIsRefusedBesideIt) {
     EXPECT_TRUE(SetsSince(mark).empty());
 }
 
+// The NAT page as loaded: Save sends nothing and says that there is nothing to save.
+TEST_F(DeskPages, NatSaveWithNothingEditedSaysSo) {
+    ShowPage("natmgrfunc", 900, 800);
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), "");
+    EXPECT_TRUE(SuccessSays(LangStr(65191)));
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
+    EXPECT_TRUE(SetsSince(mark).empty());
+}
+
 }  // namespace
