@@ -142,4 +142,28 @@ TEST_F(DeskPages, NatSaveWithNothingEditedSaysSo) {
     EXPECT_TRUE(SetsSince(mark).empty());
 }
 
+// The device information page has nothing to save or refresh: it closes by the title bar's
+// close button and by Escape.
+TEST_F(DeskPages, DeviceInformationShowsTheVersionAndClosesByItsCloseButtonAndEscape) {
+    // The NVR's status as make run gives it: its software version is the one shown.
+    ASSERT_EQ(env->Control("status 12 35 48 V3.2.1"), "ok");
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close button");
+        ShowPage("sysinfomgrfunc", 900, 800);
+        EXPECT_EQ(ua::GetText(h, "sysinfosoftwareversion"), "V3.2.1");
+        EXPECT_EQ(ua::GetText(h, "sysinfodeviceserial"), "NV2311-004218");
+        EXPECT_FALSE(ua::IsVisible(h, "sysmgrsave"));
+        ASSERT_TRUE(ua::IsVisible(h, "closebtn"));
+        if (escape) {
+            ::SetForegroundWindow(h);
+            ua::PressKey(VK_ESCAPE);
+        } else {
+            ASSERT_TRUE(ua::Click(h, "closebtn"));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+        h = nullptr;
+        if (!escape) Recreate(900, 800);
+    }
+}
+
 }  // namespace
