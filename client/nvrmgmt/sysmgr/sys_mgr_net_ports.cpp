@@ -139,7 +139,6 @@ void CNcSysMgrNet::ShowPorts(const TNvrKind& k) {
 
 void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
     const CDuiString name = msg.pSender->GetName();
-    // The edit, its largest value and where its value lives.
     // The edit, its largest value, the text that says its range and where its value lives.
     const struct {
         const char* edit;
