@@ -190,23 +190,25 @@ Bytes VideoBlock(uint8_t type, uint8_t chn) {
     return b;
 }
 
-constexpr size_t kResListLen = 3000;
+constexpr size_t kResEntryLen = 10;
 
-// The resolution list of the main (33) or second (34) stream: the current setting, then
-// 1920*1080 (H264, H265), 1280*720 (H264) and 704*576 (H264, MJPEG).
+// The resolution list of the main (33) or second (34) stream as the NVR sends it, its
+// 10-byte entries alone (the client counts them): the current setting, then 1920*1080
+// (H264, H265), 1280*720 (H264) and 704*576 (H264, MJPEG).
 Bytes ResolutionList(uint8_t type) {
-    Bytes b(kResListLen, 0);
     const uint16_t current[3] = {uint16_t(type == 33 ? 1280 : 704), uint16_t(type == 33 ? 720 : 576), 16};
     const uint16_t items[4][3] = {
         {current[0], current[1], current[2]}, {1920, 1080, 80}, {1280, 720, 16}, {704, 576, 20}};
-    b[0] = 4;
-    for (size_t k = 0; k < 4; ++k)
+    Bytes b(std::size(items) * kResEntryLen, 0);
+    for (size_t k = 0; k < std::size(items); ++k)
         for (size_t f = 0; f < 3; ++f) {
-            b[2 + k * 10 + f * 2] = uint8_t(items[k][f]);
-            b[2 + k * 10 + f * 2 + 1] = uint8_t(items[k][f] >> 8);
+            b[k * kResEntryLen + f * 2] = uint8_t(items[k][f]);
+            b[k * kResEntryLen + f * 2 + 1] = uint8_t(items[k][f] >> 8);
         }
     return b;
 }
+
+bool IsResolutionList(uint8_t item) { return item == 33 || item == 34; }
 
 // Default data of an item: the seeded blocks above, others counting bytes from the type.
 Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
@@ -258,7 +260,16 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::lock_guard<std::mutex> g(g_mutex);
         // The data as long as the body's length field says, never past the body.
         const size_t len = std::min<size_t>(r.body[9] | r.body[10] << 8, r.body.size() - 11);
-        g_items[ItemKey(r.body)] = Bytes(r.body.begin() + 11, r.body.begin() + 11 + long(len));
+        Bytes data(r.body.begin() + 11, r.body.begin() + 11 + long(len));
+        const uint8_t item = r.body[8];
+        if (IsResolutionList(item) && len == kResEntryLen) {
+            // The chosen setting becomes the list's first entry; the offered ones stay.
+            Bytes& list = g_items[ItemKey(r.body)];
+            if (list.size() < kResEntryLen) list = ResolutionList(item);
+            std::copy(data.begin(), data.end(), list.begin());
+        } else {
+            g_items[ItemKey(r.body)] = std::move(data);
+        }
     }
     sim.Reply(s, NVR_NC_DVS_SET_CONFIG_ACK, nullptr, 0, r.wValue);
 }

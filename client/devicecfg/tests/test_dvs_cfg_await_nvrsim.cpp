@@ -13,6 +13,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/ui_thread_waits.h"
+#include "compat/uitk/combo.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -219,6 +220,39 @@ TEST_F(DvsCfgAwaitSim, ACloseWhileAReadWaitsEndsTheDialogAfterTheAnswer) {
     EXPECT_FALSE(::IsWindow(h));
     h = nullptr;
     ExpectNoWindowThreadWaits();
+}
+
+}  // namespace
+
+namespace {
+
+std::string ShownItem(HWND h, const char* name) {
+    CControlUI* c = ua::FindControl(h, name);
+    auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
+    if (!combo || combo->GetCurSel() < 0) return "";
+    return combo->GetItemAt(combo->GetCurSel())->GetText().GetData();
+}
+
+// The main stream page shows the camera's encoder type and resolution from its list; a
+// resolution chosen there is saved and read back.
+TEST_F(DvsCfgAwaitSim, MainVideoShowsTheCamerasEncodingAndSavesAChosenResolution) {
+    Click("mainvideo");
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Awaiting(); }));
+    EXPECT_EQ(ShownItem(h, "IDC_COMBO_ENCTYPE"), "H264");
+    EXPECT_EQ(ShownItem(h, "IDC_COMBO_RESOLUTION"), "1280 * 720");
+    // The list opens on the shown item; the one above it is 1920 * 1080.
+    Click("IDC_COMBO_RESOLUTION");
+    ua::PressKey(VK_UP);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_EQ(ShownItem(h, "IDC_COMBO_RESOLUTION"), "1920 * 1080");
+    Click("save");
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Awaiting(); }));
+    EXPECT_TRUE(ua::IsVisible(h, "AnimateSuc_tip"));
+    Click("Refresh");
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Awaiting(); }));
+    EXPECT_EQ(ShownItem(h, "IDC_COMBO_ENCTYPE"), "H264");
+    EXPECT_EQ(ShownItem(h, "IDC_COMBO_RESOLUTION"), "1920 * 1080");
 }
 
 }  // namespace

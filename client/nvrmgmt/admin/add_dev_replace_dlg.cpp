@@ -95,3 +95,9 @@ void CAddDevReplaceDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
     CDialogBase::OnFinalMessage(hWnd);
 }
+
+LRESULT CAddDevReplaceDlg::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    CloseWith(RESULT_CANCEL);
+    return 1;
+}

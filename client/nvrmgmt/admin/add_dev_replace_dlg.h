@@ -24,6 +24,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    // Escape cancels: only a valid OK gives result 1.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // The channels of the NVR's devices in channel order, virtual cameras left out.
     void FillChannels();

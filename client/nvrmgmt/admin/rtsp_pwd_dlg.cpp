@@ -114,3 +114,9 @@ void CRtspPwdDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
     CDialogBase::OnFinalMessage(hWnd);
 }
+
+LRESULT CRtspPwdDlg::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    CloseWith(RESULT_CANCEL);
+    return 1;
+}

@@ -27,6 +27,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    // Escape cancels: only a valid OK gives result 1.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // Takes the typed address without its surrounding spaces; false (message shown, focus
     // on the field) when nothing is left.

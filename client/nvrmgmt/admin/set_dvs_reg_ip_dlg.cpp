@@ -83,3 +83,9 @@ LRESULT CSetDvsRegIpDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     m_hRegistered = nullptr;
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
+
+LRESULT CSetDvsRegIpDlg::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    CloseWith(RESULT_CANCEL);
+    return 1;
+}

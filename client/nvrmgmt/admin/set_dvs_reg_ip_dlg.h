@@ -28,6 +28,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // Escape cancels: only a valid OK gives result 1.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // Sends the request; false (with its message, the focus on the address) when no
     // registration address was entered.

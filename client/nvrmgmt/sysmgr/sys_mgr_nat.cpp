@@ -25,6 +25,7 @@ using sysmgr_net::InAny;
 namespace {
 
 constexpr int kPortChars = 5;
+constexpr int kNothingToSaveText = 65191;
 constexpr uint16_t kPortMax = 65535, kRtspDefault = 554, kRtspLowest = 1024;
 
 // The channel NAT port edits and their offsets in an entry.
@@ -377,11 +378,16 @@ void CNcSysMgrNat::AskRestartIfMarked() {
 
 bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
     // Nothing is known to save before the NVR has answered.
-    if (Loading() || GetChannel() == 0) return false;
-    if (!CheckData(pageCtrl) || !HasCache()) return false;
-    if (m_wVersion >= 12814 && !CheckConflicts()) return false;
+    if (Loading()) return false;
     static const TSysMgrTips kNoTips;
     const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
+    // A save with nothing edited sends nothing, and says so.
+    if (GetChannel() == 0) {
+        tips.ShowSuccess(LangStr(kNothingToSaveText));
+        return false;
+    }
+    if (!CheckData(pageCtrl) || !HasCache()) return false;
+    if (m_wVersion >= 12814 && !CheckConflicts()) return false;
     m_bAskReboot = false;
     // A refused block shows the NVR's reason in the error balloon (through the block write).
     if (std::memcmp(m_tEdit.nat, m_tLoaded.nat, kNatLen) != 0) {

@@ -139,22 +139,29 @@ void CNcSysMgrNet::ShowPorts(const TNvrKind& k) {
 
 void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
     const CDuiString name = msg.pSender->GetName();
-    // The edit, its largest value and where its value lives.
+    // The edit, its largest value, the text that says its range and where its value lives.
     const struct {
         const char* edit;
         uint32_t max;
+        int range;
         uint8_t* at;
     } kPorts[] = {
-        {"netncconnectport", kPortMax, m_tEdit.port30 + kConnectAt},
-        {"netncresendport", kResendMax, m_tEdit.port30 + kResendAt},
-        {"netmobileconnectport", kPortMax, reinterpret_cast<uint8_t*>(&m_tEdit.mobilePort)},
-        {"netwebport", kPortMax, m_tEdit.net + kWebPortAt},
+        {"netncconnectport", kPortMax, 29019, m_tEdit.port30 + kConnectAt},
+        {"netncresendport", kResendMax, 29020, m_tEdit.port30 + kResendAt},
+        {"netmobileconnectport", kPortMax, 29019, reinterpret_cast<uint8_t*>(&m_tEdit.mobilePort)},
+        {"netwebport", kPortMax, 29019, m_tEdit.net + kWebPortAt},
     };
     for (const auto& p : kPorts) {
         if (name != p.edit) continue;
         const uint32_t n = LeadingNumber(msg.pSender->GetText().GetData());
         if (n > p.max) {
             msg.pSender->SetText(std::to_string(p.max).c_str());
+            // A number typed over the range is told, beside its edit, as it is held back.
+            if (!m_bUpdating && m_pTips) {
+                char line[256];
+                std::snprintf(line, sizeof line, LangStr(p.range), 1, int(p.max));
+                m_pTips->ShowError(line, msg.pSender);
+            }
             return;
         }
         if (n == LoadLe16(p.at)) return;

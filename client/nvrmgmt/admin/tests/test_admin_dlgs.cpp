@@ -499,7 +499,7 @@ TEST_F(AdminDlgCloses, EachDialogEndsByItsButtonsAndByEscapeWithItsOwnResult) {
         int result;
     } cases[] = {
         {"replace", "CANCEL", int(CAddDevReplaceDlg::RESULT_CANCEL)},
-        {"replace", kEscape, 1},
+        {"replace", kEscape, int(CAddDevReplaceDlg::RESULT_CANCEL)},
         {"onvif", "close", int(CConOnvifDevInfo::RESULT_CANCEL)},
         {"onvif", "idcancel_onvif", int(CConOnvifDevInfo::RESULT_CANCEL)},
         {"alias", "IDCANCEL", 0},
@@ -509,9 +509,9 @@ TEST_F(AdminDlgCloses, EachDialogEndsByItsButtonsAndByEscapeWithItsOwnResult) {
         {"default password", "Btn_DefaultPasswordCancel", int(CDlgDefaultPasswordTips::RESULT_DECLINE)},
         {"default password", "Btn_DefaultPasswordClose", int(CDlgDefaultPasswordTips::RESULT_DECLINE)},
         {"default password", kEscape, -1},  // only its buttons end the prompt
-        {"rtsp", kEscape, 1},
+        {"rtsp", kEscape, int(CRtspPwdDlg::RESULT_CANCEL)},
         {"register ip", "IDCANCEL_SetRegIp", int(CSetDvsRegIpDlg::RESULT_CANCEL)},
-        {"register ip", kEscape, 1},
+        {"register ip", kEscape, int(CSetDvsRegIpDlg::RESULT_CANCEL)},
         {"gb attributes", "zaridezu_expand_closebtn", 1},
         {"gb attributes", "zaridezu_expand_back_btn", 1},
         {"gb attributes", kEscape, 1},
