@@ -25,6 +25,8 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/uikit/wait_windows.h"
 #include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -63,7 +65,27 @@ CMainFrame* NcMainFrame() { return g_pMainFrame; }
 CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
-    CreateEMapManager();
+    m_pEMap = std::make_unique<CEMapPage>(
+        TEMapPageHost{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
+                      [this]() -> IPaneEnv* { return m_pLivePage ? &m_pLivePage->Env() : nullptr; }, &m_ptzOwner,
+                      [this]() -> const TMonitorConnectEnv* { return ServicesEnv(); }, [this] { SwitchToEMapPage(); },
+                      NvrAlarmKey, [this] { return m_bQuitting; }});
+    m_pEMap->CreateEMapManager();
+    auto center = [this] { return m_pDataCenter; };
+    auto wnd = [this] { return m_hWnd; };
+    auto cfgIni = [this] { return CfgIniPath(); };
+    auto playbackTab = [this] { return m_pPlaybackPage ? m_pPlaybackPage->Tab() : nullptr; };
+    m_pTracking = std::make_unique<CITTrackingPage>(
+        TITPageHost{wnd, &m_PaintManager, center, cfgIni,
+                    [this] { return static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd)); },
+                    [this] { HideWaitWnd(); }, playbackTab});
+    m_pFace = std::make_unique<CFacePage>(TFacePageHost{wnd, &m_PaintManager, center, cfgIni, m_pTracking.get()});
+    m_pSynopsis = std::make_unique<CSynopsisPage>(
+        TSynopsisPageHost{wnd, &m_PaintManager, center, playbackTab,
+                          [this](const std::string& text, const std::string& caption, uint32_t style) {
+                              return NvrMessageBox(text, caption, style, false, false);
+                          },
+                          [this] { ShowSynopsisFromPlayback(); }});
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
@@ -77,7 +99,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                              if (m_pAlarmInfoWnd && IsWindow(m_pAlarmInfoWnd->GetHWND()))
                                  m_pAlarmInfoWnd->RefreshList();
                              // The e-map follows the alarms of its cameras.
-                             EMapOnNvrAlarmNty(EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
+                             EMapOnNvrAlarmNty(m_pEMap->EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
                          }});
     m_pAutoConnect = std::make_unique<CAutoConnectList>(TAutoConnectEnv{
         [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
@@ -90,7 +112,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                                              MonitorWndsRebuildNvrTree(ins);
                                              m_pTvWallPage->RefreshTvWallEncGroup(ins);
                                              m_pPlaybackPage->RefreshPlaybackList(ins);
-                                             RefreshEMapDeviceLists(ins);
+                                             m_pEMap->RefreshEMapDeviceLists(ins);
                                          },
                                          [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;
@@ -116,7 +138,7 @@ CMainFrame::~CMainFrame() {
     RegisterGbAttrOpener(false);
     m_pUikitHost.reset();
     UnbindCoreHooks();
-    ReleaseEMapManager();
+    m_pEMap->ReleaseEMapManager();
     m_pLivePage.reset();
     m_pPlaybackPage->ReleasePlaybackTab();
     m_pKeyboards->Clear();

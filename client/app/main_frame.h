@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "client/app/it_download_worker.h"
-#include "client/app/it_image_loader.h"
 #include "client/app/auto_connect.h"
 #include "client/app/dev_tree_queues.h"
 #include "client/app/main_group_tree.h"
@@ -27,27 +25,21 @@
 #include "client/app/nclib_msg_handles.h"
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_emap_sink.h"
-#include "client/emap/emap_messages.h"
-#include "client/intelligent/face_page_env.h"
+#include "client/emap/emap_page.h"
+#include "client/intelligent/face_page.h"
+#include "client/intelligent/tracking/it_tracking_page.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/playback/playback_main_page.h"
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_view_env.h"
+#include "client/synopsis/synopsis_page.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
-
-class CFaceRecognition;
-class CUIIntelligentTracking;
-class CVideoSummaryUI;
-class CWndVideoSummaryShow;
-struct TITEnv;
 
 class CNcLocalDataCenter;
 class CNcResultPath;
@@ -61,8 +53,6 @@ constexpr UINT WM_NC_QUIT_REQ = 1911;
 constexpr UINT WM_NC_RECORDER_STATE = 6064;
 constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
-constexpr UINT WM_NC_IT_IMAGES_LOADED = 6129;  // the tracking view's image-load thread ended a page
-constexpr UINT WM_NC_IT_DOWNLOAD_DONE = 6130;  // its download thread ended a copy job (wParam)
 constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // Timers of the main window.
@@ -104,11 +94,6 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CNCDataEMapManagerEx;
-class CEMapSingleUI;
-class CEMapMediaCtrlUI;
-class ICallEnv;
-class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
@@ -315,8 +300,6 @@ public:
     int CurrentPage();
     void ApplyFaceRecognitionLayout();
     bool FaceRecognitionOffered() const;
-    // An NVR logged in: the face page takes it as its current NVR with its cameras.
-    void OnFaceNvrLoggedIn(uint16_t ins);
     void ShowAlarmInfoWnd();
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.
@@ -329,32 +312,14 @@ public:
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
-    // What the TV-wall page asks of this window.
-    // The e-map's data manager and what the client core asks of it.
-    CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
-    INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
-    void EMapNotifyNvrChanged(uint16_t insId);
-    // The e-map device lists of the page and of the e-map's own window follow the NVRs.
-    void OnSyncEndViews(uint16_t insId) override;
+    // The e-map page, and what the client core asks of it.
+    CEMapPage* EMap() const { return m_pEMap.get(); }
+    INcEMapSink* EMapSink() override { return m_pEMap->Sink(); }
+    void OnSyncEndViews(uint16_t insId) override { m_pEMap->OnSyncEndViews(insId); }
     // After logging in to an NVR that still has its factory password: the prompt, then the
     // forced password change; 2 when the operator declined or cancelled.
     int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
     int RunDefaultPwdModify(uint16_t insId, const std::string& name, const uint8_t* user) override;
-    void RefreshEMapDeviceLists(uint16_t insId);
-    void RemoveEMapListNvr(uint16_t insId);
-    void OnEMapSearchTimer();
-    void OnEMapPageState(WPARAM state);
-    void OnEMapViewReg(WPARAM kind, LPARAM view);
-    void EMapNotifyObservers(uint32_t event, uint32_t value);
-    void CreateEMapManager();
-    void ReleaseEMapManager();
-    void BindEMapHooks();
-    EMapUI* CreateEMapPage();
-    // The play window of a map camera by its number (84 to 99), on the page or in the e-map's
-    // own window; and the voice-call world such a window is given.
-    INcCallWnd* FindEMapMediaCtrl(uint8_t number);
-    std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
-    EMapUI* EMapPage() const { return m_pEMapPage; }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
     bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
@@ -362,7 +327,7 @@ public:
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
-    void OnSynopsisNvrLogin(uint16_t insId) override;
+    void OnSynopsisNvrLogin(uint16_t insId) override { m_pSynopsis->OnSynopsisNvrLogin(insId); }
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
@@ -390,58 +355,12 @@ public:
     CControlUI* FindTvWallPaneAt(POINT screen);
     // The TV-wall page's record playback on the wall's outputs.
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
-    // The face-recognition page and its controls; the page is null until the skin made it.
-    CControlUI* CreateFaceControl(const char* cls);
-    // The monitor windows' chart windows are made here (the monitor module cannot make them).
-    static void InstallChartWindows();
-    TFacePageEnv FacePageEnv();
-    void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
-    CFaceRecognition* m_pFaceRecognition = nullptr;
-    // The intelligent-tracking page, its image-load thread and the results routed to it.
-    CControlUI* CreateTrackingControl(const char* cls);
-    TITEnv TrackingEnv();
-    void StartTrackingLoader();
-    void StopTrackingLoader();
-    bool TrackingShown() const;
-    void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void OnTrackingPageShown();
-    void OnTrackingNvrLost(uint16_t ins);
-    CUIIntelligentTracking* m_pTracking = nullptr;
-    // Its record playback: the media windows of the four panes, the tab's tracking group
-    // that plays into them and the record controls (main_frame_tracking_play.cpp).
-    void CreateITPlaybackWindows();
-    void AddTrackingPlayback(TITEnv* env);
-    void UpdateITRecPlayButtons();
-    void FocusITPlaybackPane(int pane);
-    CPlaybackTab* TrackingTab() const;
-    class CUIITPlaybackBody* TrackingBody() const;
-    class CSliderUI* TrackingSlider() const;
-    std::array<std::unique_ptr<class CRecMediaWnd>, 4> m_apITMedia;
-    int m_nITFocusedPane = 0;
-    bool m_bITSliderDragging = false;
-    // The video synopsis page: made by the control factory, fed by the client core.
-    CControlUI* CreateSynopsisControl(const char* cls);
-    TSummaryViewEnv SynopsisViewEnv();
-    TSummaryExportEnv SynopsisExportEnv();
-    std::function<std::string()> SynopsisFolderChooser(UINT flags);
-    std::function<std::string(int)> SynopsisViewEnvAddress();
-    void InitSynopsisView();
-    void OnSynopsisNvrLost(uint16_t insId);
-    void ShowSynopsisOption();
+    // The face-recognition, tracking and synopsis pages.
+    CFacePage* Face() const { return m_pFace.get(); }
+    CITTrackingPage* Tracking() const { return m_pTracking.get(); }
+    CSynopsisPage* Synopsis() const { return m_pSynopsis.get(); }
+    // The playback tab's task button: the synopsis page comes up on its finished tasks.
     void ShowSynopsisFromPlayback();
-    CVideoSummaryUI* m_pSynopsis = nullptr;
-    bool PlaySynopsisFolder(const std::string& folder);
-    // The player window shows only over the finished page of the synopsis page.
-    void ShowSynopsisPlayer(bool on);
-    void DetachSynopsisPlayer();
-    std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
-    // The synopsis record playback: its range, its media window and the record area.
-    std::unique_ptr<CSummaryRecPlay> m_pSummaryRec;
-    void InitSynopsisRecPlay();
-    void BindSynopsisRecHooks(CPlaybackTab* tab);
-    CSummaryRecPlay* SynopsisRecPlay() const { return m_pSummaryRec.get(); }
-    std::unique_ptr<CITImageLoader> m_pITLoader;
-    std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
     CPlaybackTab* TvWallPlaybackTab() override;
@@ -487,8 +406,6 @@ public:
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
     bool m_bQuitting = false;
-    // The e-map's manager goes: its own window's closing does not bring the page up.
-    bool m_bEMapReleasing = false;
     bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
     int m_nAlarmFrame = 331;
     COptionUI* m_pAlarmIcon = nullptr;
@@ -533,12 +450,10 @@ private:
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
-    std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
-    std::unique_ptr<INcEMapSink> m_pEMapSink;
-    // The e-map's window of its own while it is open.
-    HWND m_hEMapSingle = nullptr;
-    CEMapSingleUI* m_pEMapSingle = nullptr;
-    EMapUI* m_pEMapPage = nullptr;
+    std::unique_ptr<CEMapPage> m_pEMap;
+    std::unique_ptr<CITTrackingPage> m_pTracking;
+    std::unique_ptr<CFacePage> m_pFace;
+    std::unique_ptr<CSynopsisPage> m_pSynopsis;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;
     CNcLocalDataCenter* m_pDataCenter = nullptr;

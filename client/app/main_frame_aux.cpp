@@ -70,7 +70,7 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     SetControlText("nvrloginoutbtn", loggedIn ? LangStr(30271) : LangStr(30269));
     const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
     if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
-    if (m_pEMapPage) m_pEMapPage->RefreshLanguage();
-    if (m_pSynopsis) m_pSynopsis->RefreshLanguage();
+    if (m_pEMap->EMapPage()) m_pEMap->EMapPage()->RefreshLanguage();
+    if (m_pSynopsis->View()) m_pSynopsis->View()->RefreshLanguage();
     return r;
 }

@@ -45,7 +45,7 @@ void CMainFrame::OnNvrRemoving(uint16_t insId) {
     if (!nvr) return;
     if (m_pTvWallPage) m_pTvWallPage->RemoveTvWallNvr(insId);
     // The synopsis page's NVR rows keep the object.
-    OnSynopsisNvrLost(insId);
+    m_pSynopsis->OnSynopsisNvrLost(insId);
     if (m_pLivePage) m_pLivePage->ForgetBroadcastNvr(nvr);
 }
 
@@ -120,7 +120,7 @@ void CMainFrame::OnCloseMainFrame() {
     m_pPlaybackPage->ReleasePlaybackTab();
     // The e-map's views observe the data centre (its device list among them): they give it
     // back before it goes.
-    ReleaseEMapManager();
+    m_pEMap->ReleaseEMapManager();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();
@@ -156,11 +156,11 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
-    if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
-    OnTrackingNvrLost(insId);
-    OnSynopsisNvrLost(insId);
+    if (m_pFace->View()) m_pFace->View()->Reset(insId);
+    m_pTracking->OnTrackingNvrLost(insId);
+    m_pSynopsis->OnSynopsisNvrLost(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
-    RemoveEMapListNvr(insId);
+    m_pEMap->RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
         if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
@@ -185,10 +185,10 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
     // The image-load thread works on the tracking view's panes: it ends before they go.
-    StopTrackingLoader();
+    m_pTracking->StopTrackingLoader();
     // The synopsis player (its window is gone, its frame loop ended) outlives the page's
     // controls: the two part before the controls go.
-    DetachSynopsisPlayer();
+    m_pSynopsis->DetachSynopsisPlayer();
     // The window's drop target and table entry hold this object: they go with the window.
     m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);

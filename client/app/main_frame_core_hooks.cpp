@@ -78,7 +78,7 @@ void CMainFrame::BindCoreHooks() {
         main.showInfoTips = &ShowTip;
         main.ctx = this;
         m_pDataCenter->SetMainWndHooks(main);
-        BindEMapHooks();
+        m_pEMap->BindEMapHooks();
     }
     if (!g_pNcGlobal) return;
     g_pBoundFrame = this;

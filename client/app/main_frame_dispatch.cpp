@@ -5,8 +5,12 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "client/emap/emap_messages.h"
+#include "client/emap/emap_pane_encoder.h"
 #include "client/intelligent/face_recognition.h"
 #include "nvrlink/core/nclib_wm.h"
+
+static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
@@ -41,19 +45,19 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             else
                 delete reinterpret_cast<TPaneRecorderState*>(lParam);
             return 0;
-        case WM_NC_EMAP_VIEW_REG: OnEMapViewReg(wParam, lParam); return 0;
-        case WM_NC_EMAP_PAGE_STATE: OnEMapPageState(wParam); return 0;
+        case WM_NC_EMAP_VIEW_REG: m_pEMap->OnEMapViewReg(wParam, lParam); return 0;
+        case WM_NC_EMAP_PAGE_STATE: m_pEMap->OnEMapPageState(wParam); return 0;
         case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
         case WM_NC_RECDOWNLOAD_EVENT: m_pPlaybackPage->OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
-        case WM_NCLIB_ITMONITOR_RESULT_NTY: OnFaceMonitorResult(wParam, lParam); return 0;
+        case WM_NCLIB_ITMONITOR_RESULT_NTY: m_pFace->OnFaceMonitorResult(wParam, lParam); return 0;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:
         case WM_NCLIB_ITQUERY_RESULT_NTY:
         case WM_NC_IT_IMAGES_LOADED:
-        case WM_NC_IT_DOWNLOAD_DONE: OnTrackingMessage(uMsg, wParam, lParam); return 0;
+        case WM_NC_IT_DOWNLOAD_DONE: m_pTracking->OnTrackingMessage(uMsg, wParam, lParam); return 0;
         case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }
@@ -76,7 +80,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             return;
         case TIMER_FACE_AUTO_START:
             once();
-            if (m_pFaceRecognition) m_pFaceRecognition->AutoStartMonitor();
+            if (m_pFace->View()) m_pFace->View()->AutoStartMonitor();
             return;
         case TIMER_ALARM_BLINK: OnAlarmBlinkTick(); return;
         case TIMER_ALARM_WATCH: OnAlarmWatchTick(); return;
@@ -101,7 +105,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
         case TIMER_EMAP_SEARCH:
             once();
-            OnEMapSearchTimer();
+            m_pEMap->OnEMapSearchTimer();
             return;
         case TIMER_EXIT_QUESTION:
             once();

@@ -59,8 +59,8 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
     if (!text || !*text) return false;
     if (std::strcmp(text, MDL_DRAG_TAG) == 0) {
         // A channel of the device tree on the map body: its e-map drag code.
-        if (kind >= 2 && kind <= 4 && m_pEMapPage && m_pEMapPage->Body()) {
-            CEMapBodyUI* body = m_pEMapPage->Body();
+        if (kind >= 2 && kind <= 4 && m_pEMap->EMapPage() && m_pEMap->EMapPage()->Body()) {
+            CEMapBodyUI* body = m_pEMap->EMapPage()->Body();
             if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
                 const std::string code = std::to_string(
                     EMapDragCode(EMAP_DRAG_CAMERA, uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item)));
@@ -87,8 +87,8 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
         return true;
     }
     // An e-map drag code (kind 20 to 22) on the map body.
-    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pEMapPage && m_pEMapPage->Body()) {
-        CEMapBodyUI* body = m_pEMapPage->Body();
+    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pEMap->EMapPage() && m_pEMap->EMapPage()->Body()) {
+        CEMapBodyUI* body = m_pEMap->EMapPage()->Body();
         if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
             POINT client = screen;
             ::ScreenToClient(m_hWnd, &client);
@@ -96,8 +96,8 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
         }
     }
     // A map dragged onto the area view opens it.
-    if (value >> 24 == EMAP_DRAG_MAP && m_pEMapPage && m_pEMapPage->AreaView()) {
-        m_pEMapPage->AreaView()->OnDrop(uint32_t(value), screen.x, screen.y);
+    if (value >> 24 == EMAP_DRAG_MAP && m_pEMap->EMapPage() && m_pEMap->EMapPage()->AreaView()) {
+        m_pEMap->EMapPage()->AreaView()->OnDrop(uint32_t(value), screen.x, screen.y);
         return true;
     }
     // Playback-list rows (top byte 18, 19) drop on the playback page's own pane windows, and

@@ -19,6 +19,7 @@
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/intelligent/chart/chart_windows.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/tree.h"
@@ -153,10 +154,10 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
-    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
-    if (CControlUI* c = pstrClass ? CreateFaceControl(pstrClass) : nullptr) return c;
-    if (CControlUI* c = pstrClass ? CreateTrackingControl(pstrClass) : nullptr) return c;
-    if (CControlUI* c = pstrClass ? CreateSynopsisControl(pstrClass) : nullptr) return c;
+    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMap->EMapPage()) return m_pEMap->CreateEMapPage();
+    if (CControlUI* c = pstrClass ? m_pFace->CreateFaceControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pTracking->CreateTrackingControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pSynopsis->CreateSynopsisControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -312,7 +313,7 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     if (code != NVR_CONNECT_OK)
         m_pAutoConnect->SetAutoConnectState(insId, 0);
     else
-        OnFaceNvrLoggedIn(insId);
+        m_pFace->OnFaceNvrLoggedIn(insId);
     // The tracking page lists an NVR by its model and version, which the login thread writes
     // after this notice: the page completes its lists when it is shown.
 }

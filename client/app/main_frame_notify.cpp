@@ -33,8 +33,8 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kPnWindowinit,
      [](CMainFrame* f, TNotifyUI&) {
          f->ApplyFaceRecognitionLayout();
-         f->StartTrackingLoader();
-         f->InitSynopsisView();
+         f->Tracking()->StartTrackingLoader();
+         f->Synopsis()->InitSynopsisView();
      }},
     {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
     {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
@@ -225,10 +225,10 @@ void CMainFrame::Notify(TNotifyUI& msg) {
     // What the operator does restarts the screen lock's wait; a control's own timer does not.
     if (msg.sType != uinotify::kCtrlnTimer) RestartScreenLock();
     if (PtzTakesNotify(msg)) return;
-    if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
-    if (m_pTracking && m_pTracking->Notify(msg)) return;
-    if (m_pSynopsis && m_pSynopsis->Notify(msg)) return;
-    if (m_pEMapPage && m_pEMapPage->RouteNotify(msg)) return;
+    if (m_pFace->View() && m_pFace->View()->Notify(msg)) return;
+    if (m_pTracking->View() && m_pTracking->View()->Notify(msg)) return;
+    if (m_pSynopsis->View() && m_pSynopsis->View()->Notify(msg)) return;
+    if (m_pEMap->EMapPage() && m_pEMap->EMapPage()->RouteNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {

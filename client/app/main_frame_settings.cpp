@@ -114,7 +114,7 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
     env.enableMainWnd = [this](bool on) { ::EnableWindow(m_hWnd, on ? TRUE : FALSE); };
     env.exitClient = [this] { RequestExit(false); };
     env.keyOwner = MonitorKeyOwner();
-    env.emap = EMapManager();
+    env.emap = m_pEMap->EMapManager();
     env.messageBox = [](HWND owner, const char* text, UINT flags) {
         return ShowNvrMessageBox(owner, kNoNvrBinding, text, LangStr(37999), flags);
     };

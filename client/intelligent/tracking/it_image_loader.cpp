@@ -1,4 +1,4 @@
-#include "client/app/it_image_loader.h"
+#include "client/intelligent/tracking/it_image_loader.h"
 
 CITImageLoader::CITImageLoader(std::function<void(const std::atomic<bool>*)> load, std::function<void()> done)
     : m_load(std::move(load)), m_done(std::move(done)), m_thread([this] { Run(); }) {}

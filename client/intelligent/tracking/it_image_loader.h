@@ -1,4 +1,4 @@
-// The main window's image-load thread of the tracking view: takes one load request at a time,
+// The tracking page's image-load thread: takes one load request at a time,
 // runs the view's page load on its own thread and tells the main window when it ended.
 #pragma once
 

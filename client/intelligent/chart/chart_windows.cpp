@@ -1,6 +1,7 @@
 // The environment chart windows of the live panes: made here for the monitor windows, which
 // keep them as tool windows and close them with themselves.
-#include "client/app/main_frame.h"
+#include "client/intelligent/chart/chart_windows.h"
+
 #include "client/intelligent/chart/wnd_chart.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
@@ -49,4 +50,4 @@ CWindowWnd* MakeChartWnd(CMonitorWndBase* owner, CMonitorBodyPaneUI* pane, CWind
 
 }  // namespace
 
-void CMainFrame::InstallChartWindows() { SetMonitorChartFactory(MakeChartWnd); }
+void InstallChartWindows() { SetMonitorChartFactory(MakeChartWnd); }

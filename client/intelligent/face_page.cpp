@@ -1,19 +1,21 @@
-// The face-recognition page of the main window: its controls, what it asks of the NVRs and
-// the routing of the NVR's capture announcements to it.
+// The face-recognition page: its controls, what it asks of the NVRs and the routing of the
+// NVR's capture announcements to it.
+#include "client/intelligent/face_page.h"
+
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "client/app/main_frame.h"
-#include "client/app/main_frame_face_play.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/intelligent/face_alarm_sound.h"
+#include "client/intelligent/face_page_play.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
 #include "client/intelligent/tracking/it_tracking.h"
+#include "client/intelligent/tracking/it_tracking_page.h"
 #include "client/uikit/drag_windows.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -81,19 +83,20 @@ TFacePerson PersonOf(const TFaceImageInfo& i) {
 
 }  // namespace
 
-CControlUI* CMainFrame::CreateFaceControl(const char* cls) {
+CControlUI* CFacePage::CreateFaceControl(const char* cls) {
     if (std::strcmp(cls, CFaceRecognition::kTag) == 0 && !m_pFaceRecognition) {
-        m_pFaceRecognition = new CFaceRecognition(FacePageEnv(), &m_PaintManager);
+        m_pFaceRecognition = new CFaceRecognition(FacePageEnv(), m_host.paintManager);
         return m_pFaceRecognition;
     }
     if (std::strcmp(cls, CFaceRecognitionAlarmSection::kTag) == 0)
-        return new CFaceRecognitionAlarmSection(&m_PaintManager);
+        return new CFaceRecognitionAlarmSection(m_host.paintManager);
     return CFaceRecognition::CreateFaceControl(cls);
 }
 
-TFacePageEnv CMainFrame::FacePageEnv() {
+TFacePageEnv CFacePage::FacePageEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
-        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
     };
     TFacePageEnv env;
     env.nvrExists = [nvr](int ins) { return nvr(ins) != nullptr; };
@@ -103,7 +106,8 @@ TFacePageEnv CMainFrame::FacePageEnv() {
         return lib && lib->IsDvsExist(uint8_t(dev), 1, nullptr) != 0;
     };
     env.hasMonitorRight = [this](int ins) {
-        return m_pDataCenter && m_pDataCenter->CheckNvrPri(true, uint16_t(ins), kMonitorRight);
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && center->CheckNvrPri(true, uint16_t(ins), kMonitorRight);
     };
     env.monitorRequest = [nvr](int ins, const TITQueryBytes& query, int flag) {
         CNcNvrData* data = nvr(ins);
@@ -128,7 +132,7 @@ TFacePageEnv CMainFrame::FacePageEnv() {
     };
     env.faceCameras = [this, nvr](int ins) {
         CNcNvrData* data = nvr(ins);
-        const std::vector<std::string> models = FaceCameraModels(CfgIniPath());
+        const std::vector<std::string> models = FaceCameraModels(m_host.cfgIni());
         std::vector<uint16_t> devs;
         for (const auto& [dev, info] : NvrCameras(data ? data->GetLibData() : nullptr)) {
             const std::string model(info.achTypeName, strnlen(info.achTypeName, sizeof info.achTypeName));
@@ -186,7 +190,7 @@ TFacePageEnv CMainFrame::FacePageEnv() {
     env.putToShare = [](const TFaceLibPutParam& param, int lib, uint32_t& code) {
         return NvrFacematchSaveImageToSambaAndPutInLib(param, uint32_t(lib), &code);
     };
-    env.play = FacePlayEnv([this] { return m_pDataCenter; });
+    env.play = FacePlayEnv(m_host.dataCenter);
     env.alarmSound = [](bool on) {
         static CFaceAlarmSound sound;
         if (!on)
@@ -195,14 +199,15 @@ TFacePageEnv CMainFrame::FacePageEnv() {
             fprintf(stderr, "face alarm: alarm.wav cannot be played\n");
     };
     env.message = [this](const std::string& text) {
-        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_OK, false, -1, false);
+        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(168), MB_OK, false, -1, false);
     };
     return env;
 }
 
-void CMainFrame::OnFaceNvrLoggedIn(uint16_t ins) {
-    if (!m_pFaceRecognition || !m_pDataCenter) return;
-    CNcNvrData* data = m_pDataCenter->GetNvrData(ins);
+void CFacePage::OnFaceNvrLoggedIn(uint16_t ins) {
+    CNcLocalDataCenter* center = m_host.dataCenter();
+    if (!m_pFaceRecognition || !center) return;
+    CNcNvrData* data = center->GetNvrData(ins);
     if (!data) return;
     // The page works with the NVR that logged in last and offers its cameras.
     m_pFaceRecognition->m_nCurNvr = ins;
@@ -213,10 +218,10 @@ void CMainFrame::OnFaceNvrLoggedIn(uint16_t ins) {
     m_pFaceRecognition->SetCameras(cameras);
 }
 
-void CMainFrame::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {
+void CFacePage::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {
     // The tracking view takes the announcements while it is shown, else the face page.
-    if (TrackingShown())
-        m_pTracking->OnMonitorNotify(int(wParam & 0xFFFF), reinterpret_cast<const uint8_t*>(lParam));
+    if (m_host.tracking && m_host.tracking->TrackingShown())
+        m_host.tracking->View()->OnMonitorNotify(int(wParam & 0xFFFF), reinterpret_cast<const uint8_t*>(lParam));
     else if (m_pFaceRecognition)
         m_pFaceRecognition->OnMonitorResult(wParam, reinterpret_cast<const uint8_t*>(lParam));
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "client/app/main_frame_face_play.h"
+#include "client/intelligent/face_page_play.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"

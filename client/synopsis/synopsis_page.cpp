@@ -1,9 +1,10 @@
-// The video synopsis page of the main window: made by the control factory, given what it
-// asks of the data centre, told of NVR logins and losses, and handed to the playback tab so
-// that the client core's task answers reach it.
+// The video synopsis page: made by the control factory, given what it asks of the data
+// centre, told of NVR logins and losses, and handed to the playback tab so that the client
+// core's task answers reach it.
+#include "client/synopsis/synopsis_page.h"
+
 #include <cstring>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -26,24 +27,30 @@ constexpr int kSynopsisNvrTypes[] = {115, 116, 117};
 
 }  // namespace
 
-CControlUI* CMainFrame::CreateSynopsisControl(const char* cls) {
+CSynopsisPage::CSynopsisPage(TSynopsisPageHost host) : m_host(std::move(host)) {}
+
+CSynopsisPage::~CSynopsisPage() = default;
+
+CControlUI* CSynopsisPage::CreateSynopsisControl(const char* cls) {
     if (std::strcmp(cls, CVideoSummaryUI::kTag) != 0 || m_pSynopsis) return nullptr;
-    return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), &m_PaintManager);
+    return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), m_host.paintManager);
 }
 
 // The remote address of an NVR, or its address when no remote one is stored (an NVR on the LAN).
-std::function<std::string(int)> CMainFrame::SynopsisViewEnvAddress() {
+std::function<std::string(int)> CSynopsisPage::SynopsisViewEnvAddress() {
     return [this](int ins) {
-        CNcNvrData* data = m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        CNcNvrData* data = center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
         if (!data) return std::string();
         std::string remote(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote));
         return remote.empty() ? std::string(data->NvrAddr, strnlen(data->NvrAddr, sizeof data->NvrAddr)) : remote;
     };
 }
 
-TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
+TSummaryViewEnv CSynopsisPage::SynopsisViewEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
-        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
     };
     TSummaryViewEnv env;
     env.nvrObject = [nvr](int ins) -> void* { return nvr(ins); };
@@ -67,7 +74,8 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return manager ? manager->GetNVRRecord() : nullptr;
     };
     env.synopsisRight = [this](int ins) {
-        return m_pDataCenter && m_pDataCenter->CheckNvrPri(true, uint16_t(ins), kSynopsisRight);
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && center->CheckNvrPri(true, uint16_t(ins), kSynopsisRight);
     };
     env.cameras = [nvr](int ins) {
         std::vector<std::pair<std::string, uint32_t>> out;
@@ -81,7 +89,7 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return out;
     };
     env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
-        return NvrMessageBox(text, caption, style, false, false);
+        return m_host.messageBox(text, caption, style);
     };
     env.chooseFolder = SynopsisFolderChooser(BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT);
     env.exportEnv = SynopsisExportEnv();
@@ -91,10 +99,10 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
 }
 
 // The system's folder browser over the main window, titled with text 10206.
-std::function<std::string()> CMainFrame::SynopsisFolderChooser(UINT flags) {
+std::function<std::string()> CSynopsisPage::SynopsisFolderChooser(UINT flags) {
     return [this, flags] {
         BROWSEINFOA bi{};
-        bi.hwndOwner = m_hWnd;
+        bi.hwndOwner = m_host.wnd();
         const std::string title = CPaintManagerUI::GetLangString(10206);
         bi.lpszTitle = title.c_str();
         bi.ulFlags = flags;
@@ -107,14 +115,16 @@ std::function<std::string()> CMainFrame::SynopsisFolderChooser(UINT flags) {
     };
 }
 
-TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
+TSummaryExportEnv CSynopsisPage::SynopsisExportEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
-        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
     };
     TSummaryExportEnv env;
     env.recordPath = [this] {
         char path[MAX_PATH] = {};
-        return m_pDataCenter && m_pDataCenter->GetRecPath(path) ? std::string(path) : std::string();
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && center->GetRecPath(path) ? std::string(path) : std::string();
     };
     // The FTP account as the NVR sends it (user and password, 33 bytes each), and the port
     // an NVR behind NAT maps its service to.
@@ -140,19 +150,19 @@ TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
     env.nvrAddress = SynopsisViewEnvAddress();
     env.chooseFolder = SynopsisFolderChooser(BIF_RETURNONLYFSDIRS);
     env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
-        return NvrMessageBox(text, caption, style, false, false);
+        return m_host.messageBox(text, caption, style);
     };
     return env;
 }
 
-void CMainFrame::InitSynopsisView() {
+void CSynopsisPage::InitSynopsisView() {
     if (!m_pSynopsis) return;
     InitSynopsisRecPlay();
     m_pSynopsis->InitView();
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
-    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
+    if (CPlaybackTab* tab = m_host.playbackTab()) {
         tab->m_pSummaryView = m_pSynopsis;
-        tab->m_fnOpenSummaryView = [this] { ShowSynopsisFromPlayback(); };
+        tab->m_fnOpenSummaryView = m_host.showFromPlayback;
         // The record scale draws the synopsis pane's days, filed by the calendar of the NVR
         // that answered the pane's record query.
         if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {
@@ -171,27 +181,29 @@ void CMainFrame::InitSynopsisView() {
 
 // The record area of the page plays the opened task's recording through the playback tab's
 // synopsis pane; its media window is made once, over the main window.
-void CMainFrame::InitSynopsisRecPlay() {
+void CSynopsisPage::InitSynopsisRecPlay() {
     if (m_pSummaryRec) return;
     TSummaryRecPlayEnv env;
-    env.tab = [this] { return m_pPlaybackPage ? m_pPlaybackPage->Tab() : nullptr; };
+    env.tab = m_host.playbackTab;
     env.nvrPresent = [this](int ins) {
-        return m_pDataCenter && ins >= 1 && ins <= 128 && m_pDataCenter->GetNvrData(uint16_t(ins));
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && ins >= 1 && ins <= 128 && center->GetNvrData(uint16_t(ins));
     };
     env.record = [this](int ins) -> INVRRecord* {
-        CNcNvrData* data = m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        CNcNvrData* data = center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
         IManagerDisp* manager = data && data->GetLibData() ? data->GetManagerDisp() : nullptr;
         return manager ? manager->GetNVRRecord() : nullptr;
     };
-    m_pSummaryRec = std::make_unique<CSummaryRecPlay>(std::move(env), &m_PaintManager);
+    m_pSummaryRec = std::make_unique<CSummaryRecPlay>(std::move(env), m_host.paintManager);
     m_pSummaryRec->SetView(m_pSynopsis);
     m_pSynopsis->SetRecPlay(m_pSummaryRec.get());
-    m_pSummaryRec->Range().hParent = m_hWnd;
-    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) BindSynopsisRecHooks(tab);
+    m_pSummaryRec->Range().hParent = m_host.wnd();
+    if (CPlaybackTab* tab = m_host.playbackTab()) BindSynopsisRecHooks(tab);
     m_pSummaryRec->CreateSummaryRecMediaWnd();
 }
 
-void CMainFrame::BindSynopsisRecHooks(CPlaybackTab* tab) {
+void CSynopsisPage::BindSynopsisRecHooks(CPlaybackTab* tab) {
     CSummaryRecPlay* rec = m_pSummaryRec.get();
     tab->m_fnRefreshSummaryView = [this] {
         if (m_pSynopsis) m_pSynopsis->RefreshRecPlayCtrls();
@@ -214,14 +226,14 @@ void CMainFrame::BindSynopsisRecHooks(CPlaybackTab* tab) {
     tab->m_fnSummarySpan = [rec](uint32_t* start, uint32_t* end) { return rec->Span(start, end); };
 }
 
-void CMainFrame::DetachSynopsisPlayer() {
+void CSynopsisPage::DetachSynopsisPlayer() {
     if (m_pSummaryShow) m_pSummaryShow->SetPlayInfoSink(nullptr);
     if (m_pSynopsis) m_pSynopsis->SetPlayer(nullptr);
     if (m_pSummaryRec) m_pSummaryRec->Detach();
 }
 
-void CMainFrame::ShowSynopsisPlayer(bool on) {
-    CControlUI* done = m_PaintManager.FindControl("MissionDone");
+void CSynopsisPage::ShowSynopsisPlayer(bool on) {
+    CControlUI* done = m_host.paintManager->FindControl("MissionDone");
     const bool shown = on && done && done->IsVisible();
     if (m_pSummaryRec) m_pSummaryRec->ShowSummaryRecPlayCtrl(shown);
     if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
@@ -229,12 +241,12 @@ void CMainFrame::ShowSynopsisPlayer(bool on) {
 }
 
 // The one player window lies over the page's display and plays the opened task's folder.
-bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
-    CControlUI* pane = m_PaintManager.FindControl("summary_show_pane");
+bool CSynopsisPage::PlaySynopsisFolder(const std::string& folder) {
+    CControlUI* pane = m_host.paintManager->FindControl("summary_show_pane");
     if (!pane) return false;
     if (!m_pSummaryShow) {
         m_pSummaryShow = std::make_shared<CWndVideoSummaryShow>();
-        if (!m_pSummaryShow->Create(m_hWnd, "WndVideoSummaryShow",
+        if (!m_pSummaryShow->Create(m_host.wnd(), "WndVideoSummaryShow",
                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0)) {
             m_pSummaryShow.reset();
             return false;
@@ -257,13 +269,13 @@ bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
 
 // The page's option shows while a synopsis NVR is logged in (the caption bar has no room for
 // a page no NVR serves).
-void CMainFrame::OnSynopsisNvrLogin(uint16_t insId) {
+void CSynopsisPage::OnSynopsisNvrLogin(uint16_t insId) {
     if (!m_pSynopsis) return;
     m_pSynopsis->OnNvrLogin(insId);
     ShowSynopsisOption();
 }
 
-void CMainFrame::OnSynopsisNvrLost(uint16_t insId) {
+void CSynopsisPage::OnSynopsisNvrLost(uint16_t insId) {
     if (!m_pSynopsis) return;
     // The record playback of that NVR ends: nothing can be asked of it any more.
     if (m_pSummaryRec && m_pSummaryRec->Range().byNvr == insId) {
@@ -275,9 +287,9 @@ void CMainFrame::OnSynopsisNvrLost(uint16_t insId) {
     ShowSynopsisOption();
 }
 
-void CMainFrame::ShowSynopsisOption() {
+void CSynopsisPage::ShowSynopsisOption() {
     // The page shares the option's name: the option is looked for in the caption bar.
-    auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("caption"));
+    auto* caption = dynamic_cast<CContainerUI*>(m_host.paintManager->FindControl("caption"));
     COptionUI* option = nullptr;
     for (int i = 0; caption && i < caption->GetCount() && !option; ++i)
         if (auto* o = dynamic_cast<COptionUI*>(caption->GetItemAt(i)); o && o->GetName() == kSynopsisOption) option = o;

@@ -1,11 +1,9 @@
-// The main window's e-map: it makes the one data manager, hands the data centre the
-// loading and releasing of a user's maps, and passes the client core's device-state news on.
-#include "client/app/main_frame.h"
+// The e-map page: it makes the one data manager, hands the data centre the loading and
+// releasing of a user's maps, and passes the client core's device-state news on.
+#include "client/emap/emap_page.h"
 
 #include <cstring>
 
-#include "client/app/main_live_page.h"
-#include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/emap/emap_media_ctrl.h"
@@ -22,7 +20,7 @@
 
 namespace {
 
-CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CMainFrame*>(ctx)->EMapManager(); }
+CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CEMapPage*>(ctx)->EMapManager(); }
 
 // Connection state of an NVR that is logged in with its data synchronised.
 constexpr int kNvrSynchronised = 4;
@@ -57,21 +55,6 @@ std::string ChannelName(CNcLocalDataCenter* center, uint8_t local, uint8_t dev, 
     return std::string(name, strnlen(name, kChnNameLen));
 }
 
-// What the client core's result handlers reach of the e-map while its manager lives.
-class CMainEMapSink : public INcEMapSink {
-public:
-    explicit CMainEMapSink(CMainFrame* frame) : m_pFrame(frame) {}
-    bool HasEMapTree() override { return m_pFrame->EMapManager() != nullptr; }
-    void EMapNotifyNvrChanged(uint16_t insId) override { m_pFrame->EMapNotifyNvrChanged(insId); }
-    void EMapNotifyObservers(uint32_t event, uint32_t value) override { m_pFrame->EMapNotifyObservers(event, value); }
-    INcCallWnd* FindEMapMediaCtrl(uint8_t number) override { return m_pFrame->FindEMapMediaCtrl(number); }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
-static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
-
 // The e-map device lists: the page's, and the one of the e-map's own window while it is open.
 std::vector<CEMapPaneEncoderUI*> DeviceLists(EMapUI* page, CEMapSingleUI* single) {
     std::vector<CEMapPaneEncoderUI*> lists;
@@ -84,42 +67,45 @@ std::vector<CEMapPaneEncoderUI*> DeviceLists(EMapUI* page, CEMapSingleUI* single
 
 }  // namespace
 
-void CMainFrame::OnSyncEndViews(uint16_t insId) {
+void CEMapPage::OnSyncEndViews(uint16_t insId) {
     // The first synchronisation of a login adds the NVR; later ones refresh its cameras.
     if (insId < 1 || insId > 128) return;
     for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle))
         list->HoldsNvr(uint8_t(insId)) ? list->RefreshNvr(uint8_t(insId)) : list->AddNvr(uint8_t(insId));
 }
 
-void CMainFrame::RefreshEMapDeviceLists(uint16_t insId) {
+void CEMapPage::RefreshEMapDeviceLists(uint16_t insId) {
     if (insId < 1 || insId > 128) return;
     for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle)) list->RefreshNvr(uint8_t(insId));
 }
 
-void CMainFrame::RemoveEMapListNvr(uint16_t insId) {
+void CEMapPage::RemoveEMapListNvr(uint16_t insId) {
     if (insId < 1 || insId > 128) return;
     const std::vector<CEMapPaneEncoderUI*> lists = DeviceLists(m_pEMapPage, m_pEMapSingle);
     if (!lists.empty()) lists.front()->ClearNvrMapAlarms(uint8_t(insId));
     for (CEMapPaneEncoderUI* list : lists) list->RemoveNvr(uint8_t(insId));
 }
 
-void CMainFrame::OnEMapSearchTimer() {
+void CEMapPage::OnEMapSearchTimer() {
     if (m_pEMapPage && m_pEMapPage->DeviceList()) m_pEMapPage->DeviceList()->Search();
 }
 
-void CMainFrame::CreateEMapManager() {
-    m_pEMapManager = std::make_unique<CNCDataEMapManagerEx>(m_hWnd, m_pDataCenter);
+CEMapPage::CEMapPage(TEMapPageHost host) : m_host(std::move(host)) {}
+
+CEMapPage::~CEMapPage() = default;
+
+void CEMapPage::CreateEMapManager() {
+    m_pEMapManager = std::make_unique<CNCDataEMapManagerEx>(m_host.wnd(), m_host.dataCenter());
     g_pEMapManager = m_pEMapManager.get();
-    m_pEMapSink = std::make_unique<CMainEMapSink>(this);
 }
 
-void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
+void CEMapPage::OnEMapViewReg(WPARAM kind, LPARAM view) {
     if (kind != EMAP_REG_SINGLE) return;
     m_pEMapSingle = reinterpret_cast<CEMapSingleUI*>(view);
     m_hEMapSingle = m_pEMapSingle ? m_pEMapSingle->GetHWND() : nullptr;
 }
 
-void CMainFrame::ReleaseEMapManager() {
+void CEMapPage::ReleaseEMapManager() {
     // The e-map's own window gives the observers back while the manager is still there.
     m_bEMapReleasing = true;
     if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
@@ -128,13 +114,12 @@ void CMainFrame::ReleaseEMapManager() {
     m_pEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
     if (m_pEMapPage) m_pEMapPage->ReleaseManager();
-    if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
+    if (CNcLocalDataCenter* center = m_host.dataCenter()) center->SetEMapHooks({});
     if (g_pEMapManager == m_pEMapManager.get()) g_pEMapManager = nullptr;
-    m_pEMapSink.reset();
     m_pEMapManager.reset();
 }
 
-void CMainFrame::BindEMapHooks() {
+void CEMapPage::BindEMapHooks() {
     CNcLocalDataCenter::TEMapHooks hooks;
     hooks.userLoaded = [](void* ctx) { return Manager(ctx) && Manager(ctx)->IsLoaded(); };
     hooks.reloadForUser = [](void* ctx, uint8_t user) {
@@ -144,11 +129,12 @@ void CMainFrame::BindEMapHooks() {
         if (Manager(ctx)) Manager(ctx)->ReleaseUserData();
     };
     hooks.ctx = this;
-    m_pDataCenter->SetEMapHooks(hooks);
+    m_host.dataCenter()->SetEMapHooks(hooks);
 }
 
-EMapUI* CMainFrame::CreateEMapPage() {
-    CNcLocalDataCenter* center = m_pDataCenter;
+EMapUI* CEMapPage::CreateEMapPage() {
+    if (m_pEMapPage) return nullptr;
+    CNcLocalDataCenter* center = m_host.dataCenter();
     TEMapBodyEnv env;
     env.cameraState = [center](uint8_t nvr, uint8_t dev, uint8_t, bool* online) {
         TDevFullInfo info;
@@ -165,7 +151,7 @@ EMapUI* CMainFrame::CreateEMapPage() {
         CNcNvrData* nvr = NvrOfLocal(center, local);
         return nvr ? std::string(nvr->NvrName) : std::string();
     };
-    HWND wnd = m_hWnd;
+    HWND wnd = m_host.wnd();
     env.message = [wnd](const std::string& text, const std::string& caption) {
         ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), MB_OK | 0x2000);
     };
@@ -174,7 +160,7 @@ EMapUI* CMainFrame::CreateEMapPage() {
     };
     // The map's video windows reach the NVRs as the live panes do, and take the live-view
     // replies and device notices of the NVR whose camera they play.
-    if (m_pLivePage) env.video.nvr = &m_pLivePage->Env();
+    env.video.nvr = m_host.paneEnv();
     env.video.registerWnd = [center](uint16_t ins, HWND target, bool on) {
         CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
         IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
@@ -197,7 +183,7 @@ EMapUI* CMainFrame::CreateEMapPage() {
     // The map camera's play window steers its own camera through the live view's PTZ sender;
     // the wheel's zoom stop goes as the camera's stop command.
     env.video.ptz = [this](uint16_t ins, uint8_t dev, uint8_t chn, uint8_t cmd, const int32_t* params, int) {
-        CPlayPtzEnv camera(&m_ptzOwner, &ins, &dev, &chn);
+        CPlayPtzEnv camera(m_host.ptz, &ins, &dev, &chn);
         CPTZCtrl sender(&camera);
         if (cmd == EMAP_PTZ_ZOOM_STOP)
             sender.SendPtzStop(cmd);
@@ -205,14 +191,14 @@ EMapUI* CMainFrame::CreateEMapPage() {
             sender.SendPtzCmd(cmd, params);
     };
     // A cancelled alarm goes to its NVR and leaves the client's list of alarms.
-    env.cancelAlarm = [center](uint8_t local, const TNvrAlarmInfo& record) {
+    env.cancelAlarm = [center, key = m_host.alarmKey](uint8_t local, const TNvrAlarmInfo& record) {
         CNcNvrData* nvr = NvrOfLocal(center, local);
         if (!nvr) return;
         IManagerDisp* disp = nvr->GetManagerDisp();
         INVRDisp* nvrDisp = disp ? disp->GetNVRDisp() : nullptr;
         const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
         if (nvrDisp) nvrDisp->SendNvrAlarmNty(bytes);
-        center->DelAlarmItem(NvrAlarmKey(bytes, nvr->m_byInsId));
+        center->DelAlarmItem(key(bytes, nvr->m_byInsId));
     };
     env.videoOwner = wnd;
     env.dataCenter = center;
@@ -224,18 +210,18 @@ EMapUI* CMainFrame::CreateEMapPage() {
         out->lib = nvr->GetLibData();
         return true;
     };
-    return new EMapUI(m_pEMapManager.get(), std::move(env));
+    return m_pEMapPage = new EMapUI(m_pEMapManager.get(), std::move(env));
 }
 
-void CMainFrame::EMapNotifyNvrChanged(uint16_t insId) {
+void CEMapPage::EMapNotifyNvrChanged(uint16_t insId) {
     if (m_pEMapManager) m_pEMapManager->NotifyNvrChanged(insId);
 }
 
-void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
+void CEMapPage::EMapNotifyObservers(uint32_t event, uint32_t value) {
     if (m_pEMapManager) m_pEMapManager->NotifyObservers(nullptr, event, value, 0);
 }
 
-void CMainFrame::OnEMapPageState(WPARAM state) {
+void CEMapPage::OnEMapPageState(WPARAM state) {
     if (state == EMAP_PAGE_TO_WINDOW) {
         if (m_pEMapPage) m_pEMapPage->OnOwnWindow(true);
         return;
@@ -247,5 +233,5 @@ void CMainFrame::OnEMapPageState(WPARAM state) {
     if (m_pEMapPage) m_pEMapPage->OnOwnWindow(false);
     m_pEMapManager->NotifyMapListChanged();
     m_pEMapManager->NotifyCurrentMap();
-    if (!m_bEMapReleasing && !m_bQuitting) SwitchToEMapPage();
+    if (!m_bEMapReleasing && !m_host.quitting()) m_host.showPage();
 }

@@ -1,9 +1,9 @@
-// The tracking view's record playback in the main window: the four media windows of its
-// panes, created once at start-up, the tracking group of the playback tab that plays into
-// them, and the view's record controls.
+// The tracking page's record playback: the four media windows of its panes, created once at
+// start-up over the main window, the tracking group of the playback tab that plays into them,
+// and the view's record controls.
 #include <cstring>
 
-#include "client/app/main_frame.h"
+#include "client/intelligent/tracking/it_tracking_page.h"
 #include "client/intelligent/tracking/it_playback_panes.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "client/playback/playback_tab.h"
@@ -18,17 +18,18 @@ constexpr DWORD kPaneBorder = 0xFF666666, kFocusedPaneBorder = 0xFFFFFF00;
 
 }  // namespace
 
-CPlaybackTab* CMainFrame::TrackingTab() const { return m_pPlaybackPage ? m_pPlaybackPage->Tab() : nullptr; }
+CPlaybackTab* CITTrackingPage::TrackingTab() const { return m_host.playbackTab(); }
 
-CUIITPlaybackBody* CMainFrame::TrackingBody() const {
+CUIITPlaybackBody* CITTrackingPage::TrackingBody() const {
     CControlUI* c = m_pTracking ? m_pTracking->FindSubControl(CUIITPlaybackBody::kTag) : nullptr;
     return c ? static_cast<CUIITPlaybackBody*>(c->GetInterface(CUIITPlaybackBody::kTag)) : nullptr;
 }
 
-void CMainFrame::CreateITPlaybackWindows() {
+void CITTrackingPage::CreateITPlaybackWindows() {
     CPlaybackTab* tab = TrackingTab();
     CUIITPlaybackBody* body = TrackingBody();
-    if (!m_hWnd || !tab || !body) return;
+    HWND wnd = m_host.wnd();
+    if (!wnd || !tab || !body) return;
     TITPlaybackHooks hooks;
     hooks.playState = [tab] { return int(tab->Context().byTrackState); };
     hooks.cameras = [tab] {
@@ -51,7 +52,7 @@ void CMainFrame::CreateITPlaybackWindows() {
     for (int i = 0; i < CPlaybackTab::kTrackPanes; ++i) {
         if (m_apITMedia[i]) continue;
         auto media = std::make_unique<CRecMediaWnd>(kFirstTrackPaneNo + i);
-        if (!media->Create(m_hWnd, "ITPlayback", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 16,
+        if (!media->Create(wnd, "ITPlayback", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 16,
                            16))
             continue;
         tab->Records().m_atTrackPane[i].m_nIndex = 19 + i;
@@ -90,12 +91,12 @@ void CMainFrame::CreateITPlaybackWindows() {
     UpdateITRecPlayButtons();
 }
 
-CSliderUI* CMainFrame::TrackingSlider() const {
+CSliderUI* CITTrackingPage::TrackingSlider() const {
     CControlUI* c = m_pTracking ? m_pTracking->FindSubControl("playprogressslider") : nullptr;
     return c ? static_cast<CSliderUI*>(c->GetInterface("Slider")) : nullptr;
 }
 
-void CMainFrame::FocusITPlaybackPane(int pane) {
+void CITTrackingPage::FocusITPlaybackPane(int pane) {
     CUIITPlaybackBody* body = TrackingBody();
     if (!body || pane < 0 || pane >= CPlaybackTab::kTrackPanes) return;
     m_nITFocusedPane = pane;
@@ -103,7 +104,7 @@ void CMainFrame::FocusITPlaybackPane(int pane) {
         if (CUIITPlaybackPane* p = body->Pane(i)) p->SetBorderColor(i == pane ? kFocusedPaneBorder : kPaneBorder);
 }
 
-void CMainFrame::UpdateITRecPlayButtons() {
+void CITTrackingPage::UpdateITRecPlayButtons() {
     CPlaybackTab* tab = TrackingTab();
     if (!m_pTracking || !tab) return;
     for (const char* hidden : {"IT_rec_voice_slider", "IT_rec_voice_btn", "IT_rec_fullscreen_btn_1",
@@ -132,7 +133,7 @@ void CMainFrame::UpdateITRecPlayButtons() {
     if (CUIITPlaybackBody* body = TrackingBody()) body->LayoutPanes();
 }
 
-void CMainFrame::AddTrackingPlayback(TITEnv* env) {
+void CITTrackingPage::AddTrackingPlayback(TITEnv* env) {
     env->playSighting = [this](int ins, const TITSighting& s, bool modelFlag) {
         if (CPlaybackTab* tab = TrackingTab())
             tab->StartITRecordPlay(uint8_t(ins), s.devices.data(), s.time, modelFlag);

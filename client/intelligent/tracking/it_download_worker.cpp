@@ -1,4 +1,4 @@
-#include "client/app/it_download_worker.h"
+#include "client/intelligent/tracking/it_download_worker.h"
 
 CITDownloadWorker::CITDownloadWorker(std::function<void(int, const std::atomic<bool>*)> run,
                                      std::function<void(int)> done)

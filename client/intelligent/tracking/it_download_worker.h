@@ -1,4 +1,4 @@
-// The main window's image-download thread of the tracking view: runs the copy jobs handed
+// The tracking page's image-download thread: runs the copy jobs handed
 // to it one after the other and tells the main window when each ended.
 #pragma once
 

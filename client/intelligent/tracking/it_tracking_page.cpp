@@ -1,19 +1,21 @@
-// The intelligent-tracking page of the main window: its view, what it asks of the NVRs, the
-// image-load thread and the routing of the NVR's query and monitor results to it.
+// The intelligent-tracking page: its view, what it asks of the NVRs, the image-load thread
+// and the routing of the NVR's query and monitor results to it.
+#include "client/intelligent/tracking/it_tracking_page.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "client/app/it_image_loader.h"
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
+#include "client/intelligent/tracking/it_download_worker.h"
+#include "client/intelligent/tracking/it_image_loader.h"
+#include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/tracking/it_tracking.h"
-#include "client/monitor/monitor_tool_wnds.h"
+#include "client/playback/rec_media_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/wait_windows.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -45,17 +47,22 @@ std::vector<std::string> ModelList(const std::string& cfgIni, const char* key) {
 
 }  // namespace
 
-CControlUI* CMainFrame::CreateTrackingControl(const char* cls) {
+CITTrackingPage::CITTrackingPage(TITPageHost host) : m_host(std::move(host)) {}
+
+CITTrackingPage::~CITTrackingPage() = default;
+
+CControlUI* CITTrackingPage::CreateTrackingControl(const char* cls) {
     if (std::strcmp(cls, CUIIntelligentTracking::kTag) == 0 && !m_pTracking) {
-        m_pTracking = new CUIIntelligentTracking(TrackingEnv(), &m_PaintManager);
+        m_pTracking = new CUIIntelligentTracking(TrackingEnv(), m_host.paintManager);
         return m_pTracking;
     }
     return nullptr;
 }
 
-TITEnv CMainFrame::TrackingEnv() {
+TITEnv CITTrackingPage::TrackingEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
-        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
     };
     auto lib = [nvr](int ins) -> CNCLibData* {
         CNcNvrData* data = nvr(ins);
@@ -93,7 +100,7 @@ TITEnv CMainFrame::TrackingEnv() {
     env.modelGroup = [this](const std::string& model) {
         const char* const keys[] = {"it_model_group1", "it_model_group2", "it_model_group3"};
         for (int g = 0; g < 3; ++g)
-            for (const std::string& m : ModelList(CfgIniPath(), keys[g]))
+            for (const std::string& m : ModelList(m_host.cfgIni(), keys[g]))
                 if (m == model) return g + 1;
         return 0;
     };
@@ -101,7 +108,8 @@ TITEnv CMainFrame::TrackingEnv() {
         return lib(ins) && lib(ins)->IsDvsExist(uint8_t(dev), 1, nullptr) != 0;
     };
     env.hasRight = [this](int ins) {
-        return m_pDataCenter && m_pDataCenter->CheckNvrPri(true, uint16_t(ins), CUIIntelligentTracking::kQueryRight);
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && center->CheckNvrPri(true, uint16_t(ins), CUIIntelligentTracking::kQueryRight);
     };
     env.query = [disp](int ins, const TITRecord& rec, const std::array<uint32_t, 5>& plate, int* result) {
         INVRDisp* d = disp(ins);
@@ -126,14 +134,14 @@ TITEnv CMainFrame::TrackingEnv() {
     };
     env.deleteFile = [](const std::string& path) { return DeleteFileA(path.c_str()) != 0; };
     env.wait = [this](bool show) {
-        auto* wait = static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd));
+        CWndFloatWait* wait = m_host.waitWnd();
         if (show)
             PlaceFloatWait(kWaitContentArea, wait);
         else
-            HideWaitWnd();
+            m_host.hideWait();
     };
     env.message = [this](const std::string& text) {
-        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_OK, false, -1, false);
+        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(168), MB_OK, false, -1, false);
     };
     env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     env.postLoad = [this] {
@@ -141,18 +149,19 @@ TITEnv CMainFrame::TrackingEnv() {
     };
     env.snapshotFolder = [this] {
         char path[MAX_PATH] = {};
-        return m_pDataCenter && m_pDataCenter->GetPicPath(path) ? std::string(path) : std::string();
+        CNcLocalDataCenter* center = m_host.dataCenter();
+        return center && center->GetPicPath(path) ? std::string(path) : std::string();
     };
     env.createDirs = [](const std::string& path) { return CNcGlobal::CreateDirs(path.c_str()); };
     env.postDownload = [this](int job) {
         if (m_pITDownloader) m_pITDownloader->Post(job);
     };
     env.messageTitled = [this](int title, const std::string& text) {
-        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(title), MB_OK, false, -1, false);
+        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(title), MB_OK, false, -1, false);
     };
     env.ask = [this](const std::string& text) {
         return g_pNcGlobal &&
-               g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_YESNO, false, -1, false) == IDYES;
+               g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(168), MB_YESNO, false, -1, false) == IDYES;
     };
     env.putInFaceLib = [](const std::string& path, uint32_t* error) {
         TFaceImageInfo info{};
@@ -169,12 +178,12 @@ TITEnv CMainFrame::TrackingEnv() {
     return env;
 }
 
-void CMainFrame::StartTrackingLoader() {
+void CITTrackingPage::StartTrackingLoader() {
     if (!m_pTracking || m_pITLoader) return;
     m_pTracking->BindImageControls();
     CreateITPlaybackWindows();
     CUIIntelligentTracking* view = m_pTracking;
-    HWND wnd = m_hWnd;
+    HWND wnd = m_host.wnd();
     m_pITLoader = std::make_unique<CITImageLoader>([view](const std::atomic<bool>* quit) { view->OnImagesLoad(quit); },
                                                    [wnd] { ::PostMessage(wnd, WM_NC_IT_IMAGES_LOADED, 0, 0); });
     m_pITDownloader = std::make_unique<CITDownloadWorker>(
@@ -182,15 +191,15 @@ void CMainFrame::StartTrackingLoader() {
         [wnd](int job) { ::PostMessage(wnd, WM_NC_IT_DOWNLOAD_DONE, WPARAM(job), 0); });
 }
 
-void CMainFrame::StopTrackingLoader() {
+void CITTrackingPage::StopTrackingLoader() {
     g_bITLoadAbort.store(1);
     m_pITLoader.reset();
     m_pITDownloader.reset();
 }
 
-bool CMainFrame::TrackingShown() const { return m_pTracking && m_pTracking->IsVisible(); }
+bool CITTrackingPage::TrackingShown() const { return m_pTracking && m_pTracking->IsVisible(); }
 
-void CMainFrame::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+void CITTrackingPage::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (!m_pTracking) return;
     if (uMsg == WM_NC_IT_IMAGES_LOADED) {
         m_pTracking->OnImagesLoaded();
@@ -203,15 +212,16 @@ void CMainFrame::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     m_pTracking->OnQueryNotify(uMsg, int(wParam & 0xFFFF), uintptr_t(lParam));
 }
 
-void CMainFrame::OnTrackingPageShown() {
+void CITTrackingPage::OnTrackingPageShown() {
     // An NVR's model and version may come after its login notice: the lists are completed
     // with the NVRs known by now each time the page is shown.
-    if (!m_pTracking || !m_pDataCenter) return;
+    CNcLocalDataCenter* center = m_host.dataCenter();
+    if (!m_pTracking || !center) return;
     for (uint16_t ins = 1; ins <= 128; ++ins)
-        if (m_pDataCenter->GetNvrData(ins) && !m_pTracking->ListsNvr(ins)) m_pTracking->AddNvr(ins);
+        if (center->GetNvrData(ins) && !m_pTracking->ListsNvr(ins)) m_pTracking->AddNvr(ins);
 }
 
-void CMainFrame::OnTrackingNvrLost(uint16_t ins) {
+void CITTrackingPage::OnTrackingNvrLost(uint16_t ins) {
     if (!m_pTracking) return;
     m_pTracking->StopMonitor(ins);
     m_pTracking->RemoveNvr(ins);

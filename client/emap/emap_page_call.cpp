@@ -3,7 +3,7 @@
 // the NVR answers.
 #include <cstring>
 
-#include "client/app/main_frame.h"
+#include "client/emap/emap_page.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/emap/emap_body.h"
@@ -78,11 +78,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ICallEnv> CMainFrame::MakeEMapCallEnv(CEMapMediaCtrlUI* play) {
-    return std::make_unique<CEMapCallEnv>(ServicesEnv(), play);
+std::unique_ptr<ICallEnv> CEMapPage::MakeEMapCallEnv(CEMapMediaCtrlUI* play) {
+    return std::make_unique<CEMapCallEnv>(m_host.services(), play);
 }
 
-INcCallWnd* CMainFrame::FindEMapMediaCtrl(uint8_t number) {
+INcCallWnd* CEMapPage::FindEMapMediaCtrl(uint8_t number) {
     if (m_pEMapSingle && IsWindow(m_pEMapSingle->GetHWND()) && m_pEMapSingle->Page())
         if (CEMapBodyUI* body = m_pEMapSingle->Page()->Body())
             if (CEMapMediaCtrlUI* play = body->FindVideoPlay(number)) return play;
