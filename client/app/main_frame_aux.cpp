@@ -5,7 +5,7 @@
 
 #include "client/uikit/lang_str.h"
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/emap/emap_ui.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"

@@ -3,7 +3,7 @@
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
 #include "client/intelligent/face_recognition.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
@@ -57,7 +57,7 @@ void CMainFrame::RequestExit(bool ask) {
             m_bQuitting = false;
             return;
         }
-        if (m_pLockPane && IsWindow(m_pLockPane->GetHWND())) m_pLockPane->Close(2);
+        m_pScreenLock->CloseLockPane();
     }
     RequestQuit();
 }
@@ -80,8 +80,8 @@ LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
         ShowControl("maxbtn", !zoomed);
         ShowControl("restorebtn", zoomed);
     }
-    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_bLockPending && g_pNcGlobal && g_pNcGlobal->Profile() &&
-        g_pNcGlobal->Profile()->GetLockScreen())
+    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_pScreenLock->LockPending() && g_pNcGlobal &&
+        g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
         SetTimer(m_hWnd, TIMER_SCREEN_LOCK, 5, nullptr);
     return 0;
 }
@@ -114,7 +114,7 @@ void CMainFrame::OnCloseMainFrame() {
     m_pCpuSampler.reset();
     m_pKeyboards->StopKeyboardThreads();
     m_pAutoConnect->ClearAutoConnect();
-    StopAlarmWatch();
+    m_pAlarmSign->StopAlarmWatch();
     m_pTvWallPage->CloseTvWallToolWindows();
     m_pTvWallPage->ClearTvWallNvr(0);
     m_pPlaybackPage->ReleasePlaybackTab();
@@ -174,7 +174,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
         for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
             if (auto* mpu = dynamic_cast<CNVRMpuStyleSettingWnd*>(MonitorToolSlot(w, EMonitorTool::MpuStyle)))
                 if (::IsWindow(mpu->GetHWND()) && mpu->m_byNvrInsId == insId) mpu->CloseWindow();
-    CloseGbAttrWindowOf(insId);
+    m_pGbAttr->CloseGbAttrWindowOf(insId);
     if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
         if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)
@@ -190,27 +190,7 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
     // controls: the two part before the controls go.
     m_pSynopsis->DetachSynopsisPlayer();
     // The window's drop target and table entry hold this object: they go with the window.
-    m_drop.Revoke();
+    m_pDrop->Revoke();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
-}
-
-INcPictureWnd* CMainFrame::PicSnapShotWnd() {
-    return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
-}
-
-INcDiskWnd* CMainFrame::DiskManager() {
-    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
-}
-
-INcPictureWnd* CMainFrame::DiskManagerWnd() {
-    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
-}
-
-INcPictureWnd* CMainFrame::PicQueryWnd() {
-    return dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery));
-}
-
-INcAlarmManagerWnd* CMainFrame::AlarmManager() {
-    return dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr));
 }

@@ -6,7 +6,7 @@
 #include "client/app/main_frame.h"
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -46,9 +46,11 @@ public:
     void AddDefaultPwdCheck(const CNcNvrData*) override {}
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
-    void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
-    void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
-    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
+    void OnDesktopSchemeRolled(uint8_t id) override {
+        if (m_pFrame->LivePage()) m_pFrame->LivePage()->OnDesktopSchemeRolled(id);
+    }
+    void UpdateSplitWndButtons(int registered) override { m_pFrame->SplitWnds()->UpdateSplitWndButtons(registered); }
+    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->SplitWnds()->CopyNvrTreeToWnd(wnd); }
     void ResetPendingCallWnds(bool tell) override { m_pFrame->LivePage()->PopCallPane(tell); }
     bool HasPendingCallWnds() override { return m_pFrame->LivePage()->HasCallPanes(); }
     void AddPendingCallWnd(void* call) override { m_pFrame->LivePage()->AddCallPane(call); }
@@ -147,11 +149,8 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
-    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
-        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
-        m_ptzOwner.SetPanel(m_pPtz);
-        return m_pPtz;
-    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_ptz.Panel())
+        return m_ptz.CreatePanel(&m_PaintManager);
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
     if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMap->EMapPage()) return m_pEMap->CreateEMapPage();
@@ -170,7 +169,7 @@ void CMainFrame::InitWindow() {
     MonitorWndsAdd(m_pRegistry, this);
     InstallChartWindows();
     BindCoreHooks();
-    RegisterDropTarget();
+    m_pDrop->RegisterDropTarget();
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));

@@ -9,7 +9,7 @@
 #include "client/monitor/tool_launchers.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/intelligent/face_recognition.h"
@@ -84,7 +84,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     if (std::strcmp(name, "AlarmInfo") == 0) {
         // The start-up tick selects the hidden alarm icon from code; only the operator's
         // click on the shown icon opens the window.
-        if (msg.pSender->IsVisible()) ShowAlarmInfoWnd();
+        if (msg.pSender->IsVisible()) m_pAlarmSign->ShowAlarmInfoWnd();
         return;
     }
     if (std::strcmp(name, "monitor_nvr_device_tree") == 0 || std::strcmp(name, "monitor_nc_group_tree") == 0) {
@@ -162,30 +162,6 @@ int CMainFrame::CurrentPage() {
     return tabs ? tabs->GetCurSel() : -1;
 }
 
-void CMainFrame::ApplyFaceRecognitionLayout() {
-    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor")) c->SetVisible(FaceRecognitionOffered());
-}
-
-void CMainFrame::ShowAlarmInfoWnd() {
-    if (!m_pAlarmInfoWnd) {
-        m_pAlarmInfoWnd = new CWndAlarmInfo(&m_pAlarmInfoWnd);
-        if (!m_pAlarmInfoWnd->Create(m_hWnd, "WndAlarmInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
-            // A window that was never made has no final message to free it.
-            delete m_pAlarmInfoWnd;
-            m_pAlarmInfoWnd = nullptr;
-            return;
-        }
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
-        m_pAlarmInfoWnd->ShowWindow(true);
-        return;
-    }
-    HWND wnd = m_pAlarmInfoWnd->GetHWND();
-    if (IsWindow(wnd) && !IsWindowVisible(wnd)) {
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
-        m_pAlarmInfoWnd->ShowWindow(true);
-    }
-}
-
 void CMainFrame::OnControlTimer(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string sender = msg.pSender->GetName().GetData();
@@ -203,8 +179,4 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
         ShowInfoTips(std::string(), false);
     }
-}
-
-CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
-    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/intelligent/cfg_model_list.h"
 #include "client/intelligent/face_alarm_sound.h"
 #include "client/intelligent/face_page_play.h"
 #include "client/intelligent/face_recognition.h"
@@ -31,20 +32,7 @@ constexpr int kFaceNvrTypes[] = {115, 116, 117};
 // The camera models that capture faces: "face_camera_models" of section "stream" in cfg.ini,
 // names separated by commas; every camera when the setting is empty.
 std::vector<std::string> FaceCameraModels(const std::string& cfgIni) {
-    char text[1024] = {};
-    GetPrivateProfileStringA("stream", "face_camera_models", "", text, sizeof text, cfgIni.c_str());
-    std::vector<std::string> models;
-    std::string item;
-    for (const char* p = text;; ++p) {
-        if (*p == ',' || *p == '\0') {
-            if (!item.empty()) models.push_back(item);
-            item.clear();
-            if (!*p) break;
-        } else if (*p != ' ') {
-            item += *p;
-        }
-    }
-    return models;
+    return CfgModelList(cfgIni, "face_camera_models", 1024, true);
 }
 
 // The NVR's cameras in channel order, once each: device number and base record.
@@ -202,6 +190,14 @@ TFacePageEnv CFacePage::FacePageEnv() {
         if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(168), MB_OK, false, -1, false);
     };
     return env;
+}
+
+bool CFacePage::FaceRecognitionOffered() const {
+    return GetPrivateProfileIntA("stream", "face_recogniton", 0, m_host.cfgIni().c_str()) != 0;
+}
+
+void CFacePage::ApplyFaceRecognitionLayout() {
+    if (CControlUI* c = m_host.paintManager->FindControl("FaceRecognitionHor")) c->SetVisible(FaceRecognitionOffered());
 }
 
 void CFacePage::OnFaceNvrLoggedIn(uint16_t ins) {

@@ -39,6 +39,10 @@ public:
     TFacePageEnv FacePageEnv();
     // An NVR logged in: the page takes it as its current NVR with its cameras.
     void OnFaceNvrLoggedIn(uint16_t ins);
+    // cfg.ini's "face_recogniton" of section "stream" offers the page (its option
+    // "FaceRecognitionHor" in the caption) and the face-comparison client.
+    bool FaceRecognitionOffered() const;
+    void ApplyFaceRecognitionLayout();
     // WM_NCLIB_ITMONITOR_RESULT_NTY.
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
 

@@ -10,6 +10,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/intelligent/cfg_model_list.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
 #include "client/intelligent/tracking/it_download_worker.h"
 #include "client/intelligent/tracking/it_image_loader.h"
@@ -29,20 +30,7 @@ constexpr uint32_t kRealTimeLib = 3;
 
 // A list of camera models from cfg.ini section "stream": names separated by commas.
 std::vector<std::string> ModelList(const std::string& cfgIni, const char* key) {
-    char text[2048] = {};
-    GetPrivateProfileStringA("stream", key, "", text, sizeof text, cfgIni.c_str());
-    std::vector<std::string> models;
-    std::string item;
-    for (const char* p = text;; ++p) {
-        if (*p == ',' || *p == '\0') {
-            if (!item.empty()) models.push_back(item);
-            item.clear();
-            if (!*p) break;
-        } else {
-            item += *p;
-        }
-    }
-    return models;
+    return CfgModelList(cfgIni, key, 2048, false);
 }
 
 }  // namespace

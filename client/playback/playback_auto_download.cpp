@@ -1,17 +1,20 @@
-// The automatic record download: once a minute the main window looks at the clock, and at
-// fixed minutes of the hour asks the first NVR of the playback device list for the records
-// of one camera in one slot (the previous hour, or the newest free hour of the last week).
-// The record handler downloads what the query finds (user data 1300) and notes the slot.
+// The automatic record download: at fixed minutes of the hour the first NVR of the playback
+// device list is asked for the records of one camera in one slot (the previous hour, or the
+// newest free hour of the last week). The record handler downloads what the query finds
+// (user data 1300) and notes the slot.
+#include "client/playback/playback_auto_download.h"
+
 #include <ctime>
 #include <functional>
 #include <list>
 #include <vector>
 
 #include "base/byte_order.h"
-#include "client/app/main_frame.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/playback/playback_device_list.h"
+#include "client/playback/playback_main_page.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/tree.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -31,7 +34,7 @@ bool SameSlot(uint32_t ins, uint32_t dev, uint32_t start, uint32_t end, uint32_t
 
 }  // namespace
 
-void CMainFrame::AutoDownloadRecords() {
+void CPlaybackAutoDownload::AutoDownloadRecords() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -71,15 +74,16 @@ static bool KthChannelDevice(CNCLibData* lib, int k, uint8_t* dev) {
     return false;
 }
 
-bool CMainFrame::AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute) {
-    CPlaybackTab* tab = m_pPlaybackPage->Tab();
-    if (!tab || !m_pDataCenter || !tab->AutoDownloadSwitch()) return false;
+bool CPlaybackAutoDownload::AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute) {
+    CPlaybackTab* tab = m_pPage->Tab();
+    CNcLocalDataCenter* center = m_fnDataCenter();
+    if (!tab || !center || !tab->AutoDownloadSwitch()) return false;
     bool week = false;
     const int channel = AutoDownloadChannel(minute, m_nAutoDownloadMinutes, &week);
-    CPlaybackListUI* list = channel ? m_pPlaybackPage->PlaybackList() : nullptr;
+    CPlaybackListUI* list = channel ? m_pPage->PlaybackList() : nullptr;
     if (!list || list->GetRoot()->children.empty()) return false;
     const uint32_t ins = (list->GetRoot()->children[0]->userValue >> 16) & 0xFF;
-    CNcNvrData* nvr = ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+    CNcNvrData* nvr = ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
     uint8_t dev = 0;
     if (!lib || !KthChannelDevice(lib, channel, &dev)) return false;

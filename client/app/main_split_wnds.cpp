@@ -1,9 +1,13 @@
-// What the main window does for the other monitor windows: its buttons follow how many monitor
-// windows are open, and a window that opens gets the encoder levels of the NVRs the main
-// window's tree shows as logged in.
+// What the main window does for the other monitor windows: one more monitor window on the
+// next display, the main window's buttons that follow how many monitor windows are open, and
+// the encoder levels of the NVRs the main window's tree shows as logged in for a window that
+// opens.
+#include "client/app/main_split_wnds.h"
+
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_monitors.h"
 #include "client/core/nc_nvr_data.h"
@@ -16,7 +20,6 @@
 #include "client/monitor/monitor_split_wnd.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "client/uikit/nvr_message_box.h"
 
 namespace {
 
@@ -25,12 +28,10 @@ constexpr int kMaxMonitorWnds = 4;
 constexpr int kNvrSynchronised = 4;
 
 constexpr char kSplitWndTitle[] = "Corvane Desk";
-constexpr UINT kPageBrowsingRefusal = 305;
-constexpr UINT kCaption = 168;
 
 }  // namespace
 
-bool CMainFrame::GetMonitorRect(int n, RECT* rc) const {
+bool CMainSplitWnds::GetMonitorRect(int n, RECT* rc) const {
     if (!rc) return false;
     if (n >= 1 && n <= int(m_vecMonitorRects.size())) {
         *rc = m_vecMonitorRects[n - 1];
@@ -40,13 +41,9 @@ bool CMainFrame::GetMonitorRect(int n, RECT* rc) const {
     return true;
 }
 
-void CMainFrame::OpenSplitMonitorWnd() {
-    if (!GetMonitorBody()) return;
-    if (g_pNcGlobal && g_pNcGlobal->GetBrowsePage()) {
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(kPageBrowsingRefusal),
-                          CPaintManagerUI::GetLangString(kCaption), MB_TASKMODAL);
+void CMainSplitWnds::OpenSplitMonitorWnd() {
+    if (!m_pFrame->GetMonitorBody() || (m_pFrame->LivePage() && m_pFrame->LivePage()->RefusedWhilePageBrowsing()))
         return;
-    }
     if (m_vecMonitorRects.empty()) {
         CMonitors monitors;
         for (const auto& m : monitors.m_vecMonitors) {
@@ -55,7 +52,7 @@ void CMainFrame::OpenSplitMonitorWnd() {
         }
     }
     auto* wnd = new CWndSplitMonitor();
-    wnd->m_pServices = m_pServices;
+    wnd->m_pServices = m_pFrame->m_pServices;
     if (!wnd->Create(nullptr, kSplitWndTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0,
                      0, 960, 640)) {
         delete wnd;
@@ -76,41 +73,27 @@ void CMainFrame::OpenSplitMonitorWnd() {
         if (CControlUI* c = wnd->m_PaintManager.FindControl("restorebtn")) c->SetVisible(true);
     }
     ::InvalidateRect(wnd->GetHWND(), nullptr, TRUE);
-    MonitorWndsAdd(m_pRegistry, wnd);
-    MonitorWndsSplitPanes(m_pRegistry, 1, 1);
+    MonitorWndsAdd(m_pFrame->m_pRegistry, wnd);
+    MonitorWndsSplitPanes(m_pFrame->m_pRegistry, 1, 1);
     wnd->BuildDevTree();
-    wnd->SetPaneLayoutStyle(m_pRegistry->paneLayoutStyle);
+    wnd->SetPaneLayoutStyle(m_pFrame->m_pRegistry->paneLayoutStyle);
     CopyNvrTreeToWnd(wnd);
 }
 
-void CMainFrame::OnSingleFullScreenBtn() {
-    if (!GetMonitorBody()) return;
-    if (g_pNcGlobal && g_pNcGlobal->GetBrowsePage()) {
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(kPageBrowsingRefusal),
-                          CPaintManagerUI::GetLangString(kCaption), MB_TASKMODAL);
-        return;
-    }
-    ShowSingleMonitorFullScr();
+void CMainSplitWnds::UpdateSplitWndButtons(int registered) {
+    if (CControlUI* c = m_pFrame->m_PaintManager.FindControl("MonitorSplitWnd"))
+        c->SetVisible(registered != kMaxMonitorWnds);
+    if (CControlUI* c = m_pFrame->m_PaintManager.FindControl("monitor_btn_scheme_style"))
+        c->SetVisible(registered == 1);
+    CMonitorWndDesktopScheme* scheme = m_pFrame->LivePage() ? m_pFrame->LivePage()->DesktopSchemeWnd() : nullptr;
+    if (registered > 1 && scheme && IsWindow(scheme->GetHWND())) scheme->Close(1);
 }
 
-void CMainFrame::ToggleToolbarFloat() {
-    m_bFloatingBars = !m_bFloatingBars;
-    ShowControl("toolbar_fix", !m_bFloatingBars);
-    ShowControl("toolbar_float", m_bFloatingBars);
-    if (CMonitorBodyUI* body = GetMonitorBody()) body->Owner()->ShowPaneTitleBars();
-}
-
-void CMainFrame::UpdateSplitWndButtons(int registered) {
-    if (CControlUI* c = m_PaintManager.FindControl("MonitorSplitWnd")) c->SetVisible(registered != kMaxMonitorWnds);
-    if (CControlUI* c = m_PaintManager.FindControl("monitor_btn_scheme_style")) c->SetVisible(registered == 1);
-    if (registered > 1 && m_pDesktopSchemeWnd && IsWindow(m_pDesktopSchemeWnd->GetHWND()))
-        m_pDesktopSchemeWnd->Close(1);
-}
-
-void CMainFrame::CopyNvrTreeToWnd(CMonitorWndBase* wnd) {
-    CMonitorListUI* mine = GetDevTree();
-    CMonitorListUI* theirs = wnd && wnd != this ? wnd->GetDevTree() : nullptr;
-    if (!mine || !theirs || !m_pDataCenter) return;
+void CMainSplitWnds::CopyNvrTreeToWnd(CMonitorWndBase* wnd) {
+    CMonitorListUI* mine = m_pFrame->GetDevTree();
+    CMonitorListUI* theirs = wnd && wnd != m_pFrame ? wnd->GetDevTree() : nullptr;
+    CNcLocalDataCenter* center = m_pFrame->DataCenter();
+    if (!mine || !theirs || !center) return;
     const EEncOrder order = EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0);
     for (int i = 0; i < mine->GetCount(); ++i) {
         CControlUI* row = mine->GetItemAt(i);
@@ -118,7 +101,7 @@ void CMainFrame::CopyNvrTreeToWnd(CMonitorWndBase* wnd) {
         TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
         auto* nvr = node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
         if (!nvr || NvrConnState(nvr) != kNvrSynchronised) continue;
-        BuildEncoderList(theirs, m_pDataCenter, nvr->m_byInsId, order);
+        BuildEncoderList(theirs, center, nvr->m_byInsId, order);
         if (CMonitorBodyUI* body = wnd->GetMonitorBody()) body->UpdateAllBrowser(nvr->m_byInsId);
         UpdateNvrItemIcon(theirs, nvr->m_byInsId);
     }

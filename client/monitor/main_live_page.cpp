@@ -1,12 +1,13 @@
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/live_pane_link.h"
 #include "client/liveview/monitor_local_recorder.h"
+#include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_chart.h"
 #include "client/monitor/pane_split.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -29,36 +30,8 @@ void PostRecorderStateToMainWindow(const TPaneRecorderState& state) {
 
 }  // namespace
 
-int CLivePaneLink::OnBeginViewRes(WPARAM wParam, LPARAM lParam) {
-    m_pPane->OnBeginViewRes(uint32_t(wParam), uint32_t(lParam));
-    return 0;
-}
-
-int CLivePaneLink::OnBeginViewNty(WPARAM wParam, const uint8_t* record) {
-    TBrowseParam reply;
-    std::memcpy(static_cast<void*>(&reply), record, sizeof reply);
-    return m_pPane->OnBeginViewNty(uint32_t(wParam), &reply);
-}
-
-int CLivePaneLink::OnSwitchViewRes(LPARAM lParam, WPARAM wParam) {
-    m_pPane->OnSwitchViewRes(uint32_t(wParam), uint32_t(lParam));
-    return 0;
-}
-
-int CLivePaneLink::OnSwitchViewNty(const uint8_t* record, WPARAM wParam) {
-    TBrowseParam reply;
-    std::memcpy(static_cast<void*>(&reply), record, sizeof reply);
-    m_pPane->OnSwitchViewNty(reply, uint16_t(wParam & 0xFFFF));
-    return 0;
-}
-
-bool CLivePaneLink::HasViewEntry() {
-    TPaneBrowseInfo* info = m_pPane->BrowseInfo();
-    return info && info->nState != PANE_IDLE;
-}
-
-CMainLivePage::CMainLivePage(CMainFrame* frame)
-    : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()), m_roll(frame) {
+CMainLivePage::CMainLivePage(CMonitorWndBase* wnd, TMainLivePageHost host)
+    : m_pWnd(wnd), m_host(std::move(host)), m_env(g_pNcGlobal, m_host.dataCenter()), m_roll(wnd) {
     SetEnvHooks();
 }
 
@@ -73,14 +46,14 @@ void CMainLivePage::SetEnvHooks() {
     h.messageBox = [this](uint32_t text, bool question) {
         const std::string body = m_env.LangText(text);
         if (question)
-            return ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), "NVR",
+            return ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body.c_str(), "NVR",
                                      MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES
                        ? 1
                        : 0;
-        ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), m_env.LangText(168).c_str(), MB_TASKMODAL);
+        ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body.c_str(), m_env.LangText(168).c_str(), MB_TASKMODAL);
         return 1;
     };
-    h.nvrTreeChannels = [this](int, uintptr_t nvr) { return m_pFrame->NvrTreeChannels(nvr); };
+    h.nvrTreeChannels = [this](int, uintptr_t nvr) { return m_host.nvrTreeChannels(nvr); };
     h.fitPaneCount = [](int, int count, int* variant) {
         int fitted = count;
         ::FitPaneCountToLayout(variant, count, &fitted);
@@ -88,7 +61,7 @@ void CMainLivePage::SetEnvHooks() {
     };
     h.postPaneRefresh = [this](int) { PostPtzRefresh(); };
     h.postRecorderState = [](const TPaneRecorderState& state) { PostRecorderStateToMainWindow(state); };
-    h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pFrame->GetHWND()); };
+    h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pWnd->GetHWND()); };
 }
 
 CMainLivePage::~CMainLivePage() {
@@ -112,7 +85,7 @@ CMainLivePage::~CMainLivePage() {
         m_pBody = nullptr;
     }
     m_apPlay.fill(nullptr);
-    if (TMonitorWndRegistry* reg = m_pFrame->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
+    if (TMonitorWndRegistry* reg = m_pWnd->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
     // The play windows are gone: their call worlds may go.
     m_vecCallWnds.clear();
     m_vecCallEnvs.clear();
@@ -124,24 +97,23 @@ CMonitorBodyUI* CMainLivePage::CreateBody() {
 }
 
 void CMainLivePage::Attach() {
-    TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
-    if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
+    TMonitorWndRegistry* reg = m_pWnd->m_pRegistry;
+    if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pWnd->GetHWND());
     if (reg && m_vecCallEnvs.empty()) {
-        MonitorWndsSetCallEnvs(m_pFrame->m_pServices, reg, &m_vecCallEnvs);
+        MonitorWndsSetCallEnvs(m_pWnd->m_pServices, reg, &m_vecCallEnvs);
         for (CMonitorWndPanePlay* play : reg->panePlays) m_vecCallWnds.push_back(std::make_unique<CPlayCallWnd>(play));
     }
     // The recorders' states (a write error above all) reach the panes through this window.
-    g_hRecorderStateWnd.store(m_pFrame->GetHWND());
+    g_hRecorderStateWnd.store(m_pWnd->GetHWND());
     CMonitorLoaclRecoder::PostPaneStatesTo(&PostRecorderStateToMainWindow);
-    m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
+    m_pWnd->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
         m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;
         if (m_apPlay[i] && m_apPlay[i]->Hwnd()) ShowWindow(m_apPlay[i]->Hwnd(), SW_HIDE);
     }
     if (!m_pBody) return;
     // ResetPaneRange bound the pool's play windows and records to the panes.
-    for (int i = 0; i < kPanes; ++i)
-        m_apLink[i] = std::make_unique<CLivePaneLink>(m_pBody->Pane(i), m_pFrame->GetHWND());
+    for (int i = 0; i < kPanes; ++i) m_apLink[i] = std::make_unique<CLivePaneLink>(m_pBody->Pane(i), m_pWnd->GetHWND());
     m_pBody->SetLayout(1, 4, false, true);
     m_pBody->SetFocusPane(0);
 }
@@ -152,8 +124,8 @@ void CMainLivePage::PlacePaneFloats(CMonitorBodyPaneUI* pane) {
 
 void CMainLivePage::HidePlayWnds() {
     m_bHidden = true;
-    m_pFrame->HideFloatTitle();
-    m_pFrame->HideFloatToolbar();
+    m_pWnd->HideFloatTitle();
+    m_pWnd->HideFloatToolbar();
     // Only the play windows of this window's panes: other monitor windows may show the rest.
     for (int i = 0; m_pBody && i < kPanes; ++i)
         if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i); pane && pane->PlayWnd()) pane->PlayWnd()->Place(nullptr);
@@ -213,30 +185,30 @@ void CMainLivePage::ChangeLayout(int count, int variant) {
 }
 
 void CMainLivePage::UpdatePageLabel() {
-    CControlUI* label = m_pFrame->m_PaintManager.FindControl("CurPageLabel");
+    CControlUI* label = m_pWnd->m_PaintManager.FindControl("CurPageLabel");
     if (label && m_pBody)
         label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
 }
 
 void CMainLivePage::ShowPaneTitleBars() {
     for (int i = 0; m_pBody && i < m_pBody->RangeSize(); ++i)
-        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->ShowTitleBars(m_pFrame->m_bFloatingBars);
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->ShowTitleBars(m_pWnd->m_bFloatingBars);
 }
 
-void CMainLivePage::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pFrame, pane); }
+void CMainLivePage::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
 
-void CMainLivePage::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pFrame, pane); }
+void CMainLivePage::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pWnd, pane); }
 
-void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
+void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pWnd->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
 
 bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {
-    CNcLocalDataCenter* dc = m_pFrame->DataCenter();
+    CNcLocalDataCenter* dc = m_host.dataCenter();
     return dc && dc->IsDevInAlarm(ins, dev);
 }
 
 void CMainLivePage::ShowMessage(const std::string& text) {
-    ShowNvrMessageBox(m_pFrame->GetHWND(), 255, text.c_str(), LangText(168).c_str(), MB_TASKMODAL);
+    ShowNvrMessageBox(m_pWnd->GetHWND(), 255, text.c_str(), LangText(168).c_str(), MB_TASKMODAL);
 }
 
-void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pFrame->m_PaintManager.SetTimer(m_pBody, id, ms); }
-void CMainLivePage::KillBodyTimer(UINT id) { m_pFrame->m_PaintManager.KillTimer(m_pBody, id); }
+void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pWnd->m_PaintManager.SetTimer(m_pBody, id, ms); }
+void CMainLivePage::KillBodyTimer(UINT id) { m_pWnd->m_PaintManager.KillTimer(m_pBody, id); }

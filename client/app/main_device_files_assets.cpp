@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "client/app/asset_list.h"
+#include "client/app/main_device_files.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -66,13 +67,14 @@ TAssetNvr DescribeNvr(int number, CNcNvrData* nvr, CNCLibData* lib) {
 
 }  // namespace
 
-bool CMainFrame::ExportAssetList(const char* path) {
+bool CMainDeviceFiles::ExportAssetList(const char* path) {
     if (!path) return false;
+    CNcLocalDataCenter* center = m_pFrame->DataCenter();
     std::vector<TAssetNvr> nvrs;
-    if (m_pDataCenter) {
+    if (center) {
         CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
         int count = NC_NVR_TABLE_SIZE;
-        m_pDataCenter->GetAllNvrData(all, &count);
+        center->GetAllNvrData(all, &count);
         for (int i = 0; i < count; ++i) {
             CNcNvrData* nvr = all[i];
             CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;

@@ -1,6 +1,5 @@
-// The device trees' item commands in the main window: the inline buttons of area, group,
-// NVR and camera rows, the expander, the choice of the TV-wall NVR by a double click, and
-// the start of a drag of a tree row.
+#include "client/app/main_tree_cmds.h"
+
 #include <cstring>
 #include <string>
 
@@ -47,14 +46,14 @@ std::string CommandOf(CControlUI* sender) {
 
 }  // namespace
 
-void CMainFrame::ToggleTreeItemExpand(TNotifyUI& msg) {
+void CMainTreeCommands::ToggleTreeItemExpand(TNotifyUI& msg) {
     CMonitorListUI* tree = TreeOfItem(msg.pSender);
     TDevTreeNode* node = NodeOfItem(msg.pSender, tree);
     if (!node || node == tree->GetRoot() || !tree->IsNodeExpandable(node)) return;
     tree->SetItemExpanded(node, !node->expanded);
 }
 
-void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
+void CMainTreeCommands::OnAreaItemNotify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string cmd = CommandOf(msg.pSender);
     if (cmd == "item_expand") {
@@ -63,54 +62,54 @@ void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
         CMonitorListUI* tree = TreeOfItem(msg.pSender);
         TDevTreeNode* node = NodeOfItem(msg.pSender, tree);
         if (!node || node->type != DEVTREE_NODE_AREA) return;
-        TMonitorWndRegistry* reg = m_pRegistry;
+        TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
         ::DeleteArea(
-            tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
+            tree, m_pFrame->TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
             [](CNcNvrData*) {});
     } else if (cmd == "group_del") {
-        m_pGroups->DeleteGroupNode(msg.pSender);
+        m_pFrame->Groups()->DeleteGroupNode(msg.pSender);
     } else if (cmd == "area_rename") {
-        m_pGroups->MonitorWndsRenameArea(msg.pSender);
+        m_pFrame->Groups()->MonitorWndsRenameArea(msg.pSender);
     } else if (cmd == "group_rename") {
-        m_pGroups->ShowGroupRenameWnd(msg.pSender);
+        m_pFrame->Groups()->ShowGroupRenameWnd(msg.pSender);
     } else if (cmd == "area_add_nvr") {
         TToolTarget target;
         target.tree = TreeOfItem(msg.pSender);
         target.row = Ancestor(msg.pSender, 2);
-        RunToolCommand(this, cmd, target);
+        RunToolCommand(m_pFrame, cmd, target);
     }
 }
 
-void CMainFrame::OnNvrItemNotify(TNotifyUI& msg) {
+void CMainTreeCommands::OnNvrItemNotify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string cmd = CommandOf(msg.pSender);
     if (cmd == "nvr_item_expand") {
         ToggleTreeItemExpand(msg);
     } else if (cmd == "nvr_item_connect_or_disconnect") {
-        ConnectOrDisconnectNvr(this, msg);
+        ConnectOrDisconnectNvr(m_pFrame, msg);
     } else if (cmd == "nvr_item_delete") {
         TDevTreeNode* node = NodeOfItem(msg.pSender, TreeOfItem(msg.pSender));
         if (node && node->type == DEVTREE_NODE_NVR && node->key)
-            DeleteNvr(m_pRegistry, MonitorWndsConnectEnv(this), reinterpret_cast<CNcNvrData*>(node->key));
+            DeleteNvr(m_pFrame->m_pRegistry, MonitorWndsConnectEnv(m_pFrame), reinterpret_cast<CNcNvrData*>(node->key));
     } else if (FindToolCommand(cmd)) {
         // The connection property, device and system windows: opened through their factories.
         TDevTreeNode* node = NodeOfItem(msg.pSender, TreeOfItem(msg.pSender));
         if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return;
         auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
-        RunToolCommand(this, cmd, {nvr, nvr->m_byInsId, 0, 0});
+        RunToolCommand(m_pFrame, cmd, {nvr, nvr->m_byInsId, 0, 0});
     }
 }
 
-void CMainFrame::OnNvrItemDblClick(TNotifyUI& msg) {
+void CMainTreeCommands::OnNvrItemDblClick(TNotifyUI& msg) {
     CMonitorListUI* tree = TreeOfItem(msg.pSender);
     if (!tree || tree->GetName() != "TvwallDeviceTree") return;
     TDevTreeNode* node = NodeOfItem(msg.pSender, tree);
     if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return;
     auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
-    if (nvr != m_pTvWallPage->TvWallNvr()) m_pTvWallPage->SetTvWallNvr(nvr);
+    if (nvr != m_pFrame->TvWallPage()->TvWallNvr()) m_pFrame->TvWallPage()->SetTvWallNvr(nvr);
 }
 
-void CMainFrame::OnEncItemIconClick(TNotifyUI& msg) { ::OnEncItemIconClick(this, msg); }
+void CMainTreeCommands::OnEncItemIconClick(TNotifyUI& msg) { ::OnEncItemIconClick(m_pFrame, msg); }
 
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
@@ -144,7 +143,7 @@ bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out) {
     return out->kind != 0;
 }
 
-void CMainFrame::OnTreeItemDragStart(TNotifyUI& msg) {
+void CMainTreeCommands::OnTreeItemDragStart(TNotifyUI& msg) {
     CControlUI* row = msg.pSender;
     CControlUI* tree = Ancestor(row, 2);
     TTreeDrag drag;

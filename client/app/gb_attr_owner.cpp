@@ -1,6 +1,5 @@
-// The GB/T 28181 camera attribute window of one NVR: the main window keeps one, opened from
-// the GB/T 28181 settings page's expand button, and closes it when its NVR goes away. The
-// settings page offers the button when the profile's [GB28181] CameraAttributes is 1.
+#include "client/app/gb_attr_owner.h"
+
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -17,7 +16,7 @@ constexpr char kWindowText[] = "ZIDirozoviRavidiViv";
 
 }  // namespace
 
-void CMainFrame::RegisterGbAttrOpener(bool on) {
+void CGbAttrOwner::RegisterGbAttrOpener(bool on) {
     if (!on) {
         SetGbAttrOpener({}, {});
         return;
@@ -27,13 +26,13 @@ void CMainFrame::RegisterGbAttrOpener(bool on) {
         [] { return g_pNcGlobal && g_pNcGlobal->Profile()->GetInt("CameraAttributes", "GB28181", 0) == 1; });
 }
 
-void CMainFrame::ShowZIDirozoviRavidiViv(uint8_t insId) {
+void CGbAttrOwner::ShowZIDirozoviRavidiViv(uint8_t insId) {
     if (m_pGbAttrWnd && ::IsWindow(m_pGbAttrWnd->GetHWND())) {
         if (!::IsWindowVisible(m_pGbAttrWnd->GetHWND())) ::ShowWindow(m_pGbAttrWnd->GetHWND(), SW_SHOW);
         ::SetForegroundWindow(m_pGbAttrWnd->GetHWND());
         return;
     }
-    CNcLocalDataCenter* dc = m_pDataCenter;
+    CNcLocalDataCenter* dc = m_pFrame->DataCenter();
     auto* wnd = new CZIDirOzoviRavidiViv([dc, insId]() -> INVRDisp* {
         CNcNvrData* nvr = dc ? dc->GetNvrData(insId) : nullptr;
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
@@ -42,14 +41,14 @@ void CMainFrame::ShowZIDirozoviRavidiViv(uint8_t insId) {
     });
     wnd->m_byNvrIndex = insId;
     wnd->m_fnClosed = [this] { m_pGbAttrWnd = nullptr; };
-    if (!wnd->Create(m_hWnd, kWindowText, WS_POPUP | WS_BORDER, 0, 0, 0, 0, 0)) {
+    if (!wnd->Create(m_pFrame->GetHWND(), kWindowText, WS_POPUP | WS_BORDER, 0, 0, 0, 0, 0)) {
         delete wnd;
         return;
     }
     m_pGbAttrWnd = wnd;
     // Centred on the monitor that holds the main window.
     RECT area{};
-    GetMonitorRect(1, &area);
+    m_pFrame->SplitWnds()->GetMonitorRect(1, &area);
     RECT rc{};
     ::GetWindowRect(wnd->GetHWND(), &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
@@ -58,7 +57,7 @@ void CMainFrame::ShowZIDirozoviRavidiViv(uint8_t insId) {
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
 
-void CMainFrame::CloseGbAttrWindowOf(uint16_t insId) {
+void CGbAttrOwner::CloseGbAttrWindowOf(uint16_t insId) {
     if (insId < kFirstIns || insId > kLastIns || !m_pGbAttrWnd) return;
     if (m_pGbAttrWnd->m_byNvrIndex == insId && ::IsWindow(m_pGbAttrWnd->GetHWND()))
         ::PostMessageA(m_pGbAttrWnd->GetHWND(), WM_CLOSE, 1, 0);

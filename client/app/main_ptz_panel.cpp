@@ -1,5 +1,5 @@
-// The main window's PTZ panel: made by the skin in the device column, served by the window's
-// own owner over the data centre, and the notifications it takes before the main dispatch.
+#include "client/app/main_ptz_panel.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -14,12 +14,21 @@ bool Shown(CControlUI* c) { return c && c->IsVisible() && c->IsEnabled(); }
 
 }  // namespace
 
-bool CMainFrame::PtzTakesNotify(TNotifyUI& msg) {
+CMainPtzPanel::CMainPtzPanel(CMainFrame* frame) : m_pFrame(frame), m_owner(frame) {}
+
+CControlUI* CMainPtzPanel::CreatePanel(CPaintManagerUI* manager) {
+    if (m_pPtz) return nullptr;
+    m_pPtz = new CMonitorPtz(&m_owner, manager);
+    m_owner.SetPanel(m_pPtz);
+    return m_pPtz;
+}
+
+bool CMainPtzPanel::PtzTakesNotify(TNotifyUI& msg) {
     if (!Shown(m_pPtz)) return false;
     if (msg.ptMouse.x < 0 || msg.ptMouse.y < 0) {
         POINT p{};
         ::GetCursorPos(&p);
-        ::ScreenToClient(m_hWnd, &p);
+        ::ScreenToClient(m_pFrame->GetHWND(), &p);
         msg.ptMouse = p;
     }
     const RECT r = m_pPtz->GetPos();
@@ -27,17 +36,17 @@ bool CMainFrame::PtzTakesNotify(TNotifyUI& msg) {
     return m_pPtz->HandleNotify(msg);
 }
 
-void CMainFrame::ToPtzPanel(TNotifyUI& msg) {
+void CMainPtzPanel::ToPtzPanel(TNotifyUI& msg) {
     if (Shown(m_pPtz)) m_pPtz->HandleNotify(msg);
 }
 
-void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
+void CMainPtzPanel::OnSliderChanged(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     // The playback control bar's volume belongs to the playback page's own window.
     if (std::strstr(name.GetData(), "playbackctrlvoiceslider")) return;
     if (strcasecmp(name.GetData(), "monitor_pane_tool_volumn_slider") == 0 &&
-        m_PaintManager.FindControl("MonitorBody")) {
+        m_pFrame->m_PaintManager.FindControl("MonitorBody")) {
         // The pane that holds the slider's tool bar.
         for (CControlUI* c = msg.pSender->GetParent(); c; c = c->GetParent())
             if (auto* pane = static_cast<CMonitorBodyPaneUI*>(c->GetInterface("MonitorBodyPane"))) {

@@ -7,55 +7,41 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/liveview/live_pane_link.h"
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/monitor/monitor_call_env.h"
 
-class CMainFrame;
+struct TMonitorConnectEnv;
 
-// A pool play window as the audio result handler sees it: the call replies reach the
-// window's voice call.
-class CPlayCallWnd : public INcCallWnd {
-public:
-    explicit CPlayCallWnd(CMonitorWndPanePlay* play) : m_pPlay(play) {}
-    void OnStartCallRes(WPARAM wParam, LPARAM lParam) override;
-    void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) override;
-    uint8_t ChannelNo() override;
+// What the main window's messages carry to the page: a local recorder's pane state (the
+// record, freed by the page) and the deferred PTZ panel refresh.
+constexpr UINT WM_NC_RECORDER_STATE = 6064;
+constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 
-private:
-    CMonitorWndPanePlay* m_pPlay;
-};
-
-// A pane as the live-view result handler sees it.
-class CLivePaneLink : public INcLivePane {
-public:
-    CLivePaneLink(CMonitorBodyPaneUI* pane, HWND host) : m_pPane(pane), m_hHost(host) {}
-    int OnBeginViewRes(WPARAM wParam, LPARAM lParam) override;
-    int OnBeginViewNty(WPARAM wParam, const uint8_t* record) override;
-    int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) override;
-    int OnSwitchViewNty(const uint8_t* record, WPARAM wParam) override;
-    // The panes show no sensor data.
-    int OnSensorDataNty(const uint8_t*) override { return 0; }
-    bool HasViewEntry() override;
-    HWND HostWnd() override { return m_hHost; }
-
-private:
-    CMonitorBodyPaneUI* m_pPane;
-    HWND m_hHost;
+// What the page asks of the main window beyond its monitor window base.
+struct TMainLivePageHost {
+    std::function<CNcLocalDataCenter*()> dataCenter;
+    // The cameras (instance, device and channel bytes) under an NVR row of the window's
+    // device tree, in tree order.
+    std::function<std::vector<uint32_t>(uintptr_t nvrKey)> nvrTreeChannels;
+    // The monitor services with the current list of trees, for the broadcast replies.
+    std::function<TMonitorConnectEnv*()> broadcastServices;
 };
 
 class CMainLivePage : public IMonitorBodyOwner, public INcLiveSink {
 public:
     static constexpr int kPanes = MONITOR_BODY_PANES;
 
-    explicit CMainLivePage(CMainFrame* frame);
+    CMainLivePage(CMonitorWndBase* wnd, TMainLivePageHost host);
     ~CMainLivePage() override;
     CMainLivePage(const CMainLivePage&) = delete;
     CMainLivePage& operator=(const CMainLivePage&) = delete;
@@ -99,10 +85,27 @@ public:
     void WaitForPageViews(int mode);
     // The pane count saved for the main window's live page.
     void RestoreSavedLayout();
+    // Page browsing of the panes (on only while the profile's page browsing is on): the
+    // window's page buttons and label instead of its scheme, output layout and split buttons.
+    void SetBrowsePageMode(bool on);
+    // True, after the box that says so, while page browsing is on (which refuses the full
+    // screen of a pane and more monitor windows).
+    bool RefusedWhilePageBrowsing();
+    // The window's full-screen button of the focus pane and its floating-bars switch.
+    void OnSingleFullScreenBtn();
+    void ToggleToolbarFloat();
     // The camera and browse state of the focus pane; false when it shows none.
     bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
     // A local recorder's state (message 6064) for the pane it names; frees the record.
     void OnRecorderState(struct TPaneRecorderState* state);
+    // The desktop scheme manager over the main window, made again at each opening; the
+    // scheme roll's loaded scheme is applied to the panes and selected in the manager.
+    void ShowDesktopSchemeWnd();
+    void OnDesktopSchemeRolled(uint8_t id);
+    void OnDesktopSchemeWndGone(class CMonitorWndDesktopScheme* wnd);
+    class CMonitorWndDesktopScheme* DesktopSchemeWnd() const {
+        return m_pDesktopSchemeWnd;
+    }
 
     // What the result handlers hand to the page: the pane of a global pane index, the pool
     // play window of a call's reply (by its cookie, the play window's number; a call the NVR
@@ -169,7 +172,8 @@ public:
 private:
     void SetEnvHooks();
 
-    CMainFrame* m_pFrame;
+    CMonitorWndBase* m_pWnd;
+    TMainLivePageHost m_host;
     CNcPaneEnv m_env;
     CMonitorWndBodyOwner m_roll;
     // The monitor windows' pool owns the play windows and the browse records.
@@ -183,4 +187,6 @@ private:
     bool m_bHidden = false;
     std::deque<void*> m_lstCallPanes;
     std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
+    class CMonitorWndDesktopScheme* m_pDesktopSchemeWnd = nullptr;
+    std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
 };
