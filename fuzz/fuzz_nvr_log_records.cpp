@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/nvrmgmt/system/nvr_log_records.h"
+#include "client/nvrmgmt/log/nvr_log_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t total = 0;

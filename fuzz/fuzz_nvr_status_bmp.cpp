@@ -2,7 +2,7 @@
 // P2P record, fed the input with its length.
 #include <cstdint>
 
-#include "client/nvrmgmt/system/nvr_status_records.h"
+#include "client/nvrmgmt/status/nvr_status_records.h"
 #include "compat/uitk/render_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

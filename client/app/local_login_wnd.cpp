@@ -19,7 +19,7 @@ CNcDataProfile* Profile() { return g_pNcGlobal ? g_pNcGlobal->Profile() : nullpt
 
 void CLocalUserLogInOut::OnFinalMessage(HWND hWnd) {
     KillTimer(hWnd, TIMER_CARTOON);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }
 
 bool CLocalUserLogInOut::Checked(const char* name) {
@@ -41,7 +41,7 @@ void CLocalUserLogInOut::Notify(TNotifyUI& msg) {
     else if (type == uinotify::kBnClick && name == "AutoConnect")
         ApplyAutoConnect();
     else if (type == uinotify::kBnClick && name == "LoginBtn") {
-        if (CheckLogin()) Close(1);
+        if (CheckLogin()) CloseWith(1);
     } else if (type == uinotify::kCbnItemselect && name == "UserName")
         OnUserSelect();
 }
@@ -107,7 +107,7 @@ void CLocalUserLogInOut::OnWindowInit() {
         NcLogInfo("SetAllUserInfo UDFuncGetAllNcUser failed, ErrCode=%d\n", r);
         ShowNvrMessageBox(m_hWnd, 255, LangStr(290), LangStr(168), MB_TASKMODAL);
         if (frame) frame->RequestQuit();
-        Close(2);
+        CloseWith(2);
         return;
     }
     std::string def = profile ? profile->GetString("LoginUsers", "defuser", "admin") : "admin";
@@ -221,5 +221,5 @@ void CLocalUserLogInOut::OnExitClick() {
         m_bAutoConnect = Checked("AutoConnect");
         profile->SaveLoginUser(m_strUser.c_str(), m_strPwd.c_str(), m_bRemember, m_bAutoConnect);
     }
-    Close(2);
+    CloseWith(2);
 }

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CLocalUserLogInOut : public CWndBase {
+class CLocalUserLogInOut : public CDialogBase {
 public:
     explicit CLocalUserLogInOut(BYTE mode) : m_byMode(mode) {}
     const char* GetWindowClassName() const override { return "LocalUserLogInOut"; }

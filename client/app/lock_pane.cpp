@@ -10,7 +10,7 @@ constexpr UINT TIMER_ERROR_TIP = 1200;
 constexpr UINT TIMER_FOCUS = 1201;
 }  // namespace
 
-void CNcLockPane::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
+void CNcLockPane::OnFinalMessage(HWND hWnd) { CDialogBase::OnFinalMessage(hWnd); }
 
 void CNcLockPane::FitToOwner() {
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
@@ -23,7 +23,7 @@ void CNcLockPane::FitToOwner() {
 }
 
 LRESULT CNcLockPane::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    LRESULT r = CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     FitToOwner();
     return r;
 }
@@ -43,15 +43,15 @@ void CNcLockPane::Notify(TNotifyUI& msg) {
         CenterWindowOnOwner(check, this);
         UINT result = check->ShowModal();
         delete check;
-        if (result == 1) Close(1);
+        if (result == 1) CloseWith(1);
     }
 }
 
-void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
+void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CDialogBase::OnFinalMessage(hWnd); }
 
 LRESULT CNcAdminVerify::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {
-        Close(2);
+        CloseWith(2);
         return TRUE;
     }
     return FALSE;
@@ -95,7 +95,7 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
         if (!throttle.Waiting(now)) {
             if (NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &id) == NCDATA_OK) {
                 throttle.Succeeded();
-                Close(1);
+                CloseWith(1);
                 return;
             }
             throttle.Failed(now);
@@ -108,6 +108,6 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
             pwd->SetFocus();
         }
     } else if (type == uinotify::kBnClick && (name == "CancelBtn" || name == "CloseBtn")) {
-        Close(2);
+        CloseWith(2);
     }
 }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 // Result 1 of the modal pane: unlocked. Its owner keeps it and deletes it once its window
 // is gone (the modal run must return first).
-class CNcLockPane : public CWndBase {
+class CNcLockPane : public CDialogBase {
 public:
     const char* GetWindowClassName() const override { return "NcLockPane"; }
     LPCSTR GetSkinFile() override { return "DlgLockPane.xml"; }
@@ -22,7 +22,7 @@ private:
 };
 
 // Result 1: the password was confirmed; 2: cancelled.
-class CNcAdminVerify : public CWndBase {
+class CNcAdminVerify : public CDialogBase {
 public:
     const char* GetWindowClassName() const override { return "CNcAdminVerify"; }
     LPCSTR GetSkinFile() override { return "NcAdminVerify.xml"; }

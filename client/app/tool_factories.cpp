@@ -38,14 +38,14 @@
 #include "client/nvrmgmt/admin/nvr_restore_fac.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
-#include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
-#include "client/nvrmgmt/disk/nvr_device_reboot.h"
-#include "client/nvrmgmt/disk/nvr_connect_property_wnd.h"
+#include "client/nvrmgmt/output/mpu_style_setting_wnd.h"
+#include "client/nvrmgmt/power/nvr_device_reboot.h"
+#include "client/nvrmgmt/connect/nvr_connect_property_wnd.h"
 #include "client/monitor/connect_property_param.h"
 #include "client/core/nc_connect_property.h"
 #include "client/app/http_request.h"
-#include "client/nvrmgmt/disk/rec_status_set.h"
-#include "client/nvrmgmt/disk/nvr_sort_enc_custom.h"
+#include "client/nvrmgmt/channels/rec_status_set.h"
+#include "client/nvrmgmt/channels/nvr_sort_enc_custom.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -56,11 +56,11 @@
 #include "client/core/nc_data_profile.h"
 #include "client/uikit/lang_str.h"
 #include "compat/win32/win32_shell.h"
-#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
-#include "client/nvrmgmt/system/nc_log_manager.h"
-#include "client/nvrmgmt/system/nc_sys_network_test.h"
-#include "client/nvrmgmt/system/nc_sys_shutdown.h"
-#include "client/nvrmgmt/system/nc_sys_status.h"
+#include "client/nvrmgmt/dbbackup/dlg_nvr_db_import_export.h"
+#include "client/nvrmgmt/log/nc_log_manager.h"
+#include "client/nvrmgmt/nettest/nc_sys_network_test.h"
+#include "client/nvrmgmt/power/nc_sys_shutdown.h"
+#include "client/nvrmgmt/status/nc_sys_status.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_env.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -110,15 +110,16 @@ CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return CreateOrDrop(dlg, owner, target, "SysMgrDialog");
 }
 
-// The device configuration dialog as a tool of a monitor window, deleted with its window.
+// The device configuration dialog as a tool of a monitor window: forgotten as its window
+// ends, deleted once no request of its pages waits any more.
 class CDeskDvsCfg : public CDvsCfgDlg {
 public:
     CDeskDvsCfg(TDvsCfgEnv env, CMonitorWndBase* owner) : CDvsCfgDlg(std::move(env)), m_pOwner(owner) {}
-    void OnFinalMessage(HWND hWnd) override {
-        CDvsCfgDlg::OnFinalMessage(hWnd);
-        ForgetTool(m_pOwner, EMonitorTool::DvsCfg, this);
-        delete this;
+    void OnWindowEnded(HWND) override {
+        if (m_pOwner) ForgetTool(m_pOwner, EMonitorTool::DvsCfg, this);
+        m_pOwner = nullptr;
     }
+    void OnDialogGone(HWND) override { delete this; }
 
 private:
     CMonitorWndBase* m_pOwner;
@@ -153,6 +154,8 @@ class CDeskDvsUpgrade : public CDvsUpgrade {
 public:
     CDeskDvsUpgrade(CNcNvrData* nvr, const TToolTarget& target, CMonitorWndBase* owner)
         : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
+    // A closed dialog that still waits for the NVR is not shown again: the menu makes a new one.
+    void OnClosing() override { ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this); }
     void OnFinalMessage(HWND hWnd) override {
         CDvsUpgrade::OnFinalMessage(hWnd);
         ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this);

@@ -19,9 +19,12 @@
 #include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/devicecfg/dvs_live_preview.h"
+#include "client/core/nvr_asker.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/nclib_wm.h"
 
 const TDvsCfgPageRow kDvsCfgPages[kDvsCfgPageCount] = {
@@ -48,6 +51,22 @@ constexpr UINT kOfflineBoxStyle = 0x2000;
 constexpr WPARAM kCloseNvrLost = 2;
 constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
               kCameraPage = 8, kMotionPage = 9, kShadePage = 10, kDnsPage = 11, kNtpPage = 12;
+// The busy sign's texts, and the time-out's.
+constexpr int kReadingText = 65100, kSavingText = 65450, kNoAnswerText = 38142;
+constexpr const char* kBusySign = "dvscfg_busy";
+constexpr const char* kBusyButtons[] = {"save", "Refresh"};
+// What takes input while a request waits: the close buttons (and Escape, which closes).
+constexpr const char* kCloseButtons[] = {"cancel", "close11"};
+// The dialog's first load, posted by its creation.
+constexpr UINT kFirstLoadMsg = WM_APP + 0x391;
+// A request made off the window thread: a page's own question (the PTZ page's reads), in the
+// NVR's lane already. Nothing of the dialog, which may have ended meanwhile, is touched.
+int InLane(int lane, const std::function<int()>& request) {
+    const auto turn = CNvrAsker::TakeTurn(lane);
+    return request();
+}
+// What a request answers when the dialog is gone before it could be made.
+constexpr int kNotAsked = 2;
 // Byte 0 of the extended capabilities: the rectangles the device masks.
 constexpr size_t kShadeCapAt = 0;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
@@ -94,15 +113,18 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
     On(
         uinotify::kBnClick, "Save",
         [this](TNotifyUI&) {
-            if (!RefuseOffline() && m_pDataCtrl) m_pDataCtrl->SaveData(m_PaintManager.FindControl("mainoption"));
+            if (Awaiting() || RefuseOffline() || !m_pDataCtrl) return;
+            RunTelling("save", [this] { m_pDataCtrl->SaveData(m_PaintManager.FindControl("mainoption")); });
         },
         true);
     On(
         uinotify::kBnClick, "Refresh",
         [this](TNotifyUI& msg) {
-            if (RefuseOffline() || !m_pDataCtrl) return;
-            m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
-            m_pDataCtrl->Notify(msg);
+            if (Awaiting() || RefuseOffline() || !m_pDataCtrl) return;
+            RunTelling("Refresh", [this, &msg] {
+                m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
+                if (m_pDataCtrl) m_pDataCtrl->Notify(msg);
+            });
         },
         true);
     On(
@@ -121,11 +143,145 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
         true);
 }
 
-CDvsCfgDlg::~CDvsCfgDlg() = default;
+CDvsCfgDlg::~CDvsCfgDlg() { TearDownPages(); }
 
 void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
+    m_bGone = true;
+    OnWindowEnded(hWnd);
+    // A page's request still waits for its answer on this thread's stack: the dialog ends
+    // once that handler has returned.
+    if (m_nHandling > 0) {
+        m_bGonePending = true;
+        m_hGone = hWnd;
+        return;
+    }
+    EndDialog(hWnd);
+}
+
+void CDvsCfgDlg::EndDialog(HWND hWnd) {
+    TearDownPages();
     CDialogBase::OnFinalMessage(hWnd);
     if (m_tEnv.closed) m_tEnv.closed();
+    OnDialogGone(hWnd);  // may delete this dialog: nothing of it is touched after
+}
+
+void CDvsCfgDlg::TearDownPages() {
+    if (!m_pDataCtrl) return;
+    m_pDataCtrl->OnPageClose(0);
+    m_pDataCtrl.reset();
+    for (IDataPage*& p : m_apPages) p = nullptr;
+}
+
+// The pages read and write their device's blocks and the NVR's own blocks, and rename the
+// channel, each waiting for the NVR's answer: those requests go through AwaitNvr.
+void CDvsCfgDlg::RouteRequests() {
+    if (auto get = m_tEnv.getConfig)
+        m_tEnv.getConfig = [this, get](uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
+            const std::function<int()> request = [&] { return get(ins, addr, type, buf, size); };
+            return UikitOnUiThread() ? AwaitNvr(ins, false, request) : InLane(ins, request);
+        };
+    if (auto param = m_tEnv.systemParam)
+        m_tEnv.systemParam = [this, param](uint8_t ins, uint32_t type, void* buf, uint32_t size) {
+            const std::function<int()> request = [&] { return param(ins, type, buf, size); };
+            return UikitOnUiThread() ? AwaitNvr(ins, false, request) : InLane(ins, request);
+        };
+    if (auto send = m_tEnv.sendConfig)
+        m_tEnv.sendConfig = [this, send](uint8_t ins, const uint8_t* body, uint32_t len) {
+            const std::function<int()> request = [&] { return send(ins, body, len); };
+            return UikitOnUiThread() ? AwaitNvr(ins, true, request) : InLane(ins, request);
+        };
+    if (auto rename = m_tEnv.renameChn)
+        m_tEnv.renameChn = [this, rename](uint8_t ins, const uint8_t addr[8], const char* name, uint32_t len) {
+            const std::function<int()> request = [&] { return rename(ins, addr, name, len); };
+            return UikitOnUiThread() ? AwaitNvr(ins, true, request) : InLane(ins, request);
+        };
+}
+
+int CDvsCfgDlg::AwaitNvr(int lane, bool saving, const std::function<int()>& request) {
+    if (m_bGone || m_bCloseHeld) return kNotAsked;
+    struct TAnswer {
+        int result = kNotAsked;
+        bool done = false;
+    };
+    auto answer = std::make_shared<TAnswer>();
+    CNvrAsker asker(lane);
+    const bool asked = asker.Ask([answer, &request]() -> CNvrAsker::Answer {
+        const int result = request();
+        return [answer, result] {
+            answer->result = result;
+            answer->done = true;
+        };
+    });
+    if (!asked) {
+        // No hand-over window: the request waits here.
+        const auto turn = CNvrAsker::TakeTurn(lane);
+        return request();
+    }
+    if (m_nAwaiting++ == 0) ShowBusy(saving);
+    // The window thread's messages go on until the answer is handed over; a request to quit
+    // is kept for the loop it was meant for.
+    MSG msg{};
+    bool quit = false;
+    int quitCode = 0;
+    while (!answer->done) {
+        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            quit = true;
+            quitCode = int(msg.wParam);
+            continue;
+        }
+        if (!CPaintManagerUI::TranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    if (quit) ::PostQuitMessage(quitCode);
+    if (answer->result == NCLIB_TIMEOUT) m_bTimedOut = true;
+    if (--m_nAwaiting == 0) {
+        HideBusy();
+        ReleaseHeld();
+    }
+    return answer->result;
+}
+
+void CDvsCfgDlg::ShowBusy(bool saving) {
+    if (m_bGone) return;
+    if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) {
+        sign->SetText(LangStr(saving ? kSavingText : kReadingText));
+        sign->SetVisible(true);
+    }
+    for (const char* name : kBusyButtons)
+        if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(false);
+}
+
+void CDvsCfgDlg::HideBusy() {
+    if (m_bGone) return;
+    if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) sign->SetVisible(false);
+    for (const char* name : kBusyButtons)
+        if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(true);
+}
+
+// The page messages held while a request was out go on now; a close asked meanwhile is
+// made now.
+void CDvsCfgDlg::ReleaseHeld() {
+    if (m_bGone) return;
+    for (const MSG& m : m_vecHeld) ::PostMessageA(m_hWnd, m.message, m.wParam, m.lParam);
+    m_vecHeld.clear();
+    // The close stays asked: no request of the pages goes out any more.
+    if (m_bCloseHeld) CloseWith(m_wHeldClose);
+}
+
+void CDvsCfgDlg::RunTelling(const char* beside, const std::function<void()>& run) {
+    const bool outer = m_nAwaiting == 0;
+    if (outer) m_bTimedOut = false;
+    run();
+    if (!outer || !m_bTimedOut || m_bGone || m_bCloseHeld) return;
+    m_bTimedOut = false;
+    if (m_tTips.success) m_tTips.success->SetVisible(false);
+    if (m_tTips.error) {
+        m_tTips.error->SetText(LangStr(kNoAnswerText));
+        m_tTips.error->ShowBeside(m_PaintManager.FindControl(beside));
+        m_tTips.error->SetVisible(true);
+    }
 }
 
 CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
@@ -138,6 +294,7 @@ CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
 }
 
 void CDvsCfgDlg::InitWindow() {
+    RouteRequests();
     m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     m_tTips.success = PrepareResultBalloon(m_PaintManager, "AnimateSuc_tip", "success_tip.png");
     m_pDataCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
@@ -160,7 +317,8 @@ void CDvsCfgDlg::InitWindow() {
         m_pDataCtrl->AddPage(m_apPages[i] ? m_apPages[i] : new CDvsNoPage(kDvsCfgPages[i].container));
     if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, true);
     ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
-    FillDeviceSelector();
+    // The first page reads once the window is up, so that it shows its busy sign meanwhile.
+    ::PostMessageA(m_hWnd, kFirstLoadMsg, 0, 0);
 }
 
 uint32_t CDvsCfgDlg::SelectedTag() {
@@ -219,7 +377,8 @@ void CDvsCfgDlg::OnDeviceSelected() {
     m_pDataCtrl->SetContext(m_PaintManager.FindControl("base_config"), int(SelectedTag()));
     if (!m_bKeepPage) m_pDataCtrl->m_nCurPage = 0;
     ShowPage(m_pDataCtrl->m_nCurPage);
-    m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
+    RunTelling("Refresh", [this] { m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption")); });
+    if (m_bGone) return;
     if (!m_bKeepPage)
         if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("baseconfig"))) option->Selected(true);
 }
@@ -246,11 +405,11 @@ void CDvsCfgDlg::OnPageSwitch(TNotifyUI& msg) {
         ShowPage(i);
         if (i != m_pDataCtrl->m_nCurPage) {
             m_pDataCtrl->m_nCurPage = i;
-            m_pDataCtrl->LoadData(m_PaintManager.FindControl("dvsconfigct"));
+            RunTelling("Refresh", [this] { m_pDataCtrl->LoadData(m_PaintManager.FindControl("dvsconfigct")); });
         }
         break;
     }
-    m_pDataCtrl->Notify(msg);
+    if (m_pDataCtrl && !m_bGone) m_pDataCtrl->Notify(msg);
 }
 
 void CDvsCfgDlg::OnTextChanged(TNotifyUI& msg) {
@@ -269,6 +428,53 @@ LRESULT CDvsCfgDlg::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 }
 
 LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    ++m_nHandling;
+    const LRESULT r = HandleCounted(uMsg, wParam, lParam);
+    if (--m_nHandling == 0 && m_bGonePending) {
+        m_bGonePending = false;
+        EndDialog(m_hGone);  // may delete this dialog: nothing of it is touched after
+    }
+    return r;
+}
+
+// While a request waits the dialog takes no input but a close: a click or key elsewhere is
+// dropped.
+bool CDvsCfgDlg::DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST) return wParam != VK_ESCAPE;
+    if (uMsg < WM_MOUSEFIRST || uMsg > WM_MOUSELAST) return false;
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (uMsg == WM_MOUSEWHEEL) ::ScreenToClient(m_hWnd, &pt);
+    const CControlUI* c = m_PaintManager.FindControl(pt);
+    for (const char* name : kCloseButtons)
+        if (c && c->GetName() == name) return false;
+    return true;
+}
+
+LRESULT CDvsCfgDlg::HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (Awaiting() && DropsInput(uMsg, wParam, lParam)) return 0;
+    if (Awaiting() && uMsg == WM_CLOSE) {
+        // The pages are in the middle of a load or save: the dialog goes out of sight now and
+        // closes once the answer came (which then takes no effect).
+        m_bCloseHeld = true;
+        m_wHeldClose = wParam;
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        OnWindowEnded(m_hWnd);
+        return 0;
+    }
+    if (Awaiting() && m_pDataCtrl && IsPageMessage(uMsg)) {
+        // A page takes no message in the middle of its own load or save: the pages' timers
+        // come again by themselves, the rest is handed on after the answer.
+        if (uMsg != WM_TIMER) {
+            m_vecHeld.push_back(MSG{m_hWnd, uMsg, wParam, lParam, 0, {}});
+            return 0;
+        }
+        if (wParam == kPreviewTimer || wParam == CDlgDvsCfgMain::kStopTimer || wParam == kDvsImageApplyTimer) return 0;
+        return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+    }
+    if (uMsg == kFirstLoadMsg) {
+        FillDeviceSelector();
+        return 0;
+    }
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         // The NVR's connection is gone: nothing here can be read or written any more.
         if (m_tTips.error) m_tTips.error->Hide();
@@ -281,10 +487,9 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     if (uMsg == WM_DESTROY && m_pDataCtrl) {
         ::KillTimer(m_hWnd, kPreviewTimer);
-        m_pDataCtrl->OnPageClose(0);
+        // A page whose request waits for its answer is deleted once that has come.
+        if (!Awaiting()) TearDownPages();
         if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, false);
-        m_pDataCtrl.reset();
-        for (IDataPage*& p : m_apPages) p = nullptr;
     }
     if (m_pDataCtrl && IsPageMessage(uMsg)) {
         // The pages recognise a forwarded message by its number in the time stamp.

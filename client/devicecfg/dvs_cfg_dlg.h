@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "client/devicecfg/dvs_cfg_env.h"
 #include "client/uikit/data_page.h"
@@ -37,9 +39,16 @@ public:
     }
     int CurrentPage() const { return m_pDataCtrl ? m_pDataCtrl->m_nCurPage : -1; }
     IDataPage* Page(int index) const { return index >= 0 && index < kDvsCfgPageCount ? m_apPages[index] : nullptr; }
+    // A read or write of the pages waits for the NVR's answer.
+    bool Awaiting() const { return m_nAwaiting > 0; }
 
 protected:
     void OnNotify(TNotifyUI& msg) override;
+    // The dialog goes (its close waits for an answer out of sight, or its native window has
+    // ended): the owner forgets it here. It is not deleted yet while a request of it waits.
+    virtual void OnWindowEnded(HWND) {}
+    // No handler of the dialog runs any more and its window is gone: it may be deleted now.
+    virtual void OnDialogGone(HWND) {}
 
 private:
     void FillDeviceSelector();
@@ -51,6 +60,22 @@ private:
     // An edit changed: the shown page takes its controls' values into its record.
     void OnTextChanged(TNotifyUI& msg);
     uint32_t SelectedTag();
+    // The pages' requests to the NVR, made through the awaiting below.
+    void RouteRequests();
+    // Runs `request` away from the window thread, in the NVR's lane, while this thread goes
+    // on with its messages: the busy sign says that it reads or saves, the dialog takes no
+    // input but a close, which waits for the answer out of sight. Only on the window thread.
+    int AwaitNvr(int lane, bool saving, const std::function<int()>& request);
+    void ShowBusy(bool saving);
+    void HideBusy();
+    // Runs a load or save of the pages; a request of it the NVR did not answer in time is told
+    // beside `beside` when it is done.
+    void RunTelling(const char* beside, const std::function<void()>& run);
+    void ReleaseHeld();
+    void TearDownPages();
+    void EndDialog(HWND hWnd);
+    LRESULT HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    bool DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     TDvsCfgEnv m_tEnv;
     TDvsCfgTips m_tTips;
@@ -59,4 +84,17 @@ private:
     bool m_bKeepPage = false;
     std::unique_ptr<CDvsDataCtrl> m_pDataCtrl;
     IDataPage* m_apPages[kDvsCfgPageCount] = {};
+    // Requests out, and the handlers of the dialog running.
+    int m_nAwaiting = 0;
+    int m_nHandling = 0;
+    bool m_bTimedOut = false;
+    // A close asked while a request was out, done once its answer came.
+    bool m_bCloseHeld = false;
+    WPARAM m_wHeldClose = 0;
+    // The page messages that came while a request was out, handed on after it.
+    std::vector<MSG> m_vecHeld;
+    // The window ended while a request was out: the pages and the rest go after it.
+    bool m_bGone = false;
+    bool m_bGonePending = false;
+    HWND m_hGone = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/ip_address.h"
@@ -40,12 +41,6 @@ constexpr uint16_t kGroupPort = 5510;
 constexpr size_t kAddrLen = 22, kRegLen = 42;
 constexpr size_t kGroupAt = 0, kPortAt = 4, kCurAt = 6, kNewAt = 10, kMaskAt = 14, kGatewayAt = 18;
 constexpr size_t kRegCurAt = 0, kRegNewAt = 37;
-
-uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 }  // namespace
 
@@ -91,14 +86,14 @@ void CDvsModifyIpDlg::FillRegAddrCombo() {
     int number = 0;
     const int entries = m_tEnv.sixAddressModel && m_tEnv.sixAddressModel(m_byInsId) ? kSixEntries : kThreeEntries;
     for (int i = 0; i < entries; ++i)
-        if (const uint32_t a = Load32(net + i * kEntryLen)) AddRegEntry(kEntryText, ++number, a);
-    if (const uint32_t a = Load32(net + kPppoeAddrAt)) AddRegEntry(kPppoeText, 0, a);
+        if (const uint32_t a = LoadLe32(net + i * kEntryLen)) AddRegEntry(kEntryText, ++number, a);
+    if (const uint32_t a = LoadLe32(net + kPppoeAddrAt)) AddRegEntry(kPppoeText, 0, a);
     const uint32_t version = m_tEnv.nvrVersion ? m_tEnv.nvrVersion(m_byInsId) : 0;
     if (version <= kEthExVersion || !m_tEnv.extraEthernet || !m_tEnv.extraEthernet(m_byInsId)) return;
     uint8_t ethEx[kEthExLen] = {};
     if (m_tEnv.getSystemParam(m_byInsId, kEthExParam, ethEx, sizeof ethEx) != 0) return;
     for (size_t at = 0; at + kEntryLen <= sizeof ethEx; at += kEntryLen)
-        if (const uint32_t a = Load32(ethEx + at)) AddRegEntry(kEntryText, ++number, a);
+        if (const uint32_t a = LoadLe32(ethEx + at)) AddRegEntry(kEntryText, ++number, a);
 }
 
 void CDvsModifyIpDlg::InitWindow() {

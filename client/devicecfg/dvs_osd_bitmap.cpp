@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/text_engine.h"
 
 namespace {
-
-void Put16(uint8_t* at, uint32_t v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
-}
 
 // The face and size of the caption font by language: simplified Chinese in its own face.
 constexpr int kChineseLanguage = 1, kRussianLanguage = 9;
@@ -40,14 +33,14 @@ std::vector<uint8_t> BuildOsdBmpFile(const TOsdGrey& grey) {
     std::vector<uint8_t> file(kDvsBmpHeadLen + rowBytes * h, 0);
     file[0] = 'B';
     file[1] = 'M';
-    Put32(&file[2], 14);
-    Put32(&file[10], kDvsBmpHeadLen);
-    Put32(&file[14], 40);
-    Put32(&file[18], w);
-    Put32(&file[22], h);
-    Put16(&file[26], 1);
-    Put16(&file[28], 4);
-    Put32(&file[34], rowBytes * h);
+    StoreLe32(&file[2], 14);
+    StoreLe32(&file[10], kDvsBmpHeadLen);
+    StoreLe32(&file[14], 40);
+    StoreLe32(&file[18], w);
+    StoreLe32(&file[22], h);
+    StoreLe16(&file[26], 1);
+    StoreLe16(&file[28], 4);
+    StoreLe32(&file[34], rowBytes * h);
     for (uint32_t i = 0; i < 16; ++i) file[54 + i * 4] = file[55 + i * 4] = file[56 + i * 4] = uint8_t(i * 17);
     for (uint32_t row = 0; row < h; ++row) {
         const uint8_t* src = grey.levels.data() + size_t(h - 1 - row) * w;
@@ -70,9 +63,9 @@ std::vector<std::array<uint8_t, kDvsBmpPacketLen>> BuildOsdPackets(const std::ve
         p[2] = file[19];
         p[3] = file[22];
         p[4] = file[23];
-        Put16(&p[5], uint32_t(count));
-        Put16(&p[7], uint32_t(k + 1));
-        Put16(&p[9], uint32_t(n));
+        StoreLe16(&p[5], uint32_t(count));
+        StoreLe16(&p[7], uint32_t(k + 1));
+        StoreLe16(&p[9], uint32_t(n));
         std::copy_n(file.begin() + long(k * kDvsBmpPieceLen), n, p.begin() + 11);
         out.push_back(p);
     }

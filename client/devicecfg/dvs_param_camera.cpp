@@ -22,6 +22,8 @@ constexpr size_t kCurEntryId = 17, kEntries = 18, kEntryLen = 39, kEntryCount = 
 // Fields of an entry.
 constexpr size_t kId = 0, kProtocol = 1, kAddress = 2, kComIndex = 3, kName = 6, kNameLen = 33;
 constexpr int kNameChars = 16, kAddressChars = 3, kAddressMax = 255;
+// The time-out of a read the NVR did not answer, and its text.
+constexpr int kNoAnswer = 1, kNoAnswerText = 38142;
 // The device record's counts: serial ports and PTZ camera inputs.
 constexpr size_t kSerialPortCount = 4, kCameraCount = 7;
 
@@ -116,6 +118,7 @@ struct CDvsParamCamera::TCameraRead {
     std::vector<std::array<uint8_t, kDvsChnAddrLen>> addrs;
     std::vector<std::vector<uint8_t>> records;
     size_t read = 0;  // the records that came, from the first
+    int failed = 0;   // the code of the read that failed
 };
 
 bool CDvsParamCamera::LoadData(CControlUI*) {
@@ -140,8 +143,9 @@ bool CDvsParamCamera::LoadData(CControlUI*) {
     auto read = [state, getConfig] {
         for (; state->read < state->addrs.size(); ++state->read) {
             std::vector<uint8_t>& rec = state->records[state->read];
-            if (getConfig(state->ins, state->addrs[state->read].data(), uint8_t(state->type), rec.data(),
-                          uint32_t(rec.size())) != 0) {
+            state->failed = getConfig(state->ins, state->addrs[state->read].data(), uint8_t(state->type), rec.data(),
+                                      uint32_t(rec.size()));
+            if (state->failed != 0) {
                 UikitLogError("取得设备参数失败, 类型: %d\n", state->type);
                 return;
             }
@@ -167,7 +171,10 @@ void CDvsParamCamera::TakeRecords(const TCameraRead& state) {
         std::memcpy(m_tBlocks.Edited(i), state.records[i].data(), m_tBlocks.Len());
         m_tBlocks.Keep(i);
     }
-    if (state.read < m_tBlocks.Count()) return;
+    if (state.read < m_tBlocks.Count()) {
+        if (state.failed == kNoAnswer) ShowError(LangStr(kNoAnswerText), "Refresh");
+        return;
+    }
     m_nShown = 0;
     m_nEntryAt = FindCurrentEntry();
     ShowRecord();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -43,14 +44,6 @@ uint32_t AddressOf(CDuiIPAddress* ip) {
     if (!ip || !inet_aton(ip->GetIPText().GetData(), &a)) return 0;
     return a.s_addr;
 }
-
-uint32_t Word(const uint8_t* at) {
-    uint32_t v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-void PutWord(uint8_t* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
 
 void SelectOption(CPaintManagerUI* pm, const char* option) {
     if (auto* o = pm ? dynamic_cast<COptionUI*>(pm->FindControl(option)) : nullptr) o->Selected(true);
@@ -95,11 +88,11 @@ bool CDvsParamDNS::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
     CPaintManagerUI* pm = GetOwner();
     const uint32_t main = AddressOf(AddressControl(pm, kMainCtl)), second = AddressOf(AddressControl(pm, kSecCtl));
-    PutWord(m_abyDns + kMainDns, main);
+    StoreLe32(m_abyDns + kMainDns, main);
     if (!main) {
         m_abyDns[kDnsCount] = 0;
     } else if (second) {
-        PutWord(m_abyDns + kSecDns, second);
+        StoreLe32(m_abyDns + kSecDns, second);
         m_abyDns[kDnsCount] = 2;
     } else {
         m_abyDns[kDnsCount] = 1;
@@ -139,11 +132,11 @@ bool CDvsParamNTP::LoadData(CControlUI*) {
     std::memcpy(m_abyNtp, block, kDvsNtpLen);
     std::memcpy(m_abyLoaded, block, kDvsNtpLen);
     auto* box = pm ? dynamic_cast<CCheckButtonUI*>(pm->FindControl(kSyncBox)) : nullptr;
-    const bool on = Word(m_abyNtp + kSyncEnable) == 1;
+    const bool on = LoadLe32(m_abyNtp + kSyncEnable) == 1;
     if (box) box->SetCheck(on);
     if (edit) edit->SetEnabled(on);
     if (!on || !edit) return true;
-    const uint32_t kind = Word(m_abyNtp + kServerKind);
+    const uint32_t kind = LoadLe32(m_abyNtp + kServerKind);
     if (kind == kKindAddress) {
         const uint8_t* b = m_abyNtp + kServerIp;
         char text[20];
@@ -193,25 +186,25 @@ bool CDvsParamNTP::CheckData(CControlUI*) {
     CPaintManagerUI* pm = GetOwner();
     auto* box = pm ? dynamic_cast<CCheckButtonUI*>(pm->FindControl(kSyncBox)) : nullptr;
     if (!box || !box->GetCheck()) {
-        PutWord(m_abyNtp + kSyncEnable, 0);
+        StoreLe32(m_abyNtp + kSyncEnable, 0);
         return true;
     }
-    PutWord(m_abyNtp + kSyncEnable, 1);
+    StoreLe32(m_abyNtp + kSyncEnable, 1);
     CControlUI* edit = pm->FindControl(kServerEdit);
     const std::string text = edit ? edit->GetText().GetData() : "";
     if (text.empty()) return Refuse(11853);
     in_addr a{};
     const bool isAddress = inet_pton(AF_INET, text.c_str(), &a) == 1;
     if (!isAddress) {
-        PutWord(m_abyNtp + kServerKind, kKindName);
+        StoreLe32(m_abyNtp + kServerKind, kKindName);
         std::memset(m_abyNtp + kServerName, 0, kServerNameLen);
         std::memcpy(m_abyNtp + kServerName, text.data(), std::min(text.size(), kServerNameLen - 1));
         return true;
     }
     char error[256] = {};
     if (a.s_addr != 0 && CheckIpAddress(nullptr, text.c_str(), kHostKind, error)) {
-        PutWord(m_abyNtp + kServerKind, kKindAddress);
-        PutWord(m_abyNtp + kServerIp, a.s_addr);
+        StoreLe32(m_abyNtp + kServerKind, kKindAddress);
+        StoreLe32(m_abyNtp + kServerIp, a.s_addr);
         return true;
     }
     return Refuse(11855);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -32,12 +33,6 @@ constexpr int kDefaultXMax = 1200, kDefaultYMax = 720;
 constexpr UINT kTaskModal = 0x2000;
 // The skin's font of the preview captions.
 constexpr int kCaptionFont = 1;
-
-uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
-void Put16(uint8_t* at, int v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-}
 
 std::string Replaced(std::string s, const std::string& from, const std::string& to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -273,14 +268,14 @@ void CDvsParamOsd::ShowOsdParam() {
             if (cap.lines[l]) cap.lines[l]->SetText(line.c_str());
             from = brk == std::string::npos ? text.size() + 1 : brk + 1;
         }
-        SetNumber(cap.x, Get16(Entry(c) + kX));
-        SetNumber(cap.y, Get16(Entry(c) + kY));
+        SetNumber(cap.x, LoadLe16(Entry(c) + kX));
+        SetNumber(cap.y, LoadLe16(Entry(c) + kY));
         if (cap.align) cap.align->SetCheck(Entry(c)[kAlign] != 0);
     }
     if (m_bTimeAlarmPos)
         for (size_t c : {kTimeEntry, kAlarmEntry}) {
-            SetNumber(m_atCaptions[c].x, Get16(Entry(c) + kX));
-            SetNumber(m_atCaptions[c].y, Get16(Entry(c) + kY));
+            SetNumber(m_atCaptions[c].x, LoadLe16(Entry(c) + kX));
+            SetNumber(m_atCaptions[c].y, LoadLe16(Entry(c) + kY));
         }
 }
 
@@ -295,8 +290,8 @@ void CDvsParamOsd::StorePositions() {
         if (c >= kTimeEntry && !m_bTimeAlarmPos) continue;
         TCaption& cap = m_atCaptions[c];
         const int x = ReadPosition(cap.x, m_nXMin, m_nXMax), y = ReadPosition(cap.y, m_nYMin, m_nYMax);
-        Put16(Entry(c) + kX, x);
-        Put16(Entry(c) + kY, y);
+        StoreLe16(Entry(c) + kX, x);
+        StoreLe16(Entry(c) + kY, y);
         SetNumber(cap.x, x);
         SetNumber(cap.y, y);
     }
@@ -394,8 +389,8 @@ void CDvsParamOsd::PlaceCaption(size_t c) {
             width =
                 std::max<int>(width, CRenderEngine::GetTextSize(GetOwner(), l.c_str(), kCaptionFont, DT_SINGLELINE).cx);
     const int xSpan = m_nXMax - m_nXMin, ySpan = m_nYMax - m_nYMin;
-    const int px = (Get16(Entry(c) + kX) - m_nXMin) * kOsdPreviewWidth / xSpan;
-    const int py = (Get16(Entry(c) + kY) - m_nYMin) * kOsdPreviewHeight / ySpan;
+    const int px = (LoadLe16(Entry(c) + kX) - m_nXMin) * kOsdPreviewWidth / xSpan;
+    const int py = (LoadLe16(Entry(c) + kY) - m_nYMin) * kOsdPreviewHeight / ySpan;
     const RECT box{px, py, px + width, py + lineHeight * int(lines.size())};
     m_pPreview->PlaceCaption(int(c), text, box);
     m_pPreview->SetCaptionAlign(int(c), Entry(c)[kAlign] ? 0 : 1);
@@ -410,8 +405,8 @@ void CDvsParamOsd::OnCaptionMoved(int index, POINT at) {
     if (index < 0 || index >= int(kCaptionCount) || m_nXMax <= m_nXMin) return;
     const int x = std::min(m_nXMax, m_nXMin + (m_nXMax - m_nXMin) * int(at.x) / kOsdPreviewWidth);
     const int y = std::min(m_nYMax, m_nYMin + (m_nYMax - m_nYMin) * int(at.y) / kOsdPreviewHeight);
-    Put16(Entry(size_t(index)) + kX, x);
-    Put16(Entry(size_t(index)) + kY, y);
+    StoreLe16(Entry(size_t(index)) + kX, x);
+    StoreLe16(Entry(size_t(index)) + kY, y);
     SetNumber(m_atCaptions[size_t(index)].x, x);
     SetNumber(m_atCaptions[size_t(index)].y, y);
     if (auto* tab = GetOwner() ? dynamic_cast<COptionUI*>(GetOwner()->FindControl(kTabs[index])) : nullptr)
@@ -491,7 +486,7 @@ bool CDvsParamOsd::Notify(TNotifyUI& msg) {
             if (msg.pSender == cap.x || msg.pSender == cap.y) {
                 const bool x = msg.pSender == cap.x;
                 const int v = ReadPosition(x ? cap.x : cap.y, x ? m_nXMin : m_nYMin, x ? m_nXMax : m_nYMax);
-                Put16(Entry(c) + (x ? kX : kY), v);
+                StoreLe16(Entry(c) + (x ? kX : kY), v);
                 SetNumber(msg.pSender, v);
                 if (c < kCaptionCount && m_pPreview && m_pPreview->Caption(int(c)) &&
                     m_pPreview->Caption(int(c))->IsVisible())

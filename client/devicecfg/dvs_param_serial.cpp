@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -20,14 +21,6 @@ constexpr uint32_t kBaudRates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200
 constexpr const char* kSerialTypes[] = {"NONE", "RS232", "RS422", "RS485"};
 // The serial port count of the device record.
 constexpr size_t kSerialPortCount = 4;
-
-uint32_t Get32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
-void Put32(uint8_t* at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
-}
 
 void SelectIndex(CComboUI* combo, int index) {
     if (combo && index >= 0 && index < combo->GetCount()) combo->SelectItem(index, false);
@@ -107,7 +100,7 @@ void CDvsParamSerial::ShowRecord() {
     if (!rec) return;
     SelectIndex(m_pSerialType, rec[kSerialType]);
     FillBaudRates();
-    const uint16_t local = Get16(rec + kLocalPort);
+    const uint16_t local = LoadLe16(rec + kLocalPort);
     if (m_pInitState) m_pInitState->SetCheck(local != 0);
     if (m_pLocalPort) m_pLocalPort->SetText(std::to_string(local).c_str());
     if (m_pDestIp) {
@@ -119,7 +112,7 @@ void CDvsParamSerial::ShowRecord() {
         else
             m_pDestIp->SetText(text);
     }
-    if (m_pDestPort) m_pDestPort->SetText(std::to_string(Get16(rec + kDestPort)).c_str());
+    if (m_pDestPort) m_pDestPort->SetText(std::to_string(LoadLe16(rec + kDestPort)).c_str());
     SelectIndex(m_pConnType, rec[kConnType]);
     SelectIndex(m_pProtocol, rec[kProtocol]);
     if (m_pSerialId) m_pSerialId->SetText(std::to_string(rec[kSerialId]).c_str());
@@ -127,7 +120,7 @@ void CDvsParamSerial::ShowRecord() {
 
 void CDvsParamSerial::FillBaudRates() {
     if (!m_pBaudRate || !m_tBlocks.Edited(m_nShown)) return;
-    const uint32_t rate = Get32(m_tBlocks.Edited(m_nShown) + kBaudRate);
+    const uint32_t rate = LoadLe32(m_tBlocks.Edited(m_nShown) + kBaudRate);
     m_pBaudRate->RemoveAll();
     int at = -1;
     for (uint32_t r : kBaudRates) {
@@ -147,7 +140,7 @@ void CDvsParamSerial::OnBaudRateSelected() {
     uint8_t* rec = m_tBlocks.Edited(m_nShown);
     if (!m_pBaudRate || !rec || m_pBaudRate->GetCurSel() < 0) return;
     if (CControlUI* item = m_pBaudRate->GetItemAt(m_pBaudRate->GetCurSel()))
-        Put32(rec + kBaudRate, uint32_t(item->GetTag()));
+        StoreLe32(rec + kBaudRate, uint32_t(item->GetTag()));
 }
 
 void CDvsParamSerial::OnPortSelected() {

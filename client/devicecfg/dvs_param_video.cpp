@@ -126,10 +126,10 @@ bool CDvsParamVideoEnc::UpdateData(CControlUI*, bool bSave) {
     ClampEditInt(&dx, "IDC_EDIT_MAXQUANT", 1, 51);
     ClampEditInt(&dx, "IDC_EDIT_MINQUANT", 1, 51);
     enc[kQuant] = uint8_t(EditNumber(m_pQuant));
-    Put16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
+    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
     enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
     enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) Put16(enc + kBitRate, EditNumber(m_pBitRate));
+    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
     return true;
 }
 
@@ -385,7 +385,7 @@ void CDvsParamVideoEnc::ShowParamsOfSelected() {
     SetNumber(m_pMinQuant, enc[kMinQuant]);
     SetRowShown(m_pMaxQuant, false);
     SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, Get16(enc + kBitRate));
+    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
     SetEnabledOf(m_pBitRate, true);
     SetNumber(m_pQuant, enc[kQuant]);
     SetEnabledOf(m_pQuant, enc[kBitRateType] == 0);
@@ -393,7 +393,7 @@ void CDvsParamVideoEnc::ShowParamsOfSelected() {
     SetShown(pm->FindControl("IDC_STATIC_QUANT"), base);
     SetShown(m_pQuant, base);
     SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
-    SetNumber(m_pMaxKeyFrame, Get16(enc + kMaxKeyFrame));
+    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
     FillFrameRateList();
     ShowSliderValues();
     CControlUI* ctrlRow = pm->FindControl("bitratecontrol");
@@ -461,7 +461,7 @@ void CDvsParamVideoEnc::FillListEncTypes() {
     const uint16_t bits = e->res.EncBits();
     for (const TDvsEncName& t : kDvsListTypes)
         if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
-    SelectTagFromLast(m_pEncType, Get16(e->res.selected.data() + 4));
+    SelectTagFromLast(m_pEncType, LoadLe16(e->res.selected.data() + 4));
     FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
 }
 
@@ -474,8 +474,8 @@ void CDvsParamVideoEnc::FillListResolutions(uint16_t bit) {
     const int at = e->res.ChosenOffer(offers);
     if (at < 0) return;
     m_pResolution->SelectItem(at, false);
-    UikitLogInfo("获取分辨率列表nCurSel = %d  高度= %d 宽度= %d\n", at, Get16(e->res.selected.data() + 2),
-                 Get16(e->res.selected.data()));
+    UikitLogInfo("获取分辨率列表nCurSel = %d  高度= %d 宽度= %d\n", at, LoadLe16(e->res.selected.data() + 2),
+                 LoadLe16(e->res.selected.data()));
 }
 
 void CDvsParamVideoEnc::SelectListResolution() {
@@ -594,7 +594,7 @@ bool CDvsParamVideoEnc::CheckData(CControlUI*) {
         if (high == 0 && rate > ceiling) return refuseRange(10729, 0, ceiling);
         if (high == 0 && !Ask(LangStr(10731), LangStr(10732))) return false;
         SetNumber(m_pBitRate, rate);
-        Put16(enc + kBitRate, rate);
+        StoreLe16(enc + kBitRate, rate);
         return true;
     }
     if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(10733), "IDC_EDIT_MAXQUANT");
@@ -602,13 +602,13 @@ bool CDvsParamVideoEnc::CheckData(CControlUI*) {
         if (rate < kLowestBitRate || rate > high) return refuseRange(10729, kLowestBitRate, high);
     } else if (version >= kRangeLabelVersion) {
         if (rate > ceiling) return refuseRange(10729, 0, ceiling);
-        if (rate != Get16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
+        if (rate != LoadLe16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
     } else if (rate > ceiling) {
         return refuseRange(10734, 0, ceiling);
     }
     rate -= rate % kLowestBitRate;
     SetNumber(m_pBitRate, rate);
-    Put16(enc + kBitRate, rate);
+    StoreLe16(enc + kBitRate, rate);
     if (!DvsPageHasBaseConfig() && (enc[kQuant] < 1 || enc[kQuant] > 31)) {
         std::snprintf(text, sizeof text, LangStr(10736), 1, 31);
         return Refuse(text, "IDC_EDIT_QUANT");
@@ -670,7 +670,7 @@ bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kCbnItemselect) {
         if (msg.pSender == m_pEncType) {
             if (ListMode()) {
-                if (TEncoder* e = Sel()) Put16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
+                if (TEncoder* e = Sel()) StoreLe16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
                 m_bShowing = true;
                 FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
                 m_bShowing = false;

@@ -108,10 +108,10 @@ bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
     ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM_2", 1, 2500);
     ClampEditInt(&dx, "IDC_EDIT_MAXQUANT_2", 1, 51);
     ClampEditInt(&dx, "IDC_EDIT_MINQUANT_2", 1, 51);
-    Put16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
+    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
     enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
     enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) Put16(enc + kBitRate, EditNumber(m_pBitRate));
+    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
     return true;
 }
 
@@ -265,7 +265,8 @@ void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
             UikitLogInfo("onvif ibitRate 为 %d ~ %d \n", MinBitRate(enc), int(high));
         }
     } else {
-        SetEnabledOf(m_pEncType, Get16(e->res.selected.data() + 6) != 0 || Get16(e->res.selected.data() + 8) != 0);
+        SetEnabledOf(m_pEncType,
+                     LoadLe16(e->res.selected.data() + 6) != 0 || LoadLe16(e->res.selected.data() + 8) != 0);
         SetEnabledOf(m_pResolution, ResolutionFromCaps());
         SetShown(keyLabel, true);
         SetShown(m_pMaxKeyFrame, true);
@@ -278,7 +279,7 @@ void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
     SetNumber(m_pMinQuant, enc[kMinQuant]);
     SetRowShown(m_pMaxQuant, false);
     SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, Get16(enc + kBitRate));
+    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
     SetEnabledOf(m_pBitRate, true);
     SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
     if (m_pFrameRate) {
@@ -287,7 +288,7 @@ void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
         for (int i = 1; i <= top; ++i) AddComboItem(m_pFrameRate, std::to_string(i).c_str(), UINT_PTR(i));
         if (enc[kFrameRate] && !SelectTagFromLast(m_pFrameRate, enc[kFrameRate])) m_pFrameRate->SelectItem(0, false);
     }
-    SetNumber(m_pMaxKeyFrame, Get16(enc + kMaxKeyFrame));
+    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
     SetEnabledOf(keyLabel, !onvif);
     SetEnabledOf(m_pMaxKeyFrame, !onvif);
     for (size_t i = 0; i < m_apSliders.size(); ++i)
@@ -328,7 +329,7 @@ void CDvsParamVideoEnc2nd::FillListEncTypes() {
     const uint16_t bits = e->res.EncBits();
     for (const TDvsEncName& t : kDvsListTypes)
         if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
-    SelectTagFromLast(m_pEncType, Get16(e->res.selected.data() + 4));
+    SelectTagFromLast(m_pEncType, LoadLe16(e->res.selected.data() + 4));
     FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
 }
 
@@ -378,7 +379,7 @@ bool CDvsParamVideoEnc2nd::CheckData(CControlUI*) {
         if (high == 0 && rate > ceiling) return refuse(10730, 0, ceiling);
         if (high == 0 && !Ask(LangStr(10731), LangStr(10732))) return false;
         SetNumber(m_pBitRate, rate);
-        Put16(enc + kBitRate, rate);
+        StoreLe16(enc + kBitRate, rate);
         return true;
     }
     if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(10733), "IDC_EDIT_MAXQUANT_2");
@@ -386,13 +387,13 @@ bool CDvsParamVideoEnc2nd::CheckData(CControlUI*) {
         if (rate < kLowestBitRate || rate > high) return refuse(10729, kLowestBitRate, high);
     } else if (version >= kRangeLabelVersion) {
         if (rate > ceiling) return refuse(10730, 0, ceiling);
-        if (rate != Get16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
+        if (rate != LoadLe16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
     } else if (rate > ceiling) {
         return refuse(10734, 0, ceiling);
     }
     rate -= rate % kLowestBitRate;
     SetNumber(m_pBitRate, rate);
-    Put16(enc + kBitRate, rate);
+    StoreLe16(enc + kBitRate, rate);
     return true;
 }
 
@@ -450,7 +451,7 @@ bool CDvsParamVideoEnc2nd::Notify(TNotifyUI& msg) {
     }
     if (msg.pSender == m_pEncType) {
         if (ListMode()) {
-            Put16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
+            StoreLe16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
             m_bShowing = true;
             FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
             m_bShowing = false;

@@ -5,12 +5,13 @@
 #include <strings.h>
 
 #include "client/core/nc_msg_handle.h"
-#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/ftp/ftp_task.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_shell.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -34,6 +35,9 @@ constexpr UINT kAskQuestion = 36, kAskWarning = 52;
 constexpr int kYes = 6;
 constexpr int kFitsNot = 2, kNotNewer = 3;
 constexpr size_t kUserLen = 33, kPasswordAt = 33, kPasswordLen = 31, kPortAt = 64;
+constexpr int kReadingText = 65100, kNoAnswerText = 38142;
+// A read that could not be asked.
+constexpr int kNotRead = 10;
 
 constexpr const char* kExcludedTypes[] = {"RTSP", "ONVIF"};
 
@@ -48,7 +52,26 @@ std::string Field(const uint8_t* p, size_t len) {
     return std::string(s, strnlen(s, len));
 }
 
+// A switch the dialog sends as its window goes without its close (its owner went): it is
+// sent by an asker of the program's own, which no window's end drops.
+CNvrAsker& LeftoverAsker(uint8_t ins) {
+    static std::map<uint8_t, CNvrAsker*> askers;
+    CNvrAsker*& asker = askers[ins];
+    if (!asker) asker = new CNvrAsker(ins);
+    return *asker;
+}
+
 }  // namespace
+
+// What the NVR answered to the dialog's reads.
+struct CDvsUpgrade::TRead {
+    int paramRc = 0;
+    int portRc = 0;
+    uint16_t port = 0;
+    // The code of the first version that could not be read; 0 when all came.
+    int versionRc = 0;
+    std::map<uint16_t, std::string> versions;
+};
 
 CDvsUpgrade::CDvsUpgrade(TDvsUpgradeEnv env, uint8_t insId, uint8_t preselect)
     : m_tEnv(std::move(env)), m_byInsId(insId), m_pTask(std::make_unique<TFtpTaskInfo>()) {
@@ -71,30 +94,135 @@ bool CDvsUpgrade::CanAskFtpPort() {
 }
 
 void CDvsUpgrade::InitWindow() {
+    m_pErrorTip = PrepareResultBalloon(m_PaintManager, kBalloon, "error_tip.png");
+    if (auto* b = Ctl(kUpgradeBtn)) b->SetEnabled(false);
     const bool ready = m_tEnv.nvrReady && m_tEnv.nvrReady(m_byInsId);
     const uint32_t version = m_tEnv.nvrVersion ? m_tEnv.nvrVersion(m_byInsId) : 0;
-    if (ready && version > kPortSetVersion && m_tEnv.setDOrE && m_tEnv.setDOrE(m_byInsId)) {
-        m_wFtpPort = kSetDEFtpPort;
-        if (m_tEnv.setUpgradeParam) m_tEnv.setUpgradeParam(m_byInsId, kParamOpen);
-    }
-    if (m_tEnv.throughNat && m_tEnv.throughNat(m_byInsId) && CanAskFtpPort()) {
-        uint16_t port = 0;
-        const int rc = m_tEnv.ftpPort ? m_tEnv.ftpPort(m_byInsId, &port) : -1;
-        if (rc != 0) {
-            UikitLogError("Get ftp nat port failed, eCode = %d\n", rc);
-            return;
-        }
-        m_wFtpPort = port;
-    }
-    m_pTask->wFtpPort = m_wFtpPort;
-    if (auto* b = Ctl(kUpgradeBtn)) b->SetEnabled(false);
+    const bool openParam = ready && version > kPortSetVersion && m_tEnv.setDOrE && m_tEnv.setDOrE(m_byInsId);
+    if (openParam) m_wFtpPort = kSetDEFtpPort;
+    const bool askPort = m_tEnv.throughNat && m_tEnv.throughNat(m_byInsId) && CanAskFtpPort();
+    // The type list comes from the client's own records; the versions of its devices and the
+    // FTP port from the NVR.
     FillTypeCombo();
+    Read(ChannelsOfType(SelectedType()), openParam, askPort,
+         [this, askPort](const TRead& read) { TakeOpenRead(read, askPort); });
+}
+
+void CDvsUpgrade::TakeOpenRead(const TRead& read, bool askPort) {
+    if (askPort && read.portRc != 0) {
+        UikitLogError("Get ftp nat port failed, eCode = %d\n", read.portRc);
+        // Without the port no package can go: the dialog stays empty and says why.
+        EnableInputs(false);
+        ShowBalloon(read.portRc == NCLIB_TIMEOUT ? LangStr(kNoAnswerText)
+                                                 : (m_tEnv.errorText ? m_tEnv.errorText(uint32_t(read.portRc)) : ""));
+        return;
+    }
+    if (askPort) m_wFtpPort = read.port;
+    m_pTask->wFtpPort = m_wFtpPort;
     FillDeviceList();
     OnDeviceChecked();
     if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, true);
     m_bRegistered = true;
     if (m_tEnv.askFtpInfo) m_tEnv.askFtpInfo(m_byInsId);
-    m_pErrorTip = PrepareResultBalloon(m_PaintManager, kBalloon, "error_tip.png");
+    if (read.versionRc == NCLIB_TIMEOUT || read.paramRc == NCLIB_TIMEOUT) ShowBalloon(LangStr(kNoAnswerText));
+}
+
+std::vector<uint16_t> CDvsUpgrade::ChannelsOfType(const std::string& type) {
+    std::vector<uint16_t> keys;
+    const int last = m_tEnv.channelClass ? m_tEnv.channelClass(m_byInsId) : -1;
+    for (int n = 0; n <= last && m_tEnv.channel && !type.empty(); ++n) {
+        TDvsUpgradeChannel c;
+        if (!m_tEnv.channel(m_byInsId, n, &c) || !c.online || c.type != type || Excluded(c.type)) continue;
+        keys.push_back(uint16_t(c.dev << 8 | c.chn));
+    }
+    return keys;
+}
+
+void CDvsUpgrade::Read(std::vector<uint16_t> keys, bool openParam, bool askPort,
+                       std::function<void(const TRead&)> taken) {
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byInsId);
+    const TDvsUpgradeEnv& env = m_tEnv;
+    auto question = [ins = m_byInsId, keys = std::move(keys), openParam, askPort, setParam = env.setUpgradeParam,
+                     ftpPort = env.ftpPort, version = env.deviceVersion]() {
+        auto read = std::make_shared<TRead>();
+        if (openParam && setParam) read->paramRc = setParam(ins, kParamOpen);
+        if (askPort) {
+            read->portRc = ftpPort ? ftpPort(ins, &read->port) : kNotRead;
+            if (read->portRc != 0) return read;
+        }
+        for (uint16_t key : keys) {
+            std::string text;
+            const int rc = version ? version(ins, uint8_t(key >> 8), uint8_t(key), &text) : kNotRead;
+            if (rc == 0) {
+                read->versions[key] = text;
+            } else if (read->versionRc == 0) {
+                read->versionRc = rc;
+                // An NVR that does not answer is not asked again for each device.
+                if (rc == NCLIB_TIMEOUT) break;
+            }
+        }
+        return read;
+    };
+    ShowReading(true);
+    const bool asked = m_pAsker->Ask([question, taken, this]() -> CNvrAsker::Answer {
+        std::shared_ptr<TRead> read = question();
+        return [this, read, taken] {
+            for (const auto& [key, text] : read->versions) m_mapVersions[key] = text;
+            if (!Reading()) ShowReading(false);
+            taken(*read);
+        };
+    });
+    if (!asked) {
+        ShowReading(false);
+        TRead none;
+        none.portRc = none.versionRc = kNotRead;
+        taken(none);
+    }
+}
+
+void CDvsUpgrade::ShowReading(bool reading) {
+    EnableInputs(!reading);
+    if (auto* b = Ctl(kUpgradeBtn); b && reading) b->SetEnabled(false);
+    auto* label = Ctl(kStateLabel);
+    if (!label) return;
+    // The state line says that the NVR is asked, and then what it said before.
+    if (reading && label->GetText() != LangStr(kReadingText)) {
+        m_strStateBefore = label->GetText().GetData();
+        label->SetText(LangStr(kReadingText));
+    } else if (!reading && label->GetText() == LangStr(kReadingText)) {
+        label->SetText(m_strStateBefore.c_str());
+    }
+}
+
+std::string CDvsUpgrade::VersionOf(uint8_t dev, uint8_t chn) const {
+    const auto it = m_mapVersions.find(uint16_t(dev << 8 | chn));
+    return it == m_mapVersions.end() ? std::string() : it->second;
+}
+
+void CDvsUpgrade::SendCloseParam(std::function<void()> then) {
+    const bool due = !m_bCloseParamSent && m_tEnv.nvrReady && m_tEnv.nvrReady(m_byInsId) && m_tEnv.setUpgradeParam;
+    m_bCloseParamSent = true;
+    if (!due) {
+        if (then) then();
+        return;
+    }
+    auto question = [ins = m_byInsId, setParam = m_tEnv.setUpgradeParam]() {
+        const int rc = setParam(ins, kParamClose);
+        if (rc != 0) UikitLogError("CDvsUpgrade 关闭升级参数失败 %d\n", rc);
+    };
+    if (!then) {
+        LeftoverAsker(m_byInsId).Ask([question]() -> CNvrAsker::Answer {
+            question();
+            return {};
+        });
+        return;
+    }
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(m_byInsId);
+    const bool asked = m_pAsker->Ask([question, then]() -> CNvrAsker::Answer {
+        question();
+        return then;
+    });
+    if (!asked) then();
 }
 
 LRESULT CDvsUpgrade::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -102,8 +230,8 @@ LRESULT CDvsUpgrade::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bH
     // cancel.
     if (m_bUploading) NotifyNvr(false);
     StopFtpUpload(m_pTask.get());
-    if (m_tEnv.nvrReady && m_tEnv.nvrReady(m_byInsId) && m_tEnv.setUpgradeParam)
-        m_tEnv.setUpgradeParam(m_byInsId, kParamClose);
+    // Ended without its close (its owner went): the switch goes on its own.
+    SendCloseParam(nullptr);
     if (m_bRegistered && m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, false);
     m_bRegistered = false;
     ::KillTimer(m_hWnd, kCountdownTimer);
@@ -122,6 +250,18 @@ CControlUI* CDvsUpgrade::CreateControl(const char* pstrClass) {
 
 LRESULT CDvsUpgrade::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
+        case WM_CLOSE:
+            if (m_bCloseParamSent) break;
+            // The NVR switches its FTP service for upgrades off before the dialog goes: it is
+            // out of sight meanwhile, and the reads still to come take no effect.
+            if (m_bClosing) return 0;
+            m_bClosing = true;
+            if (m_bUploading) NotifyNvr(false);
+            ::ShowWindow(m_hWnd, SW_HIDE);
+            OnClosing();
+            m_pAsker.reset();
+            SendCloseParam([this, wParam] { CloseWith(wParam); });
+            return 0;
         case WM_TIMER:
             if (wParam == kCountdownTimer) {
                 OnCountdownTimer();
@@ -208,8 +348,7 @@ void CDvsUpgrade::FillDeviceList() {
         list->Add(row);
         row->SetText(0, c.name.c_str());
         row->SetText(1, c.type.c_str());
-        const std::string version = m_tEnv.deviceVersion ? m_tEnv.deviceVersion(m_byInsId, c.dev, c.chn) : "";
-        row->SetText(2, DvsVersionTail(version).c_str());
+        row->SetText(2, DvsVersionTail(VersionOf(c.dev, c.chn)).c_str());
         row->SetTag(UINT_PTR(c.dev) << 16 | c.chn);
         row->SetChecked(m_tNty.HasDevice(c.dev));
     }
@@ -251,10 +390,14 @@ void CDvsUpgrade::OnDeviceChecked() {
 }
 
 void CDvsUpgrade::OnTypeSelected() {
-    FillDeviceList();
-    if (auto* all = Ctl<CCheckButtonUI>(kCheckAll)) all->SetCheck(true);
-    SelectAll();
+    if (auto* list = Ctl<CListUI>(kDeviceList)) list->RemoveAll();
     SetTextOf(kFileEdit, "");
+    Read(ChannelsOfType(SelectedType()), false, false, [this](const TRead& read) {
+        FillDeviceList();
+        if (auto* all = Ctl<CCheckButtonUI>(kCheckAll)) all->SetCheck(true);
+        SelectAll();
+        if (read.versionRc == NCLIB_TIMEOUT) ShowBalloon(LangStr(kNoAnswerText));
+    });
 }
 
 void CDvsUpgrade::ChooseFile() {
@@ -296,20 +439,37 @@ int CDvsUpgrade::CheckPackageForDevice(uint8_t dev, const std::string& path, boo
     if (!m_tEnv.deviceType || !m_tEnv.deviceType(m_byInsId, dev, &type)) return kFitsNot;
     if (!PackageFitsDevice(path, type)) return kFitsNot;
     if (single) {
+        // The device's version as read just before (channel 0's base block).
         const std::string date = GetFileDate(path);
-        const std::string version =
-            DvsVersionTail(m_tEnv.deviceVersion ? m_tEnv.deviceVersion(m_byInsId, dev, 0) : std::string());
+        const std::string version = DvsVersionTail(VersionOf(dev, 0));
         if (!date.empty() && !version.empty() && date <= version) return kNotNewer;
     }
     return 0;
 }
 
 void CDvsUpgrade::StartUpgrade() {
+    if (Reading()) return;
     std::string type = SelectedType();
     if (type.empty()) return;
     if (type == LangStr(9307)) type = kDvsOtherModelType;
     m_tNty.SetType(type);
-    const int fit = CheckPackageForDevice(m_tNty.Device(0), m_strLocalFile, m_tNty.DeviceCount() == 1);
+    const uint8_t dev = m_tNty.Device(0);
+    const bool single = m_tNty.DeviceCount() == 1;
+    // A single device's package is weighed against its version, which the NVR is asked for.
+    std::vector<uint16_t> keys;
+    if (single) keys.push_back(uint16_t(dev << 8));
+    Read(keys, false, false, [this, type, dev, single](const TRead& read) {
+        if (read.versionRc == NCLIB_TIMEOUT) {
+            ShowBalloon(LangStr(kNoAnswerText));
+            UpdateUpgradeButton(m_tNty.DeviceCount() > 0);
+            return;
+        }
+        UpdateUpgradeButton(m_tNty.DeviceCount() > 0);
+        FinishStartUpgrade(type, CheckPackageForDevice(dev, m_strLocalFile, single));
+    });
+}
+
+void CDvsUpgrade::FinishStartUpgrade(const std::string& type, int fit) {
     if (fit == kFitsNot) {
         char text[256];
         std::snprintf(text, sizeof text, LangStr(29069), type.c_str());
@@ -435,12 +595,15 @@ void CDvsUpgrade::OnDeviceListChanged() {
         }
     }
     FillTypeCombo();
-    FillDeviceList();
-    const std::string now = SelectedType();
-    if (!now.empty() && now != before) {
-        if (auto* all = Ctl<CCheckButtonUI>(kCheckAll)) all->SetCheck(true);
-        SelectAll();
-        SetTextOf(kFileEdit, "");
-    }
     if (auto* b = Ctl(kUpgradeBtn)) b->SetEnabled(false);
+    Read(ChannelsOfType(SelectedType()), false, false, [this, before](const TRead&) {
+        FillDeviceList();
+        const std::string now = SelectedType();
+        if (!now.empty() && now != before) {
+            if (auto* all = Ctl<CCheckButtonUI>(kCheckAll)) all->SetCheck(true);
+            SelectAll();
+            SetTextOf(kFileEdit, "");
+        }
+        if (auto* b = Ctl(kUpgradeBtn)) b->SetEnabled(false);
+    });
 }

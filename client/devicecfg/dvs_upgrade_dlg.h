@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/devicecfg/dvs_upgrade_rules.h"
 #include "client/uikit/dialog_base.h"
 
@@ -36,11 +38,11 @@ struct TDvsUpgradeEnv {
     std::function<bool(uint8_t ins, int chnNo, TDvsUpgradeChannel* out)> channel;
     // A device's type text; false when the device is unknown.
     std::function<bool(uint8_t ins, uint8_t dev, std::string* type)> deviceType;
-    // The device's software version text (its base block); empty when it cannot be read.
-    std::function<std::string(uint8_t ins, uint8_t dev, uint8_t chn)> deviceVersion;
-    // System parameter 64, one byte; 0 when sent.
+    // The device's software version text (its base block); 0 when read. Waits for the NVR.
+    std::function<int(uint8_t ins, uint8_t dev, uint8_t chn, std::string* version)> deviceVersion;
+    // System parameter 64, one byte; 0 when the NVR took it. Waits for the NVR.
     std::function<int(uint8_t ins, uint8_t value)> setUpgradeParam;
-    // The FTP port the NVR maps for the client; 0 when read.
+    // The FTP port the NVR maps for the client; 0 when read. Waits for the NVR.
     std::function<int(uint8_t ins, uint16_t* port)> ftpPort;
     // The FTP account request; 0 when sent, the answer comes as a window message.
     std::function<int(uint8_t ins)> askFtpInfo;
@@ -90,6 +92,9 @@ public:
     void NotifyNvr(bool start);
     void OnCountdownTimer();
     void OnDeviceChecked();
+    // The NVR is asked for what the dialog shows (the software versions, the FTP port): the
+    // inputs take nothing and the state line says so until the answer.
+    bool Reading() const { return m_pAsker && m_pAsker->Busy(); }
 
     const TDvsUpdateNty& Record() const { return m_tNty; }
     uint16_t UploadPort() const { return m_wFtpPort; }
@@ -100,7 +105,23 @@ public:
     static constexpr UINT kCountdownTimer = 1, kCountdownMs = 1000;
     static constexpr int kCountdownStart = 29;
 
+protected:
+    // The dialog goes (its close waits for the NVR out of sight): the owner forgets it here.
+    virtual void OnClosing() {}
+
 private:
+    struct TRead;
+    // The online channels of the chosen type, each as device << 8 | channel.
+    std::vector<uint16_t> ChannelsOfType(const std::string& type);
+    // Reads the versions of `keys` (and at the open the FTP switch and port) on the asker's
+    // thread; `taken` runs with the answer on the window thread.
+    void Read(std::vector<uint16_t> keys, bool openParam, bool askPort, std::function<void(const TRead&)> taken);
+    void ShowReading(bool reading);
+    void TakeOpenRead(const TRead& read, bool askPort);
+    void FinishStartUpgrade(const std::string& type, int fit);
+    std::string VersionOf(uint8_t dev, uint8_t chn) const;
+    // Switches the NVR's FTP service for upgrades off, once; `then` runs with its answer.
+    void SendCloseParam(std::function<void()> then);
     std::string SelectedType();
     void ShowBalloon(const std::string& text);
     void EnableInputs(bool on);
@@ -118,5 +139,15 @@ private:
     int m_nCountdown = 0;
     bool m_bUploading = false;
     bool m_bRegistered = false;
+    // The close waits for the NVR to switch its FTP service off; the switch was sent.
+    bool m_bClosing = false;
+    bool m_bCloseParamSent = false;
     CAnimateHorUI* m_pErrorTip = nullptr;
+    // The state line's text before the busy sign.
+    std::string m_strStateBefore;
+    // The software versions read, by device << 8 | channel.
+    std::map<uint16_t, std::string> m_mapVersions;
+    // Asks the NVR away from the window thread, in its lane; declared last, so that it ends
+    // first and no answer reaches a dialog being taken apart.
+    std::unique_ptr<CNvrAsker> m_pAsker;
 };

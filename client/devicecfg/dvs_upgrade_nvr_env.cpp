@@ -71,12 +71,13 @@ TDvsUpgradeEnv DvsUpgradeEnvOf(CNcNvrData* nvr) {
         *type = Text(info.achTypeName, sizeof info.achTypeName);
         return true;
     };
-    env.deviceVersion = [get = cfg.getConfig](uint8_t ins, uint8_t dev, uint8_t chn) {
+    env.deviceVersion = [get = cfg.getConfig](uint8_t ins, uint8_t dev, uint8_t chn, std::string* version) {
         uint8_t addr[kDvsChnAddrLen];
         BuildDvsChnAddr({dev, chn, ins}, DVS_CONFIG_BASE, addr);
         uint8_t block[kBaseLen] = {};
-        if (!get || get(ins, addr, DVS_CONFIG_BASE, block, kBaseLen) != 0) return std::string();
-        return Text(block + kVersionAt, kVersionLen);
+        const int rc = get ? get(ins, addr, DVS_CONFIG_BASE, block, kBaseLen) : kNoDispatcher;
+        if (rc == 0) *version = Text(block + kVersionAt, kVersionLen);
+        return rc;
     };
     env.setUpgradeParam = [nvr](uint8_t, uint8_t value) {
         INVRDisp* disp = NvrDispOf(nvr);

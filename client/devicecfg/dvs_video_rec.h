@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/devicecfg/dvs_video_res.h"
 
 constexpr int kDvsVideoEncLen = 70;
@@ -51,22 +52,11 @@ constexpr uint32_t kNvrExternBase2 = 54;
 constexpr size_t kNvrExternBase2Len = 1042, kBitRateCtrlAt = 17;
 constexpr uint8_t kBitRateCtrlOffered = 2;
 
-inline uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
-inline void Put16(uint8_t* at, int v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-}
 // The device's highest and lowest bit rates, most significant byte first; 0 when not given.
-inline uint32_t MaxBitRate(const uint8_t* enc) {
-    const uint8_t* b = enc + kMaxBitRateAt;
-    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-}
-inline int MinBitRate(const uint8_t* enc) { return enc[kMinBitRateAt] << 8 | enc[kMinBitRateAt + 1]; }
+inline uint32_t MaxBitRate(const uint8_t* enc) { return LoadBe32(enc + kMaxBitRateAt); }
+inline int MinBitRate(const uint8_t* enc) { return LoadBe16(enc + kMinBitRateAt); }
 // The hundreds of a resolution code: the camera extension's video format + 10 x its device code.
-inline int ResCodeBase(const uint8_t* ext) {
-    return int(ext[0] +
-               10 * (uint32_t(ext[1]) | uint32_t(ext[2]) << 8 | uint32_t(ext[3]) << 16 | uint32_t(ext[4]) << 24));
-}
+inline int ResCodeBase(const uint8_t* ext) { return int(ext[0] + 10 * LoadLe32(ext + 1)); }
 // The capability block of an encoder type: 1, 2, 3 and 6, 4, 5; -1 for another type.
 int ResCapIndex(int type);
 }  // namespace dvsvideo

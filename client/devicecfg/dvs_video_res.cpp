@@ -66,7 +66,7 @@ void TDvsResList::Take(const std::vector<uint8_t>& answer) {
 
 uint16_t TDvsResList::EncBits() const {
     uint16_t bits = 0;
-    for (size_t k = 0; k < count; ++k) bits |= dvsvideo::Get16(items[k].data() + 4);
+    for (size_t k = 0; k < count; ++k) bits |= LoadLe16(items[k].data() + 4);
     return bits;
 }
 
@@ -74,8 +74,8 @@ std::vector<TDvsResOffer> TDvsResList::Offers(uint16_t bit, bool mainStream) con
     std::vector<TDvsResOffer> out;
     for (size_t k = 1; k < count; ++k) {
         const uint8_t* item = items[k].data();
-        if (!(dvsvideo::Get16(item + 4) & bit)) continue;
-        int w = dvsvideo::Get16(item), h = dvsvideo::Get16(item + 2);
+        if (!(LoadLe16(item + 4) & bit)) continue;
+        int w = LoadLe16(item), h = LoadLe16(item + 2);
         if (mainStream && w == 0 && h == 0) {
             w = 1920;
             h = 1200;

@@ -141,13 +141,11 @@ void CEMapCameraInfoUI::OnTimer(UINT id) {
         }
     } else if (id == kTimerDeviceGone) {
         ::KillTimer(m_hWnd, kTimerDeviceGone);
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
     }
 }
 
-void CEMapCameraInfoUI::Close() {
-    if (OnPreClose() && m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-}
+void CEMapCameraInfoUI::Close() { CloseWith(0); }
 
 LRESULT CEMapCameraInfoUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (m_bFound) {
@@ -180,7 +178,7 @@ LRESULT CEMapCameraInfoUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         if (m_bAttached && m_pData) m_pData->Detach(this);
         m_bAttached = false;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CEMapCameraInfoUI::Notify(TNotifyUI& msg) {
@@ -202,7 +200,7 @@ void CEMapCameraInfoUI::OnFinalMessage(HWND hWnd) {
     }
     const uint32_t key = m_dwClosedKey ? m_dwClosedKey : m_dwCameraKey;
     auto closed = std::move(m_fnClosed);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (closed) closed(key, this);
     delete this;
 }
@@ -253,7 +251,7 @@ void CEMapCameraInfoUI::Update(CObserver*, uint32_t event, uint32_t value, uint3
         case HINT_EMAP_ALARM_NVRCLEAR:
             NcLogDebug("电子地图监控点设备状态改变\n");
             if (value == Local() && !(ins >= 1 && m_env.nvr && m_env.nvr->IsDvsOnline(uint16_t(ins), Dev())))
-                ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+                CloseWith(0);
             break;
         case HINT_EMAP_PLAYWND_ACTIVE:
             if (m_nPlayWndId == -1) break;

@@ -9,13 +9,13 @@
 
 #include "client/emap/emap_video_env.h"
 #include "client/uikit/subject.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CEMapVideoPlayerUI;
 class CLabelUI;
 class CNCDataEMapManagerEx;
 
-class CEMapCameraInfoUI : public CWndBase, public CObserver {
+class CEMapCameraInfoUI : public CDialogBase, public CObserver {
 public:
     static constexpr UINT kTimerFlash = 2, kTimerDeviceGone = 3;
     static constexpr UINT kFlashMs = 100, kDeviceGoneMs = 1000;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "client/emap/emap_package.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/label.h"
@@ -14,7 +15,7 @@ int64_t PackageCount(const std::string& path) {
     std::ifstream f(corvane::win32::detail::NativePath(path.c_str()), std::ios::binary);
     uint8_t b[4];
     if (!f.read(reinterpret_cast<char*>(b), 4)) return f.is_open() ? 0 : -1;
-    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return int32_t(LoadLe32(b));
 }
 
 }  // namespace

@@ -95,11 +95,11 @@ LRESULT CEMapSingleUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (m_pPage && m_pPage->DeviceList()) m_pPage->DeviceList()->Search();
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CEMapSingleUI::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = TRUE;
     if (m_pPage) m_pPage->RefreshLanguage();
     return 0;
@@ -137,7 +137,7 @@ void CEMapSingleUI::Notify(TNotifyUI& msg) {
     }
     if (msg.sType != uinotify::kBnClick) return;
     if (Named(msg.pSender, "closebtn")) {
-        if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     } else if (Named(msg.pSender, "minbtn")) {
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (Named(msg.pSender, "maxbtn")) {
@@ -151,7 +151,7 @@ void CEMapSingleUI::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     if (m_bHolding && m_pData) m_pData->ReleaseHeldObservers();
     m_bHolding = false;
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     HWND main = m_hMain;
     delete this;
     if (main) {

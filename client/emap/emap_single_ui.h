@@ -8,13 +8,13 @@
 #include "client/emap/emap_body.h"
 #include "client/emap/emap_messages.h"
 #include "client/uikit/mdl_drop_target.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CNCDataEMapManagerEx;
 class CEMapPaneEncoderUI;
 class EMapUI;
 
-class CEMapSingleUI : public CWndBase, public IMDLDropWnd {
+class CEMapSingleUI : public CDialogBase, public IMDLDropWnd {
 public:
     // Wide enough for the tree menu beside the whole mode bar.
     static constexpr int kWidth = 1000, kHeight = 800;

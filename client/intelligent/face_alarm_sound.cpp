@@ -4,13 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+#include "base/byte_order.h"
 
-uint32_t Le32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
-           uint32_t(uint8_t(p[3])) << 24;
-}
-uint16_t Le16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+namespace {
 
 constexpr uint16_t kPcm = 1;
 
@@ -25,18 +21,18 @@ bool CFaceAlarmSound::ReadWave(const std::string& path, WAVEFORMATEX* fmt, std::
     bool haveFmt = false;
     // Chunks: a four-letter name, a 32-bit size, the body padded to an even size.
     for (size_t at = 12; at + 8 <= file.size();) {
-        const uint32_t size = Le32(&file[at + 4]);
+        const uint32_t size = LoadLe32(&file[at + 4]);
         const size_t body = at + 8;
         if (size > file.size() - body) return false;
         if (file.compare(at, 4, "fmt ") == 0 && size >= 16) {
             const char* p = &file[body];
             *fmt = WAVEFORMATEX{};
-            fmt->wFormatTag = Le16(p);
-            fmt->nChannels = Le16(p + 2);
-            fmt->nSamplesPerSec = Le32(p + 4);
-            fmt->nAvgBytesPerSec = Le32(p + 8);
-            fmt->nBlockAlign = Le16(p + 12);
-            fmt->wBitsPerSample = Le16(p + 14);
+            fmt->wFormatTag = LoadLe16(p);
+            fmt->nChannels = LoadLe16(p + 2);
+            fmt->nSamplesPerSec = LoadLe32(p + 4);
+            fmt->nAvgBytesPerSec = LoadLe32(p + 8);
+            fmt->nBlockAlign = LoadLe16(p + 12);
+            fmt->wBitsPerSample = LoadLe16(p + 14);
             haveFmt = fmt->wFormatTag == kPcm && fmt->wBitsPerSample == 16 && fmt->nChannels >= 1 &&
                       fmt->nChannels <= 2 && fmt->nSamplesPerSec > 0;
             if (!haveFmt) return false;

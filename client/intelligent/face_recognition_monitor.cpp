@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/intelligent/fr_monitor_image_pane.h"
@@ -22,18 +23,14 @@ constexpr uint32_t kHeadShoulders = 1;
 constexpr int kMaxCameras = 32;
 constexpr DWORD kAlarmFrameColour = 0xFFFF0000;
 
-void PutU32(TITQueryBytes& q, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) q[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 TITQueryBytes MonitorQuery(uint16_t dev, bool start) {
     TITQueryBytes q{};
-    PutU32(q, 18, dev);
+    StoreLe32(q.data() + 18, dev);
     if (start) {
-        PutU32(q, 0, kMonitorFilterMask);
-        PutU32(q, 22, kObjectPeople);
-        PutU32(q, 30, kDirectionDown);
-        PutU32(q, 46, kHeadShoulders);
+        StoreLe32(q.data(), kMonitorFilterMask);
+        StoreLe32(q.data() + 22, kObjectPeople);
+        StoreLe32(q.data() + 30, kDirectionDown);
+        StoreLe32(q.data() + 46, kHeadShoulders);
     }
     return q;
 }

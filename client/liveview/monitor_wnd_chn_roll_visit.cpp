@@ -69,7 +69,7 @@ std::string& ChnRollSchemeName() {
 
 LRESULT CMonitorWndEncChnRollVisit::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY && m_pNewDlg && ::IsWindow(m_pNewDlg->GetHWND())) m_pNewDlg->Close(1);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CMonitorWndEncChnRollVisit::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -82,7 +82,7 @@ void CMonitorWndEncChnRollVisit::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnChnRollWndGone(this);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -90,7 +90,7 @@ CControlUI* CMonitorWndEncChnRollVisit::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     if (std::strcmp(pstrClass, "MonitorECRSchememListItem") == 0) return new CMonitorECRSchememListItemUI();
     if (std::strcmp(pstrClass, "MonitorECREncSrcListItem") == 0) return new CMonitorECREncSrcListItemUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
@@ -114,8 +114,7 @@ void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
         if (Is(name, "closebtn")) {
             m_pSchemeList = m_pStreamList = nullptr;
             m_pNew = m_pClear = m_pStart = m_pStop = m_pClose = m_pInterval = nullptr;
-            OnPreClose();
-            PostMessage(WM_CLOSE, 1, 0);
+            CloseWith(1);
         } else if (Is(name, "minbtn")) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
@@ -127,7 +126,7 @@ void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
         } else if (Is(name, "Stop")) {
             OnStop();
         } else if (Is(name, "Close")) {
-            Close(2);
+            CloseWith(2);
         } else if (Is(name, "Clear")) {
             OnClearStreams();
         }
@@ -516,7 +515,7 @@ CNcLocalDataCenter* CMonitorWndECRNewScheme::Center() { return m_pOwner ? m_pOwn
 
 void CMonitorWndECRNewScheme::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnNewDialogGone();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -524,7 +523,7 @@ void CMonitorWndECRNewScheme::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Is(name, "closebtn") || Is(name, "Cancel"))
-        Close(2);
+        CloseWith(2);
     else if (Is(name, "Ok"))
         OnOk();
 }
@@ -555,5 +554,5 @@ void CMonitorWndECRNewScheme::OnOk() {
             }
     }
     if (m_pOwner) m_pOwner->AddScheme(name);
-    Close(1);
+    CloseWith(1);
 }

@@ -12,7 +12,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/skin_files.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CMonitorBodyPaneUI;
 class CMultiItemTypeListUI;
@@ -58,7 +58,7 @@ public:
 bool IsCycleModified(uint8_t id);
 void SetCycleModified(uint8_t id, bool modified);
 
-class CMonitorWndEncChnRollVisit : public CWndBase, public IMDLDropWnd {
+class CMonitorWndEncChnRollVisit : public CDialogBase, public IMDLDropWnd {
 public:
     CMonitorWndEncChnRollVisit(IChnRollHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "MonitorWndEncChnRollVisit"; }
@@ -129,7 +129,7 @@ private:
     CMonitorWndECRNewScheme* m_pNewDlg = nullptr;
 };
 
-class CMonitorWndECRNewScheme : public CWndBase {
+class CMonitorWndECRNewScheme : public CDialogBase {
 public:
     explicit CMonitorWndECRNewScheme(CMonitorWndEncChnRollVisit* owner) : m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndECRNewScheme"; }

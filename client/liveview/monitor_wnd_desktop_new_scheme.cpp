@@ -26,7 +26,7 @@ std::string LangWithName(uint32_t number, const std::string& name) {
 
 void CMonitorWndDesktopNewScheme::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnNameDialogGone(m_bNewMode);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -38,7 +38,7 @@ void CMonitorWndDesktopNewScheme::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0)
-        Close(kCloseCancel);
+        CloseWith(kCloseCancel);
     else if (strcasecmp(name, "Ok") == 0)
         OnOk();
 }
@@ -55,7 +55,7 @@ void CMonitorWndDesktopNewScheme::OnOk() {
     DesktopSchemeName() = edit ? edit->GetText().GetData() : "";
     const std::string& name = DesktopSchemeName();
     if (!m_pOwner) {
-        Close(kCloseOk);
+        CloseWith(kCloseOk);
         return;
     }
     if (name.empty()) {
@@ -77,11 +77,11 @@ void CMonitorWndDesktopNewScheme::OnOk() {
             return;
         }
         if (taken) {
-            if (m_pOwner->AskYesNo(m_hWnd, LangWithName(320, name))) Close(kCloseOk);
+            if (m_pOwner->AskYesNo(m_hWnd, LangWithName(320, name))) CloseWith(kCloseOk);
             return;
         }
         m_pOwner->AddScheme(name);
-        Close(kCloseOk);
+        CloseWith(kCloseOk);
         return;
     }
     if (taken) {
@@ -89,5 +89,5 @@ void CMonitorWndDesktopNewScheme::OnOk() {
         return;
     }
     m_pOwner->RenameScheme(name);
-    Close(kCloseOk);
+    CloseWith(kCloseOk);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "client/core/nc_data.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
 
 // What the dialog needs of the scheme manager that opened it.
@@ -32,7 +32,7 @@ std::string& DesktopSchemeName();
 // used as a format).
 std::string LangWithName(uint32_t number, const std::string& name);
 
-class CMonitorWndDesktopNewScheme : public CWndBase {
+class CMonitorWndDesktopNewScheme : public CDialogBase {
 public:
     CMonitorWndDesktopNewScheme(bool newMode, IDesktopSchemeNameOwner* owner) : m_bNewMode(newMode), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndDesktopNewScheme"; }

@@ -36,7 +36,7 @@ LRESULT CMonitorWndDesktopScheme::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM
         if (m_pRenameDlg && ::IsWindow(m_pRenameDlg->GetHWND())) m_pRenameDlg->Close(1);
         if (m_pNewDlg && ::IsWindow(m_pNewDlg->GetHWND())) m_pNewDlg->Close(1);
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CMonitorWndDesktopScheme::OnFinalMessage(HWND hWnd) {
@@ -44,7 +44,7 @@ void CMonitorWndDesktopScheme::OnFinalMessage(HWND hWnd) {
     if (m_pRenameDlg) m_pRenameDlg->ForgetOwner();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnDesktopSchemeWndGone(this);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -56,7 +56,7 @@ LRESULT CMonitorWndDesktopScheme::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) 
 
 CControlUI* CMonitorWndDesktopScheme::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
@@ -69,7 +69,7 @@ void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
     // Row buttons: the row is the button's parent's parent.
     CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
     if (Is(name, "closebtn") || Is(name, "Close")) {
-        Close(IDCANCEL);
+        CloseWith(IDCANCEL);
     } else if (Is(name, "minbtn")) {
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {

@@ -10,7 +10,7 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
 
 class CMonitorBodyUI;
@@ -33,7 +33,7 @@ public:
     virtual void OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) = 0;
 };
 
-class CMonitorWndDesktopScheme : public CWndBase, public IDesktopSchemeNameOwner {
+class CMonitorWndDesktopScheme : public CDialogBase, public IDesktopSchemeNameOwner {
 public:
     CMonitorWndDesktopScheme(IDesktopSchemeHost* host, CNcLocalDataCenter* center, CMonitorBodyUI* body)
         : m_pHost(host), m_pCenter(center), m_pBody(body) {}

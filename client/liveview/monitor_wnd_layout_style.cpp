@@ -30,7 +30,7 @@ const TLayoutButton* LayoutStyleButtons(int* count) {
 
 void CMonitorWndLayoutStyle::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnLayoutStyleWndClosed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -48,8 +48,7 @@ void CMonitorWndLayoutStyle::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0) {
-        OnPreClose();
-        if (IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
         return;
     }
     if (strcasecmp(name, "minbtn") == 0) {

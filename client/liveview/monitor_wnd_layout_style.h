@@ -3,7 +3,7 @@
 // window stays open; buttons of layouts with more panes than the owner's range are hidden.
 #pragma once
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
 
 // What the layout-style window needs of its monitor window.
@@ -25,7 +25,7 @@ struct TLayoutButton {
 };
 const TLayoutButton* LayoutStyleButtons(int* count);
 
-class CMonitorWndLayoutStyle : public CWndBase {
+class CMonitorWndLayoutStyle : public CDialogBase {
 public:
     explicit CMonitorWndLayoutStyle(ILayoutStyleOwner* owner) : m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorLayoutStyleWnd"; }

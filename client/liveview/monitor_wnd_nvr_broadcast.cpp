@@ -7,7 +7,7 @@
 
 void CMonitorWndNvrBroadcast::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnBroadcastWndClosed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -53,5 +53,5 @@ void CMonitorWndNvrBroadcast::Notify(TNotifyUI& msg) {
         return;
     }
     if (msg.sType == uinotify::kBnClick && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0))
-        Close(2);
+        CloseWith(2);
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
 
 class IBroadcastEnv {
@@ -21,7 +21,7 @@ public:
     virtual void OnBroadcastWndClosed() = 0;
 };
 
-class CMonitorWndNvrBroadcast : public CWndBase {
+class CMonitorWndNvrBroadcast : public CDialogBase {
 public:
     CMonitorWndNvrBroadcast(uint16_t ins, IBroadcastEnv* owner) : m_wIns(ins), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndNvrBroadcast"; }

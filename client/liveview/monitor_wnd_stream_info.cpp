@@ -10,13 +10,13 @@
 
 void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner) *m_ppOwner = nullptr;
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
 LRESULT CMonitroWndStreamInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == TIMER_ID_STREAM_INFO) Refresh();
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {
@@ -29,7 +29,7 @@ void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
         ::KillTimer(m_hWnd, TIMER_ID_STREAM_INFO);
-        Close(2);
+        CloseWith(2);
     }
 }
 

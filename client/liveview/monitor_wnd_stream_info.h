@@ -3,14 +3,14 @@
 // relative to the play window's baseline, taken when the pane started playing.
 #pragma once
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
 
 class CMonitorWndPanePlay;
 
 constexpr UINT TIMER_ID_STREAM_INFO = 1004;
 
-class CMonitroWndStreamInfo : public CWndBase {
+class CMonitroWndStreamInfo : public CDialogBase {
 public:
     // `ownerPointer`, when given, is the monitor window's pointer to this window, cleared
     // when the window is gone.

@@ -115,16 +115,15 @@ void CPreViewMosaicWnd::InitWindow() {
 }
 
 void CPreViewMosaicWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "close11")
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "close11") CloseWith(0);
 }
 
 LRESULT CPreViewMosaicWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == kNvrLost) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
         return 0;
     }
     if (uMsg == WM_DESTROY)
         if (IManagerDisp* disp = ResultDispatcher()) disp->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "client/uikit/drag_windows.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CNcLocalDataCenter;
 class IManagerDisp;
@@ -65,7 +65,7 @@ private:
     uint8_t m_byMosaicId = 0;
 };
 
-class CPreViewMosaicWnd : public CWndBase {
+class CPreViewMosaicWnd : public CDialogBase {
 public:
     CPreViewMosaicWnd(uintptr_t owner, CNcLocalDataCenter* center) : m_uOwner(owner), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "previewmosaicwnd"; }

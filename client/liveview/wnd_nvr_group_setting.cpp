@@ -98,14 +98,14 @@ void CWndNvrGroupSetting::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnGroupSettingClosed(this, m_bSaved);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
 CControlUI* CWndNvrGroupSetting::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     if (std::strcmp(pstrClass, "MonitorECRSchememListItem") == 0) return new CMonitorGroupListItemUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 int CWndNvrGroupSetting::Info(uint32_t text) {
@@ -140,8 +140,7 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
             m_pGroupList = nullptr;
             m_pClose = nullptr;
             m_pMemberList = nullptr;
-            OnPreClose();
-            PostMessage(WM_CLOSE, 1, 0);
+            CloseWith(1);
         } else if (Is(name, "minbtn")) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
@@ -153,7 +152,7 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
         } else if (Is(name, "Save")) {
             OnSave();
         } else if (Is(name, "Close")) {
-            Close(2);
+            CloseWith(2);
         }
     }
 }

@@ -14,7 +14,7 @@
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/skin_files.h"
 #include "client/uikit/name_dialog.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "compat/uitk/list.h"
 
 class CMultiItemTypeListUI;
@@ -50,7 +50,7 @@ private:
     RECT m_rcIcons[4]{};  // rename, delete, up, down
 };
 
-class CWndNvrGroupSetting : public CWndBase, public IListCallbackUI, public IMDLDropWnd {
+class CWndNvrGroupSetting : public CDialogBase, public IListCallbackUI, public IMDLDropWnd {
 public:
     CWndNvrGroupSetting(IGroupSettingHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "WndNvrGroupSetting"; }

@@ -20,16 +20,6 @@ constexpr UINT kFocusDelayMs = 200;
 bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
 std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
 
-void CloseWith(CWndBase* wnd, WPARAM result) {
-    wnd->OnPreClose();
-    ::PostMessageA(wnd->GetHWND(), WM_CLOSE, result, 0);
-}
-
-std::string TextOf(CPaintManagerUI& pm, const char* name) {
-    CControlUI* c = pm.FindControl(name);
-    return c ? c->GetText().GetData() : std::string();
-}
-
 void EmptyAndFocus(CPaintManagerUI& pm, const char* name) {
     if (CControlUI* c = pm.FindControl(name)) {
         c->SetText("");
@@ -62,14 +52,14 @@ void CNcAreaRename::Notify(TNotifyUI& msg) {
     if (Is(msg, uinotify::kPnWindowinit)) {
         LimitEdit(m_PaintManager, "NewAreaNameEdit");
         if (CControlUI* old = m_PaintManager.FindControl("OldAreaNameEdit")) old->SetText(m_strArea.c_str());
-        m_strOldName = TextOf(m_PaintManager, "OldAreaNameEdit");
+        m_strOldName = TextOf("OldAreaNameEdit");
         ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
         return;
     }
     if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
-    if (name == "NcAreaRenameClosebtn" || name == "CancelBtn") return CloseWith(this, 2);
-    if (name == "OKBtn" && Rename()) CloseWith(this, 1);
+    if (name == "NcAreaRenameClosebtn" || name == "CancelBtn") return CloseWith(2);
+    if (name == "OKBtn" && Rename()) CloseWith(1);
 }
 
 void CNcAreaRename::ShowError(const char* label, UINT timer) {
@@ -81,7 +71,7 @@ void CNcAreaRename::ShowError(const char* label, UINT timer) {
 }
 
 bool CNcAreaRename::Rename() {
-    m_strNewName = Cut(NameWithoutSpaces(TextOf(m_PaintManager, "NewAreaNameEdit")));
+    m_strNewName = Cut(NameWithoutSpaces(TextOf("NewAreaNameEdit")));
     if (m_strNewName.empty()) {
         ShowError("ErrorForEmpty", TIMER_HIDE_EMPTY);
         return false;
@@ -143,7 +133,7 @@ LRESULT CNcAreaRename::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
 }
 
 void CNcAreaRename::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_tEnv.closed) m_tEnv.closed();
     delete this;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "client/uikit/name_dialog.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CNcLocalDataCenter;
 class CNcDataProfile;
@@ -22,7 +22,7 @@ struct TNcAreaRenameEnv {
     std::function<void()> closed;
 };
 
-class CNcAreaRename : public CWndBase {
+class CNcAreaRename : public CDialogBase {
 public:
     // `areaName` is the text the area's row shows when the window is opened.
     CNcAreaRename(std::string areaName, TNcAreaRenameEnv env)

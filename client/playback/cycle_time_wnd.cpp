@@ -67,7 +67,7 @@ void CPlaybackRangeSettingWnd::ShowErrorTip(const char* text) {
 
 void CPlaybackRangeSettingWnd::EndWith(int result) {
     ShowErrorTip(nullptr);
-    if (OnPreClose() && IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, static_cast<WPARAM>(result), 0);
+    CloseWith(static_cast<WPARAM>(result));
 }
 
 void CPlaybackRangeSettingWnd::OnOk() {
@@ -101,16 +101,16 @@ LRESULT CPlaybackRangeSettingWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
         EndWith(2);
         return TRUE;
     }
-    return CWndBase::ResponseDefaultKeyEvent(wParam);
+    return CDialogBase::ResponseDefaultKeyEvent(wParam);
 }
 
 LRESULT CPlaybackRangeSettingWnd::OnClose(UINT m, WPARAM wParam, LPARAM l, BOOL& bHandled) {
     m_nResult = static_cast<int>(wParam);
-    return CWndBase::OnClose(m, wParam, l, bHandled);
+    return CDialogBase::OnClose(m, wParam, l, bHandled);
 }
 
 LRESULT CPlaybackRangeSettingWnd::OnLanguageChanged(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
-    CWndBase::OnLanguageChanged(m, w, l, bHandled);
+    CDialogBase::OnLanguageChanged(m, w, l, bHandled);
     bHandled = FALSE;
     for (const char* n : {"timesetting_startdate", "timesetting_enddate"})
         if (CControlUI* c = m_PaintManager.FindControl(n)) c->Invalidate();

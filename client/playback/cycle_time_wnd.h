@@ -5,9 +5,9 @@
 #pragma once
 
 #include "client/playback/playback_tab.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CPlaybackRangeSettingWnd : public CWndBase {
+class CPlaybackRangeSettingWnd : public CDialogBase {
 public:
     explicit CPlaybackRangeSettingWnd(CPlaybackTab* tab, const char* closeBtn) : m_pTab(tab), m_pszCloseBtn(closeBtn) {}
     void InitWindow() override;

@@ -15,7 +15,7 @@ void CRecPlaybackDecoderStatusWnd::InitWindow() {
 
 LRESULT CRecPlaybackDecoderStatusWnd::OnClose(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
     if (CControlUI* t = m_PaintManager.FindControl("playbackdecoderstatustimer")) m_PaintManager.KillTimer(t);
-    return CWndBase::OnClose(m, w, l, bHandled);
+    return CDialogBase::OnClose(m, w, l, bHandled);
 }
 
 void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {
@@ -55,7 +55,7 @@ void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {
 void CRecPlaybackDecoderStatusWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : std::string();
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) == 0 && name == "playbackdecstatusclosebtn") {
-        Close(1);
+        CloseWith(1);
     } else if (strcasecmp(msg.sType.GetData(), uinotify::kCtrlnTimer) == 0 && msg.wParam == kRefreshTimer) {
         TDecoderStatis cur{};
         m_pTab->Decoder(m_nPaneNo - 1).GetStatistics(&cur);

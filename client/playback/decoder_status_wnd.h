@@ -3,9 +3,9 @@
 #pragma once
 
 #include "client/playback/playback_tab.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CRecPlaybackDecoderStatusWnd : public CWndBase {
+class CRecPlaybackDecoderStatusWnd : public CDialogBase {
 public:
     static constexpr UINT kRefreshTimer = 1;
     CRecPlaybackDecoderStatusWnd(CPlaybackTab* tab, int paneNo) : m_pTab(tab), m_nPaneNo(paneNo) {}

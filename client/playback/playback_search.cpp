@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/playback/playback_records.h"
 
 namespace {
@@ -231,12 +232,6 @@ namespace {
 constexpr size_t kObjKey1At = 2, kObjKey2At = 6, kObjStartAt = 19, kObjEndAt = 23, kObjFolderAt = 31, kObjNameAt = 281,
                  kObjTextSize = 250;
 
-uint32_t Le32(const uint8_t* at) {
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
 std::string ObjText(const uint8_t* at) {
     const char* s = reinterpret_cast<const char*>(at);
     return std::string(s, strnlen(s, kObjTextSize));
@@ -249,10 +244,10 @@ TSummaryMotionObj ReadMotionObj(uint8_t nvr, const uint8_t* record) {
     o.m_byNvrId = nvr;
     o.m_byChnType = record[0];
     o.m_byChnId = record[1];
-    o.m_dwKey1 = Le32(record + kObjKey1At);
-    o.m_dwKey2 = Le32(record + kObjKey2At);
-    o.m_dwStartTime = Le32(record + kObjStartAt);
-    o.m_dwEndTime = Le32(record + kObjEndAt);
+    o.m_dwKey1 = LoadLe32(record + kObjKey1At);
+    o.m_dwKey2 = LoadLe32(record + kObjKey2At);
+    o.m_dwStartTime = LoadLe32(record + kObjStartAt);
+    o.m_dwEndTime = LoadLe32(record + kObjEndAt);
     o.m_strFolder = ObjText(record + kObjFolderAt);
     o.m_strPicName = ObjText(record + kObjNameAt);
     return o;

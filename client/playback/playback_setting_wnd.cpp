@@ -66,6 +66,6 @@ void CPlaybackSettingWnd::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     if (msg.pSender->GetName() == "playlocalsetclosebtn") {
         StoreSettings();
-        Close(1);
+        CloseWith(1);
     }
 }

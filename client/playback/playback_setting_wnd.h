@@ -5,9 +5,9 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/playback/playback_tab.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CPlaybackSettingWnd : public CWndBase {
+class CPlaybackSettingWnd : public CDialogBase {
 public:
     CPlaybackSettingWnd(CPlaybackTab* tab, CNcDataProfile profile) : m_pTab(tab), m_cProfile(std::move(profile)) {}
     const char* GetWindowClassName() const override { return "PlaybackSettingWnd"; }

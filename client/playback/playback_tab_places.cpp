@@ -32,12 +32,6 @@ uint8_t StepOf(const uint32_t* progress) {
     return s ? s : kNormalStep;
 }
 
-uint32_t U32At(const void* base, size_t at) {
-    uint32_t v;
-    std::memcpy(&v, static_cast<const uint8_t*>(base) + at, 4);
-    return v;
-}
-
 // The record items of a place clipped to [lo, hi], sorted and merged into disjoint spans of
 // whole seconds (both ends recorded).
 std::vector<std::pair<uint32_t, uint32_t>> RecordedSpans(const TRecDayOwner& place, uint32_t lo, uint32_t hi) {
@@ -62,8 +56,9 @@ std::vector<std::pair<uint32_t, uint32_t>> RecordedSpans(const TRecDayOwner& pla
 }  // namespace
 
 void AlarmRecordWindow(const TNvrAlarmInfo& alarm, uint32_t* start, uint32_t* end) {
-    *start = U32At(&alarm, 13) - kAlarmLead;
-    *end = U32At(&alarm, 17) + U32At(&alarm, 793);
+    const auto* rec = reinterpret_cast<const uint8_t*>(&alarm);
+    *start = LoadLe32(rec + 13) - kAlarmLead;
+    *end = LoadLe32(rec + 17) + LoadLe32(rec + 793);
 }
 
 bool RecordRangeIn(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t* start, uint32_t* end) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/local_time.h"
 #include "compat/uitk/uitk.h"
@@ -32,9 +33,6 @@ std::string LangText(int number) { return LangStr(number); }
 
 bool Ready(int state) { return state == 1 || state == 3 || state == 4; }
 
-void Put32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
-void Put16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, 2); }
-
 }  // namespace
 
 bool SynopsisOfferedFor(int deviceType) { return deviceType >= 115 && deviceType <= 117; }
@@ -56,23 +54,23 @@ std::vector<uint8_t> BuildSummaryCreateRequest(uint8_t chnType, uint8_t chn, uin
     uint8_t* param = out.data() + kParamAt;
     param[1] = chnType;
     param[6] = chn;
-    Put32(param + 17, start);
-    Put32(param + 21, end);
+    StoreLe32(param + 17, start);
+    StoreLe32(param + 21, end);
     param[25] = static_cast<uint8_t>(resolution);
     const size_t count = std::min<size_t>(areas.size(), kMaxAreas);
     param[30] = static_cast<uint8_t>(count);
     for (size_t k = 0; k < count; ++k) {
         const TAreaRect& a = areas[k];
         uint8_t* at = param + 31 + 8 * k;
-        Put16(at, static_cast<uint16_t>(a.left));
-        Put16(at + 2, static_cast<uint16_t>(a.top));
-        Put16(at + 4, static_cast<uint16_t>(a.right - a.left));
-        Put16(at + 6, static_cast<uint16_t>(a.bottom - a.top));
+        StoreLe16(at, static_cast<uint16_t>(a.left));
+        StoreLe16(at + 2, static_cast<uint16_t>(a.top));
+        StoreLe16(at + 4, static_cast<uint16_t>(a.right - a.left));
+        StoreLe16(at + 6, static_cast<uint16_t>(a.bottom - a.top));
     }
-    Put32(out.data() + kTaskInfoSize, static_cast<uint32_t>(segments.size()));
+    StoreLe32(out.data() + kTaskInfoSize, static_cast<uint32_t>(segments.size()));
     for (size_t k = 0; k < segments.size(); ++k) {
-        Put32(out.data() + kSegmentsAt + 8 * k, segments[k].first);
-        Put32(out.data() + kSegmentsAt + 8 * k + 4, segments[k].second);
+        StoreLe32(out.data() + kSegmentsAt + 8 * k, segments[k].first);
+        StoreLe32(out.data() + kSegmentsAt + 8 * k + 4, segments[k].second);
     }
     return out;
 }
@@ -407,9 +405,9 @@ void CPlaybackTab::QueryNvrExtEvents(uint8_t nvr, uint8_t chnType, uint8_t chn, 
     if (!rec) return;
     for (uint32_t kind : {kExtKindSpans, kExtKindObjects}) {
         uint8_t req[kExtQuerySize] = {chnType, chn};
-        Put32(req + 2, kind);
-        Put32(req + 6, start);
-        Put32(req + 10, end);
+        StoreLe32(req + 2, kind);
+        StoreLe32(req + 6, start);
+        StoreLe32(req + 10, end);
         rec->QueryDvsEventExt(req, 0);
     }
 }

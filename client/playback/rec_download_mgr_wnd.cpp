@@ -144,7 +144,7 @@ void CRecPlaybackDownloadMgrWnd::InitWindow() {
 }
 
 LRESULT CRecPlaybackDownloadMgrWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = FALSE;
     if (m_pScale) m_pScale->Redraw();
     RefreshAllTaskList();
@@ -416,7 +416,7 @@ void CRecPlaybackDownloadMgrWnd::OnCloseBtn() {
             const TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(id);
             if (t && t->m_nState == 0) m_pTab->Records().RemoveDownloadTask(id);
         }
-    if (OnPreClose() && IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    CloseWith(1);
 }
 
 void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {

@@ -13,7 +13,7 @@
 
 #include "client/playback/playback_download_scale.h"
 #include "client/playback/playback_tab.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "compat/uitk/drop_target.h"
 #include "compat/uitk/list.h"
 
@@ -32,7 +32,7 @@ private:
     std::function<void(uint32_t)> m_fnDrop;
 };
 
-class CRecPlaybackDownloadMgrWnd : public CWndBase, public IListCallbackUI, public IPlaybackBatchWnd {
+class CRecPlaybackDownloadMgrWnd : public CDialogBase, public IListCallbackUI, public IPlaybackBatchWnd {
 public:
     explicit CRecPlaybackDownloadMgrWnd(CPlaybackTab* tab) : m_pTab(tab) {}
     ~CRecPlaybackDownloadMgrWnd() override;

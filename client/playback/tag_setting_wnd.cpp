@@ -40,8 +40,8 @@ void CRecPlaybackTagSettingWnd::Notify(TNotifyUI& msg) {
             m_pTab->SetPaneRecTag(index,
                                   MakeTag(v.byChnType, v.byChn, m_dwTagTime, edit ? edit->GetText().GetData() : ""));
         }
-        Close(1);
+        CloseWith(1);
     } else if (name == "rectagcancel" || name == "playbacktagsettingclosebtn") {
-        Close(1);
+        CloseWith(1);
     }
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "client/playback/playback_tab.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CRecPlaybackTagSettingWnd : public CWndBase {
+class CRecPlaybackTagSettingWnd : public CDialogBase {
 public:
     static constexpr int kMaxText = 32;
     CRecPlaybackTagSettingWnd(CPlaybackTab* tab, int paneNo) : m_pTab(tab), m_nPaneNo(paneNo) {}

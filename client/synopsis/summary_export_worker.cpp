@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "client/nvrmgmt/ftp/ftp_session.h"
+#include "client/ftp/ftp_session.h"
 #include "client/synopsis/summary_export.h"
 #include "client/synopsis/summary_loader.h"
 #include "compat/win32/core.h"

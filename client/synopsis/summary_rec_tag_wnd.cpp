@@ -16,7 +16,7 @@ void CSummaryRecTagWnd::Notify(TNotifyUI& msg) {
         const TRecTagInfo tag = MakeTag(m_byDevice, m_byChannel, m_dwTagTime, edit ? edit->GetText().GetData() : "");
         if (const int rc = rec->SetRecTagContent30(tag, kOwner); rc != 0) NcLogError("synopsis record tag: %d", rc);
     }
-    Close(1);
+    CloseWith(1);
 }
 
 void CSummaryRecTagWnd::OnFinalMessage(HWND hWnd) {

@@ -1,4 +1,5 @@
 // Reads, writes and builds the synopsis task records.
+#include "base/byte_order.h"
 #include "client/synopsis/summary_task.h"
 
 #include <cstring>
@@ -9,15 +10,6 @@ namespace {
 
 const uint8_t* Bytes(const TSummaryTaskInfo& task) { return reinterpret_cast<const uint8_t*>(&task); }
 uint8_t* Bytes(TSummaryTaskInfo& task) { return reinterpret_cast<uint8_t*>(&task); }
-
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The folder text of the NVR's disk that its share does not show.
 constexpr char kDiskPart[] = "/MTQ6142/disk/";
@@ -42,10 +34,10 @@ bool IsPlainName(const std::string& name) {
 
 uint32_t TaskWord(const TSummaryTaskInfo& task, int offset) {
     const uint8_t* p = Bytes(task) + offset;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return LoadLe32(p);
 }
 
-void SetTaskWord(TSummaryTaskInfo& task, int offset, uint32_t value) { PutLe32(Bytes(task) + offset, value); }
+void SetTaskWord(TSummaryTaskInfo& task, int offset, uint32_t value) { StoreLe32(Bytes(task) + offset, value); }
 
 uint8_t TaskByte(const TSummaryTaskInfo& task, int offset) { return Bytes(task)[offset]; }
 
@@ -77,8 +69,8 @@ std::vector<uint8_t> BuildTaskQuery(const TSummaryQueryTerms& terms) {
     uint16_t flags = 0;
     if (terms.bTimes) {
         flags |= kQueryTime;
-        PutLe32(&body[10], terms.dwStart);
-        PutLe32(&body[14], terms.dwEnd);
+        StoreLe32(&body[10], terms.dwStart);
+        StoreLe32(&body[14], terms.dwEnd);
     }
     if (terms.bCamera) {
         flags |= kQueryCamera;
@@ -88,9 +80,9 @@ std::vector<uint8_t> BuildTaskQuery(const TSummaryQueryTerms& terms) {
     }
     if (terms.dwStateMask) {
         flags |= kQueryStates;
-        PutLe32(&body[18], terms.dwStateMask);
+        StoreLe32(&body[18], terms.dwStateMask);
     }
-    PutLe16(&body[0], flags);
+    StoreLe16(&body[0], flags);
     return body;
 }
 
@@ -119,8 +111,8 @@ std::vector<uint8_t> BuildTaskSeq(const std::vector<TSummarySeqEntry>& entries) 
     std::vector<uint8_t> body(4 + 8 * n, 0);
     body[0] = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) {
-        PutLe32(&body[4 + 4 * i], entries[i].dwTaskId);
-        PutLe32(&body[4 + 4 * n + 4 * i], entries[i].dwSeq);
+        StoreLe32(&body[4 + 4 * i], entries[i].dwTaskId);
+        StoreLe32(&body[4 + 4 * n + 4 * i], entries[i].dwSeq);
     }
     return body;
 }

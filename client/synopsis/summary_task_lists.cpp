@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace synview {
@@ -25,15 +26,6 @@ constexpr char kRestartIcon[] = "<i res='550' restype='png'>";
 constexpr char kOtherIcons[] =
     "<x 6><i res='549' restype='png'><x 6><i res='554' restype='png'><x 6><i res='553' restype='png'>";
 
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 std::string LocalTimeText(uint32_t seconds) {
     const time_t t = static_cast<time_t>(seconds);
     struct tm tm {};
@@ -50,9 +42,9 @@ int Sent(int rc) { return rc == 0 ? kSummaryOk : kSummaryNvrRefused; }
 
 std::vector<uint8_t> BuildBatchOper(uint16_t oper, const std::vector<uint32_t>& ids) {
     std::vector<uint8_t> body(10 + 4 * ids.size(), 0);
-    PutLe16(&body[0], oper);
-    PutLe32(&body[2], static_cast<uint32_t>(ids.size()));
-    for (size_t i = 0; i < ids.size(); ++i) PutLe32(&body[10 + 4 * i], ids[i]);
+    StoreLe16(&body[0], oper);
+    StoreLe32(&body[2], static_cast<uint32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) StoreLe32(&body[10 + 4 * i], ids[i]);
     return body;
 }
 

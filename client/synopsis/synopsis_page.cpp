@@ -5,18 +5,19 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
 #include "client/synopsis/summary_play_controls.h"
 #include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/summary_rec_play.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/video_summary_ui.h"
-#include "compat/win32/core.h"
 #include "compat/uitk/button.h"
+#include "compat/win32/core.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TSummaryExportEnv CSynopsisPage::SynopsisExportEnv() {
         if (lib && disp && lib->GetThroughNat()) {
             uint8_t rec[2] = {};
             if (disp->GetFtpPort(rec) != 0) return -1;
-            *port = uint16_t(rec[0] | rec[1] << 8);
+            *port = LoadLe16(rec);
         }
         return 0;
     };

@@ -445,7 +445,7 @@ void CTvWallChnRollWnd::TakeStart(int p, const TTwChnCyclePlan& plan, bool edite
     } else if (a.startRc == kPlanGone) {
         Box(ErrorText(a.startRc), 0x2030);
         if (m_tNvr.fnReloadSchemes) m_tNvr.fnReloadSchemes();
-        Close(2);
+        CloseWith(2);
     } else {
         ReportCtrl(a.startRc);
     }

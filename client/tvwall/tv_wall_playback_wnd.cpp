@@ -82,7 +82,7 @@ CControlUI* CTvWallPlaybackWnd::CreateControl(const char* pstrClass) {
     }
     if (std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
     if (std::strcmp(pstrClass, "PlaybackProgressBar") == 0) return new CPlaybackProgressBarUI();
-    return CWndBase::CreateControl(pstrClass);
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 CControlUI* CTvWallPlaybackWnd::Find(const char* name) const {
@@ -388,7 +388,7 @@ void CTvWallPlaybackWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (name == "tvwall_player_close") return m_ctrl.ClosePlayer(task);
     if (name == "tvwallplaybackclosebtn") {
         if (m_tEnv.fnPreClose) m_tEnv.fnPreClose();
-        ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     }
 }
 
@@ -415,13 +415,13 @@ void CTvWallPlaybackWnd::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CTvWallPlaybackWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT r = CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     ResetScale();
     return r;
 }
 
 void CTvWallPlaybackWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;
 }

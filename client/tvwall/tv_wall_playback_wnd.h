@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/tvwall/tv_wall_play_ctrl.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CTvWallRecScaleUI;
 class CPlaybackListUI;
@@ -39,7 +39,7 @@ struct TTvWallPlaybackEnv {
     std::function<void()> fnPreClose;
 };
 
-class CTvWallPlaybackWnd : public CWndBase, public ITvWallPlayView {
+class CTvWallPlaybackWnd : public CDialogBase, public ITvWallPlayView {
 public:
     static constexpr UINT kErrorTipTimer = 66;
 

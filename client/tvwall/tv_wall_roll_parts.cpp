@@ -148,8 +148,7 @@ void CTvWallRollWnd::ShowWaiting(bool waiting) {
 
 void CTvWallRollWnd::CloseByButton(ITVDisp* tv) {
     if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-    OnPreClose();
-    ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+    CloseWith(2);
 }
 
 void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {
@@ -163,11 +162,11 @@ LRESULT CTvWallRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     m_nAsksOut = 0;
     // The rename dialog goes now, while this window can still take its final message.
     if (CWindowWnd* rename = RenameWnd(); rename && rename->GetHWND()) ::DestroyWindow(rename->GetHWND());
-    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
 void CTvWallRollWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;
 }

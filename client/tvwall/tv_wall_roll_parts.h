@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/core/nvr_asker.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "compat/uitk/list.h"
 
 class CComboUI;
@@ -72,7 +72,7 @@ void SetPlanName(char (&field)[N], const std::string& name) {
 // What both roll windows are made of: the skin's controls, the list's text callback, the plan
 // item being renamed, the wall NVR's questions, the closing by button and the end of the
 // window.
-class CTvWallRollWnd : public CWndBase, public IListCallbackUI {
+class CTvWallRollWnd : public CDialogBase, public IListCallbackUI {
 public:
     // `closed` runs in the final message, so that the opener forgets the window.
     explicit CTvWallRollWnd(std::function<void()> closed) : m_fnClosed(std::move(closed)) {}

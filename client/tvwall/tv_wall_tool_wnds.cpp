@@ -17,11 +17,6 @@ bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData
 
 std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
 
-void CloseByButton(CWndBase* wnd) {
-    wnd->OnPreClose();
-    ::PostMessageA(wnd->GetHWND(), WM_CLOSE, 1, 0);
-}
-
 }  // namespace
 
 int TvWallLayoutStyleNeed(int panes) {
@@ -42,19 +37,19 @@ void CTvWallSchemeLayoutStyleWnd::EnableLayoutStyles(bool connected, int capacit
 void CTvWallSchemeLayoutStyleWnd::Notify(TNotifyUI& msg) {
     if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
-    if (name == "closebtn") return CloseByButton(this);
+    if (name == "closebtn") return CloseWith(1);
     if (name.rfind(kLayoutPrefix, 0) != 0) return;
     const int n = std::atoi(name.c_str() + sizeof kLayoutPrefix - 1);
     for (int layout : kLayouts)
         if (layout == n) {
             if (CTVWallBodyUI* body = m_fnBody ? m_fnBody() : nullptr) body->SetLayoutStyle(n);
-            Close(1);
+            CloseWith(1);
             return;
         }
 }
 
 void CTvWallSchemeLayoutStyleWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;
 }

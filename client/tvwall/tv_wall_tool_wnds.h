@@ -7,11 +7,11 @@
 
 #include "client/uikit/name_dialog.h"
 #include "client/uikit/skin_files.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CTVWallBodyUI;
 
-class CTvWallSchemeLayoutStyleWnd : public CWndBase {
+class CTvWallSchemeLayoutStyleWnd : public CDialogBase {
 public:
     // `body` gives the TV-wall body (null when the page has none); `closed` runs in the final
     // message, so that the opener forgets the window.

@@ -102,7 +102,7 @@ void CWndAlarmInfo::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Close") == 0) {
-        Close(1);
+        CloseWith(1);
     } else if (strcasecmp(name, "minbtn") == 0) {
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (strcasecmp(name, "maxbtn") == 0 || strcasecmp(name, "restorebtn") == 0) {
@@ -119,7 +119,7 @@ void CWndAlarmInfo::Notify(TNotifyUI& msg) {
 
 void CWndAlarmInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner && *m_ppOwner == this) *m_ppOwner = nullptr;
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 

@@ -8,7 +8,7 @@
 
 #include "client/uikit/uikit_host.h"
 #include "client/uikit/skin_files.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 // Offsets in the NVR's alarm record.
 enum : size_t {
@@ -25,7 +25,7 @@ std::string FormatAlarmTime(int64_t nvrTime, int offsetHours);
 std::string AlarmSourceText(const uint8_t* record, size_t len, const IUikitNvr* nvr);
 std::string AlarmTypeText(const uint8_t* record, size_t len);
 
-class CWndAlarmInfo : public CWndBase, public IListCallbackUI {
+class CWndAlarmInfo : public CDialogBase, public IListCallbackUI {
 public:
     // pOwnerPointer, when given, is the main window's pointer to this window, cleared when
     // the window is gone.

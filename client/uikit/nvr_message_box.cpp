@@ -146,9 +146,9 @@ LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
             nvr->UnSetWnd(m_hWnd);
     } else if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
-        if (((wParam >> 16) & 0xFF) == m_byNvrIndex) ::PostMessageA(m_hWnd, WM_CLOSE, 7, 0);
+        if (((wParam >> 16) & 0xFF) == m_byNvrIndex) CloseWith(7);
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CNvrMessageBox::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -156,12 +156,12 @@ LRESULT CNvrMessageBox::ResponseDefaultKeyEvent(WPARAM wParam) {
     CControlUI* one = m_PaintManager.FindControl("HOR_IDOK_ONE");
     bool twoButtons = two && two->IsVisible();
     if (wParam == VK_ESCAPE && twoButtons) {
-        Close(IDNO);
+        CloseWith(IDNO);
         return 1;
     }
-    if (wParam != VK_RETURN) return CWndBase::ResponseDefaultKeyEvent(wParam);
+    if (wParam != VK_RETURN) return CDialogBase::ResponseDefaultKeyEvent(wParam);
     if (!twoButtons && !(one && one->IsVisible())) return 0;
-    Close(IDYES);
+    CloseWith(IDYES);
     return 1;
 }
 
@@ -173,7 +173,7 @@ void CNvrMessageBox::Notify(TNotifyUI& msg) {
         result = 6;
     else if (strcasecmp(name, "IDCANCEL") == 0)
         result = 7;
-    if (result) ::PostMessageA(m_hWnd, WM_CLOSE, WPARAM(result), 0);
+    if (result) CloseWith(WPARAM(result));
 }
 
 int ShowNvrMessageBox(HWND owner, BYTE nvrIndex, const char* text, const char* caption, UINT flags, bool emphasis) {

@@ -6,17 +6,17 @@
 #include <map>
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/nclib_wm.h"
 
-class CNvrMessageBox : public CWndBase {
+class CNvrMessageBox : public CDialogBase {
 public:
     CNvrMessageBox(HWND hOwner, BYTE byNvrIndex, const char* text, const char* caption, UINT uFlags);
 
     const char* GetWindowClassName() const override { return "nvrmessagebox"; }
     LPCSTR GetSkinFile() override { return "NvrMessageBox.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override { CWndBase::OnFinalMessage(hWnd); }
+    void OnFinalMessage(HWND hWnd) override { CDialogBase::OnFinalMessage(hWnd); }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(const char* pstrClass) override;

@@ -37,7 +37,7 @@ void CWndSkinCfg::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
-        Close(2);
+        CloseWith(2);
         return;
     }
     static const char* const kChoices[] = {"bg0", "bg1", "bg2", "bg3", "bg4", "bg5"};
@@ -54,11 +54,11 @@ void CWndSkinCfg::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CWndSkinCfg::OnKillFocus(UINT, WPARAM, LPARAM, BOOL&) {
-    Close(1);
+    CloseWith(1);
     return 0;
 }
 
 void CWndSkinCfg::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }

@@ -2,7 +2,7 @@
 // window among six; the choice re-skins all open windows and is kept in the profile.
 #pragma once
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 // How a program's chooser stretches its pictures and where its profile keeps the choice.
 struct TSkinCfgStyle {
@@ -10,7 +10,7 @@ struct TSkinCfgStyle {
     const char* section = "dirirer";
 };
 
-class CWndSkinCfg : public CWndBase {
+class CWndSkinCfg : public CDialogBase {
 public:
     // Creates and shows the pop-up at a screen position; it deletes itself when its window
     // is gone.

@@ -12,8 +12,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -113,6 +115,26 @@ TEST_F(DvsCfgPagesSim, TheSerialPageWritesTheNewRateOfPortTwo) {
     Click("save");
     EXPECT_EQ(TheWrite(), Body({1, 2, 0,    0,    1, 1, 0, 0,  3,  23, 0,  //
                                 3, 3, 0x00, 0x4B, 0, 0, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}));
+}
+
+// The camera records are not answered: the page's busy line shows and its fields take no
+// input until the time-out, which the error balloon tells.
+TEST_F(DvsCfgPagesSim, AnUnansweredPtzReadShowsTheBusyLineThenTheTimeOut) {
+    Cfg()->m_dwRspTimeout = 300;
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_DVS_GET_CONFIG_REQ) + " silent 1"),
+        "ok");
+    Click("ptzconfig");
+    ASSERT_EQ(dlg->CurrentPage(), 8);
+    EXPECT_TRUE(ua::IsVisible(h, "camera_settings_busy"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_EDIT_ADDRNO"));
+    ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "camera_settings_busy"); }));
+    std::string tip;
+    for (char c : ua::GetText(h, "Animate_tip"))
+        if (c != '\n') tip += c;
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    EXPECT_NE(tip.find(LangStr(38142)), std::string::npos) << tip;
+    corvane_test::CNvrSimEnv::Get()->Control("reset");
 }
 
 // Camera input 2: PELCO_D at address 2 goes to address 7.

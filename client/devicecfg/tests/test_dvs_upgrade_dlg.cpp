@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,10 @@ TDvsUpgradeEnv EnvOf(TFakeUpgradeNvr& nvr) {
             if (c.dev == dev) *type = c.type;
         return !type->empty();
     };
-    env.deviceVersion = [&nvr](uint8_t, uint8_t, uint8_t) { return nvr.version; };
+    env.deviceVersion = [&nvr](uint8_t, uint8_t, uint8_t, std::string* version) {
+        *version = nvr.version;
+        return 0;
+    };
     env.setUpgradeParam = [&nvr](uint8_t, uint8_t v) {
         nvr.params.push_back(v);
         return 0;
@@ -144,9 +149,26 @@ protected:
         dlg = new CDvsUpgrade(EnvOf(nvr), 1, preselect);
         h = dlg->Create(nullptr, "DvsUpgrade", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(Settled());
+    }
+    // The fake's answers come from the asker's thread: the dialog has taken them.
+    bool Settled() {
+        return PumpUntil([&] { return !dlg->Reading(); });
+    }
+    static bool PumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ua::PumpMessages();
+        }
         ua::PumpMessages();
+        return true;
     }
     void TearDown() override {
+        // Closed by its button, so that the switch of its close is answered before the fake goes.
+        if (h && ::IsWindow(h) && ua::Click(h, "btnclose")) {
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+        }
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         delete dlg;
@@ -223,7 +245,7 @@ TEST_F(DvsUpgradeDlg, TwoDevicesAreAskedOnceAndTheRequestGoesOut) {
     EXPECT_TRUE(nvr.asked.empty());
     EXPECT_TRUE(ua::IsEnabled(h, "btndvsupgrade"));
     ASSERT_TRUE(ua::Click(h, "btndvsupgrade"));
-    ua::PumpMessages();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(nvr.asked, (std::vector<std::string>{LangStr(29070)}));
     EXPECT_EQ(nvr.updates, 1);
     EXPECT_EQ(dlg->Record().Type(), "IPC-HD100");
@@ -247,7 +269,7 @@ TEST_F(DvsUpgradeDlg, PackagesThatDoNotFitAreQuestionedOrRefused) {
     nvr.answerYes = true;
     Choose(Package("nvs_v3.img"));
     ASSERT_TRUE(ua::Click(h, "btndvsupgrade"));
-    ua::PumpMessages();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(nvr.updates, 0);
     char refused[256];
     std::snprintf(refused, sizeof refused, LangStr(29069), "IPC-HD100");
@@ -257,7 +279,7 @@ TEST_F(DvsUpgradeDlg, PackagesThatDoNotFitAreQuestionedOrRefused) {
     nvr.version = "V2.1.991231";  // newer than any package written today
     Choose(Package("ipc_hd_v4.img"));
     ASSERT_TRUE(ua::Click(h, "btndvsupgrade"));
-    ua::PumpMessages();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(nvr.asked, (std::vector<std::string>{LangStr(29067)}));
     EXPECT_EQ(nvr.updates, 1);
 }
@@ -280,8 +302,8 @@ TEST_F(DvsUpgradeDlg, ARefusalBlocksTheButtonForThirtySeconds) {
     ua::AdvanceClock(1000);
     EXPECT_EQ(ua::GetText(h, "btndvsupgrade"), caption);
     EXPECT_TRUE(ua::IsEnabled(h, "btndvsupgrade"));
-    DestroyWindow(h);
-    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "btnclose"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
     EXPECT_EQ(nvr.params, (std::vector<uint8_t>{3})) << "parameter 64 is 3 on closing";
 }
 

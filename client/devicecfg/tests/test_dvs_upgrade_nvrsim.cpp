@@ -54,6 +54,10 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return dlg->HasFtpAccount(); })) << "no FTP account";
     }
     void TearDown() override {
+        // Closed by its button: the NVR has answered its close before the client logs out.
+        if (h && ::IsWindow(h) && ua::Click(h, "btnclose")) {
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+        }
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
         delete dlg;
@@ -81,7 +85,8 @@ protected:
         before = Notices().size();
         asked = 0;
         ASSERT_TRUE(ua::Click(h, "btndvsupgrade"));
-        ua::PumpMessages();
+        // The device's version is read before the question.
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->Reading(); }));
         EXPECT_EQ(asked, 1);
     }
 
@@ -169,6 +174,8 @@ TEST_F(DvsUpgradeSim, AnUploadCutShortTellsTheNvrToCancel) {
             ASSERT_EQ(env.Control("device-state 1 online").rfind("ok ", 0), 0u);
             ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "btnfile"); }));
             ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "combodvstype") != ""; }));
+            // The versions of the type's devices are read again, and its device ticked.
+            ASSERT_TRUE(PumpUntil([&] { return !dlg->Reading() && dlg->Record().DeviceCount() > 0; }));
             // The type returns: tick the device again for the next round.
             ua::PumpMessages();
         }

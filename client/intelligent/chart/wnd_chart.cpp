@@ -58,7 +58,7 @@ CControlUI* CWndChart::CreateControl(const char* tag) {
 
 void CWndChart::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
@@ -76,11 +76,11 @@ LRESULT CWndChart::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         Refresh();
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CWndChart::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     UpdateTitle();
     bHandled = TRUE;
     return 0;
@@ -101,7 +101,7 @@ void CWndChart::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
-        Close(2);
+        CloseWith(2);
         return;
     }
     for (const TSpanButton& b : kSpanButtons)

@@ -10,7 +10,7 @@
 
 #include "client/intelligent/chart/chart_ctrl.h"
 #include "client/uikit/skin_files.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 constexpr UINT TIMER_ID_CHART_REFRESH = 2000;
 constexpr UINT kChartRefreshMs = 1000, kChartSlowRefreshMs = 5000;
@@ -23,7 +23,7 @@ struct TChartEnv {
     std::function<void()> closed;
 };
 
-class CWndChart : public CWndBase {
+class CWndChart : public CDialogBase {
 public:
     CWndChart(CWindowWnd* owner, uint8_t showMask) : m_pOwner(owner), m_byShowMask(showMask) {}
     const char* GetWindowClassName() const override { return "WndChart"; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
+
 void CPlanBlock::Load(const uint8_t* data, size_t size) {
     m_bytes.fill(0);
     if (data) std::memcpy(m_bytes.data(), data, std::min(size, kPlanBlockSize));
@@ -10,12 +12,12 @@ void CPlanBlock::Load(const uint8_t* data, size_t size) {
 
 int32_t CPlanBlock::Time(int entry) const {
     const uint8_t* e = Entry(entry) + 2;
-    return int32_t(uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16 | uint32_t(e[3]) << 24);
+    return int32_t(LoadLe32(e));
 }
 
 void CPlanBlock::SetTime(int entry, int32_t time) {
     uint8_t* e = Entry(entry) + 2;
-    for (int i = 0; i < 4; ++i) e[i] = uint8_t(uint32_t(time) >> (8 * i));
+    StoreLe32(e, uint32_t(time));
 }
 
 void CPlanBlock::ClearArea(int entry) {

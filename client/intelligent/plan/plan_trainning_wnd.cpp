@@ -90,17 +90,17 @@ void CPlanTrainningWnd::InitWindow() {
 
 void CPlanTrainningWnd::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed();
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
 
 LRESULT CPlanTrainningWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY && m_env.attach) m_env.attach(m_hWnd, false);
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
-        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        CloseWith(0);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CPlanTrainningWnd::BindControls() {
@@ -312,7 +312,7 @@ void CPlanTrainningWnd::Notify(TNotifyUI& msg) {
         else if (name == "BTN_Sava")
             Save();
         else if (name == "btnclose")
-            Close(kCloseCode);
+            CloseWith(kCloseCode);
         return;
     }
     if (msg.sType == uinotify::kLnItemselect && msg.pSender == m_pRefuelList) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/intelligent/plan/plan_block.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CListUI;
 class CHorizontalLayoutUI;
@@ -50,7 +50,7 @@ private:
     int m_nLabelId, m_nKind;
 };
 
-class CPlanTrainningWnd : public CWndBase {
+class CPlanTrainningWnd : public CDialogBase {
 public:
     explicit CPlanTrainningWnd(TPlanEnv env) : m_env(std::move(env)) {}
     const char* GetWindowClassName() const override { return "plantraining"; }

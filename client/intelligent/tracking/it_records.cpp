@@ -6,17 +6,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
+
 namespace {
 
-void PutU32(TITRecord& r, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) r[at + i] = uint8_t(v >> (8 * i));
-}
-void PutU16(TITRecord& r, size_t at, uint32_t v) {
-    r[at] = uint8_t(v);
-    r[at + 1] = uint8_t(v >> 8);
-}
 void PutTime(TITRecord& r, size_t at, const TITTime& t) {
-    PutU16(r, at, uint32_t(t.year));
+    StoreLe16(r.data() + at, uint16_t(t.year));
     const int rest[] = {t.month, t.day, t.hour, t.minute, t.second};
     for (int i = 0; i < 5; ++i) r[at + 2 + i] = uint8_t(rest[i]);
 }
@@ -43,25 +38,25 @@ std::string FileNameOf(const std::string& path) {
 
 TITRecord ITPackRecord(const TITQueryParam& p) {
     TITRecord r{};
-    PutU32(r, 0, p.flags);
+    StoreLe32(r.data(), p.flags);
     if (p.flags & kITFlagQuery) {
         PutTime(r, kStartAt, p.start);
         PutTime(r, kEndAt, p.end);
     }
-    PutU32(r, kDevAt, p.device);
-    PutU32(r, kObjectAt, p.objectMask);
-    PutU32(r, kColourAt, p.colourMask);
-    PutU32(r, kDirectionAt, p.directionMask);
-    PutU32(r, kSpeedAt, p.speedMask);
-    PutU32(r, kRegionAt, p.regionMask);
-    PutU32(r, kHumanAt, p.humanMask);
-    PutU32(r, kTailAt, 0xFFFFFFFFu);
+    StoreLe32(r.data() + kDevAt, p.device);
+    StoreLe32(r.data() + kObjectAt, p.objectMask);
+    StoreLe32(r.data() + kColourAt, p.colourMask);
+    StoreLe32(r.data() + kDirectionAt, p.directionMask);
+    StoreLe32(r.data() + kSpeedAt, p.speedMask);
+    StoreLe32(r.data() + kRegionAt, p.regionMask);
+    StoreLe32(r.data() + kHumanAt, p.humanMask);
+    StoreLe32(r.data() + kTailAt, 0xFFFFFFFFu);
     return r;
 }
 
 TITRecord ITStopRecord(uint32_t device) {
     TITRecord r{};
-    PutU32(r, kDevAt, device);
+    StoreLe32(r.data() + kDevAt, device);
     return r;
 }
 
@@ -71,7 +66,7 @@ std::array<uint32_t, 5> ITPlateField(const std::string& text) {
     std::array<uint32_t, 5> out{};
     for (int i = 0; i < 5; ++i) {
         const auto* b = reinterpret_cast<const uint8_t*>(bytes + 4 * i);
-        out[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        out[i] = LoadLe32(b);
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // The scheme name dialog against a scripted scheme manager: which names it takes, for a new
-// scheme and for a rename, and when it stays open.
+// scheme and for a rename, when it stays open, and how it ends without a name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,6 +32,20 @@ struct SchemeOwner : IDesktopSchemeNameOwner {
         return answer;
     }
     void OnNameDialogGone(bool) override { gone++; }
+};
+
+// The dialog deletes itself: the result it closed with goes to the test's variable.
+class CClosingNewScheme : public CMonitorWndDesktopNewScheme {
+public:
+    CClosingNewScheme(bool newMode, IDesktopSchemeNameOwner* owner, int* result)
+        : CMonitorWndDesktopNewScheme(newMode, owner), m_pResult(result) {}
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) *m_pResult = int(wParam);
+        return CMonitorWndDesktopNewScheme::HandleMessage(uMsg, wParam, lParam);
+    }
+
+private:
+    int* m_pResult;
 };
 
 class DesktopNewScheme : public ::testing::Test {
@@ -105,6 +119,36 @@ TEST_F(DesktopNewScheme, RenameRefusesEveryUsedName) {
     EXPECT_EQ(owner.infos, (std::vector<uint32_t>{189, 189}));
     EXPECT_TRUE(Enter(false, "Yard"));
     EXPECT_EQ(owner.renamed, std::vector<std::string>{"Yard"});
+}
+
+// Its close and cancel buttons end it with 2, Escape with 1 as every window's base gives it;
+// none of them adds or renames a scheme, and the owner hears each time that it is gone.
+TEST_F(DesktopNewScheme, CloseCancelAndEscapeEndItWithoutAScheme) {
+    const struct {
+        const char* button;  // null: Escape
+        int result;
+    } cases[] = {{"closebtn", 2}, {"Cancel", 2}, {nullptr, 1}};
+    for (const auto& c : cases) {
+        const char* what = c.button ? c.button : "Escape";
+        int result = -1;
+        auto* dlg = new CClosingNewScheme(true, &owner, &result);
+        ASSERT_TRUE(dlg->Create(nullptr, "MonitorWndDesktopNewScheme", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        ua::PumpMessages();
+        const HWND h = dlg->GetHWND();
+        const int before = owner.gone;
+        if (c.button) {
+            ASSERT_TRUE(ua::Click(h, c.button)) << what;
+        } else {
+            ::SetFocus(h);
+            ua::PressKey(VK_ESCAPE);
+        }
+        ua::PumpMessages();
+        EXPECT_FALSE(::IsWindow(h)) << what;
+        EXPECT_EQ(result, c.result) << what;
+        EXPECT_EQ(owner.gone, before + 1) << what;
+    }
+    EXPECT_TRUE(owner.added.empty());
+    EXPECT_TRUE(owner.renamed.empty());
 }
 
 }  // namespace

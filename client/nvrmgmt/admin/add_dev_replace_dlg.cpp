@@ -80,19 +80,18 @@ void CAddDevReplaceDlg::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "IDC_REPLACE") {
-        if (CollectChoice()) ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_OK, 0);
+        if (CollectChoice()) CloseWith(RESULT_OK);
     } else if (name == "CANCEL") {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+        CloseWith(RESULT_CANCEL);
     }
 }
 
 LRESULT CAddDevReplaceDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId)
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) CloseWith(RESULT_CANCEL);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CAddDevReplaceDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 class IManagerDisp;
 
-class CAddDevReplaceDlg : public CWndBase {
+class CAddDevReplaceDlg : public CDialogBase {
 public:
     enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
     static constexpr size_t kNameSize = 32;

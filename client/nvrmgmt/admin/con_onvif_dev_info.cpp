@@ -85,29 +85,29 @@ void CConOnvifDevInfo::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "close" || name == "idcancel_onvif") {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+        CloseWith(RESULT_CANCEL);
     } else if (name == "idok_onvif" && OnOK()) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_OK, 0);
+        CloseWith(RESULT_OK);
     }
 }
 
 LRESULT CConOnvifDevInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+        CloseWith(RESULT_CANCEL);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CConOnvifDevInfo::ResponseDefaultKeyEvent(WPARAM wParam) {
-    if (wParam != VK_ESCAPE) return CWndBase::ResponseDefaultKeyEvent(wParam);
-    ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    CloseWith(RESULT_CANCEL);
     return 1;
 }
 
 void CConOnvifDevInfo::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }
 
 bool CConOnvifDevInfo::OnOK() {

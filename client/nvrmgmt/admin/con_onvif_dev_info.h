@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 class IManagerDisp;
 
-class CConOnvifDevInfo : public CWndBase {
+class CConOnvifDevInfo : public CDialogBase {
 public:
     enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
 

@@ -94,7 +94,7 @@ void CDlgChnAlias::Notify(TNotifyUI& msg) {
         if (name == "IDOK") {
             OnOK();
         } else if (name == "IDCANCEL" || name == "closebtn") {
-            ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+            CloseWith(0);
         }
     } else if (Is(msg, uinotify::kEnTextchanged) && name == "Edit_NewAlias") {
         CleanNewAlias();
@@ -102,8 +102,8 @@ void CDlgChnAlias::Notify(TNotifyUI& msg) {
 }
 
 LRESULT CDlgChnAlias::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) CloseWith(0);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 bool CDlgChnAlias::OnOK() {
@@ -119,7 +119,7 @@ bool CDlgChnAlias::OnOK() {
     if (IPUDisp* pu = manager ? manager->GetPUDisp() : nullptr)
         pu->RenameChnAlias(m_byDevId | kDevTypeCamera << 8, kChannelValid | uint32_t(m_byChnIdx) << 8, name,
                            uint32_t(std::strlen(name)));
-    ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    CloseWith(0);
     return true;
 }
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class IManagerDisp;
 
-class CDlgChnAlias : public CWndBase {
+class CDlgChnAlias : public CDialogBase {
 public:
     // `manager` gives the manager dispatcher of the NVR (null when it is gone).
     explicit CDlgChnAlias(std::function<IManagerDisp*()> manager) : m_manager(std::move(manager)) {}

@@ -35,18 +35,18 @@ void CDlgDefaultPasswordTips::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "Btn_DefaultPasswordOK") {
-        if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CHANGE, 0);
+        CloseWith(RESULT_CHANGE);
     } else if (name == "Btn_DefaultPasswordCancel" || name == "Btn_DefaultPasswordClose") {
-        Close(RESULT_DECLINE);
+        CloseWith(RESULT_DECLINE);
     }
 }
 
 // No key closes or changes the prompt; only its buttons do.
 LRESULT CDlgDefaultPasswordTips::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_KEYDOWN) return 0;
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CDlgDefaultPasswordTips::ResponseDefaultKeyEvent(WPARAM wParam) {
-    return wParam == VK_ESCAPE || wParam == VK_RETURN ? 1 : CWndBase::ResponseDefaultKeyEvent(wParam);
+    return wParam == VK_ESCAPE || wParam == VK_RETURN ? 1 : CDialogBase::ResponseDefaultKeyEvent(wParam);
 }

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/user_records.h"
 
-class CDlgDefaultPasswordTips : public CWndBase {
+class CDlgDefaultPasswordTips : public CDialogBase {
 public:
     enum : UINT { RESULT_CHANGE = 1, RESULT_DECLINE = 2 };
     static constexpr int kOkWidthChinese = 69;

@@ -85,7 +85,7 @@ void CRtspPwdDlg::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "IDCANCEL") {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+        CloseWith(RESULT_CANCEL);
     } else if (name == "IDOK") {
         if (m_bPwdMode) {
             if (!CheckInput()) return;
@@ -98,19 +98,19 @@ void CRtspPwdDlg::Notify(TNotifyUI& msg) {
             else if (decoder && decoder->IsSelected())
                 m_bDecoder = TRUE;
         }
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_OK, 0);
+        CloseWith(RESULT_OK);
     }
 }
 
 LRESULT CRtspPwdDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, RESULT_NVR_GONE, 0);
+        CloseWith(RESULT_NVR_GONE);
         return 0;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CRtspPwdDlg::OnFinalMessage(HWND hWnd) {
     Register(false);
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
 }

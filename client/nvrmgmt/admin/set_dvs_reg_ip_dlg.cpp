@@ -66,21 +66,20 @@ void CSetDvsRegIpDlg::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (name == kOkBtn) {
-        if (Apply()) ::PostMessage(m_hWnd, WM_CLOSE, RESULT_OK, 0);
+        if (Apply()) CloseWith(RESULT_OK);
     } else if (name == kCancelBtn) {
-        ::PostMessage(m_hWnd, WM_CLOSE, RESULT_CANCEL, 0);
+        CloseWith(RESULT_CANCEL);
     }
 }
 
 LRESULT CSetDvsRegIpDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byNvrInsId)
-        ::PostMessage(m_hWnd, WM_CLOSE, RESULT_NVR_GONE, 0);
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byNvrInsId) CloseWith(RESULT_NVR_GONE);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CSetDvsRegIpDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     IManagerDisp* manager = m_manager ? m_manager() : nullptr;
     if (manager && m_hRegistered) manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
     m_hRegistered = nullptr;
-    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 class IManagerDisp;
@@ -16,7 +16,7 @@ class IManagerDisp;
 constexpr size_t kRegIpBodyLen = 42;
 void PackRegisterIp(const TDevInfo& dev, uint32_t regIp, uint8_t out[kRegIpBodyLen]);
 
-class CSetDvsRegIpDlg : public CWndBase {
+class CSetDvsRegIpDlg : public CDialogBase {
 public:
     enum : UINT { RESULT_NVR_GONE = 0, RESULT_OK = 1, RESULT_CANCEL = 2 };
 

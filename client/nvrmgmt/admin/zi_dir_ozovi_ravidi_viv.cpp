@@ -160,13 +160,12 @@ void CZIDirOzoviRavidiViv::Notify(TNotifyUI& msg) {
         else
             ShowNvrMessageBox(m_hWnd, m_byNvrIndex, LangStr(kTxtNotSaved), LangStr(kCaptionWarning), MB_ICONWARNING);
     } else if (name == "zaridezu_expand_closebtn" || name == "zaridezu_expand_back_btn") {
-        OnPreClose();
-        ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     }
 }
 
 void CZIDirOzoviRavidiViv::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     if (m_bDeleteSelf) delete this;
 }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "client/nvrmgmt/admin/gb_attr_blocks.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class INVRDisp;
 
-class CZIDirOzoviRavidiViv : public CWndBase {
+class CZIDirOzoviRavidiViv : public CDialogBase {
 public:
     // `nvrDisp` gives the NVR dispatcher of a connected NVR (null otherwise); `tell` shows a
     // message over the window (empty: the client's box).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
+
 namespace alarmrec {
 
 // TSrvAlarmHandleData: type, a word sent back unchanged, source, input, mode, one linkage.
@@ -26,15 +28,6 @@ constexpr size_t kTimesAt = kSlots * kLinkLen;
 constexpr size_t kAliasLen = 41, kAliasTextAt = 8, kAliasTextMax = 32;
 // The NVR's own actions in a linkage's action word.
 constexpr uint16_t kActionBuzzer = 0x04, kActionEmail = 0x20;
-
-inline uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 // The alias text of a record, and the text stored into it: cut to the field at a character
 // boundary (the texts are in a two-byte code page), always terminated.

@@ -25,7 +25,7 @@ bool SelfLinked(const uint8_t* link, int src, int shownSrc) {
     if (src <= 0 || src != shownSrc) return false;
     for (size_t i = 0; i < kDevs; ++i) {
         const uint8_t* e = Entry(link, i);
-        if (e[kDevIdAt] == src) return Get16(e + kDevActionAt) != 0;
+        if (e[kDevIdAt] == src) return LoadLe16(e + kDevActionAt) != 0;
     }
     return false;
 }

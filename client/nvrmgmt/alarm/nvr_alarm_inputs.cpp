@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -13,8 +14,6 @@ constexpr int kInputs = 18, kOldInputs = 2;
 constexpr size_t kStateAt = 1;
 
 std::string Option(int n, const char* which) { return "nvralarminput_index" + std::to_string(n) + "_" + which; }
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
 }  // namespace
 
@@ -37,7 +36,7 @@ void CNVRAlarmManagerWnd::OnInputPaneOpen() {
                 if (r->eighteen) {
                     uint8_t mask[4] = {};
                     r->loaded = disp->GetAlarm1to18(mask) == 0;
-                    r->mask = Le32(mask);
+                    r->mask = LoadLe32(mask);
                 } else if (disp->GetAlarm(r->records[0].data()) == 0) {
                     r->loaded = disp->GetAlarm(r->records[1].data()) == 0;
                 }
@@ -67,7 +66,7 @@ void CNVRAlarmManagerWnd::ShowAlarmInputs() {
         }
         if (!on || !off) continue;
         const bool disabled = eighteen ? (m_dwAlarmInputMask >> (n - 1) & 1) != 0
-                                       : Le32(m_atAlarmIn[size_t(n - 1)].data() + kStateAt) != 0;
+                                       : LoadLe32(m_atAlarmIn[size_t(n - 1)].data() + kStateAt) != 0;
         m_bFilling = true;
         (disabled ? off : on)->Selected(true);
         m_bFilling = false;
@@ -93,12 +92,12 @@ void CNVRAlarmManagerWnd::SaveAlarmInputs() {
             continue;
         }
         uint8_t* record = m_atAlarmIn[size_t(n - 1)].data();
-        if (on->IsSelected()) alarmrec::Put32(record + kStateAt, 0);
-        if (off->IsSelected()) alarmrec::Put32(record + kStateAt, 1);
+        if (on->IsSelected()) StoreLe32(record + kStateAt, 0);
+        if (off->IsSelected()) StoreLe32(record + kStateAt, 1);
         disp->SetAlarm(record);
     }
     if (!eighteen) return;
     uint8_t mask[4];
-    alarmrec::Put32(mask, m_dwAlarmInputMask);
+    StoreLe32(mask, m_dwAlarmInputMask);
     disp->SetAlarm1to18(mask);
 }

@@ -63,7 +63,7 @@ const uint8_t* DeviceEntry(const uint8_t* link, uint8_t dev, uint8_t chn) {
 }
 
 std::string NvrCell(uint8_t row, const uint8_t* link, const TLinkageCells& cells) {
-    const uint16_t action = Get16(link + kLinkActionAt), outputs = Get16(link + kLinkOutputsAt);
+    const uint16_t action = LoadLe16(link + kLinkActionAt), outputs = LoadLe16(link + kLinkOutputsAt);
     bool on = false;
     if (row == kRowBuzzer) on = action & kActionBuzzer;
     if (row == kRowEmail) on = action & kActionEmail;
@@ -75,7 +75,7 @@ std::string CameraCell(int k, uint8_t dev, uint8_t chn, const uint8_t* link, con
     static const uint8_t kNone[kDevLen] = {};
     const uint8_t* e = DeviceEntry(link, dev, chn);
     if (!e) e = kNone;
-    const uint16_t w = Get16(e + kDevActionAt);
+    const uint16_t w = LoadLe16(e + kDevActionAt);
     if ((cells.actionBits[size_t(k)] & w) == 0) return {};
     if ((w & kPresetBit) && k == kPresetAction) {
         char text[16];
@@ -98,8 +98,8 @@ std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, con
     std::vector<uint32_t> rows;
     uint16_t actions = 0, outputs = 0;
     for (const uint8_t* l : links) {
-        actions |= Get16(l + kLinkActionAt);
-        outputs |= Get16(l + kLinkOutputsAt);
+        actions |= LoadLe16(l + kLinkActionAt);
+        outputs |= LoadLe16(l + kLinkOutputsAt);
     }
     if (actions || outputs) {
         rows.push_back(NvrRowTag(kHeading));
@@ -114,7 +114,7 @@ std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, con
         for (const uint8_t* l : links)
             for (size_t i = 0; i < kDevs; ++i) {
                 const uint8_t* e = l + kLinkDevAt + i * kDevLen;
-                if (e[kDevIdAt] == dev && (!chn || e[kDevChnAt] == *chn)) bits |= Get16(e + kDevActionAt);
+                if (e[kDevIdAt] == dev && (!chn || e[kDevChnAt] == *chn)) bits |= LoadLe16(e + kDevActionAt);
             }
         return bits;
     };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_source_text.h"
 #include "client/uikit/lang_str.h"
@@ -25,15 +26,6 @@ constexpr size_t kEndAt = 0, kOriginAt = 10, kStartAt = 13, kEndTimeAt = 17, kRe
 constexpr uint32_t kRowTagBase = 0x030000FFu;
 constexpr int kIconBandFrom = 12, kIconBandTo = 28;
 constexpr int kDayHours = 24, kHourSeconds = 3600;
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 int LastPageStart(int total) { return total % kPage ? total / kPage * kPage : total - kPage; }
 
@@ -139,9 +131,9 @@ void CNVRAlarmManagerWnd::QueryCurAlarmPage(int start) {
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
     if (!disp) return;
     uint8_t query[kQueryLen] = {};
-    PutLe16(query, kQueryAlways);
-    PutLe32(query + 22, uint32_t(start));
-    PutLe32(query + 26, kPage);
+    StoreLe16(query, kQueryAlways);
+    StoreLe32(query + 22, uint32_t(start));
+    StoreLe32(query + 26, kPage);
     disp->QueryAlarmData20(query, kCallerCurrent);
 }
 
@@ -181,10 +173,10 @@ void CNVRAlarmManagerWnd::RefreshCurAlarmList() {
             auto* row = new CListTextElementUI;
             row->SetTag(kRowTagBase | uint32_t(m_byNvrInsId) << 16 | uint32_t(i) << 8);
             list->Add(row);
-            const bool empty = Le32(alarm + kStartAt) == 0 && Le32(alarm + kEndTimeAt) == 0;
+            const bool empty = LoadLe32(alarm + kStartAt) == 0 && LoadLe32(alarm + kEndTimeAt) == 0;
             row->SetText(0, " <i nvr_alarm_mode_current.png>");
             row->SetText(1, empty ? "" : (std::string(" ") + AlarmTypeText(TypeCodeOf(alarm))).c_str());
-            row->SetText(2, empty ? "" : NvrTimeText(Le32(alarm + kStartAt)).c_str());
+            row->SetText(2, empty ? "" : NvrTimeText(LoadLe32(alarm + kStartAt)).c_str());
             row->SetText(3,
                          empty ? "" : (" " + GetAlarmSourceText(m_atCurAlarmAlias[size_t(i)].data(), alarm)).c_str());
             row->SetText(4, "  <i RecPlayerClose.png>");
@@ -283,12 +275,12 @@ void CNVRAlarmManagerWnd::QueryHisAlarmPage(int start) {
         query[3] = 1;
     }
     if ((m_nHisQueryKind == 1 || m_nHisQueryKind == 2) && m_nHisQueryType != -1)
-        PutLe32(query + 4, uint32_t(m_nHisQueryType));
-    PutLe16(query, flags);
-    PutLe32(query + 14, m_dwHisQueryStart);
-    PutLe32(query + 18, m_dwHisQueryEnd);
-    PutLe32(query + 22, uint32_t(start));
-    PutLe32(query + 26, kPage);
+        StoreLe32(query + 4, uint32_t(m_nHisQueryType));
+    StoreLe16(query, flags);
+    StoreLe32(query + 14, m_dwHisQueryStart);
+    StoreLe32(query + 18, m_dwHisQueryEnd);
+    StoreLe32(query + 22, uint32_t(start));
+    StoreLe32(query + 26, kPage);
     disp->QueryAlarmData20(query, kCallerHistory);
 }
 
@@ -317,8 +309,8 @@ void CNVRAlarmManagerWnd::RefreshHisAlarmList() {
             list->Add(row);
             row->SetText(0, " <i nvr_alarm_mode_current.png>");
             row->SetText(1, (std::string(" ") + AlarmTypeText(TypeCodeOf(alarm))).c_str());
-            row->SetText(2, NvrTimeText(Le32(alarm + kStartAt)).c_str());
-            row->SetText(3, NvrTimeText(Le32(alarm + kEndTimeAt)).c_str());
+            row->SetText(2, NvrTimeText(LoadLe32(alarm + kStartAt)).c_str());
+            row->SetText(3, NvrTimeText(LoadLe32(alarm + kEndTimeAt)).c_str());
             row->SetText(4, (" " + GetAlarmSourceText(m_atHisAlarmAlias[size_t(i)].data(), alarm)).c_str());
             row->SetText(5, HasPlayableCamera(alarm) ? "  <i playback_download_flag_play.png>" : "");
         }

@@ -34,7 +34,7 @@ void ReadOne(INVRDisp* disp, TReadCfg& r) {
     if (!disp) return;
     if (r.key.kind == CNVRAlarmManagerWnd::kAlarmTypeVl) {
         auto vl = std::make_unique<TSrvAlarmCfgVl>();
-        Put32(vl->handle.data() + kHandleTypeAt, AlarmTypeOfKind(r.key.kind));
+        StoreLe32(vl->handle.data() + kHandleTypeAt, AlarmTypeOfKind(r.key.kind));
         vl->handle[kHandleOriginAt] = r.key.src;
         if ((disp->GetSvrAlarm20(vl->handle.data(), nullptr, vl->alias.data()) & 0xFFFF) != 0) return;
         vl->bySrcId = r.key.src;
@@ -42,7 +42,7 @@ void ReadOne(INVRDisp* disp, TReadCfg& r) {
     } else {
         auto cfg = std::make_unique<TSrvAlarmCfg>();
         uint8_t handle[kHandleLen] = {};
-        Put32(handle + kHandleTypeAt, AlarmTypeOfKind(r.key.kind));
+        StoreLe32(handle + kHandleTypeAt, AlarmTypeOfKind(r.key.kind));
         handle[kHandleOriginAt] = r.key.src;
         handle[kHandleDetailAt] = r.key.input;
         if ((disp->GetSvrAlarm20(handle, cfg->sched.data(), cfg->alias.data()) & 0xFFFF) != 0) return;

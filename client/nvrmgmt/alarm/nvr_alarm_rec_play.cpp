@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace {
 
 constexpr int kSpeedNormalText = 51406, kSpeedPausedText = 51413;
@@ -22,17 +24,11 @@ bool In(const int (&set)[N], int v) {
     return false;
 }
 
-uint32_t U32At(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 }  // namespace
 
-uint32_t AlarmRecStartTime(const uint8_t* alarm) { return U32At(alarm + kAlarmRecStartAt); }
+uint32_t AlarmRecStartTime(const uint8_t* alarm) { return LoadLe32(alarm + kAlarmRecStartAt); }
 uint32_t AlarmRecEndWithTail(const uint8_t* alarm) {
-    return U32At(alarm + kAlarmRecEndAt) + U32At(alarm + kAlarmRecTailAt);
+    return LoadLe32(alarm + kAlarmRecEndAt) + LoadLe32(alarm + kAlarmRecTailAt);
 }
 
 std::vector<TAlarmRecCamera> AlarmRecCameras(uint8_t* alarm, uint8_t nvr,

@@ -21,7 +21,7 @@ bool Sent(int result) { return (result & 0xFFFF) == 0; }
 bool SendWeekly(INVRDisp* disp, TSrvAlarmCfg& cfg, uint32_t type) {
     for (size_t i = 0; i < kSlots; ++i) cfg.Link(int(i))[kLinkDevCountAt] = CountDevices(cfg.Link(int(i)));
     uint8_t handle[kHandleLen] = {};
-    Put32(handle + kHandleTypeAt, type);
+    StoreLe32(handle + kHandleTypeAt, type);
     handle[kHandleOriginAt] = cfg.bySrcId;
     handle[kHandleDetailAt] = cfg.byInput;
     handle[kHandleModeAt] = kModeWeekly;

@@ -177,7 +177,7 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
                 box->SetEnabled(on);
             }
         };
-        const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
         setBox(Numbered((p + "buzzer_check%d").c_str(), s), action & kActionBuzzer);
         setBox(Numbered((p + "nvremail_check%d").c_str(), s), action & kActionEmail);
         for (int n = 1; n <= kOutputs; ++n)
@@ -328,8 +328,8 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
         modified = &cfg->dwModified;
     }
     auto flip = [&](size_t at, uint16_t bit) {
-        const uint16_t v = Get16(h + at);
-        Put16(h + at, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
+        const uint16_t v = LoadLe16(h + at);
+        StoreLe16(h + at, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
     };
     if (name.find("_buzzer_check") != std::string::npos) {
         flip(kLinkActionAt, kActionBuzzer);
@@ -471,7 +471,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     m_bFilling = false;
     static const uint8_t kEmpty[kLinkLen] = {};
     const uint8_t* h = cfg ? cfg->Link() : kEmpty;
-    const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+    const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
     auto setBox = [&](const std::string& name, bool checked) {
         if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) box->SetCheck(checked);
     };
@@ -598,7 +598,7 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
         if (!camera) continue;
         const uint8_t* entry =
             size_t(s) <= shown.links.size() ? DeviceEntry(shown.links[size_t(s - 1)], dev, false) : nullptr;
-        const uint16_t bits = entry ? Get16(entry + kDevActionAt) : 0;
+        const uint16_t bits = entry ? LoadLe16(entry + kDevActionAt) : 0;
         // A video-loss setting has no schedule: its one linkage is always open.
         const bool on = vl ? !shown.links.empty() : cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + s - 1)[4] != 0;
         for (const auto& a : kCamActions)
@@ -633,7 +633,7 @@ void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t
         combo->Add(item);
     };
     add(LangStr(kNoTvWallText), LangStr(kNoTvWallText), 0);
-    const bool shown = entry && (Get16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
+    const bool shown = entry && (LoadLe16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
     int chosen = 0;
     for (const TAlarmChannel& c :
          m_env.decoderChannels ? m_env.decoderChannels(m_byNvrInsId) : std::vector<TAlarmChannel>{}) {
@@ -664,12 +664,12 @@ void CNVRAlarmManagerWnd::OnTvWallSelected(const std::string& name) {
     if (k > 0) {
         const UINT_PTR tag = combo->GetItemAt(k)->GetTag();
         entry[kDevDecAt] = uint8_t(tag >> 8);
-        Put16(entry + kDevDecChnAt, uint16_t(tag & 0xFF));
+        StoreLe16(entry + kDevDecChnAt, uint16_t(tag & 0xFF));
     }
     // The first item takes the camera off the wall and keeps the decoder channel it had.
     const uint32_t bit = m_adwActionBit[kTvWallAction];
-    const uint16_t v = Get16(entry + kDevActionAt);
-    Put16(entry + kDevActionAt, k > 0 ? uint16_t(v | bit) : uint16_t(v & ~bit));
+    const uint16_t v = LoadLe16(entry + kDevActionAt);
+    StoreLe16(entry + kDevActionAt, k > 0 ? uint16_t(v | bit) : uint16_t(v & ~bit));
     *shown.modified = 1;
     RefreshLinkageList();
 }
@@ -695,8 +695,8 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
         if (a.action == kPresetAction && box->GetCheck())
             entry[kDevPresetAt] = uint8_t(
                 ShownPreset(Numbered((std::string("nvralarm_") + LinkWord() + "_preset_edit%d").c_str(), slot)));
-        const uint16_t v = Get16(entry + kDevActionAt);
-        Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
+        const uint16_t v = LoadLe16(entry + kDevActionAt);
+        StoreLe16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
         *shown.modified = 1;
         RefreshLinkageList();
         return;
@@ -783,10 +783,10 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
         if (!vl && !(cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + int(s))[4])) continue;
         uint8_t* link = shown.links[s];
         if (dev == 0) {
-            const uint16_t nvr = kActionBuzzer | kActionEmail, action = Get16(link + kLinkActionAt);
-            Put16(link + kLinkActionAt, on ? uint16_t(action | nvr) : uint16_t(action & ~nvr));
+            const uint16_t nvr = kActionBuzzer | kActionEmail, action = LoadLe16(link + kLinkActionAt);
+            StoreLe16(link + kLinkActionAt, on ? uint16_t(action | nvr) : uint16_t(action & ~nvr));
             if (vl ? IsVlNoOutputModel(model) : IsNoAlarmIoModel(model)) continue;
-            uint16_t outputs = Get16(link + kLinkOutputsAt);
+            uint16_t outputs = LoadLe16(link + kLinkOutputsAt);
             for (int n = 1; n <= kOutputs; ++n) {
                 const uint16_t bit = uint16_t(m_adwOutputBit[size_t(n - 1)]);
                 if (!on)
@@ -794,7 +794,7 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
                 else if (n > kLockedOutputs || !IsIo12Locked(model))
                     outputs = uint16_t(outputs | bit);
             }
-            Put16(link + kLinkOutputsAt, outputs);
+            StoreLe16(link + kLinkOutputsAt, outputs);
             continue;
         }
         uint8_t* entry = DeviceEntry(link, dev, true);
@@ -807,14 +807,14 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
         for (size_t k : kSelectAllActions)
             if (k != kSnapAction || !on || !IsLegacySnapModel(model)) bits |= m_adwActionBit[k];
         if (HasAuxHdmiOutput(model)) bits |= m_adwActionBit[kAuxHdmiAction];
-        const uint16_t v = Get16(entry + kDevActionAt);
-        Put16(entry + kDevActionAt, on ? uint16_t(v | bits) : uint16_t(v & ~bits));
+        const uint16_t v = LoadLe16(entry + kDevActionAt);
+        StoreLe16(entry + kDevActionAt, on ? uint16_t(v | bits) : uint16_t(v & ~bits));
         if (on && entry[kDevPresetAt] == 0) entry[kDevPresetAt] = 1;
     }
     *shown.modified = 1;
     if (vl) {
         const uint8_t* h = shown.links[0];
-        const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
         auto setBox = [&](const std::string& box, bool checked) {
             if (auto* b = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(box.c_str()))) b->SetCheck(checked);
         };

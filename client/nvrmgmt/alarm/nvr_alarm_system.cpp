@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -34,8 +35,6 @@ const char* WordOf(uint32_t type) {
         if (r.type == type) return r.word;
     return nullptr;
 }
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
 }  // namespace
 
@@ -71,17 +70,17 @@ void CNVRAlarmManagerWnd::ShowSystemAlarms() {
     const bool legacySnap = IsLegacySnapModel(Model());
     for (size_t e = 0; e < m_atSysAlarm.size() / kEntryLen; ++e) {
         const uint8_t* entry = &m_atSysAlarm[e * kEntryLen];
-        const uint32_t type = Le32(entry);
+        const uint32_t type = LoadLe32(entry);
         const char* word = WordOf(type);
         if (!word || (type == kSnapFullType && legacySnap)) continue;
-        const uint16_t flags = alarmrec::Get16(entry + kFlagsAt);
+        const uint16_t flags = LoadLe16(entry + kFlagsAt);
         for (const auto& b : kBoxes) {
             const std::string name = std::string("nvrsysalarm_") + word + b.box;
             if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str())))
                 box->SetCheck((flags & b.bit) != 0);
         }
         if (type == kSnapFullType)
-            SetTextOf("nvrsysalarm_snapfull_limit_edit", std::to_string(Le32(&m_tAlarmLimit[kLimitAt])).c_str());
+            SetTextOf("nvrsysalarm_snapfull_limit_edit", std::to_string(LoadLe32(&m_tAlarmLimit[kLimitAt])).c_str());
     }
 }
 
@@ -99,17 +98,17 @@ void CNVRAlarmManagerWnd::SaveSystemAlarms() {
     uint32_t limit = 0;
     for (size_t e = 0; e < m_atSysAlarm.size() / kEntryLen; ++e) {
         uint8_t* entry = &m_atSysAlarm[e * kEntryLen];
-        const uint32_t type = Le32(entry);
+        const uint32_t type = LoadLe32(entry);
         const char* word = WordOf(type);
         if (!word || (type == kSnapFullType && legacySnap)) continue;
-        uint16_t flags = alarmrec::Get16(entry + kFlagsAt);
+        uint16_t flags = LoadLe16(entry + kFlagsAt);
         for (const auto& b : kBoxes) {
             const std::string name = std::string("nvrsysalarm_") + word + b.box;
             auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()));
             if (!box) continue;
             flags = box->GetCheck() ? uint16_t(flags | b.bit) : uint16_t(flags & ~b.bit);
         }
-        alarmrec::Put16(entry + kFlagsAt, flags);
+        StoreLe16(entry + kFlagsAt, flags);
         if (type == kSnapFullType && m_PaintManager.FindControl("nvrsysalarm_snapfull_limit_edit")) {
             const long typed = std::strtol(TextOf("nvrsysalarm_snapfull_limit_edit").c_str(), nullptr, 10);
             limit = typed < kLimitMin || typed > kLimitMax ? uint32_t(kLimitMin) : uint32_t(typed);
@@ -117,8 +116,8 @@ void CNVRAlarmManagerWnd::SaveSystemAlarms() {
             limitRead = true;
         }
     }
-    if (limitRead && limit != Le32(&m_tAlarmLimit[kLimitAt])) {
-        alarmrec::Put32(&m_tAlarmLimit[kLimitAt], limit);
+    if (limitRead && limit != LoadLe32(&m_tAlarmLimit[kLimitAt])) {
+        StoreLe32(&m_tAlarmLimit[kLimitAt], limit);
         disp->SetAlarmLimit20(m_tAlarmLimit.data());
     }
     disp->SetAllDevAlarmHandle(m_atSysAlarm.data(), uint32_t(m_atSysAlarm.size() / kEntryLen));

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/byte_order.h"
+
 namespace {
 
 constexpr size_t kModeAt = 6480, kSlotsAt = 2, kMaskAt = 386, kTotalAt = 390, kFreeAt = 394;
@@ -9,12 +11,6 @@ constexpr size_t kQuotaTotalAt = 2944, kQuotaModeAt = 2948;
 constexpr size_t kRecordAt = 3, kPictureAt = 7, kRecUsedAt = 11, kPicUsedAt = 15;
 constexpr uint32_t kGb = 1024, kMinRecordGb = 4;
 
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 bool GroupInRange(int n) { return n >= 1 && n <= int(kDiskGroups); }
 bool DeviceInRange(int d) { return d >= 1 && d <= int(kGroupDevices); }
 const uint8_t* Group(const TNvrDiskGroupTable& t, int n) { return t.data() + kDiskGroupLen * size_t(n - 1); }
@@ -41,8 +37,8 @@ uint32_t EvenGbFitting(uint64_t total, uint64_t others) {
 
 }  // namespace
 
-uint32_t GroupStorageMode(const TNvrDiskGroupTable& t) { return Get32(t.data() + kModeAt); }
-void SetGroupStorageMode(TNvrDiskGroupTable& t, uint32_t mode) { Put32(t.data() + kModeAt, mode); }
+uint32_t GroupStorageMode(const TNvrDiskGroupTable& t) { return LoadLe32(t.data() + kModeAt); }
+void SetGroupStorageMode(TNvrDiskGroupTable& t, uint32_t mode) { StoreLe32(t.data() + kModeAt, mode); }
 
 uint8_t* GetDiskGroup(int n, TNvrDiskGroupTable& t) {
     if (!GroupInRange(n)) return nullptr;
@@ -55,12 +51,14 @@ void SetGroupPolicy(TNvrDiskGroupTable& t, int n, uint8_t policy) {
     if (uint8_t* g = GetDiskGroup(n, t)) g[1] = policy;
 }
 uint32_t GroupDiskMask(const TNvrDiskGroupTable& t, int n) {
-    return GroupInRange(n) ? Get32(Group(t, n) + kMaskAt) : 0;
+    return GroupInRange(n) ? LoadLe32(Group(t, n) + kMaskAt) : 0;
 }
 uint32_t GroupTotalMb(const TNvrDiskGroupTable& t, int n) {
-    return GroupInRange(n) ? Get32(Group(t, n) + kTotalAt) : 0;
+    return GroupInRange(n) ? LoadLe32(Group(t, n) + kTotalAt) : 0;
 }
-uint32_t GroupFreeMb(const TNvrDiskGroupTable& t, int n) { return GroupInRange(n) ? Get32(Group(t, n) + kFreeAt) : 0; }
+uint32_t GroupFreeMb(const TNvrDiskGroupTable& t, int n) {
+    return GroupInRange(n) ? LoadLe32(Group(t, n) + kFreeAt) : 0;
+}
 uint8_t GroupMember(const TNvrDiskGroupTable& t, int n, int device) {
     if (!GroupInRange(n) || !DeviceInRange(device)) return 0;
     return Group(t, n)[kSlotsAt + 3 * size_t(device - 1)];
@@ -95,8 +93,8 @@ bool MoveDiskToGroup(TNvrDiskGroupTable& t, int disk, int group) {
     const uint32_t bit = 1u << (disk - 1);
     for (int n = 1; n <= int(kDiskGroups); ++n) {
         uint8_t* g = GetDiskGroup(n, t);
-        const uint32_t mask = Get32(g + kMaskAt);
-        Put32(g + kMaskAt, n == group ? mask | bit : mask & ~bit);
+        const uint32_t mask = LoadLe32(g + kMaskAt);
+        StoreLe32(g + kMaskAt, n == group ? mask | bit : mask & ~bit);
     }
     return true;
 }
@@ -124,20 +122,21 @@ std::string GroupSizeText(uint64_t mb) {
     return buf;
 }
 
-uint32_t QuotaStorageMode(const TNvrDiskQuotaTable& t) { return Get32(t.data() + kQuotaModeAt); }
-void SetQuotaStorageMode(TNvrDiskQuotaTable& t, uint32_t mode) { Put32(t.data() + kQuotaModeAt, mode); }
-uint32_t QuotaTotalMb(const TNvrDiskQuotaTable& t) { return Get32(t.data() + kQuotaTotalAt); }
+uint32_t QuotaStorageMode(const TNvrDiskQuotaTable& t) { return LoadLe32(t.data() + kQuotaModeAt); }
+void SetQuotaStorageMode(TNvrDiskQuotaTable& t, uint32_t mode) { StoreLe32(t.data() + kQuotaModeAt, mode); }
+uint32_t QuotaTotalMb(const TNvrDiskQuotaTable& t) { return LoadLe32(t.data() + kQuotaTotalAt); }
 
 TQuotaEntry QuotaEntry(const TNvrDiskQuotaTable& t, int index) {
     if (index < 0 || index >= int(kQuotaEntries)) return {};
     const uint8_t* e = Entry(t, index);
-    return {e[0], Get32(e + kRecordAt), Get32(e + kPictureAt), Get32(e + kRecUsedAt), Get32(e + kPicUsedAt)};
+    return {e[0], LoadLe32(e + kRecordAt), LoadLe32(e + kPictureAt), LoadLe32(e + kRecUsedAt),
+            LoadLe32(e + kPicUsedAt)};
 }
 
 void SetDeviceQuota(TNvrDiskQuotaTable& t, int device, bool picture, uint32_t mb) {
     if (!DeviceInRange(device)) return;
     uint8_t* e = Entry(t, device - 1);
-    Put32(e + (picture ? kPictureAt : kRecordAt), mb);
+    StoreLe32(e + (picture ? kPictureAt : kRecordAt), mb);
     if (!e[0]) e[0] = uint8_t(device);
 }
 
@@ -158,8 +157,8 @@ std::string QuotaFreeText(const TNvrDiskQuotaTable& t) {
 TNvrDiskQuotaTable NormaliseQuotas(const TNvrDiskQuotaTable& t) {
     TNvrDiskQuotaTable n = t;
     for (size_t i = 0; i < kQuotaEntries; ++i) {
-        Put32(Entry(n, int(i)) + kRecordAt, 0);
-        Put32(Entry(n, int(i)) + kPictureAt, 0);
+        StoreLe32(Entry(n, int(i)) + kRecordAt, 0);
+        StoreLe32(Entry(n, int(i)) + kPictureAt, 0);
     }
     const uint64_t total = QuotaTotalMb(t);
     for (size_t i = 0; i < kQuotaEntries; ++i) {
@@ -168,17 +167,17 @@ TNvrDiskQuotaTable NormaliseQuotas(const TNvrDiskQuotaTable& t) {
         if (uint32_t r = e.recordMb) {
             const bool oddGb = r & kGb;
             if (oddGb) r -= kGb;
-            const uint64_t others = OthersMb(n, e.device) + Get32(out + kPictureAt);
+            const uint64_t others = OthersMb(n, e.device) + LoadLe32(out + kPictureAt);
             if (others + r > total) r = EvenGbFitting(total, others);
             uint32_t gb = r / kGb;
             if ((gb > 0 && gb < kMinRecordGb) || (gb == 0 && oddGb)) gb = kMinRecordGb;
-            Put32(out + kRecordAt, gb * kGb);
+            StoreLe32(out + kRecordAt, gb * kGb);
         }
         if (uint32_t p = e.pictureMb) {
             if (p & kGb) p -= kGb;
-            const uint64_t others = OthersMb(n, e.device) + Get32(out + kRecordAt);
+            const uint64_t others = OthersMb(n, e.device) + LoadLe32(out + kRecordAt);
             if (others + p > total) p = EvenGbFitting(total, others);
-            Put32(out + kPictureAt, p);
+            StoreLe32(out + kPictureAt, p);
         }
     }
     return n;

@@ -15,7 +15,7 @@
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/disk/disk_groups.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
-#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/list.h"

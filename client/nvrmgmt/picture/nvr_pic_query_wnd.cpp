@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
@@ -76,15 +77,8 @@ struct TTypeItem {
 constexpr TTypeItem kTypes[] = {{1, 50408, 0}, {2, 50410, 1}, {3, 50409, 3}, {4, 50634, 4}};
 constexpr int kMoreTypesFrom = 50, kMoreTypesTo = 60, kMoreTypesText = 50527, kTagCodeFrom = 5;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void SetFlags(TNvrPicQuery& q, uint16_t f) {
-    q.abyData[0] = uint8_t(f);
-    q.abyData[1] = uint8_t(f >> 8);
-}
-uint32_t IdOf(const TNvrGrabPicInfo& p) { return Le32(p.abyData); }
+void SetFlags(TNvrPicQuery& q, uint16_t f) { StoreLe16(q.abyData, f); }
+uint32_t IdOf(const TNvrGrabPicInfo& p) { return LoadLe32(p.abyData); }
 
 const char* TypeText(int type) {
     for (const TTypeItem& t : kTypes)
@@ -280,8 +274,8 @@ void CNVRPicSnapShotQueryWnd::Search() {
         const uint32_t start = uint32_t(local + int64_t(zone) * kHourSeconds);
         const long hours = m_PaintManager.FindControl(kDuration) ? std::atol(TextOf(kDuration).c_str()) : 1;
         flags |= kByTime;
-        PutLe32(m_tQuery.abyData + kQStartAt, start);
-        PutLe32(m_tQuery.abyData + kQEndAt, uint32_t(start + kHourSeconds * hours));
+        StoreLe32(m_tQuery.abyData + kQStartAt, start);
+        StoreLe32(m_tQuery.abyData + kQEndAt, uint32_t(start + kHourSeconds * hours));
     }
     const int code = int(SelectedTag(Ctl<CComboUI>(kTypeCombo)) >> 8 & 0xFF);
     if (code >= kTagCodeFrom && code < kTagCodeFrom + int(kTagCount)) {
@@ -306,13 +300,13 @@ void CNVRPicSnapShotQueryWnd::Search() {
         }
     }
     SetFlags(m_tQuery, flags);
-    PutLe32(m_tQuery.abyData + kQSizeAt, kPage);
+    StoreLe32(m_tQuery.abyData + kQSizeAt, kPage);
     SendQuery(0);
 }
 
 void CNVRPicSnapShotQueryWnd::SendQuery(int start) {
     m_nPicStart = start;
-    PutLe32(m_tQuery.abyData + kQFirstAt, uint32_t(start));
+    StoreLe32(m_tQuery.abyData + kQFirstAt, uint32_t(start));
     if (auto* all = Ctl<CCheckButtonUI>(kSelectAll)) all->SetCheck(false);
     if (IPicDisp* pic = PicDisp()) pic->QueryGrabPic(m_tQuery);
 }
@@ -338,7 +332,7 @@ void CNVRPicSnapShotQueryWnd::OnQueryResult(LPARAM rec) {
         UpdatePicList(0, 0, nullptr);
         return;
     }
-    const uint32_t count = Le32(p), total = Le32(p + 4);
+    const uint32_t count = LoadLe32(p), total = LoadLe32(p + 4);
     UpdatePicList(int(total < count ? count : total), int(count), p + 8);
 }
 
@@ -390,7 +384,7 @@ void CNVRPicSnapShotQueryWnd::RebuildPicList(bool preview) {
         row->SetText(1, file.c_str());
         row->SetToolTip(file.c_str());
         const int zone = m_env.timeZone ? m_env.timeZone(m_byNvrInsId) : 0;
-        const struct tm f = TimeGetLocalTm(int64_t(Le32(pic.abyData + kTimeAt)) - int64_t(zone) * kHourSeconds);
+        const struct tm f = TimeGetLocalTm(int64_t(LoadLe32(pic.abyData + kTimeAt)) - int64_t(zone) * kHourSeconds);
         char time[48];
         std::snprintf(time, sizeof time, "  %.4d-%.2d-%.2d %.2d:%.2d:%.2d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
                       f.tm_hour, f.tm_min, f.tm_sec);
@@ -761,7 +755,7 @@ void CNVRPicSnapShotQueryWnd::ApplyTags() {
     uint8_t rec[kPicLen + 4] = {};
     std::memcpy(rec, (sent ? sent : pic)->abyData, kPicLen);
     rec[kTagsAt] = marks;
-    PutLe32(rec + kPicLen, marks);
+    StoreLe32(rec + kPicLen, marks);
     p->SetPicTag20(rec, sizeof rec);
 }
 

@@ -13,7 +13,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
-#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
 #include "client/uikit/dialog_base.h"
 

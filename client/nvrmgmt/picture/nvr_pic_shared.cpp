@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "client/core/nvr_asker.h"
-#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/ftp/ftp_task.h"
 #include "compat/uitk/render_engine.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"

@@ -9,10 +9,6 @@
 #include "compat/uitk/notify_types.h"
 
 using namespace net_rules;
-using sysmgr_net::Le32;
-using sysmgr_net::NetAddr;
-using sysmgr_net::PutLe32;
-using sysmgr_net::PutNetAddr;
 
 namespace {
 
@@ -70,16 +66,17 @@ void CDlgNetDesignRules::InitWindow() {
     std::memcpy(m_tNetClassCfgOrg, m_tNetClassCfg, kRecordLen);
     for (int n = 1; n <= int(kRules); ++n) {
         const uint8_t* rule = m_tNetClassCfg + kRulesAt + size_t(n - 1) * kRuleLen;
-        if (auto* box = Ctl<CCheckButtonUI>(Name("NetClassCfgOpen", n).c_str())) box->SetCheck(Le32(rule + kOnAt) != 0);
+        if (auto* box = Ctl<CCheckButtonUI>(Name("NetClassCfgOpen", n).c_str()))
+            box->SetCheck(LoadLe32(rule + kOnAt) != 0);
         for (const auto& f : kNumbers)
-            SetTextOf(Name(f.stem, n).c_str(), std::to_string(int32_t(Le32(rule + f.at))).c_str());
+            SetTextOf(Name(f.stem, n).c_str(), std::to_string(int32_t(LoadLe32(rule + f.at))).c_str());
         for (const auto& f : kAddresses)
             if (CDuiIPAddress* ip = IpOf(m_PaintManager.FindControl(Name(f.stem, n).c_str()))) {
-                const uint32_t a = NetAddr(rule + f.at);
+                const uint32_t a = LoadBe32(rule + f.at);
                 ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
             }
     }
-    for (int n = 1; n <= int(kRules); ++n) EnableRule(n, Le32(m_tNetClassCfg + kRulesAt + (n - 1) * kRuleLen) != 0);
+    for (int n = 1; n <= int(kRules); ++n) EnableRule(n, LoadLe32(m_tNetClassCfg + kRulesAt + (n - 1) * kRuleLen) != 0);
 }
 
 void CDlgNetDesignRules::EnableRule(int n, bool on) {
@@ -91,13 +88,13 @@ void CDlgNetDesignRules::CollectRules() {
     for (int n = 1; n <= int(kRules); ++n) {
         uint8_t* rule = m_tNetClassCfg + kRulesAt + size_t(n - 1) * kRuleLen;
         if (auto* box = Ctl<CCheckButtonUI>(Name("NetClassCfgOpen", n).c_str()))
-            PutLe32(rule + kOnAt, box->GetCheck() ? 1 : 0);
+            StoreLe32(rule + kOnAt, box->GetCheck() ? 1 : 0);
         for (const auto& f : kNumbers)
             if (m_PaintManager.FindControl(Name(f.stem, n).c_str()))
-                PutLe32(rule + f.at, uint32_t(Decimal(TextOf(Name(f.stem, n).c_str()))));
+                StoreLe32(rule + f.at, uint32_t(Decimal(TextOf(Name(f.stem, n).c_str()))));
         for (const auto& f : kAddresses)
             if (CDuiIPAddress* ip = IpOf(m_PaintManager.FindControl(Name(f.stem, n).c_str())))
-                PutNetAddr(rule + f.at, ip->GetIP());
+                StoreBe32(rule + f.at, ip->GetIP());
     }
     m_bModified = std::memcmp(m_tNetClassCfg, m_tNetClassCfgOrg, kRecordLen) != 0;
 }

@@ -296,10 +296,9 @@ void CNcSysMgr::OnClick(TNotifyUI& msg) {
             m_pDataCtrl->UpdateData(c, false);
         }
     } else if (Same(name, "sysmgrquit")) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+        CloseWith(2);
     } else if (Same(name, "closebtn")) {
-        OnPreClose();
-        if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+        CloseWith(1);
     } else if (Same(name, "minbtn") || Same(name, "maxbtn") || Same(name, "restorebtn")) {
         const WPARAM cmd = Same(name, "minbtn") ? SC_MINIMIZE : Same(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE;
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, cmd, 0);
@@ -349,11 +348,11 @@ LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (row.msg == uMsg) PassNotice(uMsg, row.wParam < 0 ? wParam : WPARAM(row.wParam), lParam);
     if (uMsg != WM_NCLIB_NVR_PAR_CHA_NTY || LOWORD(wParam) == 0) {
         if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) OnParamChanged(wParam, lParam);
-        r = CWndBase::HandleMessage(uMsg, wParam, lParam);
+        r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
     }
     if (--m_nHandling == 0 && m_bGonePending) {
         m_bGonePending = false;
-        CWndBase::OnFinalMessage(m_hGone);
+        CDialogBase::OnFinalMessage(m_hGone);
         OnDialogGone(m_hGone);  // may delete this dialog: nothing of it is touched after
     }
     return r;
@@ -366,7 +365,7 @@ void CNcSysMgr::OnFinalMessage(HWND hWnd) {
         m_bGonePending = true;
         return;
     }
-    CWndBase::OnFinalMessage(hWnd);
+    CDialogBase::OnFinalMessage(hWnd);
     OnDialogGone(hWnd);
 }
 

@@ -16,7 +16,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 // What the dialog asks of the program.
 struct TSysMgrEnv {
@@ -28,7 +28,7 @@ struct TSysMgrEnv {
     std::vector<std::string> sslMailDomains = {"@gmail.com", "@outlook.com"};
 };
 
-class CNcSysMgr : public CWndBase {
+class CNcSysMgr : public CDialogBase {
 public:
     explicit CNcSysMgr(uint8_t nvrIndex, TSysMgrEnv env = {});
     ~CNcSysMgr() override;

@@ -106,7 +106,7 @@ void CNcSysMgr3GWhiteList::ShowCurrentPage(bool alsoEdit) {
 void CNcSysMgr3GWhiteList::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) == 0 && msg.pSender &&
         strcasecmp(msg.pSender->GetName().GetData(), "closebtn") == 0)
-        ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+        CloseWith(kClosed);
     OnClick(msg);
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
-class CNcSysMgr3GWhiteList : public CWndBase {
+class CNcSysMgr3GWhiteList : public CDialogBase {
 public:
     static constexpr int kRowsPerPage = 10;
 

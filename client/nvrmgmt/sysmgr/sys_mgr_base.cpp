@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/nvrmgmt/sysmgr/sys_time_dst.h"
@@ -40,13 +41,6 @@ const struct {
     int value;
 } kHalfHours[] = {{3, "GMT+03:30", 32}, {4, "GMT+04:30", 33}, {5, "GMT+05:30", 34},  {5, "GMT+05:45", 35},
                   {6, "GMT+06:30", 36}, {9, "GMT+09:30", 37}, {15, "GMT-03:30", 30}, {16, "GMT-04:30", 31}};
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 template <size_t N>
 bool Differs(const uint8_t (&a)[N], const uint8_t (&b)[N]) {
@@ -177,10 +171,10 @@ bool CNcSysMgrBase::UpdateData(CControlUI*, bool bSave) {
     ExchangeComboData(&dx, "baseminorstreamresolution", m_tEdit.ext[kMinorResAt]);
     for (const auto& s : kSpeeds) ExchangeRadio(&dx, s.radio, m_tEdit.net[kRecSpeedAt]);
     // The zone code is 32 bits; the list's values fit in its first byte.
-    uint8_t zone = uint8_t(Le32(m_tEdit.cfg + kTimeZoneAt));
+    uint8_t zone = uint8_t(LoadLe32(m_tEdit.cfg + kTimeZoneAt));
     const uint8_t before = zone;
     ExchangeComboData(&dx, "basecmbtimezone", zone);
-    if (bSave && zone != before) PutLe32(m_tEdit.cfg + kTimeZoneAt, zone);
+    if (bSave && zone != before) StoreLe32(m_tEdit.cfg + kTimeZoneAt, zone);
     return true;
 }
 
@@ -264,10 +258,10 @@ void CNcSysMgrBase::TakeBlocks(const TNvrKind& k, const TSysMgrBaseRead& r) {
     if (r.merge) {
         Check("basecheckmergealarm", m_tEdit.merge[0] != 0);
         if (CControlUI* edit = m_pOwner->FindControl("baseeditmergealarm")) {
-            edit->SetText(std::to_string(int32_t(Le32(m_tEdit.merge + 1))).c_str());
+            edit->SetText(std::to_string(int32_t(LoadLe32(m_tEdit.merge + 1))).c_str());
             edit->SetEnabled(m_tEdit.merge[0] != 0);
         }
-        Check("baseonvifsupportalarm", Le32(m_tEdit.merge + 5) != 0);
+        Check("baseonvifsupportalarm", LoadLe32(m_tEdit.merge + 5) != 0);
     }
     if (r.shell) {
         bool ssh = false;
@@ -323,7 +317,7 @@ bool CNcSysMgrBase::Notify(TNotifyUI& msg) {
         return true;
     }
     if (name == "baseeditmergealarm" && is(uinotify::kEnTextchanged)) {
-        PutLe32(m_tEdit.merge + 1, uint32_t(std::atoi(msg.pSender->GetText().GetData())));
+        StoreLe32(m_tEdit.merge + 1, uint32_t(std::atoi(msg.pSender->GetText().GetData())));
         SetChannel(1);
         return true;
     }
@@ -402,7 +396,7 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     if (SaveOnvif(k, tips)) saved = true;
     SaveStreamAndFlow(k, tips);
     if (k.version >= kMergeVersion) {
-        PutLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
+        StoreLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
         if (Differs(m_tEdit.merge, m_tLoaded.merge) && !send(kMergeType, m_tEdit.merge, m_tLoaded.merge, kMergeLen))
             UikitLogError("base page: alarm merging was not saved\n");
     }

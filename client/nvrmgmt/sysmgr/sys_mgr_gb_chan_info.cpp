@@ -182,7 +182,7 @@ void CNcSysMgrGBChanInfo::ShowError(const std::string& text, CControlUI* beside)
 void CNcSysMgrGBChanInfo::OnSave() {
     const int n = FindShortId();
     if (!n) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, kSaved, 0);
+        CloseWith(kSaved);
         return;
     }
     ShowPage((n + kRowsPerPage - 1) / kRowsPerPage);
@@ -233,15 +233,15 @@ void CNcSysMgrGBChanInfo::Notify(TNotifyUI& msg) {
     } else if (From(msg, "gbmgrinfosave")) {
         OnSave();
     } else if (From(msg, "gbmgrinfoquit") || From(msg, "closebtn")) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+        CloseWith(kClosed);
     }
 }
 
 // Escape discards the edits, as the quit button does: the table only comes back checked.
 LRESULT CNcSysMgrGBChanInfo::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {
-        ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+        CloseWith(kClosed);
         return 1;
     }
-    return CWndBase::ResponseDefaultKeyEvent(wParam);
+    return CDialogBase::ResponseDefaultKeyEvent(wParam);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CAnimateHorUI;
 
@@ -21,7 +21,7 @@ std::string EntryId(const uint8_t* entry);
 std::string NextId(const std::string& prev);
 }  // namespace sysmgr_gb
 
-class CNcSysMgrGBChanInfo : public CWndBase {
+class CNcSysMgrGBChanInfo : public CDialogBase {
 public:
     static constexpr int kRowsPerPage = 10;
     static constexpr UINT kSaved = 1, kClosed = 2;

@@ -1,5 +1,6 @@
 // The image page: cut lines exchanged with four edits and corrected to steps of 4 when an
 // edit loses the focus, the sharpness with the slider, its label and the default button.
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 
 #include <cstdio>
@@ -79,15 +80,9 @@ void CNcSysMgrImageCut::ReloadCutLine() {
     UpdateData(nullptr, false);
 }
 
-uint32_t CNcSysMgrImageCut::Sharpness() const {
-    uint32_t v;
-    std::memcpy(&v, m_abySharp + kSharpnessOffset, sizeof v);
-    return v;
-}
+uint32_t CNcSysMgrImageCut::Sharpness() const { return LoadLe32(m_abySharp + kSharpnessOffset); }
 
-void CNcSysMgrImageCut::SetSharpness(uint32_t value) {
-    std::memcpy(m_abySharp + kSharpnessOffset, &value, sizeof value);
-}
+void CNcSysMgrImageCut::SetSharpness(uint32_t value) { StoreLe32(m_abySharp + kSharpnessOffset, value); }
 
 void CNcSysMgrImageCut::ShowSharpness() {
     char text[16];

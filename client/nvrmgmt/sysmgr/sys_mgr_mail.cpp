@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -107,9 +108,7 @@ uint32_t DottedAddress(const std::string& text) {
         if (p[i] > 255) return 0;
         bytes[i] = uint8_t(p[i]);
     }
-    uint32_t v;
-    std::memcpy(&v, bytes, 4);
-    return v;
+    return LoadLe32(bytes);
 }
 
 }  // namespace sysmgr_mail

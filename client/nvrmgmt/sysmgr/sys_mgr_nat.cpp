@@ -21,8 +21,6 @@
 using namespace sysmgr_nat;
 using sysmgr_net::G;
 using sysmgr_net::InAny;
-using sysmgr_net::Le16;
-using sysmgr_net::PutLe16;
 
 namespace {
 
@@ -112,8 +110,8 @@ bool CNcSysMgrNat::PilexRule() const {
 }
 bool CNcSysMgrNat::GroupM() const { return sysmgr_net::InM(m_nType, m_wVersion); }
 
-uint16_t CNcSysMgrNat::SearchPort() const { return Le16(m_tEdit.port + kSearchAt); }
-void CNcSysMgrNat::SetSearchPort(uint16_t port) { PutLe16(m_tEdit.port + kSearchAt, port); }
+uint16_t CNcSysMgrNat::SearchPort() const { return LoadLe16(m_tEdit.port + kSearchAt); }
+void CNcSysMgrNat::SetSearchPort(uint16_t port) { StoreLe16(m_tEdit.port + kSearchAt, port); }
 
 bool CNcSysMgrNat::InitPage() {
     if (!HasCache()) return false;
@@ -199,7 +197,7 @@ void CNcSysMgrNat::ShowChannel(bool fromSelection) {
     m_bFilling = true;
     if (const uint8_t* e = FindEntry(m_bySelDev, m_bySelChn)) {
         Check("checknat", e[kChnNatOnAt] != 0);
-        for (const auto& p : kChannelPorts) SetText(p.edit, std::to_string(Le16(e + p.at)));
+        for (const auto& p : kChannelPorts) SetText(p.edit, std::to_string(LoadLe16(e + p.at)));
         for (const char* name : kChannelNatEdits) Enable(name, e[kChnNatOnAt] == 1);
     } else {
         NewEntry(m_bySelDev, m_bySelChn);
@@ -214,7 +212,7 @@ void CNcSysMgrNat::ShowChannel(bool fromSelection) {
 
 void CNcSysMgrNat::ShowPilex() {
     m_bFilling = true;
-    for (const auto& p : kPilexPorts) SetText(p.edit, std::to_string(Le16(m_tEdit.pilex + p.at)));
+    for (const auto& p : kPilexPorts) SetText(p.edit, std::to_string(LoadLe16(m_tEdit.pilex + p.at)));
     m_bFilling = false;
 }
 
@@ -270,9 +268,9 @@ void CNcSysMgrNat::TakeRead(const TSysMgrNatRead& r) {
     if (r.nat) {
         m_bFilling = true;
         Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
-        SetText("nvrnatport", std::to_string(Le16(m_tEdit.nat + kNvrNatPortAt)));
-        SetText("dvssearchport", std::to_string(Le16(m_tEdit.nat + kDvsSearchAt)));
-        SetText("dvsnatport", std::to_string(Le16(m_tEdit.nat + kDvsNatPortAt)));
+        SetText("nvrnatport", std::to_string(LoadLe16(m_tEdit.nat + kNvrNatPortAt)));
+        SetText("dvssearchport", std::to_string(LoadLe16(m_tEdit.nat + kDvsSearchAt)));
+        SetText("dvsnatport", std::to_string(LoadLe16(m_tEdit.nat + kDvsNatPortAt)));
         SetText("nvrsearchport", std::to_string(SearchPort()));
         m_bFilling = false;
         ShowChannel(false);
@@ -319,28 +317,28 @@ bool CNcSysMgrNat::CheckData(CControlUI*) {
         return false;
     };
     if (SearchPort() == 0) return fail(29058, "nvrsearchport");
-    if (Le16(m_tEdit.nat + kNvrNatPortAt) == 0) return fail(29059, "nvrnatport");
-    if (Le16(m_tEdit.nat + kDvsNatPortAt) == 0) return fail(29059, "dvsnatport");
+    if (LoadLe16(m_tEdit.nat + kNvrNatPortAt) == 0) return fail(29059, "nvrnatport");
+    if (LoadLe16(m_tEdit.nat + kDvsNatPortAt) == 0) return fail(29059, "dvsnatport");
     auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
     if (combo && combo->GetCount() > 0)
         for (size_t i = 0; i < kEntries; ++i) {
             const uint8_t* e = m_tEdit.nat + kHeaderLen + i * kEntryLen;
             if (!IsUsed(e)) continue;
-            if (Le16(e + kAudioNatAt) == 0) return fail(29059, "nataudioport");
-            if (Le16(e + kMainNatAt) == 0) return fail(29059, "natmainvideoport");
-            if (Le16(e + kSecNatAt) == 0) return fail(29059, "natsecvideoport");
+            if (LoadLe16(e + kAudioNatAt) == 0) return fail(29059, "nataudioport");
+            if (LoadLe16(e + kMainNatAt) == 0) return fail(29059, "natmainvideoport");
+            if (LoadLe16(e + kSecNatAt) == 0) return fail(29059, "natsecvideoport");
         }
     if (!HasCache()) return false;
     if (PilexRule()) {
-        if (Le16(m_tEdit.pilex) == 0 || Le16(m_tEdit.pilex + 6) == 0 || Le16(m_tEdit.pilex + 10) == 0)
+        if (LoadLe16(m_tEdit.pilex) == 0 || LoadLe16(m_tEdit.pilex + 6) == 0 || LoadLe16(m_tEdit.pilex + 10) == 0)
             return fail(29059, nullptr);
-        const uint16_t rtspNat = Le16(m_tEdit.pilex + 2);
+        const uint16_t rtspNat = LoadLe16(m_tEdit.pilex + 2);
         if (rtspNat <= kRtspLowest && rtspNat != kRtspDefault) return fail(29096, nullptr);
     }
     auto* mode = static_cast<CComboUI*>(Find("natupnpmode"));
     if (UpnpGeneration() && mode && mode->GetCurSel() == 1)
         for (size_t i = 0; i < 4; ++i) {
-            const uint16_t out = Le16(m_tEdit.upnp + kMapAt + i * kMapLen + kMapOutAt);
+            const uint16_t out = LoadLe16(m_tEdit.upnp + kMapAt + i * kMapLen + kMapOutAt);
             UikitLogInfo("-----------------[UPNP]--------------\n");
             UikitLogInfo("------------外部端口值 = %d----------\n", out);
             if (out == 0) {
@@ -360,7 +358,7 @@ bool CNcSysMgrNat::CheckConflicts() {
     };
     bool clamped = false;
     uint16_t ports[5] = {PortOfText(Text("nvrnatport"), &clamped), PortOfText(Text("dvsnatport"), &clamped),
-                         Le16(m_tEdit.pilex + 2), Le16(m_tEdit.pilex + 6), Le16(m_tEdit.pilex + 10)};
+                         LoadLe16(m_tEdit.pilex + 2), LoadLe16(m_tEdit.pilex + 6), LoadLe16(m_tEdit.pilex + 10)};
     const std::string names[5] = {caption("labelncnatport"), caption("labeldvsport"), caption("labelrtspport"),
                                   caption("labelrtpport"), caption("labelrtcpport")};
     std::string a, b;
@@ -408,7 +406,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
             SetSearchPort(search);
             std::memcpy(now, m_tEdit.port, kPort30Len);
             const int r = SysMgrAwait(m_byNvrIndex, &tips, [&] {
-                return in30 ? disp->SetNcConPortInfo30(now) : disp->SetNcConPortInfo(sysmgr_net::Le32(now));
+                return in30 ? disp->SetNcConPortInfo30(now) : disp->SetNcConPortInfo(LoadLe32(now));
             });
             if (r == 0) {
                 std::memcpy(m_tLoaded.port, m_tEdit.port, kPort30Len);

@@ -14,9 +14,6 @@
 #include "nvrlink/core/nclib_wm.h"
 
 using namespace sysmgr_nat;
-using sysmgr_net::Le16;
-using sysmgr_net::NetAddr;
-using sysmgr_net::PutLe16;
 
 namespace {
 
@@ -85,7 +82,7 @@ void CNcSysMgrNat::RebuildPortTable() {
     if (upnp) {
         if (CControlUI* c = Find("natupnpmapip"))
             if (auto* ip = static_cast<CDuiIPAddress*>(c->GetInterface("DuiIpAddress"))) {
-                const uint32_t a = NetAddr(m_tEdit.upnp + kUpnpIpAt);
+                const uint32_t a = LoadBe32(m_tEdit.upnp + kUpnpIpAt);
                 ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
             }
         if (const char* t = StateText(m_tEdit.upnp[kUpnpStateAt])) SetText("natupnptips", t);
@@ -94,7 +91,7 @@ void CNcSysMgrNat::RebuildPortTable() {
     const size_t count = upnp ? std::size(kUpnpRows) : std::size(kServiceRows);
     for (size_t i = 0; i < count; ++i) {
         const TPortRow& row = rows[i];
-        const uint16_t in = Le16(CellAt(m_tEdit, row.in, false)), out = Le16(CellAt(m_tEdit, row.out, true));
+        const uint16_t in = LoadLe16(CellAt(m_tEdit, row.in, false)), out = LoadLe16(CellAt(m_tEdit, row.out, true));
         auto* item = new CListTextElementUI;
         list->Add(item);
         item->SetText(0, row.text ? LangStr(row.text) : row.name);
@@ -123,10 +120,11 @@ void CNcSysMgrNat::EditPortPair() {
     wnd.m_nMapPort = int32_t((tag >> 16) & 0xFFFF);
     wnd.m_bPortEditable = row.inEditable;
     if (wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) != 1) return;
-    PutLe16(CellAt(m_tEdit, row.out, true), uint16_t(wnd.m_nNewMapPort));
+    StoreLe16(CellAt(m_tEdit, row.out, true), uint16_t(wnd.m_nNewMapPort));
     if (row.inEditable) {
-        PutLe16(CellAt(m_tEdit, row.in, false), uint16_t(wnd.m_nNewPort));
-        if (row.in.record == 'p' && uint16_t(wnd.m_nNewPort) != Le16(m_tLoaded.port + kSearchAt)) m_bPortChanged = true;
+        StoreLe16(CellAt(m_tEdit, row.in, false), uint16_t(wnd.m_nNewPort));
+        if (row.in.record == 'p' && uint16_t(wnd.m_nNewPort) != LoadLe16(m_tLoaded.port + kSearchAt))
+            m_bPortChanged = true;
     }
     RebuildPortTable();
 }
@@ -178,7 +176,7 @@ void CNcSysMgrNat::OnPortText(TNotifyUI& msg) {
         m_bFilling = false;
     }
     const auto store = [&](uint8_t* at) {
-        if (Le16(at) != v) PutLe16(at, v);
+        if (LoadLe16(at) != v) StoreLe16(at, v);
         SetChannel(1);
     };
     static const struct {
@@ -207,8 +205,8 @@ void CNcSysMgrNat::OnPortText(TNotifyUI& msg) {
     } kPilex[] = {{"pilexrtspnatport", 0}, {"pilexrtpnatport", 4}, {"pilexresendnatport", 8}};
     for (const auto& p : kPilex)
         if (name == p.edit) {
-            PutLe16(m_tEdit.pilex + p.at, v);
-            PutLe16(m_tEdit.pilex + p.at + 2, v);
+            StoreLe16(m_tEdit.pilex + p.at, v);
+            StoreLe16(m_tEdit.pilex + p.at + 2, v);
             SetChannel(1);
             return;
         }

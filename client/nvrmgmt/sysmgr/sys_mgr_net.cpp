@@ -53,8 +53,8 @@ bool Differs(const uint8_t (&a)[N], const uint8_t (&b)[N]) {
 CNcSysMgrNet::CNcSysMgrNet(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
     : INvrDataPage("netparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "netparam", tips, nvrIndex) {
     for (size_t i = 0; i < kBandEntries; ++i) {
-        PutLe32(m_tEdit.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
-        PutLe32(m_tLoaded.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
+        StoreLe32(m_tEdit.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
+        StoreLe32(m_tLoaded.band + kBandEntryAt + i * kBandEntryLen + kBandNumberAt, uint32_t(i + 1));
     }
     UpdateData(nullptr, false);
     InitPage();
@@ -176,14 +176,14 @@ void CNcSysMgrNet::TakeRead(const TNvrKind& k, const TSysMgrNetRead& r) {
     if (r.port20Read) m_bPort20Read = true;
     if (r.port30Read) m_bPort30Read = true;
     if (r.retransportResult != 0) ShowError(TSysMgrTips::ResultText(uint16_t(r.retransportResult)).c_str());
-    const uint32_t downloadPort = Le32(m_tEdit.download + kDownloadPortAt);
+    const uint32_t downloadPort = LoadLe32(m_tEdit.download + kDownloadPortAt);
     Show("netlabeldownloadport", downloadPort != 0);
     Show("netdownloadport", downloadPort != 0);
     if (downloadPort != 0)
         if (CControlUI* c = Find("netdownloadport")) c->SetText(std::to_string(downloadPort).c_str());
     for (int slot = 0; slot < kInterfaces; ++slot) {
         const int group = slot == 2 ? 3 : slot;
-        for (int k2 = 0; k2 < 2; ++k2) m_abAddrEnabled[slot][k2] = NetAddr(GroupEntry(group, k2 + 2)) != 0;
+        for (int k2 = 0; k2 < 2; ++k2) m_abAddrEnabled[slot][k2] = LoadBe32(GroupEntry(group, k2 + 2)) != 0;
     }
     // The controls' change notifications during the show store values but mark nothing.
     m_bUpdating = true;
@@ -209,17 +209,17 @@ void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
     m_bUpdating = true;
     if (auto* ip = static_cast<CDuiIPAddress*>(Find("netgateway") ? Find("netgateway")->GetInterface("DuiIpAddress")
                                                                   : nullptr)) {
-        const uint32_t a = NetAddr(m_tEdit.net + kGatewayAt);
+        const uint32_t a = LoadBe32(m_tEdit.net + kGatewayAt);
         ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
     }
     if (auto* ip = static_cast<CDuiIPAddress*>(Find("netdnsserver") ? Find("netdnsserver")->GetInterface("DuiIpAddress")
                                                                     : nullptr)) {
-        const uint32_t a = NetAddr(m_tEdit.net + kDnsAt);
+        const uint32_t a = LoadBe32(m_tEdit.net + kDnsAt);
         ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
     }
     m_bUpdating = updating;
     if (CControlUI* c = Find("netsntpserver")) {
-        const uint32_t a = NetAddr(m_tEdit.net + kSntpAt);
+        const uint32_t a = LoadBe32(m_tEdit.net + kSntpAt);
         char text[16];
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", a >> 24, (a >> 16) & 255, (a >> 8) & 255, a & 255);
         m_bSntpUpdating = true;
@@ -291,9 +291,9 @@ bool CNcSysMgrNet::SaveDownloadPort() {
     if (!Differs(m_tEdit.download, m_tLoaded.download)) return true;
     uint8_t scratch[kDownloadLen] = {};
     if (!SysMgrGetBlock(this, kDownloadType, scratch, kDownloadLen, m_pTips)) return true;
-    const uint32_t port = Le32(m_tEdit.download + kDownloadPortAt);
-    if (Le32(scratch + kDownloadPortAt) == port) return true;
-    PutLe32(scratch + kDownloadPortAt, port);
+    const uint32_t port = LoadLe32(m_tEdit.download + kDownloadPortAt);
+    if (LoadLe32(scratch + kDownloadPortAt) == port) return true;
+    StoreLe32(scratch + kDownloadPortAt, port);
     static const TSysMgrTips kNoTips;
     if (!SysMgrSetBlock(this, m_pTips ? *m_pTips : kNoTips, kDownloadType, scratch, kDownloadLen)) return false;
     std::memcpy(m_tEdit.download, scratch, kDownloadLen);
@@ -497,7 +497,7 @@ void CNcSysMgrNet::OnPppoeCfg(TNotifyUI&) {
     CNcSysMgrNetPppoeCfg wnd(m_byNvrIndex);
     wnd.m_byPppoeMode = m_tEdit.net[kModeAt];
     std::memcpy(wnd.m_tPppoe, m_tEdit.net + kBlockAt, kBlockLen);
-    const UINT result = wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr, NetAddr(m_tEdit.net + kPppoeIpAt));
+    const UINT result = wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr, LoadBe32(m_tEdit.net + kPppoeIpAt));
     if (result != 1 || !wnd.m_bChanged) return;
     std::memcpy(m_tEdit.net + kBlockAt, wnd.m_tPppoe, kBlockLen);
     SetChannel(1);
@@ -541,10 +541,10 @@ uint8_t* CNcSysMgrNet::BandEntry(int index) { return m_tEdit.band + kBandEntryAt
 
 void CNcSysMgrNet::ShowBandwidth(int group) {
     const uint8_t* e = BandEntry(group == 3 ? 2 : group);
-    const bool on = Le32(e) != 0;
+    const bool on = LoadLe32(e) != 0;
     Check("netSmoothSend", on);
-    if (CControlUI* c = Find("netlimitbandwidth")) c->SetText(std::to_string(Le32(e + kBandLimitAt)).c_str());
-    if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(Le32(e + kBandBurstAt)).c_str());
+    if (CControlUI* c = Find("netlimitbandwidth")) c->SetText(std::to_string(LoadLe32(e + kBandLimitAt)).c_str());
+    if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(LoadLe32(e + kBandBurstAt)).c_str());
     for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})
         if (CControlUI* c = Find(name)) c->SetEnabled(on);
 }
@@ -553,7 +553,7 @@ void CNcSysMgrNet::OnSmoothSend(TNotifyUI&) {
     SetChannel(1);
     const int t = GetCurTab();
     const bool on = Checked("netSmoothSend");
-    if (t >= 0 && t <= 2) PutLe32(BandEntry(t), on ? 1 : 0);
+    if (t >= 0 && t <= 2) StoreLe32(BandEntry(t), on ? 1 : 0);
     for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})
         if (CControlUI* c = Find(name)) c->SetEnabled(on);
 }
@@ -565,9 +565,9 @@ void CNcSysMgrNet::OnLimitBandwidth(TNotifyUI& msg) {
         n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
     if (n >= kMax) msg.pSender->SetText(std::to_string(kMax).c_str());
     const int t = GetCurTab();
-    if (t < 0 || t > 2 || uint32_t(n) == Le32(BandEntry(t) + kBandLimitAt)) return;
-    PutLe32(BandEntry(t) + kBandLimitAt, uint32_t(n));
-    PutLe32(BandEntry(t) + kBandBurstAt, uint32_t(n) / 10);
+    if (t < 0 || t > 2 || uint32_t(n) == LoadLe32(BandEntry(t) + kBandLimitAt)) return;
+    StoreLe32(BandEntry(t) + kBandLimitAt, uint32_t(n));
+    StoreLe32(BandEntry(t) + kBandBurstAt, uint32_t(n) / 10);
     SetChannel(1);
 }
 

@@ -201,8 +201,8 @@ void CNcSysMgrNet::ShowInterface() {
     if (g == 0 || g == 1 || g == kGroupThird) {
         for (int n = 1; n <= 3; ++n) {
             const uint8_t* e = GroupEntry(g, n);
-            SetIp(Find(kAddrEdits[n - 1]), NetAddr(e));
-            SetIp(Find(kMaskEdits[n - 1]), NetAddr(e + kMaskAt));
+            SetIp(Find(kAddrEdits[n - 1]), LoadBe32(e));
+            SetIp(Find(kMaskEdits[n - 1]), LoadBe32(e + kMaskAt));
         }
         for (int r = 0; r < 2; ++r) {
             const bool on = m_abAddrEnabled[GroupSlot(g)][r];
@@ -260,7 +260,7 @@ void CNcSysMgrNet::OnAddressChanged(TNotifyUI& msg) {
         const bool addr = name == kAddrEdits[n - 1], mask = name == kMaskEdits[n - 1];
         if (!addr && !mask) continue;
         if (g != 0 && g != 1 && g != kGroupThird) return;
-        PutNetAddr(GroupEntry(g, n) + (mask ? kMaskAt : 0), ip->GetIP());
+        StoreBe32(GroupEntry(g, n) + (mask ? kMaskAt : 0), ip->GetIP());
     }
     if (m_bUpdating) return;
     SetChannel(1);
@@ -296,8 +296,8 @@ void CNcSysMgrNet::OnAddrEnableClick(TNotifyUI& msg) {
 
 void CNcSysMgrNet::OnGatewayChanged(TNotifyUI& msg) {
     CDuiIPAddress* ip = IpOf(msg.pSender);
-    if (!ip || ip->GetIP() == NetAddr(m_tEdit.net + kGatewayAt)) return;
-    PutNetAddr(m_tEdit.net + kGatewayAt, ip->GetIP());
+    if (!ip || ip->GetIP() == LoadBe32(m_tEdit.net + kGatewayAt)) return;
+    StoreBe32(m_tEdit.net + kGatewayAt, ip->GetIP());
     if (m_bUpdating) return;
     SetChannel(1);
     SetPageFlag(true);
@@ -305,8 +305,8 @@ void CNcSysMgrNet::OnGatewayChanged(TNotifyUI& msg) {
 
 void CNcSysMgrNet::OnDnsChanged(TNotifyUI& msg) {
     CDuiIPAddress* ip = IpOf(msg.pSender);
-    if (!ip || ip->GetIP() == NetAddr(m_tEdit.net + kDnsAt)) return;
-    PutNetAddr(m_tEdit.net + kDnsAt, ip->GetIP());
+    if (!ip || ip->GetIP() == LoadBe32(m_tEdit.net + kDnsAt)) return;
+    StoreBe32(m_tEdit.net + kDnsAt, ip->GetIP());
     if (m_bUpdating) return;
     SetChannel(1);
     SetPageFlag(true);
@@ -446,8 +446,10 @@ bool CNcSysMgrNet::CheckSubnetConflict() {
         if (CControlUI* c = Find(name))
             if (c->IsVisible()) ++tabs;
     const int n = 3 * tabs;
-    const auto inUse = [&](int e) { return e % 3 == 0 || NetAddr(Entry(e)) != 0 || NetAddr(Entry(e) + kMaskAt) != 0; };
-    const auto net = [&](int e) { return NetAddr(Entry(e)) & NetAddr(Entry(e) + kMaskAt); };
+    const auto inUse = [&](int e) {
+        return e % 3 == 0 || LoadBe32(Entry(e)) != 0 || LoadBe32(Entry(e) + kMaskAt) != 0;
+    };
+    const auto net = [&](int e) { return LoadBe32(Entry(e)) & LoadBe32(Entry(e) + kMaskAt); };
     for (int i = 0; i < n - 1; ++i) {
         if (!inUse(i)) continue;
         for (int j = 0; j < n; ++j) {
@@ -512,15 +514,15 @@ bool CNcSysMgrNet::CheckExtraAddress(uint32_t address, uint32_t mask, int tab, i
 bool CNcSysMgrNet::CheckGroup(int group, bool apRule) {
     const int tab = TabOfGroup(group);
     const uint8_t* first = GroupEntry(group, 1);
-    if (!CheckFirstAddress(NetAddr(first), NetAddr(first + kMaskAt), tab)) return false;
+    if (!CheckFirstAddress(LoadBe32(first), LoadBe32(first + kMaskAt), tab)) return false;
     for (int k = 2; k <= 3; ++k) {
         uint8_t* e = GroupEntry(group, k);
         if (m_abAddrEnabled[GroupSlot(group)][k - 2]) {
-            if (!CheckExtraAddress(NetAddr(e), NetAddr(e + kMaskAt), tab, k)) return false;
+            if (!CheckExtraAddress(LoadBe32(e), LoadBe32(e + kMaskAt), tab, k)) return false;
         } else {
             std::memset(e, 0, kMaskAt + 4);
         }
-        if (k == 2 && apRule && NetAddr(e) == 0) {
+        if (k == 2 && apRule && LoadBe32(e) == 0) {
             // The text names the interface and the address, as the other refusals do.
             char line[512];
             std::snprintf(line, sizeof line, LangStr(29017), GetTabCaption(tab).c_str(), 2);
@@ -555,7 +557,7 @@ bool CNcSysMgrNet::CheckDuplicateAddresses(bool show) {
     for (int e : taking) {
         std::vector<int> same;
         for (int o : taking)
-            if (NetAddr(Entry(o)) == NetAddr(Entry(e))) same.push_back(o);
+            if (LoadBe32(Entry(o)) == LoadBe32(Entry(e))) same.push_back(o);
         if (same.size() < 2) continue;
         int other = kNoGroup;
         for (int o : same)

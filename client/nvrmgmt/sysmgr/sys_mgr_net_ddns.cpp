@@ -20,9 +20,6 @@
 using namespace sysmgr_ddns;
 using sysmgr_net::G;
 using sysmgr_net::InAny;
-using sysmgr_net::Le32;
-using sysmgr_net::NetAddr;
-using sysmgr_net::PutNetAddr;
 
 namespace {
 
@@ -133,7 +130,7 @@ CNcSysMgrNetDdnsCfg::CNcSysMgrNetDdnsCfg(uint8_t nvrIndex)
         On(uinotify::kEnTextchanged, edit, [this, edit](TNotifyUI&) { OnText(edit); });
     On(uinotify::kIpFiledChanged, "netddnsipaddrserveraddress", [this](TNotifyUI&) {
         if (CDuiIPAddress* ip = IpOf(m_PaintManager.FindControl("netddnsipaddrserveraddress")))
-            PutNetAddr(m_tDdnsCfg + kServerAddrAt, ip->GetIP());
+            StoreBe32(m_tDdnsCfg + kServerAddrAt, ip->GetIP());
         m_bChanged = true;
     });
     On(uinotify::kBnClick, "netddnscheckfree", [this](TNotifyUI&) {
@@ -270,17 +267,17 @@ void CNcSysMgrNetDdnsCfg::FillAddressList() {
     };
     char line[64];
     for (int j = 0; j < 3; ++j) {
-        const uint32_t a = NetAddr(m_tNetParam + size_t(j) * kIpEntryLen);
+        const uint32_t a = LoadBe32(m_tNetParam + size_t(j) * kIpEntryLen);
         if (a == 0) continue;
         std::snprintf(line, sizeof line, "NVR_IP%d:%s", j + 1, Dotted(a).c_str());
         add(line, uint8_t(j));
     }
     std::vector<uint8_t> nat(kNatReadLen, 0);
-    if (nvr->GetSystemParam(kNatBlock, nat.data(), kNatLen) == 0 && nat[0] == 1 && NetAddr(nat.data() + 1) != 0) {
-        std::snprintf(line, sizeof line, "NVR_NATIP:%s", Dotted(NetAddr(nat.data() + 1)).c_str());
+    if (nvr->GetSystemParam(kNatBlock, nat.data(), kNatLen) == 0 && nat[0] == 1 && LoadBe32(nat.data() + 1) != 0) {
+        std::snprintf(line, sizeof line, "NVR_NATIP:%s", Dotted(LoadBe32(nat.data() + 1)).c_str());
         add(line, kNatTag);
     }
-    std::snprintf(line, sizeof line, "NVR_PPPoEIP:%s", Dotted(NetAddr(m_tNetParam + kPppoeIpAt)).c_str());
+    std::snprintf(line, sizeof line, "NVR_PPPoEIP:%s", Dotted(LoadBe32(m_tNetParam + kPppoeIpAt)).c_str());
     add(line, kPppoeTag);
     add(LangStr(9330), kOtherTag);
 }
@@ -317,7 +314,7 @@ void CNcSysMgrNetDdnsCfg::ShowProvider() {
                 SetTextOf("netddnslabeloraystat", status.c_str());
         }
         if (status == LangStr(28016) || status == LangStr(28017))
-            SetTextOf("netddnslabeltype", LangStr(Le32(state + kAccountFlagAt) == 0 ? 20233 : 20234));
+            SetTextOf("netddnslabeltype", LangStr(LoadLe32(state + kAccountFlagAt) == 0 ? 20233 : 20234));
         else
             SetTextOf("netddnslabeltype", "");
         const std::string account = TextAt(state, 0, kAccountLen);
@@ -343,7 +340,7 @@ void CNcSysMgrNetDdnsCfg::ShowProvider() {
         SetTextOf("netddnsname", TextAt(m_tDdnsCfg, kCfgUserAt).c_str());
         SetTextOf("netddnspwd", TextAt(m_tDdnsCfg, kCfgPasswordAt).c_str());
         if (CDuiIPAddress* ip = IpOf(m_PaintManager.FindControl("netddnsipaddrserveraddress"))) {
-            const uint32_t a = NetAddr(m_tDdnsCfg + kServerAddrAt);
+            const uint32_t a = LoadBe32(m_tDdnsCfg + kServerAddrAt);
             ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
             ip->Invalidate();
         }
@@ -360,7 +357,7 @@ void CNcSysMgrNetDdnsCfg::ShowDynPointState() {
     const std::string server = TextAt(m_tDynPointCfg, kDpServerAt), device = TextAt(m_tDynPointCfg, kDpDeviceAt);
     SetTextOf("netdynpointalldomainlabel", (server + "/" + device).c_str());
     static const int kStateTexts[] = {20231, 20232, 20236, 20235, 28020, 28055};
-    const uint32_t state = Le32(m_tDynPointCfg + kDpStateAt);
+    const uint32_t state = LoadLe32(m_tDynPointCfg + kDpStateAt);
     char line[512];
     if (state < std::size(kStateTexts)) {
         SetTextOf("netdynpointstatelabel", LangStr(kStateTexts[state]));

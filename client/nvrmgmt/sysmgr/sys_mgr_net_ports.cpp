@@ -95,7 +95,7 @@ void CNcSysMgrNet::ReadRetransport(INVRDisp* disp, TSysMgrNetRead* r) {
     uint8_t rec[4] = {};
     const int result = disp ? disp->GetRetransport(rec) : kNotLoggedIn;
     if (result == 0) {
-        r->edit.retransport = r->loaded.retransport = Le32(rec);
+        r->edit.retransport = r->loaded.retransport = LoadLe32(rec);
         return;
     }
     r->retransportResult = result;
@@ -108,8 +108,8 @@ void CNcSysMgrNet::ReadMobilePort(INVRDisp* disp, const TNvrKind& k, TSysMgrNetR
                        (!IsTypeInGroup(G::A2, k.type) || v < kV12817);
     if (!(older || MobilePortCondition(k)) || v < kV12801) return;
     uint8_t rec[2] = {};
-    PutLe16(rec, r->edit.mobilePort);
-    if (disp && disp->GetMobilePhonePortInfo30(rec) == 0) r->edit.mobilePort = r->loaded.mobilePort = Le16(rec);
+    StoreLe16(rec, r->edit.mobilePort);
+    if (disp && disp->GetMobilePhonePortInfo30(rec) == 0) r->edit.mobilePort = r->loaded.mobilePort = LoadLe16(rec);
 }
 
 void CNcSysMgrNet::ShowPorts(const TNvrKind& k) {
@@ -117,15 +117,15 @@ void CNcSysMgrNet::ShowPorts(const TNvrKind& k) {
         if (CControlUI* c = Find(name)) c->SetText(std::to_string(n).c_str());
     };
     if (k.version == kV5120) {
-        setText("netncconnectport", Le16(m_tEdit.port20 + kConnectAt));
+        setText("netncconnectport", LoadLe16(m_tEdit.port20 + kConnectAt));
         return;
     }
     if (k.version >= kV7680) {
-        setText("netncconnectport", Le16(m_tEdit.port30 + kConnectAt));
-        setText("netncresendport", Le16(m_tEdit.port30 + kResendAt));
-        const uint16_t web = Le16(m_tEdit.net + kWebPortAt);
-        if (web < kLowPorts && web != kWebDefault) PutLe16(m_tEdit.net + kWebPortAt, kWebDefault);
-        setText("netwebport", Le16(m_tEdit.net + kWebPortAt));
+        setText("netncconnectport", LoadLe16(m_tEdit.port30 + kConnectAt));
+        setText("netncresendport", LoadLe16(m_tEdit.port30 + kResendAt));
+        const uint16_t web = LoadLe16(m_tEdit.net + kWebPortAt);
+        if (web < kLowPorts && web != kWebDefault) StoreLe16(m_tEdit.net + kWebPortAt, kWebDefault);
+        setText("netwebport", LoadLe16(m_tEdit.net + kWebPortAt));
     }
     if (k.version >= kV10241 && m_tEdit.sntp[0] != 0)
         if (CControlUI* c = Find("netsntpserver")) {
@@ -157,8 +157,8 @@ void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
             msg.pSender->SetText(std::to_string(p.max).c_str());
             return;
         }
-        if (n == Le16(p.at)) return;
-        PutLe16(p.at, uint16_t(n));
+        if (n == LoadLe16(p.at)) return;
+        StoreLe16(p.at, uint16_t(n));
         if (m_bUpdating) return;
         SetChannel(1);
         SetPageFlag(true);
@@ -179,8 +179,8 @@ void CNcSysMgrNet::OnDownloadPortKillFocus(TNotifyUI& msg) {
         n = kPortMax;
         msg.pSender->SetText("65535");
     }
-    if (n != Le32(m_tEdit.download + kDownloadPortAt)) {
-        PutLe32(m_tEdit.download + kDownloadPortAt, n);
+    if (n != LoadLe32(m_tEdit.download + kDownloadPortAt)) {
+        StoreLe32(m_tEdit.download + kDownloadPortAt, n);
         SetChannel(1);
         SetPageFlag(true);
     }
@@ -208,12 +208,12 @@ void CNcSysMgrNet::ParseSntpServer(const std::string& text) {
     uint32_t address = 0;
     std::memset(m_tEdit.sntp, 0, kSntpLen);
     if (ParseSntpAddress(text, &address)) {
-        PutNetAddr(m_tEdit.net + kSntpAt, address);
+        StoreBe32(m_tEdit.net + kSntpAt, address);
         return;
     }
     m_tEdit.sntp[0] = 1;
     std::memcpy(m_tEdit.sntp + kSntpNameAt, text.data(), std::min(text.size(), kSntpNameMax));
-    PutNetAddr(m_tEdit.net + kSntpAt, 0);
+    StoreBe32(m_tEdit.net + kSntpAt, 0);
 }
 
 bool CNcSysMgrNet::CheckPorts(const TNvrKind& k) {
@@ -224,11 +224,11 @@ bool CNcSysMgrNet::CheckPorts(const TNvrKind& k) {
     char line[256];
     // Without the port record (older NVRs) its ports are not the operator's to check.
     if (m_bPort30Read) {
-        if (Le16(m_tEdit.port30 + kConnectAt) == 0) {
+        if (LoadLe16(m_tEdit.port30 + kConnectAt) == 0) {
             std::snprintf(line, sizeof line, LangStr(29019), 1, int(kPortMax));
             return refuse(line, "netncconnectport");
         }
-        const uint16_t resend = Le16(m_tEdit.port30 + kResendAt);
+        const uint16_t resend = LoadLe16(m_tEdit.port30 + kResendAt);
         if (resend == 0 || resend == kResendMax + 1) {
             std::snprintf(line, sizeof line, LangStr(29020), 1, int(kResendMax));
             return refuse(line, "netncresendport");
@@ -238,7 +238,7 @@ bool CNcSysMgrNet::CheckPorts(const TNvrKind& k) {
     if (v >= kV12801 && v <= kV12819 && !InAny(k.type, {G::A, G::B, G::K}) &&
         (!IsTypeInGroup(G::A2, k.type) || v <= kV12816) && m_tEdit.mobilePort < kLowPorts)
         return refuse(LangStr(29021), "netmobileconnectport");
-    const uint16_t web = Le16(m_tEdit.net + kWebPortAt);
+    const uint16_t web = LoadLe16(m_tEdit.net + kWebPortAt);
     if (web <= kLowPorts && web != kWebDefault) return refuse(LangStr(29022), "netwebport");
     if (CControlUI* c = Find("netncresendport"))
         if (LeadingNumber(c->GetText().GetData()) > kResendMax) return refuse(LangStr(29023), "netncresendport");
@@ -292,7 +292,7 @@ bool CNcSysMgrNet::SavePortsAndSntp(const TNvrKind& k) {
         std::memcpy(now, m_tEdit.port20, kPort20Len);
         if (SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->GetNcConPortInfo(now); }) == 0)
             std::memcpy(m_tEdit.port20 + kSearchAt, now + kSearchAt, 2);
-        r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetNcConPortInfo(Le32(m_tEdit.port20)); });
+        r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetNcConPortInfo(LoadLe32(m_tEdit.port20)); });
     } else if (k.version >= kV7680 && std::memcmp(m_tEdit.port30, m_tLoaded.port30, kPort30Len) != 0) {
         uint8_t now[kPort30Len];
         std::memcpy(now, m_tEdit.port30, kPort30Len);
@@ -305,7 +305,7 @@ bool CNcSysMgrNet::SavePortsAndSntp(const TNvrKind& k) {
         ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
         return false;
     }
-    if (m_tEdit.sntp[0] == 0 || NetAddr(m_tEdit.net + kDnsAt) != 0) {
+    if (m_tEdit.sntp[0] == 0 || LoadBe32(m_tEdit.net + kDnsAt) != 0) {
         uint8_t rec[kSntpLen];
         std::memcpy(rec, m_tEdit.sntp, kSntpLen);
         if (SysMgrAwait(m_byNvrIndex, m_pTips,
@@ -335,7 +335,7 @@ bool CNcSysMgrNet::SaveMobilePort(const TNvrKind& k) {
     const uint16_t v = k.version;
     const auto send = [&]() {
         uint8_t rec[2];
-        PutLe16(rec, m_tEdit.mobilePort);
+        StoreLe16(rec, m_tEdit.mobilePort);
         const int r = SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetMobilePhonePortInfo30(rec); });
         if (r == 0) {
             m_tLoaded.mobilePort = m_tEdit.mobilePort;

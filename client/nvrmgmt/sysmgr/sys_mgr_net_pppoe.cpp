@@ -77,7 +77,7 @@ CNcSysMgrNetPppoeCfg::CNcSysMgrNetPppoeCfg(uint8_t nvrIndex) : m_byNvrIndex(nvrI
 UINT CNcSysMgrNetPppoeCfg::Run(HWND owner, uint32_t pppoeIp) {
     if (!Create(owner, "SysMgrNetPppoeCfg", kWindowStyle, 0, 0, 0, 200, 200)) return UINT(kClosedCancel);
     m_dwPppoeIp = pppoeIp;
-    UpdateControls(m_tPppoe[kOnAt] != 0, Le32(m_tPppoe + kAutoAt) != 0);
+    UpdateControls(m_tPppoe[kOnAt] != 0, LoadLe32(m_tPppoe + kAutoAt) != 0);
     CenterWindowOnOwner(this, owner);
     return ShowModal();
 }
@@ -99,15 +99,15 @@ void CNcSysMgrNetPppoeCfg::InitWindow() {
     }
     SetTextOf("netpppoename", text(kUserAt).c_str());
     SetTextOf("netpppoepwd", text(kPasswordAt).c_str());
-    SetTextOf("netpppoerelinknum", std::to_string(Le16(m_tPppoe + kTriesAt)).c_str());
-    SetTextOf("netpppoerelinktime", std::to_string(Le32(m_tPppoe + kTimeAt)).c_str());
+    SetTextOf("netpppoerelinknum", std::to_string(LoadLe16(m_tPppoe + kTriesAt)).c_str());
+    SetTextOf("netpppoerelinktime", std::to_string(LoadLe32(m_tPppoe + kTimeAt)).c_str());
     if (auto* c = Ctl<CCheckButtonUI>("netpppoecheckpppoe")) c->SetCheck(m_tPppoe[kOnAt] != 0);
-    if (auto* c = Ctl<CCheckButtonUI>("netpppoecheckauto")) c->SetCheck(Le32(m_tPppoe + kAutoAt) != 0);
+    if (auto* c = Ctl<CCheckButtonUI>("netpppoecheckauto")) c->SetCheck(LoadLe32(m_tPppoe + kAutoAt) != 0);
     if (m_byNvrIndex >= 1 && m_byNvrIndex <= 254 && nvr) {
         FillPortList();
         SelectPort();
     }
-    UpdateControls(m_tPppoe[kOnAt] != 0, Le32(m_tPppoe + kAutoAt) != 0);
+    UpdateControls(m_tPppoe[kOnAt] != 0, LoadLe32(m_tPppoe + kAutoAt) != 0);
     m_bInitDone = true;
 }
 
@@ -161,14 +161,14 @@ void CNcSysMgrNetPppoeCfg::OnSwitch(size_t at, const char* box) {
     auto* c = Ctl<CCheckButtonUI>(box);
     if (!c) return;
     const uint8_t v = c->GetCheck() ? 1 : 0;
-    if (at == kOnAt ? m_tPppoe[kOnAt] != v : Le32(m_tPppoe + kAutoAt) != v) {
+    if (at == kOnAt ? m_tPppoe[kOnAt] != v : LoadLe32(m_tPppoe + kAutoAt) != v) {
         if (at == kOnAt)
             m_tPppoe[kOnAt] = v;
         else
-            PutLe32(m_tPppoe + kAutoAt, v);
+            StoreLe32(m_tPppoe + kAutoAt, v);
         m_bChanged = true;
     }
-    UpdateControls(m_tPppoe[kOnAt] != 0, Le32(m_tPppoe + kAutoAt) != 0);
+    UpdateControls(m_tPppoe[kOnAt] != 0, LoadLe32(m_tPppoe + kAutoAt) != 0);
 }
 
 void CNcSysMgrNetPppoeCfg::OnText(size_t at, const char* edit) {
@@ -189,12 +189,12 @@ void CNcSysMgrNetPppoeCfg::OnNumber(const char* edit, uint32_t max) {
         v = Number(text.c_str());
     }
     const bool time = max == kTimeMax;
-    const uint32_t stored = time ? Le32(m_tPppoe + kTimeAt) : Le16(m_tPppoe + kTriesAt);
+    const uint32_t stored = time ? LoadLe32(m_tPppoe + kTimeAt) : LoadLe16(m_tPppoe + kTriesAt);
     if (v == stored) return;
     if (time)
-        PutLe32(m_tPppoe + kTimeAt, v);
+        StoreLe32(m_tPppoe + kTimeAt, v);
     else
-        PutLe16(m_tPppoe + kTriesAt, uint16_t(v));
+        StoreLe16(m_tPppoe + kTriesAt, uint16_t(v));
     m_bChanged = true;
 }
 
@@ -207,7 +207,7 @@ LRESULT CNcSysMgrNetPppoeCfg::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHan
         SelectPort();
         m_bInitDone = done;
     }
-    UpdateControls(m_tPppoe[kOnAt] != 0, Le32(m_tPppoe + kAutoAt) != 0);
+    UpdateControls(m_tPppoe[kOnAt] != 0, LoadLe32(m_tPppoe + kAutoAt) != 0);
     bHandled = TRUE;
     return 0;
 }

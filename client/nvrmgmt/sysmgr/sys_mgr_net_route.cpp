@@ -15,8 +15,6 @@
 #include "nvrlink/core/nclib_wm.h"
 
 using namespace sysmgr_route;
-using sysmgr_net::NetAddr;
-using sysmgr_net::PutNetAddr;
 
 namespace {
 
@@ -49,7 +47,7 @@ bool IsMask(uint32_t m) {
 bool InSubnetOf(uint32_t gateway, const uint8_t* entries, int count) {
     for (int i = 0; i < count; ++i) {
         const uint8_t* e = entries + i * kIpEntryLen;
-        const uint32_t a = NetAddr(e), n = NetAddr(e + kMaskAt);
+        const uint32_t a = LoadBe32(e), n = LoadBe32(e + kMaskAt);
         if (a != 0 && (gateway & n) == (a & n)) return true;
     }
     return false;
@@ -84,7 +82,7 @@ void Unregister(uint8_t nvrIndex, HWND& hwnd) {
 }  // namespace
 
 bool sysmgr_route::IsRoute(const uint8_t* e) {
-    return NetAddr(e) != 0 && NetAddr(e + kMaskAt) != 0 && NetAddr(e + kGatewayAt) != 0;
+    return LoadBe32(e) != 0 && LoadBe32(e + kMaskAt) != 0 && LoadBe32(e + kGatewayAt) != 0;
 }
 
 int sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table, int editIndex,
@@ -93,7 +91,7 @@ int sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gatewa
     if (!IsMask(mask)) return 38101;
     for (int i = 0; i < kRoutes; ++i) {
         const uint8_t* e = table + i * kRouteLen;
-        if (NetAddr(e) == dest && NetAddr(e + kMaskAt) == mask && i != editIndex) return 29075;
+        if (LoadBe32(e) == dest && LoadBe32(e + kMaskAt) == mask && i != editIndex) return 29075;
     }
     int text = 0;
     if (!IsHostAddress(gateway, &text)) return text;
@@ -159,11 +157,11 @@ void CNcSysMgrNetAddRoute::OnOk() {
     if (!CheckRoute()) return;
     // The results leave in network order, as the table keeps them.
     uint8_t bytes[4];
-    PutNetAddr(bytes, ValueOf("netrouteipaddress"));
+    StoreBe32(bytes, ValueOf("netrouteipaddress"));
     std::memcpy(&m_dwDestIp, bytes, 4);
-    PutNetAddr(bytes, ValueOf("netrouteipmask"));
+    StoreBe32(bytes, ValueOf("netrouteipmask"));
     std::memcpy(&m_dwMask, bytes, 4);
-    PutNetAddr(bytes, ValueOf("netroutegateway"));
+    StoreBe32(bytes, ValueOf("netroutegateway"));
     std::memcpy(&m_dwGateway, bytes, 4);
     CloseWith(kClosedOk);
 }
@@ -210,9 +208,9 @@ void CNcSysMgrNetRoute::RefreshList() {
         if (!IsRoute(e)) continue;
         auto* row = new CListTextElementUI;
         list->Add(row);
-        row->SetText(0, Dotted(NetAddr(e)).c_str());
-        row->SetText(1, Dotted(NetAddr(e + kMaskAt)).c_str());
-        row->SetText(2, Dotted(NetAddr(e + kGatewayAt)).c_str());
+        row->SetText(0, Dotted(LoadBe32(e)).c_str());
+        row->SetText(1, Dotted(LoadBe32(e + kMaskAt)).c_str());
+        row->SetText(2, Dotted(LoadBe32(e + kGatewayAt)).c_str());
         row->SetTag(UINT_PTR(i));
     }
     if (list->GetCount() > 0) {
@@ -261,9 +259,9 @@ void CNcSysMgrNetRoute::EditRoute() {
     CNcSysMgrNetAddRoute editor(m_byNvrIndex);
     editor.m_bEditMode = true;
     editor.m_nEditIndex = c;
-    editor.m_dwDestIp = NetAddr(e);
-    editor.m_dwMask = NetAddr(e + kMaskAt);
-    editor.m_dwGateway = NetAddr(e + kGatewayAt);
+    editor.m_dwDestIp = LoadBe32(e);
+    editor.m_dwMask = LoadBe32(e + kMaskAt);
+    editor.m_dwGateway = LoadBe32(e + kGatewayAt);
     if (!RunEditor(&editor)) return;
     std::memcpy(e, &editor.m_dwDestIp, 4);
     std::memcpy(e + kMaskAt, &editor.m_dwMask, 4);

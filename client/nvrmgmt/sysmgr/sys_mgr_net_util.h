@@ -4,30 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace sysmgr_net {
-
-// An address in network order (first octet in the first byte), as a value whose highest
-// byte is the first octet, the form of the IP address control.
-inline uint32_t NetAddr(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-inline void PutNetAddr(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
-}
-inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 inline bool InAny(int type, std::initializer_list<ESysMgrGroup> groups) {
     for (ESysMgrGroup g : groups)

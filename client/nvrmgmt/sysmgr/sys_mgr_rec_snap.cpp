@@ -356,10 +356,10 @@ void CNcSysMgrRecSnap::TakeSnapParams(const TRecSnapRead& read) {
         m_pTips->ShowError(TSysMgrTips::ResultText(read.snapResult).c_str());
     else
         std::memcpy(grab, read.grab, sizeof grab);
-    m_dwMaxSpace = sysmgr_net::Le32(grab);
-    m_dwSpace = m_dwLoadedSpace = sysmgr_net::Le32(grab + 4);
-    m_nInterval = m_nLoadedInterval = sysmgr_net::Le16(grab + 8);
-    m_nCount = m_nLoadedCount = sysmgr_net::Le16(grab + 10);
+    m_dwMaxSpace = LoadLe32(grab);
+    m_dwSpace = m_dwLoadedSpace = LoadLe32(grab + 4);
+    m_nInterval = m_nLoadedInterval = LoadLe16(grab + 8);
+    m_nCount = m_nLoadedCount = LoadLe16(grab + 10);
     UikitLogInfo("dwMaxSpace = %d\n", int(m_dwMaxSpace));
     FillSnapSpaceCombo(read);
 }
@@ -535,7 +535,7 @@ bool CNcSysMgrRecSnap::SaveSnapParams() {
     }
     if (Kind().version >= kSnapFullVersion && m_dwSnapFull != m_dwLoadedSnapFull) {
         uint8_t block[kSnapFullLen];
-        sysmgr_net::PutLe32(block, m_dwSnapFull);
+        StoreLe32(block, m_dwSnapFull);
         if (SysMgrSetBlock(this, *m_pTips, kSnapFullType, block, kSnapFullLen)) m_dwLoadedSnapFull = m_dwSnapFull;
     }
     return true;

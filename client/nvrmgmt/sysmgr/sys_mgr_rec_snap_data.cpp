@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace sysmgr_recsnap {
 
 namespace {
@@ -16,16 +18,6 @@ constexpr uint8_t kReqHead[kChnReqHeadLen] = {0, 2, 0, 0, 1, 0, 0, 0};
 constexpr size_t kReqDevAt = 0, kReqChnAt = 5;
 static_assert(kGlobalLen + 1 + 4 * kKeepDevices == kGlobalExtLen, "extended record size");
 constexpr uint32_t kSecondsPerDay = 86400, kSecondsPerHour = 3600;
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 }  // namespace
 
@@ -152,7 +144,7 @@ int SnapSpacePick(const std::vector<TSpaceItem>& items, uint32_t space, bool sma
 
 bool SnapSmallList(const uint8_t* block8, size_t len, bool groupD) {
     if (groupD) return true;
-    return block8 && len >= kSmallListAt + 4 && Le32(block8 + kSmallListAt) == kSmallListMark;
+    return block8 && len >= kSmallListAt + 4 && LoadLe32(block8 + kSmallListAt) == kSmallListMark;
 }
 
 int ClampEdit(int value, int limit) { return value > limit || value < 0 ? limit : value; }
@@ -167,17 +159,17 @@ uint8_t KeepHours(uint32_t seconds) { return uint8_t(seconds % kSecondsPerDay / 
 
 TGlobalRec ParseGlobalRec(const uint8_t* buf) {
     TGlobalRec r;
-    r.kept = Le16(buf);
-    r.afterAlarm = Le16(buf + 2);
-    r.fullPolicy = Le32(buf + 4);
+    r.kept = LoadLe16(buf);
+    r.afterAlarm = LoadLe16(buf + 2);
+    r.fullPolicy = LoadLe32(buf + 4);
     r.restore = buf[8];
     return r;
 }
 
 void PackGlobalRec(const TGlobalRec& rec, uint8_t* buf) {
-    Put16(buf, rec.kept);
-    Put16(buf + 2, rec.afterAlarm);
-    Put32(buf + 4, rec.fullPolicy);
+    StoreLe16(buf, rec.kept);
+    StoreLe16(buf + 2, rec.afterAlarm);
+    StoreLe32(buf + 4, rec.fullPolicy);
     buf[8] = rec.restore;
 }
 
@@ -185,22 +177,22 @@ TGlobalRecExt ParseGlobalRecExt(const uint8_t* buf) {
     TGlobalRecExt r;
     r.base = ParseGlobalRec(buf);
     r.keepByTime = buf[kGlobalLen];
-    for (int i = 0; i < kKeepDevices; ++i) r.keep[i] = Le32(buf + kGlobalLen + 1 + 4 * i);
+    for (int i = 0; i < kKeepDevices; ++i) r.keep[i] = LoadLe32(buf + kGlobalLen + 1 + 4 * i);
     return r;
 }
 
 void PackGlobalRecExt(const TGlobalRecExt& rec, uint8_t* buf) {
     PackGlobalRec(rec.base, buf);
     buf[kGlobalLen] = rec.keepByTime;
-    for (int i = 0; i < kKeepDevices; ++i) Put32(buf + kGlobalLen + 1 + 4 * i, rec.keep[i]);
+    for (int i = 0; i < kKeepDevices; ++i) StoreLe32(buf + kGlobalLen + 1 + 4 * i, rec.keep[i]);
 }
 
 bool UsesExtendedGlobal(uint16_t version, bool groupAorB) { return version >= kExtendedVersion && !groupAorB; }
 
 void PackGrabSet(uint32_t space, uint16_t interval, uint16_t count, uint8_t out[kGrabSetLen]) {
-    Put32(out, space);
-    Put16(out + 4, interval);
-    Put16(out + 6, count);
+    StoreLe32(out, space);
+    StoreLe16(out + 4, interval);
+    StoreLe16(out + 6, count);
 }
 
 }  // namespace sysmgr_recsnap

@@ -15,8 +15,6 @@
 using namespace sysmgr_serial;
 using sysmgr_net::G;
 using sysmgr_net::InAny;
-using sysmgr_net::Le32;
-using sysmgr_net::PutLe32;
 
 namespace {
 
@@ -122,7 +120,7 @@ void CNcSysMgrSerialPort::Refresh(bool loaded) {
         if (!two)
             if (CComboUI* c = Combo("serialport")) c->SelectItem(rec[kNumberAt]);
         if (CComboUI* c = Combo("baudrate")) {
-            const std::string baud = std::to_string(Le32(rec + kBaudAt));
+            const std::string baud = std::to_string(LoadLe32(rec + kBaudAt));
             int pick = -1;
             for (int i = 0; i < c->GetCount(); ++i)
                 if (baud == c->GetItemAt(i)->GetText().GetData()) pick = i;
@@ -196,7 +194,7 @@ void CNcSysMgrSerialPort::OnPortField(const char* name) {
     CComboUI* c = Combo(name);
     if (p < 0 || !c || c->GetCurSel() < 0) return;
     if (std::strcmp(name, "baudrate") == 0) {
-        PutLe32(m_abyPort[p] + kBaudAt, uint32_t(std::strtoul(c->GetText().GetData(), nullptr, 10)));
+        StoreLe32(m_abyPort[p] + kBaudAt, uint32_t(std::strtoul(c->GetText().GetData(), nullptr, 10)));
         return;
     }
     for (const auto& f : kFields)
@@ -239,7 +237,7 @@ void CNcSysMgrSerialPort::Reset() {
         uint8_t* rec = m_abyPort[p];
         rec[kNumberAt] = uint8_t(p);
         rec[kKindAt] = kDefaultKind;
-        PutLe32(rec + kBaudAt, kDefaultBaud);
+        StoreLe32(rec + kBaudAt, kDefaultBaud);
         rec[kDataAt] = kDefaultDataBits;
         rec[kStopAt] = rec[kParityAt] = rec[kFlowAt] = 0;
         rec[kResetAt] = 0;

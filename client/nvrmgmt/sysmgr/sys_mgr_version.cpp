@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/uikit_host.h"
@@ -48,10 +49,6 @@ const struct {
 } kRevisionCModels[] = {{8656, "NVR2860-C"}, {8657, "NVR2861-C"}, {8658, "NVR2862-C"}, {8659, "NVR2863-C"}};
 
 bool OwnNumbering(int type) { return type >= kOwnNumberingFirst && type <= kOwnNumberingLast; }
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::string Text(const uint8_t* p, size_t len) {
     const char* s = reinterpret_cast<const char*>(p);
@@ -176,7 +173,7 @@ void CNcSysMgrVersion::TakeRead(uint16_t v, int type, bool hwRevisionC, const TS
     if (v < kNewFormVersion) {
         if (r.blockRead) {
             SetLabel(m_pSoftware, Text(info + kVersionAt, kVersionLen));
-            SetLabel(m_pBuildTime, Number("%u", Le32(info + kBuildAt)));
+            SetLabel(m_pBuildTime, Number("%u", LoadLe32(info + kBuildAt)));
             SetLabel(m_pProduced, Text(info + kOldDateAt, kOldDateLen));
             SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
             SetLabel(m_pFlowCode, Text(info + kOldFlowAt, kOldFlowLen));
@@ -184,11 +181,11 @@ void CNcSysMgrVersion::TakeRead(uint16_t v, int type, bool hwRevisionC, const TS
     } else if (r.blockRead) {
         const std::string status = r.statusRead ? r.status : std::string();
         SetLabel(m_pSoftware, SysMgrSoftwareLabel(v, type, Text(info + kVersionAt, kVersionLen), status));
-        SetLabel(m_pBuildTime, Number("%d", Le32(info + kBuildAt)));
-        SetLabel(m_pProduced, Number("%u", Le32(info + kNewDateAt)));
+        SetLabel(m_pBuildTime, Number("%d", LoadLe32(info + kBuildAt)));
+        SetLabel(m_pProduced, Number("%u", LoadLe32(info + kNewDateAt)));
         SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
         SetLabel(m_pFlowCode, Text(info + kNewFlowAt, kNewFlowLen));
-        typeCode = Le32(info + kTypeAt);
+        typeCode = LoadLe32(info + kTypeAt);
     }
     // The hardware version comes from its own request on the NVRs that have one.
     CControlUI* row = m_pOwner ? m_pOwner->FindControl("sysinfohorhardwareversion") : nullptr;

@@ -126,7 +126,7 @@ void CNcSysTimeDst::Save() {
         return;
     }
     if (std::memcmp(rule, m_abyRule, kRuleLen) == 0) {
-        Close(kClosedByOk);
+        CloseWith(kClosedByOk);
         return;
     }
     if (SysMgrAwaitIn(m_byNvrIndex, m_hWnd, [&] { return disp->SetDstParam(rule); }) != 0) {
@@ -134,7 +134,7 @@ void CNcSysTimeDst::Save() {
         return;
     }
     std::memcpy(m_abyRule, rule, kRuleLen);
-    Close(kClosedByOk);
+    CloseWith(kClosedByOk);
 }
 
 void CNcSysTimeDst::Notify(TNotifyUI& msg) {
@@ -146,6 +146,6 @@ void CNcSysTimeDst::Notify(TNotifyUI& msg) {
     } else if (Is(name, "sysdstokbtn")) {
         Save();
     } else if (Is(name, "sysdstcancelbtn") || Is(name, "sysdstclosebtn")) {
-        Close(kClosedByCancel);
+        CloseWith(kClosedByCancel);
     }
 }

@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 namespace sysmgr_dst {
 constexpr size_t kRuleLen = 12;
 constexpr size_t kEnableAt = 0, kStartAt = 4, kEndAt = 8;  // then month, week, weekday, hour
 }  // namespace sysmgr_dst
 
-class CNcSysTimeDst : public CWndBase {
+class CNcSysTimeDst : public CDialogBase {
 public:
     explicit CNcSysTimeDst(uint8_t nvrIndex) : m_byNvrIndex(nvrIndex) {}
     const char* GetWindowClassName() const override { return "NcSysTimeDst"; }

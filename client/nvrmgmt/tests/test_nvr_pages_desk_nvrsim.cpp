@@ -13,7 +13,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
-#include "client/nvrmgmt/system/nc_sys_status.h"
+#include "client/nvrmgmt/status/nc_sys_status.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/ip_address.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "client/nvrmgmt/disk/rec_status_set.h"
+#include "client/nvrmgmt/channels/rec_status_set.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
 #include "client/uikit/animate_hor.h"

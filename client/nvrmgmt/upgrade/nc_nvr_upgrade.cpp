@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "client/nvrmgmt/upgrade/upgrade_log.h"
+#include "client/ftp/upgrade_log.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "client/nvrmgmt/ftp/ftp_cmd.h"
-#include "client/nvrmgmt/ftp/ftp_session.h"
-#include "client/nvrmgmt/upgrade/upgrade_log.h"
+#include "client/ftp/ftp_cmd.h"
+#include "client/ftp/ftp_session.h"
+#include "client/ftp/upgrade_log.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "client/playback/cycle_time_wnd.h"
+#include "client/playback/decoder_status_wnd.h"
 #include "client/playback/tests/page_fixture.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_setting_wnd.h"
@@ -582,6 +585,74 @@ TEST_F(PageTest, SettingsWindowStoresTheChoices) {
     const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
     std::filesystem::create_directories(out);
     EXPECT_TRUE(ua::Snapshot(page->SettingWnd()->GetHWND(), (out / "settings.png").string()));
+    std::filesystem::remove(ini);
+}
+
+// The result a playback tool window closed with (-1 while open).
+template <class W>
+class CClosing : public W {
+public:
+    using W::W;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) closedWith = int(wParam);
+        return W::HandleMessage(uMsg, wParam, lParam);
+    }
+    int closedWith = -1;
+};
+
+// Each playback tool window ends by each of its closing buttons and by Escape with the result
+// it always gave: the tag, decoder-status and settings windows with 1, the download time
+// window with 2 (cancelled, nothing written).
+TEST_F(PageTest, ToolWindowsEndByTheirButtonsAndByEscapeWithTheirResult) {
+    const std::filesystem::path ini =
+        std::filesystem::temp_directory_path() / ("pbclose_" + std::to_string(getpid()) + ".ini");
+    CNcDataProfile profile(ini.string());
+    constexpr const char* kEscape = nullptr;
+    const struct {
+        const char* window;
+        const char* button;  // kEscape: the key
+        int result;
+    } cases[] = {
+        {"tag", "rectagcancel", 1},
+        {"tag", "playbacktagsettingclosebtn", 1},
+        {"tag", kEscape, 1},
+        {"decoder status", "playbackdecstatusclosebtn", 1},
+        {"decoder status", kEscape, 1},
+        {"settings", "playlocalsetclosebtn", 1},
+        {"settings", kEscape, 1},
+        {"download time", "timesetting_cancel_btn", 2},
+        {"download time", "playback_download_timesetting_closebtn", 2},
+        {"download time", kEscape, 2},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.window) + " / " + (c.button ? c.button : "Escape");
+        std::unique_ptr<CWndBase> w;
+        std::function<int()> result;
+        auto make = [&](auto* made) {
+            w.reset(made);
+            result = [made] { return made->closedWith; };
+        };
+        if (std::string(c.window) == "tag")
+            make(new CClosing<CRecPlaybackTagSettingWnd>(&tab, 4));
+        else if (std::string(c.window) == "decoder status")
+            make(new CClosing<CRecPlaybackDecoderStatusWnd>(&tab, 3));
+        else if (std::string(c.window) == "settings")
+            make(new CClosing<CPlaybackSettingWnd>(&tab, profile));
+        else
+            make(new CClosing<CPlaybackDownloadTimeSettingWnd>(&tab));
+        ASSERT_NE(w->Create(hwnd, "Tool", WS_POPUP | WS_VISIBLE, 0, 0, 0, 420, 330), nullptr) << what;
+        ua::PumpMessages();
+        const HWND h = w->GetHWND();
+        if (c.button) {
+            ASSERT_TRUE(ua::Click(h, c.button)) << what;
+        } else {
+            SetFocus(h);
+            ua::PressKey(VK_ESCAPE);
+        }
+        ua::PumpMessages();
+        EXPECT_FALSE(::IsWindow(h)) << what;
+        EXPECT_EQ(result(), c.result) << what;
+    }
     std::filesystem::remove(ini);
 }
 

@@ -29,7 +29,7 @@ CPIPCustomNamed::CPIPCustomNamed(uint8_t nvrIndex, const std::string& oldName, M
     std::memcpy(m_achName, cut.data(), cut.size());
     using namespace uinotify;
     On(kBnClick, "btnSave", [this](TNotifyUI&) { OnSave(); });
-    On(kBnClick, "btnclose", [this](TNotifyUI&) { ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0); });
+    On(kBnClick, "btnclose", [this](TNotifyUI&) { CloseWith(kClosed); });
 }
 
 std::string CPIPCustomNamed::Name() const { return std::string(m_achName, strnlen(m_achName, sizeof(m_achName))); }
@@ -54,5 +54,5 @@ void CPIPCustomNamed::OnSave() {
     std::memset(m_achName, 0, sizeof(m_achName));
     const std::string cut = CutPipName(text);
     std::memcpy(m_achName, cut.data(), cut.size());
-    ::PostMessageA(m_hWnd, WM_CLOSE, kSaved, 0);
+    CloseWith(kSaved);
 }

@@ -224,7 +224,7 @@ LRESULT CVideoDragMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP: ::PostMessageA(::GetParent(m_hWnd), uMsg, wParam, lParam); return 0;
-        case WM_NCLIB_DISC_OSP_NTY: ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0); return 0;
+        case WM_NCLIB_DISC_OSP_NTY: CloseWith(2); return 0;
         case WM_NCLIB_BEG_VIEW_RES: m_bStartPending = false; return 0;
         case WM_NCLIB_END_VIEW_RES:
             if ((lParam & 0xFFFF) == byPlayIndex) {
@@ -246,5 +246,5 @@ LRESULT CVideoDragMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             break;
         default: break;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

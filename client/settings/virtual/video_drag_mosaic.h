@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 // What the pane asks of the client core and the NVR, by NVR instance.
@@ -42,7 +42,7 @@ struct TDragMosaicEnv {
 // The largest rectangle of the picture's aspect ratio centred in a client area of w x h.
 RECT FitPictureRect(int w, int h, int picW, int picH);
 
-class CVideoDragMosaic : public CWndBase, public IVideoAddDraw {
+class CVideoDragMosaic : public CDialogBase, public IVideoAddDraw {
 public:
     static constexpr uint8_t kPreviewPlayIndex = 127;
 

@@ -262,12 +262,12 @@ LRESULT CVideoWindowDragArea::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
             return 0;
         case WM_HSCROLL: OnScroll(false, LOWORD(wParam), short(HIWORD(wParam))); return 0;
         case WM_VSCROLL: OnScroll(true, LOWORD(wParam), short(HIWORD(wParam))); return 0;
-        case WM_NCLIB_DISC_OSP_NTY: ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0); return 0;
+        case WM_NCLIB_DISC_OSP_NTY: CloseWith(0); return 0;
         case WM_DESTROY:
             for (auto& c : m_vContainers)
                 if (c->wnd && ::IsWindow(c->wnd->GetHWND())) ::DestroyWindow(c->wnd->GetHWND());
             break;
         default: break;
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

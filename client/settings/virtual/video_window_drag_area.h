@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/settings/virtual/video_drag_model.h"
-#include "client/uikit/wnd_base.h"
+#include "client/uikit/dialog_base.h"
 
 class CNcLocalDataCenter;
 class CPlayinfoContainerWnd;
@@ -21,7 +21,7 @@ class CWindowComposite;
 // The side of a container's name bar: 0 left, 1 right, 2 top, 3 bottom.
 int ContainerBarSide(int mosaicType, int position);
 
-class CVideoWindowDragArea : public CWndBase, public CVideoDragPixelMgrObserver {
+class CVideoWindowDragArea : public CDialogBase, public CVideoDragPixelMgrObserver {
 public:
     static constexpr int kWidth = 1000, kHeight = 750;
     static constexpr int kBar = 25;

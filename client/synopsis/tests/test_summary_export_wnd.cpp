@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/nvrmgmt/ftp/ftp_imp.h"
+#include "client/ftp/ftp_imp.h"
 #include "client/synopsis/summary_export_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"

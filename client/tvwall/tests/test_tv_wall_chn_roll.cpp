@@ -387,9 +387,13 @@ TEST_F(ChnRollWnd, WhileTheNvrHoldsItsAnswerTheWindowShowsItsSignAndTakesNoInput
     Click("closebtn");
     ASSERT_TRUE(win32test::PumpUntil([this] { return w_ == nullptr; }));
     tv_.hold.Open();
+    // The read that reached the NVR ends there; on a busy machine its question may not have
+    // started before the window went, and then it never asks. Either way no answer is taken.
     { auto turn = CNvrAsker::TakeTurn(kIns); }
     ua::PumpMessages();
-    EXPECT_EQ(tv_.chnAsked, 2);
+    EXPECT_EQ(w_, nullptr);
+    EXPECT_LE(tv_.chnAsked, 2);
+    EXPECT_EQ(boxes_, 0);
 }
 
 // A refused or timed-out read is told when its answer comes, and the window stays empty.

@@ -2,18 +2,23 @@
 // against a standalone nvrsim: the typed name reaches the NVR as one rename request, byte
 // for byte, and the dialog closes; refused names show their message and send nothing. The
 // ONVIF login collects its two texts within their bounds and cancels on Escape and on the
-// NVR's loss.
+// NVR's loss. Every dialog of the device administration ends by its own buttons and by Escape
+// with the result it always gave.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/dlg_default_password_tips.h"
 #include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
+#include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
@@ -431,6 +436,107 @@ TEST_F(GbAttrWnd, ARefusedBlockIsReportedAndSentAgain) {
     ASSERT_EQ(saves.size(), 1u) << "the refused block was taken as saved, or the others were sent again";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saves[0].body[2])), "xinjianggbdata1");
     EXPECT_EQ(told.size(), 1u);
+}
+
+// Each device administration dialog, opened against the simulated NVR, ended by a click on
+// one of its closing buttons or by Escape: the result it closes with (-1: it stays open).
+class AdminDlgCloses : public AdminDlgTest {
+protected:
+    struct TOpened {
+        std::unique_ptr<CWndBase> wnd;
+        std::function<int()> result;
+    };
+    template <class Dlg, class Setup>
+    TOpened Make(std::unique_ptr<CClosing<Dlg>> dlg, Setup setup) {
+        setup(*dlg);
+        Open(dlg.get(), WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
+        CClosing<Dlg>* raw = dlg.get();
+        return {std::move(dlg), [raw] { return raw->closedWith; }};
+    }
+    TOpened OpenNamed(const std::string& which) {
+        const uint8_t nvr = uint8_t(ins);
+        if (which == "replace")
+            return Make(std::make_unique<CClosing<CAddDevReplaceDlg>>(Manager()),
+                        [nvr](CAddDevReplaceDlg& d) { d.m_byInsId = nvr; });
+        if (which == "onvif")
+            return Make(std::make_unique<CClosing<CConOnvifDevInfo>>(Manager()),
+                        [nvr](CConOnvifDevInfo& d) { d.m_byInsId = nvr; });
+        if (which == "alias")
+            return Make(std::make_unique<CClosing<CDlgChnAlias>>(Manager()), [nvr](CDlgChnAlias& d) {
+                d.m_strOrgAlias = "01 Entrance";
+                d.m_byDevId = 1;
+                d.m_byInsId = nvr;
+            });
+        if (which == "default password")
+            return Make(std::make_unique<CClosing<CDlgDefaultPasswordTips>>(
+                            []() -> std::optional<std::string> { return std::string("10.1.1.9"); }),
+                        [nvr](CDlgDefaultPasswordTips& d) { d.m_byInsId = nvr; });
+        if (which == "rtsp")
+            return Make(std::make_unique<CClosing<CRtspPwdDlg>>(Manager()), [nvr](CRtspPwdDlg& d) {
+                d.m_byInsId = nvr;
+                d.m_bPwdMode = TRUE;
+            });
+        if (which == "register ip")
+            return Make(std::make_unique<CClosing<CSetDvsRegIpDlg>>(Manager()),
+                        [nvr](CSetDvsRegIpDlg& d) { d.m_byNvrInsId = nvr; });
+        const uint16_t i = ins;
+        auto gb = std::make_unique<CClosing<CZIDirOzoviRavidiViv>>([i]() -> INVRDisp* {
+            IManagerDisp* m = NcLibGetManagerDisp(i);
+            return m ? m->GetNVRDisp() : nullptr;
+        });
+        return Make(std::move(gb), [nvr](CZIDirOzoviRavidiViv& d) {
+            d.m_bDeleteSelf = false;
+            d.m_byNvrIndex = nvr;
+        });
+    }
+};
+
+TEST_F(AdminDlgCloses, EachDialogEndsByItsButtonsAndByEscapeWithItsOwnResult) {
+    constexpr const char* kEscape = nullptr;
+    const struct {
+        const char* dialog;
+        const char* button;  // kEscape: the key
+        int result;
+    } cases[] = {
+        {"replace", "CANCEL", int(CAddDevReplaceDlg::RESULT_CANCEL)},
+        {"replace", kEscape, 1},
+        {"onvif", "close", int(CConOnvifDevInfo::RESULT_CANCEL)},
+        {"onvif", "idcancel_onvif", int(CConOnvifDevInfo::RESULT_CANCEL)},
+        {"alias", "IDCANCEL", 0},
+        {"alias", "closebtn", 0},
+        {"alias", kEscape, 1},
+        {"default password", "Btn_DefaultPasswordOK", int(CDlgDefaultPasswordTips::RESULT_CHANGE)},
+        {"default password", "Btn_DefaultPasswordCancel", int(CDlgDefaultPasswordTips::RESULT_DECLINE)},
+        {"default password", "Btn_DefaultPasswordClose", int(CDlgDefaultPasswordTips::RESULT_DECLINE)},
+        {"default password", kEscape, -1},  // only its buttons end the prompt
+        {"rtsp", kEscape, 1},
+        {"register ip", "IDCANCEL_SetRegIp", int(CSetDvsRegIpDlg::RESULT_CANCEL)},
+        {"register ip", kEscape, 1},
+        {"gb attributes", "zaridezu_expand_closebtn", 1},
+        {"gb attributes", "zaridezu_expand_back_btn", 1},
+        {"gb attributes", kEscape, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.dialog) + " / " + (c.button ? c.button : "Escape");
+        TOpened d = OpenNamed(c.dialog);
+        ASSERT_TRUE(::IsWindow(h)) << what;
+        if (c.button) {
+            ASSERT_TRUE(ua::Click(h, c.button)) << what;
+        } else {
+            ::SetForegroundWindow(h);
+            ua::PressKey(VK_ESCAPE);
+        }
+        if (c.result < 0) {
+            ua::PumpMessages();
+            EXPECT_TRUE(::IsWindow(h)) << what;
+            EXPECT_EQ(d.result(), -1) << what;
+            ::DestroyWindow(h);
+            ua::PumpMessages();
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << what;
+        EXPECT_EQ(d.result(), c.result) << what;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ uint8_t* Dev(uint8_t* link, size_t i) { return link + kLinkDevAt + i * kDevLen; 
 void SetDev(uint8_t* link, size_t i, uint8_t dev, uint8_t chn, uint16_t action, uint8_t preset = 0) {
     uint8_t* e = Dev(link, i);
     e[kDevIdAt] = dev, e[kDevChnAt] = chn, e[kDevPresetAt] = preset;
-    Put16(e + kDevActionAt, action);
+    StoreLe16(e + kDevActionAt, action);
 }
 
 // Camera 5's motion setting: Wednesday's first slot 08:00-12:00 with the buzzer, output 2,
@@ -24,8 +24,8 @@ TSrvAlarmCfg Camera5() {
     uint8_t* t = c.Time(wed);
     t[0] = 8, t[2] = 12, t[4] = 1;
     uint8_t* l = c.Link(wed);
-    Put16(l + kLinkActionAt, kActionBuzzer);
-    Put16(l + kLinkOutputsAt, 2);
+    StoreLe16(l + kLinkActionAt, kActionBuzzer);
+    StoreLe16(l + kLinkOutputsAt, 2);
     SetDev(l, 0, 5, 0, 1);
     SetDev(l, 1, 9, 0, 2);
     SetDev(l, 2, 3, 0, 16, 7);
@@ -49,13 +49,13 @@ TEST(AlarmCopy, ADayCopiedToAnotherCameraMakesThatCameraRecordItself) {
         EXPECT_EQ(t[0], 8) << day;
         EXPECT_EQ(t[4], 1) << day;
         uint8_t* l = to.Link(day * 4);
-        EXPECT_EQ(Get16(l + kLinkActionAt), kActionBuzzer);
-        EXPECT_EQ(Get16(l + kLinkOutputsAt), 2);
+        EXPECT_EQ(LoadLe16(l + kLinkActionAt), kActionBuzzer);
+        EXPECT_EQ(LoadLe16(l + kLinkOutputsAt), 2);
         // Camera 9 records itself; camera 5 takes the snapshot; camera 3 is as it was.
         EXPECT_EQ(Dev(l, 0)[kDevIdAt], 9);
-        EXPECT_EQ(Get16(Dev(l, 0) + kDevActionAt), 1);
+        EXPECT_EQ(LoadLe16(Dev(l, 0) + kDevActionAt), 1);
         EXPECT_EQ(Dev(l, 1)[kDevIdAt], 5);
-        EXPECT_EQ(Get16(Dev(l, 1) + kDevActionAt), 2);
+        EXPECT_EQ(LoadLe16(Dev(l, 1) + kDevActionAt), 2);
         EXPECT_EQ(Dev(l, 2)[kDevIdAt], 3);
         EXPECT_EQ(Dev(l, 2)[kDevPresetAt], 7);
     }
@@ -71,7 +71,7 @@ TEST(AlarmCopy, NoSwapWithoutASelfLinkWithActions) {
     } const cases[] = {{0, 5}, {1, 6}};
     for (const auto& c : cases) {
         TSrvAlarmCfg from = Camera5(), to;
-        Put16(Dev(from.Link(8), 0) + kDevActionAt, c.selfAction);
+        StoreLe16(Dev(from.Link(8), 0) + kDevActionAt, c.selfAction);
         to.bySrcId = 9;
         alarmcopy::CopyDay(from, 2, to, 0, c.shownSrc);
         EXPECT_EQ(Dev(to.Link(0), 0)[kDevIdAt], 5) << c.selfAction << " " << c.shownSrc;
@@ -90,16 +90,16 @@ TEST(AlarmCopy, ADevicesActionsGoToAnotherDeviceOrClearIt) {
     ASSERT_TRUE(alarmcopy::CopyDevActions(l, 3, 4, 1));
     EXPECT_EQ(Dev(l, 3)[kDevIdAt], 4);
     EXPECT_EQ(Dev(l, 3)[kDevChnAt], 1);
-    EXPECT_EQ(Get16(Dev(l, 3) + kDevActionAt), 16);
+    EXPECT_EQ(LoadLe16(Dev(l, 3) + kDevActionAt), 16);
     EXPECT_EQ(Dev(l, 3)[kDevPresetAt], 7);
     // And camera 9's snapshot over camera 4's entry.
     ASSERT_TRUE(alarmcopy::CopyDevActions(l, 9, 4, 1));
-    EXPECT_EQ(Get16(Dev(l, 3) + kDevActionAt), 2);
+    EXPECT_EQ(LoadLe16(Dev(l, 3) + kDevActionAt), 2);
     EXPECT_EQ(Dev(l, 3)[kDevPresetAt], 0);
     // Camera 2 has no entry: camera 4 keeps its entry without actions; camera 6 gets none.
     ASSERT_TRUE(alarmcopy::CopyDevActions(l, 2, 4, 1));
     EXPECT_EQ(Dev(l, 3)[kDevIdAt], 4);
-    EXPECT_EQ(Get16(Dev(l, 3) + kDevActionAt), 0);
+    EXPECT_EQ(LoadLe16(Dev(l, 3) + kDevActionAt), 0);
     EXPECT_FALSE(alarmcopy::CopyDevActions(l, 2, 6, 0));
     EXPECT_EQ(Dev(l, 4)[kDevIdAt], 0);
     // A full table takes no further device.
@@ -112,10 +112,10 @@ TEST(AlarmCopy, VideoLossCopyKeepsTheTargetsSourceAndOrigin) {
     TSrvAlarmCfgVl from, to;
     from.bySrcId = 5, to.bySrcId = 9;
     uint8_t* f = from.handle.data();
-    Put32(f + kHandleTypeAt, 2);
-    Put32(f + 4, 0xA1B2C3D4);
+    StoreLe32(f + kHandleTypeAt, 2);
+    StoreLe32(f + 4, 0xA1B2C3D4);
     f[kHandleOriginAt] = 5, f[kHandleDetailAt] = 1, f[kHandleModeAt] = 2;
-    Put16(from.Link() + kLinkActionAt, kActionEmail);
+    StoreLe16(from.Link() + kLinkActionAt, kActionEmail);
     SetDev(from.Link(), 0, 5, 0, 1);
     to.handle[kHandleOriginAt] = 9;
     alarmcopy::CopyVl(from, to, 5);

@@ -39,7 +39,7 @@ struct LinkageCells : ::testing::Test {
                uint8_t decChn = 0) {
         uint8_t* e = links[size_t(slot)].data() + kLinkDevAt + i * kDevLen;
         e[kDevIdAt] = dev, e[kDevChnAt] = chn, e[kDevPresetAt] = preset, e[4] = dec, e[6] = decChn;
-        Put16(e + kDevActionAt, action);
+        StoreLe16(e + kDevActionAt, action);
     }
     std::string Cell(uint32_t tag, int column) {
         std::vector<const uint8_t*> day;
@@ -52,9 +52,9 @@ struct LinkageCells : ::testing::Test {
 };
 
 TEST_F(LinkageCells, NvrRowsTickTheirSlots) {
-    Put16(links[0].data() + kLinkActionAt, kActionBuzzer);
-    Put16(links[2].data() + kLinkActionAt, kActionEmail);
-    Put16(links[1].data() + kLinkOutputsAt, 0x04);  // output 3
+    StoreLe16(links[0].data() + kLinkActionAt, kActionBuzzer);
+    StoreLe16(links[2].data() + kLinkActionAt, kActionEmail);
+    StoreLe16(links[1].data() + kLinkOutputsAt, 0x04);  // output 3
     struct {
         uint32_t tag;
         int column;
@@ -151,12 +151,12 @@ TEST_F(LinkageCells, RowsListOnlyWhatTheDayTriggers) {
         return LinkageRows(cameras, day, cells, withOutputs);
     };
     EXPECT_TRUE(rows(true).empty());
-    Put16(links[0].data() + kLinkActionAt, kActionBuzzer);
-    Put16(links[2].data() + kLinkOutputsAt, 0x04);  // output 3
-    Entry(1, 0, 5, 0, 0x01);                        // Gate records in slot 2
-    Entry(3, 0, 5, 1, 0x10);                        // another channel of Gate's device: preset
-    Entry(2, 3, 9, 1, 0x800);                       // Yard: only a bit no action has
-    Entry(2, 4, 7, 0, 0x01);                        // a device the NVR has no channel of
+    StoreLe16(links[0].data() + kLinkActionAt, kActionBuzzer);
+    StoreLe16(links[2].data() + kLinkOutputsAt, 0x04);  // output 3
+    Entry(1, 0, 5, 0, 0x01);                            // Gate records in slot 2
+    Entry(3, 0, 5, 1, 0x10);                            // another channel of Gate's device: preset
+    Entry(2, 3, 9, 1, 0x800);                           // Yard: only a bit no action has
+    Entry(2, 4, 7, 0, 0x01);                            // a device the NVR has no channel of
     const std::vector<uint32_t> expected = {NvrRowTag(kHeading),   NvrRowTag(kRowBuzzer), CameraRowTag(kHeading, 5, 0),
                                             CameraRowTag(0, 5, 0), CameraRowTag(4, 5, 0), CameraRowTag(kHeading, 9, 1)};
     EXPECT_EQ(rows(false), expected);

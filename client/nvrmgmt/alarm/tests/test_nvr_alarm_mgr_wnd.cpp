@@ -944,9 +944,9 @@ TEST_F(AlarmSaveTest, TheTvWallCellNamesTheDecoderChannelTheCameraIsShownOn) {
     constexpr uint16_t kTvWall = 0x100, kRecord = 0x01;
     constexpr uint8_t kWall = 200, kSecondOutput = 1;
     ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
-    alarmrec::Put16(entry + alarmrec::kDevActionAt, kRecord | kTvWall);
+    StoreLe16(entry + alarmrec::kDevActionAt, kRecord | kTvWall);
     entry[4] = kWall;  // the decoder device and, at 6, its channel
-    alarmrec::Put16(entry + 6, kSecondOutput);
+    StoreLe16(entry + 6, kSecondOutput);
     INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
     ASSERT_EQ(disp->SetSvrAlarm20(held.data(), held.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
     Open();
@@ -981,7 +981,7 @@ TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = loaded;
     uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
-    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x100));
+    StoreLe16(entry + alarmrec::kDevActionAt, uint16_t(LoadLe16(entry + alarmrec::kDevActionAt) | 0x100));
     entry[4] = 200, entry[6] = 1;  // decoder 200, its second output
     EXPECT_EQ(sets[0].body, expected);
 
@@ -992,7 +992,7 @@ TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
     sets = SetsSince(again, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     // The keys pass the first output on their way up: the entry keeps that one, off the wall.
-    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) & ~0x100));
+    StoreLe16(entry + alarmrec::kDevActionAt, uint16_t(LoadLe16(entry + alarmrec::kDevActionAt) & ~0x100));
     entry[6] = 0;
     EXPECT_EQ(sets[0].body, expected);
     INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
@@ -1022,13 +1022,13 @@ TEST_F(AlarmSaveTest, SelectAllSwitchesTheTargetsActionsInTheSlotsInUse) {
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     const uint8_t* link = sets[0].body.data() + alarmrec::kHandleLen;
-    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkActionAt) & 0x24, 0x24);
-    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkOutputsAt) & 0x3FF, 0x1FF);  // all but output 10
+    EXPECT_EQ(LoadLe16(link + alarmrec::kLinkActionAt) & 0x24, 0x24);
+    EXPECT_EQ(LoadLe16(link + alarmrec::kLinkOutputsAt) & 0x3FF, 0x1FF);  // all but output 10
     const uint8_t* entry = link + alarmrec::kLinkDevAt;
     ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
     // Record, snapshot, switch live, caption, preset, client and one-screen (the NVR has no
     // auxiliary outputs); the TV-wall action stays off.
-    EXPECT_EQ(alarmrec::Get16(entry + alarmrec::kDevActionAt), 0x141F);
+    EXPECT_EQ(LoadLe16(entry + alarmrec::kDevActionAt), 0x141F);
     EXPECT_EQ(entry[alarmrec::kDevPresetAt], 1);
     EXPECT_EQ(
         std::vector<uint8_t>(sets[0].body.begin() + alarmrec::kHandleLen + alarmrec::kLinkLen, sets[0].body.end()),
@@ -1063,7 +1063,7 @@ TEST_F(AlarmSaveTest, APresetTypedAndTickedGoesOutWithTheCamerasEntry) {
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = loaded;
     uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
-    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x10));
+    StoreLe16(entry + alarmrec::kDevActionAt, uint16_t(LoadLe16(entry + alarmrec::kDevActionAt) | 0x10));
     entry[alarmrec::kDevPresetAt] = 1;
     EXPECT_EQ(sets[0].body, expected);
     INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
@@ -1164,7 +1164,7 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
         EXPECT_EQ(b[kHandleOriginAt], 0);
         EXPECT_EQ(b[kHandleDetailAt], i) << "inputs in order";
         for (size_t day = 0; day < 7; ++day)
-            EXPECT_EQ(Get16(&b[kHandleLen + day * 4 * kLinkLen + kLinkActionAt]) & kActionBuzzer, buzzer)
+            EXPECT_EQ(LoadLe16(&b[kHandleLen + day * 4 * kLinkLen + kLinkActionAt]) & kActionBuzzer, buzzer)
                 << "input " << i << " day " << day;
     }
 
@@ -1256,7 +1256,7 @@ int DevActions(const uint8_t* link, uint8_t dev) {
     using namespace alarmrec;
     for (size_t i = 0; i < kDevs; ++i)
         if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev)
-            return Get16(link + kLinkDevAt + i * kDevLen + kDevActionAt);
+            return LoadLe16(link + kLinkDevAt + i * kDevLen + kDevActionAt);
     return -1;
 }
 

@@ -1,0 +1,253 @@
+#include "client/nvrmgmt/nettest/nc_sys_network_test.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/ip_address.h"
+#include "compat/uitk/notify_types.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/nclib_wm.h"
+
+namespace {
+
+constexpr char kAddr[] = "AddrSelect", kInput[] = "InputIPAddr", kUseInput[] = "UseInputAddr", kTimes[] = "DetTimes",
+               kOut[] = "OutSec", kBegin[] = "BeginDetect", kResult[] = "DetectResult", kArrive[] = "ArriveTimes",
+               kOutTimes[] = "OutTimes";
+constexpr int kRowHeight = 21;
+constexpr WPARAM kClosed = 1;
+constexpr size_t kChnNameAt = 26, kChnNameLen = 32;
+
+}  // namespace
+
+CNcSysNetWorkTest::CNcSysNetWorkTest(TNcNetTestEnv env, uint8_t insId) : m_env(std::move(env)), m_byInsId(insId) {
+    On(uinotify::kBnClick, kBegin, [this](TNotifyUI&) { OnBeginDetect(); });
+    On(uinotify::kBnClick, kUseInput, [this](TNotifyUI&) { ApplyAddressMode(); });
+    On(uinotify::kBnClick, "NcNetTestClosebtn", [this](TNotifyUI&) { CloseWindow(); });
+    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWindow(); });
+    On(uinotify::kKillfocus, kTimes, [this](TNotifyUI&) { ReadCounts(); });
+    On(uinotify::kKillfocus, kOut, [this](TNotifyUI&) { ReadCounts(); });
+    On(uinotify::kCtrlnTimer, kBegin, [this](TNotifyUI& m) {
+        if (m.wParam != kTimerRearm) return;
+        if (CControlUI* b = m_PaintManager.FindControl(kBegin)) {
+            b->SetEnabled(true);
+            m_PaintManager.KillTimer(b, kTimerRearm);
+        }
+    });
+}
+
+INVRDisp* CNcSysNetWorkTest::Disp() {
+    IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
+    return m ? m->GetNVRDisp() : nullptr;
+}
+
+void CNcSysNetWorkTest::Message(const std::string& text) {
+    if (m_env.message)
+        m_env.message(text);
+    else
+        ShowMessage(text.c_str(), LangStr(37999), MB_OK | 0x2000);
+}
+
+void CNcSysNetWorkTest::Register(bool on) {
+    IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
+    if (!m) return;
+    for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRDisp())})
+        if (ev) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    m_pRegManager = on ? m : nullptr;
+}
+
+void CNcSysNetWorkTest::InitWindow() {
+    Register(true);
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    if (auto* combo = Ctl<CComboUI>(kAddr); combo && lib) {
+        combo->RemoveAll();
+        m_vChannelDevs.clear();
+        const int last = lib->GetMaxChnNum();
+        for (int n = 0; n <= last && n < 256; n++) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnByNo(uint8_t(n), rec) != 1) continue;
+            const std::string name(reinterpret_cast<const char*>(rec + kChnNameAt),
+                                   strnlen(reinterpret_cast<const char*>(rec + kChnNameAt), kChnNameLen));
+            auto* item = new CListLabelElementUI;
+            item->SetText(("<i ecr_enc_src_item_icon.png> " + name).c_str());
+            item->SetFixedHeight(kRowHeight);
+            combo->Add(item);
+            m_vChannelDevs.push_back(rec[0]);
+        }
+        if (!combo->SelectItem(0))
+            if (auto* use = Ctl<CCheckButtonUI>(kUseInput)) use->SetCheck(true);
+    }
+    if (auto* ip = Ctl<CDuiIPAddress>(kInput); ip && lib) {
+        const uint32_t a = lib->GetNvrIp();  // network order
+        const auto* b = reinterpret_cast<const uint8_t*>(&a);
+        ip->SetIP(b[0], b[1], b[2], b[3]);
+    }
+    ApplyAddressMode();
+    ReadCounts();
+}
+
+void CNcSysNetWorkTest::ApplyAddressMode() {
+    auto* use = Ctl<CCheckButtonUI>(kUseInput);
+    const bool typed = use && use->GetCheck();
+    if (CControlUI* ip = m_PaintManager.FindControl(kInput)) ip->SetEnabled(typed);
+    if (CControlUI* combo = m_PaintManager.FindControl(kAddr)) combo->SetEnabled(!typed);
+    if (typed) {
+        auto* ip = Ctl<CDuiIPAddress>(kInput);
+        if (ip && ip->GetIP()) m_tReq.target = htonl(ip->GetIP());
+    } else {
+        SetTargetFromChannel();
+    }
+}
+
+void CNcSysNetWorkTest::SetTargetFromChannel() {
+    auto* combo = Ctl<CComboUI>(kAddr);
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    const int sel = combo ? combo->GetCurSel() : -1;
+    if (sel < 0 || size_t(sel) >= m_vChannelDevs.size() || !lib) return;
+    TDevInfo dev;
+    if (lib->GetDvsBaseInfo(m_vChannelDevs[size_t(sel)], &dev) == 1) m_tReq.target = dev.dwIpAddr;
+}
+
+void CNcSysNetWorkTest::ReadCounts() {
+    const uint32_t times = ClampPingValue(TextOf(kTimes)), out = ClampPingValue(TextOf(kOut));
+    SetTextOf(kTimes, std::to_string(times).c_str());
+    SetTextOf(kOut, std::to_string(out).c_str());
+    m_tReq.count = uint8_t(times);
+    m_tReq.timeout = out;
+}
+
+void CNcSysNetWorkTest::OnBeginDetect() {
+    ReadCounts();
+    auto* combo = Ctl<CComboUI>(kAddr);
+    auto* use = Ctl<CCheckButtonUI>(kUseInput);
+    if (combo && combo->GetCount() == 0 && use) use->SetCheck(true);
+    INVRDisp* d = Disp();
+    if (!m_bRunning && TextOf(kBegin) == LangStr(30060)) {
+        if (use && use->GetCheck()) {
+            auto* ip = Ctl<CDuiIPAddress>(kInput);
+            // The control holds the first number in its high byte; the request in network order.
+            const uint32_t addr = ip ? htonl(ip->GetIP()) : 0;
+            if (addr == 0) return Message(LangStr(38102));
+            if (!IsHostAddress(addr)) {
+                Message(LangStr(61972));
+                if (ip) ip->SetFocus();
+                return;
+            }
+            m_tReq.target = addr;
+        } else {
+            SetTargetFromChannel();
+        }
+        SetTextOf(kBegin, LangStr(30061));
+        m_dwProbes = 0;
+        if (auto* list = Ctl<CListUI>(kResult)) list->RemoveAll();
+        const std::vector<uint8_t> body = m_tReq.Bytes();
+        const int rc = d ? d->PingDecet(body.data(), uint32_t(body.size())) : -1;
+        if (rc != 0) {
+            SetTextOf(kBegin, LangStr(30060));
+            return Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
+        }
+        m_bRunning = true;
+        return;
+    }
+    SetTextOf(kBegin, LangStr(30060));
+    const std::vector<uint8_t> body = m_tReq.Bytes();
+    const int rc = d ? d->StopPingDecet(body.data(), uint32_t(body.size())) : -1;
+    if (rc != 0) {
+        SetTextOf(kBegin, LangStr(30061));
+        return Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
+    }
+    m_bRunning = false;
+}
+
+void CNcSysNetWorkTest::OnPingResult(const uint8_t* rec) {
+    const TPingResult r = ParsePingResult(rec, rec ? kPingResultLen : 0);
+    ++m_dwProbes;
+    if (!m_bRunning) return;
+    const std::string line = ProbeLine(m_dwProbes, r, [](int n) {
+        const char* s = LangStr(n);
+        return std::string(s ? s : "");
+    });
+    if (auto* list = Ctl<CListUI>(kResult)) {
+        auto* row = new CListLabelElementUI;
+        row->SetText(line.c_str());
+        row->SetFixedHeight(kRowHeight);
+        list->Add(row);
+    }
+}
+
+void CNcSysNetWorkTest::OnPingStat(const uint8_t* rec) {
+    uint32_t reachable = 0, timeouts = 0;
+    if (rec) {
+        std::memcpy(&reachable, rec, 4);
+        std::memcpy(&timeouts, rec + 4, 4);
+    }
+    SetTextOf(kOutTimes, std::to_string(timeouts).c_str());
+    SetTextOf(kArrive, std::to_string(reachable).c_str());
+    SetTextOf(kBegin, LangStr(30060));
+    if (CControlUI* b = m_PaintManager.FindControl(kBegin)) {
+        b->SetEnabled(false);
+        m_PaintManager.SetTimer(b, kTimerRearm, kRearmMs);
+    }
+    m_bRunning = false;
+}
+
+void CNcSysNetWorkTest::CloseWindow() {
+    if (m_bRunning) {
+        const std::vector<uint8_t> body = m_tReq.Bytes();
+        INVRDisp* d = Disp();
+        const int rc = d ? d->StopPingDecet(body.data(), uint32_t(body.size())) : -1;
+        if (rc != 0) Message(m_env.errorText ? m_env.errorText(uint32_t(rc)) : std::string());
+        m_bRunning = false;
+    }
+    CloseWith(kClosed);
+}
+
+void CNcSysNetWorkTest::OnNvrDisconnected(uint8_t insId) {
+    if (insId != m_byInsId) return;
+    m_bRunning = false;
+    CloseWith(kClosed);
+}
+
+bool CNcSysNetWorkTest::OnPreClose() {
+    Register(false);
+    return true;
+}
+
+void CNcSysNetWorkTest::OnFinalMessage(HWND hWnd) {
+    CDialogBase::OnFinalMessage(hWnd);
+    if (m_env.closed) m_env.closed();
+}
+
+// A new language empties the probe lines of the old one; the button names what it does now
+// (a finished test is not stopped again).
+LRESULT CNcSysNetWorkTest::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    auto* list = Ctl<CListUI>(kResult);
+    if (list && list->GetCount() > 0) {
+        SetTextOf(kBegin, LangStr(m_bRunning ? 30061 : 30060));
+        list->RemoveAll();
+    }
+    return r;
+}
+
+LRESULT CNcSysNetWorkTest::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // The NVR's connection is gone: the window closes (the manager dispatcher tells it).
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) {
+        OnNvrDisconnected(m_byInsId);
+        return 0;
+    }
+    const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+    if (uMsg == WM_NCLIB_PING_DEC_NTY) {
+        OnPingResult(LOWORD(wParam) == 0 ? rec : nullptr);
+        return 0;
+    }
+    if (uMsg == WM_NCLIB_PING_DEC_STAT_NTY) {
+        OnPingStat(LOWORD(wParam) == 0 ? rec : nullptr);
+        return 0;
+    }
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+}

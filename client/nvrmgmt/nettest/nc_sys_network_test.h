@@ -1,0 +1,63 @@
+// CNcSysNetWorkTest: the NVR pings an address ("NcSysNetWorkTest", skin
+// "NcSysNetWorkTest.xml"): a front-end device of the NVR or a typed IPv4 address, a chosen
+// number of probes with a chosen time-out; every probe is listed, and at the end how many
+// were answered and how many timed out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/nvrmgmt/nettest/nvr_ping_records.h"
+#include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class IManagerDisp;
+class INVRDisp;
+
+struct TNcNetTestEnv {
+    std::function<IManagerDisp*()> manager;
+    std::function<CNCLibData*()> lib;
+    std::function<void(const std::string& text)> message;
+    std::function<std::string(uint32_t code)> errorText;
+    std::function<void()> closed;
+};
+
+class CNcSysNetWorkTest : public CDialogBase {
+public:
+    static constexpr UINT kTimerRearm = 2300, kRearmMs = 1000;
+
+    CNcSysNetWorkTest(TNcNetTestEnv env, uint8_t insId);
+    const char* GetWindowClassName() const override { return "NcSysNetWorkTest"; }
+    LPCSTR GetSkinFile() override { return "NcSysNetWorkTest.xml"; }
+    void InitWindow() override;
+    bool OnPreClose() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+    void OnBeginDetect();
+    void OnPingResult(const uint8_t* rec);
+    void OnPingStat(const uint8_t* rec);
+    void CloseWindow();
+    // The NVR of that instance went away: the window closes.
+    void OnNvrDisconnected(uint8_t insId);
+    bool Running() const { return m_bRunning; }
+    const TPingDecetReq& Request() const { return m_tReq; }
+
+private:
+    void ApplyAddressMode();
+    void SetTargetFromChannel();
+    void ReadCounts();
+    void Message(const std::string& text);
+    void Register(bool on);
+    INVRDisp* Disp();
+
+    TNcNetTestEnv m_env;
+    uint8_t m_byInsId;
+    TPingDecetReq m_tReq;
+    uint32_t m_dwProbes = 0;
+    bool m_bRunning = false;
+    std::vector<uint8_t> m_vChannelDevs;  // the device of each row of "AddrSelect"
+    IManagerDisp* m_pRegManager = nullptr;
+};

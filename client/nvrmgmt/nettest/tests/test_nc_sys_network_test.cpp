@@ -1,0 +1,116 @@
+// The network test window against the log tests' nvrsim: a camera of the NVR answers every
+// probe, a typed address that no device has times out, and a typed broadcast address is
+// refused before anything is sent.
+#include <gtest/gtest.h>
+
+#include "client/core/nc_nvr_data.h"
+#include "client/nvrmgmt/nettest/nc_sys_network_test.h"
+#include "compat/uitk/ip_address.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class NetworkTestSim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        TNcNetTestEnv env;
+        CNcNvrData* n = nvr.get();
+        env.manager = [n]() { return n->GetManagerDisp(); };
+        env.lib = [n]() { return n->GetLibData(); };
+        env.message = [this](const std::string& t) { messages.push_back(t); };
+        env.errorText = [](uint32_t c) { return "error " + std::to_string(c); };
+        env.closed = [this] { closed = true; };
+        wnd = new CNcSysNetWorkTest(std::move(env), uint8_t(ins));
+        h = wnd->Create(nullptr, "NVRNetWorkTestWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        if (!closed) delete wnd;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+    }
+    std::vector<std::vector<uint8_t>> Pings() {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& r : corvane_test::CNvrSimEnv::Get()->Requests())
+            if (r.wEvent == NC_NVR_PING_DECET_REQ) out.push_back(r.body);
+        return out;
+    }
+    void Type(const char* edit, const char* text) {
+        ASSERT_TRUE(ua::Click(h, edit));
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 6; i++) ua::PressKey(VK_BACK);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    }
+    int Lines() {
+        auto* list = dynamic_cast<CListUI*>(ua::FindControl(h, "DetectResult"));
+        return list ? list->GetCount() : -1;
+    }
+
+    std::unique_ptr<CNcNvrData> nvr;
+    CNcSysNetWorkTest* wnd = nullptr;
+    HWND h = nullptr;
+    std::vector<std::string> messages;
+    bool closed = false;
+};
+
+TEST_F(NetworkTestSim, ACameraAnswersEveryProbeAndTheCountsShow) {
+    Type("DetTimes", "5");
+    Type("OutSec", "2");
+    const size_t before = Pings().size();
+    ASSERT_TRUE(ua::Click(h, "BeginDetect"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Running() && ua::GetText(h, "ArriveTimes") == "5"; }));
+    const std::vector<uint8_t> q = Pings().at(before);
+    ASSERT_EQ(q.size(), 13u);
+    EXPECT_EQ(std::vector<uint8_t>(q.begin(), q.begin() + 4), (std::vector<uint8_t>{10, 0, 0, 1})) << "camera 1";
+    EXPECT_EQ(q[8], 2);
+    EXPECT_EQ(q[12], 5);
+    EXPECT_EQ(Lines(), 5);
+    EXPECT_EQ(ua::GetText(h, "OutTimes"), "0");
+    EXPECT_FALSE(ua::IsEnabled(h, "BeginDetect")) << "held for a second after the end";
+    ua::AdvanceClock(1100);
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "BeginDetect"); }));
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+
+    // A new language empties the lines; the finished test's button still starts.
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+}
+
+TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
+    ASSERT_TRUE(ua::Click(h, "UseInputAddr"));
+    auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "InputIPAddr"));
+    ASSERT_NE(ip, nullptr);
+    Type("DetTimes", "300");  // above the bound: 254 at most
+    ip->SetIP(10, 9, 9, 255);
+    const size_t before = Pings().size();
+    ASSERT_TRUE(ua::Click(h, "BeginDetect"));
+    ua::PumpMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LangStr(61972));
+    EXPECT_EQ(Pings().size(), before);
+    EXPECT_EQ(ua::GetText(h, "DetTimes"), "254");
+
+    Type("DetTimes", "3");
+    ip->SetIP(10, 9, 9, 9);
+    ASSERT_TRUE(ua::Click(h, "BeginDetect"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Running() && ua::GetText(h, "OutTimes") == "3"; }));
+    EXPECT_EQ(ua::GetText(h, "ArriveTimes"), "0");
+    EXPECT_EQ(Lines(), 3);
+    auto* list = dynamic_cast<CListUI*>(ua::FindControl(h, "DetectResult"));
+    EXPECT_EQ(std::string(list->GetItemAt(0)->GetText().GetData()), "1. " + std::string(LangStr(38094)));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "client/nvrmgmt/nvr_ftp_port.h"
+
+#include "client/nvrmgmt/upgrade/nvr_upgrade_rules.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr uint16_t kSwitchAbove = 12838;
+
+TUpgradeNvr NvrOf(CNCLibData* lib) {
+    TUpgradeNvr n;
+    n.typeCode = lib->GetNvrType();
+    n.version = lib->GetNvrVersion();
+    return n;
+}
+
+}  // namespace
+
+bool IsFtpSwitchNvr(CNCLibData* lib) {
+    if (!lib) return false;
+    const TUpgradeNvr n = NvrOf(lib);
+    return n.version > kSwitchAbove && n.Hisi();
+}
+
+int NvrFtpControlPort(CNCLibData* lib, INVRDisp* nvr, uint16_t standard, uint16_t* port) {
+    *port = standard;
+    if (!lib) return 0;
+    if (nvr && IsFtpSwitchNvr(lib)) *port = kUpgSwitchedFtpPort;
+    if (!nvr || !lib->GetThroughNat() || !UseMappedFtpPort(NvrOf(lib))) return 0;
+    uint8_t mapped[2] = {uint8_t(*port), uint8_t(*port >> 8)};
+    if (const int rc = nvr->GetFtpPort(mapped)) {
+        *port = standard;
+        return rc;
+    }
+    *port = uint16_t(mapped[0] | mapped[1] << 8);
+    return 0;
+}
