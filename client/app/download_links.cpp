@@ -6,8 +6,6 @@
 #include <cstdio>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
-#include "client/core/nc_global.h"
 
 std::string BuildDownloadLink(const TWebTarget& target, const char* file) {
     std::string host;
@@ -32,21 +30,13 @@ std::string PageLabelText(int firstPane, int lastPane, int panesPerPage, int cur
     return text;
 }
 
-void CMainFrame::OpenSetupDownload() {
-    std::string link = BuildDownloadLink(m_tWebTarget, "CorvaneDeskSetup.exe");
+void OpenSetupDownload(const TWebTarget& target) {
+    std::string link = BuildDownloadLink(target, "CorvaneDeskSetup.exe");
     // Opened in the browser, which downloads it; the client never runs what it serves.
     if (!link.empty()) ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void CMainFrame::OpenMobileClientDownload() {
-    std::string link = BuildDownloadLink(m_tWebTarget, "PocketView.apk");
+void OpenMobileClientDownload(const TWebTarget& target) {
+    std::string link = BuildDownloadLink(target, "PocketView.apk");
     if (!link.empty()) ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void CMainFrame::SetBrowsePageMode(bool on) {
-    bool mode = on && g_pNcGlobal && g_pNcGlobal->GetBrowsePage();
-    for (const char* n : {"monitor_btn_scheme_style", "monitor_btn_mpu_style_modify", "MonitorSplitWnd"})
-        ShowControl(n, !mode);
-    for (const char* n : {"MonitorPriorPage", "MonitorNextPage", "CurPageLabel"}) ShowControl(n, mode);
-    if (m_pLivePage && m_pLivePage->Body()) m_pLivePage->Body()->SetBrowsePageMode(mode);
 }

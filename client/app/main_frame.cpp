@@ -14,7 +14,8 @@
 #include "client/app/desk_uikit_host.h"
 #include "client/app/http_request.h"
 #include "client/app/lock_pane.h"
-#include "client/app/main_live_page.h"
+#include "client/app/mgmt_wnds.h"
+#include "client/monitor/main_live_page.h"
 #include "client/app/tool_factories.h"
 #include "client/settings/virtual/drag_mosaic_env.h"
 #include "client/playback/playback_dc_env.h"
@@ -25,6 +26,8 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/uikit/wait_windows.h"
 #include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -63,21 +66,50 @@ CMainFrame* NcMainFrame() { return g_pMainFrame; }
 CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
-    CreateEMapManager();
+    m_pEMap = std::make_unique<CEMapPage>(
+        TEMapPageHost{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
+                      [this]() -> IPaneEnv* { return m_pLivePage ? &m_pLivePage->Env() : nullptr; }, m_ptz.Ptz(),
+                      [this]() -> const TMonitorConnectEnv* { return ServicesEnv(); }, [this] { SwitchToEMapPage(); },
+                      NvrAlarmKey, [this] { return m_bQuitting; }});
+    m_pEMap->CreateEMapManager();
+    auto center = [this] { return m_pDataCenter; };
+    auto wnd = [this] { return m_hWnd; };
+    auto cfgIni = [] { return DeskCfgIniPath(); };
+    auto playbackTab = [this] { return m_pPlaybackPage ? m_pPlaybackPage->Tab() : nullptr; };
+    m_pTracking = std::make_unique<CITTrackingPage>(
+        TITPageHost{wnd, &m_PaintManager, center, cfgIni,
+                    [this] { return static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd)); },
+                    [this] { HideWaitWnd(); }, playbackTab});
+    m_pFace = std::make_unique<CFacePage>(TFacePageHost{wnd, &m_PaintManager, center, cfgIni, m_pTracking.get()});
+    m_pSynopsis = std::make_unique<CSynopsisPage>(
+        TSynopsisPageHost{wnd, &m_PaintManager, center, playbackTab,
+                          [this](const std::string& text, const std::string& caption, uint32_t style) {
+                              return NvrMessageBox(text, caption, style, false, false);
+                          },
+                          [this] { ShowSynopsisFromPlayback(); }});
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
-    m_pLivePage = std::make_unique<CMainLivePage>(this);
-    m_pTvWallPage = std::make_unique<CTvWallPage>(this);
-    m_pPlaybackPage = std::make_unique<CPlaybackPage>(this);
+    m_pLivePage = std::make_unique<CMainLivePage>(
+        this, TMainLivePageHost{center, [this](uintptr_t nvr) { return NvrTreeChannels(nvr); },
+                                [this] { return BroadcastServices(); }});
+    m_pPageFrames = std::make_unique<CMainPageFrames>(this);
+    m_pDrop = std::make_unique<CMainDropTarget>(this);
+    m_pTreeCmds = std::make_unique<CMainTreeCommands>(this);
+    m_pAlarmSign = std::make_unique<CMainAlarmSign>(this);
+    m_pScreenLock = std::make_unique<CMainScreenLock>(this);
+    m_pDeviceFiles = std::make_unique<CMainDeviceFiles>(this);
+    m_pSplitWnds = std::make_unique<CMainSplitWnds>(this);
+    m_pTvWallPage = std::make_unique<CTvWallPage>(m_pPageFrames.get());
+    m_pPlaybackPage = std::make_unique<CPlaybackPage>(m_pPageFrames.get());
+    m_pAutoDownload = std::make_unique<CPlaybackAutoDownload>(m_pPlaybackPage.get(), center);
     m_pKeyboards = std::make_unique<CMainKeyboards>([this] { return m_hWnd; }, [this] { return m_pDataCenter; });
     m_pGroups = std::make_unique<CMainGroupTree>(this);
     m_pAlarmData = std::make_unique<CNvrAlarmData>(
         TNvrAlarmDataEnv{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
                          [this](const TNvrAlarmInfo& alarm, CNcNvrData* nvr, CNCLibData* lib) {
-                             if (m_pAlarmInfoWnd && IsWindow(m_pAlarmInfoWnd->GetHWND()))
-                                 m_pAlarmInfoWnd->RefreshList();
+                             m_pAlarmSign->RefreshInfoList();
                              // The e-map follows the alarms of its cameras.
-                             EMapOnNvrAlarmNty(EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
+                             EMapOnNvrAlarmNty(m_pEMap->EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
                          }});
     m_pAutoConnect = std::make_unique<CAutoConnectList>(TAutoConnectEnv{
         [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
@@ -90,18 +122,19 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                                              MonitorWndsRebuildNvrTree(ins);
                                              m_pTvWallPage->RefreshTvWallEncGroup(ins);
                                              m_pPlaybackPage->RefreshPlaybackList(ins);
-                                             RefreshEMapDeviceLists(ins);
+                                             m_pEMap->RefreshEMapDeviceLists(ins);
                                          },
                                          [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;
+    m_pMgmtWnds = std::make_unique<CMonitorMgmtWnds>(this);
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
     m_apHandlers[NCH_CAMERA] = std::make_unique<CNclibMsgCameraHandle>(self);
     m_apHandlers[NCH_DEVICE] = std::make_unique<CNclibMsgDeviceHandle>(self);
     m_apHandlers[NCH_LOG] = std::make_unique<CNclibMsgLogHandle>(this);
     m_apHandlers[NCH_NCVIEW] = std::make_unique<CNclibMsgNCViewHandle>(this);
-    m_apHandlers[NCH_NVR] = std::make_unique<CNclibMsgNVRHandle>(self);
-    m_apHandlers[NCH_PICTURE] = std::make_unique<CNclibMsgPictureHandle>(self);
+    m_apHandlers[NCH_NVR] = std::make_unique<CNclibMsgNVRHandle>(self, m_pMgmtWnds.get());
+    m_apHandlers[NCH_PICTURE] = std::make_unique<CNclibMsgPictureHandle>(self, m_pMgmtWnds.get());
     m_apHandlers[NCH_PUIRECORD] = std::make_unique<CNclibMsgPUIRecordHandle>(this);
     m_apHandlers[NCH_TV] = std::make_unique<CNclibMsgTVHandle>(self);
     m_apHandlers[NCH_USER] = std::make_unique<CNclibMsgUserHandle>(self);
@@ -109,22 +142,20 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(self);
     g_pMainFrame = this;
     m_pUikitHost = std::make_unique<CDeskUikitHost>(this);
-    RegisterGbAttrOpener(true);
+    m_pGbAttr = std::make_unique<CGbAttrOwner>(this);
+    m_pGbAttr->RegisterGbAttrOpener(true);
 }
 
 CMainFrame::~CMainFrame() {
-    RegisterGbAttrOpener(false);
+    m_pGbAttr->RegisterGbAttrOpener(false);
     m_pUikitHost.reset();
     UnbindCoreHooks();
-    ReleaseEMapManager();
+    m_pEMap->ReleaseEMapManager();
     m_pLivePage.reset();
     m_pPlaybackPage->ReleasePlaybackTab();
     m_pKeyboards->Clear();
     for (auto& h : m_apHandlers) h.reset();
-    if (m_pLockPane) {
-        if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());
-        delete m_pLockPane;
-    }
+    m_pScreenLock.reset();
     PostQuitMessage(0);
     // The close sequence normally destroyed the data centre; a window that never ran it
     // (a failed start) gives it up here.
@@ -138,19 +169,11 @@ CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
-CPlaybackTab* CMainFrame::TvWallPlaybackTab() { return m_pPlaybackPage->Tab(); }
-
 void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
     if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);
 }
 
-std::string CMainFrame::CfgIniPath() const {
-    return std::string(CPaintManagerUI::GetInstancePath().GetData()) + "cfg.ini";
-}
-
-bool CMainFrame::FaceRecognitionOffered() const {
-    return GetPrivateProfileIntA("stream", "face_recogniton", 0, CfgIniPath().c_str()) != 0;
-}
+std::string DeskCfgIniPath() { return std::string(CPaintManagerUI::GetInstancePath().GetData()) + "cfg.ini"; }
 
 bool CMainFrame::InitLibs() {
     // The data centre's receive port is the claimed range's first port, or 21000 when no
@@ -176,7 +199,7 @@ bool CMainFrame::InitLibs() {
     OspRegistModule(module);
     // The face-comparison client, when cfg.ini offers face recognition; its result is not
     // needed here (the face page reports what fails).
-    if (FaceRecognitionOffered()) NvrFacematchInit();
+    if (m_pFace->FaceRecognitionOffered()) NvrFacematchInit();
     // Only errors reach the screen and the log files from here on.
     g_dwNcLibPrintMask = 0;
     g_byNcLogLevel = NCLOG_ERROR;
@@ -208,7 +231,7 @@ bool CMainFrame::PostInitWindow() {
     if (!SetTimer(m_hWnd, TIMER_STARTUP, 200, nullptr)) return false;
     SetTimer(m_hWnd, TIMER_AUTO_DOWNLOAD, 60000, nullptr);
     CControlUI* icon = m_PaintManager.FindControl("Corvane_desk_Icon");
-    if (icon && GetPrivateProfileIntA("stream", "ProductIcon", 0, CfgIniPath().c_str()) == 1) {
+    if (icon && GetPrivateProfileIntA("stream", "ProductIcon", 0, DeskCfgIniPath().c_str()) == 1) {
         icon->SetVisible(true);
         icon->SetBkImage(m_tWebTarget.bWebMode ? "res='691' restype='png'" : "res='690' restype='png'");
     }

@@ -17,37 +17,39 @@
 #include <utility>
 #include <vector>
 
-#include "client/app/it_download_worker.h"
-#include "client/app/it_image_loader.h"
 #include "client/app/auto_connect.h"
 #include "client/app/dev_tree_queues.h"
+#include "client/app/gb_attr_owner.h"
+#include "client/app/main_alarm_sign.h"
+#include "client/app/main_device_files.h"
+#include "client/app/main_frame_drop.h"
 #include "client/app/main_group_tree.h"
+#include "client/app/main_page_frames.h"
+#include "client/app/main_ptz_panel.h"
+#include "client/app/main_screen_lock.h"
+#include "client/app/main_split_wnds.h"
+#include "client/app/main_tree_cmds.h"
 #include "client/app/main_keyboards.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_emap_sink.h"
-#include "client/emap/emap_messages.h"
-#include "client/intelligent/face_page_env.h"
+#include "client/emap/emap_page.h"
+#include "client/intelligent/face_page.h"
+#include "client/intelligent/tracking/it_tracking_page.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/playback/playback_auto_download.h"
 #include "client/playback/playback_main_page.h"
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_view_env.h"
+#include "client/synopsis/synopsis_page.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
-
-class CFaceRecognition;
-class CUIIntelligentTracking;
-class CVideoSummaryUI;
-class CWndVideoSummaryShow;
-struct TITEnv;
 
 class CNcLocalDataCenter;
 class CNcResultPath;
@@ -58,11 +60,7 @@ class CPlaybackListUI;
 
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
-constexpr UINT WM_NC_RECORDER_STATE = 6064;
-constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
-constexpr UINT WM_NC_IT_IMAGES_LOADED = 6129;  // the tracking view's image-load thread ended a page
-constexpr UINT WM_NC_IT_DOWNLOAD_DONE = 6130;  // its download thread ended a copy job (wParam)
 constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // Timers of the main window.
@@ -104,17 +102,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CNCDataEMapManagerEx;
-class CEMapSingleUI;
-class CEMapMediaCtrlUI;
-class ICallEnv;
-class EMapUI;
-class CMainFrame : public CMonitorWndBase,
-                   public CObserver,
-                   public INcMainFrame,
-                   public IMDLDropWnd,
-                   public ITvWallPageFrame,
-                   public IPlaybackPageFrame {
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -150,28 +138,17 @@ public:
     void RunLocalLogin(BYTE mode);
     void PostLoginSteps();
 
-    // The device-list file (the address book of the current local user).
-    bool ExportDeviceList(const char* path);
-    void ImportDeviceList(const char* path);
-
-    // The asset list of the logged-in NVRs and their devices; false for a null path or a file
-    // that cannot be written.
-    bool ExportAssetList(const char* path);
-
-    // Web mode: the NVR's download pages in the browser.
-    void OpenSetupDownload();
-    void OpenMobileClientDownload();
-    void SetBrowsePageMode(bool on);
+    // The device-list file and the asset list.
+    CMainDeviceFiles* DeviceFiles() const { return m_pDeviceFiles.get(); }
 
     // The NVR auto-connect list.
     CAutoConnectList* AutoConnect() const { return m_pAutoConnect.get(); }
 
-    // Kills timer 1026 and sets it with the profile's LockTime minutes.
-    void RestartLockTimer();
-    void OnScreenLockTick();
+    // The screen lock and its lock pane.
+    CMainScreenLock* ScreenLock() const { return m_pScreenLock.get(); }
 
-    void StartAlarmWatch();
-    void StopAlarmWatch();
+    // The caption's alarm sign and its alarm list.
+    CMainAlarmSign* AlarmSign() const { return m_pAlarmSign.get(); }
 
     void RequestExit(bool ask);
     // Quits without asking: the login window's cancel and the start-up failures.
@@ -181,14 +158,8 @@ public:
     void OnNvrDisconnect(uint16_t insId) override;
     // The data centre is about to delete an NVR object: the pages that keep it let it go.
     void OnNvrRemoving(uint16_t insId);
-    // The GB/T 28181 camera attribute window of an NVR: shown (made once), and closed when
-    // its NVR goes away; the opener the settings page asks is registered with the window.
-    void ShowZIDirozoviRavidiViv(uint8_t insId);
-    void CloseGbAttrWindowOf(uint16_t insId);
-    void RegisterGbAttrOpener(bool on);
-    class CZIDirOzoviRavidiViv* GbAttrWnd() const {
-        return m_pGbAttrWnd;
-    }
+    // The GB/T 28181 camera attribute window of an NVR.
+    CGbAttrOwner* GbAttr() const { return m_pGbAttr.get(); }
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     CMainKeyboards* Keyboards() const { return m_pKeyboards.get(); }
@@ -220,11 +191,8 @@ public:
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
     void OnAlarmLinkageNty(WPARAM wParam) override { m_pAlarmData->OnNvrAlarmDataNty(wParam); }
-    // The automatic record download's step by the clock (at minutes 11, 19, 29, 39, 49 and 59
-    // of the interval); the step at a given local time is true when a query was sent.
-    void AutoDownloadRecords();
-    bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
-    int m_nAutoDownloadMinutes = 60;
+    // The playback page's automatic record download, stepped by timer 1030.
+    CPlaybackAutoDownload* AutoDownload() const { return m_pAutoDownload.get(); }
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
@@ -258,12 +226,6 @@ public:
     // The playback page, also as the result handlers know it.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
-    // The one alarm window of the program, kept in this window's tool slot.
-    INcAlarmManagerWnd* AlarmManager() override;
-    INcPictureWnd* PicSnapShotWnd() override;
-    INcPictureWnd* PicQueryWnd() override;
-    INcDiskWnd* DiskManager() override;
-    INcPictureWnd* DiskManagerWnd() override;
     // An NVR restored its factory settings: it is let go, with a tip.
     void OnRestoreNty(WPARAM wParam) override;
     // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.
@@ -273,12 +235,6 @@ public:
     // tree rows reset and the tip "NVR(name)text" shown.
     void LetNvrGoWithTip(WPARAM wParam, const char* text);
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    // What the playback page asks of this window.
-    HWND PlaybackHostWnd() override { return m_hWnd; }
-    CPaintManagerUI* PlaybackPaintManager() override { return &m_PaintManager; }
-    CNcLocalDataCenter* PlaybackDataCenter() override { return m_pDataCenter; }
-    void PlaybackShowTip(const std::string& text) override { ShowInfoTips(text, true); }
-    void PlaybackSwitchToLive() override { SwitchToLivePage(); }
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -296,14 +252,8 @@ public:
     // Notification dispatch: by type, and clicks by the sender's name.
     void OnClickNotify(TNotifyUI& msg);
     // The PTZ panel "MonitorPtz" of the device column (null until the skin made it).
-    CMonitorPtz* PtzPanel() const { return m_pPtz; }
-    // The panel takes a notification first when it is shown and the notification's point lies
-    // on it; true when its handler took it. A negative point is replaced by the cursor's.
-    bool PtzTakesNotify(TNotifyUI& msg);
-    // A shown panel's own notification ("cbn_itemselect", the zoom pad's clicks).
-    void ToPtzPanel(TNotifyUI& msg);
-    // "sn_valuechanged": a pane's volume slider, else the PTZ panel's sliders.
-    void OnSliderChanged(TNotifyUI& msg);
+    CMonitorPtz* PtzPanel() const { return m_ptz.Panel(); }
+    CMainPtzPanel& Ptz() { return m_ptz; }
     // A double click on a row of the device tree: an NVR connects or disconnects, a camera
     // plays in the focus pane.
     void OnDevTreeItemActivate(CControlUI* row);
@@ -313,11 +263,6 @@ public:
     void SwitchToLivePage();
     void SwitchToEMapPage();
     int CurrentPage();
-    void ApplyFaceRecognitionLayout();
-    bool FaceRecognitionOffered() const;
-    // An NVR logged in: the face page takes it as its current NVR with its cameras.
-    void OnFaceNvrLoggedIn(uint16_t ins);
-    void ShowAlarmInfoWnd();
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
@@ -325,145 +270,44 @@ public:
     static constexpr UINT TIMER_INFO_TIPS = 2014;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
-    // The caption's popup menus: languages below the sending button, and the system menu
-    // at the window's top right with the current language marked.
-    void ShowLanguageMenu(TNotifyUI& msg);
-    class CMenuWnd* ShowSystemMenu();
-    // What the TV-wall page asks of this window.
-    // The e-map's data manager and what the client core asks of it.
-    CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
-    INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
-    void EMapNotifyNvrChanged(uint16_t insId);
-    // The e-map device lists of the page and of the e-map's own window follow the NVRs.
-    void OnSyncEndViews(uint16_t insId) override;
+    // The e-map page, and what the client core asks of it.
+    CEMapPage* EMap() const { return m_pEMap.get(); }
+    INcEMapSink* EMapSink() override { return m_pEMap->Sink(); }
+    void OnSyncEndViews(uint16_t insId) override { m_pEMap->OnSyncEndViews(insId); }
     // After logging in to an NVR that still has its factory password: the prompt, then the
     // forced password change; 2 when the operator declined or cancelled.
     int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
     int RunDefaultPwdModify(uint16_t insId, const std::string& name, const uint8_t* user) override;
-    void RefreshEMapDeviceLists(uint16_t insId);
-    void RemoveEMapListNvr(uint16_t insId);
-    void OnEMapSearchTimer();
-    void OnEMapPageState(WPARAM state);
-    void OnEMapViewReg(WPARAM kind, LPARAM view);
-    void EMapNotifyObservers(uint32_t event, uint32_t value);
-    void CreateEMapManager();
-    void ReleaseEMapManager();
-    void BindEMapHooks();
-    EMapUI* CreateEMapPage();
-    // The play window of a map camera by its number (84 to 99), on the page or in the e-map's
-    // own window; and the voice-call world such a window is given.
-    INcCallWnd* FindEMapMediaCtrl(uint8_t number);
-    std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
-    EMapUI* EMapPage() const { return m_pEMapPage; }
-    CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
-    CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
-    bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
-    void OnSynopsisNvrLogin(uint16_t insId) override;
+    void OnSynopsisNvrLogin(uint16_t insId) override { m_pSynopsis->OnSynopsisNvrLogin(insId); }
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
     bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override {
         return m_pLivePage && m_pLivePage->GetFocusPanePlayInfo(ins, dev, chn, state);
     }
-    // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
-    // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
-    void OnAreaItemNotify(TNotifyUI& msg);
-    void OnNvrItemNotify(TNotifyUI& msg);
-    void OnNvrItemDblClick(TNotifyUI& msg);
-    void OnEncItemIconClick(TNotifyUI& msg);
-    void ToggleTreeItemExpand(TNotifyUI& msg);
-    void OnTreeItemDragStart(TNotifyUI& msg);
-    // Drops on the main window (its drop target is registered with the window): a TV-wall tree
-    // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
-    // The window's entry in the drop-window table, from window init to its end.
-    void RegisterDropTarget();
-    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;
-    // A drop on the window: the drag's text, the number at its start, the dragged item's kind
-    // and reference, the point on the screen; true when taken.
-    bool OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen);
-    // The visible pane under a screen point (strictly inside), or null.
-    class CMonitorBodyPaneUI* FindLivePaneAt(POINT screen);
-    CControlUI* FindTvWallPaneAt(POINT screen);
+    // The device trees' item commands.
+    CMainTreeCommands* TreeCommands() const { return m_pTreeCmds.get(); }
+    // Drops on the main window (its drop target is registered with the window).
+    CMainDropTarget* Drop() const { return m_pDrop.get(); }
     // The TV-wall page's record playback on the wall's outputs.
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
-    // The face-recognition page and its controls; the page is null until the skin made it.
-    CControlUI* CreateFaceControl(const char* cls);
-    // The monitor windows' chart windows are made here (the monitor module cannot make them).
-    static void InstallChartWindows();
-    TFacePageEnv FacePageEnv();
-    void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
-    CFaceRecognition* m_pFaceRecognition = nullptr;
-    // The intelligent-tracking page, its image-load thread and the results routed to it.
-    CControlUI* CreateTrackingControl(const char* cls);
-    TITEnv TrackingEnv();
-    void StartTrackingLoader();
-    void StopTrackingLoader();
-    bool TrackingShown() const;
-    void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void OnTrackingPageShown();
-    void OnTrackingNvrLost(uint16_t ins);
-    CUIIntelligentTracking* m_pTracking = nullptr;
-    // Its record playback: the media windows of the four panes, the tab's tracking group
-    // that plays into them and the record controls (main_frame_tracking_play.cpp).
-    void CreateITPlaybackWindows();
-    void AddTrackingPlayback(TITEnv* env);
-    void UpdateITRecPlayButtons();
-    void FocusITPlaybackPane(int pane);
-    CPlaybackTab* TrackingTab() const;
-    class CUIITPlaybackBody* TrackingBody() const;
-    class CSliderUI* TrackingSlider() const;
-    std::array<std::unique_ptr<class CRecMediaWnd>, 4> m_apITMedia;
-    int m_nITFocusedPane = 0;
-    bool m_bITSliderDragging = false;
-    // The video synopsis page: made by the control factory, fed by the client core.
-    CControlUI* CreateSynopsisControl(const char* cls);
-    TSummaryViewEnv SynopsisViewEnv();
-    TSummaryExportEnv SynopsisExportEnv();
-    std::function<std::string()> SynopsisFolderChooser(UINT flags);
-    std::function<std::string(int)> SynopsisViewEnvAddress();
-    void InitSynopsisView();
-    void OnSynopsisNvrLost(uint16_t insId);
-    void ShowSynopsisOption();
+    // The face-recognition, tracking and synopsis pages.
+    CFacePage* Face() const { return m_pFace.get(); }
+    CITTrackingPage* Tracking() const { return m_pTracking.get(); }
+    CSynopsisPage* Synopsis() const { return m_pSynopsis.get(); }
+    // The playback tab's task button: the synopsis page comes up on its finished tasks.
     void ShowSynopsisFromPlayback();
-    CVideoSummaryUI* m_pSynopsis = nullptr;
-    bool PlaySynopsisFolder(const std::string& folder);
-    // The player window shows only over the finished page of the synopsis page.
-    void ShowSynopsisPlayer(bool on);
-    void DetachSynopsisPlayer();
-    std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
-    // The synopsis record playback: its range, its media window and the record area.
-    std::unique_ptr<CSummaryRecPlay> m_pSummaryRec;
-    void InitSynopsisRecPlay();
-    void BindSynopsisRecHooks(CPlaybackTab* tab);
-    CSummaryRecPlay* SynopsisRecPlay() const { return m_pSummaryRec.get(); }
-    std::unique_ptr<CITImageLoader> m_pITLoader;
-    std::unique_ptr<CITDownloadWorker> m_pITDownloader;
-    CNcNvrData* TvWallNvrData(uint8_t nvr) override;
-    HWND TvWallHostWnd() override { return m_hWnd; }
-    CPlaybackTab* TvWallPlaybackTab() override;
-    CPaintManagerUI* TvWallPaintManager() override { return &m_PaintManager; }
-    IDialogBuilderCallback* TvWallBuilderCallback() override { return this; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
     // The name windows of the trees over the main window, each made once, belong to it too.
     CMainGroupTree* Groups() const { return m_pGroups.get(); }
-    // The desktop scheme manager over the main window, made again at each opening; the
-    // scheme roll's loaded scheme is applied to the panes and selected in the manager.
-    void ShowDesktopSchemeWnd();
-    void OnDesktopSchemeRolled(uint8_t id);
-    void OnDesktopSchemeWndGone(class CMonitorWndDesktopScheme* wnd);
-    class CMonitorWndDesktopScheme* m_pDesktopSchemeWnd = nullptr;
-    std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The window foundation's host services, installed while this window lives.
     std::unique_ptr<class CDeskUikitHost> m_pUikitHost;
-    // The buttons that depend on the number of open monitor windows (the desktop scheme
-    // manager closes when more than this window is open).
-    void UpdateSplitWndButtons(int registered);
-    // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
-    void OpenSplitMonitorWnd();
+    // The split monitor windows.
+    CMainSplitWnds* SplitWnds() const { return m_pSplitWnds.get(); }
     // "nvrskinbtn": the background chooser below the button.
     void ShowSkinWnd(CControlUI* button);
     // "nvrsettingbtn" and the monitor windows' command "SystemSetting": the client settings
@@ -474,31 +318,14 @@ public:
     class CNvrSystemSetting* SystemSettingWnd() const {
         return m_pSystemSetting;
     }
-    // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
-    void OnSingleFullScreenBtn();
-    // "toolbar_fix" / "toolbar_float": the panes' title and tool bars stand fixed or float.
-    void ToggleToolbarFloat();
-    // Rectangle of display n (1-based), else of the primary display.
-    bool GetMonitorRect(int n, RECT* rc) const;
-    // A monitor window that opened gets the encoders of the NVRs logged in here.
-    void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
 
     TWebTarget m_tWebTarget;
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
     bool m_bQuitting = false;
-    // The e-map's manager goes: its own window's closing does not bring the page up.
-    bool m_bEMapReleasing = false;
-    bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
-    int m_nAlarmFrame = 331;
-    COptionUI* m_pAlarmIcon = nullptr;
-    bool m_bLockPending = false;
     bool m_bCpuCoreI7 = false;
-    class CNcLockPane* m_pLockPane = nullptr;
 
 private:
-    void OnAlarmWatchTick();
-    void OnAlarmBlinkTick();
     void OnCloseRepeatTick();
     void QuitWithBox();
     bool TryAutoLogin();
@@ -507,8 +334,6 @@ private:
     void ShowControl(const char* name, bool show);
     void EnableControl(const char* name, bool enable);
     void ToggleDeviceList(bool mouseDown, LPARAM lParam);
-    void RestartScreenLock();
-    std::string CfgIniPath() const;
 
     void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
@@ -516,34 +341,39 @@ private:
     void LeavePage(int tab);
     void SelectPageTab(int tab);
 
-    class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
-    class CZIDirOzoviRavidiViv* m_pGbAttrWnd = nullptr;  // deletes itself with its window
+    std::unique_ptr<CMainAlarmSign> m_pAlarmSign;
+    std::unique_ptr<CMainDeviceFiles> m_pDeviceFiles;
+    std::unique_ptr<CMainScreenLock> m_pScreenLock;
+    std::unique_ptr<CGbAttrOwner> m_pGbAttr;
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
-    CMDLDropRegistration m_drop;
-    std::vector<RECT> m_vecMonitorRects;
-    int m_nPlacedMonitorWnds = 0;
-    CMonitorPtzOwner m_ptzOwner{this};
-    CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
+    std::unique_ptr<CMainDropTarget> m_pDrop;
+    std::unique_ptr<CMainTreeCommands> m_pTreeCmds;
+    std::unique_ptr<CMainSplitWnds> m_pSplitWnds;
+    CMainPtzPanel m_ptz{this};
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
     class CNvrSystemSetting* m_pSystemSetting = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
+    // What the TV-wall and playback pages ask of this window (made before them).
+    std::unique_ptr<CMainPageFrames> m_pPageFrames;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
-    std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
-    std::unique_ptr<INcEMapSink> m_pEMapSink;
-    // The e-map's window of its own while it is open.
-    HWND m_hEMapSingle = nullptr;
-    CEMapSingleUI* m_pEMapSingle = nullptr;
-    EMapUI* m_pEMapPage = nullptr;
+    std::unique_ptr<CPlaybackAutoDownload> m_pAutoDownload;
+    std::unique_ptr<CEMapPage> m_pEMap;
+    std::unique_ptr<CITTrackingPage> m_pTracking;
+    std::unique_ptr<CFacePage> m_pFace;
+    std::unique_ptr<CSynopsisPage> m_pSynopsis;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
+    // The management windows of this window's tool slots, as the NVR and picture handlers
+    // reach them.
+    std::unique_ptr<INcMgmtWnds> m_pMgmtWnds;
     std::unique_ptr<CAutoConnectList> m_pAutoConnect;
     std::unique_ptr<CMainGroupTree> m_pGroups;
     std::unique_ptr<CMainKeyboards> m_pKeyboards;
@@ -555,6 +385,13 @@ private:
 int LanguageMenuResource(int language);
 int SystemMenuResource(const struct TEditionSwitches& sw, bool webMode);
 int SystemMenuOffset(int language);
+// The caption's popup menus over the main window: languages below the sending button, and
+// the system menu at the window's top right with the current language marked.
+void ShowLanguageMenu(HWND owner, const TNotifyUI& msg);
+class CMenuWnd* ShowSystemMenu(HWND owner, bool webMode);
+
+// The program's "cfg.ini" beside it.
+std::string DeskCfgIniPath();
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);
@@ -570,12 +407,6 @@ struct TTreeDrag {
     void* data = nullptr;
 };
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
-
-// The automatic download's step at a minute of its interval: the camera (1st or 2nd encoder
-// channel; 0 none) and whether the last week is scanned instead of the previous interval; and
-// the slot to ask for (0 when every slot is taken).
-int AutoDownloadChannel(int minute, int interval, bool* weekScan);
-uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
 
 // The name a camera channel shows in the device tree.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);

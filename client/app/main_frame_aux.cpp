@@ -5,7 +5,7 @@
 
 #include "client/uikit/lang_str.h"
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/emap/emap_ui.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -70,7 +70,7 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     SetControlText("nvrloginoutbtn", loggedIn ? LangStr(30271) : LangStr(30269));
     const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
     if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
-    if (m_pEMapPage) m_pEMapPage->RefreshLanguage();
-    if (m_pSynopsis) m_pSynopsis->RefreshLanguage();
+    if (m_pEMap->EMapPage()) m_pEMap->EMapPage()->RefreshLanguage();
+    if (m_pSynopsis->View()) m_pSynopsis->View()->RefreshLanguage();
     return r;
 }

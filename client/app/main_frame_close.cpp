@@ -3,7 +3,7 @@
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
 #include "client/intelligent/face_recognition.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
@@ -45,7 +45,7 @@ void CMainFrame::OnNvrRemoving(uint16_t insId) {
     if (!nvr) return;
     if (m_pTvWallPage) m_pTvWallPage->RemoveTvWallNvr(insId);
     // The synopsis page's NVR rows keep the object.
-    OnSynopsisNvrLost(insId);
+    m_pSynopsis->OnSynopsisNvrLost(insId);
     if (m_pLivePage) m_pLivePage->ForgetBroadcastNvr(nvr);
 }
 
@@ -57,7 +57,7 @@ void CMainFrame::RequestExit(bool ask) {
             m_bQuitting = false;
             return;
         }
-        if (m_pLockPane && IsWindow(m_pLockPane->GetHWND())) m_pLockPane->Close(2);
+        m_pScreenLock->CloseLockPane();
     }
     RequestQuit();
 }
@@ -80,8 +80,8 @@ LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
         ShowControl("maxbtn", !zoomed);
         ShowControl("restorebtn", zoomed);
     }
-    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_bLockPending && g_pNcGlobal && g_pNcGlobal->Profile() &&
-        g_pNcGlobal->Profile()->GetLockScreen())
+    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_pScreenLock->LockPending() && g_pNcGlobal &&
+        g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
         SetTimer(m_hWnd, TIMER_SCREEN_LOCK, 5, nullptr);
     return 0;
 }
@@ -114,13 +114,13 @@ void CMainFrame::OnCloseMainFrame() {
     m_pCpuSampler.reset();
     m_pKeyboards->StopKeyboardThreads();
     m_pAutoConnect->ClearAutoConnect();
-    StopAlarmWatch();
+    m_pAlarmSign->StopAlarmWatch();
     m_pTvWallPage->CloseTvWallToolWindows();
     m_pTvWallPage->ClearTvWallNvr(0);
     m_pPlaybackPage->ReleasePlaybackTab();
     // The e-map's views observe the data centre (its device list among them): they give it
     // back before it goes.
-    ReleaseEMapManager();
+    m_pEMap->ReleaseEMapManager();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();
@@ -156,11 +156,11 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
-    if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
-    OnTrackingNvrLost(insId);
-    OnSynopsisNvrLost(insId);
+    if (m_pFace->View()) m_pFace->View()->Reset(insId);
+    m_pTracking->OnTrackingNvrLost(insId);
+    m_pSynopsis->OnSynopsisNvrLost(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
-    RemoveEMapListNvr(insId);
+    m_pEMap->RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
         if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
@@ -174,7 +174,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
         for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
             if (auto* mpu = dynamic_cast<CNVRMpuStyleSettingWnd*>(MonitorToolSlot(w, EMonitorTool::MpuStyle)))
                 if (::IsWindow(mpu->GetHWND()) && mpu->m_byNvrInsId == insId) mpu->CloseWindow();
-    CloseGbAttrWindowOf(insId);
+    m_pGbAttr->CloseGbAttrWindowOf(insId);
     if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
         if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)
@@ -185,32 +185,12 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
     // The image-load thread works on the tracking view's panes: it ends before they go.
-    StopTrackingLoader();
+    m_pTracking->StopTrackingLoader();
     // The synopsis player (its window is gone, its frame loop ended) outlives the page's
     // controls: the two part before the controls go.
-    DetachSynopsisPlayer();
+    m_pSynopsis->DetachSynopsisPlayer();
     // The window's drop target and table entry hold this object: they go with the window.
-    m_drop.Revoke();
+    m_pDrop->Revoke();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
-}
-
-INcPictureWnd* CMainFrame::PicSnapShotWnd() {
-    return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
-}
-
-INcDiskWnd* CMainFrame::DiskManager() {
-    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
-}
-
-INcPictureWnd* CMainFrame::DiskManagerWnd() {
-    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
-}
-
-INcPictureWnd* CMainFrame::PicQueryWnd() {
-    return dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery));
-}
-
-INcAlarmManagerWnd* CMainFrame::AlarmManager() {
-    return dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr));
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_body.h"
@@ -78,12 +78,14 @@ void CMainFrame::BindCoreHooks() {
         main.showInfoTips = &ShowTip;
         main.ctx = this;
         m_pDataCenter->SetMainWndHooks(main);
-        BindEMapHooks();
+        m_pEMap->BindEMapHooks();
     }
     if (!g_pNcGlobal) return;
     g_pBoundFrame = this;
     g_pNcGlobal->m_fnCloseExtraMonitorWnds = [this] { MonitorWndsCloseExtra(Registry()); };
-    g_pNcGlobal->m_fnSetBrowsePageMode = [this](bool on) { SetBrowsePageMode(on); };
+    g_pNcGlobal->m_fnSetBrowsePageMode = [this](bool on) {
+        if (m_pLivePage) m_pLivePage->SetBrowsePageMode(on);
+    };
     g_pNcGlobal->m_fnIsMonitorWnd = [this](HWND hWnd) {
         TMonitorWndRegistry* reg = Registry();
         return hWnd && reg && std::any_of(reg->monitorWnds.begin(), reg->monitorWnds.end(), [hWnd](CMonitorWndBase* w) {

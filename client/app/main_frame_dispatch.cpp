@@ -5,14 +5,18 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "client/emap/emap_messages.h"
+#include "client/emap/emap_pane_encoder.h"
 #include "client/intelligent/face_recognition.h"
 #include "nvrlink/core/nclib_wm.h"
+
+static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_CLOSE:
             if (!IsZoomed(m_hWnd)) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-            m_bAlarmSound = false;
+            m_pAlarmSign->StopSound();
             OnCloseMainFrame();
             break;
         case WM_TIMER: {
@@ -25,10 +29,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MOUSEMOVE:
             m_pPlaybackPage->OnPlaybackMouseMove(lParam);
-            RestartScreenLock();
+            m_pScreenLock->RestartScreenLock();
             break;
         case WM_LBUTTONDOWN:
-            RestartScreenLock();
+            m_pScreenLock->RestartScreenLock();
             if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
             ToggleDeviceList(true, lParam);
             break;
@@ -41,19 +45,19 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             else
                 delete reinterpret_cast<TPaneRecorderState*>(lParam);
             return 0;
-        case WM_NC_EMAP_VIEW_REG: OnEMapViewReg(wParam, lParam); return 0;
-        case WM_NC_EMAP_PAGE_STATE: OnEMapPageState(wParam); return 0;
-        case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
+        case WM_NC_EMAP_VIEW_REG: m_pEMap->OnEMapViewReg(wParam, lParam); return 0;
+        case WM_NC_EMAP_PAGE_STATE: m_pEMap->OnEMapPageState(wParam); return 0;
+        case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_ptz.Panel()); return 0;
         case WM_NC_RECDOWNLOAD_EVENT: m_pPlaybackPage->OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
-        case WM_NCLIB_ITMONITOR_RESULT_NTY: OnFaceMonitorResult(wParam, lParam); return 0;
+        case WM_NCLIB_ITMONITOR_RESULT_NTY: m_pFace->OnFaceMonitorResult(wParam, lParam); return 0;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:
         case WM_NCLIB_ITQUERY_RESULT_NTY:
         case WM_NC_IT_IMAGES_LOADED:
-        case WM_NC_IT_DOWNLOAD_DONE: OnTrackingMessage(uMsg, wParam, lParam); return 0;
+        case WM_NC_IT_DOWNLOAD_DONE: m_pTracking->OnTrackingMessage(uMsg, wParam, lParam); return 0;
         case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }
@@ -76,10 +80,10 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             return;
         case TIMER_FACE_AUTO_START:
             once();
-            if (m_pFaceRecognition) m_pFaceRecognition->AutoStartMonitor();
+            if (m_pFace->View()) m_pFace->View()->AutoStartMonitor();
             return;
-        case TIMER_ALARM_BLINK: OnAlarmBlinkTick(); return;
-        case TIMER_ALARM_WATCH: OnAlarmWatchTick(); return;
+        case TIMER_ALARM_BLINK: m_pAlarmSign->OnAlarmBlinkTick(); return;
+        case TIMER_ALARM_WATCH: m_pAlarmSign->OnAlarmWatchTick(); return;
         case TIMER_AUTO_CONNECT: m_pAutoConnect->OnAutoConnectTick(); return;
         case TIMER_LOGIN_ENABLE:
             once();
@@ -88,7 +92,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
                 g_pNcGlobal->Profile()->GetLockScreen())
                 SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
             return;
-        case TIMER_SCREEN_LOCK: OnScreenLockTick(); return;
+        case TIMER_SCREEN_LOCK: m_pScreenLock->OnScreenLockTick(); return;
         case TIMER_KEYBOARDS:
             once();
             m_pKeyboards->StartKeyboardThreads();
@@ -98,10 +102,10 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_RESORT_BY_DEVID: m_pTreeQueues->OnResortTick(low); return;
         case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
-        case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
+        case TIMER_AUTO_DOWNLOAD: m_pAutoDownload->AutoDownloadRecords(); return;
         case TIMER_EMAP_SEARCH:
             once();
-            OnEMapSearchTimer();
+            m_pEMap->OnEMapSearchTimer();
             return;
         case TIMER_EXIT_QUESTION:
             once();
@@ -116,52 +120,6 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
     }
 }
 
-void CMainFrame::RestartScreenLock() {
-    if (m_tWebTarget.bWebMode || !g_pNcGlobal || !g_pNcGlobal->Profile()) return;
-    if (!g_pNcGlobal->Profile()->GetLockScreen()) return;
-    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
-    SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
-}
-
-void CMainFrame::RestartLockTimer() {
-    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
-    int minutes = g_pNcGlobal && g_pNcGlobal->Profile() ? g_pNcGlobal->Profile()->GetLockTime() : 10;
-    SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(minutes) * 60000u, nullptr);
-}
-
-void CMainFrame::OnScreenLockTick() {
-    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
-    m_bLockPending = false;
-    if (IsIconic(m_hWnd)) {
-        m_bLockPending = true;
-        return;
-    }
-    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) {
-        delete m_pLockPane;
-        m_pLockPane = nullptr;
-    }
-    if (!m_pLockPane) {
-        m_pLockPane = new CNcLockPane;
-        if (!m_pLockPane->Create(m_hWnd, "LockPaneWnd",
-                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                                 WS_EX_WINDOWEDGE)) {
-            delete m_pLockPane;
-            m_pLockPane = nullptr;
-            return;
-        }
-    }
-    UINT result = m_pLockPane->ShowModal();
-    if (!IsWindow(m_pLockPane->GetHWND())) {
-        delete m_pLockPane;
-        m_pLockPane = nullptr;
-    }
-    if (result != 1) return;
-    EnableWindow(m_hWnd, TRUE);
-    if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
-        SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
-    m_bLockPending = false;
-}
-
 void CMainFrame::ToggleDeviceList(bool, LPARAM lParam) {
     CControlUI* show = m_PaintManager.FindControl("MonitorListShow");
     CControlUI* hide = m_PaintManager.FindControl("MonitorListHide");
@@ -174,63 +132,4 @@ void CMainFrame::ToggleDeviceList(bool, LPARAM lParam) {
     if (!PtInRect(&rc, pt)) return;
     visible->SetVisible(false);
     (visible == show ? hide : show)->SetVisible(true);
-}
-
-void CMainFrame::StartAlarmWatch() {
-    if (m_bAlarmWatch) return;
-    if (m_pAlarmIcon) {
-        m_pAlarmIcon->SetAttribute("foreimage", "");
-        m_pAlarmIcon->SetAttribute("bkimage", "");
-        m_pAlarmIcon->SetAttribute("normalimage", "");
-    }
-    SetTimer(m_hWnd, TIMER_ALARM_WATCH, 500, nullptr);
-    m_bAlarmWatch = true;
-}
-
-void CMainFrame::StopAlarmWatch() {
-    if (m_bAlarmBlink) KillTimer(m_hWnd, TIMER_ALARM_BLINK);
-    if (m_bAlarmWatch) KillTimer(m_hWnd, TIMER_ALARM_WATCH);
-    m_bAlarmBlink = m_bAlarmWatch = false;
-    if (m_pAlarmIcon) m_pAlarmIcon->SetVisible(false);
-}
-
-void CMainFrame::OnAlarmWatchTick() {
-    if (!m_bAlarmWatch || !m_pDataCenter) return;
-    KillTimer(m_hWnd, TIMER_ALARM_WATCH);
-    bool linkage = g_pNcGlobal && g_pNcGlobal->GetAlarmLinkage();
-    if (m_pDataCenter->HasAlarmItems() && linkage) {
-        if (m_pAlarmIcon) {
-            m_pAlarmIcon->SetVisible(true);
-            if (CControlUI* p = m_pAlarmIcon->GetParent())
-                if (CControlUI* gp = p->GetParent()) gp->SetVisible(true);
-        }
-        if (!m_bAlarmBlink && m_pAlarmIcon) {
-            SetTimer(m_hWnd, TIMER_ALARM_BLINK, 100, nullptr);
-            m_bAlarmBlink = true;
-        }
-    } else {
-        if (m_pAlarmIcon && m_pAlarmIcon->IsVisible()) {
-            m_pAlarmIcon->SetVisible(false);
-            if (CControlUI* p = m_pAlarmIcon->GetParent())
-                if (CControlUI* gp = p->GetParent()) gp->SetVisible(false);
-        }
-        if (m_bAlarmBlink) {
-            KillTimer(m_hWnd, TIMER_ALARM_BLINK);
-            m_bAlarmBlink = false;
-        }
-        m_bAlarmSound = false;
-    }
-    SetTimer(m_hWnd, TIMER_ALARM_WATCH, 500, nullptr);
-}
-
-void CMainFrame::OnAlarmBlinkTick() {
-    if (!m_bAlarmBlink || !m_pAlarmIcon) return;
-    if (++m_nAlarmFrame > 338) m_nAlarmFrame = 331;
-    char fore[80];
-    snprintf(fore, sizeof fore, "res='%d' restype='png' dest='5,5,31,31'", m_nAlarmFrame);
-    m_pAlarmIcon->SetAttribute("foreimage", fore);
-    const char* bk = m_nAlarmFrame % 2 == 0 ? "res='339' restype='png'" : "";
-    m_pAlarmIcon->SetAttribute("bkimage", bk);
-    m_pAlarmIcon->SetAttribute("normalimage", bk);
-    m_pAlarmIcon->Invalidate();
 }

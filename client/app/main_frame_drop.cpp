@@ -1,12 +1,11 @@
-// Drops on the main window: the window enters the client's drop-window table at its start, so
-// that a drop on it that no pane play window took reaches its drop handler with the drag's
-// text, the number at the start of the text, and the dragged item.
+#include "client/app/main_frame_drop.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/emap/emap_body_area.h"
 #include "client/emap/emap_ui.h"
 #include "client/core/nc_nvr_data.h"
@@ -31,41 +30,42 @@ bool StrictlyInside(HWND hwnd, CControlUI* c, POINT screen) {
 
 }  // namespace
 
-void CMainFrame::RegisterDropTarget() { m_drop.Register(m_hWnd, this); }
+void CMainDropTarget::RegisterDropTarget() { m_drop.Register(m_pFrame->GetHWND(), this); }
 
-bool CMainFrame::OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) {
+bool CMainDropTarget::OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) {
     return OnPlaybackDragData(text, text ? std::atoi(text) : 0, type, payload, pt);
 }
 
-CMonitorBodyPaneUI* CMainFrame::FindLivePaneAt(POINT screen) {
-    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
+CMonitorBodyPaneUI* CMainDropTarget::FindLivePaneAt(POINT screen) {
+    CMonitorBodyUI* body = m_pFrame->LivePage() ? m_pFrame->LivePage()->Body() : nullptr;
     for (int i = 0; body && body->Pane(i); ++i)
-        if (CMonitorBodyPaneUI* pane = body->Pane(i); pane->IsVisible() && StrictlyInside(m_hWnd, pane, screen))
+        if (CMonitorBodyPaneUI* pane = body->Pane(i);
+            pane->IsVisible() && StrictlyInside(m_pFrame->GetHWND(), pane, screen))
             return pane;
     return nullptr;
 }
 
-CControlUI* CMainFrame::FindTvWallPaneAt(POINT screen) {
+CControlUI* CMainDropTarget::FindTvWallPaneAt(POINT screen) {
     int index = -1;
-    CTVWallBodyUI* body = m_pTvWallPage->TvWallBody();
+    CTVWallBodyUI* body = m_pFrame->TvWallPage()->TvWallBody();
     for (int i = 0; body && i < body->PaneCount(); ++i)
-        if (CControlUI* pane = body->Item(i)->pPane;
-            pane && pane->IsVisible() && body->FindPaneIndex(pane, &index) && StrictlyInside(m_hWnd, pane, screen))
+        if (CControlUI* pane = body->Item(i)->pPane; pane && pane->IsVisible() && body->FindPaneIndex(pane, &index) &&
+                                                     StrictlyInside(m_pFrame->GetHWND(), pane, screen))
             return pane;
     return nullptr;
 }
 
-bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen) {
+bool CMainDropTarget::OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen) {
     if (!text || !*text) return false;
     if (std::strcmp(text, MDL_DRAG_TAG) == 0) {
         // A channel of the device tree on the map body: its e-map drag code.
-        if (kind >= 2 && kind <= 4 && m_pEMapPage && m_pEMapPage->Body()) {
-            CEMapBodyUI* body = m_pEMapPage->Body();
-            if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+        if (kind >= 2 && kind <= 4 && m_pFrame->EMap()->EMapPage() && m_pFrame->EMap()->EMapPage()->Body()) {
+            CEMapBodyUI* body = m_pFrame->EMap()->EMapPage()->Body();
+            if (body->IsVisible() && StrictlyInside(m_pFrame->GetHWND(), body, screen)) {
                 const std::string code = std::to_string(
                     EMapDragCode(EMAP_DRAG_CAMERA, uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item)));
                 POINT client = screen;
-                ::ScreenToClient(m_hWnd, &client);
+                ::ScreenToClient(m_pFrame->GetHWND(), &client);
                 return body->OnDrop(code.c_str(), client);
             }
         }
@@ -77,27 +77,28 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
         if (kind == 1) {
             // An NVR of the TV-wall tree on the wall: its TV wall is the one edited.
             auto* nvr = reinterpret_cast<CNcNvrData*>(item);
-            CTVWallBodyUI* body = m_pTvWallPage->TvWallBody();
-            if (body && StrictlyInside(m_hWnd, body, screen) && nvr && NvrConnState(nvr) == kNvrSynchronised &&
-                nvr != m_pTvWallPage->TvWallNvr())
-                m_pTvWallPage->SetTvWallNvr(nvr);
+            CTVWallBodyUI* body = m_pFrame->TvWallPage()->TvWallBody();
+            if (body && StrictlyInside(m_pFrame->GetHWND(), body, screen) && nvr &&
+                NvrConnState(nvr) == kNvrSynchronised && nvr != m_pFrame->TvWallPage()->TvWallNvr())
+                m_pFrame->TvWallPage()->SetTvWallNvr(nvr);
         } else if (CControlUI* pane = FindTvWallPaneAt(screen)) {
-            m_pTvWallPage->TvWallBody()->DropOnPane(text, int(kind), uint32_t(item), pane);
+            m_pFrame->TvWallPage()->TvWallBody()->DropOnPane(text, int(kind), uint32_t(item), pane);
         }
         return true;
     }
     // An e-map drag code (kind 20 to 22) on the map body.
-    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pEMapPage && m_pEMapPage->Body()) {
-        CEMapBodyUI* body = m_pEMapPage->Body();
-        if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pFrame->EMap()->EMapPage() &&
+        m_pFrame->EMap()->EMapPage()->Body()) {
+        CEMapBodyUI* body = m_pFrame->EMap()->EMapPage()->Body();
+        if (body->IsVisible() && StrictlyInside(m_pFrame->GetHWND(), body, screen)) {
             POINT client = screen;
-            ::ScreenToClient(m_hWnd, &client);
+            ::ScreenToClient(m_pFrame->GetHWND(), &client);
             return body->OnDrop(text, client);
         }
     }
     // A map dragged onto the area view opens it.
-    if (value >> 24 == EMAP_DRAG_MAP && m_pEMapPage && m_pEMapPage->AreaView()) {
-        m_pEMapPage->AreaView()->OnDrop(uint32_t(value), screen.x, screen.y);
+    if (value >> 24 == EMAP_DRAG_MAP && m_pFrame->EMap()->EMapPage() && m_pFrame->EMap()->EMapPage()->AreaView()) {
+        m_pFrame->EMap()->EMapPage()->AreaView()->OnDrop(uint32_t(value), screen.x, screen.y);
         return true;
     }
     // Playback-list rows (top byte 18, 19) drop on the playback page's own pane windows, and

@@ -53,16 +53,7 @@ void CMainFrame::OnStartupTick() {
     if (!m_bStartupDone) {
         m_bStartupDone = true;
         DetectCpuKind();
-        m_pAlarmIcon = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("AlarmInfo"));
-        if (m_pAlarmIcon) {
-            m_pAlarmIcon->Selected(true);
-            m_pAlarmIcon->SetVisible(false);
-            if (CControlUI* p = m_pAlarmIcon->GetParent())
-                if (CControlUI* gp = p->GetParent()) gp->SetVisible(false);
-            m_pAlarmIcon->SetAttribute("foreimage", "");
-            m_pAlarmIcon->SetAttribute("bkimage", "");
-            m_pAlarmIcon->SetAttribute("normalimage", "");
-        }
+        m_pAlarmSign->TakeIcon(dynamic_cast<COptionUI*>(m_PaintManager.FindControl("AlarmInfo")));
         ShowControl("loading_tip", true);
         // The search box's word is a hint: typing goes into an empty box.
         if (auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("monitor_search_edit")))
@@ -201,6 +192,6 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
 void CMainFrame::PostLoginSteps() {
     BuildDevTree();
     m_pAutoConnect->StartAutoConnect();
-    StartAlarmWatch();
-    SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
+    m_pAlarmSign->StartAlarmWatch();
+    if (m_pLivePage) m_pLivePage->SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
 }

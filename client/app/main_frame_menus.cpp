@@ -46,20 +46,20 @@ int SystemMenuOffset(int language) {
     }
 }
 
-void CMainFrame::ShowLanguageMenu(TNotifyUI& msg) {
+void ShowLanguageMenu(HWND owner, const TNotifyUI& msg) {
     if (!msg.pSender) return;
     RECT rc = msg.pSender->GetPos();
     POINT pt{rc.left, rc.bottom};
-    ClientToScreen(m_hWnd, &pt);
-    OpenMenu(m_hWnd, LanguageMenuResource(CPaintManagerUI::GetLanguage()), pt.x, pt.y);
+    ClientToScreen(owner, &pt);
+    OpenMenu(owner, LanguageMenuResource(CPaintManagerUI::GetLanguage()), pt.x, pt.y);
 }
 
-CMenuWnd* CMainFrame::ShowSystemMenu() {
+CMenuWnd* ShowSystemMenu(HWND owner, bool webMode) {
     RECT wnd{};
-    GetWindowRect(m_hWnd, &wnd);
+    GetWindowRect(owner, &wnd);
     const int language = CPaintManagerUI::GetLanguage();
-    const int resource = SystemMenuResource(ReadEditionSwitches(CfgIniPath()), m_tWebTarget.bWebMode);
-    CMenuWnd* menu = OpenMenu(m_hWnd, resource, wnd.right + SystemMenuOffset(language), wnd.top + 23);
+    const int resource = SystemMenuResource(ReadEditionSwitches(DeskCfgIniPath()), webMode);
+    CMenuWnd* menu = OpenMenu(owner, resource, wnd.right + SystemMenuOffset(language), wnd.top + 23);
     CPaintManagerUI* pm = menu->GetManager();
     if (pm && language >= 1 && language <= 10)
         if (CControlUI* label = pm->FindControl(kLanguageIconLabels[language - 1]))

@@ -6,7 +6,7 @@
 #include "client/app/main_frame.h"
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -19,6 +19,7 @@
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/intelligent/chart/chart_windows.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/tree.h"
@@ -45,9 +46,11 @@ public:
     void AddDefaultPwdCheck(const CNcNvrData*) override {}
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
-    void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
-    void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
-    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
+    void OnDesktopSchemeRolled(uint8_t id) override {
+        if (m_pFrame->LivePage()) m_pFrame->LivePage()->OnDesktopSchemeRolled(id);
+    }
+    void UpdateSplitWndButtons(int registered) override { m_pFrame->SplitWnds()->UpdateSplitWndButtons(registered); }
+    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->SplitWnds()->CopyNvrTreeToWnd(wnd); }
     void ResetPendingCallWnds(bool tell) override { m_pFrame->LivePage()->PopCallPane(tell); }
     bool HasPendingCallWnds() override { return m_pFrame->LivePage()->HasCallPanes(); }
     void AddPendingCallWnd(void* call) override { m_pFrame->LivePage()->AddCallPane(call); }
@@ -146,17 +149,14 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
-    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
-        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
-        m_ptzOwner.SetPanel(m_pPtz);
-        return m_pPtz;
-    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_ptz.Panel())
+        return m_ptz.CreatePanel(&m_PaintManager);
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
-    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
-    if (CControlUI* c = pstrClass ? CreateFaceControl(pstrClass) : nullptr) return c;
-    if (CControlUI* c = pstrClass ? CreateTrackingControl(pstrClass) : nullptr) return c;
-    if (CControlUI* c = pstrClass ? CreateSynopsisControl(pstrClass) : nullptr) return c;
+    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMap->EMapPage()) return m_pEMap->CreateEMapPage();
+    if (CControlUI* c = pstrClass ? m_pFace->CreateFaceControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pTracking->CreateTrackingControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pSynopsis->CreateSynopsisControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -169,7 +169,7 @@ void CMainFrame::InitWindow() {
     MonitorWndsAdd(m_pRegistry, this);
     InstallChartWindows();
     BindCoreHooks();
-    RegisterDropTarget();
+    m_pDrop->RegisterDropTarget();
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));
@@ -312,7 +312,7 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     if (code != NVR_CONNECT_OK)
         m_pAutoConnect->SetAutoConnectState(insId, 0);
     else
-        OnFaceNvrLoggedIn(insId);
+        m_pFace->OnFaceNvrLoggedIn(insId);
     // The tracking page lists an NVR by its model and version, which the login thread writes
     // after this notice: the page completes its lists when it is shown.
 }

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "client/app/download_links.h"
 #include "client/app/main_frame.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "client/intelligent/tracking/it_tracking.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/emap/emap_ui.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/monitor/monitor_list.h"
@@ -32,23 +33,24 @@ struct TNotifyRow {
 const TNotifyRow kNotifyTypes[] = {
     {uinotify::kPnWindowinit,
      [](CMainFrame* f, TNotifyUI&) {
-         f->ApplyFaceRecognitionLayout();
-         f->StartTrackingLoader();
-         f->InitSynopsisView();
+         f->Face()->ApplyFaceRecognitionLayout();
+         f->Tracking()->StartTrackingLoader();
+         f->Synopsis()->InitSynopsisView();
      }},
-    {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
-    {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
+    {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->Ptz().ToPtzPanel(m); }},
+    {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->Ptz().OnSliderChanged(m); }},
     {uinotify::kBnClick, [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {uinotify::kTvwallListDevItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallDevItemExpand(m); }},
     {uinotify::kOpnSelectchanged, [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
     {uinotify::kCtrlnTimer, [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
-    {uinotify::kMonitorAreaItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnAreaItemNotify(m); }},
-    {uinotify::kMonitorNvrItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemNotify(m); }},
+    {uinotify::kMonitorAreaItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TreeCommands()->OnAreaItemNotify(m); }},
+    {uinotify::kMonitorNvrItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TreeCommands()->OnNvrItemNotify(m); }},
     {uinotify::kMonitorNvrItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnNvrItemContextMenu(f, m); }},
-    {uinotify::kMonitorNvrItemDoubleClick, [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemDblClick(m); }},
-    {uinotify::kMonitorEncItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
+    {uinotify::kMonitorNvrItemDoubleClick,
+     [](CMainFrame* f, TNotifyUI& m) { f->TreeCommands()->OnNvrItemDblClick(m); }},
+    {uinotify::kMonitorEncItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TreeCommands()->OnEncItemIconClick(m); }},
     {uinotify::kMonitorEncItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
-    {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
+    {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->TreeCommands()->OnTreeItemDragStart(m); }},
     {uinotify::kTvwallSchemeListItemDoubleClick,
      [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->OnTvWallSchemeApply(); }},
     {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeSelect(m); }},
@@ -123,8 +125,8 @@ const TClickRow kClicks[] = {
     {"minbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MINIMIZE); }},
     {"maxbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MAXIMIZE); }},
     {"restorebtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_RESTORE); }},
-    {"nvrlanguagebtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowLanguageMenu(m); }},
-    {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { f->ShowSystemMenu(); }},
+    {"nvrlanguagebtn", false, [](CMainFrame* f, TNotifyUI& m) { ShowLanguageMenu(f->GetHWND(), m); }},
+    {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { ShowSystemMenu(f->GetHWND(), f->m_tWebTarget.bWebMode); }},
     {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
     {"nvrskinbtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowSkinWnd(m.pSender); }},
     {"nvrsettingbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSystemSetting(); }},
@@ -182,28 +184,28 @@ const TClickRow kClicks[] = {
     {"monitor_pane_tool_volumn", false, LivePaneButton},
     {"monitor_pane_tool_eptz", false, LivePaneButton},
     {"monitor_pane_tool_Chart", false, LivePaneButton},
-    {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->LivePage()->ShowDesktopSchemeWnd(); }},
     {"monitor_list_add_nvr", false, [](CMainFrame* f, TNotifyUI&) { RunToolCommand(f, "monitor_list_add_nvr", {}); }},
     {"monitor_search_btn", false, [](CMainFrame* f, TNotifyUI&) { f->DoDevTreeSearch(); }},
     {"monitor_search_tip_btn", false, [](CMainFrame* f, TNotifyUI& m) { SearchTipToEdit(f, m.pSender); }},
-    {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},
-    {"monitor_btn_single_full_scr", false, [](CMainFrame* f, TNotifyUI&) { f->OnSingleFullScreenBtn(); }},
+    {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->SplitWnds()->OpenSplitMonitorWnd(); }},
+    {"monitor_btn_single_full_scr", false, [](CMainFrame* f, TNotifyUI&) { f->LivePage()->OnSingleFullScreenBtn(); }},
     {"MonitorPaneLayoutStyleFill", false,
      [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_FILL); }},
     {"MonitorPaneLayoutStyleOriginRate", false,
      [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_ASPECT); }},
     {"MonitorPaneLayoutStyleOriginSize", false,
      [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_NATIVE); }},
-    {"toolbar_fix", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
-    {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
+    {"toolbar_fix", false, [](CMainFrame* f, TNotifyUI&) { f->LivePage()->ToggleToolbarFloat(); }},
+    {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->LivePage()->ToggleToolbarFloat(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->Groups()->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->Groups()->ShowNvrAddGroupWnd(); }},
     {"playbacktoolbarbtndonwload", false,
      [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->ShowPlaybackDownloadMgr(); }},
     {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->OnPlaybackSearchEdit(); }},
-    {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
-    {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
-    {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }, true},
+    {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { OpenSetupDownload(f->m_tWebTarget); }},
+    {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { OpenMobileClientDownload(f->m_tWebTarget); }},
+    {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->Ptz().ToPtzPanel(m); }, true},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},
     {"LeftListHideCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListHide", "LeftListShow"); }},
     {"group_tree_fold", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, false); }},
@@ -223,12 +225,12 @@ const TClickRow kClicks[] = {
 
 void CMainFrame::Notify(TNotifyUI& msg) {
     // What the operator does restarts the screen lock's wait; a control's own timer does not.
-    if (msg.sType != uinotify::kCtrlnTimer) RestartScreenLock();
-    if (PtzTakesNotify(msg)) return;
-    if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
-    if (m_pTracking && m_pTracking->Notify(msg)) return;
-    if (m_pSynopsis && m_pSynopsis->Notify(msg)) return;
-    if (m_pEMapPage && m_pEMapPage->RouteNotify(msg)) return;
+    if (msg.sType != uinotify::kCtrlnTimer) m_pScreenLock->RestartScreenLock();
+    if (m_ptz.PtzTakesNotify(msg)) return;
+    if (m_pFace->View() && m_pFace->View()->Notify(msg)) return;
+    if (m_pTracking->View() && m_pTracking->View()->Notify(msg)) return;
+    if (m_pSynopsis->View() && m_pSynopsis->View()->Notify(msg)) return;
+    if (m_pEMap->EMapPage() && m_pEMap->EMapPage()->RouteNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {

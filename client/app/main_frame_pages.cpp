@@ -9,7 +9,7 @@
 #include "client/monitor/tool_launchers.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/intelligent/face_recognition.h"
@@ -46,10 +46,10 @@ void Toggle(CControlUI* page) {
 
 CControlUI* CMainFrame::PageControl(int tab) {
     // The face page shares its name with its option: it is known by its pointer.
-    if (tab == kFace) return m_pFaceRecognition;
-    if (tab == kTracking) return m_pTracking;
+    if (tab == kFace) return m_pFace->View();
+    if (tab == kTracking) return m_pTracking->View();
     // The synopsis page shares its name with its option too.
-    if (tab == kSynopsis) return m_pSynopsis;
+    if (tab == kSynopsis) return m_pSynopsis->View();
     for (const TPage& p : kPages)
         if (p.tab == tab) {
             CControlUI* c = m_PaintManager.FindControl(p.control);
@@ -62,7 +62,7 @@ void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
     if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
-    if (tab == kSynopsis) ShowSynopsisPlayer(false);
+    if (tab == kSynopsis) m_pSynopsis->ShowSynopsisPlayer(false);
     m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
@@ -73,7 +73,7 @@ void CMainFrame::SelectPageTab(int tab) {
     // its tab was already selected.
     if (CControlUI* page = PageControl(tab)) page->SetVisible(true);
     if (tab == kLive && m_pLivePage) m_pLivePage->ShowPlayWnds();
-    if (tab == kSynopsis) ShowSynopsisPlayer(true);
+    if (tab == kSynopsis) m_pSynopsis->ShowSynopsisPlayer(true);
 }
 
 void CMainFrame::SwitchPage(TNotifyUI& msg) {
@@ -84,7 +84,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     if (std::strcmp(name, "AlarmInfo") == 0) {
         // The start-up tick selects the hidden alarm icon from code; only the operator's
         // click on the shown icon opens the window.
-        if (msg.pSender->IsVisible()) ShowAlarmInfoWnd();
+        if (msg.pSender->IsVisible()) m_pAlarmSign->ShowAlarmInfoWnd();
         return;
     }
     if (std::strcmp(name, "monitor_nvr_device_tree") == 0 || std::strcmp(name, "monitor_nc_group_tree") == 0) {
@@ -105,11 +105,11 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
-        if (p.tab == kFace && m_pFaceRecognition) {
-            m_pFaceRecognition->InitPage();
-            if (m_pFaceRecognition->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
+        if (p.tab == kFace && m_pFace->View()) {
+            m_pFace->View()->InitPage();
+            if (m_pFace->View()->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
         }
-        if (p.tab == kTracking) OnTrackingPageShown();
+        if (p.tab == kTracking) m_pTracking->OnTrackingPageShown();
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);
         SelectPageTab(p.tab);
@@ -134,14 +134,14 @@ void CMainFrame::SwitchToEMapPage() {
     auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("emapfunc"));
     if (option && !option->IsSelected()) option->Selected(true);
     SelectPageTab(kEMap);
-    if (CNCDataEMapManagerEx* emap = EMapManager()) emap->NotifyMapListChanged();
-    if (m_pEMapPage) m_pEMapPage->OnPageShown();
+    if (CNCDataEMapManagerEx* emap = m_pEMap->EMapManager()) emap->NotifyMapListChanged();
+    if (m_pEMap->EMapPage()) m_pEMap->EMapPage()->OnPageShown();
 }
 
 // A synopsis task mark of the playback scales: the synopsis page shows its finished tasks,
 // where the task the NVR handed over plays with its recording beside it.
 void CMainFrame::ShowSynopsisFromPlayback() {
-    if (!m_pSynopsis || !m_PaintManager.FindControl("switch")) return;
+    if (!m_pSynopsis->View() || !m_PaintManager.FindControl("switch")) return;
     for (const TPage& other : kPages)
         if (other.tab != kSynopsis) LeavePage(other.tab);
     if (auto* playback = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("playbackfunc")))
@@ -152,38 +152,14 @@ void CMainFrame::ShowSynopsisFromPlayback() {
             if (auto* o = dynamic_cast<COptionUI*>(caption->GetItemAt(i)); o && o->GetName() == "VideoSummary")
                 o->Selected(true);
     SelectPageTab(kSynopsis);
-    m_pSynopsis->ShowFinishedPage();
-    ShowSynopsisPlayer(true);
-    ShowSynopsisOption();
+    m_pSynopsis->View()->ShowFinishedPage();
+    m_pSynopsis->ShowSynopsisPlayer(true);
+    m_pSynopsis->ShowSynopsisOption();
 }
 
 int CMainFrame::CurrentPage() {
     auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"));
     return tabs ? tabs->GetCurSel() : -1;
-}
-
-void CMainFrame::ApplyFaceRecognitionLayout() {
-    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor")) c->SetVisible(FaceRecognitionOffered());
-}
-
-void CMainFrame::ShowAlarmInfoWnd() {
-    if (!m_pAlarmInfoWnd) {
-        m_pAlarmInfoWnd = new CWndAlarmInfo(&m_pAlarmInfoWnd);
-        if (!m_pAlarmInfoWnd->Create(m_hWnd, "WndAlarmInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
-            // A window that was never made has no final message to free it.
-            delete m_pAlarmInfoWnd;
-            m_pAlarmInfoWnd = nullptr;
-            return;
-        }
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
-        m_pAlarmInfoWnd->ShowWindow(true);
-        return;
-    }
-    HWND wnd = m_pAlarmInfoWnd->GetHWND();
-    if (IsWindow(wnd) && !IsWindowVisible(wnd)) {
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
-        m_pAlarmInfoWnd->ShowWindow(true);
-    }
 }
 
 void CMainFrame::OnControlTimer(TNotifyUI& msg) {
@@ -203,8 +179,4 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
         ShowInfoTips(std::string(), false);
     }
-}
-
-CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
-    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
 }

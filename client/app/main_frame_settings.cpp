@@ -55,7 +55,7 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
         std::string p = ProgramPath();
         return p.substr(0, p.find_last_of('/'));
     };
-    env.restartLockTimer = [this] { RestartLockTimer(); };
+    env.restartLockTimer = [this] { m_pScreenLock->RestartLockTimer(); };
     env.killLockTimer = [this] { KillTimer(m_hWnd, TIMER_SCREEN_LOCK); };
     env.stopAllBrowse = [this] {
         if (TMonitorWndRegistry* reg = Registry()) MonitorWndsStopAllBrowse(reg);
@@ -67,9 +67,9 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
         if (g_pNcGlobal) g_pNcGlobal->ApplyBrowsePage(on);
     };
     env.alarmAudioFile = [] { return g_pNcGlobal ? g_pNcGlobal->GetAlarmAudioFile() : std::string(); };
-    env.exportDeviceList = [this](const char* p) { return ExportDeviceList(p); };
-    env.importDeviceList = [this](const char* p) { ImportDeviceList(p); };
-    env.exportAssetList = [this](const char* p) { return ExportAssetList(p); };
+    env.exportDeviceList = [this](const char* p) { return m_pDeviceFiles->ExportDeviceList(p); };
+    env.importDeviceList = [this](const char* p) { m_pDeviceFiles->ImportDeviceList(p); };
+    env.exportAssetList = [this](const char* p) { return m_pDeviceFiles->ExportAssetList(p); };
     env.userName = [dc] {
         TNcUserInfo user{};
         if (dc) dc->GetCurUserInfo(&user);
@@ -114,7 +114,7 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
     env.enableMainWnd = [this](bool on) { ::EnableWindow(m_hWnd, on ? TRUE : FALSE); };
     env.exitClient = [this] { RequestExit(false); };
     env.keyOwner = MonitorKeyOwner();
-    env.emap = EMapManager();
+    env.emap = m_pEMap->EMapManager();
     env.messageBox = [](HWND owner, const char* text, UINT flags) {
         return ShowNvrMessageBox(owner, kNoNvrBinding, text, LangStr(37999), flags);
     };

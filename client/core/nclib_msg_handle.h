@@ -102,6 +102,21 @@ public:
     virtual void SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) = 0;
 };
 
+// The management windows the NVR and picture handlers feed, looked up where they are owned
+// (null while a window is not open): the disk windows, the alarm window, the manual snapshot
+// window and the picture query window.
+class INcMgmtWnds {
+public:
+    virtual ~INcMgmtWnds() = default;
+    virtual INcDiskWnd* DiskManager() { return nullptr; }
+    virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
+    virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
+    virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
+    virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
+    virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
+    virtual INcPictureWnd* DiskWnd2() { return nullptr; }
+};
+
 // What the handlers ask of the main window.
 class INcMainFrame {
 public:
@@ -155,10 +170,8 @@ public:
     virtual void OnNvrDisconnect(uint16_t) {}
     virtual void OnNvrSleepNty(WPARAM) {}
     virtual void OnAlarmLinkageNty(WPARAM) {}
-    // NVR settings: the disk and alarm windows, restore, reboot, upgrade and ping. Later runs the work after the delay without blocking the UI thread.
-    virtual INcDiskWnd* DiskManager() { return nullptr; }
-    virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
-    virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
+    // NVR settings: restore, reboot, upgrade and ping. Later runs the work after the delay
+    // without blocking the UI thread.
     virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
     virtual void OnDiskInfoRepeatNty(WPARAM) {}
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
@@ -166,11 +179,6 @@ public:
     virtual void OnNvrRebootNty(WPARAM) {}
     virtual void PingNvr(uint16_t) {}
     virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
-    // The manual snapshot window, the picture query window and the two disk windows.
-    virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
-    virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
-    virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
-    virtual INcPictureWnd* DiskWnd2() { return nullptr; }
     // The playback page, null when the window has none; the record-mode marks of the
     // monitor windows' device trees (lParam: device in the low, channel in the high 16 bits).
     virtual INcPlaybackSink* PlaybackSink() { return nullptr; }
@@ -179,12 +187,20 @@ public:
 
 class CNclibMsgHandleBase {
 public:
-    explicit CNclibMsgHandleBase(INcMainFrame* frame) : m_pMainFrame(frame) {}
+    explicit CNclibMsgHandleBase(INcMainFrame* frame, INcMgmtWnds* wnds = nullptr)
+        : m_pMainFrame(frame), m_pMgmtWnds(wnds ? wnds : &m_noWnds) {}
     virtual ~CNclibMsgHandleBase() = default;
+    CNclibMsgHandleBase(const CNclibMsgHandleBase&) = delete;
+    CNclibMsgHandleBase& operator=(const CNclibMsgHandleBase&) = delete;
     virtual int Handle(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 protected:
     INcMainFrame* m_pMainFrame;
+    // The management windows the handler feeds (none open when it was given none).
+    INcMgmtWnds* m_pMgmtWnds;
+
+private:
+    INcMgmtWnds m_noWnds;
 };
 
 // Login results, synchronisation state, connection loss, sleep and alarm linkage (5050-5099).

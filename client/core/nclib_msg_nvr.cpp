@@ -40,7 +40,7 @@ const char* CapacityLimit(uint8_t cls) {
 }  // namespace
 
 int CNclibMsgNVRHandle::RefreshDiskWnd(uint16_t ins) {
-    INcDiskWnd* d = m_pMainFrame->DiskManager();
+    INcDiskWnd* d = m_pMgmtWnds->DiskManager();
     if (Open(d)) d->ReloadDiskTable(ins, 0);
     return 0;
 }
@@ -51,7 +51,8 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
-    INcDiskWnd* disk = f.DiskManager();
+    INcMgmtWnds& w = *m_pMgmtWnds;
+    INcDiskWnd* disk = w.DiskManager();
     const bool diskOpen = Open(disk);
     switch (msg) {
         case WM_NCLIB_GET_MVR_PAT_RES:
@@ -70,8 +71,8 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 std::string text = Lang(9324);
                 uint8_t number = rec[0];
                 // The NVR needs a moment before the new partition shows; the UI thread does not wait.
-                f.Later(1000, [&f, ins, text, number] {
-                    INcDiskWnd* d = f.DiskManager();
+                f.Later(1000, [&w, ins, text, number] {
+                    INcDiskWnd* d = w.DiskManager();
                     if (!Open(d)) return;
                     if (d->InsId() == ins) d->RefreshDisks();
                     NcLogDebug("partition format success message arrived\n");
@@ -138,7 +139,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 diskNo = LoadLe16(rec + 2);
             }
             if (!IsDiskNo(diskNo)) break;
-            INcDiskWnd* detail = f.DiskDetailWnd();
+            INcDiskWnd* detail = w.DiskDetailWnd();
             if (diskOpen)
                 disk->OnSmartInfo(ins, flag, smart, extra, diskNo);
             else if (Open(detail))
@@ -213,7 +214,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             disk->OnPortalConnect(wParam, lParam);
             break;
         case WM_NCLIB_ALA_DAT_NTY: {
-            INcAlarmManagerWnd* alarms = f.AlarmManager();
+            INcAlarmManagerWnd* alarms = w.AlarmManager();
             if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
             // The aliases follow every entry the NVR sent, the caller's value follows them;
             // only the lesser of count and total is shown.

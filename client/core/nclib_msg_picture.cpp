@@ -31,8 +31,8 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     const bool failed = r == kRefused || r == kTimeout;
-    INcPictureWnd* snap = m_pMainFrame->PicSnapShotWnd();
-    INcPictureWnd* query = m_pMainFrame->PicQueryWnd();
+    INcPictureWnd* snap = m_pMgmtWnds->PicSnapShotWnd();
+    INcPictureWnd* query = m_pMgmtWnds->PicQueryWnd();
     auto snapFail = [&] {
         if (!Open(snap)) return;
         snap->ShowErrorTip(FailText(r, lParam));
@@ -67,8 +67,8 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
             break;
         case WM_NCLIB_GET_FTP_INFO_RES: {
-            INcPictureWnd* disk = m_pMainFrame->DiskManagerWnd();
-            INcPictureWnd* disk2 = m_pMainFrame->DiskWnd2();
+            INcPictureWnd* disk = m_pMgmtWnds->DiskManagerWnd();
+            INcPictureWnd* disk2 = m_pMgmtWnds->DiskWnd2();
             if (failed) {
                 std::string text = FailText(r, lParam);
                 snapFail();

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"

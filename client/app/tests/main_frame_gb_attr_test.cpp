@@ -23,7 +23,7 @@ TEST_F(GbAttrFrameTest, OneWindowPerRequestClosedWithItsNvr) {
 
     ASSERT_TRUE(OpenGbAttrWindow(3));
     ua::PumpMessages();
-    CZIDirOzoviRavidiViv* wnd = f_->GbAttrWnd();
+    CZIDirOzoviRavidiViv* wnd = f_->GbAttr()->GbAttrWnd();
     ASSERT_NE(wnd, nullptr);
     const HWND h = wnd->GetHWND();
     EXPECT_TRUE(::IsWindowVisible(h));
@@ -31,18 +31,18 @@ TEST_F(GbAttrFrameTest, OneWindowPerRequestClosedWithItsNvr) {
     EXPECT_EQ(ua::GetText(h, "gb_zaridezu_camera_direction_combo").empty(), false) << "the attributes are not shown";
 
     ::ShowWindow(h, SW_HIDE);
-    f_->ShowZIDirozoviRavidiViv(3);
+    f_->GbAttr()->ShowZIDirozoviRavidiViv(3);
     ua::PumpMessages();
-    EXPECT_EQ(f_->GbAttrWnd(), wnd) << "a second window was made";
+    EXPECT_EQ(f_->GbAttr()->GbAttrWnd(), wnd) << "a second window was made";
     EXPECT_TRUE(::IsWindowVisible(h)) << "the hidden window is not shown again";
 
-    f_->CloseGbAttrWindowOf(4);
+    f_->GbAttr()->CloseGbAttrWindowOf(4);
     ua::PumpMessages();
     EXPECT_TRUE(::IsWindow(h)) << "another NVR's loss closed the window";
-    f_->CloseGbAttrWindowOf(3);
+    f_->GbAttr()->CloseGbAttrWindowOf(3);
     ua::PumpMessages();
     EXPECT_FALSE(::IsWindow(h));
-    EXPECT_EQ(f_->GbAttrWnd(), nullptr) << "the main window did not forget its window";
+    EXPECT_EQ(f_->GbAttr()->GbAttrWnd(), nullptr) << "the main window did not forget its window";
 }
 
 }  // namespace

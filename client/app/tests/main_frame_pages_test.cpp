@@ -16,7 +16,7 @@
 #include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
 #include "client/core/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
@@ -104,7 +104,7 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     // Page browsing (allowed by the client setting): 64 panes in pages of 16, pages 0..3;
     // the ends do nothing; the label counts from 1.
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
-    f_->SetBrowsePageMode(true);
+    f_->LivePage()->SetBrowsePageMode(true);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorNextPage"));
     EXPECT_EQ(live->LastPage(), 3);
     ClickNamed("MonitorPriorPage");
@@ -119,7 +119,7 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     EXPECT_EQ(live->Page(), 0);
     EXPECT_EQ(ShownCount(), 1);
     EXPECT_TRUE(Shown(0));
-    f_->SetBrowsePageMode(false);
+    f_->LivePage()->SetBrowsePageMode(false);
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorNextPage"));
 }
@@ -137,7 +137,7 @@ TEST_F(MainFrameControls, TheAlarmSignsBlinkPicturesAreThePrograms) {
 TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) {
     CMainLivePage* live = f_->LivePage();
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
-    f_->SetBrowsePageMode(true);
+    f_->LivePage()->SetBrowsePageMode(true);
     ASSERT_EQ(live->PaneCount(), 4);  // pages of four panes
     auto waitShown = [] {
         HWND w = ua::FindWindowByClassOrTitle("WndFloatWait", nullptr);
@@ -160,7 +160,7 @@ TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) 
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
     EXPECT_FALSE(waitShown());
     info->nState = PANE_IDLE;
-    f_->SetBrowsePageMode(false);
+    f_->LivePage()->SetBrowsePageMode(false);
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
 }
 
@@ -411,16 +411,16 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     // The expander folds and unfolds an expandable row; a camera row has nothing to fold.
     const uint8_t areaOpen = area->expanded;
     TNotifyUI msg = ItemNotify(area, "monitor_area_item_click");
-    f_->ToggleTreeItemExpand(msg);
+    f_->TreeCommands()->ToggleTreeItemExpand(msg);
     EXPECT_NE(area->expanded, areaOpen);
-    f_->ToggleTreeItemExpand(msg);
+    f_->TreeCommands()->ToggleTreeItemExpand(msg);
     EXPECT_EQ(area->expanded, areaOpen);
     const uint8_t camOpen = cam->expanded;
     msg = ItemNotify(cam, "monitor_enc_item_click");
-    f_->ToggleTreeItemExpand(msg);
+    f_->TreeCommands()->ToggleTreeItemExpand(msg);
     EXPECT_EQ(cam->expanded, camOpen);
     msg.pSender = nullptr;
-    f_->ToggleTreeItemExpand(msg);  // no sender: nothing
+    f_->TreeCommands()->ToggleTreeItemExpand(msg);  // no sender: nothing
 
     // Drags: an NVR that is not logged in starts none, its camera does (kind 2).
     TTreeDrag drag;
@@ -442,14 +442,14 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     // that is not logged in has no schemes to load: it stays none); in the main tree it does
     // nothing.
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
-    f_->OnNvrItemDblClick(msg);
+    f_->TreeCommands()->OnNvrItemDblClick(msg);
     EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     CMonitorListUI* wall = f_->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
     ASSERT_NE(wallNvr, nullptr);
     msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
-    f_->OnNvrItemDblClick(msg);
+    f_->TreeCommands()->OnNvrItemDblClick(msg);
     EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
     tree->RemoveAll();
@@ -829,7 +829,7 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     EXPECT_EQ(SystemMenuOffset(1), -102);
 
     // The default edition's menu opens at the window's top right with English marked.
-    CMenuWnd* menu = f_->ShowSystemMenu();
+    CMenuWnd* menu = ShowSystemMenu(f_->GetHWND(), f_->m_tWebTarget.bWebMode);
     ua::PumpMessages();
     ASSERT_NE(menu->GetManager(), nullptr);
     CControlUI* mark = menu->GetManager()->FindControl("Lang_EN_IconLabel");
@@ -951,8 +951,8 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     EXPECT_EQ(body->PaneCount(), 0);
     EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
     // The window's drop handler takes only device-tree drags, and a TV-wall item only on a pane.
-    EXPECT_FALSE(f_->OnPlaybackDragData("123", 123, 5, 0, POINT{10, 10}));
-    EXPECT_FALSE(f_->OnPlaybackDragData("", 0, 5, 0, POINT{10, 10}));
+    EXPECT_FALSE(f_->Drop()->OnPlaybackDragData("123", 123, 5, 0, POINT{10, 10}));
+    EXPECT_FALSE(f_->Drop()->OnPlaybackDragData("", 0, 5, 0, POINT{10, 10}));
 }
 
 // A notification of a playback-list row, with the mouse `x` pixels from the row's left edge.
@@ -1078,7 +1078,7 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
 TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsItsRow) {
     ASSERT_NE(ua::FindControl(hwnd_, "monitor_btn_scheme_style"), nullptr);
     ClickNamed("monitor_btn_scheme_style");
-    CMonitorWndDesktopScheme* first = f_->m_pDesktopSchemeWnd;
+    CMonitorWndDesktopScheme* first = f_->LivePage()->DesktopSchemeWnd();
     ASSERT_NE(first, nullptr);
     HWND firstHwnd = first->GetHWND();
     EXPECT_TRUE(IsWindowVisible(firstHwnd));
@@ -1087,7 +1087,7 @@ TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsIt
     // A second click destroys the open manager and makes a new one.
     ClickNamed("monitor_btn_scheme_style");
     ua::PumpMessages();
-    CMonitorWndDesktopScheme* wnd = f_->m_pDesktopSchemeWnd;
+    CMonitorWndDesktopScheme* wnd = f_->LivePage()->DesktopSchemeWnd();
     ASSERT_NE(wnd, nullptr);
     EXPECT_FALSE(IsWindow(firstHwnd));
 
@@ -1102,14 +1102,14 @@ TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsIt
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetCurSel(), 1);
-    f_->OnDesktopSchemeRolled(uint8_t(CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(0))->value2));
+    f_->LivePage()->OnDesktopSchemeRolled(uint8_t(CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(0))->value2));
     EXPECT_EQ(list->GetCurSel(), 0);
 
     // Closed, the manager is forgotten and a later roll reaches no window.
     SendMessage(wnd->GetHWND(), WM_CLOSE, 0, 0);
     ua::PumpMessages();
-    EXPECT_EQ(f_->m_pDesktopSchemeWnd, nullptr);
-    f_->OnDesktopSchemeRolled(2);
+    EXPECT_EQ(f_->LivePage()->DesktopSchemeWnd(), nullptr);
+    f_->LivePage()->OnDesktopSchemeRolled(2);
     dc->QuitDB();
 }
 
@@ -1244,10 +1244,10 @@ TEST_F(MainFrameControls, ThePtzPanelSitsInTheDeviceColumnAndTakesItsNotificatio
     EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
 }
 
-// The window is its own entry of the drop-window table until it ends; tree drags are taken
+// The window's drop target is its entry of the drop-window table until it ends; tree drags are taken
 // wherever they fall, numbers are not; the live pane under a point is found strictly inside.
 TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneUnderThePoint) {
-    EXPECT_EQ(FindDropWnd(hwnd_), static_cast<IMDLDropWnd*>(f_));
+    EXPECT_EQ(FindDropWnd(hwnd_), static_cast<IMDLDropWnd*>(f_->Drop()));
     CMonitorBodyUI* body = f_->LivePage()->Body();
     ASSERT_NE(body, nullptr);
     f_->LivePage()->SetPaneCount(4);
@@ -1258,15 +1258,15 @@ TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneU
     POINT lt{r.left, r.top};
     ClientToScreen(hwnd_, &lt);
     const POINT inside{lt.x + 5, lt.y + 5};
-    EXPECT_EQ(f_->FindLivePaneAt(inside), pane);
-    EXPECT_NE(f_->FindLivePaneAt(lt), pane) << "the edge is not inside";
-    EXPECT_EQ(f_->FindLivePaneAt(POINT{-50, -50}), nullptr);
-    EXPECT_TRUE(f_->OnMDLDrop(MDL_DRAG_TAG, 0, 0, inside));
-    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 5, 0, POINT{-50, -50}));
-    EXPECT_FALSE(f_->OnMDLDrop("318767105", 0, 0, inside));
-    EXPECT_FALSE(f_->OnMDLDrop(nullptr, 0, 0, inside));
+    EXPECT_EQ(f_->Drop()->FindLivePaneAt(inside), pane);
+    EXPECT_NE(f_->Drop()->FindLivePaneAt(lt), pane) << "the edge is not inside";
+    EXPECT_EQ(f_->Drop()->FindLivePaneAt(POINT{-50, -50}), nullptr);
+    EXPECT_TRUE(f_->Drop()->OnMDLDrop(MDL_DRAG_TAG, 0, 0, inside));
+    EXPECT_TRUE(f_->Drop()->OnMDLDrop(TDL_DRAG_TAG, 5, 0, POINT{-50, -50}));
+    EXPECT_FALSE(f_->Drop()->OnMDLDrop("318767105", 0, 0, inside));
+    EXPECT_FALSE(f_->Drop()->OnMDLDrop(nullptr, 0, 0, inside));
     // A TV-wall NVR dropped without a synchronised NVR changes nothing.
-    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
+    EXPECT_TRUE(f_->Drop()->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
     EXPECT_EQ(f_->TvWallPage()->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
     HWND gone = hwnd_;
     DestroyWindow(hwnd_);
@@ -1280,15 +1280,15 @@ TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneU
 // not logged in.
 TEST_F(MainFrameControls, AnotherMonitorWindowHidesTheSchemeButtonAndClosesTheManager) {
     ClickNamed("monitor_btn_scheme_style");
-    ASSERT_NE(f_->m_pDesktopSchemeWnd, nullptr);
+    ASSERT_NE(f_->LivePage()->DesktopSchemeWnd(), nullptr);
     ASSERT_EQ(f_->Registry()->monitorWnds.size(), 1u);
     MonitorWndsOpenSplitWnds(f_->Registry(), 1);
     ua::PumpMessages();
     ASSERT_EQ(f_->Registry()->monitorWnds.size(), 2u);
     CMonitorWndBase* split = f_->Registry()->monitorWnds[1];
     EXPECT_FALSE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
-    EXPECT_EQ(f_->m_pDesktopSchemeWnd, nullptr);
-    f_->CopyNvrTreeToWnd(split);
+    EXPECT_EQ(f_->LivePage()->DesktopSchemeWnd(), nullptr);
+    f_->SplitWnds()->CopyNvrTreeToWnd(split);
     ASSERT_NE(split->GetDevTree(), nullptr);
     EXPECT_EQ(split->GetDevTree()->GetCount(), 0);
     SendMessage(split->GetHWND(), WM_CLOSE, 0, 0);

@@ -407,7 +407,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                        s.Reply(session, NVR_NC_GET_CONFIG_ACK, reply.data(), uint32_t(reply.size()), r.wValue);
                    });
     const std::string assets = (s_dir->Path() / "assets.txt").string();
-    ASSERT_TRUE(f->ExportAssetList(assets.c_str()));
+    ASSERT_TRUE(f->DeviceFiles()->ExportAssetList(assets.c_str()));
     sim.SetHandler(NC_NVR_GET_CONFIG_REQ, config);
     std::ifstream file(assets);
     std::vector<std::string> lines;
@@ -422,8 +422,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         << lines[3];
     EXPECT_EQ(lines[4].rfind(std::string(CPaintManagerUI::GetLangString(38217)) + "1  ", 0), 0u) << lines[4];
     EXPECT_EQ(lines.back(), separator);
-    EXPECT_FALSE(f->ExportAssetList(s_dir->Path().string().c_str()));  // a folder
-    EXPECT_FALSE(f->ExportAssetList(nullptr));
+    EXPECT_FALSE(f->DeviceFiles()->ExportAssetList(s_dir->Path().string().c_str()));  // a folder
+    EXPECT_FALSE(f->DeviceFiles()->ExportAssetList(nullptr));
 
     // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
     // without a keyboard finds nothing to stop.
@@ -441,7 +441,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // Device list: the export read back by the import adds nothing and reports success; a
     // file of another kind is refused.
     std::string list = s_dir->File("devices.xml");
-    ASSERT_TRUE(f->ExportDeviceList(list.c_str()));
+    ASSERT_TRUE(f->DeviceFiles()->ExportDeviceList(list.c_str()));
     int nvrsBefore = 0;
     CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
     f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
@@ -463,7 +463,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     const int rowsAtStart = settledRows();
     std::string said;
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
-    f->ImportDeviceList(list.c_str());
+    f->DeviceFiles()->ImportDeviceList(list.c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
     int nvrsAfter = 0;
     f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
@@ -493,7 +493,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                                "    </AREA>\n"
                                "</default>\n";
         frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
-        f->ImportDeviceList(door.c_str());
+        f->DeviceFiles()->ImportDeviceList(door.c_str());
         EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
         f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
         ASSERT_EQ(nvrsAfter, nvrsBefore + 1);
@@ -520,7 +520,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             << tree->GetCount() << " rows, " << rowsBefore << " before";
     }
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
-    f->ImportDeviceList(s_dir->File("registry.ini").c_str());
+    f->DeviceFiles()->ImportDeviceList(s_dir->File("registry.ini").c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));
 
     // The exit question: No leaves the window running.

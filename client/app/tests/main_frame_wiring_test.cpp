@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"

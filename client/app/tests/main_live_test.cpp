@@ -15,7 +15,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
-#include "client/app/main_live_page.h"
+#include "client/monitor/main_live_page.h"
 #include "client/app/tests/screen_compare.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"

@@ -63,7 +63,7 @@ private:
     HWND m_wnd;
 };
 
-class CNvrFrame : public CFakeMainFrame {
+class CNvrFrame : public CFakeMainFrame, public INcMgmtWnds {
 public:
     explicit CNvrFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
     void ShowInfoTips(const std::string&, bool) override { log.push_back("tip"); }
@@ -90,7 +90,7 @@ TEST_F(CenterTest, NvrSettingsRepliesReachTheDiskWindow) {
     CNvrFrame f(m_center.get());
     CFakeDisk disk(3, &f.log);
     f.disk = &disk;
-    CNclibMsgNVRHandle h(&f);
+    CNclibMsgNVRHandle h(&f, &f);
     uint8_t op[8] = {};
     op[2] = 33;
     h.Handle(nullptr, WM_NCLIB_FOR_NVR_PAT_RES, W(51, 3), reinterpret_cast<LPARAM>(op));
@@ -132,7 +132,7 @@ TEST_F(CenterTest, AlarmPagesReachTheAlarmManager) {
     CNvrFrame f(m_center.get());
     CFakeAlarms alarms(3);
     f.alarms = &alarms;
-    CNclibMsgNVRHandle h(&f);
+    CNclibMsgNVRHandle h(&f, &f);
     // The record as the dispatcher hands it over: u32 count, u32 total, count entries of 797
     // bytes, 20 aliases of 41 bytes, the caller's value (1 current, 2 history). The alias
     // block is filled so that a value read from the wrong place is seen.

@@ -40,7 +40,7 @@ private:
     HWND m_wnd;
 };
 
-class CPicFrame : public CFakeMainFrame {
+class CPicFrame : public CFakeMainFrame, public INcMgmtWnds {
 public:
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
     INcPictureWnd* PicSnapShotWnd() override { return snap; }
@@ -60,7 +60,7 @@ TEST(PictureHandler, RepliesReachTheWindowsOfTheirInstance) {
     frame.snap = &snap;
     frame.query = &query;
     frame.disk = &disk;
-    CNclibMsgPictureHandle h(&frame);
+    CNclibMsgPictureHandle h(&frame, &frame);
     h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 3), 0);
     h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 4), 0);
     h.Handle(nullptr, WM_NCLIB_ADD_PICINFO_RES, W(1, 3), 0);

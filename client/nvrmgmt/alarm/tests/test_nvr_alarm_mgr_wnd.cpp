@@ -254,7 +254,7 @@ TEST_F(AlarmMgrTest, APageOfAlarmsIsClampedToTheRowsAndTheTotal) {
 
 // The main window's side of the alarm pages: the client core's handler of the NVR messages,
 // reaching the test's alarm window as the main window's one alarm window.
-class CAlarmFrame : public INcMainFrame {
+class CAlarmFrame : public INcMainFrame, public INcMgmtWnds {
 public:
     explicit CAlarmFrame(CNVRAlarmManagerWnd** alarms) : m_ppAlarms(alarms) {}
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
@@ -270,7 +270,9 @@ private:
 class CAlarmResultWnd : public uikittest::TestWnd {
 public:
     explicit CAlarmResultWnd(CNVRAlarmManagerWnd** alarms)
-        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(alarms), m_handler(&m_frame) {}
+        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"),
+          m_frame(alarms),
+          m_handler(&m_frame, &m_frame) {}
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_NCLIB_ALA_DAT_NTY) return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
         return TestWnd::HandleMessage(uMsg, wParam, lParam);

@@ -49,7 +49,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSi
 
 // The main window's side: the client core's NVR handler, reaching the test's disk manager
 // as the program's one disk manager.
-class CDiskFrame : public INcMainFrame {
+class CDiskFrame : public INcMainFrame, public INcMgmtWnds {
 public:
     explicit CDiskFrame(CNVRDiskManagerWnd** disk) : m_ppDisk(disk) {}
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
@@ -72,8 +72,8 @@ public:
     explicit CDiskResultWnd(CNVRDiskManagerWnd** disk)
         : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"),
           m_frame(disk),
-          m_handler(&m_frame),
-          m_pictures(&m_frame) {}
+          m_handler(&m_frame, &m_frame),
+          m_pictures(&m_frame, &m_frame) {}
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         switch (uMsg) {
             case WM_NCLIB_GET_MVR_PAT_RES:

@@ -25,7 +25,7 @@ namespace pictest {
 
 using PicWndFn = std::function<INcPictureWnd*()>;
 
-class CPicTestFrame : public INcMainFrame {
+class CPicTestFrame : public INcMainFrame, public INcMgmtWnds {
 public:
     CPicTestFrame(PicWndFn snap, PicWndFn query) : m_fnSnap(std::move(snap)), m_fnQuery(std::move(query)) {}
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
@@ -44,7 +44,7 @@ public:
     CPicResultWnd(PicWndFn snap, PicWndFn query)
         : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"),
           m_frame(std::move(snap), std::move(query)),
-          m_handler(&m_frame) {}
+          m_handler(&m_frame, &m_frame) {}
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg >= WM_NCLIB_GET_PIC_PAR_RES && uMsg < WM_NCLIB_GET_PIC_PAR_RES + 50)
             return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);

@@ -1,0 +1,64 @@
+// The screen lock of the main window: timer 1026 runs the profile's LockTime minutes from the
+// operator's last input while the profile's LockScreen is on, and then the lock pane asks for
+// the password; a minimised window locks when it is restored.
+#include "client/app/main_screen_lock.h"
+
+#include "client/app/lock_pane.h"
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+
+CMainScreenLock::~CMainScreenLock() {
+    if (!m_pLockPane) return;
+    if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());
+    delete m_pLockPane;
+}
+
+void CMainScreenLock::CloseLockPane() {
+    if (m_pLockPane && IsWindow(m_pLockPane->GetHWND())) m_pLockPane->Close(2);
+}
+
+void CMainScreenLock::RestartScreenLock() {
+    if (m_pFrame->m_tWebTarget.bWebMode || !g_pNcGlobal || !g_pNcGlobal->Profile()) return;
+    if (!g_pNcGlobal->Profile()->GetLockScreen()) return;
+    KillTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK);
+    SetTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+}
+
+void CMainScreenLock::RestartLockTimer() {
+    KillTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK);
+    int minutes = g_pNcGlobal && g_pNcGlobal->Profile() ? g_pNcGlobal->Profile()->GetLockTime() : 10;
+    SetTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK, UINT(minutes) * 60000u, nullptr);
+}
+
+void CMainScreenLock::OnScreenLockTick() {
+    KillTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK);
+    m_bLockPending = false;
+    if (IsIconic(m_pFrame->GetHWND())) {
+        m_bLockPending = true;
+        return;
+    }
+    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (!m_pLockPane) {
+        m_pLockPane = new CNcLockPane;
+        if (!m_pLockPane->Create(m_pFrame->GetHWND(), "LockPaneWnd",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                                 WS_EX_WINDOWEDGE)) {
+            delete m_pLockPane;
+            m_pLockPane = nullptr;
+            return;
+        }
+    }
+    UINT result = m_pLockPane->ShowModal();
+    if (!IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (result != 1) return;
+    EnableWindow(m_pFrame->GetHWND(), TRUE);
+    if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
+        SetTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+    m_bLockPending = false;
+}

@@ -1,0 +1,31 @@
+// The split monitor windows of the main window: one more monitor window on the next display,
+// the main window's buttons that follow how many monitor windows are open, and the NVRs a
+// window that opens is given.
+#pragma once
+
+#include <vector>
+
+#include "compat/win32/win32_types.h"
+
+class CMainFrame;
+class CMonitorWndBase;
+
+class CMainSplitWnds {
+public:
+    explicit CMainSplitWnds(CMainFrame* frame) : m_pFrame(frame) {}
+
+    // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
+    void OpenSplitMonitorWnd();
+    // The buttons that depend on the number of open monitor windows (the desktop scheme
+    // manager closes when more than the main window is open).
+    void UpdateSplitWndButtons(int registered);
+    // Rectangle of display n (1-based), else of the primary display.
+    bool GetMonitorRect(int n, RECT* rc) const;
+    // A monitor window that opened gets the encoders of the NVRs logged in in the main window.
+    void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
+
+private:
+    CMainFrame* m_pFrame;
+    std::vector<RECT> m_vecMonitorRects;
+    int m_nPlacedMonitorWnds = 0;
+};
