@@ -1,0 +1,136 @@
+#include "client/nvrmgmt/system/system_tools.h"
+
+#include <ctime>
+
+#include "client/core/nc_data_profile.h"
+#include "client/core/nc_global.h"
+#include "client/monitor/tool_factory.h"
+#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
+#include "client/nvrmgmt/system/nc_log_manager.h"
+#include "client/nvrmgmt/system/nc_sys_network_test.h"
+#include "client/nvrmgmt/system/nc_sys_shutdown.h"
+#include "client/nvrmgmt/system/nc_sys_status.h"
+#include "client/uikit/lang_str.h"
+#include "compat/win32/win32_shell.h"
+#include "nvrlink/core/data/nclib_data.h"
+
+namespace {
+
+// Each window is one per monitor window and goes with its native window.
+
+// NVR times are local times moved by the NVR's time-zone bias.
+CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    auto bias = [owner, insId]() -> int64_t {
+        CNCLibData* lib = NvrLibOf(owner, insId);
+        return lib ? 3600LL * lib->GetTimeZoneBias() : 0;
+    };
+    TNcLogManagerEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.nvrTime = [bias](const std::tm& day, const std::tm& tod) {
+        std::tm t{};
+        t.tm_year = day.tm_year, t.tm_mon = day.tm_mon, t.tm_mday = day.tm_mday;
+        t.tm_hour = tod.tm_hour, t.tm_min = tod.tm_min, t.tm_sec = tod.tm_sec;
+        t.tm_isdst = -1;
+        return uint32_t(int64_t(std::mktime(&t)) + bias());
+    };
+    env.splitNvrTime = [bias](uint32_t v) {
+        const std::time_t t = std::time_t(int64_t(v) - bias());
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    env.nvrNow = [bias]() { return uint32_t(int64_t(std::time(nullptr)) + bias()); };
+    env.localNow = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    auto* wnd = NewSelfOwnedTool<CNcLogManager>(owner, EMonitorTool::LogMgr, std::move(env), insId);
+    return OpenTool(wnd, owner, target, "NVRLogManagerWnd", EToolPlace::Centred);
+}
+
+CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcSysStatusEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.modelName = [](uint32_t code) { return CNcGlobal::GetNvrModelName(int(code)); };
+    env.errorText = NcCodeText;
+    auto* wnd = NewSelfOwnedTool<CNcSysStatus>(owner, EMonitorTool::SysStatus, std::move(env), insId);
+    return OpenTool(wnd, owner, target, "NVRSysStatusWnd", EToolPlace::Centred);
+}
+
+CWindowWnd* MakeNetworkTest(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcNetTestEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.errorText = NcCodeText;
+    auto* wnd = NewSelfOwnedTool<CNcSysNetWorkTest>(owner, EMonitorTool::NetworkTest, std::move(env), insId);
+    return OpenTool(wnd, owner, target, "NVRNetWorkTestWnd", EToolPlace::Centred);
+}
+
+CWindowWnd* MakeSysShutdown(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcShutdownEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto* wnd = NewSelfOwnedTool<CNcSysShutdown>(owner, EMonitorTool::RebootShutdown, std::move(env), insId);
+    return OpenTool(wnd, owner, target, "NcSysShutdownWnd", EToolPlace::Centred);
+}
+
+std::string ChooseDbFolder(HWND owner, bool newStyle) {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = owner;
+    const std::string title = LangStr(10206);
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | (newStyle ? BIF_NEWDIALOGSTYLE : 0);
+    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    if (!item) return "";
+    char path[MAX_PATH] = {};
+    const bool ok = SHGetPathFromIDListA(item, path);
+    CoTaskMemFree(item);
+    return ok ? path : "";
+}
+
+CNcDataProfile* Profile() { return g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr; }
+
+TToolWindowFactory DbImportExportFactory(std::function<int(const std::string&)> languageNumber) {
+    return [languageNumber](CMonitorWndBase* owner, const TToolTarget& target) -> CWindowWnd* {
+        const uint8_t insId = uint8_t(target.insId);
+        TDbImportExportEnv env;
+        env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+        env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+        env.chooseFolder = ChooseDbFolder;
+        env.profileGet = [](const char* key) {
+            CNcDataProfile* p = Profile();
+            return p ? p->GetString("Set", key, "") : std::string();
+        };
+        env.profileSet = [](const char* key, const std::string& value) {
+            if (CNcDataProfile* p = Profile()) p->SetString(key, "Set", value.c_str());
+        };
+        env.nvrName = [owner, insId]() { return NvrNameOf(owner, insId); };
+        env.errorText = NcCodeText;
+        env.languageNumber = [languageNumber] {
+            CNcDataProfile* p = Profile();
+            return p && languageNumber ? languageNumber(p->GetLanguage()) : 0;
+        };
+        auto* wnd = NewSelfOwnedTool<CDlgNVRDBImportExport>(owner, EMonitorTool::DbImportExport, std::move(env), insId);
+        return OpenTool(wnd, owner, target, "DlgNvrDBImportExport", EToolPlace::Centred);
+    };
+}
+
+}  // namespace
+
+void RegisterNvrSystemTools(std::function<int(const std::string& name)> languageNumber) {
+    SetMonitorToolFactories({
+        {EMonitorTool::LogMgr, MakeLogMgr},
+        {EMonitorTool::SysStatus, MakeSysStatus},
+        {EMonitorTool::NetworkTest, MakeNetworkTest},
+        {EMonitorTool::RebootShutdown, MakeSysShutdown},
+        {EMonitorTool::DbImportExport, DbImportExportFactory(std::move(languageNumber))},
+    });
+}
