@@ -15,7 +15,7 @@ namespace {
 CWindowWnd* MakePlanWnd(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
     auto disp = [owner, insId]() -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
-    auto lib = [owner, insId]() -> CNCLibData* { return NvrLibOf(owner, insId); };
+    auto lib = NvrLibHook(owner, insId);
     TPlanEnv env;
     env.read = [disp](uint8_t* block, size_t size) {
         INVRDisp* d = disp();

@@ -77,6 +77,13 @@ CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId);
 CNCLibData* NvrLibOf(CMonitorWndBase* owner, uint8_t insId);
 IManagerDisp* NvrManagerOf(CMonitorWndBase* owner, uint8_t insId);
 INVRDisp* NvrDispatcherOf(CMonitorWndBase* owner, uint8_t insId);
+// The same as hooks of a window of one NVR, looked up at every call.
+inline auto NvrLibHook(CMonitorWndBase* owner, uint8_t insId) {
+    return [owner, insId] { return NvrLibOf(owner, insId); };
+}
+inline auto NvrManagerHook(CMonitorWndBase* owner, uint8_t insId) {
+    return [owner, insId] { return NvrManagerOf(owner, insId); };
+}
 // The NVR's name as its record holds it.
 std::string NvrNameOf(CMonitorWndBase* owner, uint8_t insId);
 // The client's text of an NVR's result code, "" before the program's texts are loaded.

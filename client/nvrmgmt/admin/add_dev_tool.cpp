@@ -48,9 +48,9 @@ HWND DialogParent(CMonitorWndBase* owner) { return ::GetActiveWindow() ? ::GetAc
 
 // Runs one of those dialogs modally; true after its OK.
 template <class D>
-bool ConfirmedOver(D& dlg, CMonitorWndBase* owner, DWORD style = WS_POPUP | WS_VISIBLE) {
+bool ConfirmedOver(D& dlg, CMonitorWndBase* owner, const char* title = "", DWORD style = WS_POPUP | WS_VISIBLE) {
     HWND parent = DialogParent(owner);
-    if (!dlg.Create(parent, "", style, 0, 0, 0, 0, 0)) return false;
+    if (!dlg.Create(parent, title, style, 0, 0, 0, 0, 0)) return false;
     CenterWindowOnOwner(&dlg, parent);
     return dlg.ShowModal() == D::RESULT_OK;
 }
@@ -147,7 +147,8 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, con
         CSetDvsRegIpDlg dlg([nvr] { return ManagerOfNvr(nvr); });
         dlg.m_tDevInfo = dev;
         dlg.m_byNvrInsId = insId;
-        ConfirmedOver(dlg, owner, WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
+        ConfirmedOver(dlg, owner, "setdvsregip",
+                      WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
     };
     auto made = ForgetOnClose(env, owner, EMonitorTool::AddDevice);
     auto* wnd = new CAddDevDvs(env);

@@ -78,7 +78,7 @@ void OpenRestoreFactory(CMonitorWndBase* owner, uint8_t insId, CNcSystemAdmin* a
     CWindowWnd*& slot = main->m_apTools[static_cast<int>(EMonitorTool::RestoreFactory)];
     if (!slot) {
         TRestoreFacEnv env;
-        env.manager = [owner, insId] { return NvrManagerOf(owner, insId); };
+        env.manager = NvrManagerHook(owner, insId);
         env.nvrDisp = [owner, insId] { return NvrDispatcherOf(owner, insId); };
         env.nvrType = [owner, insId] {
             CNCLibData* lib = NvrLibOf(owner, insId);
@@ -105,7 +105,7 @@ void OpenRestoreFactory(CMonitorWndBase* owner, uint8_t insId, CNcSystemAdmin* a
 CWindowWnd* MakeSysAdmin(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
     TSysAdminEnv env;
-    env.manager = [owner, insId] { return NvrManagerOf(owner, insId); };
+    env.manager = NvrManagerHook(owner, insId);
     env.login = [owner, insId](TSysAdminLogin* out) {
         CNCLibData* lib = NvrLibOf(owner, insId);
         return lib && SysAdminLoginOf(*lib, out);

@@ -90,8 +90,8 @@ CWindowWnd* MakeMpuStyle(CMonitorWndBase* owner, const TToolTarget& target) {
 CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
     TDeviceRebootEnv env;
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
-    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = NvrLibHook(owner, insId);
+    env.manager = NvrManagerHook(owner, insId);
     env.pu = [owner, insId]() { return PuDispOf(owner, insId); };
     env.closed = ForgetHook(owner, EMonitorTool::DeviceReboot);
     return OpenTool(new CNvrDeviceReboot(insId, target.devId, std::move(env)), owner, target, "NVRDeviceRebootWnd",
@@ -160,7 +160,7 @@ CWindowWnd* MakeConnectProperty(const TConnectPropertyHooks& hooks, CMonitorWndB
 CWindowWnd* MakeRecStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
     TRecStatusEnv env;
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.lib = NvrLibHook(owner, insId);
     env.record = [owner, insId]() -> INVRRecord* {
         IManagerDisp* manager = NvrManagerOf(owner, insId);
         return manager ? manager->GetNVRRecord() : nullptr;
@@ -178,7 +178,7 @@ CWindowWnd* MakeRecStatus(CMonitorWndBase* owner, const TToolTarget& target) {
 CWindowWnd* MakeSortEncCustom(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
     TSortEncEnv env;
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.lib = NvrLibHook(owner, insId);
     env.pu = [owner, insId]() { return PuDispOf(owner, insId); };
     env.sortTrees = [owner] {
         constexpr int kCustomOrder = 3;

@@ -16,7 +16,22 @@
 
 namespace {
 
-// Each window is one per monitor window and goes with its native window.
+// The system windows reach their NVR's manager and cache, looked up at every use; each is one
+// per monitor window and goes with its native window.
+template <class Env>
+Env NvrSystemEnv(CMonitorWndBase* owner, uint8_t insId) {
+    Env env;
+    env.manager = NvrManagerHook(owner, insId);
+    env.lib = NvrLibHook(owner, insId);
+    return env;
+}
+
+template <class W, class Env>
+CWindowWnd* OpenSystemTool(CMonitorWndBase* owner, const TToolTarget& target, EMonitorTool kind, const char* name,
+                           Env env) {
+    auto* wnd = NewSelfOwnedTool<W>(owner, kind, std::move(env), uint8_t(target.insId));
+    return OpenTool(wnd, owner, target, name, EToolPlace::Centred);
+}
 
 // NVR times are local times moved by the NVR's time-zone bias.
 CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
@@ -25,9 +40,7 @@ CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = NvrLibOf(owner, insId);
         return lib ? 3600LL * lib->GetTimeZoneBias() : 0;
     };
-    TNcLogManagerEnv env;
-    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto env = NvrSystemEnv<TNcLogManagerEnv>(owner, insId);
     env.nvrTime = [bias](const std::tm& day, const std::tm& tod) {
         std::tm t{};
         t.tm_year = day.tm_year, t.tm_mon = day.tm_mon, t.tm_mday = day.tm_mday;
@@ -48,38 +61,26 @@ CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         localtime_r(&t, &out);
         return out;
     };
-    auto* wnd = NewSelfOwnedTool<CNcLogManager>(owner, EMonitorTool::LogMgr, std::move(env), insId);
-    return OpenTool(wnd, owner, target, "NVRLogManagerWnd", EToolPlace::Centred);
+    return OpenSystemTool<CNcLogManager>(owner, target, EMonitorTool::LogMgr, "NVRLogManagerWnd", std::move(env));
 }
 
 CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
-    const uint8_t insId = uint8_t(target.insId);
-    TNcSysStatusEnv env;
-    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto env = NvrSystemEnv<TNcSysStatusEnv>(owner, uint8_t(target.insId));
     env.modelName = [](uint32_t code) { return CNcGlobal::GetNvrModelName(int(code)); };
     env.errorText = NcCodeText;
-    auto* wnd = NewSelfOwnedTool<CNcSysStatus>(owner, EMonitorTool::SysStatus, std::move(env), insId);
-    return OpenTool(wnd, owner, target, "NVRSysStatusWnd", EToolPlace::Centred);
+    return OpenSystemTool<CNcSysStatus>(owner, target, EMonitorTool::SysStatus, "NVRSysStatusWnd", std::move(env));
 }
 
 CWindowWnd* MakeNetworkTest(CMonitorWndBase* owner, const TToolTarget& target) {
-    const uint8_t insId = uint8_t(target.insId);
-    TNcNetTestEnv env;
-    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto env = NvrSystemEnv<TNcNetTestEnv>(owner, uint8_t(target.insId));
     env.errorText = NcCodeText;
-    auto* wnd = NewSelfOwnedTool<CNcSysNetWorkTest>(owner, EMonitorTool::NetworkTest, std::move(env), insId);
-    return OpenTool(wnd, owner, target, "NVRNetWorkTestWnd", EToolPlace::Centred);
+    return OpenSystemTool<CNcSysNetWorkTest>(owner, target, EMonitorTool::NetworkTest, "NVRNetWorkTestWnd",
+                                             std::move(env));
 }
 
 CWindowWnd* MakeSysShutdown(CMonitorWndBase* owner, const TToolTarget& target) {
-    const uint8_t insId = uint8_t(target.insId);
-    TNcShutdownEnv env;
-    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
-    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
-    auto* wnd = NewSelfOwnedTool<CNcSysShutdown>(owner, EMonitorTool::RebootShutdown, std::move(env), insId);
-    return OpenTool(wnd, owner, target, "NcSysShutdownWnd", EToolPlace::Centred);
+    return OpenSystemTool<CNcSysShutdown>(owner, target, EMonitorTool::RebootShutdown, "NcSysShutdownWnd",
+                                          NvrSystemEnv<TNcShutdownEnv>(owner, uint8_t(target.insId)));
 }
 
 std::string ChooseDbFolder(HWND owner, bool newStyle) {
@@ -101,9 +102,7 @@ CNcDataProfile* Profile() { return g_pNcGlobal ? g_pNcGlobal->Profile() : nullpt
 TToolWindowFactory DbImportExportFactory(std::function<int(const std::string&)> languageNumber) {
     return [languageNumber](CMonitorWndBase* owner, const TToolTarget& target) -> CWindowWnd* {
         const uint8_t insId = uint8_t(target.insId);
-        TDbImportExportEnv env;
-        env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
-        env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+        auto env = NvrSystemEnv<TDbImportExportEnv>(owner, insId);
         env.chooseFolder = ChooseDbFolder;
         env.profileGet = [](const char* key) {
             CNcDataProfile* p = Profile();
@@ -118,8 +117,8 @@ TToolWindowFactory DbImportExportFactory(std::function<int(const std::string&)> 
             CNcDataProfile* p = Profile();
             return p && languageNumber ? languageNumber(p->GetLanguage()) : 0;
         };
-        auto* wnd = NewSelfOwnedTool<CDlgNVRDBImportExport>(owner, EMonitorTool::DbImportExport, std::move(env), insId);
-        return OpenTool(wnd, owner, target, "DlgNvrDBImportExport", EToolPlace::Centred);
+        return OpenSystemTool<CDlgNVRDBImportExport>(owner, target, EMonitorTool::DbImportExport,
+                                                     "DlgNvrDBImportExport", std::move(env));
     };
 }
 
