@@ -161,20 +161,23 @@ CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
 
 void RegisterAdminTools(TAdminToolHooks hooks) {
     SetMonitorToolFactories({
+        // A device's and a channel's windows.
         {EMonitorTool::ChnRename, MakeChnRename},
         {EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo},
-        {EMonitorTool::SysAdmin, MakeSysAdmin},
-        {EMonitorTool::LocalUserMgr, MakeLocalUserMgr},
-        {EMonitorTool::AddArea, MakeAddArea},
-        {EMonitorTool::About, MakeAbout},
         {EMonitorTool::ChnStatus, MakeChnStatus},
         {EMonitorTool::AddDevice,
          [modifyIp = hooks.modifyIp](CMonitorWndBase* owner, const TToolTarget& target) {
              return MakeAddDevice(owner, target, modifyIp);
          }},
+        // An NVR's windows.
+        {EMonitorTool::SysAdmin, MakeSysAdmin},
         {EMonitorTool::NvrUserMgr,
          [factoryPwd = hooks.factoryPwd](CMonitorWndBase* owner, const TToolTarget& target) {
              return MakeNvrUserMgr(owner, target, factoryPwd);
          }},
+        // The client's own.
+        {EMonitorTool::LocalUserMgr, MakeLocalUserMgr},
+        {EMonitorTool::AddArea, MakeAddArea},
+        {EMonitorTool::About, MakeAbout},
     });
 }
