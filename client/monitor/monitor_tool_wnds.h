@@ -104,6 +104,9 @@ private:
 };
 // Sets the member to null in every registered window where it is `tool`.
 void MonitorWndsClearTool(TMonitorWndRegistry* reg, EMonitorTool kind, CWindowWnd* tool);
+// A tool window leaves the slot of its kind in every monitor window of the owner's registry
+// and in the owner's.
+void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd);
 
 // Closing one window's tool: destroy (its native window, when it has one, and the member),
 // pattern A (a self-deleting window: destroyed, or deleted when its native window is already

@@ -14,12 +14,6 @@ void SetMonitorToolFactories(std::initializer_list<TToolFactoryRow> rows) {
     for (const TToolFactoryRow& row : rows) SetMonitorToolFactory(row.kind, row.make);
 }
 
-void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd) {
-    MonitorWndsClearTool(owner->m_pRegistry, kind, wnd);
-    CWindowWnd*& slot = MonitorToolSlot(owner, kind);
-    if (slot == wnd) slot = nullptr;
-}
-
 CMonitorWndBase* MainMonitorOf(CMonitorWndBase* wnd) {
     if (wnd->m_pRegistry && !wnd->m_pRegistry->monitorWnds.empty()) return wnd->m_pRegistry->monitorWnds.front();
     return wnd;

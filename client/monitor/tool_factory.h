@@ -26,8 +26,6 @@ struct TToolFactoryRow {
 };
 void SetMonitorToolFactories(std::initializer_list<TToolFactoryRow> rows);
 
-// A tool window leaves the slot of its kind in every monitor window and in its owner's.
-void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd);
 // The closed hook of a window that hands itself over: it forgets the window as the owner's
 // tool of that kind.
 inline auto ForgetHook(CMonitorWndBase* owner, EMonitorTool kind) {
