@@ -8,28 +8,14 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/nvrmgmt/name_wnds.h"
+#include "client/uikit/dialog_base.h"
 
 namespace {
 
 constexpr DWORD kNameWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
-// Makes the window of `slot` with `make` when there is none; shows it centred over the owner
-// unless it is already visible.
-template <class W, class Make>
-void ShowOnce(W*& slot, HWND owner, const char* title, Make make) {
-    if (!slot) {
-        slot = make();
-        if (!slot->Create(owner, title, kNameWndStyle, 0, 0, 0, 0, 0)) {
-            delete slot;
-            slot = nullptr;
-            return;
-        }
-    } else if (!IsWindow(slot->GetHWND()) || IsWindowVisible(slot->GetHWND())) {
-        return;
-    }
-    CenterWindowOnOwner(slot, owner);
-    slot->ShowWindow(true);
-}
+// The name windows are one each over the main window; a visible one is left as it is.
+CDialogBase::TPopupOpen NameWnd(HWND owner, const char* title) { return {owner, title, kNameWndStyle, true}; }
 
 // The name an area or group item stands for: its row's node (the item sits two levels below
 // its row), else the name the item shows.
@@ -43,7 +29,7 @@ std::string ItemName(CControlUI* item) {
 }  // namespace
 
 void CMainGroupTree::ShowNvrAddGroupWnd() {
-    ShowOnce(m_pAddGroupWnd, m_pFrame->GetHWND(), "NVRAddGroup", [this] {
+    CDialogBase::ShowOnce(m_pAddGroupWnd, NameWnd(m_pFrame->GetHWND(), "NVRAddGroup"), [this] {
         TNvrGroupNameEnv env;
         env.nameExists = [this](const std::string& n) {
             return m_pFrame->DataCenter() && m_pFrame->DataCenter()->IsEncGroupNameExist(n.c_str());
@@ -56,7 +42,7 @@ void CMainGroupTree::ShowNvrAddGroupWnd() {
 
 void CMainGroupTree::ShowGroupRenameWnd(CControlUI* item) {
     const std::string old = ItemName(item);
-    ShowOnce(m_pRenameGroupWnd, m_pFrame->GetHWND(), "NVRGroupRenameWnd", [this, &old] {
+    CDialogBase::ShowOnce(m_pRenameGroupWnd, NameWnd(m_pFrame->GetHWND(), "NVRGroupRenameWnd"), [this, &old] {
         TNvrGroupNameEnv env;
         env.nameExists = [this](const std::string& n) {
             return m_pFrame->DataCenter() && m_pFrame->DataCenter()->IsEncGroupNameExist(n.c_str());
@@ -71,7 +57,7 @@ void CMainGroupTree::ShowGroupRenameWnd(CControlUI* item) {
 
 void CMainGroupTree::MonitorWndsRenameArea(CControlUI* item) {
     const std::string area = ItemName(item);
-    ShowOnce(m_pAreaRenameWnd, m_pFrame->GetHWND(), "NVRAreaRenameWnd", [this, &area] {
+    CDialogBase::ShowOnce(m_pAreaRenameWnd, NameWnd(m_pFrame->GetHWND(), "NVRAreaRenameWnd"), [this, &area] {
         TNcAreaRenameEnv env;
         env.center = m_pFrame->DataCenter();
         env.profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;

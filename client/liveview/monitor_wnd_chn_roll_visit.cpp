@@ -8,6 +8,7 @@
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
@@ -401,21 +402,10 @@ void CMonitorWndEncChnRollVisit::OnSchemeRowCommand(CControlUI* sender, const st
 // ---- new scheme ----
 
 void CMonitorWndEncChnRollVisit::ShowNewDialog() {
-    if (m_pNewDlg && ::IsWindow(m_pNewDlg->GetHWND())) {
-        CenterWindowOnOwner(m_pNewDlg, this);
-        m_pNewDlg->ShowWindow(true);
-        return;
-    }
-    if (m_pNewDlg) return;
-    m_pNewDlg = new CMonitorWndECRNewScheme(this);
-    if (!m_pNewDlg->Create(m_hWnd, "MonitorWndECRNewScheme",
-                           WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
-        delete m_pNewDlg;
-        m_pNewDlg = nullptr;
-        return;
-    }
-    CenterWindowOnOwner(m_pNewDlg, this);
-    m_pNewDlg->ShowWindow(true);
+    CDialogBase::ShowOnce(
+        m_pNewDlg,
+        {m_hWnd, "MonitorWndECRNewScheme", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME},
+        [this] { return new CMonitorWndECRNewScheme(this); });
 }
 
 void CMonitorWndEncChnRollVisit::AddScheme(const std::string& name) {

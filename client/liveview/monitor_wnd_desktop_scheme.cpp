@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "client/liveview/monitor_body.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/multi_item_list.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/notify_types.h"
@@ -230,24 +231,14 @@ void CMonitorWndDesktopScheme::OnRowDelete(CControlUI* row) {
 // ---- name dialogs ----
 
 CMonitorWndDesktopNewScheme* CMonitorWndDesktopScheme::OpenNameDialog(bool newMode) {
-    CMonitorWndDesktopNewScheme*& dlg = newMode ? m_pNewDlg : m_pRenameDlg;
-    if (dlg && ::IsWindow(dlg->GetHWND())) {
-        CenterWindowOnOwner(dlg, this);
-        if (!newMode) dlg->OnWindowInit();
-        dlg->ShowWindow(true);
-        return dlg;
-    }
-    if (dlg) return dlg;
-    dlg = new CMonitorWndDesktopNewScheme(newMode, this);
-    if (!dlg->Create(m_hWnd, "MonitorWndDesktopNewScheme",
-                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
-        delete dlg;
-        dlg = nullptr;
-        return nullptr;
-    }
-    CenterWindowOnOwner(dlg, this);
-    dlg->ShowWindow(true);
-    return dlg;
+    // The rename dialog takes the name again each time it is shown.
+    return CDialogBase::ShowOnce(
+        newMode ? m_pNewDlg : m_pRenameDlg,
+        {m_hWnd, "MonitorWndDesktopNewScheme", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME},
+        [this, newMode] { return new CMonitorWndDesktopNewScheme(newMode, this); },
+        [newMode](CMonitorWndDesktopNewScheme* dlg) {
+            if (!newMode) dlg->OnWindowInit();
+        });
 }
 
 void CMonitorWndDesktopScheme::ShowNewDialog() { OpenNameDialog(true); }

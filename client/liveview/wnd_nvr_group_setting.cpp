@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
@@ -348,21 +349,10 @@ void CWndNvrGroupSetting::OnSave() {
 }
 
 void CWndNvrGroupSetting::ShowNewDialog() {
-    if (m_pNewDlg && ::IsWindow(m_pNewDlg->GetHWND())) {
-        CenterWindowOnOwner(m_pNewDlg, this);
-        m_pNewDlg->ShowWindow(true);
-        return;
-    }
-    if (m_pNewDlg) return;
-    m_pNewDlg = new CMonitorWndNewGroup(this);
-    if (!m_pNewDlg->Create(m_hWnd, "MonitorWndNewGroup",
-                           WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
-        delete m_pNewDlg;
-        m_pNewDlg = nullptr;
-        return;
-    }
-    CenterWindowOnOwner(m_pNewDlg, this);
-    m_pNewDlg->ShowWindow(true);
+    CDialogBase::ShowOnce(
+        m_pNewDlg,
+        {m_hWnd, "MonitorWndNewGroup", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME},
+        [this] { return new CMonitorWndNewGroup(this); });
 }
 
 void CWndNvrGroupSetting::AddGroup(const std::string& name) {

@@ -103,11 +103,7 @@ int CMonitorChnRollHost::MessageBox(HWND, const std::string& text, UINT style) {
 }
 
 void CMonitorChnRollHost::OnChnRollWndGone(CMonitorWndEncChnRollVisit* wnd) {
-    if (m_pOwner) {
-        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::RollVisit, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::RollVisit);
-        if (slot == wnd) slot = nullptr;
-    }
+    if (m_pOwner) ForgetTool(m_pOwner, EMonitorTool::RollVisit, wnd);
     delete this;
 }
 

@@ -71,6 +71,12 @@ void MonitorWndsClearTool(TMonitorWndRegistry* reg, EMonitorTool kind, CWindowWn
         if (w && w->m_apTools[static_cast<int>(kind)] == tool) w->m_apTools[static_cast<int>(kind)] = nullptr;
 }
 
+void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd) {
+    MonitorWndsClearTool(owner->m_pRegistry, kind, wnd);
+    CWindowWnd*& slot = MonitorToolSlot(owner, kind);
+    if (slot == wnd) slot = nullptr;
+}
+
 void MonitorToolDestroy(CMonitorWndBase* wnd, EMonitorTool kind) {
     CWindowWnd*& slot = MonitorToolSlot(wnd, kind);
     if (!HasWindow(slot)) return;

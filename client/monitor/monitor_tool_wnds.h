@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "client/uikit/wnd_base.h"
 
@@ -85,8 +86,27 @@ private:
 
 // The member of a kind in a window (the main window's for the main-kept kinds).
 CWindowWnd*& MonitorToolSlot(CMonitorWndBase* wnd, EMonitorTool kind);
+// A window of one of a monitor window's own kinds: as its native window ends it leaves the
+// owner's member, before its own end handling (which may delete it).
+template <class W, EMonitorTool kKind>
+class CMonitorSlotWnd : public W {
+public:
+    template <class... A>
+    explicit CMonitorSlotWnd(CMonitorWndBase* owner, A&&... args) : W(std::forward<A>(args)...), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, kKind);
+        if (slot == this) slot = nullptr;
+        W::OnFinalMessage(hWnd);
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
 // Sets the member to null in every registered window where it is `tool`.
 void MonitorWndsClearTool(TMonitorWndRegistry* reg, EMonitorTool kind, CWindowWnd* tool);
+// A tool window leaves the slot of its kind in every monitor window of the owner's registry
+// and in the owner's.
+void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd);
 
 // Closing one window's tool: destroy (its native window, when it has one, and the member),
 // pattern A (a self-deleting window: destroyed, or deleted when its native window is already

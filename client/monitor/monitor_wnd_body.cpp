@@ -130,24 +130,8 @@ int CMonitorWndLayoutLink::PaneRangeSize() const {
 
 void CMonitorWndLayoutLink::OnLayoutStyleWndClosed() { MonitorToolSlot(m_pWnd, EMonitorTool::LayoutStyle) = nullptr; }
 
-namespace {
-
 // The stream window clears this window's member when it is gone.
-class CMonitorStreamInfoWnd : public CMonitroWndStreamInfo {
-public:
-    CMonitorStreamInfoWnd(CMonitorWndPanePlay* play, CMonitorWndBase* owner)
-        : CMonitroWndStreamInfo(play, nullptr), m_pOwner(owner) {}
-    void OnFinalMessage(HWND hWnd) override {
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::StreamInfo);
-        if (slot == this) slot = nullptr;
-        CMonitroWndStreamInfo::OnFinalMessage(hWnd);
-    }
-
-private:
-    CMonitorWndBase* m_pOwner;
-};
-
-}  // namespace
+using CMonitorStreamInfoWnd = CMonitorSlotWnd<CMonitroWndStreamInfo, EMonitorTool::StreamInfo>;
 
 void CMonitorWndBase::ShowLayoutStyleWnd() {
     CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::LayoutStyle);
@@ -180,7 +164,7 @@ void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
     } else {
         delete slot;  // an object whose window is gone
         slot = nullptr;
-        auto* wnd = new CMonitorStreamInfoWnd(play, this);
+        auto* wnd = new CMonitorStreamInfoWnd(this, play, nullptr);
         if (!wnd->Create(m_hWnd, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
             delete wnd;
             return;

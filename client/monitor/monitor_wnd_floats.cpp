@@ -13,33 +13,17 @@ namespace {
 // A float window of a monitor window: it clears the window's slot and deletes itself when
 // its native window ends.
 template <class TFloat, EMonitorTool kKind>
-class CMonitorOwnedFloat : public TFloat {
+class CMonitorOwnedFloat : public CMonitorSlotWnd<TFloat, kKind> {
 public:
-    explicit CMonitorOwnedFloat(CMonitorWndBase* owner) : m_pOwner(owner) {}
+    using CMonitorSlotWnd<TFloat, kKind>::CMonitorSlotWnd;
     void OnFinalMessage(HWND hWnd) override {
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, kKind);
-        if (slot == this) slot = nullptr;
-        TFloat::OnFinalMessage(hWnd);
+        CMonitorSlotWnd<TFloat, kKind>::OnFinalMessage(hWnd);
         delete this;
     }
-
-private:
-    CMonitorWndBase* m_pOwner;
 };
 
 // The wait animation deletes itself already; it only clears the slot first.
-class CMonitorWaitWnd : public CWndFloatWait {
-public:
-    explicit CMonitorWaitWnd(CMonitorWndBase* owner) : m_pOwner(owner) {}
-    void OnFinalMessage(HWND hWnd) override {
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::WaitWnd);
-        if (slot == this) slot = nullptr;
-        CWndFloatWait::OnFinalMessage(hWnd);
-    }
-
-private:
-    CMonitorWndBase* m_pOwner;
-};
+using CMonitorWaitWnd = CMonitorSlotWnd<CWndFloatWait, EMonitorTool::WaitWnd>;
 
 using CFloatTitle = CMonitorOwnedFloat<CWndMonitorPaneFloatTitle, EMonitorTool::FloatTitle>;
 using CFloatToolbar = CMonitorOwnedFloat<CWndMonitorPaneFloatToolbar, EMonitorTool::FloatToolbar>;

@@ -34,6 +34,39 @@ public:
         return slot;
     }
 
+    // How the second form of ShowOnce opens a pop-up over its owner window.
+    struct TPopupOpen {
+        HWND owner = nullptr;
+        const char* title = "";
+        DWORD style = 0;
+        // An existing pop-up that is visible is left as it is (else it is centred again).
+        bool keepVisible = false;
+    };
+    // A pop-up its owner keeps at most one of, opened over `how.owner`: without one, `make`
+    // builds it into the slot and its window is made with the title and style (when that
+    // fails the object goes and the slot is empty again); an existing one with a window has
+    // `again` run on it. Either is then centred over the owner and shown. An object whose
+    // window is gone opens nothing: its closed hook is about to clear the slot.
+    template <class W, class Make, class Again = void (*)(W*)>
+    static W* ShowOnce(
+        W*& slot, const TPopupOpen& how, Make make, Again again = [](W*) {}) {
+        if (!slot) {
+            slot = make();
+            if (!slot->Create(how.owner, how.title, how.style, 0, 0, 0, 0, 0)) {
+                delete slot;
+                slot = nullptr;
+                return nullptr;
+            }
+        } else if (!::IsWindow(slot->GetHWND()) || (how.keepVisible && ::IsWindowVisible(slot->GetHWND()))) {
+            return slot;
+        } else {
+            again(slot);
+        }
+        CenterWindowOnOwner(slot, how.owner);
+        slot->ShowWindow(true);
+        return slot;
+    }
+
 protected:
     // A row of the notification table: `type` from a control named `name` (null: any
     // control). Names compare exactly unless `noCase`, for the windows whose names compare

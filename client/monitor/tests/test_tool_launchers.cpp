@@ -19,6 +19,7 @@
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/tool_factory.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -254,6 +255,45 @@ TEST_F(ToolLauncherTest, FactoryOpensOnceAfterTheRightCheck) {
     EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
     EXPECT_TRUE(m_texts.empty());
     EXPECT_FALSE(RunToolCommand(m_wnd.get(), "nvr_item_connect_or_disconnect", Target(ins)));
+}
+
+// A window that leaves its deletion to its opener, the way a folder's registration makes it:
+// when its native window ends it leaves the owner's slot and the object goes; one whose window
+// cannot be made goes at once.
+class OwnedTool : public CWndBase {
+public:
+    explicit OwnedTool(bool* gone) : m_pGone(gone) {}
+    ~OwnedTool() override { *m_pGone = true; }
+    const char* GetWindowClassName() const override { return "LauncherOwnedTool"; }
+    LPCSTR GetSkinFile() override { return kToolSkin; }
+    void Notify(TNotifyUI&) override {}
+
+private:
+    bool* m_pGone;
+};
+
+TEST_F(ToolLauncherTest, ARegisteredSelfOwnedToolLeavesItsSlotAndGoesWithItsWindow) {
+    bool gone = false;
+    SetMonitorToolFactories({{EMonitorTool::DiskMgr, [&gone](CMonitorWndBase* owner, const TToolTarget& target) {
+                                  auto* wnd = NewSelfOwnedTool<OwnedTool>(owner, EMonitorTool::DiskMgr, &gone);
+                                  return OpenTool(wnd, owner, target, "Owned", EToolPlace::CentredShown);
+                              }}});
+    const uint16_t ins = AddNvr("hall");
+    SetRights(ins, 0x10);
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_disk_mgr", Target(ins)));
+    CWindowWnd* tool = MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tool->GetHWND()));
+    DestroyWindow(tool->GetHWND());
+    ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
+    EXPECT_TRUE(gone);
+
+    gone = false;
+    EXPECT_EQ(OpenTool(NewSelfOwnedTool<OwnedTool>(m_wnd.get(), EMonitorTool::DiskMgr, &gone), nullptr, {}, "Owned"),
+              nullptr);
+    EXPECT_TRUE(gone);
+    SetMonitorToolFactory(EMonitorTool::DiskMgr, nullptr);
 }
 
 TEST_F(ToolLauncherTest, FullNvrTableRefusesAddingWithText203) {

@@ -3,6 +3,8 @@
 // show-once rule of pop-ups.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk_automation.h"
@@ -111,6 +113,69 @@ TEST_F(DialogBaseTest, ShowOnceKeepsOnePopupUntilItsWindowEnds) {
     EXPECT_NE(CDialogBase::ShowOnce(slot, make), nullptr);
     EXPECT_EQ(made, 2);
     DestroyWindow(slot->GetHWND());
+}
+
+// The second form makes the pop-up over its owner and centres it there; an existing one is
+// centred and shown again, unless a visible one is to be left where the operator put it.
+TEST_F(DialogBaseTest, ShowOnceOverAnOwnerCentresAgainUnlessAVisibleOneIsKept) {
+    auto* owner = new Dlg(&log_);
+    ASSERT_NE(owner->Create(nullptr, "Owner", WS_POPUP | WS_VISIBLE, 100, 100, 600, 400), nullptr);
+    HWND slotWnd = nullptr;
+    Dlg* slot = nullptr;
+    int made = 0, again = 0;
+    auto make = [&] {
+        ++made;
+        return new Dlg(&log_, &slotWnd);
+    };
+    auto onAgain = [&](Dlg*) { ++again; };
+    auto centred = [&] {
+        RECT o{}, s{};
+        GetWindowRect(owner->GetHWND(), &o);
+        GetWindowRect(slot->GetHWND(), &s);
+        return std::abs((o.left + o.right) / 2 - (s.left + s.right) / 2) <= 1 &&
+               std::abs((o.top + o.bottom) / 2 - (s.top + s.bottom) / 2) <= 1;
+    };
+    auto moveAway = [&] {
+        RECT s{};
+        GetWindowRect(slot->GetHWND(), &s);
+        SetWindowPos(slot->GetHWND(), nullptr, s.left + 40, s.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ASSERT_FALSE(centred());
+        ASSERT_TRUE(IsWindowVisible(slot->GetHWND()));
+    };
+    const CDialogBase::TPopupOpen centreAgain{owner->GetHWND(), "KitTestDlg", WS_POPUP | WS_VISIBLE};
+    const CDialogBase::TPopupOpen keepVisible{owner->GetHWND(), "KitTestDlg", WS_POPUP | WS_VISIBLE, true};
+
+    Dlg* first = CDialogBase::ShowOnce(slot, centreAgain, make, onAgain);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(slot, first);
+    slotWnd = first->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(first->GetHWND()));
+    EXPECT_TRUE(centred());
+    EXPECT_EQ(again, 0);
+
+    moveAway();
+    EXPECT_EQ(CDialogBase::ShowOnce(slot, centreAgain, make, onAgain), first);
+    EXPECT_TRUE(centred());
+    EXPECT_EQ(again, 1);
+
+    moveAway();
+    EXPECT_EQ(CDialogBase::ShowOnce(slot, keepVisible, make, onAgain), first);
+    EXPECT_FALSE(centred());
+    EXPECT_EQ(again, 1);
+    ::ShowWindow(first->GetHWND(), SW_HIDE);
+    EXPECT_EQ(CDialogBase::ShowOnce(slot, keepVisible, make, onAgain), first);
+    EXPECT_TRUE(IsWindowVisible(first->GetHWND()));
+    EXPECT_TRUE(centred());
+    EXPECT_EQ(made, 1);
+
+    first->CloseWith(1);
+    ua::PumpMessages();
+    EXPECT_EQ(slotWnd, nullptr);
+    slot = nullptr;  // the owner's closed hook
+    EXPECT_NE(CDialogBase::ShowOnce(slot, centreAgain, make), nullptr);
+    EXPECT_EQ(made, 2);
+    DestroyWindow(slot->GetHWND());
+    DestroyWindow(owner->GetHWND());
 }
 
 TEST_F(DialogBaseTest, EscapeClosesOnlyTheWindowInFrontWhereverItsOwnerKeptTheFocus) {

@@ -1,0 +1,4 @@
+// The manual snapshot and the picture query windows as tools of the monitor windows.
+#pragma once
+
+void RegisterPictureTools();

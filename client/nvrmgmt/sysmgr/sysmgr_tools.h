@@ -1,0 +1,4 @@
+// The system management dialog as a tool of the monitor windows.
+#pragma once
+
+void RegisterSysMgrTools();

@@ -1,0 +1,4 @@
+// The NVR firmware upgrade as a tool of the monitor windows.
+#pragma once
+
+void RegisterNvrUpgradeTools();
