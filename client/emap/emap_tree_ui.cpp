@@ -202,7 +202,9 @@ void CEMapTreeUI::Say(const std::string& text, const std::string& caption) {
 int CEMapTreeUI::RunDialog(EEMapEntryDialog kind, uint8_t id, POINT screen, TEMapAddInfo* out) {
     if (m_env.dialog) return m_env.dialog(kind, id, screen, out);
     const HWND owner = m_pPaintManager ? m_pPaintManager->GetPaintWindow() : nullptr;
-    TEMapDlgEnv env{m_env.message};
+    // A dialog's own refusals are boxes over the dialog: a box over the page would hand the
+    // page its input back when answered, under the dialog that is still open.
+    TEMapDlgEnv env;
     int result = 0;
     if (kind == EMAP_DLG_ADD_AREA) {
         CEMapAddNewAreaUI dlg(m_pData, env);

@@ -96,23 +96,41 @@ void CSummaryTaskLists::SortRunningTasks() {
                      [](const TSummaryTaskInfo& a, const TSummaryTaskInfo& b) { return TaskSeq(a) < TaskSeq(b); });
 }
 
-int CSummaryTaskLists::RefreshRunningTasks(INVRRecord* record) {
+int CSummaryTaskLists::BeginRunningRefresh(INVRRecord* record, std::vector<uint8_t>* query) {
     if (m_bMoreRunning) return kSummaryBusy;
     m_running.clear();
     if (!record) return kSummaryNoRecord;
-    const std::vector<uint8_t> query = RunningTaskQuery();
-    return Sent(record->QueryExtractTask(query.data()));
+    *query = RunningTaskQuery();
+    return kSummaryOk;
+}
+
+int CSummaryTaskLists::RefreshRunningTasks(INVRRecord* record) {
+    std::vector<uint8_t> query;
+    const int rc = BeginRunningRefresh(record, &query);
+    return rc == kSummaryOk ? Sent(record->QueryExtractTask(query.data())) : rc;
+}
+
+int CSummaryTaskLists::BeginFinishedSearch(INVRRecord* record, uint32_t start, uint32_t end,
+                                           const TSummaryQueryTerms* camera, std::vector<uint8_t>* query) {
+    if (m_bQueryWaiting) return kSummaryBusy;
+    m_finished.clear();
+    if (!record) return kSummaryNoRecord;
+    *query = FinishedTaskQuery(start, end, camera);
+    m_bQueryWaiting = true;
+    return kSummaryOk;
+}
+
+int CSummaryTaskLists::EndFinishedSearch(int sendResult) {
+    const int rc = Sent(sendResult);
+    if (rc != kSummaryOk) m_bQueryWaiting = false;
+    return rc;
 }
 
 int CSummaryTaskLists::SearchFinishedTasks(INVRRecord* record, uint32_t start, uint32_t end,
                                            const TSummaryQueryTerms* camera) {
-    if (m_bQueryWaiting) return kSummaryBusy;
-    m_finished.clear();
-    if (!record) return kSummaryNoRecord;
-    const std::vector<uint8_t> query = FinishedTaskQuery(start, end, camera);
-    const int rc = Sent(record->QueryExtractTask(query.data()));
-    if (rc == kSummaryOk) m_bQueryWaiting = true;
-    return rc;
+    std::vector<uint8_t> query;
+    const int rc = BeginFinishedSearch(record, start, end, camera, &query);
+    return rc == kSummaryOk ? EndFinishedSearch(record->QueryExtractTask(query.data())) : rc;
 }
 
 int CSummaryTaskLists::StopOrRestartTask(INVRRecord* record, size_t row) {

@@ -67,6 +67,13 @@ public:
     int RefreshRunningTasks(INVRRecord* record);
     // Asks for the finished tasks of the stretch (and camera); sets the waiting flag on success.
     int SearchFinishedTasks(INVRRecord* record, uint32_t start, uint32_t end, const TSummaryQueryTerms* camera);
+    // The same in two steps, for a query sent away from the window thread: the first empties
+    // the list and gives the query (the finished one sets the waiting flag), the second takes
+    // what sending it gave.
+    int BeginRunningRefresh(INVRRecord* record, std::vector<uint8_t>* query);
+    int BeginFinishedSearch(INVRRecord* record, uint32_t start, uint32_t end, const TSummaryQueryTerms* camera,
+                            std::vector<uint8_t>* query);
+    int EndFinishedSearch(int sendResult);
     bool QueryWaiting() const { return m_bQueryWaiting; }
     void SetQueryWaiting(bool waiting) { m_bQueryWaiting = waiting; }
 

@@ -98,10 +98,20 @@ void CVideoSummaryUI::Search(CControlUI* button) {
         camera.byDevice = uint8_t(tag >> 16);
         camera.byChannel = uint8_t(tag);
     }
-    if (m_lists.SearchFinishedTasks(record, start, end, oneCamera ? &camera : nullptr) != synview::kSummaryOk) return;
+    std::vector<uint8_t> query;
+    if (m_lists.BeginFinishedSearch(record, start, end, oneCamera ? &camera : nullptr, &query) != synview::kSummaryOk)
+        return;
+    // The query is sent away from the window thread; the button waits for the list's end or
+    // the time-out, and comes back at once when the query cannot be sent.
     m_pSearchBtn = button;
     button->SetEnabled(false);
     if (m_pManager) m_pManager->SetTimer(button, kTimerSearch, kSearchMs);
+    AskQuery(ins, record, std::move(query), [this, button](int rc) {
+        if (m_lists.EndFinishedSearch(rc) == synview::kSummaryOk || m_pSearchBtn != button) return;
+        NcLogError("synopsis view: the finished tasks are not asked for (%d)", rc);
+        button->SetEnabled(true);
+        if (m_pManager) m_pManager->KillTimer(button, kTimerSearch);
+    });
 }
 
 void CVideoSummaryUI::OnListItemClick(TNotifyUI& msg) {

@@ -139,6 +139,8 @@ CVideoSummaryUI::CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager)
 }
 
 CVideoSummaryUI::~CVideoSummaryUI() {
+    // Answers of queries still out are dropped.
+    m_askers.clear();
     // The loader and the export worker end before the state they hand back to goes.
     m_pLoader.reset();
     // The player reports no more once it stopped.
@@ -441,7 +443,31 @@ void CVideoSummaryUI::RefreshRunningTasks() {
     if (m_env.synopsisRight && !m_env.synopsisRight(m_nRunningNvr)) return;
     if (auto* all = Ctl<COptionUI>("SummaryCheckAllUnfinish"); all && all->IsSelected()) all->Selected(false);
     if (CControlUI* current = Ctl("CurrentNVRID")) current->SetText(std::to_string(m_nRunningNvr).c_str());
-    if (INVRRecord* record = Record(m_nRunningNvr)) m_lists.RefreshRunningTasks(record);
+    INVRRecord* record = Record(m_nRunningNvr);
+    std::vector<uint8_t> query;
+    if (!record || m_lists.BeginRunningRefresh(record, &query) != synview::kSummaryOk) return;
+    const int ins = m_nRunningNvr;
+    AskQuery(ins, record, std::move(query), [ins](int rc) {
+        if (rc != 0) NcLogError("synopsis view: the unfinished tasks of NVR %d are not asked for (%d)", ins, rc);
+    });
+}
+
+bool CVideoSummaryUI::AskQuery(int ins, INVRRecord* record, std::vector<uint8_t> query,
+                               std::function<void(int)> taken) {
+    std::unique_ptr<CNvrAsker>& asker = m_askers[ins];
+    if (!asker) asker = std::make_unique<CNvrAsker>(ins);
+    const bool asked = asker->Ask([record, query = std::move(query), taken]() -> CNvrAsker::Answer {
+        const int rc = record->QueryExtractTask(query.data());
+        return [taken, rc]() { taken(rc); };
+    });
+    if (!asked) taken(-1);
+    return asked;
+}
+
+int CVideoSummaryUI::QueriesOut() const {
+    int out = 0;
+    for (const auto& [ins, asker] : m_askers) out += asker ? asker->Outstanding() : 0;
+    return out;
 }
 
 const char* CVideoSummaryUI::GetItemText(CControlUI* row, int item, int column) {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/core/nvr_asker.h"
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_task_lists.h"
 #include "client/synopsis/summary_view_env.h"
@@ -88,6 +90,8 @@ public:
     synview::CSummaryTaskLists& Lists() { return m_lists; }
     bool Loading() const { return m_bLoading; }
     bool QueryWaiting() const { return m_lists.QueryWaiting(); }
+    // Task list queries sent whose sending has not been answered yet.
+    int QueriesOut() const;
     const std::string& SharePath() const { return m_strSharePath; }
     int OpenedNvr() const { return m_nOpenedNvr; }
     CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
@@ -151,6 +155,8 @@ private:
     bool Ask(int text);
     void Tell(int text);
     INVRRecord* Record(int ins) const;
+    // The task list queries of an NVR go to it away from the window thread, one at a time.
+    bool AskQuery(int ins, INVRRecord* record, std::vector<uint8_t> query, std::function<void(int)> taken);
     int RunningNvr() const;
     void ReadRunningListNvr();
     void ClearRunningTasks();
@@ -219,6 +225,7 @@ private:
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;
     std::unique_ptr<CSummaryLoader> m_pLoader;
+    std::map<int, std::unique_ptr<CNvrAsker>> m_askers;
     std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
     CSummaryRecPlay* m_pRecPlay = nullptr;
     std::unique_ptr<CSummaryRecTagWnd> m_pTagWnd;

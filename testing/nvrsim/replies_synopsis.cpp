@@ -295,10 +295,13 @@ std::vector<TSimSummaryTask> DefaultSimSummaryTasks() {
         }
         book.push_back(t);
     }
-    // The first finished task is the one whose synopsis folder the share may hold.
+    // The finished tasks open the synopsis folder the share may hold, and count its objects.
     if (const uint32_t objects = SimSummaryFolderObjects()) {
-        book[0].dwPersons = book[0].dwVehicles = book[0].dwEvents = 0;
-        book[0].dwObjects = objects;
+        for (TSimSummaryTask& t : book) {
+            if (t.dwState != 2) continue;
+            t.dwPersons = t.dwVehicles = t.dwEvents = 0;
+            t.dwObjects = objects;
+        }
     }
     return book;
 }

@@ -1,5 +1,5 @@
-// The synopsis folder of the task book's first finished task in the NVR's share, where the
-// client opens and exports it.
+// The synopsis folder of the task book's finished tasks in the NVR's share (the first task's,
+// which the others link to), where the client opens and exports it.
 #include <filesystem>
 #include <vector>
 #include <fstream>
@@ -68,12 +68,22 @@ bool PutSimSummaryFolder(const std::string& dir, std::string* error) {
     if (share.empty()) return (*error = "option '--summary-task' needs '--share'", false);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return (*error = "no synopsis folder '" + dir + "'", false);
-    std::string rel;
+    std::vector<std::string> rels;
     for (const TSimSummaryTask& t : DefaultSimSummaryTasks())
-        if (t.dwState == 2 && rel.empty()) rel = SimSummaryShareFolder(t);
-    const fs::path target = fs::path(share) / rel;
+        if (t.dwState == 2) rels.push_back(SimSummaryShareFolder(t));
+    if (rels.empty() || rels[0].empty()) return (*error = "the task book has no finished task in the share", false);
+    const fs::path target = fs::path(share) / rels[0];
     fs::remove_all(target, ec);
     if (!CopyTree(dir, target, 0, error)) return false;
+    // Every other finished task opens the same synopsis: its folder is a link to the first's.
+    for (size_t i = 1; i < rels.size(); ++i) {
+        if (rels[i].empty()) continue;
+        const fs::path link = fs::path(share) / rels[i];
+        fs::remove_all(link, ec);
+        fs::create_directories(link.parent_path(), ec);
+        fs::create_directory_symlink(fs::absolute(target), link, ec);
+        if (ec) return (*error = "cannot link '" + link.string() + "': " + ec.message(), false);
+    }
     // What the extraction counted, when it left its count beside the folder.
     uint32_t objects = 0;
     std::string path = dir;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -258,6 +259,50 @@ TEST_F(TrackingViewTest, TheSearchButtonSendsTheFormsRecord) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(U32(sent[0].rec, 0) & kITFlagColour, 0u);
     EXPECT_EQ(U32(sent[0].rec, 26), 0u);
+}
+
+// Both forms ask for today from its first second to its last, not for one moment.
+TEST_F(TrackingViewTest, BothFormsStartWithTodaysWholeDay) {
+    view()->AddNvr(1);
+    const time_t now = time(nullptr);
+    struct tm today {};
+    localtime_r(&now, &today);
+    for (bool segment : {false, true}) {
+        sent.clear();
+        if (segment) {
+            ASSERT_TRUE(Click("TimeSegment"));
+        }
+        ASSERT_TRUE(Click("IntelligentTrackSearchBtn"));
+        view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 1, 0);
+        ASSERT_EQ(sent.size(), 1u) << segment;
+        const TITRecord& r = sent[0].rec;
+        const uint8_t start[] = {uint8_t(today.tm_mon + 1), uint8_t(today.tm_mday), 0, 0, 0};
+        const uint8_t end[] = {uint8_t(today.tm_mon + 1), uint8_t(today.tm_mday), 23, 59, 59};
+        EXPECT_EQ(r[4] | (r[5] << 8), today.tm_year + 1900) << segment;
+        EXPECT_EQ(std::vector<uint8_t>(r.begin() + 6, r.begin() + 11), std::vector<uint8_t>(start, start + 5))
+            << segment;
+        EXPECT_EQ(r[11] | (r[12] << 8), today.tm_year + 1900) << segment;
+        EXPECT_EQ(std::vector<uint8_t>(r.begin() + 13, r.begin() + 18), std::vector<uint8_t>(end, end + 5)) << segment;
+    }
+}
+
+// A query whose result file holds no picture, or that left none, says that nothing was found
+// and gives the search back.
+TEST_F(TrackingViewTest, AQueryThatFindsNothingSaysSo) {
+    view()->AddNvr(1);
+    for (bool file : {true, false}) {
+        messages.clear();
+        if (file)
+            WriteResults(0);
+        else
+            fs::remove(share / "it" / "result.txt");
+        ASSERT_TRUE(Click("IntelligentTrackSearchBtn"));
+        view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+        ua::PumpMessages();
+        EXPECT_EQ(messages, std::vector<std::string>{LangStr(625)}) << file;
+        EXPECT_TRUE(view()->FindSubControl("IntelligentTrackSearchBtn")->IsEnabled()) << file;
+        EXPECT_FALSE(view()->m_bQuerying) << file;
+    }
 }
 
 TEST_F(TrackingViewTest, AnEmptyCameraListSendsNothing) {

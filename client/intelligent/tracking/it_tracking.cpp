@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/tracking/it_playback_panes.h"
@@ -113,6 +114,20 @@ CUIIntelligentTracking::CUIIntelligentTracking(TITEnv env, CPaintManagerUI* mana
     if (CControlUI* root = builder.Create(MAKEINTRESOURCEA(kSkinRes), "XML", &callback, manager)) Add(root);
 }
 
+void CUIIntelligentTracking::SetDayRange() {
+    m_bDayRangeSet = FindSubControl("NM_IntelligentTrackStartTime") != nullptr;
+    // Both forms start on today's date (the calendars' own start) from its first second to its
+    // last: the time controls alone would give the same moment for both ends.
+    const int64_t now = GetCurrentTime64();
+    const int y = TimeGetYear(now), m = TimeGetMonth(now), d = TimeGetDay(now);
+    const int64_t first = MakeTime64(y, m, d, 0, 0, 0), last = MakeTime64(y, m, d, 23, 59, 59);
+    for (const char* form : {"NM_", "TF_"}) {
+        const std::string prefix = form;
+        if (auto* t = Ctl<CDuiTimeCtrl>((prefix + "IntelligentTrackStartTime").c_str())) t->SetTime(first);
+        if (auto* t = Ctl<CDuiTimeCtrl>((prefix + "IntelligentTrackEndTime").c_str())) t->SetTime(last);
+    }
+}
+
 CUIIntelligentTracking::~CUIIntelligentTracking() { ITWaitLoadIdle(); }
 
 LPVOID CUIIntelligentTracking::GetInterface(const char* name) {
@@ -151,6 +166,7 @@ void CUIIntelligentTracking::ApplyFeatureLooks() {
 
 void CUIIntelligentTracking::Init() {
     CContainerUI::Init();
+    if (!m_bDayRangeSet) SetDayRange();
     const int lang = CPaintManagerUI::GetLanguage();
     ApplyFeatureLooks();
     if (auto* all = Ctl<CCheckButtonUI>("SelAllCheck")) {

@@ -167,6 +167,8 @@ private:
     bool ReadGroup(const char* const* names, const uint32_t* bits, size_t count, uint32_t* mask) const;
     void ReadFilters(const char* prefix, TITQueryParam* p, bool withRegion) const;
     TITTime ReadTime(const char* dateName, const char* timeName) const;
+    // The time controls of both forms: today's first and last second.
+    void SetDayRange();
     void EnableSearch(bool enable);
     void ShowPageSteps(int page);
     void Refused(uintptr_t value);
@@ -175,6 +177,7 @@ private:
     void ShowStatus(const TITDownloadJob& job);
 
     TITEnv m_env;
+    bool m_bDayRangeSet = false;
     CUIITImageSelectBody* m_pGrid = nullptr;
     CUIITImageBrowseControl* m_pBig = nullptr;
 };

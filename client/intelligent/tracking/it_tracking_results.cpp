@@ -66,7 +66,9 @@ void CUIIntelligentTracking::OnQueryNotify(UINT msg, int result, uintptr_t value
         ITBeginLoad();
         if (m_env.postLoad) m_env.postLoad();
     } else {
+        // A query that found nothing says so.
         EnableSearch(true);
+        if (m_env.message) m_env.message(LangStr(kTitleNoPictures));
     }
     const std::string full = "\\\\" + (m_env.nvrAddress ? m_env.nvrAddress(m_nQueryNvr) : std::string()) + path;
     NcLogInfo("%s\n", full.c_str());

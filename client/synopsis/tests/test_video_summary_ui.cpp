@@ -5,6 +5,7 @@
 
 #include "compat/uitk/check_button.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -59,7 +60,12 @@ public:
         sent.push_back({op, std::vector<uint8_t>(b, b + n)});
         return nResult;
     }
-    int QueryExtractTask(const uint8_t query[38]) override { return Keep("query", query, 38); }
+    // Runs before a query is answered (a slow NVR).
+    std::function<void()> hold;
+    int QueryExtractTask(const uint8_t query[38]) override {
+        if (hold) hold();
+        return Keep("query", query, 38);
+    }
     int StopSummaryTask(const TSummaryTaskInfo& t) override { return Keep("stop", &t, sizeof(t)); }
     int RestartSummaryTask(const TSummaryTaskInfo& t) override { return Keep("restart", &t, sizeof(t)); }
     int DeleteSummaryTask(const TSummaryTaskInfo& t) override { return Keep("delete", &t, sizeof(t)); }
@@ -148,7 +154,16 @@ protected:
         ua::PumpMessages();
         auto* nvrList = Find<CVideoSummaryList>("WorkInProgress_List");
         ASSERT_TRUE(ua::DoubleClick(*wnd, nvrList->GetItemAt(0)));
-        ua::PumpMessages();
+        WaitQueries();
+    }
+    // The task list queries go to the NVR away from the window thread: their sending answered.
+    void WaitQueries() {
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return view->QueriesOut() == 0;
+            },
+            20000));
     }
     POINT IconCentre(int row, int icon) {
         auto* list = Find<CListUI>("SummaryDownloadingList");
@@ -317,6 +332,7 @@ TEST_F(SummaryPageTest, SearchWaitsForItsAnswerOrThirtySeconds) {
     view->OnNvrLogin(1);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    WaitQueries();
     ASSERT_EQ(record.sent.size(), 1u);
     const auto& q = record.sent[0].body;
     EXPECT_EQ(q[0], kQueryTime | kQueryStates);
@@ -331,10 +347,47 @@ TEST_F(SummaryPageTest, SearchWaitsForItsAnswerOrThirtySeconds) {
     // A chosen camera adds its device and channel.
     Find<CComboUI>("SummaryCameraCombox")->SelectItem(0);
     ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    WaitQueries();
     ASSERT_EQ(record.sent.size(), 2u);
     EXPECT_EQ(record.sent[1].body[0], kQueryTime | kQueryCamera | kQueryStates);
     EXPECT_EQ(record.sent[1].body[2], 2);
     EXPECT_EQ(record.sent[1].body[7], 1);
+    ua::AdvanceClock(CVideoSummaryUI::kSearchMs + 100);
+    ua::PumpMessages();
+    // A query the NVR refuses gives the button back at once.
+    record.nResult = 5;
+    ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    WaitQueries();
+    EXPECT_EQ(record.sent.size(), 3u);
+    EXPECT_TRUE(Find("SearchBtn")->IsEnabled());
+    EXPECT_FALSE(view->QueryWaiting());
+}
+
+// The NVR's dispatcher answers a task list query only after a while: the page goes on taking
+// input meanwhile (the query is not awaited on the window thread) and the button waits.
+TEST_F(SummaryPageTest, ASlowTaskListQueryLeavesTheWindowThreadFree) {
+    view->OnNvrLogin(1);
+    ua::PumpMessages();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    record.hold = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        // Bounded: a page that waits on the window thread is not hung for good.
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+    };
+    EXPECT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    EXPECT_FALSE(Find("SearchBtn")->IsEnabled());
+    EXPECT_EQ(view->QueriesOut(), 1);
+    EXPECT_TRUE(ua::Click(*wnd, "VideoSummaryRunning"));
+    EXPECT_TRUE(Find("MissionRunning")->IsVisible());
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    WaitQueries();
+    EXPECT_EQ(record.sent.size(), 1u);
 }
 
 class SummaryFinishedTest : public SummaryPageTest {
@@ -348,6 +401,7 @@ protected:
         view->OnNvrLogin(1);
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+        WaitQueries();
         std::vector<TSummaryTaskInfo> tasks = {Finished(7, "clip7", "Gate morning"), Finished(8, "none", "Yard")};
         SetTaskWord(tasks[1], kTaskReady, 0);
         for (const auto& t : tasks) view->AppendTask(kFinishedList, reinterpret_cast<const uint8_t*>(&t));
@@ -732,6 +786,7 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     view->OnNvrLogin(1);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    WaitQueries();
     TSummaryTaskInfo task = Task(100, kStateFinished, 0, "Entrance");
     auto* rec = reinterpret_cast<uint8_t*>(&task);
     rec[kTaskReady] = 1;

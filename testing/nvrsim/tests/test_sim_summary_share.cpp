@@ -1,4 +1,4 @@
-// The synopsis folder the simulated NVR keeps in its share for its first finished task.
+// The synopsis folder the simulated NVR keeps in its share for its finished tasks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@ struct TBookBack {
 
 }  // namespace
 
-TEST(SimSummaryShare, TheFirstFinishedTasksFolderIsCopiedIntoTheShareWithItsObjectCount) {
+TEST(SimSummaryShare, TheFirstFinishedTasksFolderIsCopiedIntoTheShareWithItsObjectCountAndTheOthersOpenIt) {
     TBookBack back;
     corvane_test::CTempDir dir("sim_summary_share");
     const fs::path task = dir / "made" / "summary_task";
@@ -54,6 +54,13 @@ TEST(SimSummaryShare, TheFirstFinishedTasksFolderIsCopiedIntoTheShareWithItsObje
     EXPECT_FALSE(fs::exists(copy / "old"));
     EXPECT_EQ(first.dwObjects, 33u);
     EXPECT_EQ(first.dwPersons + first.dwVehicles + first.dwEvents, 0u);
+    // Every other finished task opens the same folder and counts its objects; an unfinished
+    // one has no folder.
+    const nvrsim::TSimSummaryTask last = nvrsim::SimSummaryTasks().at(19);
+    ASSERT_EQ(last.dwState, 2u);
+    EXPECT_EQ(Read(share / nvrsim::SimSummaryShareFolder(last) / "bf0" / "0.dat"), "frames");
+    EXPECT_EQ(last.dwObjects, 33u);
+    EXPECT_FALSE(fs::exists(share / nvrsim::SimSummaryShareFolder(nvrsim::SimSummaryTasks().at(20))));
     // The book's reset keeps the count: the folder is still there.
     nvrsim::SetSimSummaryTasks(nvrsim::DefaultSimSummaryTasks());
     EXPECT_EQ(nvrsim::SimSummaryTasks().at(0).dwObjects, 33u);
