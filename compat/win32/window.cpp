@@ -613,6 +613,27 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     return w->threadId;
 }
 
+// The window that takes the keys when the active one hides: the window it was opened over,
+// the uppermost below it of its owner and the other windows of that owner (a tool opened over
+// another tool of the same main window gives them back to that tool), else the owner itself.
+static HWND NextActiveLocked(HWND hiding) {
+    std::lock_guard<std::shared_mutex> lock(TableLock());
+    auto h = FindLocked(hiding);
+    if (!h || !h->owner) return nullptr;
+    auto takes = [](const Window& w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED) && !w.minimized; };
+    const std::vector<HWND> tops = TopLevelsLocked();  // lowest first
+    auto at = std::find(tops.begin(), tops.end(), hiding);
+    for (auto it = std::make_reverse_iterator(at); it != tops.rend(); ++it) {
+        auto w = FindLocked(*it);
+        // A pop-up of the same owner (a tip, a menu) never takes the keys.
+        bool kin = *it == h->owner ||
+                   (w && w->owner == h->owner && w->threadId == h->threadId && !(w->exStyle & WS_EX_TOOLWINDOW));
+        if (w && kin && takes(*w)) return *it;
+    }
+    auto owner = FindLocked(h->owner);
+    return owner && takes(*owner) ? h->owner : nullptr;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
     OwnerWakes wakes;
     bool wasVisible = false, changedVisibility = false, isTop = false;
@@ -673,12 +694,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (isTop && cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
         cmd != SW_MINIMIZE)
         SetActiveWindow(hwnd);
-    if (cmd == SW_HIDE && GetActiveWindow() == hwnd) {
-        // As a closed dialog gives the keys back to the window it was opened over.
-        HWND owner = GetWindow(hwnd, GW_OWNER);
-        bool takes = owner && IsWindowVisible(owner) && IsWindowEnabled(owner) && !IsIconic(owner);
-        SetActiveWindow(takes ? owner : nullptr);
-    }
+    if (cmd == SW_HIDE && GetActiveWindow() == hwnd) SetActiveWindow(NextActiveLocked(hwnd));
     return wasVisible ? TRUE : FALSE;
 }
 

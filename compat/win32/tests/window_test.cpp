@@ -467,6 +467,23 @@ TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
     DestroyWindow(dialog);
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(escapeGoesTo(), pane);
+    // Two tools of the main window, the second opened over the first (with a tip of the main
+    // window between them): the second gives the keys back to the first, the first to the
+    // main window.
+    HWND lower = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
+    ShowWindow(lower, SW_SHOWNORMAL);
+    HWND tip = MakeWindow(&h, WS_POPUP, main, 0, 0, 20, 10, "tip", WS_EX_TOOLWINDOW);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    HWND upper = MakeWindow(&h, WS_POPUP, main, 70, 70, 200, 150);
+    ShowWindow(upper, SW_SHOWNORMAL);
+    EXPECT_EQ(escapeGoesTo(), upper);
+    DestroyWindow(upper);
+    EXPECT_EQ(GetActiveWindow(), lower);
+    EXPECT_EQ(escapeGoesTo(), lower);
+    DestroyWindow(lower);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(escapeGoesTo(), pane);
+    DestroyWindow(tip);
     // A hidden owner does not take the keys back.
     HWND other = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
     ShowWindow(other, SW_SHOWNORMAL);
