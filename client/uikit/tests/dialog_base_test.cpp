@@ -197,6 +197,27 @@ TEST_F(DialogBaseTest, EscapeClosesOnlyTheWindowInFrontWhereverItsOwnerKeptTheFo
     EXPECT_EQ(first, nullptr);
 }
 
+// Two tools of one main window, the second opened over the first: each Escape closes the
+// window in front and the keys go back to the one below, never to the main window.
+TEST_F(DialogBaseTest, EscapeClosesTwoToolsOfOneMainWindowInTurnAndTheMainWindowStays) {
+    HWND main = nullptr, lower = nullptr, upper = nullptr;
+    Open(&main);
+    Open(&lower, main);
+    ASSERT_TRUE(ua::Click(lower, "Name"));
+    Open(&upper, main);
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_EQ(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(GetActiveWindow(), lower);
+    ua::TypeText("ab");
+    EXPECT_EQ(ua::GetText(lower, "Name"), "ab") << "typing reaches the tool below";
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_EQ(lower, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(main);
+}
+
 TEST_F(DialogBaseTest, AMessageBoxGivesTheFocusBackToTheEditTypedIn) {
     HWND h = nullptr;
     Dlg* d = Open(&h);
