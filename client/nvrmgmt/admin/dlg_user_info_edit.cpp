@@ -148,19 +148,36 @@ bool CDlgUserInfoMgr::CheckIpControls(bool ownAddressToo) {
     return true;
 }
 
-bool CDlgUserInfoMgr::SaveEntry(const TNvrUserInfo& entry) {
-    if (m_pUserDisp && m_pUserDisp->ModifyUserInf20(entry) == 0) return true;
-    Tell(10315);
-    return false;
-}
-
-bool CDlgUserInfoMgr::ReadAgain(uint8_t id) {
-    TNvrUserInfo fresh;
-    fresh.UserId = id;
-    if (!m_pUserDisp || m_pUserDisp->GetUserInf(fresh) != 0) return false;
-    for (TNvrUserInfo& e : m_tTable.m_vecUsers)
-        if (e.UserId == id) e = fresh;
-    return true;
+// The pending edits of a user go to the NVR (or the user's record is read again, dropping
+// them) away from the window thread; `then` goes on on the window thread once it answered,
+// told whether the NVR did what it was asked.
+void CDlgUserInfoMgr::SaveOrReadAgain(bool save, uint8_t id, int refused, std::function<void(bool ok)> then) {
+    if (save) {
+        const TNvrUserInfo* entry = m_tTable.Find(id);
+        if (!entry) {
+            then(false);
+            return;
+        }
+        const TNvrUserInfo sent = *entry;
+        AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
+                    [this, refused, then](int rc) {
+                        if (rc != 0) Tell(refused);
+                        then(rc == 0);
+                    });
+        return;
+    }
+    auto fresh = std::make_shared<TNvrUserInfo>();
+    fresh->UserId = id;
+    AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
+                [this, fresh, then](int rc) {
+                    if (rc != 0) {
+                        Tell(10316);
+                    } else {
+                        for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+                            if (e.UserId == fresh->UserId) e = *fresh;
+                    }
+                    then(rc == 0);
+                });
 }
 
 // A refused save keeps the edits pending, so that what the NVR did not take does not look
@@ -259,26 +276,27 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
         return;
     }
     m_bUserInfoReady = false;
-    if (previous >= 0 && previous < list->GetCount() && m_bModified) {
-        const auto id = uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId);
-        const TNvrUserInfo* entry = m_tTable.Find(id);
-        if (Ask(10313)) {
-            if (!CheckIpControls(false)) {
-                // Back to the user being edited, the edits still on screen.
-                m_nShownIndex = previous;
-                list->SelectItem(previous);
-                m_bUserInfoReady = true;
-                return;
-            }
-            if (entry) SaveEntry(*entry);
-        } else if (!ReadAgain(id)) {
-            Tell(10316);
-        }
+    const bool pending = previous >= 0 && previous < list->GetCount() && m_bModified;
+    const auto id = pending ? uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId) : uint8_t(0);
+    const bool save = pending && Ask(10313);
+    if (save && !CheckIpControls(false)) {
+        // Back to the user being edited, the edits still on screen.
+        m_nShownIndex = previous;
+        list->SelectItem(previous);
+        m_bUserInfoReady = true;
+        return;
     }
     m_nShownIndex = now;
     m_bModified = false;
-    ShowUserInfo(false);
-    m_bUserInfoReady = true;
+    auto show = [this](bool) {
+        ShowUserInfo(false);
+        m_bUserInfoReady = true;
+    };
+    // The user chosen is shown once the NVR took the edits of the one left, or gave its record.
+    if (pending)
+        SaveOrReadAgain(save, id, 10315, show);
+    else
+        show(true);
 }
 
 // Suspending the selected user for the time the operator chooses, or resuming a suspended
@@ -532,15 +550,21 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
         return;
     }
     const uint8_t sourceId = source->UserId;
-    if (m_bModified) {
-        if (Ask(10313)) {
-            if (!CheckIpControls(false)) return;
-            if (!m_pUserDisp || m_pUserDisp->ModifyUserInf20(*source) != 0) Tell(10325);
-        } else {
-            if (!ReadAgain(sourceId)) Tell(10316);
-            ShowUserInfo(false);
-        }
+    if (!m_bModified) {
+        CopyRightsFrom(sourceId);
+        return;
     }
+    const bool save = Ask(10313);
+    if (save && !CheckIpControls(false)) return;
+    // A refused save leaves the edits pending, the copy going with them all the same.
+    SaveOrReadAgain(save, sourceId, 10325, [this, save, sourceId](bool ok) {
+        if (!save || ok) ShowUserInfo(false);
+        CopyRightsFrom(sourceId);
+    });
+}
+
+// The receiver chosen over the window takes the source's rights, sent to the NVR.
+void CDlgUserInfoMgr::CopyRightsFrom(uint8_t sourceId) {
     const TNvrUserInfo* from = m_tTable.Find(sourceId);
     if (!from) return;
     const TNvrUserInfo copyFrom = *from;

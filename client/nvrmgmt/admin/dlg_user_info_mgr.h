@@ -115,7 +115,10 @@ private:
     bool Ask(int text);
     // The IP allow list of the controls checked; false (with its message) when refused.
     bool CheckIpControls(bool ownAddressToo);
-    bool SaveEntry(const TNvrUserInfo& entry);
+    // Saves the pending edits of user `id` (`refused`: the message when the NVR refuses) or
+    // reads the user again; `then` runs on the window thread after the answer.
+    void SaveOrReadAgain(bool save, uint8_t id, int refused, std::function<void(bool ok)> then);
+    void CopyRightsFrom(uint8_t sourceId);
     // Asks the NVR's user dispatcher away from the window thread, the window waiting meanwhile
     // as for a save; `answer` takes the request's result on the window thread (also when it
     // could not be asked). False when it could not.
@@ -124,7 +127,6 @@ private:
     void OnPriSaved(uint8_t id, bool ok);
     void OnUserDeleted(uint8_t id, int rc);
     void OnPwdReset(uint8_t id, int rc);
-    bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
     void BuildChnPriTable(const TNvrUserInfo* user);
     void OnChnPriCheckClick(CControlUI* box);

@@ -266,6 +266,79 @@ TEST_F(UserMgrWnd, ASaveTheNvrHoldsBackLeavesTheWindowThreadFree) {
     h = nullptr;
 }
 
+// The question about unsaved edits, asked when another user is chosen or before Copy Rights
+// To: Yes saves them, No reads the user again, each away from the window thread. While the
+// NVR holds its answer the window shows its wait sign and takes no input; then it goes on.
+TEST_F(UserMgrWnd, TheUnsavedEditsQuestionAsksTheNvrAwayFromTheWindowThread) {
+    struct TCase {
+        const char* name;
+        bool copy;  // Copy Rights To asks, else choosing user01
+        int reply;  // IDYES saves, IDNO reads again
+    };
+    const TCase cases[] = {{"choose, save", false, IDYES},
+                           {"choose, read again", false, IDNO},
+                           {"copy, save", true, IDYES},
+                           {"copy, read again", true, IDNO}};
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    const auto reads = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_GET_USERBASEINFO_REQ); };
+    const auto device = [&] {
+        return dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"))->GetCheck();
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+        ua::PumpMessages();
+        const bool had = device();
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+        answer = c.reply;
+        boxes.clear();
+        const bool save = c.reply == IDYES;
+        const int held = save ? NC_NVR20_MOD_USERINFO_REQ : NC_NVR20_GET_USERBASEINFO_REQ;
+        const size_t modsBefore = mods().size(), readsBefore = reads().size();
+        const auto asked = [&] { return save ? mods().size() > modsBefore : reads().size() > readsBefore; };
+        ASSERT_EQ(sim->Control("fault " + std::to_string(held) + " delay 8000 1"), "ok");
+        UikitSetUiThread();
+        NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+        UikitResetUiThreadWaits();
+        copyTargets = {3};
+        ASSERT_TRUE(ua::Click(h, c.copy ? ua::FindControl(h, "IDC_BTN_PRI_COPYTO") : Users()->GetItemAt(1)));
+        ASSERT_TRUE(PumpUntil(asked)) << "the NVR was not asked";
+        EXPECT_EQ(UikitUiThreadWaits(), 0u) << (UikitUiThreadWaitNames().empty() ? "" : UikitUiThreadWaitNames()[0]);
+        NcLibSetSynWaitHook(nullptr);
+        EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10313)}));
+        EXPECT_TRUE(ua::FindControl(h, "UserMgrWait")->IsVisible()) << "no wait sign";
+        for (const char* name : {"IDC_BTN_PRI_SAVE", "IDC_BTN_PRI_COPYTO", "IDC_CHECK_NVRPRI_ALARMMGR"})
+            EXPECT_FALSE(ua::IsEnabled(h, name)) << name << " is offered while the NVR is asked";
+        const size_t modsAsked = mods().size();
+        ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
+        EXPECT_EQ(boxes.size(), 1u) << boxes.back();
+        if (save) {
+            EXPECT_EQ(mods()[modsBefore].body[0], 5) << "the edited user's rights were not sent";
+        }
+        if (c.copy) {
+            ASSERT_TRUE(PumpUntil([&] { return mods().size() == modsAsked + 1; })) << "the copy did not follow";
+            EXPECT_EQ(mods().back().body[0], 3);
+            ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); }));
+        } else {
+            EXPECT_EQ(Users()->GetCurSel(), 1) << "the user chosen is not shown";
+        }
+        // The edit of user05 is what the NVR now holds: kept when saved, gone when read again.
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+        ua::PumpMessages();
+        EXPECT_EQ(device(), save ? !had : had);
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+        if (save) {  // back as it was for the next case
+            ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+            Save();
+        }
+    }
+}
+
 // The user being edited logs in and out on the NVR: the unsent edit stays pending and
 // shown, and Save then sends it.
 TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
