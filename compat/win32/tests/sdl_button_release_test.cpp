@@ -70,4 +70,54 @@ TEST(SdlButtonRelease, AClickAfterAWindowClosedOnItsPressStillPressesTheNextWind
     DestroyWindow(target);
 }
 
+// A modal window closed by a click (a file dialog's OK) over the window it disabled: the
+// owner, enabled again as the dialog goes, gets neither the press nor the release.
+TEST(SdlButtonRelease, AClickThatClosesAModalWindowDoesNotReachItsOwnerBeneath) {
+    ASSERT_EQ(corvane::win32::BackendName(), "sdl");
+    std::atomic<int> ownerButtons{0};
+    win32test::Handler beneath = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) ++ownerButtons;
+        return DefWindowProcA(h, m, w, l);
+    };
+    HWND owner = win32test::MakeWindow(&beneath, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 500, 400, "owner");
+    std::atomic<bool> closed{false};
+    win32test::Handler closes = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_LBUTTONUP) {
+            EnableWindow(owner, TRUE);
+            DestroyWindow(h);
+            closed = true;
+            return 0;
+        }
+        return DefWindowProcA(h, m, w, l);
+    };
+    HWND dialog = win32test::MakeWindow(&closes, WS_POPUP | WS_VISIBLE, owner, 200, 200, 200, 150, "dialog");
+    ASSERT_TRUE(owner && dialog);
+    EnableWindow(owner, FALSE);
+    win32test::DrainMessages();
+
+    const auto queue = corvane::win32::detail::CurrentQueue();
+    std::atomic<bool> done{false};
+    std::thread pointer([&] {
+        Pointer({"mousemove", "300", "275", "click", "1"});
+        corvane_test::WaitUntil([&] { return closed && queue->Sleeping(); }, 20000, 1);
+        // Whatever the server sends for the closed window has been read by the time a
+        // message posted after it comes out.
+        Pointer({"mousemove", "301", "276"});
+        corvane_test::WaitUntil([&] { return queue->Sleeping(); }, 20000, 1);
+        done = true;
+        PostMessageA(owner, WM_NULL, 0, 0);
+    });
+    MSG msg{};
+    while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    pointer.join();
+    win32test::DrainMessages();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ownerButtons, 0) << "the owner beneath got the closing click";
+    SetWindowLongPtrA(owner, GWLP_USERDATA, 0);
+    DestroyWindow(owner);
+}
+
 }  // namespace
