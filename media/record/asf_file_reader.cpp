@@ -15,7 +15,7 @@ namespace {
 constexpr u64 kMaxHeaderSize = 16u << 20;
 constexpr u32 kMaxPacketSize = 1u << 20;
 constexpr u64 kMaxIndexSize = 64u << 20;
-// Packets read past the last fragment of a frame before the frame is taken as it is.
+// Packets read past the last fragment of a frame before the frame is given up as incomplete.
 constexpr int kMaxLookahead = 64;
 
 }  // namespace
