@@ -9,6 +9,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/core/nvr_asker.h"
 #include "compat/win32/win32_module.h"
 #include "compat/win32/win32_registry.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -213,6 +214,9 @@ bool CNcLocalDataCenter::NVRFuncRemoveNvr(uint16_t insId, bool deleteFromDb) {
 void CNcLocalDataCenter::DeleteNvrObject(uint16_t insId) {
     if (insId < 1 || insId > NC_MAX_NVR_OBJS || !m_apNvr[insId]) return;
     Notify(NCDC_EVT_NVR_REMOVING, insId);
+    // A question of the NVR's lane may be reading the object on its own thread: it goes once
+    // that question is done, and later ones find no object.
+    const auto turn = CNvrAsker::TakeTurn(int(insId));
     delete m_apNvr[insId];
     m_apNvr[insId] = nullptr;
 }

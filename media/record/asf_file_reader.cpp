@@ -15,7 +15,7 @@ namespace {
 constexpr u64 kMaxHeaderSize = 16u << 20;
 constexpr u32 kMaxPacketSize = 1u << 20;
 constexpr u64 kMaxIndexSize = 64u << 20;
-// Packets read past the last fragment of a frame before the frame is taken as it is.
+// Packets read past the last fragment of a frame before the frame is given up as incomplete.
 constexpr int kMaxLookahead = 64;
 
 }  // namespace
@@ -162,6 +162,7 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head) {
         m_packetCount = m_fileSize / kAsfPacketSize ? m_fileSize / kAsfPacketSize - 1 : 0;
     }
     m_frame.reserve(64 * 1024);
+    m_partial.reserve(64 * 1024);
     ASF_MEM_PRINT("frame buffer of CVxvASFFile", m_frame.capacity());
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
@@ -397,30 +398,43 @@ u16 CVxvASFFileReader::FindNextFrame() {
 }
 
 u16 CVxvASFFileReader::AssembleFrame() {
-    if (m_toc.empty()) return ASF_ERR_NO_VALUE;
-    TFragment first = std::move(m_toc.front());
-    m_toc.pop_front();
-    m_frame.assign(first.data.begin(), first.data.end());
-    int misses = 0;
-    while (m_frame.size() < first.objectSize) {
-        auto next = std::find_if(m_toc.begin(), m_toc.end(), [&](const TFragment& f) {
-            return f.stream == first.stream && f.object == first.object && f.offset == m_frame.size();
-        });
-        if (next != m_toc.end()) {
-            m_frame.insert(m_frame.end(), next->data.begin(), next->data.end());
-            m_toc.erase(next);
-            misses = 0;
+    for (;;) {
+        if (m_toc.empty()) return ASF_ERR_NO_VALUE;
+        TFragment first = std::move(m_toc.front());
+        m_toc.pop_front();
+        // Built aside, so that a frame that cannot be completed leaves the last one handed out
+        // as it was.
+        m_partial.assign(first.data.begin(), first.data.end());
+        int misses = 0;
+        while (m_partial.size() < first.objectSize) {
+            auto next = std::find_if(m_toc.begin(), m_toc.end(), [&](const TFragment& f) {
+                return f.stream == first.stream && f.object == first.object && f.offset == m_partial.size();
+            });
+            if (next != m_toc.end()) {
+                m_partial.insert(m_partial.end(), next->data.begin(), next->data.end());
+                m_toc.erase(next);
+                misses = 0;
+                continue;
+            }
+            if (++misses > kMaxLookahead || !ReadPacket()) break;
+        }
+        if (m_partial.size() < first.objectSize) {
+            // Parts of it are missing (a file cut inside it, a lost packet): a decoder cannot
+            // use the rest, so it is left out and the next frame is taken.
+            ASF_PRINT("frame %u of stream %u incomplete: %zu of %u bytes, dropped\n", first.object,
+                      unsigned(first.stream), m_partial.size(), first.objectSize);
+            if (const u16 rc = FindNextFrame()) return rc;
             continue;
         }
-        if (++misses > kMaxLookahead || !ReadPacket()) break;
+        m_frame.swap(m_partial);
+        m_payload.byStreamNumber = first.stream;
+        m_payload.dwFrameId = first.object;
+        m_payload.dwKeyFrame = first.key ? 1 : 0;
+        m_payload.dwTimeStamp = first.time;
+        m_payload.dwFrameSize = static_cast<u32>(m_frame.size());
+        m_payload.pbyData = m_frame.empty() ? nullptr : m_frame.data();
+        return 0;
     }
-    m_payload.byStreamNumber = first.stream;
-    m_payload.dwFrameId = first.object;
-    m_payload.dwKeyFrame = first.key ? 1 : 0;
-    m_payload.dwTimeStamp = first.time;
-    m_payload.dwFrameSize = static_cast<u32>(m_frame.size());
-    m_payload.pbyData = m_frame.empty() ? nullptr : m_frame.data();
-    return 0;
 }
 
 u16 CVxvASFFileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback) {
@@ -611,18 +625,20 @@ void CVxvASFFileReader::Deliver() {
         return;
     }
     const u32 burst = m_rateMode == 1 && m_rateFactor > 1.0 ? static_cast<u32>(m_rateFactor * 150) : 300;
+    // The end: the last frame record once more, with the new state.
+    const auto end = [this](u16 rc) {
+        m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
+        CallBack(3);
+        m_running = false;
+    };
     for (u32 delivered = 1;; ++delivered) {
-        if (AssembleFrame() != 0) return;
+        // Only incomplete frames were left: the data ends here.
+        if (const u16 rc = AssembleFrame()) return end(rc);
         if (m_callback)
             CallBack(2);
         else
             ASF_PRINT("call back function is null, why?\n");
-        if (const u16 rc = FindNextFrame()) {
-            m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
-            CallBack(3);
-            m_running = false;
-            return;
-        }
+        if (const u16 rc = FindNextFrame()) return end(rc);
         const u32 next = m_toc.front().time;
         double diff = next >= m_lastTime ? static_cast<double>(next - m_lastTime) : 0.0;
         m_lastTime = next;
@@ -659,9 +675,11 @@ u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame) {
         return ASF_ERR_FILE_END;
     }
     m_state = VXMFILE_STATE_PULLED;
-    if (const u16 rc = AssembleFrame()) {
-        *state = rc;
-        return rc;
+    if (AssembleFrame() != 0) {
+        // Only incomplete frames were left.
+        m_state = VXMFILE_STATE_END;
+        *state = m_state;
+        return ASF_ERR_FILE_END;
     }
     if (FindNextFrame() != 0) m_state = VXMFILE_STATE_END;
     *state = m_state;

@@ -67,7 +67,8 @@ private:
     bool KnownStream(u8 stream) const;
     // Finds the start of the next frame at the front of the fragment list: 0 or 5 at the end.
     u16 FindNextFrame();
-    // Assembles the frame at the front into the frame record.
+    // Assembles the frame at the front into the frame record; a frame whose parts do not all
+    // arrive is dropped for the next one. 5 when no whole frame is left.
     u16 AssembleFrame();
     void Deliver();
     void Rebase();
@@ -107,6 +108,7 @@ private:
     bool m_dataEnded = false;
     std::deque<TFragment> m_toc;
     std::vector<u8> m_frame;
+    std::vector<u8> m_partial;  // the frame being assembled
     TStreamDataPayload m_payload{};
     u16 m_state = VXMFILE_STATE_CLOSED;
     u16 m_rateMode = 0;

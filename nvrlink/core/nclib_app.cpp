@@ -264,6 +264,8 @@ void* NcLibGetNcProxy(uint16_t insId) {
 
 void NcLibSetLeaving(bool on) { CNCInsCfg::SetLeaving(on); }
 
+bool NcLibLeaving() { return CNCInsCfg::Leaving(); }
+
 void NcLibReleaseInstance(uint16_t insId) {
     if (insId > NCLIB_MAX_INS) return;
     CNCInsCfg* cfg = g_cNcLibApp.m_apInsCfg[insId];

@@ -57,5 +57,6 @@ void* NcLibGetNcProxy(uint16_t insId);
 void NcLibReleaseInstance(uint16_t insId);
 // The client closes: no request waits for an NVR from then on (CNCInsCfg::SetLeaving).
 void NcLibSetLeaving(bool on);
+bool NcLibLeaving();
 
 #endif

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
+#include "media/record/asf_file_reader.h"
 #include "media/record/asf_guid.h"
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder.h"
@@ -201,6 +204,107 @@ TEST_F(FullDiskRecording, TheRecorderStopsWithAWriteErrorAndOthersReadItsFile) {
     EXPECT_LT(packets.size(), size_t(kClipFrames));
     ASSERT_FALSE(packets.empty());
     EXPECT_TRUE(packets.front().key);
+}
+
+// The video frames our reader hands out, pulled one by one and played by its timer (at 16
+// times the pace), with whether the play ended with the end code.
+struct TReaderFrames {
+    std::vector<size_t> pulled, played;
+    bool ended = false;
+};
+
+struct TPlayed {
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<size_t> sizes;
+    bool ended = false;
+};
+
+void OnPlayed(uintptr_t context, u16 state, u32, TStreamDataPayload* f) {
+    auto* p = reinterpret_cast<TPlayed*>(context);
+    std::lock_guard<std::mutex> guard(p->lock);
+    if (state == VXMFILE_STATE_END) {
+        p->ended = true;
+        p->done.notify_all();
+    } else if (f->dwFrameSize && f->byStreamNumber == 1) {
+        p->sizes.push_back(f->dwFrameSize);
+    }
+}
+
+TReaderFrames ReadWithOurReader(const std::string& path) {
+    TReaderFrames out;
+    CVxvASFFileReader r;
+    TPlayed played;
+    EXPECT_EQ(r.Open(path.c_str(), &OnPlayed, reinterpret_cast<uintptr_t>(&played), nullptr), 0);
+    EXPECT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    while (r.GetNextFrame(&state, &f) == 0 && out.pulled.size() < 10000)
+        if (f->byStreamNumber == 1) out.pulled.push_back(f->dwFrameSize);
+    EXPECT_EQ(state, VXMFILE_STATE_END);
+    r.SetPlayRate(1, 16);
+    EXPECT_EQ(r.Start(0, true, false), 0);
+    {
+        std::unique_lock<std::mutex> guard(played.lock);
+        out.ended = played.done.wait_for(guard, std::chrono::seconds(60), [&] { return played.ended; });
+        out.played = played.sizes;
+    }
+    r.Close();
+    return out;
+}
+
+// The sizes of the video frames ffprobe counts (by decoding) in a file.
+std::vector<size_t> ProbedFrameSizes(const std::string& path) {
+    const int counted = std::atoi(rectest::RunTool("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                                   "stream=nb_read_frames -of csv=p=0 '" +
+                                                   path + "'")
+                                      .c_str());
+    std::vector<size_t> sizes;
+    for (const TVideoPacket& p : VideoPackets(path)) sizes.push_back(p.size);
+    EXPECT_LE(size_t(counted), sizes.size());
+    sizes.resize(std::min(sizes.size(), size_t(counted)));
+    return sizes;
+}
+
+// A file cut inside a frame that spans packets: that frame's first part is all there is of
+// it. Our reader leaves it out, as other readers do, and still ends the play.
+TEST_F(FullDiskRecording, OurReaderLeavesOutTheFrameTheCutBroke) {
+    // The whole recording cut after the packet where a large frame begins, the last frame
+    // begun in its packet: the rest of that frame is lost, as when the disk filled.
+    std::istringstream in(rectest::RunTool(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=size,pos -of csv=p=0 '" + Path("whole.asf") + "'"));
+    std::vector<std::pair<long long, long long>> packets;  // size, position
+    for (std::string line; std::getline(in, line);)
+        packets.emplace_back(std::atoll(line.c_str()), std::atoll(line.c_str() + line.find(',') + 1));
+    long long cutAt = -1;
+    size_t broken = 0;
+    for (size_t n = 30; n + 1 < packets.size() && cutAt < 0; ++n) {
+        if (packets[n].first > 4000 && packets[n + 1].second > packets[n].second) {
+            cutAt = packets[n].second + kAsfPacketSize;
+            broken = n;
+        }
+    }
+    ASSERT_GT(cutAt, 0) << "no large frame ends a packet";
+    const std::vector<u8> whole = codectest::ReadFile(Path("whole.asf"));
+    ASSERT_LT(size_t(cutAt), whole.size());
+    {
+        FILE* out = fopen(Path("cut_frame.asf").c_str(), "wb");
+        ASSERT_TRUE(out);
+        ASSERT_EQ(fwrite(whole.data(), 1, size_t(cutAt), out), size_t(cutAt));
+        fclose(out);
+    }
+    for (const char* name : {"full.asf", "cut_frame.asf"}) {
+        SCOPED_TRACE(name);
+        const std::vector<size_t> probed = ProbedFrameSizes(Path(name));
+        ASSERT_GT(probed.size(), 20u) << "cut at " << cutAt;
+        if (std::string(name) == "cut_frame.asf") {
+            EXPECT_EQ(probed.size(), broken) << "the cut frame is counted";
+        }
+        const TReaderFrames ours = ReadWithOurReader(Path(name));
+        EXPECT_EQ(ours.pulled, probed);
+        EXPECT_TRUE(ours.ended) << "no end callback";
+        EXPECT_EQ(ours.played, probed);
+    }
 }
 
 // Both cut files, the writer's and the recorder's, play to their ends.

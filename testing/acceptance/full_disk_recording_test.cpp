@@ -96,13 +96,13 @@ int ActiveBluePixels(const TShot& s) {
 }
 
 // Clicks the record button until `done` holds (a loaded machine may show the bar late); the
-// pointer then leaves the button so that its hover look does not count.
+// pointer leaves the button at once so that its hover look does not count while it waits. The
+// button toggles: it is clicked again only after a long wait without the click's effect.
 bool ClickRecordUntil(CDeskSession& s, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 5; attempt++) {
+    for (int attempt = 0; attempt < 3; attempt++) {
         s.Screen().Click(PaneToolX(2, 0, kPaneRecordButton), PaneToolY(2, 0));
-        const bool ok = corvane_test::WaitUntil(done, 6000, 100);
         s.Screen().Move(PaneInside(2, 0).CenterX(), PaneInside(2, 0).CenterY());
-        if (ok) return true;
+        if (corvane_test::WaitUntil(done, 20000, 100)) return true;
     }
     return false;
 }

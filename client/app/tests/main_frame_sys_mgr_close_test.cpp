@@ -63,9 +63,11 @@ class MainFrameSysMgrClose : public frametest::HeadlessFrameTest, public ::testi
 
 TEST_P(MainFrameSysMgrClose, TheEventDuringAHeldSaveLeavesNothingFreedTouched) {
     const TCase& c = GetParam();
-    // A silent NVR is given up on after two short steps (the close gives up sooner).
-    const corvane_test::CNcLibTimingsScope shortWaits([](TNcLibTimings& t) {
-        t.dwWaitSteps = 2;
+    // A silent NVR is given up on after two short steps (the close gives up sooner). Behind
+    // another, the read in front is given up on only by the close, however slow the machine:
+    // its own wait would end long after any bound of the test.
+    const corvane_test::CNcLibTimingsScope shortWaits([&c](TNcLibTimings& t) {
+        t.dwWaitSteps = c.behindAnother ? 400 : 2;
         t.dwWaitStepMs = 1500;
     });
     ASSERT_TRUE(f_->InitLibs());

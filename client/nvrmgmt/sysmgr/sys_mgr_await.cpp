@@ -10,6 +10,7 @@
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
+#include "nvrlink/core/nclib_app.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
@@ -132,7 +133,9 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
     state->windows = WindowAndOwners(wnd);
     // The question runs under its lane's turn, which a window's end takes to drop it.
     const bool asked = asker.Ask([state, request]() -> CNvrAsker::Answer {
-        const int result = state->dropped ? kNotConnected : request();
+        // A save whose turn comes once the client is leaving is not sent either: its windows
+        // are about to go, and the NVR objects with them.
+        const int result = state->dropped || NcLibLeaving() ? kNotConnected : request();
         return [state, result] {
             state->result = result;
             state->done = true;

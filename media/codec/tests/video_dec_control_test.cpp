@@ -5,8 +5,6 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "compat/win32/win32.h"
@@ -15,6 +13,7 @@
 #include "media/codec/decoder_state_lock.h"
 #include "media/codec/video_dec.h"
 #include "media/codec/tests/video_dec_support.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -48,10 +47,8 @@ protected:
     void TakeFirstFrame(CVxvVideoDec& dec) {
         Frame first(0, true, 0, 0, 320, 240, 16);
         CVxvVideoDec::SocketThreadProc(&first.hdr, &dec);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (dec.FramesHeld() != 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_EQ(dec.FramesHeld(), 0u) << "the first frame was not taken";
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return dec.FramesHeld() == 0; }, 30000))
+            << "the first frame was not taken";
     }
     TDecoderParam param_ = codectest::VideoPlayParam();
     TDecoderState state_{};
