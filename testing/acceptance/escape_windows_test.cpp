@@ -1,7 +1,7 @@
 // Escape as the operator presses it: it closes the window in front, and only that one. The
 // NVR menu's User Management and Database Backup and Restore each close by Escape; with both
-// open, Escape closes the one opened last (in front, with the focus), not the other; once the
-// operator clicks the other, Escape closes it; the main window stays.
+// open, Escape closes the one opened last (in front, with the focus), not the other, and the
+// keys go to the one below, so that the next Escape closes it; the main window stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,21 +51,37 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
     s.Screen().Key("Escape");
     EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "Escape leaves the backup window open";
 
-    // Both open: the one opened last goes first, the other stays until the next Escape.
-    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
-    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
-    s.Keep("escape_two_windows");
-    s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "Escape leaves the window in front open";
-    EXPECT_NE(s.Screen().Find(kUsers).id, 0u) << "Escape closed the window behind too";
-    // The focus went back to the main window, which Escape leaves alone; a click on the user
-    // manager's caption gives it the focus, and Escape closes it.
-    s.Screen().Key("Escape");
-    EXPECT_NE(s.Screen().Find(kUsers).id, 0u) << "Escape in the main window closed the user manager";
-    users = s.Screen().Find(kUsers);
-    s.Screen().Click(users.rect.x + 120, users.rect.y + 12);
-    s.Screen().Key("Escape");
-    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "the second Escape leaves the user manager open";
+    // Both open, in either order: the one opened last goes first, the keys go to the other,
+    // the next Escape closes it, and a third one, in the main window, leaves that alone.
+    struct TStack {
+        const char *lower, *upper;
+        int lowerX, lowerY, upperX, upperY;
+    };
+    const TStack stacks[] = {
+        {kUsers, kBackup, kMenuUsersX, kMenuUsersY, kMenuDbX, kMenuDbY},
+        {kBackup, kUsers, kMenuDbX, kMenuDbY, kMenuUsersX, kMenuUsersY},
+    };
+    for (const TStack& st : stacks) {
+        SCOPED_TRACE(std::string(st.upper) + " over " + st.lower);
+        TWindow lower, upper;
+        ASSERT_TRUE(OpenFromNvrMenu(s, st.lowerX, st.lowerY, st.lower, &lower)) << "no lower window";
+        ASSERT_TRUE(OpenFromNvrMenu(s, st.upperX, st.upperY, st.upper, &upper)) << "no upper window";
+        s.Keep(std::string("escape_") + st.upper + "_over_" + st.lower);
+        s.Screen().Key("Escape");
+        EXPECT_TRUE(s.Screen().WaitNoWindow(st.upper, 30000)) << "Escape leaves the window in front open";
+        EXPECT_NE(s.Screen().Find(st.lower).id, 0u) << "Escape closed the window behind too";
+        s.Screen().Key("Escape");
+        EXPECT_TRUE(s.Screen().WaitNoWindow(st.lower, 30000))
+            << "the second Escape leaves the window below open: the keys did not go back to it";
+        // The keys are now the main window's: Escape there closes nothing, and the menu still
+        // opens the next window (the input after that Escape was taken in order).
+        s.Screen().Key("Escape");
+        ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &upper))
+            << "the main window takes no input after the last Escape";
+        EXPECT_NE(s.Screen().Find("Corvane Desk").id, 0u) << "Escape closed the main window";
+        s.Screen().Key("Escape");
+        ASSERT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "Escape leaves the user manager open";
+    }
     EXPECT_TRUE(s.Desk().Running()) << "Escape ended the program";
 }
 
