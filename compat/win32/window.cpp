@@ -613,17 +613,19 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     return w->threadId;
 }
 
-// The window that takes the keys when the active one hides: the window it was opened over,
-// the uppermost below it of its owner and the other windows of that owner (a tool opened over
-// another tool of the same main window gives them back to that tool), else the owner itself.
+// The window that takes the keys when the active one hides: the uppermost of its owner and
+// the other windows of that owner (a tool opened over another tool of the same main window
+// gives them back to that tool), else the owner itself. The whole stack is looked at, not only
+// what lies below: a window given the keys by a click is not raised, and the tool it was
+// opened under may still stand in front of it.
 static HWND NextActiveLocked(HWND hiding) {
     std::lock_guard<std::shared_mutex> lock(TableLock());
     auto h = FindLocked(hiding);
     if (!h || !h->owner) return nullptr;
     auto takes = [](const Window& w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED) && !w.minimized; };
     const std::vector<HWND> tops = TopLevelsLocked();  // lowest first
-    auto at = std::find(tops.begin(), tops.end(), hiding);
-    for (auto it = std::make_reverse_iterator(at); it != tops.rend(); ++it) {
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        if (*it == hiding) continue;
         auto w = FindLocked(*it);
         // A pop-up of the same owner (a tip, a menu) never takes the keys.
         bool kin = *it == h->owner ||

@@ -1,7 +1,8 @@
 // Escape as the operator presses it: it closes the window in front, and only that one. The
 // NVR menu's User Management and Database Backup and Restore each close by Escape; with both
-// open, Escape closes the one opened last (in front, with the focus), not the other, and the
-// keys go to the one below, so that the next Escape closes it; the main window stays.
+// open, Escape closes the one with the focus (the one opened last, or the other once clicked),
+// not the other, and the keys go to the other, so that the next Escape closes it; the main
+// window stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,27 +53,34 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
     EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "Escape leaves the backup window open";
 
     // Both open, in either order: the one opened last goes first, the keys go to the other,
-    // the next Escape closes it, and a third one, in the main window, leaves that alone.
+    // the next Escape closes it, and a third one, in the main window, leaves that alone. With
+    // the lower one clicked (its caption shows above the smaller backup window), that one goes
+    // first and the one still in front next.
     struct TStack {
         const char *lower, *upper;
         int lowerX, lowerY, upperX, upperY;
+        bool clickLower;
     };
     const TStack stacks[] = {
-        {kUsers, kBackup, kMenuUsersX, kMenuUsersY, kMenuDbX, kMenuDbY},
-        {kBackup, kUsers, kMenuDbX, kMenuDbY, kMenuUsersX, kMenuUsersY},
+        {kUsers, kBackup, kMenuUsersX, kMenuUsersY, kMenuDbX, kMenuDbY, false},
+        {kBackup, kUsers, kMenuDbX, kMenuDbY, kMenuUsersX, kMenuUsersY, false},
+        {kUsers, kBackup, kMenuUsersX, kMenuUsersY, kMenuDbX, kMenuDbY, true},
     };
     for (const TStack& st : stacks) {
-        SCOPED_TRACE(std::string(st.upper) + " over " + st.lower);
+        SCOPED_TRACE(std::string(st.upper) + " over " + st.lower + (st.clickLower ? ", the lower one clicked" : ""));
         TWindow lower, upper;
         ASSERT_TRUE(OpenFromNvrMenu(s, st.lowerX, st.lowerY, st.lower, &lower)) << "no lower window";
         ASSERT_TRUE(OpenFromNvrMenu(s, st.upperX, st.upperY, st.upper, &upper)) << "no upper window";
-        s.Keep(std::string("escape_") + st.upper + "_over_" + st.lower);
+        if (st.clickLower) s.Screen().Click(lower.rect.x + 120, lower.rect.y + 12);
+        const char* first = st.clickLower ? st.lower : st.upper;
+        const char* second = st.clickLower ? st.upper : st.lower;
+        s.Keep(std::string("escape_") + st.upper + "_over_" + st.lower + (st.clickLower ? "_clicked" : ""));
         s.Screen().Key("Escape");
-        EXPECT_TRUE(s.Screen().WaitNoWindow(st.upper, 30000)) << "Escape leaves the window in front open";
-        EXPECT_NE(s.Screen().Find(st.lower).id, 0u) << "Escape closed the window behind too";
+        EXPECT_TRUE(s.Screen().WaitNoWindow(first, 30000)) << "Escape leaves the window with the focus open";
+        EXPECT_NE(s.Screen().Find(second).id, 0u) << "Escape closed the other window too";
         s.Screen().Key("Escape");
-        EXPECT_TRUE(s.Screen().WaitNoWindow(st.lower, 30000))
-            << "the second Escape leaves the window below open: the keys did not go back to it";
+        EXPECT_TRUE(s.Screen().WaitNoWindow(second, 30000))
+            << "the second Escape leaves the other window open: the keys did not go to it";
         // The keys are now the main window's: Escape there closes nothing, and the menu still
         // opens the next window (the input after that Escape was taken in order).
         s.Screen().Key("Escape");

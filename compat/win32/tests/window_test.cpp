@@ -483,6 +483,21 @@ TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
     DestroyWindow(lower);
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(escapeGoesTo(), pane);
+    // The lower tool given the keys by a click stays under the upper one: when it closes, the
+    // upper one in front takes them, not the main window behind both.
+    lower = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
+    ShowWindow(lower, SW_SHOWNORMAL);
+    upper = MakeWindow(&h, WS_POPUP, main, 70, 70, 200, 150);
+    ShowWindow(upper, SW_SHOWNORMAL);
+    InjectMouseButton(55, 55, 0, true);
+    InjectMouseButton(55, 55, 0, false);
+    DrainMessages();
+    ASSERT_EQ(GetActiveWindow(), lower);
+    DestroyWindow(lower);
+    EXPECT_EQ(GetActiveWindow(), upper);
+    EXPECT_EQ(escapeGoesTo(), upper);
+    DestroyWindow(upper);
+    EXPECT_EQ(GetActiveWindow(), main);
     DestroyWindow(tip);
     // A hidden owner does not take the keys back.
     HWND other = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
