@@ -1,0 +1,91 @@
+// What the main and the second stream pages share: the stream's controls, one tab per video
+// encoder, the bit-rate range and its check, the resolution list of the newer NVRs, and the
+// refusal beside a field of the page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/devicecfg/dvs_cfg_page.h"
+#include "client/devicecfg/dvs_video_rec.h"
+
+// Small control helpers of the stream pages; each does nothing without its control.
+namespace dvsvideo {
+void SetShown(CControlUI* c, bool shown);
+void SetEnabledOf(CControlUI* c, bool enabled);
+// The row the control stands in (its parent).
+void SetRowShown(CControlUI* c, bool shown);
+void SetNumber(CControlUI* c, int v);
+int EditNumber(CEditUI* edit);
+UINT_PTR SelectedTag(CComboUI* combo);
+// Selects the item with the tag, searching from the last; false when none has it.
+bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag);
+// The bit rate a device keeps of a typed one: whole steps of the lowest rate.
+inline int KeptBitRate(int rate) { return rate - rate % kLowestBitRate; }
+}  // namespace dvsvideo
+
+// The names that tell one stream page's controls from the other's.
+struct TDvsStreamNames {
+    const char* option;       // the dialog's option button of the page
+    const char* bitRateEdit;  // where bit-rate refusals point
+    const char* maxQuantEdit;
+};
+
+class CDvsVideoStreamPage : public CDvsCfgPage {
+public:
+    CDvsVideoStreamPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
+                        const char* tabs, const TDvsStreamNames& names);
+    void UpdateLanguage(CControlUI*) override;
+
+protected:
+    // The bit-rate rule of the selected encoder's device.
+    struct TBitRateRule {
+        bool onvif = false;  // an ONVIF front end checked by its own range, kept as typed
+        int ceiling = 0;     // the NVR's highest rate, for devices that give no range
+        int overText = 0;    // the text of a rate above that ceiling on newer NVRs
+    };
+
+    bool ListMode() const { return NvrVersion() > dvsvideo::kListModeVersion; }
+    void ShowRangeLabel(int low, int high);
+    // The NVR's word on the bit-rate control, read on NVRs that give it; false when the read
+    // fails (logged with the page's class name).
+    bool ReadBitRateControl(const char* who);
+    // The encoder types of the resolution list, the setting's chosen, then its resolutions.
+    void FillListEncTypes(const TDvsResList& res, bool mainStream);
+    // The resolutions the list offers for the encoder bit; the index chosen, -1 for none.
+    int FillListResolutions(const TDvsResList& res, uint16_t bit, bool mainStream);
+    // The frame rates up to the device's highest (25 or 30 when it gives none), its own chosen.
+    void FillFrameRates(const uint8_t* enc);
+    // The typed bit rate against the device's range and the NVR's ceiling, as the device keeps
+    // it; written into `enc` and shown once accepted. False once refused or not confirmed.
+    bool CheckBitRate(uint8_t* enc, const uint8_t* loaded, const TBitRateRule& rule);
+    // A rate the check would take is shown at once as the device will keep it when the
+    // field is left. True for the bit-rate field's notification.
+    bool SnapBitRateOnLeave(TNotifyUI& msg, const uint8_t* enc, const TBitRateRule& rule);
+    bool Refuse(const char* text, const char* beside);
+    bool Ask(const char* text, const char* caption);
+
+    CComboUI* m_pEncType = nullptr;
+    CComboUI* m_pResolution = nullptr;
+    CComboUI* m_pFrameRate = nullptr;
+    CComboUI* m_pBitRateCtrl = nullptr;
+    CComboUI* m_pImageQuality = nullptr;
+    CEditUI* m_pBitRate = nullptr;
+    CEditUI* m_pMaxKeyFrame = nullptr;
+    CEditUI* m_pMaxQuant = nullptr;
+    CEditUI* m_pMinQuant = nullptr;
+    CEditUI* m_pFrameRateEdit = nullptr;
+    CLabelUI* m_pBitRateRange = nullptr;
+
+    int m_nRateLow = 0, m_nRateHigh = 0;
+    std::vector<COptionUI*> m_vecOptions;
+    uint8_t m_bySel = 0;
+    bool m_bLoaded = false;
+    bool m_bShowing = false;
+
+private:
+    // Whether the typed rate passes the range part of the check.
+    bool RateInRange(int rate, const uint8_t* enc, const TBitRateRule& rule) const;
+
+    TDvsStreamNames m_tNames;
+};
