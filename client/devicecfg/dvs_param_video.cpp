@@ -60,9 +60,7 @@ CDvsParamVideoEnc::~CDvsParamVideoEnc() {
 
 bool CDvsParamVideoEnc::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     CLabelUI* label = nullptr;
     BindLabel(&dx, "IDC_STATIC_ENCTYPE", label);
     BindCombo(&dx, "IDC_COMBO_ENCTYPE", m_pEncType);

@@ -44,9 +44,7 @@ CDvsParamVideoEnc2nd::CDvsParamVideoEnc2nd(CPaintManagerUI* owner, const TDvsCfg
 
 bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     CLabelUI* label = nullptr;
     CControlUI* other = nullptr;
     CButtonUI* reset = nullptr;
