@@ -47,8 +47,7 @@ constexpr size_t kSliderField[kSliderCount] = {kBrightness, kContrast, kSaturati
 }  // namespace
 
 CDvsParamVideoEnc::CDvsParamVideoEnc(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsVideoStreamPage("main_video_encoding", owner, env, tips, "main_video_option",
-                          {"mainvideo", "IDC_EDIT_BITRATE", "IDC_EDIT_MAXQUANT"}) {
+    : CDvsVideoStreamPage("main_video_encoding", owner, env, tips, "main_video_option", {"mainvideo", ""}) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -94,30 +93,15 @@ bool CDvsParamVideoEnc::UpdateData(CControlUI*, bool bSave) {
     if (!bSave) return true;
     uint8_t* enc = Enc();
     ClampEditInt(&dx, "IDC_EDIT_QUANT", 0, 31);
-    ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM", 1, 2500);
-    ClampEditInt(&dx, "IDC_EDIT_MAXQUANT", 1, 51);
-    ClampEditInt(&dx, "IDC_EDIT_MINQUANT", 1, 51);
     enc[kQuant] = uint8_t(EditNumber(m_pQuant));
-    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
-    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
-    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
+    StoreStreamEdits(&dx, enc);
     return true;
 }
 
 bool CDvsParamVideoEnc::InitPage() {
     SetShown(GetOwner() ? GetOwner()->FindControl("IDC_STATIC_IMAGEQULITY") : nullptr, false);
     SetShown(m_pImageQuality, false);
-    if (m_pImageQuality) {
-        m_pImageQuality->RemoveAll();
-        AddComboItem(m_pImageQuality, LangStr(10737), 1);
-        AddComboItem(m_pImageQuality, LangStr(10738), 2);
-    }
-    if (m_pBitRateCtrl) {
-        m_pBitRateCtrl->RemoveAll();
-        AddComboItem(m_pBitRateCtrl, LangStr(28070), 0);
-        AddComboItem(m_pBitRateCtrl, LangStr(28071), 1);
-    }
+    FillStreamLists();
     for (size_t i : {kSlBright, kSlContrast, kSlSat})
         if (m_apSliders[i]) {
             m_apSliders[i]->SetMinValue(0);
@@ -197,13 +181,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
             return false;
         }
         e.encLoaded = e.enc;
-        if (version > kCameraExtVersion) {
-            if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, e.ext.data(), kDvsCameraExtLen, false)) {
-                e.ext.fill(0);
-                return false;
-            }
-            e.extLoaded = e.ext;
-        }
+        if (!ReadCameraExt(chn, e.ext, e.extLoaded)) return false;
         if (HasSmoothness()) {
             if (!ChannelParam(chn, DVS_CONFIG_SMOOTH, e.smooth.data(), kDvsSmoothLen, false)) {
                 e.smooth.fill(0);
@@ -212,13 +190,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
             e.smoothLoaded = e.smooth;
         }
         if (version > kListModeVersion) {
-            std::vector<uint8_t> list(kDvsResListLen, 0);
-            if (!ChannelParam(chn, DVS_CONFIG_VIDEOENC_HV, list.data(), kDvsResListLen, false)) {
-                UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
-                std::fill(list.begin(), list.end(), 0);
-            }
-            e.res.Take(list);
-            UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
+            ReadResList(chn, DVS_CONFIG_VIDEOENC_HV, &e.res);
             e.resLoaded = e.res;
         }
     }
@@ -302,13 +274,6 @@ void CDvsParamVideoEnc::ShowOffsetImage() {
     SetEnabledOf(m_apSliders[kSlSharp], true);
 }
 
-void CDvsParamVideoEnc::ShowParams() {
-    // The selections made here are no choice of the operator's.
-    m_bShowing = true;
-    ShowParamsOfSelected();
-    m_bShowing = false;
-}
-
 void CDvsParamVideoEnc::ShowParamsOfSelected() {
     CPaintManagerUI* pm = GetOwner();
     TEncoder* e = Sel();
@@ -341,20 +306,12 @@ void CDvsParamVideoEnc::ShowParamsOfSelected() {
         FillEncTypes();
     uint8_t* enc = e->enc.data();
     if (m_pImageQuality) m_pImageQuality->SelectItem(enc[kImageQuality] < 2 ? 0 : enc[kImageQuality] - 1, false);
-    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
-    SetNumber(m_pMinQuant, enc[kMinQuant]);
-    SetRowShown(m_pMaxQuant, false);
-    SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
-    SetEnabledOf(m_pBitRate, true);
+    ShowStreamNumbers(enc);
     SetNumber(m_pQuant, enc[kQuant]);
     SetEnabledOf(m_pQuant, enc[kBitRateType] == 0);
     const bool base = DvsPageHasBaseConfig();
     SetShown(pm->FindControl("IDC_STATIC_QUANT"), base);
     SetShown(m_pQuant, base);
-    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
-    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
-    FillFrameRates(enc);
     ShowSliderValues();
     CControlUI* ctrlRow = pm->FindControl("bitratecontrol");
     if (NvrVersion() >= kBitRateCtrlVersion && kind != Kind::Onvif) {

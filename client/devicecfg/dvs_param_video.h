@@ -41,8 +41,7 @@ private:
 
     TEncoder* Sel();
     uint8_t* Enc() { return Sel() ? Sel()->enc.data() : m_abyIdle.data(); }
-    void ShowParams();
-    void ShowParamsOfSelected();
+    void ShowParamsOfSelected() override;
     void ShowRegular(const TDvsCfgDevice& dev);
     void ShowOnvif(const TDvsCfgDevice& dev);
     void ShowOffsetImage();

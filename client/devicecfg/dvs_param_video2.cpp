@@ -36,8 +36,7 @@ constexpr struct {
 }  // namespace
 
 CDvsParamVideoEnc2nd::CDvsParamVideoEnc2nd(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsVideoStreamPage("aux_video_coding", owner, env, tips, "aux_video_option",
-                          {"assistvideo", "IDC_EDIT_BITRATE_2", "IDC_EDIT_MAXQUANT_2"}) {
+    : CDvsVideoStreamPage("aux_video_coding", owner, env, tips, "aux_video_option", {"assistvideo", "_2"}) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -81,13 +80,7 @@ bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
     if (!bSave) return true;
     TEncoder* e = Sel();
     uint8_t* enc = e ? e->enc.data() : m_abyIdle.data();
-    ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM_2", 1, 2500);
-    ClampEditInt(&dx, "IDC_EDIT_MAXQUANT_2", 1, 51);
-    ClampEditInt(&dx, "IDC_EDIT_MINQUANT_2", 1, 51);
-    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
-    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
-    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
+    StoreStreamEdits(&dx, enc);
     return true;
 }
 
@@ -101,16 +94,7 @@ bool CDvsParamVideoEnc2nd::InitPage() {
         m_pResolution->RemoveAll();
         for (const auto& r : kFixedResolutions) AddComboItem(m_pResolution, r.name, r.tag);
     }
-    if (m_pImageQuality) {
-        m_pImageQuality->RemoveAll();
-        AddComboItem(m_pImageQuality, LangStr(10737), 1);
-        AddComboItem(m_pImageQuality, LangStr(10738), 2);
-    }
-    if (m_pBitRateCtrl) {
-        m_pBitRateCtrl->RemoveAll();
-        AddComboItem(m_pBitRateCtrl, LangStr(28070), 0);
-        AddComboItem(m_pBitRateCtrl, LangStr(28071), 1);
-    }
+    FillStreamLists();
     for (CSliderUI* s : m_apSliders)
         if (s) {
             s->SetMinValue(0);
@@ -161,34 +145,15 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
             return false;
         }
         e.encLoaded = e.enc;
-        if (version > kCameraExtVersion) {
-            if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, e.ext.data(), kDvsCameraExtLen, false)) {
-                e.ext.fill(0);
-                return false;
-            }
-            e.extLoaded = e.ext;
-        }
+        if (!ReadCameraExt(chn, e.ext, e.extLoaded)) return false;
         if (version > kListModeVersion) {
-            std::vector<uint8_t> list(kDvsResListLen, 0);
-            if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC_HV, list.data(), kDvsResListLen, false)) {
-                UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
-                std::fill(list.begin(), list.end(), 0);
-            }
-            e.res.Take(list);
-            UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
+            ReadResList(chn, DVS_CONFIG_SECVIDEOENC_HV, &e.res);
         }
     }
     m_bySel = 0;
     ShowParams();
     if (!m_vecOptions.empty() && !m_vecEncoders.empty()) m_vecOptions[0]->Selected(true);
     return true;
-}
-
-void CDvsParamVideoEnc2nd::ShowParams() {
-    // The selections made here are no choice of the operator's.
-    m_bShowing = true;
-    ShowParamsOfSelected();
-    m_bShowing = false;
 }
 
 void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
@@ -231,15 +196,7 @@ void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
         else
             SetShown(m_pBitRateRange, false);
     }
-    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
-    SetNumber(m_pMinQuant, enc[kMinQuant]);
-    SetRowShown(m_pMaxQuant, false);
-    SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
-    SetEnabledOf(m_pBitRate, true);
-    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
-    FillFrameRates(enc);
-    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
+    ShowStreamNumbers(enc);
     SetEnabledOf(keyLabel, !onvif);
     SetEnabledOf(m_pMaxKeyFrame, !onvif);
     for (size_t i = 0; i < m_apSliders.size(); ++i)

@@ -32,8 +32,7 @@ private:
     TBitRateRule BitRateRule() const;
     // The device takes its second stream's resolution from the capability block.
     bool ResolutionFromCaps() const;
-    void ShowParams();
-    void ShowParamsOfSelected();
+    void ShowParamsOfSelected() override;
     void FillResolutions();
 
     std::array<CSliderUI*, 3> m_apSliders{};

@@ -1,10 +1,12 @@
 #include "client/devicecfg/dvs_video_stream.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "client/devicecfg/dvs_cfg_controls.h"
+#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
@@ -17,7 +19,9 @@ namespace {
 constexpr int kRangeText = 10729, kOldCeilingText = 10734, kMaxQuantText = 10733;
 constexpr int kUnknownRangeQuestion = 10731, kUnknownRangeCaption = 10732;
 constexpr int kConstantRateText = 28070, kVariableRateText = 28071;
+constexpr int kQualityText = 10737, kSpeedText = 10738;
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr int kMaxKeyFrameTop = 2500, kQuantTop = 51;
 
 }  // namespace
 
@@ -60,6 +64,68 @@ void CDvsVideoStreamPage::UpdateLanguage(CControlUI*) {
         m_pBitRateCtrl->GetItemAt(1)->SetText(LangStr(kVariableRateText));
     }
     if (m_bLoaded && m_pBitRateRange && m_pBitRateRange->IsVisible()) ShowRangeLabel(m_nRateLow, m_nRateHigh);
+}
+
+void CDvsVideoStreamPage::FillStreamLists() {
+    if (m_pImageQuality) {
+        m_pImageQuality->RemoveAll();
+        AddComboItem(m_pImageQuality, LangStr(kQualityText), 1);
+        AddComboItem(m_pImageQuality, LangStr(kSpeedText), 2);
+    }
+    if (m_pBitRateCtrl) {
+        m_pBitRateCtrl->RemoveAll();
+        AddComboItem(m_pBitRateCtrl, LangStr(kConstantRateText), 0);
+        AddComboItem(m_pBitRateCtrl, LangStr(kVariableRateText), 1);
+    }
+}
+
+void CDvsVideoStreamPage::ShowParams() {
+    m_bShowing = true;
+    ShowParamsOfSelected();
+    m_bShowing = false;
+}
+
+void CDvsVideoStreamPage::ShowStreamNumbers(const uint8_t* enc) {
+    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
+    SetNumber(m_pMinQuant, enc[kMinQuant]);
+    SetRowShown(m_pMaxQuant, false);
+    SetRowShown(m_pMinQuant, false);
+    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
+    SetEnabledOf(m_pBitRate, true);
+    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
+    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
+    FillFrameRates(enc);
+}
+
+void CDvsVideoStreamPage::StoreStreamEdits(TDataExchange* dx, uint8_t* enc) {
+    ClampEditInt(dx, Named("IDC_EDIT_MAXKEYFRAM").c_str(), 1, kMaxKeyFrameTop);
+    ClampEditInt(dx, Named("IDC_EDIT_MAXQUANT").c_str(), 1, kQuantTop);
+    ClampEditInt(dx, Named("IDC_EDIT_MINQUANT").c_str(), 1, kQuantTop);
+    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
+    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
+    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
+    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
+}
+
+bool CDvsVideoStreamPage::ReadCameraExt(uint8_t chn, std::array<uint8_t, kDvsCameraExtLen>& ext,
+                                        std::array<uint8_t, kDvsCameraExtLen>& loaded) {
+    if (NvrVersion() <= kCameraExtVersion) return true;
+    if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, ext.data(), kDvsCameraExtLen, false)) {
+        ext.fill(0);
+        return false;
+    }
+    loaded = ext;
+    return true;
+}
+
+void CDvsVideoStreamPage::ReadResList(uint8_t chn, int type, TDvsResList* res) {
+    std::vector<uint8_t> list(kDvsResListLen, 0);
+    if (!ChannelParam(chn, type, list.data(), kDvsResListLen, false)) {
+        UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
+        std::fill(list.begin(), list.end(), 0);
+    }
+    res->Take(list);
+    UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", res->count);
 }
 
 void CDvsVideoStreamPage::ShowRangeLabel(int low, int high) {
@@ -130,7 +196,7 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
     char text[256];
     auto refuse = [&](int number, int low, int top) {
         std::snprintf(text, sizeof text, LangStr(number), low, top);
-        return Refuse(text, m_tNames.bitRateEdit);
+        return Refuse(text, Named("IDC_EDIT_BITRATE").c_str());
     };
     if (rule.onvif) {
         if (!RateInRange(rate, enc, rule))
@@ -140,7 +206,7 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
         StoreLe16(enc + kBitRate, rate);
         return true;
     }
-    if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(kMaxQuantText), m_tNames.maxQuantEdit);
+    if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(kMaxQuantText), Named("IDC_EDIT_MAXQUANT").c_str());
     if (!RateInRange(rate, enc, rule)) {
         if (version < kRangeLabelVersion) return refuse(kOldCeilingText, 0, rule.ceiling);
         return high != 0 ? refuse(kRangeText, kLowestBitRate, high) : refuse(rule.overText, 0, rule.ceiling);

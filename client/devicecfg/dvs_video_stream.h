@@ -3,7 +3,9 @@
 // refusal beside a field of the page.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "client/devicecfg/dvs_cfg_page.h"
@@ -24,11 +26,11 @@ bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag);
 inline int KeptBitRate(int rate) { return rate - rate % kLowestBitRate; }
 }  // namespace dvsvideo
 
-// The names that tell one stream page's controls from the other's.
+// What tells one stream page's controls from the other's: the dialog's option button of
+// the page and the ending of its control names.
 struct TDvsStreamNames {
-    const char* option;       // the dialog's option button of the page
-    const char* bitRateEdit;  // where bit-rate refusals point
-    const char* maxQuantEdit;
+    const char* option;
+    const char* suffix;
 };
 
 class CDvsVideoStreamPage : public CDvsCfgPage {
@@ -46,6 +48,24 @@ protected:
     };
 
     bool ListMode() const { return NvrVersion() > dvsvideo::kListModeVersion; }
+    // A control name of this page: the shared name with the page's ending.
+    std::string Named(const char* name) const { return std::string(name) + m_tNames.suffix; }
+    // The image quality and bit-rate control items.
+    void FillStreamLists();
+    // The selected encoder shown, none of its selections counted as the operator's.
+    void ShowParams();
+    virtual void ShowParamsOfSelected() = 0;
+    // The record's numbers in their edits, the quantiser rows hidden, the frame rates listed.
+    void ShowStreamNumbers(const uint8_t* enc);
+    // The edits of the key-frame interval, the quantisers and the bit rate kept in their
+    // bounds and written into the record.
+    void StoreStreamEdits(TDataExchange* dx, uint8_t* enc);
+    // The camera extension block of an encoder, read on NVRs that have it; zero and false
+    // when the read fails.
+    bool ReadCameraExt(uint8_t chn, std::array<uint8_t, kDvsCameraExtLen>& ext,
+                       std::array<uint8_t, kDvsCameraExtLen>& loaded);
+    // The resolution list of an encoder, empty when it cannot be read.
+    void ReadResList(uint8_t chn, int type, TDvsResList* res);
     void ShowRangeLabel(int low, int high);
     // The NVR's word on the bit-rate control, read on NVRs that give it; false when the read
     // fails (logged with the page's class name).
