@@ -18,8 +18,6 @@ namespace {
 
 using namespace dvsvideo;
 
-// The video encoder count of the device record.
-constexpr size_t kVideoEncCount = 0;
 // The extended capabilities: frame rates across 25 restart the device (byte 1); the
 // adjustable ONVIF settings (byte 12) and their tops (bytes 14 to 17).
 constexpr size_t kRestartCapAt = 1, kOnvifAdjustAt = 12, kOnvifBrightTop = 14, kOnvifSatTop = 15,
@@ -121,20 +119,6 @@ bool CDvsParamVideoEnc::InitPage() {
     SetRowShown(m_pMinQuant, false);
     SetShown(m_pReset, false);
     return true;
-}
-
-void CDvsParamVideoEnc::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    TDvsCfgDevice dev;
-    if (!NvrReady() || !ReadDevice(&dev)) return;
-    m_vecEncoders.clear();
-    m_bySel = 0;
-    // A device with more encoders than the page has options shows its first ones.
-    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
-}
-
-CDvsParamVideoEnc::TEncoder* CDvsParamVideoEnc::Sel() {
-    return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr;
 }
 
 CDvsParamVideoEnc::Kind CDvsParamVideoEnc::DeviceKind() const {

@@ -11,7 +11,6 @@
 
 #include "client/devicecfg/dvs_video_stream.h"
 
-constexpr int kDvsSmoothLen = 8;
 // The dialog's timer that sends the picture settings held back by the spacing of applies.
 constexpr unsigned kDvsImageApplyTimer = 4;
 constexpr uint32_t kDvsImageApplyMs = 4000;
@@ -25,22 +24,13 @@ public:
     bool UpdateData(CControlUI*, bool bSave) override;
     bool CheckData(CControlUI*) override;
     bool InitPage() override;
-    void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
     // The apply timer fired.
     void OnApplyTimer();
 
 private:
-    struct TEncoder {
-        std::array<uint8_t, kDvsVideoEncLen> enc{}, encLoaded{};
-        std::array<uint8_t, kDvsSmoothLen> smooth{}, smoothLoaded{};
-        std::array<uint8_t, kDvsCameraExtLen> ext{}, extLoaded{};
-        TDvsResList res, resLoaded;
-    };
     enum class Kind { Regular, Onvif, OffsetImage };
 
-    TEncoder* Sel();
-    uint8_t* Enc() { return Sel() ? Sel()->enc.data() : m_abyIdle.data(); }
     void ShowParamsOfSelected() override;
     void ShowRegular(const TDvsCfgDevice& dev);
     void ShowOnvif(const TDvsCfgDevice& dev);
@@ -72,6 +62,4 @@ private:
     bool m_bApplied = false;
     int m_nSharpMax = 255, m_nSharpMin = 1;
     bool m_bTimerPending = false;
-    std::vector<TEncoder> m_vecEncoders;
-    std::array<uint8_t, kDvsVideoEncLen> m_abyIdle{};
 };

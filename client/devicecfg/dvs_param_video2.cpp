@@ -17,7 +17,6 @@ namespace {
 
 using namespace dvsvideo;
 
-constexpr size_t kVideoEncCount = 0;
 constexpr size_t kRestartCapAt = 1;
 // The bit-rate ceiling of the NVR kinds of set A before the device reported its range.
 constexpr int kSetACeiling = 8192;
@@ -106,19 +105,6 @@ bool CDvsParamVideoEnc2nd::InitPage() {
         SetShown(pm->FindControl("IDC_BUTTON_RESET_2"), false);
     }
     return true;
-}
-
-void CDvsParamVideoEnc2nd::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    TDvsCfgDevice dev;
-    if (!NvrReady() || !ReadDevice(&dev)) return;
-    m_vecEncoders.clear();
-    m_bySel = 0;
-    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
-}
-
-CDvsParamVideoEnc2nd::TEncoder* CDvsParamVideoEnc2nd::Sel() {
-    return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr;
 }
 
 bool CDvsParamVideoEnc2nd::IsOnvif() const {

@@ -17,17 +17,9 @@ public:
     bool UpdateData(CControlUI*, bool bSave) override;
     bool CheckData(CControlUI*) override;
     bool InitPage() override;
-    void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
 
 private:
-    struct TEncoder {
-        std::array<uint8_t, kDvsVideoEncLen> enc{}, encLoaded{};
-        std::array<uint8_t, kDvsCameraExtLen> ext{}, extLoaded{};
-        TDvsResList res;
-    };
-
-    TEncoder* Sel();
     bool IsOnvif() const;
     TBitRateRule BitRateRule() const;
     // The device takes its second stream's resolution from the capability block.
@@ -36,6 +28,4 @@ private:
     void FillResolutions();
 
     std::array<CSliderUI*, 3> m_apSliders{};
-    std::vector<TEncoder> m_vecEncoders;
-    std::array<uint8_t, kDvsVideoEncLen> m_abyIdle{};
 };

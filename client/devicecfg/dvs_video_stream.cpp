@@ -21,6 +21,8 @@ constexpr int kUnknownRangeQuestion = 10731, kUnknownRangeCaption = 10732;
 constexpr int kConstantRateText = 28070, kVariableRateText = 28071;
 constexpr int kQualityText = 10737, kSpeedText = 10738;
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
+// The video encoder count of the device record.
+constexpr size_t kVideoEncCount = 0;
 constexpr int kMaxKeyFrameTop = 2500, kQuantTop = 51;
 
 }  // namespace
@@ -57,6 +59,16 @@ bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag) {
 CDvsVideoStreamPage::CDvsVideoStreamPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env,
                                          const TDvsCfgTips* tips, const char* tabs, const TDvsStreamNames& names)
     : CDvsCfgPage(name, owner, env, tips), m_vecOptions(CollectTabs(owner, tabs)), m_tNames(names) {}
+
+void CDvsVideoStreamPage::SetContext(CControlUI* ctrl, int context) {
+    CDvsCfgPage::SetContext(ctrl, context);
+    TDvsCfgDevice dev;
+    if (!NvrReady() || !ReadDevice(&dev)) return;
+    m_vecEncoders.clear();
+    m_bySel = 0;
+    // A device with more encoders than the page has options shows its first ones.
+    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
+}
 
 void CDvsVideoStreamPage::UpdateLanguage(CControlUI*) {
     if (m_pBitRateCtrl && m_pBitRateCtrl->GetCount() == 2) {

@@ -26,6 +26,8 @@ bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag);
 inline int KeptBitRate(int rate) { return rate - rate % kLowestBitRate; }
 }  // namespace dvsvideo
 
+constexpr int kDvsSmoothLen = 8;
+
 // What tells one stream page's controls from the other's: the dialog's option button of
 // the page and the ending of its control names.
 struct TDvsStreamNames {
@@ -38,8 +40,23 @@ public:
     CDvsVideoStreamPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
                         const char* tabs, const TDvsStreamNames& names);
     void UpdateLanguage(CControlUI*) override;
+    // One option and one encoder record set per video encoder of the device, the first
+    // chosen.
+    void SetContext(CControlUI* ctrl, int context) override;
 
 protected:
+    // The records of one video encoder as read and as edited; the smoothness and the loaded
+    // resolution list are the main stream's alone.
+    struct TEncoder {
+        std::array<uint8_t, kDvsVideoEncLen> enc{}, encLoaded{};
+        std::array<uint8_t, kDvsSmoothLen> smooth{}, smoothLoaded{};
+        std::array<uint8_t, kDvsCameraExtLen> ext{}, extLoaded{};
+        TDvsResList res, resLoaded;
+    };
+
+    TEncoder* Sel() { return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr; }
+    // The selected encoder's record; a blank one without encoders.
+    uint8_t* Enc() { return Sel() ? Sel()->enc.data() : m_abyIdle.data(); }
     // The bit-rate rule of the selected encoder's device.
     struct TBitRateRule {
         bool onvif = false;  // an ONVIF front end checked by its own range, kept as typed
@@ -99,6 +116,8 @@ protected:
 
     int m_nRateLow = 0, m_nRateHigh = 0;
     std::vector<COptionUI*> m_vecOptions;
+    std::vector<TEncoder> m_vecEncoders;
+    std::array<uint8_t, kDvsVideoEncLen> m_abyIdle{};
     uint8_t m_bySel = 0;
     bool m_bLoaded = false;
     bool m_bShowing = false;
