@@ -486,7 +486,10 @@ bool CDvsParamVideoEnc::SaveData(CControlUI*) {
 
 bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
     if (!msg.pSender || m_bShowing) return false;
-    if (SnapBitRateOnLeave(msg, Enc(), BitRateRule())) return true;
+    if (BitRateLeft(msg)) {
+        SnapBitRate(Enc(), BitRateRule());
+        return true;
+    }
     if (msg.sType == uinotify::kSnValuechanged)
         for (size_t i = 0; i < kSliderCount; ++i)
             if (msg.pSender == m_apSliders[i]) {

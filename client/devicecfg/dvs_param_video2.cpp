@@ -268,7 +268,10 @@ bool CDvsParamVideoEnc2nd::Notify(TNotifyUI& msg) {
     TEncoder* e = Sel();
     if (!e) return false;
     uint8_t* enc = e->enc.data();
-    if (SnapBitRateOnLeave(msg, enc, BitRateRule())) return true;
+    if (BitRateLeft(msg)) {
+        SnapBitRate(enc, BitRateRule());
+        return true;
+    }
     if (msg.sType != uinotify::kCbnItemselect) return false;
     if (msg.pSender == m_pResolution) {
         if (ListMode())

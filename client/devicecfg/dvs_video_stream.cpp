@@ -232,14 +232,16 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
     return true;
 }
 
-bool CDvsVideoStreamPage::SnapBitRateOnLeave(TNotifyUI& msg, const uint8_t* enc, const TBitRateRule& rule) {
-    if (!m_pBitRate || msg.pSender != m_pBitRate || msg.sType != uinotify::kKillfocus) return false;
+bool CDvsVideoStreamPage::BitRateLeft(const TNotifyUI& msg) const {
+    return m_pBitRate && msg.pSender == m_pBitRate && msg.sType == uinotify::kKillfocus;
+}
+
+void CDvsVideoStreamPage::SnapBitRate(const uint8_t* enc, const TBitRateRule& rule) {
     const int rate = EditNumber(m_pBitRate);
     // ONVIF front ends keep any rate of their range; a rate the check refuses stays as typed
     // for its refusal.
     if (!rule.onvif && RateInRange(rate, enc, rule) && KeptBitRate(rate) != rate)
         SetNumber(m_pBitRate, KeptBitRate(rate));
-    return true;
 }
 
 bool CDvsVideoStreamPage::Refuse(const char* text, const char* beside) {

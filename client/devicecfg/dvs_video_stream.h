@@ -96,9 +96,10 @@ protected:
     // The typed bit rate against the device's range and the NVR's ceiling, as the device keeps
     // it; written into `enc` and shown once accepted. False once refused or not confirmed.
     bool CheckBitRate(uint8_t* enc, const uint8_t* loaded, const TBitRateRule& rule);
-    // A rate the check would take is shown at once as the device will keep it when the
-    // field is left. True for the bit-rate field's notification.
-    bool SnapBitRateOnLeave(TNotifyUI& msg, const uint8_t* enc, const TBitRateRule& rule);
+    // The operator left the bit-rate field.
+    bool BitRateLeft(const TNotifyUI& msg) const;
+    // A rate the check would take shown at once as the device will keep it.
+    void SnapBitRate(const uint8_t* enc, const TBitRateRule& rule);
     bool Refuse(const char* text, const char* beside);
     bool Ask(const char* text, const char* caption);
 
