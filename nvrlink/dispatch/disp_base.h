@@ -1,7 +1,7 @@
-// Base of the domain dispatchers of one NVR. A dispatcher describes itself by two tables:
-// its operations (request event, how the request waits, which replies end the wait),
-// generated from the operation tables in nvrlink/core/tables, and the events it handles
-// (reply kind, window message, handler). The base implements the request modes once,
+// Base of the domain dispatchers of one NVR. A dispatcher describes itself by two tables,
+// both generated from the tables in nvrlink/core/tables: its operations (request event, how
+// the request waits, which replies end the wait) and the events it handles (reply kind,
+// window message, handler; disp_events.txt). The base implements the request modes once,
 // routes events to the handlers, registers them with the manager, and carries the common
 // result handler and the count-prefixed list record.
 #ifndef NVRLINK_DISPATCH_DISP_BASE_H

@@ -2,7 +2,7 @@
 // alarms, disks, partitions and RAID, time, power, upgrade and database, status and
 // tracking pictures, iSCSI, display outputs and decoder models, channel settings, record
 // configuration, cut lines, virtual channels and the NVR timer. Each domain keeps its
-// tables and handlers in a file of its own (nvr_disp_*.cpp).
+// handlers in a file of its own (nvr_disp_*.cpp).
 #ifndef NVRLINK_DISPATCH_NVR_DISP_H
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
@@ -378,15 +378,6 @@ private:
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
-    // Event tables of the domains kept in their own files, joined by Events().
-    static std::span<const Row> StorageEvents();
-    static std::span<const Row> SystemEvents();
-    static std::span<const Row> StatusEvents();
-    static std::span<const Row> IscsiEvents();
-    static std::span<const Row> OutputEvents();
-    static std::span<const Row> DecoderEvents();
-    static std::span<const Row> ChannelEvents();
-    static std::span<const Row> BaseEvents();
     // 0 for the 16-output decoder family, 1 for the 64-output one, -1 for other NVRs.
     int DecoderFamily() const;
     // A posted request refused while a synchronous call runs (51, with `who`'s log line).
