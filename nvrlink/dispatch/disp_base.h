@@ -98,6 +98,9 @@ public:
 
     // The common result handler for a row's window message.
     void Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg);
+    // A reply's outcome without its body: time-out 1, NACK `nackResult` with the NVR's code
+    // as the parameter, else 0.
+    void Outcome(EDispEvKind kind, uint16_t wm, const TDispMsg& msg, uint32_t nackResult = NCLIB_ERROR);
     // Sends a record of `len` bytes (cut to what the result queue carries).
     int Send(uint16_t wm, uint32_t result, const void* rec, uint32_t len, const TDispMsg& msg);
     int Post(uint16_t wm, uint32_t result, uintptr_t lParam, const TDispMsg& msg);

@@ -377,6 +377,8 @@ private:
     // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
+    // A synchronous request whose body is the caller's record, answered into that record.
+    int SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len);
 
     // 0 for the 16-output decoder family, 1 for the 64-output one, -1 for other NVRs.
     int DecoderFamily() const;

@@ -100,12 +100,7 @@ int CNVRDisp::BeginUploadPkg(uint32_t value) {
 int CNVRDisp::BeginUploadPkgWait() { return Request(kOpBeginUploadPkgEx2, nullptr, 0); }
 
 void CNVRDisp::OnBeginUpload(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg, NCLIB_FAIL);
 }
 
 void CNVRDisp::OnUploadNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg); }
@@ -164,13 +159,7 @@ void CNVRDisp::OnDbPath(const Row& row, const TDispMsg& msg) {
     const uint16_t wm = msg.wValue == 1   ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT
                         : msg.wValue == 2 ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES
                                           : 0;
-    if (!wm) return;
-    if (msg.IsTimeout())
-        m_cCore.Post(wm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(wm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Send(wm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    if (wm) m_cCore.Result(row.eKind, wm, msg);
 }
 
 void CNVRDisp::OnServiceInit(const Row& row, const TDispMsg& msg) {

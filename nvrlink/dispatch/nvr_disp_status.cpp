@@ -44,12 +44,7 @@ int CNVRDisp::CancelFlowCount() { return Request(kOpCancelFlowCount, nullptr, 0)
 
 // ACK: result 0; NACK: 10 with the NVR's code; no answer in time: 1.
 void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg, NCLIB_FAIL);
 }
 
 int CNVRDisp::GetGPSCapality(uint8_t* buf, uint32_t len) {

@@ -114,14 +114,7 @@ int CPUDisp::GetChhGroupList20() { return Request(kOpGetChhGroupList20, nullptr,
 
 // ---- replies ----
 
-void CPUDisp::OnPosted(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
-}
+void CPUDisp::OnPosted(const Row& row, const TDispMsg& msg) { m_cCore.Outcome(row.eKind, row.wWm, msg); }
 
 void CPUDisp::OnDiscovDevRsp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;

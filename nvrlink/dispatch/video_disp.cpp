@@ -238,14 +238,7 @@ void CVideoDisp::OnStopMonitorRsp(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
 }
 
-void CVideoDisp::OnPostedRsp(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
-}
+void CVideoDisp::OnPostedRsp(const Row& row, const TDispMsg& msg) { m_cCore.Outcome(row.eKind, row.wWm, msg); }
 
 void CVideoDisp::OnPlainNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg); }
 
@@ -376,12 +369,7 @@ void CVideoDisp::OnSchemePart(const Row& row, const TDispMsg& msg) {
 void CVideoDisp::OnLoadMpuSchemeNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg); }
 
 void CVideoDisp::OnSaveMpuSchemeRsp(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    m_cCore.Result(row.eKind, row.wWm, msg);
     m_cCore.SynReply(msg, row.eKind);
 }
 
