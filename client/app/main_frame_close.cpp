@@ -8,6 +8,7 @@
 #include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_msg_handle.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/com/drag_drop.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -191,6 +192,11 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
     m_pSynopsis->DetachSynopsisPlayer();
     // The window's drop target and table entry hold this object: they go with the window.
     m_pDrop->Revoke();
+    // What was posted to the window with a record it owns and never reached it.
+    NcFreePostedMsgBufs();
+    MSG msg;
+    while (PeekMessageA(&msg, hWnd, WM_NC_RECORDER_STATE, WM_NC_RECORDER_STATE, PM_REMOVE))
+        delete reinterpret_cast<TPaneRecorderState*>(msg.lParam);
     CWndBase::OnFinalMessage(hWnd);
     delete this;
 }

@@ -87,9 +87,16 @@ CNcResultPath::~CNcResultPath() {
     m_handler.AttachPump(nullptr);
     delete m_pPump;  // the pump has stopped before the handler leaves the queue
     m_pQueue->m_pHandler = nullptr;
+    // Releases the pump posted that the main window did not handle before it went.
+    NcFreePostedMsgBufs(m_handler.m_wFreeMsg);
 }
 
 void NcFreeMsgBuf(LPARAM record) {
     if (!record) return;
     if (CSlotAlloc* alloc = CSlotAlloc::Instance()) alloc->Free(reinterpret_cast<void*>(record));
+}
+
+void NcFreePostedMsgBufs(uint16_t freeMsgId) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, freeMsgId, freeMsgId, PM_REMOVE)) NcFreeMsgBuf(msg.lParam);
 }

@@ -78,3 +78,6 @@ private:
 // The main window's handling of message 6060: returns a delivered result record to the
 // queue's allocator.
 void NcFreeMsgBuf(LPARAM record);
+// Gives back the records of the release messages still posted on this thread (to a main
+// window that is going, or gone): a message left in the queue would lose its record.
+void NcFreePostedMsgBufs(uint16_t freeMsgId = WM_NC_FREE_MSG_BUF);

@@ -22,6 +22,7 @@
 #include "client/core/nvr_asker.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/nested_loop.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/msg/nclib_defs.h"
@@ -218,23 +219,8 @@ int CDvsCfgDlg::AwaitNvr(int lane, bool saving, const std::function<int()>& requ
         return request();
     }
     if (m_nAwaiting++ == 0) ShowBusy(saving);
-    // The window thread's messages go on until the answer is handed over; a request to quit
-    // is kept for the loop it was meant for.
-    MSG msg{};
-    bool quit = false;
-    int quitCode = 0;
-    while (!answer->done) {
-        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            quit = true;
-            quitCode = int(msg.wParam);
-            continue;
-        }
-        if (!CPaintManagerUI::TranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    if (quit) ::PostQuitMessage(quitCode);
+    // The window thread's messages go on until the answer is handed over.
+    UikitRunMessagesUntil([&answer] { return answer->done; });
     if (answer->result == NCLIB_TIMEOUT) m_bTimedOut = true;
     if (--m_nAwaiting == 0) {
         HideBusy();

@@ -161,6 +161,17 @@ void CDvsCfgPage::ShowError(const char* text, const char* beside) {
     if (m_pTips) ShowBalloon(m_pTips->error, GetOwner(), text, beside);
 }
 
+bool CDvsCfgPage::StartExchange(TDataExchange* dx, bool bSave) const {
+    dx->bSave = bSave;
+    dx->pManager = GetOwner();
+    return dx->pManager != nullptr;
+}
+
+void CDvsCfgPage::BindLabels(TDataExchange* dx, std::initializer_list<const char*> names) {
+    CLabelUI* label = nullptr;
+    for (const char* name : names) BindLabel(dx, name, label);
+}
+
 void CDvsCfgPage::ShowSuccess(const char* text, const char* beside) {
     if (m_pTips) HideBalloon(m_pTips->error);
     if (m_pTips) ShowBalloon(m_pTips->success, GetOwner(), text, beside);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
-
+#include <initializer_list>
 #include <vector>
 
 #include "client/devicecfg/dvs_cfg_body.h"
 #include "client/devicecfg/dvs_chn_blocks.h"
 #include "client/devicecfg/dvs_cfg_env.h"
+#include "client/uikit/data_exchange.h"
 #include "client/uikit/data_page.h"
 
 class CDvsCfgPage : public IDvsConfigPage {
@@ -49,6 +50,11 @@ protected:
     bool SaveChnBlocks(CDvsChnBlocks* blocks, size_t* failedAt = nullptr);
     // The page's device record; false when it cannot be read.
     bool ReadDevice(TDvsCfgDevice* out) const;
+    // An exchange of the page's controls in the direction asked; false without the dialog
+    // whose controls the page binds.
+    bool StartExchange(TDataExchange* dx, bool bSave) const;
+    // Labels bound for the language update alone.
+    static void BindLabels(TDataExchange* dx, std::initializer_list<const char*> names);
     void ShowError(const char* text, const char* beside = "save");
     void ShowSuccess(const char* text, const char* beside = "save");
     // The last write failed with a refusal whose text is in the error balloon.

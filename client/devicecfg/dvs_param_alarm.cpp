@@ -77,15 +77,11 @@ CDvsParamAlarm::CDvsParamAlarm(CPaintManagerUI* owner, const TDvsCfgEnv* env, co
 
 bool CDvsParamAlarm::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
-    CLabelUI* label = nullptr;
-    for (const char* name :
-         {"IDC_STATIC_DEV_ALARMNAME1", "IDC_STATIC_INPUT_ENCCHN1", "IDC_STATIC_OUTPUT_CHN1", "IDC_STATIC_ALARMINPUT1",
-          "IDC_STATIC_INPUTMODE1", "IDC_STATIC_DETECT_STARTTIME1", "IDC_STATIC_DETECT_DURATION1",
-          "IDC_STATIC_TIME_HOUR1", "IDC_STATIC_TIME_MINUTE1", "IDC_STATIC_TIME_SECOND1"})
-        BindLabel(&dx, name, label);
+    if (!StartExchange(&dx, bSave)) return true;
+    BindLabels(&dx, {"IDC_STATIC_DEV_ALARMNAME1", "IDC_STATIC_INPUT_ENCCHN1", "IDC_STATIC_OUTPUT_CHN1",
+                     "IDC_STATIC_ALARMINPUT1", "IDC_STATIC_INPUTMODE1", "IDC_STATIC_DETECT_STARTTIME1",
+                     "IDC_STATIC_DETECT_DURATION1", "IDC_STATIC_TIME_HOUR1", "IDC_STATIC_TIME_MINUTE1",
+                     "IDC_STATIC_TIME_SECOND1"});
     BindEdit(&dx, "IDC_EDIT_DEV_ALARMNAME1", m_pName);
     BindEdit(&dx, "IDC_EDIT_DETECT_DURATION_HOUR1", m_apDuration[0]);
     BindEdit(&dx, "IDC_EDIT_DETECT_DURATION_MINUTE1", m_apDuration[1]);

@@ -55,9 +55,7 @@ CDvsParamAudioEnc::CDvsParamAudioEnc(CPaintManagerUI* owner, const TDvsCfgEnv* e
 
 bool CDvsParamAudioEnc::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     CLabelUI* label = nullptr;
     BindLabel(&dx, "IDC_STATIC_AUDIOTYPE", label);
     BindCombo(&dx, "IDC_COMBO_AUDIOTYPE", m_pAudioType);

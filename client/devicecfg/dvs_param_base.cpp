@@ -103,9 +103,7 @@ bool CDvsParamBase::ShowModeOffered() const {
 
 bool CDvsParamBase::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     ExchangeWord(&dx, "IDC_EDIT_ALARM_RESTORE_TIME", m_wRestore);
     ExchangeEditText(&dx, "IDC_EDIT_DVS_NAME", m_szName, int(kNameLen));
     if (bSave) {

@@ -64,13 +64,8 @@ CDvsParamCamera::CDvsParamCamera(CPaintManagerUI* owner, const TDvsCfgEnv* env, 
 
 bool CDvsParamCamera::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
-    CLabelUI* label = nullptr;
-    for (const char* name :
-         {"IDC_STATIC_CAMERA_NAME", "IDC_STATIC_ADDRNO", "IDC_STATIC_CAMERA_TYPE", "IDC_STATIC_COMNO"})
-        BindLabel(&dx, name, label);
+    if (!StartExchange(&dx, bSave)) return true;
+    BindLabels(&dx, {"IDC_STATIC_CAMERA_NAME", "IDC_STATIC_ADDRNO", "IDC_STATIC_CAMERA_TYPE", "IDC_STATIC_COMNO"});
     BindEdit(&dx, "IDC_EDIT_CAMERA_NAME", m_pName);
     BindEdit(&dx, "IDC_EDIT_ADDRNO", m_pAddress);
     BindCombo(&dx, "IDC_COMBO_CAMER_TYPE", m_pProtocol);

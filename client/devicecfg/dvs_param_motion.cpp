@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/byte_order.h"
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -15,7 +14,6 @@ namespace {
 // sensitivity pair.
 constexpr size_t kEnable = 0, kAreaNum = 1, kAreas = 2, kAreaLen = 10, kSensHigh = 8, kSensLow = 9;
 constexpr int kAreaSlots = 16, kMarkedMax = 4;
-constexpr int kPictureW = 720, kPictureH = 576;
 constexpr int kLevels = 9, kDefaultLevel = 4;
 constexpr int kTooManyAreas = 11422, kNoArea = 11420;
 constexpr const char* kOption = "mobilemeasuring";
@@ -26,17 +24,6 @@ constexpr struct {
 
 uint8_t* Area(uint8_t* rec, int i) { return rec + kAreas + size_t(i) * kAreaLen; }
 
-void SetWhole(uint8_t* a) {
-    StoreLe16(a, 0);
-    StoreLe16(a + 2, 0);
-    StoreLe16(a + 4, kPictureW);
-    StoreLe16(a + 6, kPictureH);
-}
-
-bool CoversPicture(const uint8_t* a) {
-    return LoadLe16(a) == 0 && LoadLe16(a + 2) == 0 && LoadLe16(a + 4) >= kPictureW && LoadLe16(a + 6) >= kPictureH;
-}
-
 }  // namespace
 
 int MotionLevelFromSensitivity(uint8_t high, uint8_t) {
@@ -46,15 +33,14 @@ int MotionLevelFromSensitivity(uint8_t high, uint8_t) {
 }
 
 CDvsParamMotionDetect::CDvsParamMotionDetect(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsVideoPage("motion_detection", owner, env, tips, "move_detection", "move_detection_option") {
+    : CDvsAreaPage("motion_detection", owner, env, tips, "move_detection", "move_detection_option",
+                   DVS_CONFIG_MOTIONDETECT, kDvsMotionLen) {
     UpdateData(nullptr, true);
 }
 
 bool CDvsParamMotionDetect::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     BindCheckButton(&dx, "IDC_CHECK_MOTIONDETECT_ENABLE", m_pEnable);
     BindLabel(&dx, "IDC_STATIC_SENSITIVITY2", m_pSenseLabel);
     BindSlider(&dx, "IDC_SLIDER_SENSE", m_pSense);
@@ -77,20 +63,13 @@ void CDvsParamMotionDetect::SetContext(CControlUI* ctrl, int context) {
 }
 
 bool CDvsParamMotionDetect::LoadData(CControlUI*) {
-    if (!NvrReady()) return false;
-    m_tBlocks.Reset(ChannelCount());
-    for (size_t i = 0; i < m_tBlocks.Count(); ++i) {
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_MOTIONDETECT, m_tBlocks.Edited(i), kDvsMotionLen, false)) return false;
-        m_tBlocks.Keep(i);
-    }
+    if (!NvrReady() || !LoadBlocks()) return false;
     m_nShown = 0;
     ShowHost(m_tBlocks.Count() > 0);
     ShowRecord();
     if (!m_vecTabs.empty()) m_vecTabs[0]->Selected(true);
     return true;
 }
-
-bool CDvsParamMotionDetect::FullSelected() const { return m_pFull && m_pFull->IsSelected(); }
 
 void CDvsParamMotionDetect::ShowRecord() {
     uint8_t* rec = Shown();
@@ -180,13 +159,7 @@ bool CDvsParamMotionDetect::SaveData(CControlUI*) {
 
 void CDvsParamMotionDetect::OnCameraSelected() {
     CheckData(nullptr);
-    size_t next = m_nShown;
-    for (size_t i = 0; i < m_vecTabs.size(); ++i)
-        if (m_vecTabs[i]->IsSelected()) {
-            next = i;
-            break;
-        }
-    m_nShown = next < m_tBlocks.Count() ? next : 0;
+    m_nShown = SelectedChannel();
     ShowRecord();
 }
 

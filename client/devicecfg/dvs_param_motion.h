@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/devicecfg/dvs_chn_blocks.h"
-#include "client/devicecfg/dvs_video_page.h"
+#include "client/devicecfg/dvs_area_page.h"
 
 constexpr int kDvsMotionLen = 4446;
 
@@ -15,7 +14,7 @@ constexpr int kDvsMotionLen = 4446;
 // when there is none.
 int MotionLevelFromSensitivity(uint8_t high, uint8_t low);
 
-class CDvsParamMotionDetect : public CDvsVideoPage {
+class CDvsParamMotionDetect : public CDvsAreaPage {
 public:
     CDvsParamMotionDetect(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips);
     bool LoadData(CControlUI*) override;
@@ -31,19 +30,9 @@ public:
     void OnCameraSelected();
 
 private:
-    uint8_t* Shown() { return m_tBlocks.Edited(m_nShown); }
-    bool FullSelected() const;
-
-    CCheckButtonUI* m_pEnable = nullptr;
     CLabelUI* m_pSenseLabel = nullptr;
     CSliderUI* m_pSense = nullptr;
     CLabelUI* m_pAreaLabel = nullptr;
-    CRaidoButtonUI* m_pFull = nullptr;
-    CRaidoButtonUI* m_pMarked = nullptr;
-    CDvsChnBlocks m_tBlocks{DVS_CONFIG_MOTIONDETECT, kDvsMotionLen};
-    size_t m_nShown = 0;
-    int bEnable = 0;
     int nSensLevel = 0;
     int nAreaMode = -1;
-    int bAreasValid = 0;
 };

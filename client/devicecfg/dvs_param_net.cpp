@@ -128,9 +128,7 @@ bool CDvsParamNet::Notify(TNotifyUI& msg) {
 
 bool CDvsParamNet::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     ClampEditInt(&dx, kIntervalEdit, 0, kIntervalMax);
     ClampEditInt(&dx, kRetriesEdit, 0, kRetriesMax);
     uint16_t retries = 0;

@@ -100,9 +100,7 @@ CDvsParamOsd::CDvsParamOsd(CPaintManagerUI* owner, const TDvsCfgEnv* env, const 
 
 bool CDvsParamOsd::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     char name[48];
     for (size_t c = 0; c < m_atCaptions.size(); ++c) {
         TCaption& cap = m_atCaptions[c];

@@ -36,14 +36,9 @@ CDvsParamSerial::CDvsParamSerial(CPaintManagerUI* owner, const TDvsCfgEnv* env, 
 
 bool CDvsParamSerial::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
-    CLabelUI* label = nullptr;
-    for (const char* name :
-         {"IDC_STATIC_SERIALID", "IDC_STATIC_PROTOCOLTYPE", "IDC_STATIC_CONNTYPE", "IDC_STATIC_DESTPORT",
-          "IDC_STATIC_DESTIP", "IDC_STATIC_LOCAL_PORT", "IDC_STATIC_BAUDRATE", "IDC_STATIC_SERIALTYPE"})
-        BindLabel(&dx, name, label);
+    if (!StartExchange(&dx, bSave)) return true;
+    BindLabels(&dx, {"IDC_STATIC_SERIALID", "IDC_STATIC_PROTOCOLTYPE", "IDC_STATIC_CONNTYPE", "IDC_STATIC_DESTPORT",
+                     "IDC_STATIC_DESTIP", "IDC_STATIC_LOCAL_PORT", "IDC_STATIC_BAUDRATE", "IDC_STATIC_SERIALTYPE"});
     BindEdit(&dx, "IDC_EDIT_SERIALID", m_pSerialId);
     BindEdit(&dx, "IDC_EDIT_DESTPORT", m_pDestPort);
     BindControl(&dx, "IDC_IPADDRESS_DESTIP", m_pDestIp);

@@ -1,6 +1,5 @@
 #include "client/devicecfg/dvs_param_shade.h"
 
-#include "base/byte_order.h"
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -12,35 +11,22 @@ namespace {
 // The mask block is the editor's own list: a count, then x, y, width, height (16-bit) of
 // each of 16 rectangles.
 constexpr size_t kAreaNum = 0, kAreas = 1;
-constexpr int kPictureW = 720, kPictureH = 576;
 constexpr int kCellLimit = 24;
 constexpr int kTooManyAreas = 11422, kNoArea = 11420, kTooManyCells = 11421;
 constexpr const char* kOption = "imagemasking";
 constexpr size_t kShadeCapAt = 0;
 
-void SetWhole(uint8_t* a) {
-    StoreLe16(a, 0);
-    StoreLe16(a + 2, 0);
-    StoreLe16(a + 4, kPictureW);
-    StoreLe16(a + 6, kPictureH);
-}
-
-bool CoversPicture(const uint8_t* a) {
-    return LoadLe16(a) == 0 && LoadLe16(a + 2) == 0 && LoadLe16(a + 4) >= kPictureW && LoadLe16(a + 6) >= kPictureH;
-}
-
 }  // namespace
 
 CDvsParamImageShade::CDvsParamImageShade(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsVideoPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option") {
+    : CDvsAreaPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option", DVS_CONFIG_IMAGESHADE,
+                   kDvsShadeLen) {
     UpdateData(nullptr, true);
 }
 
 bool CDvsParamImageShade::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     BindCheckButton(&dx, "IDC_IMAGESHADE_ENABLE_IMGMASK", m_pEnable);
     BindRadioButton(&dx, "IDC_RADIO_AREA_FULL_IMGMASK", m_pFull);
     BindRadioButton(&dx, "IDC_RADIO_AREA_EDIT_IMGMASK", m_pMarked);
@@ -66,12 +52,7 @@ void CDvsParamImageShade::SetContext(CControlUI* ctrl, int context) {
 
 bool CDvsParamImageShade::LoadData(CControlUI*) {
     if (m_pFull) m_pFull->SetEnabled(false);
-    if (!NvrReady()) return false;
-    m_tBlocks.Reset(ChannelCount());
-    for (size_t i = 0; i < m_tBlocks.Count(); ++i) {
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_IMAGESHADE, m_tBlocks.Edited(i), kDvsShadeLen, false)) return false;
-        m_tBlocks.Keep(i);
-    }
+    if (!NvrReady() || !LoadBlocks()) return false;
     m_nShown = 0;
     m_bLoaded = true;
     ShowHost(m_tBlocks.Count() > 0);
@@ -81,8 +62,6 @@ bool CDvsParamImageShade::LoadData(CControlUI*) {
     ShowRecord();
     return true;
 }
-
-bool CDvsParamImageShade::FullSelected() const { return m_pFull && m_pFull->IsSelected(); }
 
 void CDvsParamImageShade::ShowRecord() {
     uint8_t* rec = Shown();
@@ -153,13 +132,7 @@ bool CDvsParamImageShade::SaveData(CControlUI*) {
 }
 
 void CDvsParamImageShade::OnCameraSelected() {
-    size_t next = m_nShown;
-    for (size_t i = 0; i < m_vecTabs.size(); ++i)
-        if (m_vecTabs[i]->IsSelected()) {
-            next = i;
-            break;
-        }
-    if (next >= m_tBlocks.Count()) next = 0;
+    const size_t next = SelectedChannel();
     if (next == m_nShown) return;
     // The camera left behind keeps its check box and marks; marks it cannot take keep it
     // shown, with the reason, until they are mended.

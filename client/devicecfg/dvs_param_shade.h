@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/devicecfg/dvs_chn_blocks.h"
-#include "client/devicecfg/dvs_video_page.h"
+#include "client/devicecfg/dvs_area_page.h"
 
 constexpr int kDvsShadeLen = 129;
 
-class CDvsParamImageShade : public CDvsVideoPage {
+class CDvsParamImageShade : public CDvsAreaPage {
 public:
     CDvsParamImageShade(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips);
     bool LoadData(CControlUI*) override;
@@ -27,19 +26,10 @@ public:
     void OnCameraSelected();
 
 private:
-    uint8_t* Shown() { return m_tBlocks.Edited(m_nShown); }
-    bool FullSelected() const;
     // Byte 0 of the device's extended capabilities: how many rectangles it masks.
     uint8_t DvsPageShadeCapability() const;
 
-    CCheckButtonUI* m_pEnable = nullptr;
-    CRaidoButtonUI* m_pFull = nullptr;
-    CRaidoButtonUI* m_pMarked = nullptr;
-    CDvsChnBlocks m_tBlocks{DVS_CONFIG_IMAGESHADE, kDvsShadeLen};
-    size_t m_nShown = 0;
-    int bEnable = 0;
     int nAreaMode = 1;
-    int bAreasValid = 0;
     bool m_bLoaded = false;
     bool m_bShowing = false;
 };

@@ -18,13 +18,13 @@ namespace {
 
 using namespace dvsvideo;
 
-// The video encoder count of the device record.
-constexpr size_t kVideoEncCount = 0;
 // The extended capabilities: frame rates across 25 restart the device (byte 1); the
 // adjustable ONVIF settings (byte 12) and their tops (bytes 14 to 17).
 constexpr size_t kRestartCapAt = 1, kOnvifAdjustAt = 12, kOnvifBrightTop = 14, kOnvifSatTop = 15,
                  kOnvifContrastTop = 16, kOnvifSharpTop = 17;
 constexpr uint32_t kSmoothVersion = 7683;  // from: the smoothness block
+// A rate above the NVR's ceiling for a device that gives no range of its own.
+constexpr int kOverCeilingText = 10729;
 
 // The sliders: brightness, contrast, saturation, smoothness, sharpness.
 enum : size_t { kSlBright, kSlContrast, kSlSat, kSlSmooth, kSlSharp, kSliderCount };
@@ -42,39 +42,10 @@ constexpr TSliderRow kSliders[kSliderCount] = {
 };
 constexpr size_t kSliderField[kSliderCount] = {kBrightness, kContrast, kSaturation, 0, kSharpness};
 
-void SetShown(CControlUI* c, bool shown) {
-    if (c) c->SetVisible(shown);
-}
-void SetEnabledOf(CControlUI* c, bool enabled) {
-    if (c) c->SetEnabled(enabled);
-}
-void SetRowShown(CControlUI* c, bool shown) {
-    if (c && c->GetParent()) c->GetParent()->SetVisible(shown);
-}
-void SetNumber(CControlUI* c, int v) {
-    if (c) c->SetText(std::to_string(v).c_str());
-}
-
-// Selects the item with the tag, searching from the last; false when none has it.
-bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag) {
-    for (int i = combo ? combo->GetCount() - 1 : -1; i >= 0; --i)
-        if (combo->GetItemAt(i)->GetTag() == tag) {
-            combo->SelectItem(i, false);
-            return true;
-        }
-    return false;
-}
-
-UINT_PTR SelectedTag(CComboUI* combo) {
-    return combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel())->GetTag() : 0;
-}
-
-int EditNumber(CEditUI* edit) { return edit ? std::atoi(edit->GetText().GetData()) : 0; }
-
 }  // namespace
 
 CDvsParamVideoEnc::CDvsParamVideoEnc(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsCfgPage("main_video_encoding", owner, env, tips), m_vecOptions(CollectTabs(owner, "main_video_option")) {
+    : CDvsVideoStreamPage("main_video_encoding", owner, env, tips, "main_video_option", {"mainvideo", ""}) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -86,9 +57,7 @@ CDvsParamVideoEnc::~CDvsParamVideoEnc() {
 
 bool CDvsParamVideoEnc::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     CLabelUI* label = nullptr;
     BindLabel(&dx, "IDC_STATIC_ENCTYPE", label);
     BindCombo(&dx, "IDC_COMBO_ENCTYPE", m_pEncType);
@@ -122,30 +91,15 @@ bool CDvsParamVideoEnc::UpdateData(CControlUI*, bool bSave) {
     if (!bSave) return true;
     uint8_t* enc = Enc();
     ClampEditInt(&dx, "IDC_EDIT_QUANT", 0, 31);
-    ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM", 1, 2500);
-    ClampEditInt(&dx, "IDC_EDIT_MAXQUANT", 1, 51);
-    ClampEditInt(&dx, "IDC_EDIT_MINQUANT", 1, 51);
     enc[kQuant] = uint8_t(EditNumber(m_pQuant));
-    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
-    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
-    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
+    StoreStreamEdits(&dx, enc);
     return true;
 }
 
 bool CDvsParamVideoEnc::InitPage() {
     SetShown(GetOwner() ? GetOwner()->FindControl("IDC_STATIC_IMAGEQULITY") : nullptr, false);
     SetShown(m_pImageQuality, false);
-    if (m_pImageQuality) {
-        m_pImageQuality->RemoveAll();
-        AddComboItem(m_pImageQuality, LangStr(10737), 1);
-        AddComboItem(m_pImageQuality, LangStr(10738), 2);
-    }
-    if (m_pBitRateCtrl) {
-        m_pBitRateCtrl->RemoveAll();
-        AddComboItem(m_pBitRateCtrl, LangStr(28070), 0);
-        AddComboItem(m_pBitRateCtrl, LangStr(28071), 1);
-    }
+    FillStreamLists();
     for (size_t i : {kSlBright, kSlContrast, kSlSat})
         if (m_apSliders[i]) {
             m_apSliders[i]->SetMinValue(0);
@@ -167,22 +121,6 @@ bool CDvsParamVideoEnc::InitPage() {
     return true;
 }
 
-void CDvsParamVideoEnc::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    TDvsCfgDevice dev;
-    if (!NvrReady() || !ReadDevice(&dev)) return;
-    m_vecEncoders.clear();
-    m_bySel = 0;
-    // A device with more encoders than the page has options shows its first ones.
-    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
-}
-
-CDvsParamVideoEnc::TEncoder* CDvsParamVideoEnc::Sel() {
-    return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr;
-}
-
-bool CDvsParamVideoEnc::ListMode() const { return NvrVersion() > kListModeVersion; }
-
 CDvsParamVideoEnc::Kind CDvsParamVideoEnc::DeviceKind() const {
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return Kind::Regular;
@@ -201,6 +139,14 @@ int CDvsParamVideoEnc::MinBitRate() const {
 // The NVR kinds with a lower ceiling are not told apart by this client's NVR record.
 int CDvsParamVideoEnc::BitRateCeiling() const { return NvrBitRateCeiling(); }
 
+CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc::BitRateRule() const {
+    TBitRateRule rule;
+    rule.onvif = DeviceKind() == Kind::Onvif && NvrVersion() >= kOnvifRateCheckVersion;
+    rule.ceiling = BitRateCeiling();
+    rule.overText = kOverCeilingText;
+    return rule;
+}
+
 bool CDvsParamVideoEnc::HasSmoothness() const { return NvrVersion() >= kSmoothVersion && !NvrTypeBelow3(); }
 
 bool CDvsParamVideoEnc::LoadData(CControlUI*) {
@@ -209,15 +155,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return false;
     const uint32_t version = NvrVersion();
-    if (version > kExternBase2Version) {
-        std::vector<uint8_t> base2(kNvrExternBase2Len, 0);
-        if (!m_pEnv->systemParam ||
-            m_pEnv->systemParam(m_tCtx.insId, kNvrExternBase2, base2.data(), uint32_t(base2.size())) != 0) {
-            UikitLogInfo("%s::LoadDefault NVR_CONFIG_EXTERN_BASE2失败\n", "CDvsParamVideoEnc");
-            return false;
-        }
-        SetEnabledOf(m_pBitRateCtrl, base2[kBitRateCtrlAt] == kBitRateCtrlOffered);
-    }
+    if (!ReadBitRateControl("CDvsParamVideoEnc")) return false;
     for (size_t i = 0; i < m_vecEncoders.size(); ++i) {
         TEncoder& e = m_vecEncoders[i];
         const uint8_t chn = uint8_t(i);
@@ -227,13 +165,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
             return false;
         }
         e.encLoaded = e.enc;
-        if (version > kCameraExtVersion) {
-            if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, e.ext.data(), kDvsCameraExtLen, false)) {
-                e.ext.fill(0);
-                return false;
-            }
-            e.extLoaded = e.ext;
-        }
+        if (!ReadCameraExt(chn, e.ext, e.extLoaded)) return false;
         if (HasSmoothness()) {
             if (!ChannelParam(chn, DVS_CONFIG_SMOOTH, e.smooth.data(), kDvsSmoothLen, false)) {
                 e.smooth.fill(0);
@@ -242,13 +174,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
             e.smoothLoaded = e.smooth;
         }
         if (version > kListModeVersion) {
-            std::vector<uint8_t> list(kDvsResListLen, 0);
-            if (!ChannelParam(chn, DVS_CONFIG_VIDEOENC_HV, list.data(), kDvsResListLen, false)) {
-                UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
-                std::fill(list.begin(), list.end(), 0);
-            }
-            e.res.Take(list);
-            UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
+            ReadResList(chn, DVS_CONFIG_VIDEOENC_HV, &e.res);
             e.resLoaded = e.res;
         }
     }
@@ -256,16 +182,6 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
     ShowParams();
     if (!m_vecOptions.empty() && !m_vecEncoders.empty()) m_vecOptions[0]->Selected(true);
     return true;
-}
-
-void CDvsParamVideoEnc::ShowRangeLabel(int low, int high) {
-    if (!m_pBitRateRange) return;
-    char text[48];
-    std::snprintf(text, sizeof text, "(%d-%d)", low, high);
-    m_pBitRateRange->SetText(text);
-    m_pBitRateRange->SetVisible(true);
-    m_nRateLow = low;
-    m_nRateHigh = high;
 }
 
 void CDvsParamVideoEnc::ShowRegular(const TDvsCfgDevice&) {
@@ -342,13 +258,6 @@ void CDvsParamVideoEnc::ShowOffsetImage() {
     SetEnabledOf(m_apSliders[kSlSharp], true);
 }
 
-void CDvsParamVideoEnc::ShowParams() {
-    // The selections made here are no choice of the operator's.
-    m_bShowing = true;
-    ShowParamsOfSelected();
-    m_bShowing = false;
-}
-
 void CDvsParamVideoEnc::ShowParamsOfSelected() {
     CPaintManagerUI* pm = GetOwner();
     TEncoder* e = Sel();
@@ -376,25 +285,17 @@ void CDvsParamVideoEnc::ShowParamsOfSelected() {
     e->encLoaded = e->enc;
     e->smoothLoaded = e->smooth;
     if (ListMode())
-        FillListEncTypes();
+        FillListEncTypes(e->res, true);
     else
         FillEncTypes();
     uint8_t* enc = e->enc.data();
     if (m_pImageQuality) m_pImageQuality->SelectItem(enc[kImageQuality] < 2 ? 0 : enc[kImageQuality] - 1, false);
-    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
-    SetNumber(m_pMinQuant, enc[kMinQuant]);
-    SetRowShown(m_pMaxQuant, false);
-    SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
-    SetEnabledOf(m_pBitRate, true);
+    ShowStreamNumbers(enc);
     SetNumber(m_pQuant, enc[kQuant]);
     SetEnabledOf(m_pQuant, enc[kBitRateType] == 0);
     const bool base = DvsPageHasBaseConfig();
     SetShown(pm->FindControl("IDC_STATIC_QUANT"), base);
     SetShown(m_pQuant, base);
-    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
-    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
-    FillFrameRateList();
     ShowSliderValues();
     CControlUI* ctrlRow = pm->FindControl("bitratecontrol");
     if (NvrVersion() >= kBitRateCtrlVersion && kind != Kind::Onvif) {
@@ -454,47 +355,12 @@ void CDvsParamVideoEnc::OnResolutionChanged() {
     UikitLogInfo("m_tVideoEncParams.m_byResolution = %d \n", Enc()[kResolution]);
 }
 
-void CDvsParamVideoEnc::FillListEncTypes() {
-    TEncoder* e = Sel();
-    if (!m_pEncType || !e) return;
-    m_pEncType->RemoveAll();
-    const uint16_t bits = e->res.EncBits();
-    for (const TDvsEncName& t : kDvsListTypes)
-        if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
-    SelectTagFromLast(m_pEncType, LoadLe16(e->res.selected.data() + 4));
-    FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
-}
-
-void CDvsParamVideoEnc::FillListResolutions(uint16_t bit) {
-    TEncoder* e = Sel();
-    if (!m_pResolution || !e) return;
-    m_pResolution->RemoveAll();
-    const std::vector<TDvsResOffer> offers = e->res.Offers(bit, true);
-    for (const TDvsResOffer& o : offers) AddComboItem(m_pResolution, o.text.c_str(), o.tag);
-    const int at = e->res.ChosenOffer(offers);
-    if (at < 0) return;
-    m_pResolution->SelectItem(at, false);
-    UikitLogInfo("获取分辨率列表nCurSel = %d  高度= %d 宽度= %d\n", at, LoadLe16(e->res.selected.data() + 2),
-                 LoadLe16(e->res.selected.data()));
-}
-
 void CDvsParamVideoEnc::SelectListResolution() {
     TEncoder* e = Sel();
     if (!e || !m_pResolution || m_pResolution->GetCurSel() < 0) return;
     const size_t tag = SelectedTag(m_pResolution);
     if (!e->res.Choose(tag))
         UikitLogInfo("选择的分辨率  数据部存在  byTag = %d  byCount = %d \n", int(tag), e->res.count);
-}
-
-void CDvsParamVideoEnc::FillFrameRateList() {
-    if (!m_pFrameRate) return;
-    m_pFrameRate->RemoveAll();
-    const uint8_t* enc = Enc();
-    const int top = enc[kMaxFrameRate] ? enc[kMaxFrameRate] : (DvsPageHasBaseConfig() ? 25 : 30);
-    for (int i = 1; i <= top; ++i) AddComboItem(m_pFrameRate, std::to_string(i).c_str(), UINT_PTR(i));
-    if (enc[kFrameRate] == 0) return;
-    if (!SelectTagFromLast(m_pFrameRate, enc[kFrameRate]) && m_pFrameRate->GetCount() > 0)
-        m_pFrameRate->SelectItem(0, false);
 }
 
 void CDvsParamVideoEnc::OnSlider(size_t row) {
@@ -560,56 +426,15 @@ bool CDvsParamVideoEnc::ApplyImageParams(uint8_t chn, uint8_t* enc, const uint8_
     return true;
 }
 
-bool CDvsParamVideoEnc::Refuse(const char* text, const char* beside) {
-    CPaintManagerUI* pm = GetOwner();
-    if (auto* option = pm ? dynamic_cast<COptionUI*>(pm->FindControl("mainvideo")) : nullptr) option->Selected(true);
-    ShowError(text, beside);
-    if (CControlUI* c = pm ? pm->FindControl(beside) : nullptr) c->SetFocus();
-    return false;
-}
-
-bool CDvsParamVideoEnc::Ask(const char* text, const char* caption) {
-    if (m_pEnv && m_pEnv->ask) return m_pEnv->ask(text, caption);
-    CPaintManagerUI* pm = GetOwner();
-    constexpr UINT kYesNoQuestion = 0x04 | 0x20;
-    return ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, m_tCtx.insId, text, caption, kYesNoQuestion) == 6;
-}
-
 bool CDvsParamVideoEnc::CheckData(CControlUI*) {
     TEncoder* e = Sel();
     if (!e) return true;
     uint8_t* enc = e->enc.data();
-    const uint32_t version = NvrVersion();
-    const int high = int(MaxBitRate());
-    const int ceiling = BitRateCeiling();
-    int rate = EditNumber(m_pBitRate);
-    char text[256];
-    auto refuseRange = [&](int number, int low, int top) {
-        std::snprintf(text, sizeof text, LangStr(number), low, top);
-        return Refuse(text, "IDC_EDIT_BITRATE");
-    };
-    if (DeviceKind() == Kind::Onvif && version >= kOnvifRateCheckVersion) {
-        const int low = MinBitRate();
-        if (high != 0 && (rate < low || rate > high)) return refuseRange(10729, low, high);
-        if (high == 0 && rate > ceiling) return refuseRange(10729, 0, ceiling);
-        if (high == 0 && !Ask(LangStr(10731), LangStr(10732))) return false;
-        SetNumber(m_pBitRate, rate);
-        StoreLe16(enc + kBitRate, rate);
-        return true;
-    }
-    if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(10733), "IDC_EDIT_MAXQUANT");
-    if (version >= kRangeLabelVersion && high != 0) {
-        if (rate < kLowestBitRate || rate > high) return refuseRange(10729, kLowestBitRate, high);
-    } else if (version >= kRangeLabelVersion) {
-        if (rate > ceiling) return refuseRange(10729, 0, ceiling);
-        if (rate != LoadLe16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
-    } else if (rate > ceiling) {
-        return refuseRange(10734, 0, ceiling);
-    }
-    rate -= rate % kLowestBitRate;
-    SetNumber(m_pBitRate, rate);
-    StoreLe16(enc + kBitRate, rate);
+    const TBitRateRule rule = BitRateRule();
+    if (!CheckBitRate(enc, e->encLoaded.data(), rule)) return false;
+    if (rule.onvif) return true;
     if (!DvsPageHasBaseConfig() && (enc[kQuant] < 1 || enc[kQuant] > 31)) {
+        char text[256];
         std::snprintf(text, sizeof text, LangStr(10736), 1, 31);
         return Refuse(text, "IDC_EDIT_QUANT");
     }
@@ -661,6 +486,10 @@ bool CDvsParamVideoEnc::SaveData(CControlUI*) {
 
 bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
     if (!msg.pSender || m_bShowing) return false;
+    if (BitRateLeft(msg)) {
+        SnapBitRate(Enc(), BitRateRule());
+        return true;
+    }
     if (msg.sType == uinotify::kSnValuechanged)
         for (size_t i = 0; i < kSliderCount; ++i)
             if (msg.pSender == m_apSliders[i]) {
@@ -672,7 +501,7 @@ bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
             if (ListMode()) {
                 if (TEncoder* e = Sel()) StoreLe16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
                 m_bShowing = true;
-                FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
+                if (TEncoder* e = Sel()) FillListResolutions(e->res, uint16_t(SelectedTag(m_pEncType)), true);
                 m_bShowing = false;
             } else {
                 m_bShowing = true;
@@ -699,12 +528,4 @@ bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
         }
     }
     return false;
-}
-
-void CDvsParamVideoEnc::UpdateLanguage(CControlUI*) {
-    if (m_pBitRateCtrl && m_pBitRateCtrl->GetCount() == 2) {
-        m_pBitRateCtrl->GetItemAt(0)->SetText(LangStr(28070));
-        m_pBitRateCtrl->GetItemAt(1)->SetText(LangStr(28071));
-    }
-    if (m_bLoaded && m_pBitRateRange && m_pBitRateRange->IsVisible()) ShowRangeLabel(m_nRateLow, m_nRateHigh);
 }

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "client/devicecfg/dvs_cfg_page.h"
-#include "client/devicecfg/dvs_video_rec.h"
+#include "client/devicecfg/dvs_video_stream.h"
 
-constexpr int kDvsSmoothLen = 8;
 // The dialog's timer that sends the picture settings held back by the spacing of applies.
 constexpr unsigned kDvsImageApplyTimer = 4;
 constexpr uint32_t kDvsImageApplyMs = 4000;
 
-class CDvsParamVideoEnc : public CDvsCfgPage {
+class CDvsParamVideoEnc : public CDvsVideoStreamPage {
 public:
     CDvsParamVideoEnc(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips);
     ~CDvsParamVideoEnc() override;
@@ -26,77 +24,42 @@ public:
     bool UpdateData(CControlUI*, bool bSave) override;
     bool CheckData(CControlUI*) override;
     bool InitPage() override;
-    void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
-    void UpdateLanguage(CControlUI*) override;
     // The apply timer fired.
     void OnApplyTimer();
 
 private:
-    struct TEncoder {
-        std::array<uint8_t, kDvsVideoEncLen> enc{}, encLoaded{};
-        std::array<uint8_t, kDvsSmoothLen> smooth{}, smoothLoaded{};
-        std::array<uint8_t, kDvsCameraExtLen> ext{}, extLoaded{};
-        TDvsResList res, resLoaded;
-    };
     enum class Kind { Regular, Onvif, OffsetImage };
 
-    TEncoder* Sel();
-    uint8_t* Enc() { return Sel() ? Sel()->enc.data() : m_abyIdle.data(); }
-    bool ListMode() const;
-    void ShowParams();
-    void ShowParamsOfSelected();
+    void ShowParamsOfSelected() override;
     void ShowRegular(const TDvsCfgDevice& dev);
     void ShowOnvif(const TDvsCfgDevice& dev);
     void ShowOffsetImage();
-    void ShowRangeLabel(int low, int high);
     void FillEncTypes();
     void OnEncTypeChanged();
     void OnResolutionChanged();
-    void FillListEncTypes();
-    void FillListResolutions(uint16_t bit);
     void SelectListResolution();
-    void FillFrameRateList();
     void ShowSliderValues();
     void OnSlider(size_t row);
     void ApplyImageThrottled();
     bool ApplyImageParams(uint8_t chn, uint8_t* enc, const uint8_t* smooth);
     bool ApplyHeldBack() const;
-    bool Refuse(const char* text, const char* beside);
-    bool Ask(const char* text, const char* caption);
     uint32_t MaxBitRate() const;
     int MinBitRate() const;
     int BitRateCeiling() const;
+    TBitRateRule BitRateRule() const;
     // The NVR reads and writes its cameras' smoothness (from 7683, not the first NVR kinds).
     bool HasSmoothness() const;
     Kind DeviceKind() const;
 
-    CComboUI* m_pEncType = nullptr;
-    CComboUI* m_pResolution = nullptr;
-    CComboUI* m_pFrameRate = nullptr;
-    CComboUI* m_pBitRateCtrl = nullptr;
-    CComboUI* m_pImageQuality = nullptr;
-    CEditUI* m_pBitRate = nullptr;
-    CEditUI* m_pMaxKeyFrame = nullptr;
-    CEditUI* m_pMaxQuant = nullptr;
-    CEditUI* m_pMinQuant = nullptr;
     CEditUI* m_pQuant = nullptr;
-    CEditUI* m_pFrameRateEdit = nullptr;
-    CLabelUI* m_pBitRateRange = nullptr;
     std::array<CSliderUI*, 5> m_apSliders{};
     std::array<CLabelUI*, 5> m_apValues{};
     std::array<CLabelUI*, 5> m_apLabels{};
     CButtonUI* m_pReset = nullptr;
 
-    int m_nRateLow = 0, m_nRateHigh = 0;
     uint32_t m_dwLastApply = 0;
     bool m_bApplied = false;
     int m_nSharpMax = 255, m_nSharpMin = 1;
     bool m_bTimerPending = false;
-    std::vector<COptionUI*> m_vecOptions;
-    std::vector<TEncoder> m_vecEncoders;
-    std::array<uint8_t, kDvsVideoEncLen> m_abyIdle{};
-    uint8_t m_bySel = 0;
-    bool m_bLoaded = false;
-    bool m_bShowing = false;
 };

@@ -17,10 +17,11 @@ namespace {
 
 using namespace dvsvideo;
 
-constexpr size_t kVideoEncCount = 0;
 constexpr size_t kRestartCapAt = 1;
 // The bit-rate ceiling of the NVR kinds of set A before the device reported its range.
 constexpr int kSetACeiling = 8192;
+// A rate above the NVR's ceiling for a device that gives no range of its own.
+constexpr int kOverCeilingText = 10730;
 constexpr const char* kSliderNames[] = {"IDC_SLIDER_BRIGHTNESS_2", "IDC_SLIDER_CONTRAST_2", "IDC_SLIDER_SATURATION_2"};
 constexpr size_t kSliderFields[] = {kBrightness, kContrast, kSaturation};
 // The encoder types by their number, 6 (MJPEG) at index 3.
@@ -31,44 +32,17 @@ constexpr struct {
 } kFixedResolutions[] = {{"NONE", 0},  {"AUTO", 1}, {"QCIF", 2}, {"CIF", 3},  {"2CIF", 4},  {"D1", 5},
                          {"QQCIF", 6}, {"VGA", 7},  {"QVGA", 8}, {"720P", 9}, {"1080P", 10}};
 
-void SetShown(CControlUI* c, bool shown) {
-    if (c) c->SetVisible(shown);
-}
-void SetEnabledOf(CControlUI* c, bool enabled) {
-    if (c) c->SetEnabled(enabled);
-}
-void SetRowShown(CControlUI* c, bool shown) {
-    if (c && c->GetParent()) c->GetParent()->SetVisible(shown);
-}
-void SetNumber(CControlUI* c, int v) {
-    if (c) c->SetText(std::to_string(v).c_str());
-}
-int EditNumber(CEditUI* edit) { return edit ? std::atoi(edit->GetText().GetData()) : 0; }
-UINT_PTR SelectedTag(CComboUI* combo) {
-    return combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel())->GetTag() : 0;
-}
-bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag) {
-    for (int i = combo ? combo->GetCount() - 1 : -1; i >= 0; --i)
-        if (combo->GetItemAt(i)->GetTag() == tag) {
-            combo->SelectItem(i, false);
-            return true;
-        }
-    return false;
-}
-
 }  // namespace
 
 CDvsParamVideoEnc2nd::CDvsParamVideoEnc2nd(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsCfgPage("aux_video_coding", owner, env, tips), m_vecOptions(CollectTabs(owner, "aux_video_option")) {
+    : CDvsVideoStreamPage("aux_video_coding", owner, env, tips, "aux_video_option", {"assistvideo", "_2"}) {
     UpdateData(nullptr, false);
     InitPage();
 }
 
 bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
     TDataExchange dx;
-    dx.bSave = bSave;
-    dx.pManager = GetOwner();
-    if (!dx.pManager) return true;
+    if (!StartExchange(&dx, bSave)) return true;
     CLabelUI* label = nullptr;
     CControlUI* other = nullptr;
     CButtonUI* reset = nullptr;
@@ -105,13 +79,7 @@ bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
     if (!bSave) return true;
     TEncoder* e = Sel();
     uint8_t* enc = e ? e->enc.data() : m_abyIdle.data();
-    ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM_2", 1, 2500);
-    ClampEditInt(&dx, "IDC_EDIT_MAXQUANT_2", 1, 51);
-    ClampEditInt(&dx, "IDC_EDIT_MINQUANT_2", 1, 51);
-    StoreLe16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
-    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
-    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
-    if (m_pBitRate) StoreLe16(enc + kBitRate, EditNumber(m_pBitRate));
+    StoreStreamEdits(&dx, enc);
     return true;
 }
 
@@ -125,16 +93,7 @@ bool CDvsParamVideoEnc2nd::InitPage() {
         m_pResolution->RemoveAll();
         for (const auto& r : kFixedResolutions) AddComboItem(m_pResolution, r.name, r.tag);
     }
-    if (m_pImageQuality) {
-        m_pImageQuality->RemoveAll();
-        AddComboItem(m_pImageQuality, LangStr(10737), 1);
-        AddComboItem(m_pImageQuality, LangStr(10738), 2);
-    }
-    if (m_pBitRateCtrl) {
-        m_pBitRateCtrl->RemoveAll();
-        AddComboItem(m_pBitRateCtrl, LangStr(28070), 0);
-        AddComboItem(m_pBitRateCtrl, LangStr(28071), 1);
-    }
+    FillStreamLists();
     for (CSliderUI* s : m_apSliders)
         if (s) {
             s->SetMinValue(0);
@@ -147,21 +106,6 @@ bool CDvsParamVideoEnc2nd::InitPage() {
     }
     return true;
 }
-
-void CDvsParamVideoEnc2nd::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    TDvsCfgDevice dev;
-    if (!NvrReady() || !ReadDevice(&dev)) return;
-    m_vecEncoders.clear();
-    m_bySel = 0;
-    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
-}
-
-CDvsParamVideoEnc2nd::TEncoder* CDvsParamVideoEnc2nd::Sel() {
-    return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr;
-}
-
-bool CDvsParamVideoEnc2nd::ListMode() const { return NvrVersion() > kListModeVersion; }
 
 bool CDvsParamVideoEnc2nd::IsOnvif() const {
     TDvsCfgDevice dev;
@@ -177,15 +121,7 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
     TDvsCfgDevice dev;
     if (!NvrReady() || !ReadDevice(&dev)) return false;
     const uint32_t version = NvrVersion();
-    if (version > kExternBase2Version) {
-        std::vector<uint8_t> base2(kNvrExternBase2Len, 0);
-        if (!m_pEnv->systemParam ||
-            m_pEnv->systemParam(m_tCtx.insId, kNvrExternBase2, base2.data(), uint32_t(base2.size())) != 0) {
-            UikitLogInfo("%s::LoadDefault NVR_CONFIG_EXTERN_BASE2失败\n", "CDvsParamVideoEnc2nd");
-            return false;
-        }
-        SetEnabledOf(m_pBitRateCtrl, base2[kBitRateCtrlAt] == kBitRateCtrlOffered);
-    }
+    if (!ReadBitRateControl("CDvsParamVideoEnc2nd")) return false;
     for (size_t i = 0; i < m_vecEncoders.size(); ++i) {
         TEncoder& e = m_vecEncoders[i];
         const uint8_t chn = uint8_t(i);
@@ -195,21 +131,9 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
             return false;
         }
         e.encLoaded = e.enc;
-        if (version > kCameraExtVersion) {
-            if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, e.ext.data(), kDvsCameraExtLen, false)) {
-                e.ext.fill(0);
-                return false;
-            }
-            e.extLoaded = e.ext;
-        }
+        if (!ReadCameraExt(chn, e.ext, e.extLoaded)) return false;
         if (version > kListModeVersion) {
-            std::vector<uint8_t> list(kDvsResListLen, 0);
-            if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC_HV, list.data(), kDvsResListLen, false)) {
-                UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
-                std::fill(list.begin(), list.end(), 0);
-            }
-            e.res.Take(list);
-            UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
+            ReadResList(chn, DVS_CONFIG_SECVIDEOENC_HV, &e.res);
         }
     }
     m_bySel = 0;
@@ -218,30 +142,13 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
     return true;
 }
 
-void CDvsParamVideoEnc2nd::ShowRangeLabel(int low, int high) {
-    if (!m_pBitRateRange) return;
-    char text[48];
-    std::snprintf(text, sizeof text, "(%d-%d)", low, high);
-    m_pBitRateRange->SetText(text);
-    m_pBitRateRange->SetVisible(true);
-    m_nRateLow = low;
-    m_nRateHigh = high;
-}
-
-void CDvsParamVideoEnc2nd::ShowParams() {
-    // The selections made here are no choice of the operator's.
-    m_bShowing = true;
-    ShowParamsOfSelected();
-    m_bShowing = false;
-}
-
 void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
     CPaintManagerUI* pm = GetOwner();
     TEncoder* e = Sel();
     if (!pm || !e) return;
     uint8_t* enc = e->enc.data();
     if (ListMode()) {
-        FillListEncTypes();
+        FillListEncTypes(e->res, false);
     } else {
         if (m_pEncType) m_pEncType->SelectItem(enc[kEncType] == 6 ? 3 : enc[kEncType], false);
         if (m_pResolution &&
@@ -275,20 +182,7 @@ void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
         else
             SetShown(m_pBitRateRange, false);
     }
-    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
-    SetNumber(m_pMinQuant, enc[kMinQuant]);
-    SetRowShown(m_pMaxQuant, false);
-    SetRowShown(m_pMinQuant, false);
-    SetNumber(m_pBitRate, LoadLe16(enc + kBitRate));
-    SetEnabledOf(m_pBitRate, true);
-    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
-    if (m_pFrameRate) {
-        m_pFrameRate->RemoveAll();
-        const int top = enc[kMaxFrameRate] ? enc[kMaxFrameRate] : (DvsPageHasBaseConfig() ? 25 : 30);
-        for (int i = 1; i <= top; ++i) AddComboItem(m_pFrameRate, std::to_string(i).c_str(), UINT_PTR(i));
-        if (enc[kFrameRate] && !SelectTagFromLast(m_pFrameRate, enc[kFrameRate])) m_pFrameRate->SelectItem(0, false);
-    }
-    SetNumber(m_pMaxKeyFrame, LoadLe16(enc + kMaxKeyFrame));
+    ShowStreamNumbers(enc);
     SetEnabledOf(keyLabel, !onvif);
     SetEnabledOf(m_pMaxKeyFrame, !onvif);
     for (size_t i = 0; i < m_apSliders.size(); ++i)
@@ -322,79 +216,19 @@ void CDvsParamVideoEnc2nd::FillResolutions() {
     if (!ResolutionFromCaps() && m_pResolution->GetCount() > 0) m_pResolution->SelectItem(0, false);
 }
 
-void CDvsParamVideoEnc2nd::FillListEncTypes() {
-    TEncoder* e = Sel();
-    if (!m_pEncType || !e) return;
-    m_pEncType->RemoveAll();
-    const uint16_t bits = e->res.EncBits();
-    for (const TDvsEncName& t : kDvsListTypes)
-        if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
-    SelectTagFromLast(m_pEncType, LoadLe16(e->res.selected.data() + 4));
-    FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
-}
-
-void CDvsParamVideoEnc2nd::FillListResolutions(uint16_t bit) {
-    TEncoder* e = Sel();
-    if (!m_pResolution || !e) return;
-    m_pResolution->RemoveAll();
-    const std::vector<TDvsResOffer> offers = e->res.Offers(bit, false);
-    for (const TDvsResOffer& o : offers) AddComboItem(m_pResolution, o.text.c_str(), o.tag);
-    const int at = e->res.ChosenOffer(offers);
-    if (at >= 0) m_pResolution->SelectItem(at, false);
-}
-
-bool CDvsParamVideoEnc2nd::Refuse(const char* text, const char* beside) {
-    CPaintManagerUI* pm = GetOwner();
-    if (auto* option = pm ? dynamic_cast<COptionUI*>(pm->FindControl("assistvideo")) : nullptr) option->Selected(true);
-    ShowError(text, beside);
-    if (CControlUI* c = pm ? pm->FindControl(beside) : nullptr) c->SetFocus();
-    return false;
-}
-
-bool CDvsParamVideoEnc2nd::Ask(const char* text, const char* caption) {
-    if (m_pEnv && m_pEnv->ask) return m_pEnv->ask(text, caption);
-    CPaintManagerUI* pm = GetOwner();
-    constexpr UINT kYesNoQuestion = 0x04 | 0x20;
-    return ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, m_tCtx.insId, text, caption, kYesNoQuestion) == 6;
+CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc2nd::BitRateRule() const {
+    TBitRateRule rule;
+    rule.onvif = IsOnvif() && NvrVersion() >= kOnvifRateCheckVersion;
+    // Older NVRs know only the set-A rule; newer ones the ceiling of the main stream.
+    rule.ceiling =
+        NvrVersion() < kRangeLabelVersion ? (NvrTypeSetA() ? kSetACeiling : kBitRateCeiling) : NvrBitRateCeiling();
+    rule.overText = kOverCeilingText;
+    return rule;
 }
 
 bool CDvsParamVideoEnc2nd::CheckData(CControlUI*) {
     TEncoder* e = Sel();
-    if (!e) return true;
-    uint8_t* enc = e->enc.data();
-    const uint32_t version = NvrVersion();
-    const int high = int(MaxBitRate(enc));
-    // Older NVRs know only the set-A rule; newer ones the ceiling of the main stream.
-    const int ceiling =
-        version < kRangeLabelVersion ? (NvrTypeSetA() ? kSetACeiling : kBitRateCeiling) : NvrBitRateCeiling();
-    int rate = EditNumber(m_pBitRate);
-    char text[256];
-    auto refuse = [&](int number, int low, int top) {
-        std::snprintf(text, sizeof text, LangStr(number), low, top);
-        return Refuse(text, "IDC_EDIT_BITRATE_2");
-    };
-    if (IsOnvif() && version >= kOnvifRateCheckVersion) {
-        const int low = MinBitRate(enc);
-        if (high != 0 && (rate < low || rate > high)) return refuse(10729, low, high);
-        if (high == 0 && rate > ceiling) return refuse(10730, 0, ceiling);
-        if (high == 0 && !Ask(LangStr(10731), LangStr(10732))) return false;
-        SetNumber(m_pBitRate, rate);
-        StoreLe16(enc + kBitRate, rate);
-        return true;
-    }
-    if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(10733), "IDC_EDIT_MAXQUANT_2");
-    if (version >= kRangeLabelVersion && high != 0) {
-        if (rate < kLowestBitRate || rate > high) return refuse(10729, kLowestBitRate, high);
-    } else if (version >= kRangeLabelVersion) {
-        if (rate > ceiling) return refuse(10730, 0, ceiling);
-        if (rate != LoadLe16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
-    } else if (rate > ceiling) {
-        return refuse(10734, 0, ceiling);
-    }
-    rate -= rate % kLowestBitRate;
-    SetNumber(m_pBitRate, rate);
-    StoreLe16(enc + kBitRate, rate);
-    return true;
+    return !e || CheckBitRate(e->enc.data(), e->encLoaded.data(), BitRateRule());
 }
 
 bool CDvsParamVideoEnc2nd::SaveData(CControlUI*) {
@@ -430,10 +264,15 @@ bool CDvsParamVideoEnc2nd::SaveData(CControlUI*) {
 }
 
 bool CDvsParamVideoEnc2nd::Notify(TNotifyUI& msg) {
-    if (!msg.pSender || m_bShowing || msg.sType != uinotify::kCbnItemselect) return false;
+    if (!msg.pSender || m_bShowing) return false;
     TEncoder* e = Sel();
     if (!e) return false;
     uint8_t* enc = e->enc.data();
+    if (BitRateLeft(msg)) {
+        SnapBitRate(enc, BitRateRule());
+        return true;
+    }
+    if (msg.sType != uinotify::kCbnItemselect) return false;
     if (msg.pSender == m_pResolution) {
         if (ListMode())
             e->res.Choose(SelectedTag(m_pResolution));
@@ -453,18 +292,10 @@ bool CDvsParamVideoEnc2nd::Notify(TNotifyUI& msg) {
         if (ListMode()) {
             StoreLe16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
             m_bShowing = true;
-            FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
+            FillListResolutions(e->res, uint16_t(SelectedTag(m_pEncType)), false);
             m_bShowing = false;
         }
         return true;
     }
     return false;
-}
-
-void CDvsParamVideoEnc2nd::UpdateLanguage(CControlUI*) {
-    if (m_pBitRateCtrl && m_pBitRateCtrl->GetCount() == 2) {
-        m_pBitRateCtrl->GetItemAt(0)->SetText(LangStr(28070));
-        m_pBitRateCtrl->GetItemAt(1)->SetText(LangStr(28071));
-    }
-    if (m_bLoaded && m_pBitRateRange && m_pBitRateRange->IsVisible()) ShowRangeLabel(m_nRateLow, m_nRateHigh);
 }

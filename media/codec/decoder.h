@@ -240,6 +240,13 @@ private:
     void FilePlayReport(TReportClock& clock, u32 dwSecond, bool bScaled);
     void FileEndReport();
     void HandOn(TFrameHdr* ptFrame, bool bAudio);
+    const TFileStreamInfo* FileStreamOf(u8 byStreamNumber) const;
+    // A video frame of the file to the video part: numbered, thinned at fast rates and its
+    // stream's parameter sets put before a key frame that lacks them.
+    void HandFileVideo(TFrameHdr* ptFrame, const TFileStreamInfo& tEntry);
+    // Before a seek's play starts at dwTimeMs: the video frames from the last key frame
+    // before it, decoded by the video part without being shown.
+    void PrerollFileVideo(u32 dwTimeMs);
     void SetFileRecvFlags(BOOL32 bOn);
     void StopFileDecoders();
     void SetFileDecMul(u8 byRate);

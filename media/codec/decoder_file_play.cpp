@@ -1,6 +1,8 @@
 // The decoder's file-play mode: record files read by the decoder's own sources, their
 // frames handed straight to the video and audio parts.
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "media/codec/audio_dec.h"
@@ -32,6 +34,12 @@ constexpr u16 kReaderSlow = 2;
 constexpr u32 kVideoFormatHeader = 40;
 constexpr u32 kLeastCodecBuffer = 256;
 constexpr u32 kHundredNsPerSecond = 10000000;
+// The search back from a seek time for the key frame before it starts one second back.
+constexpr u32 kPrerollFirstStepMs = 1000;
+// Room a frame needs in the video part's queue besides its bytes, and how long a seek
+// waits for the video part to make room.
+constexpr u32 kPrerollHeadroom = 64;
+constexpr u32 kPrerollRoomWaitMs = 5000;
 
 bool g_bOspStartedByFilePlay = false;
 
@@ -291,9 +299,68 @@ u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
     // The reader's stop waits for a frame it is handing over; only then is the frame memory
     // the callback reads reset.
     if (const u16 rc = m_pcFileReader->Stop()) return rc;
+    // The gap in the frame numbers makes the video part wait for a key frame: the frames
+    // before the seek time from the last key frame on come first, to be decoded unseen.
     ++m_dwVideoFrameId;
     m_bHaveLastFrame = false;
-    return m_pcFileReader->Start(dwSeconds * 1000, true, false);
+    const u32 at = dwSeconds * 1000;
+    if ((m_byParts & 1) && m_pcVideo && m_byFileRate < kKeyOnlyRate) PrerollFileVideo(at);
+    return m_pcFileReader->Start(at, true, false);
+}
+
+void CVxvDecoder::PrerollFileVideo(u32 at) {
+    struct TPulled {
+        TStreamDataPayload frame;
+        std::vector<u8> data;
+    };
+    // Where play will start: a time the reader does not seek to (past the end, or any time
+    // in an unfinished file) starts elsewhere, and nothing goes before it.
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    if (m_pcFileReader->Start(at, false, false) != 0 || m_pcFileReader->GetNextFrame(&state, &f) != 0 ||
+        f->dwTimeStamp < at)
+        return;
+    // The last key frame before it: searched back a second, then two, four... to the start.
+    std::vector<TPulled> frames;
+    bool key = false;
+    for (u32 back = kPrerollFirstStepMs;; back *= 2) {
+        const u32 from = at > back ? at - back : 0;
+        frames.clear();
+        key = false;
+        if (m_pcFileReader->Start(from, false, false) == 0) {
+            while (m_pcFileReader->GetNextFrame(&state, &f) == 0 && f->dwTimeStamp < at) {
+                const TFileStreamInfo* entry = FileStreamOf(f->byStreamNumber);
+                if (!entry || entry->bAudio || entry->byMediaType == kDecMediaUnsupported || !f->dwFrameSize) continue;
+                if (f->dwKeyFrame) {
+                    frames.clear();
+                    key = true;
+                }
+                if (key) frames.push_back({*f, std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+            }
+        }
+        if (key || from == 0) break;
+    }
+    // Without a key frame before the seek time nothing is shown until the next one comes.
+    m_pcVideo->HidePictures();
+    for (TPulled& p : frames) {
+        p.frame.pbyData = p.data.data();
+        const TFileStreamInfo* entry = FileStreamOf(p.frame.byStreamNumber);
+        TFrameHdr h{};
+        if (!AsfFrameToFrameHdr(&p.frame, &h, entry->byMediaType, entry->wWidthOrMode, entry->wHeight)) continue;
+        // The video part decodes as the frames come; a frame it has no room for breaks the
+        // chain, and the gap makes it wait for the next key frame.
+        const u32 room = h.m_dwDataSize + kPrerollHeadroom;
+        const u32 since = OspTickGet(), rate = OspClkRateGet() ? OspClkRateGet() : 1;
+        while (!m_pcVideo->CanQueue(room) && u64(u32(OspTickGet() - since)) * 1000 / rate < kPrerollRoomWaitMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!m_pcVideo->CanQueue(room)) {
+            DecPrintf(0, "(CVxvDecoder::SeekPlayFile) no room for the frames before the seek time\n");
+            ++m_dwVideoFrameId;
+            break;
+        }
+        HandFileVideo(&h, *entry);
+    }
+    m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
 }
 
 u16 CVxvDecoder::GetFileInfo(TDecFileInfo* ptInfo) {
@@ -343,9 +410,7 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
         return;
     // Frames without data only bridge a gap in the file's time.
     if (f->dwFrameSize == 0) return;
-    const TFileStreamInfo* entry = nullptr;
-    for (u8 i = 0; i < dec->m_byStreamCount && !entry; ++i)
-        if (dec->m_atStreams[i].byStreamNumber == stream) entry = &dec->m_atStreams[i];
+    const TFileStreamInfo* entry = dec->FileStreamOf(stream);
     if (!entry || entry->byMediaType == kDecMediaUnsupported) return;
     TFrameHdr h{};
     if (!AsfFrameToFrameHdr(f, &h, entry->byMediaType, entry->wWidthOrMode, entry->wHeight)) return;
@@ -364,19 +429,29 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
         return;
     }
     ++dec->m_tAsfClock.dwVideoFrames;
-    h.m_dwFrameID = dec->m_dwVideoFrameId++;
-    if (dec->m_byFileRate >= kKeyOnlyRate && !h.m_bKeyFrame) return;
+    dec->HandFileVideo(&h, *entry);
+}
+
+const TFileStreamInfo* CVxvDecoder::FileStreamOf(u8 stream) const {
+    for (u8 i = 0; i < m_byStreamCount; ++i)
+        if (m_atStreams[i].byStreamNumber == stream) return &m_atStreams[i];
+    return nullptr;
+}
+
+void CVxvDecoder::HandFileVideo(TFrameHdr* h, const TFileStreamInfo& entry) {
+    h->m_dwFrameID = m_dwVideoFrameId++;
+    if (m_byFileRate >= kKeyOnlyRate && !h->m_bKeyFrame) return;
     // A key frame of a file that keeps its parameter sets in the header gets them first,
     // so that decoding can start there (after the open as after a seek).
-    const std::vector<u8>& params = dec->m_avecHeaderParams[entry - dec->m_atStreams];
-    if (h.m_bKeyFrame && !params.empty() && !H264FrameHasParameterSets(h.m_pData, h.m_dwDataSize)) {
-        dec->m_vecKeyFrame.assign(params.begin(), params.end());
-        dec->m_vecKeyFrame.insert(dec->m_vecKeyFrame.end(), h.m_pData, h.m_pData + h.m_dwDataSize);
-        h.m_pData = dec->m_vecKeyFrame.data();
-        h.m_dwDataSize = u32(dec->m_vecKeyFrame.size());
+    const std::vector<u8>& params = m_avecHeaderParams[&entry - m_atStreams];
+    if (h->m_bKeyFrame && !params.empty() && !H264FrameHasParameterSets(h->m_pData, h->m_dwDataSize)) {
+        m_vecKeyFrame.assign(params.begin(), params.end());
+        m_vecKeyFrame.insert(m_vecKeyFrame.end(), h->m_pData, h->m_pData + h->m_dwDataSize);
+        h->m_pData = m_vecKeyFrame.data();
+        h->m_dwDataSize = u32(m_vecKeyFrame.size());
     }
-    if (print) DecPrintf(kReportPrintLevel, "file play Return %d\n", 2);
-    dec->HandOn(&h, false);
+    if (g_nDecDebugLevel == s32(kReportPrintLevel)) DecPrintf(kReportPrintLevel, "file play Return %d\n", 2);
+    HandOn(h, false);
 }
 
 void CVxvDecoder::VXSReadCallBack(uintptr_t dwContext, u16 wCode, TVxsPacket* p) {

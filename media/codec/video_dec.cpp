@@ -277,6 +277,7 @@ s32 CVxvVideoDec::StartVideoDec() {
     m_pcCodec->OnDecoderStart();
     m_pcCodec->SetKeyFrame(0);
     m_tHeld = TVideoPicture{};
+    m_bHiding = m_bHideOpen = m_bHeldHidden = false;
     return 1;
 }
 
@@ -394,6 +395,27 @@ void CVxvVideoDec::EmptyLoopBuf() {
     std::lock_guard<std::mutex> g(m_loopLock);
     if (m_ptLoop) LoopBufReset(m_ptLoop);
     m_dwFramesHeld = m_dwBytesHeld = 0;
+}
+
+void CVxvVideoDec::HidePictures() {
+    {
+        std::lock_guard<std::mutex> g(m_decodeLock);
+        m_bHiding = m_bHideOpen = true;
+    }
+    EmptyLoopBuf();
+}
+
+void CVxvVideoDec::ShowPicturesFrom(u32 dwFrameId) {
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    m_dwShowFrom = dwFrameId;
+    m_bHideOpen = false;
+}
+
+bool CVxvVideoDec::CanQueue(u32 dwBytes) {
+    const uint64_t need = uint64_t(dwBytes) + kRecordExtra;
+    std::lock_guard<std::mutex> g(m_loopLock);
+    return m_ptLoop && dwBytes <= m_vFrameBuf.size() && m_dwBytesHeld + need < m_dwLoopCapacity &&
+           uint64_t(LoopBufFreeLen(m_ptLoop)) >= need;
 }
 
 void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
@@ -740,6 +762,10 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
         m_pcCodec->m_bMultiThread = 1;
     std::lock_guard<std::mutex> g(m_decodeLock);
+    // Frame numbers are compared by their difference, as they wrap.
+    const bool hidden = m_bHiding && (m_bHideOpen || s32(f->m_dwFrameID - m_dwShowFrom) < 0);
+    if (!hidden) m_bHiding = false;
+    if (hidden) bDraw = 0;
     if (SkipFrame(f)) return 1;
     m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
     s32 w = 0, h = 0;
@@ -753,7 +779,7 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     const bool fast = m_bFastPlay;
     if (!m_tHeld.IsEmpty() && (f->m_byMediaType != MEDIA_TYPE_H261 || m_dwH261Count >= 20)) {
         m_pcOut->SetFreshPicture(0);
-        if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h) && bDraw) {
+        if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h) && bDraw && !m_bHeldHidden) {
             if (speed < 4.0f || fast) {
                 m_pcOut->DrawPicture(m_tHeld);
             } else {
@@ -772,16 +798,19 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
         return 0;
     }
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
-    const bool first = m_tHeld.IsEmpty();
+    const bool first = m_tHeld.IsEmpty() || m_bHeldHidden;
     TVideoPicture pic;
     if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, nullptr, hurry)) return 1;
     ++m_dwDecoded;
     m_tHeld = pic;
+    m_bHeldHidden = hidden;
+    if (hidden) return 1;  // a reference for the frames to come only
     m_pcOut->SetFreshPicture(1);
     if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
         m_pcOut->DrawPicture(pic);
         // A kept picture is shown when the next frame comes; the first one since decoding
-        // started is shown at once, so that a new view does not wait a tick for it.
+        // started (or since a seek) is shown at once, so that a new view does not wait a
+        // tick for it.
         if (first && bDraw && m_pcOut->IsSaveLastFrame()) {
             m_pcOut->SetFreshPicture(0);
             m_pcOut->DrawPicture(pic);

@@ -109,6 +109,13 @@ public:
     }
     u32 FrameUnits() const { return m_dwFrameUnits; }
     void SetNoDecode(u32 bNoDecode) { m_bNoDecode = bNoDecode; }
+    // A seek in a file: the frames queued are dropped, and those that follow are decoded
+    // but not shown, up to the frame numbered in ShowPicturesFrom. The first picture shown
+    // then is drawn at once.
+    void HidePictures();
+    void ShowPicturesFrom(u32 dwFrameId);
+    // Whether a frame of dwBytes fits in the queue now.
+    bool CanQueue(u32 dwBytes);
     CVxvVideoOut* VideoOut() { return m_pcOut.get(); }
     CVxvMp4Codec* Codec() { return m_pcCodec.get(); }
     u32 DecodedFrames() const { return m_dwDecoded.load(); }
@@ -221,6 +228,12 @@ private:
     // The picture of the last decode (shown again by the speed rules), held where the
     // decoder made it.
     TVideoPicture m_tHeld;
+    // The hiding of a seek's frames (under the decode lock): open until the number of the
+    // first frame shown is known; whether the held picture is one of those frames.
+    bool m_bHiding = false;
+    bool m_bHideOpen = false;
+    u32 m_dwShowFrom = 0;
+    bool m_bHeldHidden = false;
     std::vector<u8> m_vRevPic;  // the last reverse-play picture, contiguous for the stores
 
     // Rates.

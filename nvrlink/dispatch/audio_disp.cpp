@@ -10,32 +10,6 @@
 
 std::span<const TDispOpDef> CAudioDisp::Ops() { return NcDispTableOps(kIfAudioDisp); }
 
-std::span<const CAudioDisp::Row> CAudioDisp::Events() {
-    const uint16_t wmState = WM_NCLIB_AUDIO_SET_STATECONFIG_REQ;
-    const uint16_t wmListen = WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ;
-    const uint16_t wmCall = WM_NCLIB_AUDIO_SET_CALLVOLUMECTRL_REQ;
-    const uint16_t wmStart = WM_NCLIB_AUDIO_START_CALLBROADCAST_RES;
-    const uint16_t wmStop = WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES;
-    static const Row rows[] = {
-        {NVR20_NC_SET_AUDIOCONFIG_ACK, DISP_EV_ACK, wmState, &CAudioDisp::OnSetAudioConfig20},
-        {NVR20_NC_SET_AUDIOCONFIG_NACK, DISP_EV_NACK, wmState, &CAudioDisp::OnSetAudioConfig20},
-        {NVR20_NC_DECVOLUME_CTRL_ACK, DISP_EV_ACK, wmListen, &CAudioDisp::OnVolumeCtrl20},
-        {NVR20_NC_DECVOLUME_CTRL_NACK, DISP_EV_NACK, wmListen, &CAudioDisp::OnVolumeCtrl20},
-        {NVR20_NC_ENCVOLUME_CTRL_ACK, DISP_EV_ACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
-        {NVR20_NC_ENCVOLUME_CTRL_NACK, DISP_EV_NACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
-        {NVR20_NC_DEV_AUDIOCALL_NTY, DISP_EV_NTY, WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY, nullptr},
-        {NVR40_NC_BROADCASTINFO_NTY, DISP_EV_NTY, WM_NCLIB_AUDIO_START_BROADCAST_EXNTY,
-         &CAudioDisp::OnBroadcastInfoNty},
-        {NVR20_NC_GET_AUDIOCONFIG_ACK, DISP_EV_ACK, 0, &CAudioDisp::OnGetAudioConfig20},
-        {NVR20_NC_GET_AUDIOCONFIG_NACK, DISP_EV_NACK, 0, &CAudioDisp::OnGetAudioConfig20},
-        {NVR_NC_START_SENDAUDIOTODVS_ACK, DISP_EV_ACK, wmStart, &CAudioDisp::OnStartStopCallorBroadcast},
-        {NVR_NC_START_SENDAUDIOTODVS_NACK, DISP_EV_NACK, wmStart, &CAudioDisp::OnStartStopCallorBroadcast},
-        {NVR_NC_STOP_SENDAUDIOTODVS_ACK, DISP_EV_ACK, wmStop, &CAudioDisp::OnStartStopCallorBroadcast},
-        {NVR_NC_STOP_SENDAUDIOTODVS_NACK, DISP_EV_NACK, wmStop, &CAudioDisp::OnStartStopCallorBroadcast},
-    };
-    return rows;
-}
-
 int CAudioDisp::SetAudioConfig20(uint32_t config) {
     uint8_t body[2];
     StoreLe16(body, config);

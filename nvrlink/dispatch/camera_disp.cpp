@@ -9,32 +9,6 @@
 
 std::span<const TDispOpDef> CCameraDisp::Ops() { return NcDispTableOps(kIfCameraDisp); }
 
-std::span<const CCameraDisp::Row> CCameraDisp::Events() {
-    static const Row rows[] = {
-        {NVR_NC_DVS_SELECT_CAMERA_ACK, DISP_EV_ACK, WM_NCLIB_SEL_CAM_RES, nullptr},
-        {NVR_NC_DVS_SELECT_CAMERA_NACK, DISP_EV_NACK, WM_NCLIB_SEL_CAM_RES, nullptr},
-        {NVR_NC_GET_CAMERACAP_ACK, DISP_EV_ACK, WM_NCLIB_GET_CAM_CAP_RES, nullptr},
-        {NVR_NC_GET_CAMERACAP_NACK, DISP_EV_NACK, WM_NCLIB_GET_CAM_CAP_RES, nullptr},
-        {NVR_NC_CAMERACAP_NTY, DISP_EV_NTY, WM_NCLIB_CAM_CAP_NTY, nullptr},
-        {NVR_NC_CAMCTRL_ACK, DISP_EV_ACK, WM_NCLIB_CAM_COM_RES, nullptr},
-        {NVR_NC_CAMCTRL_NACK, DISP_EV_NACK, WM_NCLIB_CAM_COM_RES, nullptr},
-        {NC_NVR_GET_CAMPARAM_ACK, DISP_EV_ACK, WM_NCLIB_GET_CAM_STA_RES, nullptr},
-        {NC_NVR_GET_CAMPARAM_NACK, DISP_EV_NACK, WM_NCLIB_GET_CAM_STA_RES, nullptr},
-        {NVR_NC_CAMCTRL_NTY, DISP_EV_NTY, WM_NCLIB_CAM_STA_NTY, nullptr},
-        {NVR_NC_LOCK_CAMERA_ACK, DISP_EV_ACK, WM_NCLIB_LOC_CAM_RES, nullptr},
-        {NVR_NC_LOCK_CAMERA_NACK, DISP_EV_NACK, WM_NCLIB_LOC_CAM_RES, nullptr},
-        {NVR_NC_LOCK_CAMERA_NTY, DISP_EV_NTY, WM_NCLIB_LOC_CAM_NTY, nullptr},
-        {NVR_NC_UNLOCK_CAMERA_ACK, DISP_EV_ACK, WM_NCLIB_UNL_CAM_RES, nullptr},
-        {NVR_NC_UNLOCK_CAMERA_NACK, DISP_EV_NACK, WM_NCLIB_UNL_CAM_RES, nullptr},
-        {NVR_NC_UNLOCK_CAMERA_NTY, DISP_EV_NTY, WM_NCLIB_UNL_CAM_NTY, nullptr},
-        {NVR_NC_PTZ_DEFCMD_SAVE_ACK, DISP_EV_ACK, 0, &CCameraDisp::OnSavePtzDefCmd},
-        {NVR_NC_PTZ_DEFCMD_SAVE_NACK, DISP_EV_NACK, 0, &CCameraDisp::OnSavePtzDefCmd},
-        {NVR_NC_PTZ_DEFCMD_LOAD_ACK, DISP_EV_ACK, 0, &CCameraDisp::OnLoadPtzDefCmd},
-        {NVR_NC_PTZ_DEFCMD_LOAD_NACK, DISP_EV_NACK, 0, &CCameraDisp::OnLoadPtzDefCmd},
-    };
-    return rows;
-}
-
 int CCameraDisp::DvsSelectCamera(const TNcCamAddr& cam, uint32_t select) {
     uint8_t body[9];
     std::memcpy(body, &cam, 8);

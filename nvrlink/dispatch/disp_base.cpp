@@ -165,6 +165,15 @@ void CDispCore::Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg) {
     }
 }
 
+void CDispCore::Outcome(EDispEvKind kind, uint16_t wm, const TDispMsg& msg, uint32_t nackResult) {
+    if (msg.IsTimeout())
+        Post(wm, NCLIB_TIMEOUT, 0, msg);
+    else if (kind == DISP_EV_NACK)
+        Post(wm, nackResult, msg.wResult, msg);
+    else
+        Post(wm, NCLIB_OK, 0, msg);
+}
+
 int CDispCore::SendList(uint16_t wm, uint32_t result, const TDispMsg& msg, uint32_t head, uint32_t entry,
                         uint32_t maxRec) {
     uint32_t len = msg.dwLen;

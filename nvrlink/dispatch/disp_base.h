@@ -1,7 +1,7 @@
-// Base of the domain dispatchers of one NVR. A dispatcher describes itself by two tables:
-// its operations (request event, how the request waits, which replies end the wait),
-// generated from the operation tables in nvrlink/core/tables, and the events it handles
-// (reply kind, window message, handler). The base implements the request modes once,
+// Base of the domain dispatchers of one NVR. A dispatcher describes itself by two tables,
+// both generated from the tables in nvrlink/core/tables: its operations (request event, how
+// the request waits, which replies end the wait) and the events it handles (reply kind,
+// window message, handler; disp_events.txt). The base implements the request modes once,
 // routes events to the handlers, registers them with the manager, and carries the common
 // result handler and the count-prefixed list record.
 #ifndef NVRLINK_DISPATCH_DISP_BASE_H
@@ -98,6 +98,9 @@ public:
 
     // The common result handler for a row's window message.
     void Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg);
+    // A reply's outcome without its body: time-out 1, NACK `nackResult` with the NVR's code
+    // as the parameter, else 0.
+    void Outcome(EDispEvKind kind, uint16_t wm, const TDispMsg& msg, uint32_t nackResult = NCLIB_ERROR);
     // Sends a record of `len` bytes (cut to what the result queue carries).
     int Send(uint16_t wm, uint32_t result, const void* rec, uint32_t len, const TDispMsg& msg);
     int Post(uint16_t wm, uint32_t result, uintptr_t lParam, const TDispMsg& msg);

@@ -9,18 +9,6 @@
 
 std::span<const TDispOpDef> CLogDisp::Ops() { return NcDispTableOps(kIfLogDisp); }
 
-std::span<const CLogDisp::Row> CLogDisp::Events() {
-    static const Row rows[] = {
-        {NVR_NC_QUERY_LOG_ACK, DISP_EV_ACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
-        {NVR_NC_QUERY_LOG_NACK, DISP_EV_NACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
-        {NVR_NC_RESULT_LOG_NTY, DISP_EV_NTY, WM_NCLIB_REC_LOG_NTY, &CLogDisp::OnQueryLogRsp},
-        {NVR_NC_DEL_LOG_ACK, DISP_EV_ACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
-        {NVR_NC_DEL_LOG_NACK, DISP_EV_NACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
-        {NVR_NC_DEL_LOG_NTF, DISP_EV_NTY, WM_NCLIB_DEL_LOG_NTY, &CLogDisp::OnDelLogRsp},
-    };
-    return rows;
-}
-
 int CLogDisp::QueryLog(const uint8_t query[53]) {
     if (!query) return NCLIB_FAIL;
     return Request(kOpQueryLog, query, kQueryLen);

@@ -2,7 +2,7 @@
 // alarms, disks, partitions and RAID, time, power, upgrade and database, status and
 // tracking pictures, iSCSI, display outputs and decoder models, channel settings, record
 // configuration, cut lines, virtual channels and the NVR timer. Each domain keeps its
-// tables and handlers in a file of its own (nvr_disp_*.cpp).
+// handlers in a file of its own (nvr_disp_*.cpp).
 #ifndef NVRLINK_DISPATCH_NVR_DISP_H
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
@@ -377,16 +377,9 @@ private:
     // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
+    // A synchronous request whose body is the caller's record, answered into that record.
+    int SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len);
 
-    // Event tables of the domains kept in their own files, joined by Events().
-    static std::span<const Row> StorageEvents();
-    static std::span<const Row> SystemEvents();
-    static std::span<const Row> StatusEvents();
-    static std::span<const Row> IscsiEvents();
-    static std::span<const Row> OutputEvents();
-    static std::span<const Row> DecoderEvents();
-    static std::span<const Row> ChannelEvents();
-    static std::span<const Row> BaseEvents();
     // 0 for the 16-output decoder family, 1 for the 64-output one, -1 for other NVRs.
     int DecoderFamily() const;
     // A posted request refused while a synchronous call runs (51, with `who`'s log line).

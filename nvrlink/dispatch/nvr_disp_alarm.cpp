@@ -71,12 +71,7 @@ void CNVRDisp::OnSetSvrAlarm20(const Row& row, const TDispMsg& msg) {
         OnStatus(row, msg);
         return;
     }
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg);
 }
 
 int CNVRDisp::GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) {

@@ -66,6 +66,11 @@ int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, u
     return m_cCore.Sync(NcLibDispOpName(op), Op(op), body, len, out, outSize, value);
 }
 
+int CNVRDisp::SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len) {
+    const std::vector<uint8_t> body(rec, rec + len);
+    return SyncVal(op, body.data(), len, rec, len);
+}
+
 // ---- configuration items ----
 
 int CNVRDisp::GetSystemParam(uint32_t type, void* buf, uint32_t size) {
@@ -299,17 +304,9 @@ int CNVRDisp::GetFtpPort(uint8_t rec[2]) {
     return SyncVal(kOpGetFtpPort, body, 2, rec, 2);
 }
 
-int CNVRDisp::GetNcConPortInfo(uint8_t rec[4]) {
-    uint8_t body[4];
-    std::memcpy(body, rec, 4);
-    return SyncVal(kOpGetNcConPortInfo, body, 4, rec, 4);
-}
+int CNVRDisp::GetNcConPortInfo(uint8_t rec[4]) { return SyncInPlace(kOpGetNcConPortInfo, rec, 4); }
 
-int CNVRDisp::GetNcConPortInfo30(uint8_t rec[6]) {
-    uint8_t body[6];
-    std::memcpy(body, rec, 6);
-    return SyncVal(kOpGetNcConPortInfo30, body, 6, rec, 6);
-}
+int CNVRDisp::GetNcConPortInfo30(uint8_t rec[6]) { return SyncInPlace(kOpGetNcConPortInfo30, rec, 6); }
 
 int CNVRDisp::GetNcConPortInfo30Ex(uint8_t rec[6]) {
     // The caller's u32 and u16, then 1: the extended query.
@@ -378,17 +375,9 @@ void CNVRDisp::OnLockInfo(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(nullptr, 0, msg.dwLen == 9 ? NCLIB_OK : kNoFit);
 }
 
-int CNVRDisp::SetCmsiExtparam(uint8_t rec[4]) {
-    uint8_t body[4];
-    std::memcpy(body, rec, 4);
-    return SyncVal(kOpSetCmsiExtparam, body, 4, rec, 4);
-}
+int CNVRDisp::SetCmsiExtparam(uint8_t rec[4]) { return SyncInPlace(kOpSetCmsiExtparam, rec, 4); }
 
-int CNVRDisp::GetCmsiExtparam(uint8_t rec[4]) {
-    uint8_t body[4];
-    std::memcpy(body, rec, 4);
-    return SyncVal(kOpGetCmsiExtparam, body, 4, rec, 4);
-}
+int CNVRDisp::GetCmsiExtparam(uint8_t rec[4]) { return SyncInPlace(kOpGetCmsiExtparam, rec, 4); }
 
 int CNVRDisp::SmtpVerify(const void* rec, uint32_t size) { return Request(kOpSmtpVerify, rec, rec ? size : 0); }
 
@@ -418,11 +407,7 @@ void CNVRDisp::OnGetKwtp(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::SetKWTPcfg(const uint8_t rec[88]) { return SyncVal(kOpSetKWTPcfg, rec, 88, nullptr, 0); }
 
-int CNVRDisp::GetMouseSensitivity(uint8_t rec[4]) {
-    uint8_t body[4];
-    std::memcpy(body, rec, 4);
-    return SyncVal(kOpGetMouseSensitivity, body, 4, rec, 4);
-}
+int CNVRDisp::GetMouseSensitivity(uint8_t rec[4]) { return SyncInPlace(kOpGetMouseSensitivity, rec, 4); }
 
 int CNVRDisp::SetMouseSensitivity(uint32_t value) {
     uint8_t body[4];
@@ -430,11 +415,7 @@ int CNVRDisp::SetMouseSensitivity(uint32_t value) {
     return SyncVal(kOpSetMouseSensitivity, body, 4, nullptr, 0);
 }
 
-int CNVRDisp::GetRetransport(uint8_t rec[4]) {
-    uint8_t body[4];
-    std::memcpy(body, rec, 4);
-    return SyncVal(kOpGetRetransport, body, 4, rec, 4);
-}
+int CNVRDisp::GetRetransport(uint8_t rec[4]) { return SyncInPlace(kOpGetRetransport, rec, 4); }
 
 int CNVRDisp::SetRetransport(uint32_t value) {
     uint8_t body[4];

@@ -29,60 +29,6 @@ std::vector<uint8_t> ListBody(const uint32_t* list, uint32_t count) {
 
 }  // namespace
 
-std::span<const CNVRDisp::Row> CNVRDisp::SystemEvents() {
-    static const Row rows[] = {
-        {NVR_NC_CTRL_PRIMALSETTING_ACK, DISP_EV_ACK, WM_NCLIB_REC_NVR_SET_RES, nullptr},
-        {NVR_NC_CTRL_PRIMALSETTING_NACK, DISP_EV_NACK, WM_NCLIB_REC_NVR_SET_RES, nullptr},
-        {NVR_NC_CTRL_PRIMALSETTING_NTY, DISP_EV_NTY, WM_NCLIB_REC_NVR_SET_NTY, nullptr},
-        {NVR_NC_SHUTDOWN_ACK, DISP_EV_ACK, WM_NCLIB_SHU_NVR_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_SHUTDOWN_NACK, DISP_EV_NACK, WM_NCLIB_SHU_NVR_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_SHUTDOWN_NTY, DISP_EV_NTY, WM_NCLIB_SHU_NVR_NTY, &CNVRDisp::OnSent51},
-        {NVR_NC_RECOVER_FACTORY_SET_ACK, DISP_EV_ACK, WM_NCLIB_REC_NVR_SET_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_RECOVER_FACTORY_SET_NACK, DISP_EV_NACK, WM_NCLIB_REC_NVR_SET_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_RECOVER_FACTORY_SET_NTY, DISP_EV_NTY, WM_NCLIB_REC_NVR_SET_NTY, nullptr},
-        {NVR_NC_RESTORE_MAIN_DB_ACK, DISP_EV_ACK, WM_NCLIB_RESTORE_MAIN_DB_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_RESTORE_MAIN_DB_NACK, DISP_EV_NACK, WM_NCLIB_RESTORE_MAIN_DB_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_FIND_UPPKG_ACK, DISP_EV_ACK, WM_NCLIB_SEARCH_UPGRADE_PACK_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_FIND_UPPKG_NACK, DISP_EV_NACK, WM_NCLIB_SEARCH_UPGRADE_PACK_RES, &CNVRDisp::OnAckToWindows},
-        {NVR_NC_FIND_UPPKG_NTY, DISP_EV_NTY, WM_NCLIB_SEARCH_UPGRADE_PACK_NTY, nullptr},
-        {NVR_NC_GET_VERSION_ACK, DISP_EV_ACK, WM_NCLIB_GET_VERSION_RES, nullptr},
-        {NVR_NC_GET_VERSION_NACK, DISP_EV_NACK, WM_NCLIB_GET_VERSION_RES, nullptr},
-        {NVR_NC_GET_VERSION_NTY, DISP_EV_NTY, WM_NCLIB_GET_VERSION_NTY, nullptr},
-        {NVR_NC_SYS_UPGRATE_ACK, DISP_EV_ACK, WM_NCLIB_START_UPGRADE_RES, nullptr},
-        {NVR_NC_SYS_UPGRATE_NACK, DISP_EV_NACK, WM_NCLIB_START_UPGRADE_RES, nullptr},
-        {NVR_NC_MSP_UPGRATE_NTY, DISP_EV_NTY, WM_NCLIB_UPGRATE_NTY, &CNVRDisp::OnMspUpgrade},
-        {NVR_NC_REBOOT_ACK, DISP_EV_ACK, WM_NCLIB_RES_NVR_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_REBOOT_NACK, DISP_EV_NACK, WM_NCLIB_RES_NVR_RES, &CNVRDisp::OnPosted3},
-        {NC_NVR_REBOOT_NTY, DISP_EV_NTY, WM_NCLIB_RES_NVR_NTY, &CNVRDisp::OnSent51},
-        {NVR_NC_SLEEP_ACK, DISP_EV_ACK, WM_NCLIB_NVR_SLEEP_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_SLEEP_NACK, DISP_EV_NACK, WM_NCLIB_NVR_SLEEP_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_SLEEP_NTY, DISP_EV_NTY, WM_NCLIB_NVR_SLEEP_NTY, &CNVRDisp::OnPostedNty},
-        {NVR_NC_WAKEUP_ACK, DISP_EV_ACK, WM_NCLIB_NVR_WAKEUP_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_WAKEUP_NACK, DISP_EV_NACK, WM_NCLIB_NVR_WAKEUP_RES, &CNVRDisp::OnPosted3},
-        {NVR_NC_WAKEUP_NTY, DISP_EV_NTY, WM_NCLIB_NVR_WAKEUP_NTY, &CNVRDisp::OnPostedNty},
-        {NVR_NC_BEGIN_UPLOAD_PKG_ACK, DISP_EV_ACK, WM_NCLIB_UPDATE_BEGIN_RES, &CNVRDisp::OnBeginUpload},
-        {NVR_NC_BEGIN_UPLOAD_PKG_NACK, DISP_EV_NACK, WM_NCLIB_UPDATE_BEGIN_RES, &CNVRDisp::OnBeginUpload},
-        {NVR_NC_BEGIN_UPLOAD_PKG_NTY, DISP_EV_NTY, WM_NCLIB_UPDATE_HISI_UPLOAD_NTY, &CNVRDisp::OnUploadNty},
-        {NVR_NC_UPDATE_STATE_NTY, DISP_EV_NTY, WM_NCLIB_UPDATE_HISI_UPDATE_FAILED_NTY, &CNVRDisp::OnUpdateState},
-        {NVR_NC_DOWNPKG_ACK, DISP_EV_ACK, WM_NCLIB_UPDATE_THROUGHT_URL_RES, &CNVRDisp::OnDownPkg},
-        {NVR_NC_DOWNPKG_NACK, DISP_EV_NACK, WM_NCLIB_UPDATE_THROUGHT_URL_RES, &CNVRDisp::OnDownPkg},
-        {NVR_NC_DOWNPKG_PROGGRESS_NTY, DISP_EV_NTY, WM_NCLIB_UPDATE_THROUGHT_URL_RES, &CNVRDisp::OnDownPkgProgress},
-        {NVR_NC_DOWNPKG_NTY, DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
-        {NVR_NC_DOWNLOAD_DB_ACK, DISP_EV_ACK, WM_NCLIB_DOWNLOAD_NVR_DB_RES, nullptr},
-        {NVR_NC_DOWNLOAD_DB_NACK, DISP_EV_NACK, WM_NCLIB_DOWNLOAD_NVR_DB_RES, nullptr},
-        {NVR_NC_UPLOAD_DB_ACK, DISP_EV_ACK, WM_NCLIB_UPLOAD_NVR_DB_RES, nullptr},
-        {NVR_NC_UPLOAD_DB_NACK, DISP_EV_NACK, WM_NCLIB_UPLOAD_NVR_DB_RES, nullptr},
-        {NVR_NC_GET_PTMOUNT_DBPATH_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnDbPath},
-        {NVR_NC_GET_PTMOUNT_DBPATH_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnDbPath},
-        {NVR_NC_MEMALARM_NTY, DISP_EV_NTY, WM_NCLIB_NVR_MEMORY_DEFICENCY, &CNVRDisp::OnPostedNty},
-        {NVR_NC_REBOOT_CMD_NTY, DISP_EV_NTY, WM_NCLIB_NC_REBOOT_NTY, &CNVRDisp::OnPostedNty},
-        {NVR_NC_SYS_UPDATE_NTY, DISP_EV_NTY, WM_NCLIB_NC_SYSUPDATE_NTY, &CNVRDisp::OnPostedNty},
-        {NVR30_NC_SERVICE_INITFINISH_NTY, DISP_EV_NTY, WM_NCLIB30_NVR_INTI_FINISHED_NTY, &CNVRDisp::OnServiceInit},
-        {NVR40_NC_MSGQUEUE_IDLE_NTY, DISP_EV_NTY, WM_NCLIB_MSGQUEUE_IDLE_NTY, nullptr},
-    };
-    return rows;
-}
-
 int CNVRDisp::CtrlPrimalSetting() { return Request(kOpCtrlPrimalSetting, nullptr, 0); }
 
 int CNVRDisp::ScrambleShutdownAuth(uint8_t rec[74]) {
@@ -154,12 +100,7 @@ int CNVRDisp::BeginUploadPkg(uint32_t value) {
 int CNVRDisp::BeginUploadPkgWait() { return Request(kOpBeginUploadPkgEx2, nullptr, 0); }
 
 void CNVRDisp::OnBeginUpload(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg, NCLIB_FAIL);
 }
 
 void CNVRDisp::OnUploadNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg); }
@@ -218,13 +159,7 @@ void CNVRDisp::OnDbPath(const Row& row, const TDispMsg& msg) {
     const uint16_t wm = msg.wValue == 1   ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT
                         : msg.wValue == 2 ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES
                                           : 0;
-    if (!wm) return;
-    if (msg.IsTimeout())
-        m_cCore.Post(wm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(wm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Send(wm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    if (wm) m_cCore.Result(row.eKind, wm, msg);
 }
 
 void CNVRDisp::OnServiceInit(const Row& row, const TDispMsg& msg) {

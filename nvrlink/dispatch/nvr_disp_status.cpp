@@ -18,51 +18,6 @@ constexpr uint32_t kTrackFound = 1;
 
 }  // namespace
 
-std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
-    static const Row rows[] = {
-        {NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, DISP_EV_ACK, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackQuery},
-        {NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK, DISP_EV_NACK, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackQuery},
-        {NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY, DISP_EV_NTY, WM_NCLIB_ITQUERY_PROGRESS_NTY,
-         &CNVRDisp::OnTrackProgress},
-        {NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, DISP_EV_NTY, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackResult},
-        {NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK, DISP_EV_ACK, WM_NCLIB_ITMONITOR_RESULT_NTY, &CNVRDisp::OnTrackMonitor},
-        {NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK, DISP_EV_NACK, WM_NCLIB_ITMONITOR_RESULT_NTY, &CNVRDisp::OnTrackMonitor},
-        {NVR_NC_MONITOR_IPCINTELLE_JPEGS_RESULT_NTY, DISP_EV_NTY, WM_NCLIB_ITMONITOR_RESULT_NTY,
-         &CNVRDisp::OnTrackMonitorNty},
-        {NVR_NC_SINGLE_JPEG_QUERY_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_SINGLE_JPEG_QUERY_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK, DISP_EV_ACK, WM_NCLIB_START_STATISTICS_RES, &CNVRDisp::OnFlowCount},
-        {NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK, DISP_EV_NACK, WM_NCLIB_START_STATISTICS_RES, &CNVRDisp::OnFlowCount},
-        {NVR_NC_CANCEL_FLOW_COUNT_ACK, DISP_EV_ACK, WM_NCLIB_STOP_STATISTICS_RES, &CNVRDisp::OnFlowCount},
-        {NVR_NC_CANCEL_FLOW_COUNT_NACK, DISP_EV_NACK, WM_NCLIB_STOP_STATISTICS_RES, &CNVRDisp::OnFlowCount},
-        {NVR_NC_SUBSCRIBE_FLOW_COUNT_NTY, DISP_EV_NTY, WM_NCLIB_STATISTICS_NTY, nullptr},
-        {NVR_NC_GET_GPS_CAPABILITY_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_GET_GPS_CAPABILITY_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_GET_GPS_INFO_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_GET_GPS_INFO_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        // A position a device's GPS receiver reported, in the layout of the GPS answer.
-        {NVR_NC_DVS_GPS_INFO_NTY, DISP_EV_NTY, WM_NCLIB_DVS_GPS_NTY, nullptr},
-        {NVR_NC_GET_STATUS_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_GET_STATUS_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NVR_NC_GET_STATUS_NTY, DISP_EV_NTY, WM_NCLIB_NVR_STA_NTY, nullptr},
-        {NVR_NC_GET_P2P_STATUS_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnP2PStatus},
-        {NVR_NC_GET_P2P_QRENCODE_BMP_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnQRCodeBmp},
-        {NVR_NC_GET_P2P_QRENCODE_BMP_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnQRCodeBmp},
-        {NVR_NC_GET_HARDVER_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnFits},
-        {NVR_NC_GET_HARDVER_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnFits},
-        {NVR_NC_PING_DECET_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
-        {NVR_NC_PING_DECET_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NVR_NC_STOPPING_DECET_ACK, DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
-        {NVR_NC_STOPPING_DECET_NACK, DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NVR_NC_PING_DECETRESULT_NTY, DISP_EV_NTY, WM_NCLIB_PING_DEC_NTY, nullptr},
-        {NVR_NC_PING_DECETRESULTSTAT_NTY, DISP_EV_NTY, WM_NCLIB_PING_DEC_STAT_NTY, &CNVRDisp::OnPingStat},
-        {NVR_NC_PING_NTY, DISP_EV_NTY, WM_NCLIB_NVRTONC_PING_NTY, &CNVRDisp::OnPostedNty},
-        {NVR_NC_MONITOR_CONNSTAT_NTY, DISP_EV_NTY, WM_NCLIB_MON_CONNSTAT_NTY, &CNVRDisp::OnMonitorConnstat},
-        {NVR_NC_SUPPORT_MULP2P_NTY, DISP_EV_NTY, WM_NCLIB_SUPPORT_MULP2P_NTY, &CNVRDisp::OnMulP2P},
-    };
-    return rows;
-}
-
 // ---- tracking pictures ----
 
 int CNVRDisp::IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) {
@@ -89,12 +44,7 @@ int CNVRDisp::CancelFlowCount() { return Request(kOpCancelFlowCount, nullptr, 0)
 
 // ACK: result 0; NACK: 10 with the NVR's code; no answer in time: 1.
 void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg, NCLIB_FAIL);
 }
 
 int CNVRDisp::GetGPSCapality(uint8_t* buf, uint32_t len) {

@@ -7,54 +7,8 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/disp_table_ops.h"
-#include "nvrlink/dispatch/pu_disp_rows.h"
 
 std::span<const TDispOpDef> CPUDisp::Ops() { return NcDispTableOps(kIfPUDisp); }
-
-// The events of the three domains in one table each.
-std::span<const CPUDisp::Row> CPUDisp::Events() {
-    static const std::vector<Row> all = [] {
-        std::vector<Row> v;
-        for (std::span<const Row> part : {BaseEvents(), ListEvents(), ConfigEvents()})
-            v.insert(v.end(), part.begin(), part.end());
-        return v;
-    }();
-    return all;
-}
-
-std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
-    static const Row rows[] = {
-        PU_PAIR(NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK, WM_NCLIB_SER_DEV_RES, OnPosted),
-        {NVR_NC_FIND_DEV_NTY, DISP_EV_NTY, WM_NCLIB_REC_DEV_INF_NTY, &CPUDisp::OnDiscovDevRsp},
-        {NVR_NC_FIND_DEV_OSPMSG_NUM_NTY, DISP_EV_NTY, WM_NCLIB_REC_DEV_INF_NTY, &CPUDisp::OnDiscovDevRsp},
-        {NVR_NC_REG_IP_INFO_NTY, DISP_EV_NTY, WM_NCLIB_REG_IP_INFO_NTY, &CPUDisp::OnDiscovDevRsp},
-        PU_PAIR(NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK, WM_NCLIB_ADD_WOK_DVS_RES, OnAddDevRsp),
-        {NVR_NC_ONVIF_NOTAUTHORIZED_NTY, DISP_EV_NTY, WM_NCLIB_ONVIF_UNAUTHORIED_NTY, nullptr},
-        {NVR_NC_ONVIF_OPERATION_PROHIBITED_NTY, DISP_EV_NTY, WM_NCLIB_ONVIF_OPERATION_PROHIBITED_NTY, nullptr},
-        {NVR30_NC_ADD_VTCPDEV_ACK, DISP_EV_ACK, WM_NCLIB_ADD_WOK_DVS_RES30, nullptr},
-        {NVR30_NC_ADD_VTCPDEV_NACK, DISP_EV_NACK, WM_NCLIB_ADD_WOK_DVS_RES30, nullptr},
-        {NVR_NC_ADD_DEV_NOAUTH_ACK, DISP_EV_ACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
-        {NVR_NC_ADD_DEV_NOAUTH_NACK, DISP_EV_NACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
-        PU_PAIR(NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_ALL_DEV_STA_RES,
-                OnPosted),
-        {NVR_NC_ALLDVS_STATUS_NTY, DISP_EV_NTY, WM_NCLIB_REF_ALL_DEV_STA_NTY, &CPUDisp::OnUpdateAllDvsStatus,
-         DISP_BOTH},
-        PU_PAIR(NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK, WM_NCLIB_GET_WOR_DEV_LIS_RES, OnPosted),
-        {NVR_NC_SET_REGISTERIP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSetRegisterIpRsp},
-        {NVR_NC_SET_REGISTERIP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSetRegisterIpRsp},
-        PU_PAIR(NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK, WM_NCLIB_GET_GROUPTABLE_RES,
-                OnGroupListRsp),
-        {NVR20_NC_CHHGROUPLIST_UPDATE_NTY, DISP_EV_NTY, WM_NCLIB_MOD_GROUPTABLE_NTY, &CPUDisp::OnGroupListRsp},
-        {NVR40_NC_ADD_RTSPDVS_ACK, DISP_EV_ACK, WM_NCLIB_ADD_RTSP_DVS_RES40, nullptr},
-        {NVR40_NC_ADD_RTSPDVS_NACK, DISP_EV_NACK, WM_NCLIB_ADD_RTSP_DVS_RES40, nullptr},
-        PU_PAIR(NVR_NC_ADD_DEV_BATCH_ACK, NVR_NC_ADD_DEV_BATCH_NACK, WM_NCLIB_ADD_DEV_BATCH_RES, OnPosted),
-        {NVR_NC_ADD_DEV_BATCH_NTY, DISP_EV_NTY, WM_NCLIB_ADD_DEV_BATCH_NTY, nullptr},
-        PU_PAIR(NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK, WM_NCLIB_AUTO_ADD_DEV_RES, OnPosted),
-        {NVR_NC_AUTO_ADD_DEV_FIN_NTY, DISP_EV_NTY, WM_NCLIB_AUTO_ADD_DEV_NTY, &CPUDisp::OnAutoAddFin},
-        PU_PAIR(NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK, WM_NCLIB_ADD_DEV_BY_DEVID_RES, OnAddDevIdRsp),
-    };
-    return rows;
-}
 
 // ---- requests ----
 
@@ -160,14 +114,7 @@ int CPUDisp::GetChhGroupList20() { return Request(kOpGetChhGroupList20, nullptr,
 
 // ---- replies ----
 
-void CPUDisp::OnPosted(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
-}
+void CPUDisp::OnPosted(const Row& row, const TDispMsg& msg) { m_cCore.Outcome(row.eKind, row.wWm, msg); }
 
 void CPUDisp::OnDiscovDevRsp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;

@@ -102,10 +102,6 @@ public:
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
-    // The event tables of the device-list and configuration domains, joined by Events().
-    static std::span<const Row> BaseEvents();
-    static std::span<const Row> ListEvents();
-    static std::span<const Row> ConfigEvents();
 
     // The search in progress (reset by each search, filled by the result handlers).
     uint32_t FoundCount();

@@ -9,7 +9,6 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/pu_disp.h"
-#include "nvrlink/dispatch/pu_disp_rows.h"
 
 namespace {
 
@@ -55,25 +54,6 @@ void WidenItem11(const uint8_t old[15], uint8_t out[20]) {
 }
 
 }  // namespace
-
-std::span<const CPUDisp::Row> CPUDisp::ConfigEvents() {
-    static const Row rows[] = {
-        {NVR_NC_DVS_GET_CONFIG_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGetDvsConfigRsp},
-        {NVR_NC_DVS_GET_CONFIG_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGetDvsConfigRsp},
-        {NVR30_NC_GET_DVS_DEC_CFG_NTY, DISP_EV_NTY, WM_NCLIB_DEV_INF_CHA_NTY, &CPUDisp::OnDecCfgNty},
-        {NVR_NC_DVS_CHANGE_CONFIG_NTY, DISP_EV_NTY, WM_NCLIB_DEV_INF_CHA_NTY, nullptr},
-        {NVR_NC_DVS_IEOPEN_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGetDvsWebConfigRsp},
-        {NVR_NC_DVS_IEOPEN_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGetDvsWebConfigRsp},
-        {NVR_NC_DVS_SET_CONFIG_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSetDvsConfigRsp},
-        {NVR_NC_DVS_SET_CONFIG_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSetDvsConfigRsp},
-        {NVR_NC_DVS_FORMAT_DISK_ACK, DISP_EV_ACK, WM_NCLIB_FOR_DIS_RES, nullptr},
-        {NVR_NC_DVS_FORMAT_DISK_NACK, DISP_EV_NACK, WM_NCLIB_FOR_DIS_RES, nullptr},
-        {NVR_NC_DVS_GET_ALLBITRATE_ACK, DISP_EV_ACK, WM_NCLIB_GET_ALL_BITRATE_RES, nullptr},
-        {NVR_NC_DVS_GET_ALLBITRATE_NACK, DISP_EV_NACK, WM_NCLIB_GET_ALL_BITRATE_RES, nullptr},
-        PU_PAIR(NVR30_NC_DVS_UPDATE_ACK, NVR30_NC_DVS_UPDATE_NACK, WM_NCLIB_DVS_UPGRADE_RES, OnPostedNoCode),
-    };
-    return rows;
-}
 
 bool CPUDisp::OldItemLayout(uint8_t item) const {
     if (!m_cCore.Data()) return false;

@@ -9,7 +9,6 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/pu_disp.h"
-#include "nvrlink/dispatch/pu_disp_rows.h"
 
 namespace {
 
@@ -18,50 +17,6 @@ constexpr uint32_t kMaxAlias = 32;
 constexpr uint8_t kLastEncoder = 128;
 
 }  // namespace
-
-std::span<const CPUDisp::Row> CPUDisp::ListEvents() {
-    static const Row rows[] = {
-        {NVR20_NC_ADD_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NVR20_NC_ADD_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NVR20_NC_DEL_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NVR20_NC_DEL_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnGroupRecordRsp},
-        {NVR20_NC_MODIFY_CHHGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR20_NC_MODIFY_CHHGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR20_NC_MOVETOGROUP_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR20_NC_MOVETOGROUP_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR20_NC_SETCHNNUM_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR20_NC_SETCHNNUM_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR30_NC_REPLACE_DEV_ACK, DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR30_NC_REPLACE_DEV_NACK, DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NVR30_NC_REPLACE_DEV_NTY, DISP_EV_NTY, WM_NCLIB_DEV_REPLACE_NTY_30, &CPUDisp::OnReplaceDevNty},
-        PU_PAIR(NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK, WM_NCLIB_DEL_DEV_RES, OnDeleteDevRsp),
-        {NVR_NC_DEL_DEV_ACK_BATCH, DISP_EV_ACK, WM_NCLIB_BATCH_DEL_ALLDEVICE_RES, &CPUDisp::OnAckOnlyRsp},
-        {NVR_NC_DEL_DEV_BATCH_NTY, DISP_EV_NTY, WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY, nullptr},
-        {NVR_NC_GET_DEVINFO_EXT_ACK, DISP_EV_ACK, WM_NCLIB_GET_DEVINFO_EXT_RES, &CPUDisp::OnAckOnlyRsp},
-        {NVR_NC_DEVINFO_EXT_NTY, DISP_EV_NTY, WM_NCLIB_GET_DEVINFO_EXT_NTY, nullptr},
-        PU_PAIR(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NACK, WM_NCLIB_RECOVERY_ALL_DEV_RES,
-                OnPostedNoCode),
-        {NVR_NC_RECOVERY_ALL_DEV_NTY, DISP_EV_NTY, WM_NCLIB_RECOVERY_ALL_DEV_NTY, nullptr},
-        PU_PAIR(NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK, WM_NCLIB_MOD_DEV_RES, OnPosted),
-        {NVR_NC_DEVBASEPARAM_NTY, DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
-        PU_PAIR(NC_NVR_DVS_REFRESH_STATUS_ACK, NC_NVR_DVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_DEV_STA_RES, OnPosted),
-        {NVR_NC_DVS_REFRESH_STATUS_NTY, DISP_EV_NTY, 0, &CPUDisp::OnRefreshStatusNty},
-        {NVR_NC_LIST_DEVINFO_NTY, DISP_EV_NTY, WM_NCLIB_GET_WOR_ENC_LIS_NTY, &CPUDisp::OnListNty, DISP_BOTH},
-        {NVR_NC_LIST_DECODERINFO_NTY, DISP_EV_NTY, WM_NCLIB_GET_WOR_DEC_LIS_NTY, &CPUDisp::OnListNty},
-        {NVR_NC_DEV_ENCCHNINF_NTY, DISP_EV_NTY, WM_NCLIB_ENC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
-        {NVR_NC_DECODER_CHNINFO_NTY, DISP_EV_NTY, WM_NCLIB_DEC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
-        {NVR30_NC_DVS_EXTCAP_NTY, DISP_EV_NTY, WM_NCLIB_DVS_EXT_CAP_NTY, &CPUDisp::OnListNty},
-        PU_PAIR(NVR_NC_SET_REGIP_ACK, NVR_NC_SET_REGIP_NACK, WM_NCLIB_SET_DEV_IP_RES, OnPosted),
-        {NVR_NC_DEV_CAPABILITY_ACK, DISP_EV_ACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
-        {NVR_NC_DEV_CAPABILITY_NACK, DISP_EV_NACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
-        {NVR_NC_DEV_CAPABILITY_NTY, DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
-        PU_PAIR(NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK, WM_NCLIB_CHN_REN_RES, OnRenameChnRsp),
-        {NVR_NC_ENCBITRATE_CHANGE_NTY, DISP_EV_NTY, 0, &CPUDisp::OnEncBitrateChangeNty},
-        {NVR_NC_DVS_RECV_SERIALDATA_NTY, DISP_EV_NTY, WM_NCLIB_REC_DEV_SER_INF_NTY, nullptr},
-        {NVR30_NC_DVS_PPPOE_STATE_NTY, DISP_EV_NTY, WM_NCLIB_DEV_PPPOE_STATE_NTY, nullptr},
-    };
-    return rows;
-}
 
 // ---- channel groups ----
 

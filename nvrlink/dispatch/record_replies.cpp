@@ -401,12 +401,7 @@ void CNVRRecord::OnGetGlobalRecParam30(const Row& row, const TDispMsg& msg) {
 
 void CNVRRecord::OnSetRecordParam(const Row& row, const TDispMsg& msg) {
     OspPrintf(1, 0, "接受到NC_NVR_SET_RECORD_CONFIG_REQ消息的回复.\n");
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+    m_cCore.Outcome(row.eKind, row.wWm, msg);
     // A caller waits only when it asked to (SynReply wakes nobody otherwise).
     m_cCore.SynReply(msg, row.eKind);
 }

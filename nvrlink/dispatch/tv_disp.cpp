@@ -8,76 +8,7 @@
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/disp_table_ops.h"
 
-namespace {
-
-template <class T>
-std::vector<T> Join(std::span<const T> a, std::span<const T> b) {
-    std::vector<T> v(a.begin(), a.end());
-    v.insert(v.end(), b.begin(), b.end());
-    return v;
-}
-
-}  // namespace
-
 std::span<const TDispOpDef> CTVDisp::Ops() { return NcDispTableOps(kIfTVDisp); }
-
-std::span<const CTVDisp::Row> CTVDisp::Events() {
-    static const std::vector<Row> all = Join(BaseEvents(), SchemeEvents());
-    return all;
-}
-
-std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {
-    static const Row rows[] = {
-        {NVR_NC_START_TWSWITCH_ACK, DISP_EV_ACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
-        {NVR_NC_START_TWSWITCH_NACK, DISP_EV_NACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
-        {NVR_NC_START_TWSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_TV_CHA_CHANGE_NTY, nullptr},
-        {NVR_NC_STOP_TWSWITCH_ACK, DISP_EV_ACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
-        {NVR_NC_STOP_TWSWITCH_NACK, DISP_EV_NACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
-        {NVR_NC_STOP_TWSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_STOP_TV_CHA_CHANGE_NTY, nullptr},
-        {NVR_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR20_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR40_NC_GET_TVWALLSTYLESET_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_SAVE_TVWALL_STYLE_ACK, DISP_EV_ACK, WM_NCLIB40_SAVE_TWSCHEME_RES, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_SAVE_TVWALL_STYLE_NACK, DISP_EV_NACK, WM_NCLIB40_SAVE_TWSCHEME_RES, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR20_NC_GET_TVWALLSTYLESET1_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR20_NC_GET_TVWALLSTYLESET2_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR20_NC_GET_TVWALLSTYLESET3_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR20_NC_GET_TVWALLSTYLESET4_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
-        {NVR40_NC_GET_TVWALLSTYLESET1_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET2_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET3_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET4_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET5_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET6_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET7_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET8_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET9_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET10_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET11_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET12_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET13_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET14_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET15_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_GET_TVWALLSTYLESET16_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE1_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE2_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE3_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE4_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE5_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE6_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE7_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE8_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE9_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE10_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE11_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE12_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE13_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE14_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE15_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NVR40_NC_CHANGED_TVWALLSTYLE16_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
-    };
-    return rows;
-}
 
 int CTVDisp::StartTwSwitch(const uint8_t rec[36]) { return Request(kOpStartTwSwitch, rec, 36); }
 

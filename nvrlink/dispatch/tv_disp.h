@@ -59,9 +59,6 @@ public:
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
-    // The event tables of the style and plan domains, joined by Events().
-    static std::span<const Row> BaseEvents();
-    static std::span<const Row> SchemeEvents();
 
 private:
     // Parts of the generation-40 style set until part 16 hands them to the cache; a part

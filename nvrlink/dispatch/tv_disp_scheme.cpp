@@ -28,44 +28,6 @@ constexpr uint32_t kPlanHead = 43, kPlanEntries = 299, kOldPlanEntries = 171;
 
 }  // namespace
 
-std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
-#define TV_PAIR(ack, nack, wm, fn) \
-    {ack, DISP_EV_ACK, wm, &CTVDisp::fn}, { nack, DISP_EV_NACK, wm, &CTVDisp::fn }
-    static const Row rows[] = {
-        TV_PAIR(NVR_NC_GET_TVWALLSTATUS_ACK, NVR_NC_GET_TVWALLSTATUS_NACK, 0, OnTvWallStatusRsp),
-        {NVR_NC_TVWALLSTATUS_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_TV_UPD_STA_RES, &CTVDisp::OnTvWallStatusRsp},
-        TV_PAIR(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NACK, 0, OnLoadTvWallSchemeRsp),
-        {NVR_NC_LOAD_TVWALLSCHEME_NTY, DISP_EV_NTY, WM_NCLIB40_LOAD_TWSCHEME_NTY, &CTVDisp::OnLoadTvWallSchemeRsp},
-        {NVR40_NC_TW_DO1S_DECCAP_OVER_NTY, DISP_EV_NTY, WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY,
-         &CTVDisp::OnLoadTvWallSchemeRsp},
-        TV_PAIR(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NACK, 0, OnStopTvWallSchemeRsp),
-        {NVR_NC_STOP_TVWALLSCHEME_NTY, DISP_EV_NTY, WM_NCLIB40_STOP_TWSCHEME_NTY, &CTVDisp::OnStopTvWallSchemeRsp},
-        TV_PAIR(NVR_NC_SAVE_TVWALLSTYLE_ACK, NVR_NC_SAVE_TVWALLSTYLE_NACK, 0, OnSaveTvWallStyleRsp),
-        {NVR20_NC_CHANGED_TVWALLSTYLE1_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NVR20_NC_CHANGED_TVWALLSTYLE2_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NVR20_NC_CHANGED_TVWALLSTYLE3_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        {NVR20_NC_CHANGED_TVWALLSTYLE4_NTY, DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
-        TV_PAIR(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR_NC_CHANGE_TVWALL_CHN_NACK, 0, OnChangeTvWallChnRsp),
-        {NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY, DISP_EV_NTY, WM_NCLIB_TV_PRO_SAV_NTY, &CTVDisp::OnChangeTvWallChnRsp},
-        {NVR_NC_ONDS_LOGINAUTH_STATUS_NTY, DISP_EV_NTY, WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY,
-         &CTVDisp::OnLoginAuthStatusNty},
-        // Plan lists longer than a short message arrive in the long format.
-        {NVR_NC_GET_TWCHCYCLEPLAN_ACK, DISP_EV_ACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
-        {NVR_NC_GET_TWCHCYCLEPLAN_NACK, DISP_EV_NACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp},
-        TV_PAIR(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK, NVR_NC_CTRL_TWCHNCYCLEPLAN_NACK, 0, OnCtrlTwChnCyclePlanRsp),
-        TV_PAIR(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_SAVE_TWCHNCYCLEPLAN_NACK, 0, OnSaveTwChnCyclePlanRsp),
-        {NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_TV_CHA_PRO_SAV_NTY, &CTVDisp::OnGetTwChnCyclePlanRsp,
-         DISP_BOTH},
-        TV_PAIR(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK, 0, OnCtrlTwProjCyclePlan40Rsp),
-        TV_PAIR(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_NACK, WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES,
-                OnGetTwProjCyclePlan40Rsp),
-        TV_PAIR(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK, 0,
-                OnSaveTvWallProCyclePlan40Rsp),
-    };
-#undef TV_PAIR
-    return rows;
-}
-
 // ---- shared forms ----
 
 int CTVDisp::SyncTv(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize) {

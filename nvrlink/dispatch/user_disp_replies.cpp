@@ -82,14 +82,7 @@ void CUserDisp::OnGetUserListRsp(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(list.data(), (uint32_t)list.size(), NCLIB_OK);
 }
 
-void CUserDisp::OnPostRsp(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
-}
+void CUserDisp::OnPostRsp(const Row& row, const TDispMsg& msg) { m_cCore.Outcome(row.eKind, row.wWm, msg); }
 
 void CUserDisp::OnAllUserNtf(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;

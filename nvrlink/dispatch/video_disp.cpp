@@ -22,110 +22,6 @@ constexpr uint32_t kSchemeCompactChn = 70;
 
 std::span<const TDispOpDef> CVideoDisp::Ops() { return NcDispTableOps(kIfVideoDisp); }
 
-std::span<const CVideoDisp::Row> CVideoDisp::Events() {
-    using V = CVideoDisp;
-    const uint16_t beg = WM_NCLIB_BEG_VIEW_RES, begNty = WM_NCLIB_BEG_VIEW_NTY;
-    const uint16_t sw = WM_NCLIB_SWITCH_VIEW_RES, swNty = WM_NCLIB_SWITCH_VIEW_NTY;
-    const uint16_t end = WM_NCLIB_END_VIEW_RES;
-    const uint16_t pb3s = WM_NCLIB_VIEW_START_3MPLAYBACK_RES, pb3e = WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES;
-    const uint16_t zoom = WM_NCLIB_PIC_ZOOM_RES, focus = WM_NCLIB_CHANNEL_FOCUS_RES;
-    const uint16_t sty = WM_NCLIB_VIEW_STY_CHA_RES, chaS = WM_NCLIB_VIEW_CHA_CHA_RES;
-    const uint16_t chaE = WM_NCLIB_VIEW_STOP_CHA_CHA_RES, plans = WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES;
-    const uint16_t planAdd = WM_NCLIB_VIEW_CRU_PRO_ADD_RES, planMod = WM_NCLIB_VIEW_CRU_PRO_MOD_RES;
-    const uint16_t planDel = WM_NCLIB_VIEW_CRU_PRO_DEL_RES, schAll = WM_NCLIB_VIEW_ALL_PRO_LOAD_RES;
-    const uint16_t schLoad = WM_NCLIB_VIEW_PRO_LOAD_RES, schAdd = WM_NCLIB_VIEW_PRO_ADD_RES;
-    const uint16_t schDel = WM_NCLIB_VIEW_PRO_DEL_RES, schMod = WM_NCLIB_VIEW_PRO_MOD_RES;
-    const uint16_t schSave = WM_NCLIB_VIEW_SAV_PRO_RES, sta = WM_NCLIB_VIEW_UPD_STA_RES;
-    static const Row rows[] = {
-        {NVR_NC_START_3MPLAYBACK_ACK, DISP_EV_ACK, pb3s, &V::OnPostedRsp},
-        {NVR_NC_START_3MPLAYBACK_NACK, DISP_EV_NACK, pb3s, &V::OnPostedRsp},
-        {NVR_NC_STOP_3MPLAYBACK_ACK, DISP_EV_ACK, pb3e, &V::OnPostedRsp},
-        {NVR_NC_STOP_3MPLAYBACK_NACK, DISP_EV_NACK, pb3e, &V::OnPostedRsp},
-        {NVR_NC_START_MONITOR_ACK, DISP_EV_ACK, beg, &V::OnStartMonitorRsp},
-        {NVR_NC_START_MONITOR_NACK, DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
-        {NVR_NC_START_MONITOR_NTY, DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NVR_NC_START_MONITOR_FAIL_NTY, DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NVR_NC_GETSENSORDATA_NTY, DISP_EV_NTY, WM_NCLIB_SENSOR_DATA_NTY, &V::OnStartMonitorRsp},
-        {NVR_NC_SWITCH_MONITOR_ACK, DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
-        {NVR_NC_SWITCH_MONITOR_NACK, DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
-        {NVR_NC_SWITCH_MONITOR_NTY, DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
-        {NVR_NC_STOP_MONITOR_ACK, DISP_EV_ACK, end, &V::OnStopMonitorRsp},
-        {NVR_NC_STOP_MONITOR_NACK, DISP_EV_NACK, end, &V::OnStopMonitorRsp},
-        {NVR_NC_STOP_MONITOR_NTY, DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
-        {NVR_NC_CHANGE_MPUSTYLE_ACK, DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
-        {NVR_NC_CHANGE_MPUSTYLE_NACK, DISP_EV_NACK, sty, &V::OnPostedRsp},
-        {NVR_NC_CHANGE_MPUSTYLE_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_STY_CHA_NTY, &V::OnPlainNty},
-        {NVR_NC_START_MPUCHNSWITCH_ACK, DISP_EV_ACK, chaS, nullptr},
-        {NVR_NC_START_MPUCHNSWITCH_NACK, DISP_EV_NACK, chaS, nullptr},
-        {NVR_NC_START_MPUCHNSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_CHA_CHA_NTY, nullptr},
-        {NVR_NC_STOP_MPUCHNSWITCH_ACK, DISP_EV_ACK, chaE, nullptr},
-        {NVR_NC_STOP_MPUCHNSWITCH_NACK, DISP_EV_NACK, chaE, nullptr},
-        {NVR_NC_STOP_MPUCHNSWITCH_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_STOP_CHA_CHA_NTY, nullptr},
-        {NVR_NC_GET_MPUCYCLEPLAN_ACK, DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
-        // Parts of whole cycle-plan tables; a part of 16 plans may come in either form.
-        {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_GET_MPUCYCLEPLAN2_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_GET_MPUCYCLEPLAN3_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_GET_MPUCYCLEPLAN4_ACK, DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR_NC_GET_MPUCYCLEPLAN_NACK, DISP_EV_NACK, plans, &V::OnPostedRsp},
-        {NVR_NC_CTRL_MPUCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NVR_NC_CTRL_MPUCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NVR_NC_CTRL_MPUCYCLEPLAN_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY, nullptr},
-        {NVR_NC_CTRL_SECCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NVR_NC_CTRL_SECCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NVR_NC_SAVE_MPUCYCLEPLAN_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NVR_NC_SAVE_MPUCYCLEPLAN_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NVR_NC_MPUCYCLEPLAN_CHANGED_NTY, DISP_EV_NTY, plans, &V::OnGetMpuCyclePlanRsp},
-        {NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY, DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
-        {NVR_NC_ADD_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planAdd, &V::OnAddMpuCyclePlanRsp},
-        {NVR_NC_ADD_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planAdd, &V::OnPostedRsp},
-        {NVR_NC_MODIFY_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planMod, &V::OnPostedRsp},
-        {NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planMod, &V::OnPostedRsp},
-        {NVR_NC_DEL_MPUCYCLEPLAN_ACK, DISP_EV_ACK, planDel, &V::OnPostedRsp},
-        {NVR_NC_DEL_MPUCYCLEPLAN_NACK, DISP_EV_NACK, planDel, &V::OnPostedRsp},
-        {NVR_NC_GET_MPUSCHEME_ACK, DISP_EV_ACK, schAll, &V::OnPostedRsp},
-        {NVR30_NC_GET_MPUSCHEME1_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_GET_MPUSCHEME2_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_GET_MPUSCHEME3_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_GET_MPUSCHEME4_ACK, DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
-        {NVR_NC_GET_MPUSCHEME_NACK, DISP_EV_NACK, schAll, &V::OnPostedRsp},
-        {NVR_NC_LOAD_MPUSCHEME_ACK, DISP_EV_ACK, schLoad, nullptr},
-        {NVR_NC_LOAD_MPUSCHEME_NACK, DISP_EV_NACK, schLoad, nullptr},
-        {NVR_NC_LOAD_MPUSCHEME_NTY, DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
-        {NVR_NC_DEL_MPUSCHEME_ACK, DISP_EV_ACK, schDel, &V::OnPostedRsp},
-        {NVR_NC_DEL_MPUSCHEME_NACK, DISP_EV_NACK, schDel, &V::OnPostedRsp},
-        {NVR_NC_MPUSCHEME_CHANGED_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_PRO_MOD_NTY, &V::OnPlainNty},
-        {NVR30_NC_MPUSCHEME_CHANGED1_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_MPUSCHEME_CHANGED2_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_MPUSCHEME_CHANGED3_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NVR30_NC_MPUSCHEME_CHANGED4_NTY, DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
-        {NVR_NC_ADD_MPUSCHEME_ACK, DISP_EV_ACK, schAdd, &V::OnPostedRsp},
-        {NVR_NC_ADD_MPUSCHEME_NACK, DISP_EV_NACK, schAdd, &V::OnPostedRsp},
-        {NVR_NC_MODIFY_MPUSCHEME_ACK, DISP_EV_ACK, schMod, nullptr},
-        {NVR_NC_MODIFY_MPUSCHEME_NACK, DISP_EV_NACK, schMod, nullptr},
-        {NVR_NC_GET_MPUSTATUS_ACK, DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
-        {NVR_NC_GET_MPUSTATUS_NACK, DISP_EV_NACK, sta, &V::OnPostedRsp},
-        {NVR_NC_REFRESH_MPUSTATUS_NTY, DISP_EV_NTY, WM_NCLIB_VIEW_UPD_STA_NTY, &V::OnGetMpuStatusRsp},
-        {NVR_NC_DISTINCT_MPUSTATUS_NTY, DISP_EV_NTY, WM_NCLIB_MUP_STATUS_CHANGED, &V::OnGetMpuStatusRsp},
-        {NVR_NC_REFRESH_SECSTATUS_NTY, DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
-        {NVR_NC_CHANNEL_FOCUS_ACK, DISP_EV_ACK, focus, nullptr},
-        {NVR_NC_CHANNEL_FOCUS_NACK, DISP_EV_NACK, focus, nullptr},
-        {NVR_NC_SAVE_MPUSCHEME_ACK, DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NVR_NC_SAVE_MPUSCHEME_NACK, DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NVR_NC_LOST_PKG_NTY, DISP_EV_NTY, WM_NCLIB_VIDE_LOSTPKG_NTY, nullptr},
-        {NVR30_NC_LOCK_MPU_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NVR30_NC_LOCK_MPU_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NVR30_NC_UNLOCK_MPU_ACK, DISP_EV_ACK, 0, &V::OnSynRsp},
-        {NVR30_NC_UNLOCK_MPU_NACK, DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NVR40_NC_PIC_ZOOM_ACK, DISP_EV_ACK, zoom, &V::OnPostedRsp},
-        {NVR40_NC_PIC_ZOOM_NACK, DISP_EV_NACK, zoom, &V::OnPostedRsp},
-    };
-    return rows;
-}
-
 // ---- requests of the live view
 
 int CVideoDisp::SendKeyFrameCmd(const TNcChnEntry& chn) { return Request(kOpSendKeyFrameCmd, &chn, sizeof(chn)); }
@@ -342,14 +238,7 @@ void CVideoDisp::OnStopMonitorRsp(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
 }
 
-void CVideoDisp::OnPostedRsp(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
-}
+void CVideoDisp::OnPostedRsp(const Row& row, const TDispMsg& msg) { m_cCore.Outcome(row.eKind, row.wWm, msg); }
 
 void CVideoDisp::OnPlainNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg); }
 
@@ -480,12 +369,7 @@ void CVideoDisp::OnSchemePart(const Row& row, const TDispMsg& msg) {
 void CVideoDisp::OnLoadMpuSchemeNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg); }
 
 void CVideoDisp::OnSaveMpuSchemeRsp(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
-        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
-        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
-    else
-        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    m_cCore.Result(row.eKind, row.wWm, msg);
     m_cCore.SynReply(msg, row.eKind);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "nvrlink/p2p/p2p_log.h"
@@ -43,14 +44,12 @@ void TP2POneWaiterEvent::Reset() {
 
 void CIceChannelInfo::ChannelLog(int level, const char* format, ...) {
     if (!m_nLogSwitch || level < 1) return;
-    char text[1024];
+    char tag[48];
+    snprintf(tag, sizeof(tag), "[IceChannelInfo][%d]", m_nChannel.load());
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format, ap);
+    P2PLogTagged(tag, format, ap);
     va_end(ap);
-    std::string stamp = P2PLogStamp();
-    OspPrintf(1, 0, "%s [IceChannelInfo][%d]:%s\n", stamp.c_str(), m_nChannel.load(), text);
-    P2PLogWrite("%s [IceChannelInfo][%d]:%s\n", stamp.c_str(), m_nChannel.load(), text);
 }
 
 void CIceChannelInfo::InstanceEntry(CMessage* msg) {

@@ -87,14 +87,18 @@ void P2PLogWrite(const char* format, ...) {
     fclose(f);
 }
 
+void P2PLogTagged(const char* tag, const char* format, va_list ap) {
+    char text[1024];
+    vsnprintf(text, sizeof(text), format, ap);
+    std::string stamp = P2PLogStamp();
+    OspPrintf(1, 0, "%s %s:%s\n", stamp.c_str(), tag, text);
+    P2PLogWrite("%s %s:%s\n", stamp.c_str(), tag, text);
+}
+
 void P2PPoolLog(int level, const char* format, ...) {
     if (level < g_nPoolLogLevel) return;
-    char text[1024];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format, ap);
+    P2PLogTagged("[P2PChannelPool]", format, ap);
     va_end(ap);
-    std::string stamp = P2PLogStamp();
-    OspPrintf(1, 0, "%s [P2PChannelPool]:%s\n", stamp.c_str(), text);
-    P2PLogWrite("%s [P2PChannelPool]:%s\n", stamp.c_str(), text);
 }

@@ -244,4 +244,33 @@ TEST_F(DvsCfgPagesSim, TheMainVideoPageSavesTheBitRateInTheOldEncoderRecord) {
     EXPECT_EQ(all[before + 1], Body({1, 2, 0, 0, 1, 0, 0, 0, 28, 8, 0, 10, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// The device keeps whole steps of 64 kbps: a rate the page would take is shown as kept as
+// soon as the field is left, so that the save changes nothing the operator did not see; a
+// step is kept as typed, and a rate the page refuses stays as typed for its refusal.
+TEST_F(DvsCfgPagesSim, ABitRateIsShownAsTheDeviceKeepsItOnceTheFieldIsLeft) {
+    Click("mainvideo");
+    ASSERT_EQ(dlg->CurrentPage(), 2);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"3008", "3008"}, {"9000", "9000"}, {"3000", "2944"}};
+    for (const auto& c : cases) {
+        Click("IDC_EDIT_BITRATE");
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 6; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(c.typed);
+        ua::PumpMessages();
+        Click("IDC_EDIT_MAXKEYFRAM");
+        EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), c.shown) << c.typed;
+    }
+    Click("save");
+    EXPECT_TRUE(PumpUntil([&] { return Writes().size() >= before + 1; })) << "no write reached nvrsim";
+    const auto all = Writes();
+    ASSERT_GE(all.size(), before + 1);
+    // The encoder record after its 11-byte head: the type, then the rate low byte first.
+    ASSERT_GT(all[before].size(), 13u);
+    EXPECT_EQ(all[before][12] | all[before][13] << 8, 2944);
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), "2944");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "client/uikit/data_page.h"
 #include "nvrlink/core/nclib_app.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/nested_loop.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
 #include "client/uikit/ui_thread_waits.h"
@@ -148,23 +149,8 @@ int Await(int nvrIndex, const TSysMgrTips* tips, HWND wnd, const std::function<i
     }
     const CPendingAwait pending(nvrIndex, state);
     const CBusyDialog busy(tips, wnd);
-    // The window thread's messages go on until the answer is handed over; a request to quit
-    // is kept for the loop it was meant for.
-    MSG msg{};
-    bool quit = false;
-    int quitCode = 0;
-    while (!state->done) {
-        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            quit = true;
-            quitCode = int(msg.wParam);
-            continue;
-        }
-        if (!CPaintManagerUI::TranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    if (quit) ::PostQuitMessage(quitCode);
+    // The window thread's messages go on until the answer is handed over.
+    UikitRunMessagesUntil([&state] { return state->done; });
     return state->result;
 }
 

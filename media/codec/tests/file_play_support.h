@@ -258,11 +258,15 @@ struct TObserver {
     std::vector<u32> reports;  // play-time reports in seconds
     int ends = 0;
     CVxvDecoder* dec = nullptr;
+    // Video frames later than this wait in the sink, the reader's thread with them, until
+    // the hold is let go.
+    u32 holdAfter = ~0u;
 
     static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
         auto* o = reinterpret_cast<TObserver*>(ctx);
         {
-            std::lock_guard<std::mutex> g(o->lock);
+            std::unique_lock<std::mutex> g(o->lock);
+            if (!bAudio) o->cv.wait(g, [&] { return f->m_dwTimeStamp <= o->holdAfter; });
             (bAudio ? o->audio : o->video)
                 .push_back({f->m_dwTimeStamp, f->m_dwFrameID, bAudio ? 0 : f->m_bKeyFrame, f->m_byMediaType,
                             bAudio ? f->m_byAudioMode : u8(0), std::chrono::steady_clock::now()});
@@ -284,6 +288,11 @@ struct TObserver {
     bool Wait(P pred, int ms = 20000) {
         std::unique_lock<std::mutex> g(lock);
         return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return pred(*this); });
+    }
+    void Hold(u32 after) {
+        std::lock_guard<std::mutex> g(lock);
+        holdAfter = after;
+        cv.notify_all();
     }
     size_t Videos() {
         std::lock_guard<std::mutex> g(lock);
@@ -325,6 +334,7 @@ struct TPlayer {
         dec.SetFileFrameSink(&TObserver::Sink, reinterpret_cast<uintptr_t>(&seen));
     }
     ~TPlayer() {
+        seen.Hold(~0u);
         if (dec.FilePlayState() != DEC_FILE_STOPPED) dec.StopPlayFile();
         DestroyWindow(hwnd);
     }

@@ -150,24 +150,88 @@ TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchFollowsTheRate) {
     EXPECT_EQ(p.seen.audio.back().type, MEDIA_TYPE_PCMA);
 }
 
-TEST_F(FilePlay, SeekLandsOnTheIndexedSecondAndSkipsOneFrameNumber) {
+// A seek to 3 s goes on from the key frame before it (2.8 s), after one skipped frame number.
+TEST_F(FilePlay, SeekStartsAtTheKeyFrameBeforeTheSecondAndSkipsOneFrameNumber) {
     TPlayer p;
     TDecFileParam req = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
     ASSERT_EQ(p.dec.OpenFile(&req), 0);
     ASSERT_EQ(p.dec.StartPlayFile(), 0);
     ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
-    size_t before = 0;
-    u32 lastId = 0;
-    {
-        std::lock_guard<std::mutex> g(p.seen.lock);
-        ASSERT_EQ(p.dec.SeekPlayFile(3), 0);
-        before = p.seen.video.size();
-        lastId = p.seen.video.back().id;
-    }
-    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before; }));
+    ASSERT_EQ(p.dec.SeekPlayFile(3), 0);
+    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= 3000; }));
     std::lock_guard<std::mutex> g(p.seen.lock);
-    EXPECT_EQ(p.seen.video[before].ts, 3000u);
-    EXPECT_EQ(p.seen.video[before].id, lastId + 2);
+    const auto& v = p.seen.video;
+    size_t key = 0;
+    while (key < v.size() && v[key].ts != 2800) ++key;
+    ASSERT_LT(key, v.size());
+    ASSERT_GT(key, 0u);
+    EXPECT_TRUE(v[key].key);
+    EXPECT_LT(v[key - 1].ts, 2800u);
+    EXPECT_EQ(v[key].id, v[key - 1].id + 2);
+    for (size_t i = key + 1; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].ts, v[i - 1].ts + kFrameMs) << i;
+        EXPECT_EQ(v[i].id, v[i - 1].id + 1) << i;
+    }
+}
+
+// A file of ffmpeg's with a key frame every 10 s: a seek late in a group of pictures hands
+// the frames from the key frame before it on, and the first picture shown is the frame at
+// the seek time as ffmpeg decodes it, not one built on the picture from before the seek.
+TEST_F(FilePlay, SeekIntoALongGroupShowsTheFrameAtTheSeekTime) {
+    const std::string file = Path("g250.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
+                       file + "'"));
+    struct TCase {
+        u32 afterMs;  // the seek time in the clip
+        u32 keyFrame;
+    } const cases[] = {{8900, 0}, {10900, 250}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        TPlayer p;
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+        // Frame times start at the file's preroll; the seek is in whole seconds of them.
+        const u32 preroll = [&] {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            return p.seen.video.front().ts;
+        }();
+        const u32 second = (preroll + c.afterMs) / 1000;
+        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+        const u32 at = preroll + frame * kFrameMs;
+        ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                                   std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file +
+                                   ".bgra'"));
+        const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+        ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
+        // The frame at the seek time is the last to go on until the picture is judged.
+        p.seen.Hold(at);
+        size_t before = 0;
+        {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            before = p.seen.video.size();
+        }
+        ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == at; }));
+        {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            EXPECT_EQ(p.seen.video.size() - before, size_t(frame - c.keyFrame + 1));
+            EXPECT_TRUE(p.seen.video[before].key);
+            EXPECT_EQ(p.seen.video[before].ts, preroll + c.keyFrame * kFrameMs);
+            for (size_t i = before + 1; i < p.seen.video.size(); ++i) {
+                EXPECT_EQ(p.seen.video[i].ts, p.seen.video[i - 1].ts + kFrameMs) << i;
+                EXPECT_EQ(p.seen.video[i].id, p.seen.video[i - 1].id + 1) << i;
+            }
+        }
+        double psnr = 0;
+        codectest::PumpUntil([&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, reference, 0)) > 30.0; });
+        EXPECT_GT(psnr, 30.0);
+        p.seen.Hold(~0u);
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
 }
 
 TEST_F(FilePlay, PauseHoldsTheFramesAndResumeGoesOn) {

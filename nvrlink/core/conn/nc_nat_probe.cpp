@@ -104,38 +104,43 @@ void NatPassRange(uint16_t pos, int full, uint16_t* from, uint16_t* to) {
     *to = (uint16_t)(end < NC_NAT_CHANNELS ? end : NC_NAT_CHANNELS);
 }
 
-void TryNatSendDetectPack(CNCInsCfg* cfg, int full) {
-    if (!PassCanStart(cfg, "TryNatSendDetectPack")) return;
+namespace {
+
+// One pass over the channels of the pass's range; `send(c, port)` sends channel c's two
+// detect packets from its first receive port.
+template <class Send>
+void NatPass(CNCInsCfg* cfg, int full, const char* who, Send send) {
+    if (!PassCanStart(cfg, who)) return;
     uint16_t from, to;
     NatPassRange(cfg->m_wNatPos, full, &from, &to);
     for (uint16_t c = from; c < to; c++) {
         if (!StillLoggedIn(cfg)) return;
         NcLogDebug("trynat: %d\n", c);
-        uint16_t p = cfg->m_atChnPort[c].wFirstPort;
-        uint16_t remote = cfg->m_tNcConnect.wRemotePort;  // a packed field: read by value
-        uint16_t dst = c == 1 ? NC_NAT_FTP_PORT : remote;
-        NcLogDebug("trynat[%d]: wRcvPort = %d, wRemotePort = %d\n", c, p, dst);
-        SendDirect(cfg, p, (uint16_t)(4 * c), dst);
-        SendDirect(cfg, (uint16_t)(p + 2), (uint16_t)(4 * c + 2), dst);
+        send(c, cfg->m_atChnPort[c].wFirstPort);
         OspTaskDelay(kChannelGapMs);
     }
     EndPass(cfg, full);
 }
 
+}  // namespace
+
+void TryNatSendDetectPack(CNCInsCfg* cfg, int full) {
+    NatPass(cfg, full, "TryNatSendDetectPack", [cfg](uint16_t c, uint16_t p) {
+        uint16_t remote = cfg->m_tNcConnect.wRemotePort;  // a packed field: read by value
+        uint16_t dst = c == 1 ? NC_NAT_FTP_PORT : remote;
+        NcLogDebug("trynat[%d]: wRcvPort = %d, wRemotePort = %d\n", c, p, dst);
+        SendDirect(cfg, p, (uint16_t)(4 * c), dst);
+        SendDirect(cfg, (uint16_t)(p + 2), (uint16_t)(4 * c + 2), dst);
+    });
+}
+
 void TryNatSendDetectPackProxy(CNCInsCfg* cfg, int full) {
-    if (!PassCanStart(cfg, "TryNatSendDetectPackProxy")) return;
-    uint16_t from, to;
-    NatPassRange(cfg->m_wNatPos, full, &from, &to);
-    for (uint16_t c = from; c < to; c++) {
-        if (!StillLoggedIn(cfg)) return;
-        NcLogDebug("trynat: %d\n", c);
-        uint16_t p = cfg->m_atChnPort[c].wFirstPort;
-        NcLogDebug("trynat[%d]: wRcvPort = %d, wRemotePort = %d\n", c, p, cfg->m_tNcConnect.wRemotePort);
+    NatPass(cfg, full, "TryNatSendDetectPackProxy", [cfg](uint16_t c, uint16_t p) {
+        uint16_t remote = cfg->m_tNcConnect.wRemotePort;
+        NcLogDebug("trynat[%d]: wRcvPort = %d, wRemotePort = %d\n", c, p, remote);
         SendProxy(cfg, p, (uint16_t)(4 * c));
         SendProxy(cfg, (uint16_t)(p + 2), (uint16_t)(4 * c + 2));
-        OspTaskDelay(kChannelGapMs);
-    }
-    EndPass(cfg, full);
+    });
 }
 
 void CNCInsCfg::StartNatProbe() {

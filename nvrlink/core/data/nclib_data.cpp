@@ -27,6 +27,22 @@ void ReplaceCrLf(char* text, size_t len) {
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
 }
 
+// The entry of device `devId` (never 0) among the first `count` of `list`, or null.
+template <class E>
+E* FindDevEntry(E* list, uint32_t count, uint8_t devId) {
+    for (uint32_t i = 0; i < count && devId; i++)
+        if (list[i].tInfo.tDevNo.byDevId == devId) return &list[i];
+    return nullptr;
+}
+
+// 1 with the entry's information and online state, 0 without an entry.
+int CopyDevInfo(const TNcDevEntry* entry, TDevInfo* out, uint32_t* online) {
+    if (!entry) return 0;
+    if (out) *out = entry->tInfo;
+    if (online) *online = entry->bOnline;
+    return 1;
+}
+
 }  // namespace
 
 void NcLibSetRecParamFetch(TNcRecParamFetch fetch) { g_pfnRecParamFetch = fetch; }
@@ -284,21 +300,23 @@ int CNCLibData::UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext) 
         const uint8_t* item = body + k * NCLIB_STATUS_ITEM;
         uint8_t d = item[0];
         if (!d) continue;
-        TNcDevEntry* list = d <= 128 ? m_atEnc : m_pDec.get();
-        uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
-        TNcDevEntry* hit = nullptr;
-        for (uint32_t i = 0; i < count && !hit; i++)
-            if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
-        if (!hit) {
-            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n",
-                      (d <= 128 ? 2 : 1) + (ext ? 4 : 0), (int)count, (int)count);
-            continue;
-        }
+        TNcDevEntry* hit = StatusEntry(d, (d <= 128 ? 2 : 1) + (ext ? 4 : 0));
+        if (!hit) continue;
         hit->tChnList.tDevNo.byDevId = d;
         hit->tChnList.tDevNo.byDevType = item[1];
         memcpy(hit->tChnList.aChnInfo, item + 4, 4 * sizeof(TChnInfo));
     }
     return 1;
+}
+
+TNcDevEntry* CNCLibData::StatusEntry(uint8_t d, int at) {
+    TNcDevEntry* list = d <= 128 ? m_atEnc : m_pDec.get();
+    uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
+    TNcDevEntry* hit = FindDevEntry(list, count, d);
+    if (!hit)
+        NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", at, (int)count,
+                  (int)count);
+    return hit;
 }
 
 // The older form: whole channel tables, each replacing the table of its device.
@@ -310,16 +328,8 @@ int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext)
         memcpy(&rec, body + k * NCLIB_CHNLIST_LEN, NCLIB_CHNLIST_LEN);
         uint8_t d = rec.tDevNo.byDevId;
         if (!d) continue;
-        TNcDevEntry* list = d <= 128 ? m_atEnc : m_pDec.get();
-        uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
-        TNcDevEntry* hit = nullptr;
-        for (uint32_t i = 0; i < count && !hit; i++)
-            if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
-        if (!hit) {
-            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n",
-                      (d <= 128 ? 4 : 3) + (ext ? 4 : 0), (int)count, (int)count);
-            continue;
-        }
+        TNcDevEntry* hit = StatusEntry(d, (d <= 128 ? 4 : 3) + (ext ? 4 : 0));
+        if (!hit) continue;
         hit->tChnList = rec;
     }
     return 1;
@@ -447,28 +457,14 @@ int CNCLibData::GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const
     CNcSectionHook hook(*this, NCSEC_ENC);
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    for (uint32_t i = 0; i < m_dwEncNum; i++) {
-        if (m_atEnc[i].tInfo.tDevNo.byDevId == devId && devId) {
-            if (out) *out = m_atEnc[i].tInfo;
-            if (online) *online = m_atEnc[i].bOnline;
-            return 1;
-        }
-    }
-    return 0;
+    return CopyDevInfo(FindDevEntry(m_atEnc, m_dwEncNum, devId), out, online);
 }
 
 int CNCLibData::GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const {
     CNcSectionHook hook(*this, NCSEC_DEC);
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    for (uint32_t i = 0; i < m_dwDecNum; i++) {
-        if (m_pDec[i].tInfo.tDevNo.byDevId == devId && devId) {
-            if (out) *out = m_pDec[i].tInfo;
-            if (online) *online = m_pDec[i].bOnline;
-            return 1;
-        }
-    }
-    return 0;
+    return CopyDevInfo(FindDevEntry(m_pDec.get(), m_dwDecNum, devId), out, online);
 }
 
 int CNCLibData::GetRecParamByIndex(uint32_t index, uint8_t out[NCLIB_RECPARAM_ITEM]) const {

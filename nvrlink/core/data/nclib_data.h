@@ -418,6 +418,9 @@ private:
     int GetEncBaseInfoPb(const uint8_t* body, uint32_t len);
     int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
     void RepairChnLists(TNcDevEntry* list, uint32_t count, uint32_t limit);
+    // The entry a status record of device `d` updates (the encoders' up to id 128, else the
+    // decoders'); null, logged with the place `at`, when the device has none. Lock held.
+    TNcDevEntry* StatusEntry(uint8_t d, int at);
     int GetChnState(const TNcDevEntry* list, uint32_t count, uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
     int UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext);
     int UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext);

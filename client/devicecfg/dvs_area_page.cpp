@@ -1,0 +1,38 @@
+#include "client/devicecfg/dvs_area_page.h"
+
+#include "base/byte_order.h"
+
+CDvsAreaPage::CDvsAreaPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
+                           const char* host, const char* tabs, int blockType, size_t blockLen)
+    : CDvsVideoPage(name, owner, env, tips, host, tabs), m_tBlocks(blockType, blockLen) {}
+
+void CDvsAreaPage::SetWhole(uint8_t* area) {
+    StoreLe16(area, 0);
+    StoreLe16(area + 2, 0);
+    StoreLe16(area + 4, kPictureW);
+    StoreLe16(area + 6, kPictureH);
+}
+
+bool CDvsAreaPage::CoversPicture(const uint8_t* area) {
+    return LoadLe16(area) == 0 && LoadLe16(area + 2) == 0 && LoadLe16(area + 4) >= kPictureW &&
+           LoadLe16(area + 6) >= kPictureH;
+}
+
+bool CDvsAreaPage::LoadBlocks() {
+    m_tBlocks.Reset(ChannelCount());
+    for (size_t i = 0; i < m_tBlocks.Count(); ++i) {
+        if (!ChannelParam(uint8_t(i), m_tBlocks.Type(), m_tBlocks.Edited(i), int(m_tBlocks.Len()), false)) return false;
+        m_tBlocks.Keep(i);
+    }
+    return true;
+}
+
+size_t CDvsAreaPage::SelectedChannel() const {
+    size_t next = m_nShown;
+    for (size_t i = 0; i < m_vecTabs.size(); ++i)
+        if (m_vecTabs[i]->IsSelected()) {
+            next = i;
+            break;
+        }
+    return next < m_tBlocks.Count() ? next : 0;
+}
