@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "media/recorder/rec_asf_mgr.h"
+#include "media/recorder/rec_open_frame.h"
 #include "media/recorder/rec_time_stamp.h"
 #include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_media_type.h"
@@ -40,6 +41,11 @@ bool GoodName(const char* f) {
 }
 
 const char* Extension(u32 type) { return type == RECTYPE_MP4 ? ".mp4" : type == RECTYPE_ZRT ? ".zrt" : ".asf"; }
+
+// A file begins (and a cut begins the next one) only at a video frame it can be played from.
+bool OpensFile(const TRecFrame& f) {
+    return RecFrameOpensFile(f.m_byMediaType, f.m_bKeyFrame != 0, f.m_pData, f.m_dwDataSize);
+}
 
 }  // namespace
 
@@ -624,7 +630,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
             switchFile = true;
         }
         if (!m_bVideoReceived) {
-            if (!(isVideo && f.m_dwDataSize && f.m_bKeyFrame)) {
+            if (!(isVideo && f.m_dwDataSize && OpensFile(f))) {
                 RP_LOG(RP_INFO_INPUTSTREAM, "[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId,
                        f.m_dwDataSize, f.m_bKeyFrame);
                 continue;
@@ -639,7 +645,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
         }
         m_qwCurFileLength += f.m_dwDataSize;
         if (m_bCurFileOpened && m_qwCurFileLength >= static_cast<u64>(m_dwRecFileLength) * 1048576u &&
-            (!m_bCutByKeyFrame || (isVideo && f.m_bKeyFrame))) {
+            (!m_bCutByKeyFrame || (isVideo && OpensFile(f)))) {
             RP_LOG(RP_INFO_WRITESTREAM,
                    "[REC:%d] CutFileAndStartNextFile,RecAsfFileLength:%d M, m_bCutByKeyFrame=%d.\n", m_dwRecoderId,
                    m_dwRecFileLength, m_bCutByKeyFrame);

@@ -264,6 +264,78 @@ TEST_F(RecordingTest, AFormatChangeInTheFirstSecondGoesOnInANewFile) {
     EXPECT_EQ(g_states.LastReason(), 0);
 }
 
+// A noisy H.264 picture as x264 codes it with IDR pictures at most every 12 frames: its
+// scene cuts in between become intra pictures without parameter sets. Access units are split
+// at their delimiters; a unit is key when the receive engine would flag it (an I slice).
+std::vector<TSrcFrame> IntraPictureFrames(const corvane_test::CTempDir& dir, std::vector<bool>* idr) {
+    const std::string src = dir.File("noise.h264");
+    RunTool(
+        "ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25,noise=alls=60:allf=t -frames:v 40 "
+        "-c:v libx264 -preset veryfast -crf 12 -pix_fmt yuv420p -g 12 -keyint_min 12 -bf 0 "
+        "-x264-params aud=1 -f h264 '" +
+        src + "'");
+    std::ifstream in(src, std::ios::binary);
+    const std::vector<u8> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<TSrcFrame> frames;
+    for (size_t i = 0; i + 4 < b.size(); ++i) {
+        if (b[i] != 0 || b[i + 1] != 0 || b[i + 2] != 1) continue;
+        const u8 type = b[i + 3] & 0x1F;
+        if (type == 9) {
+            frames.push_back({true, false, static_cast<u32>(frames.size() * 40), {}});
+            idr->push_back(false);
+        }
+        if (frames.empty()) continue;
+        // slice_type follows first_mb_in_slice, which is 0 ("1") in these one-slice pictures.
+        if (type == 5 || (type == 1 && (b[i + 4] & 0x80))) {
+            u32 bits = (u32(b[i + 4]) << 16 | u32(b[i + 5]) << 8 | b[i + 6]) << 9;  // behind the "1"
+            int zeros = 0;
+            while (zeros < 8 && !(bits & 0x80000000u)) ++zeros, bits <<= 1;
+            const u32 sliceType = ((bits >> (31 - zeros)) - 1) % 5;
+            frames.back().key = frames.back().key || sliceType == 2;
+            if (type == 5) idr->back() = true;
+        }
+    }
+    // Every unit's bytes: from its delimiter to the next one.
+    size_t unit = 0, from = 0;
+    for (size_t i = 0; i + 4 <= b.size() && unit <= frames.size(); ++i)
+        if (i + 4 == b.size() || (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && (b[i + 3] & 0x1F) == 9)) {
+            const size_t at = i + 4 == b.size() ? b.size() : (i > 0 && b[i - 1] == 0 ? i - 1 : i);
+            if (unit > 0) frames[unit - 1].data.assign(b.begin() + from, b.begin() + at);
+            from = at;
+            ++unit;
+        }
+    return frames;
+}
+
+// A recording that begins at an intra picture without parameter sets, and the files it is cut
+// into, each begin at a picture that brings them: every file decodes from its first frame.
+TEST_F(RecordingTest, FilesBeginAtAKeyFrameThatBringsItsParameterSets) {
+    corvane_test::CTempDir dir;
+    std::vector<bool> idr;
+    const std::vector<TSrcFrame> clip = IntraPictureFrames(dir, &idr);
+    size_t first = 0;
+    while (first < clip.size() && !(clip[first].key && !idr[first])) ++first;
+    ASSERT_LT(first, clip.size()) << "the clip has no intra picture between its IDR pictures";
+    const size_t between = static_cast<size_t>(std::count_if(clip.begin(), clip.end(), [](auto& f) { return f.key; })) -
+                           static_cast<size_t>(std::count(idr.begin(), idr.end(), true));
+    ASSERT_GE(between, 3u) << "too few cut points that must be passed over";
+    const std::vector<TSrcFrame> frames(clip.begin() + static_cast<std::ptrdiff_t>(first), clip.end());
+    size_t bytes = 0;
+    for (const TSrcFrame& f : frames) bytes += f.data.size();
+
+    const std::string folder = dir.File("rec");
+    ASSERT_EQ(RPSetCutRecFileLength(m_id, 10, 1), 0);
+    TRecStartParam p = Start(folder, "x.asf");
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    const int loops = static_cast<int>(25u * 1048576u / bytes) + 1;  // a little over 25 MiB in all
+    Feed(frames, loops);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    const std::vector<std::string> names = Files(folder);
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& n : names) EXPECT_GT(CheckFile(folder + "/" + n), 0u) << n;
+}
+
 // The disk fills under a recording: the write that does not fit ends it.
 TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithAWriteErrorAndWhatWasWrittenPlays) {
     corvane_test::CTempDir dir;
