@@ -12,6 +12,7 @@
 #include "client/emap/emap_body_map_pane.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
+#include "client/uikit/file_chooser.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 
@@ -205,6 +206,72 @@ TEST_F(EMapAddMapPaths, EveryWayToAddAMapShowsTheRefusalsInTheDialogsOwnBox) {
             EXPECT_NEAR(c.y, o.y, 1) << w.way;
         }
     }
+}
+
+// The picture chosen by the file dialog's OK, pressed and released with a pane of the grid
+// beneath it: the choice lands in the add map dialog, and the click reaches nothing of the
+// page (no map opened, no second dialog, no message).
+TEST_F(EMapAddMapPaths, TheFileDialogsOkOverTheGridReachesOnlyTheFileDialog) {
+    InstallFileChooser();
+    // Wide enough for the grid to lie beneath the file dialog's buttons.
+    ::SetWindowPos(Wnd(), nullptr, 0, 0, 1400, 900, SWP_NOZORDER);
+    ua::PumpMessages();
+    mgr.SelectMap(area);
+    CEMapBodyAreaUI* view = host->Page()->AreaView();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (mgr.IsAreaPicPending()) return false;
+        for (int i = 0; i < CEMapBodyAreaUI::kPanes; ++i)
+            if (view->Pane(i)->View().IsLoading()) return false;
+        return true;
+    }));
+    const std::string picture = dir.File("plan.bmp");
+    bool overGrid = false;
+    std::string chosen;
+    int dialogs = 0;
+    POINT add{};
+    ASSERT_TRUE(ua::ControlCenter(Wnd(), view->Pane(1)->AddButton(), &add));
+    w32::InjectMouseMove(add.x, add.y);
+    w32::InjectMouseButton(add.x, add.y, 0, true);
+    w32::InjectMouseButton(add.x, add.y, 0, false);
+    RunSoon(Wnd(), [&] {
+        HWND dlg = ua::FindWindowByClassOrTitle("EMapAddMap", nullptr);
+        ASSERT_TRUE(dlg) << "no add map dialog";
+        ++dialogs;
+        RunSoon(dlg, [&, dlg] {
+            HWND chooser = ua::FindWindowByClassOrTitle("FileChooserWnd", nullptr);
+            if (!chooser) {
+                ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
+                FAIL() << "no file dialog";
+            }
+            ASSERT_TRUE(ua::Click(chooser, "NameEdit"));
+            ua::TypeText(picture);
+            POINT ok{};
+            ASSERT_TRUE(ua::ControlCenter(chooser, ua::FindControl(chooser, "OKBtn"), &ok));
+            POINT inHost = ok;
+            ::ScreenToClient(Wnd(), &inHost);
+            const RECT grid = view->GetPos();
+            overGrid = ::PtInRect(&grid, inHost);
+            // Press and release on OK; then, with the file dialog gone, the add map dialog
+            // shows the choice and is cancelled.
+            ASSERT_TRUE(QueueClick(chooser, "OKBtn"));
+            RunSoon(dlg, [&, dlg] {
+                chosen = ua::GetText(dlg, "emap_add_map_picpath");
+                dialogs += ua::FindWindowByClassOrTitle("FileChooserWnd", nullptr) ? 100 : 0;
+                ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
+            });
+        });
+        ASSERT_TRUE(QueueClick(dlg, "emap_add_map_open"));
+    });
+    ua::PumpMessages();
+    for (int i = 0; i < 5; ++i) ua::PumpMessages();
+    corvane::win32::SetChooserWindowProvider(nullptr);
+    ASSERT_TRUE(overGrid) << "the file dialog's OK does not lie over the grid";
+    EXPECT_EQ(chosen, picture);
+    EXPECT_EQ(dialogs, 1) << "a second dialog opened, or the file dialog stayed";
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle("EMapAddMap", nullptr));
+    EXPECT_EQ(mgr.m_byCurMapId, area) << "the click opened a map beneath";
+    EXPECT_TRUE(host->messages.empty());
+    EXPECT_TRUE(::IsWindowEnabled(Wnd()));
 }
 
 }  // namespace
