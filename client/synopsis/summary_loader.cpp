@@ -14,15 +14,18 @@ struct CSummaryLoader::TShared {
     std::string folder;
     bool pending = false;
     bool looking = false;
+    bool closed = false;  // the loader has ended: no look starts any more
 };
 
 CSummaryLoader::CSummaryLoader(LookFn look, DoneFn done)
     : m_look(std::move(look)), m_done(std::move(done)), m_shared(std::make_shared<TShared>()) {}
 
 CSummaryLoader::~CSummaryLoader() {
-    // The answer still to come is dropped with the asker; the look itself is waited for.
+    // The answer still to come is dropped with the asker; a look under way is waited for,
+    // and none starts after this.
     m_pAsker.reset();
     std::unique_lock<std::mutex> lock(m_shared->lock);
+    m_shared->closed = true;
     m_shared->idle.wait(lock, [this] { return !m_shared->looking; });
 }
 
@@ -42,17 +45,15 @@ void CSummaryLoader::Load(const std::string& folder) {
 
 void CSummaryLoader::AskNext() {
     if (!m_pAsker) return;
-    {
-        std::lock_guard<std::mutex> lock(m_shared->lock);
-        m_shared->looking = true;
-    }
     // The look takes the latest folder asked for when it starts.
     m_bAsking = m_pAsker->Ask([this, shared = m_shared, look = m_look]() -> CNvrAsker::Answer {
         std::string folder;
         {
             std::lock_guard<std::mutex> lock(shared->lock);
+            if (shared->closed) return {};
             folder = shared->folder;
             shared->pending = false;
+            shared->looking = true;
         }
         const bool found = !folder.empty() && look && look(folder);
         {
@@ -62,10 +63,6 @@ void CSummaryLoader::AskNext() {
         shared->idle.notify_all();
         return [this, folder, found] { Answered(folder, found); };
     });
-    if (!m_bAsking) {
-        std::lock_guard<std::mutex> lock(m_shared->lock);
-        m_shared->looking = false;
-    }
 }
 
 void CSummaryLoader::Answered(const std::string& folder, bool found) {
