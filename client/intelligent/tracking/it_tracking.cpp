@@ -259,18 +259,27 @@ void CUIIntelligentTracking::RemoveNvr(int nvr) {
     }
 }
 
+namespace {
+
+// One row per camera, its user data the device and channel ((device << 16) | channel).
+void AddCameraItems(CComboUI* combo, const std::vector<TITCamera>& cameras) {
+    for (const TITCamera& cam : cameras) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(cam.name.c_str());
+        item->SetUserData(std::to_string((uint32_t(cam.device) << 16) | cam.channel).c_str());
+        combo->Add(item);
+    }
+}
+
+}  // namespace
+
 void CUIIntelligentTracking::FillCameraList(int nvr, bool forQuery) {
     if (nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
     const char* name = forQuery ? "IntelligentTrackCameraCombox" : "ITMonitorCameraCombox";
     auto* combo = SubCtl<CComboUI>(this, name);
     if (!combo) return;
     combo->RemoveAll();
-    for (const TITCamera& cam : m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{}) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(cam.name.c_str());
-        item->SetUserData(std::to_string((uint32_t(cam.device) << 16) | cam.channel).c_str());
-        combo->Add(item);
-    }
+    AddCameraItems(combo, m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{});
     if (combo->GetCount() > 0) combo->SelectItem(0);
     const std::string model = SelectedModel(nvr, name);
     if (forQuery)
@@ -284,12 +293,7 @@ void CUIIntelligentTracking::RefreshCameraList(int nvr) {
     if (!combo || nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
     const int keep = combo->GetCurSel();
     combo->RemoveAll();
-    for (const TITCamera& cam : m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{}) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(cam.name.c_str());
-        item->SetUserData(std::to_string((uint32_t(cam.device) << 16) | cam.channel).c_str());
-        combo->Add(item);
-    }
+    AddCameraItems(combo, m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{});
     if (combo->GetCount() > 0) combo->SelectItem(keep >= 0 && keep < combo->GetCount() ? keep : 0);
     ApplyQueryFilters(nvr, SelectedModel(nvr, "IntelligentTrackCameraCombox"));
 }
