@@ -144,7 +144,8 @@ void CEMapBodyMapPaneUI::OnAdd() {
     if (m_env.addMap)
         m_env.addMap(m_pManager->m_byCurMapId, at, TEMapRect{});
     else
-        RunEMapAddMapDialog(owner, m_pManager, m_pManager->m_byCurMapId, at, TEMapRect{}, TEMapDlgEnv{m_env.message});
+        // The dialog's refusals are its own boxes, over the dialog, not the page's.
+        RunEMapAddMapDialog(owner, m_pManager, m_pManager->m_byCurMapId, at, TEMapRect{}, TEMapDlgEnv{});
 }
 
 void CEMapBodyMapPaneUI::OnDelete() {

@@ -1,6 +1,7 @@
 #include "client/emap/emap_body_map_pane_info.h"
 
 #include "client/emap/emap_name_rules.h"
+#include "client/emap/emap_map_fields.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/edit.h"
@@ -23,15 +24,7 @@ bool CEMapBodyMapPaneInfoUI::BindControls(CPaintManagerUI* pm, CControlUI* root)
 
 void CEMapBodyMapPaneInfoUI::Reload() {
     if (!m_pName) return;
-    TEMapInfo map;
-    if (m_pManager && m_pManager->GetEMapInfo(m_dwMapId, &map)) {
-        m_pName->SetText(map.EMapName);
-        m_strDataFile = map.EMapConfigFile;
-    } else {
-        m_pName->SetText("");
-        m_strDataFile.clear();
-    }
-    m_pPicPath->SetText("");
+    ShowEMapRenameFields(m_pManager, m_dwMapId, m_pName, m_pPicPath, &m_strDataFile);
 }
 
 void CEMapBodyMapPaneInfoUI::OnNameChanged() {

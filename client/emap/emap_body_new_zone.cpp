@@ -79,10 +79,9 @@ void CEMapBodyUI::EndNewZone(POINT v, bool cancelled) {
     if (m_env.addMap) {
         m_env.addMap(m_byMapId, screen, zone);
     } else {
-        TEMapDlgEnv env;
-        env.message = m_env.message;
+        // The dialog's refusals are its own boxes, over the dialog, not the page's.
         RunEMapAddMapDialog(GetManager() ? GetManager()->GetPaintWindow() : nullptr, m_pManager, m_byMapId, screen,
-                            zone, env);
+                            zone, TEMapDlgEnv{});
     }
     m_tNewZone = TEMapRect{0, 0, 0, 0};
     Invalidate();

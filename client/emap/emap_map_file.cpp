@@ -148,7 +148,7 @@ std::string CompanionIniPath(const std::string& dataFile) {
 
 bool CheckPictureSignature(const uint8_t* b, size_t n) {
     if (n < 5) return false;
-    const uint16_t two = uint16_t(b[0] << 8 | b[1]);
+    const uint16_t two = LoadBe16(b);
     for (uint16_t sig : {0xFFD8, 0x424D, 0x8950, 0x4D4D, 0x4949})
         if (two == sig) return true;
     if (b[0] == 0x47 && b[1] == 0x49 && b[2] == 0x46 && (b[4] == 0x39 || b[4] == 0x37)) return true;

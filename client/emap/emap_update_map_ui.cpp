@@ -2,6 +2,7 @@
 
 #include "client/emap/emap_find_control.h"
 #include "client/emap/emap_name_rules.h"
+#include "client/emap/emap_map_fields.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/edit.h"
@@ -48,15 +49,7 @@ void CEMapUpdateMapUI::OnWindowInit() {
     if (!m_pName || !m_pManager) return;
     m_pName->SetMaxChar(kNameFieldChars);
     m_pPicPath->SetReadOnly(true);
-    TEMapInfo map;
-    if (m_pManager->GetEMapInfo(m_byMapId, &map)) {
-        m_pName->SetText(map.EMapName);
-        m_strDataFile = map.EMapConfigFile;
-    } else {
-        m_pName->SetText("");
-        m_strDataFile.clear();
-    }
-    m_pPicPath->SetText("");
+    ShowEMapRenameFields(m_pManager, m_byMapId, m_pName, m_pPicPath, &m_strDataFile);
     m_bStarted = true;
 }
 

@@ -54,11 +54,11 @@ LPVOID CFaceRecognition::GetInterface(const char* name) {
 }
 
 CFRMonitorImagePane* CFaceRecognition::Pane(const std::string& name) const {
-    return Ctl<CFRMonitorImagePane>(name.c_str());
+    return SubCtl<CFRMonitorImagePane>(this, name.c_str());
 }
 
 void CFaceRecognition::InitPage() {
-    m_pMonitorCtrl = Ctl<CFRContainerMonitorCtrl>("ContainerMonitorCtrl");
+    m_pMonitorCtrl = SubCtl<CFRContainerMonitorCtrl>(this, "ContainerMonitorCtrl");
     if (m_pMonitorCtrl) m_pMonitorCtrl->CreatePlayWnd(m_env.play);
     for (int i = 0; i < kLibPanes; ++i)
         if (CFRMonitorImagePane* p = Pane("FeatureLibImagePane_" + std::to_string(i))) {
@@ -76,14 +76,14 @@ bool CFaceRecognition::Owns(CControlUI* c) const {
 }
 
 bool CFaceRecognition::OnPageShown() {
-    auto* monitoring = Ctl<COptionUI>("optionFRMotior");
+    auto* monitoring = SubCtl<COptionUI>(this, "optionFRMotior");
     const bool onMonitoring = monitoring && monitoring->IsSelected();
     if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(onMonitoring);
     return onMonitoring && !m_bMonitoring && m_nCurNvr != 255;
 }
 
 void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras) {
-    auto* list = Ctl<CListUI>("listIpc");
+    auto* list = SubCtl<CListUI>(this, "listIpc");
     if (!list) return;
     list->RemoveAll();
     for (const auto& [name, tag] : cameras) {
@@ -99,7 +99,7 @@ void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint3
 
 std::vector<int> CFaceRecognition::CheckedItems() const {
     std::vector<int> out;
-    if (auto* list = Ctl<CListUI>("listIpc"))
+    if (auto* list = SubCtl<CListUI>(this, "listIpc"))
         for (int i = 0; i < list->GetCount(); ++i)
             if (auto* item = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); item && item->IsChecked())
                 out.push_back(i);
@@ -107,7 +107,7 @@ std::vector<int> CFaceRecognition::CheckedItems() const {
 }
 
 void CFaceRecognition::ShowCount() {
-    if (auto* label = Ctl<CLabelUI>("labelIpcFRCount"))
+    if (auto* label = SubCtl<CLabelUI>(this, "labelIpcFRCount"))
         label->SetText((std::to_string(m_nChecked) + "/" + std::to_string(m_nTotal)).c_str());
 }
 
@@ -153,9 +153,9 @@ bool CFaceRecognition::Notify(TNotifyUI& msg) {
             const char* libs[] = {"radioBtnBlackLib", "radioBtnWhiteLib", "radioBtnRealTimeLib"};
             bool any = false;
             for (const char* l : libs)
-                if (auto* o = Ctl<COptionUI>(l); o && o->IsSelected()) any = true;
+                if (auto* o = SubCtl<COptionUI>(this, l); o && o->IsSelected()) any = true;
             if (!any)
-                if (auto* black = Ctl<COptionUI>("radioBtnBlackLib")) black->Selected(true);
+                if (auto* black = SubCtl<COptionUI>(this, "radioBtnBlackLib")) black->Selected(true);
         } else if (name == "radioBtnBlackLib") {
             SwitchLibrary(1);
         } else if (name == "radioBtnWhiteLib") {

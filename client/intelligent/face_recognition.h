@@ -8,6 +8,7 @@
 
 #include "client/intelligent/face_page_env.h"
 #include "compat/uitk/container.h"
+#include "client/uikit/sub_control.h"
 
 class CFRMonitorImagePane;
 class CFRContainerMonitorCtrl;
@@ -75,10 +76,6 @@ public:
     static CControlUI* CreateFaceControl(const char* cls);
 
 private:
-    template <class T>
-    T* Ctl(const char* name) const {
-        return dynamic_cast<T*>(const_cast<CFaceRecognition*>(this)->FindSubControl(name));
-    }
     CFRMonitorImagePane* Pane(const std::string& name) const;
     std::vector<int> CheckedItems() const;
     // The start or stop requests of the ticked cameras that are online and allowed; false

@@ -28,7 +28,7 @@ void CFaceRecognition::OpenAddLocalImage() {
     const std::pair<const char*, int> libs[] = {
         {"radioBtnBlackLib", 1}, {"radioBtnWhiteLib", 2}, {"radioBtnRealTimeLib", 3}};
     for (const auto& [name, n] : libs)
-        if (auto* o = Ctl<COptionUI>(name); o && o->IsSelected()) dlg.m_nLib = n;
+        if (auto* o = SubCtl<COptionUI>(this, name); o && o->IsSelected()) dlg.m_nLib = n;
     dlg.m_nIns = m_nCurNvr;
     RunFaceDialog(dlg, PageHwnd(), "dlgFRAddLocalImageIntoLib");
 }

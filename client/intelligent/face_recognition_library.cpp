@@ -159,7 +159,7 @@ void CFaceRecognition::DeleteDetailImage() {
     const std::pair<const char*, int> libs[] = {
         {"radioBtnRealTimeLib", 3}, {"radioBtnWhiteLib", 2}, {"radioBtnBlackLib", 1}};
     for (const auto& [name, n] : libs)
-        if (auto* o = Ctl<COptionUI>(name); o && o->IsSelected() && lib == 0) lib = n;
+        if (auto* o = SubCtl<COptionUI>(this, name); o && o->IsSelected() && lib == 0) lib = n;
     uint32_t code = 0;
     const bool ok = m_env.deleteImage && m_env.deleteImage(detail->m_record.imageId, lib, code);
     if (m_env.message) m_env.message(ok ? std::string(LangStr(60223)) : Num(LangStr(60222), int(code)));

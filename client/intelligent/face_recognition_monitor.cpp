@@ -48,7 +48,7 @@ void SetLabel(CControlUI* c, const std::string& text) {
 }  // namespace
 
 bool CFaceRecognition::SendChecked(const std::vector<int>& checked, bool start) {
-    auto* list = Ctl<CListUI>("listIpc");
+    auto* list = SubCtl<CListUI>(this, "listIpc");
     for (int index : checked) {
         const uint32_t tag = static_cast<uint32_t>(list->GetItemAt(index)->GetTag());
         const int ins = (tag >> 16) & 0xFF;

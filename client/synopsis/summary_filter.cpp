@@ -47,7 +47,8 @@ constexpr const char* kLineActive = "res='578' restype='png' dest='3,3,29,25'";
 }  // namespace
 
 void CVideoSummaryUI::SetButtonImage(const char* name, const char* image) {
-    if (auto* b = Ctl<CButtonUI>(name); b && std::strcmp(b->GetNormalImage(), image) != 0) b->SetNormalImage(image);
+    if (auto* b = SubCtl<CButtonUI>(this, name); b && std::strcmp(b->GetNormalImage(), image) != 0)
+        b->SetNormalImage(image);
 }
 
 void CVideoSummaryUI::ResetRegionButtons() {
@@ -97,7 +98,7 @@ bool CVideoSummaryUI::OnRegionClick(const std::string& name) {
 }
 
 void CVideoSummaryUI::ApplyShowBoxes() {
-    auto* check = Ctl<CCheckButtonUI>("filter_rect_checkbox");
+    auto* check = SubCtl<CCheckButtonUI>(this, "filter_rect_checkbox");
     if (!m_pPlayer || !check) return;
     m_pPlayer->SetShowObjectBoxes(check->GetCheck());
     m_pPlayer->RedrawFrame();
@@ -107,7 +108,7 @@ void CVideoSummaryUI::ResetFilterTerms() {
     if (!m_pTerms) m_pTerms = std::make_unique<TOAFilterTerms>();
     *m_pTerms = CWndVideoSummaryShow::DefaultTerms();
     for (const auto& o : kFilterOptions)
-        if (auto* option = Ctl<COptionUI>(o.name); option && option->IsSelected()) option->Selected(false);
+        if (auto* option = SubCtl<COptionUI>(this, o.name); option && option->IsSelected()) option->Selected(false);
 }
 
 void CVideoSummaryUI::PlayWithFilter() {

@@ -1,99 +1,83 @@
-// The synopsis view's loader thread.
+// The synopsis view's loader.
 #include "client/synopsis/summary_loader.h"
 
-#include "compat/uitk/window_wnd.h"
+#include <condition_variable>
+#include <mutex>
+
+#include "client/core/nvr_asker.h"
 #include "compat/win32/win32.h"
 
-namespace {
-constexpr UINT kAnswerMsg = WM_APP + 0x526;
-}
-
-class CSummaryLoader::CHandoverWnd : public CWindowWnd {
-public:
-    explicit CHandoverWnd(CSummaryLoader* owner) : m_pOwner(owner) {}
-    ~CHandoverWnd() override {
-        if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    }
-    const char* GetWindowClassName() const override { return "SummaryLoaderWnd"; }
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == kAnswerMsg) {
-            m_pOwner->DeliverAnswers();
-            return 0;
-        }
-        return CWindowWnd::HandleMessage(msg, wParam, lParam);
-    }
-
-private:
-    CSummaryLoader* m_pOwner;
+// What the loader and its look share: the folder asked for last, and whether a look runs.
+struct CSummaryLoader::TShared {
+    std::mutex lock;
+    std::condition_variable idle;
+    std::string folder;
+    bool pending = false;
+    bool looking = false;
+    bool closed = false;  // the loader has ended: no look starts any more
 };
 
-CSummaryLoader::CSummaryLoader(LookFn look, DoneFn done) : m_look(std::move(look)), m_done(std::move(done)) {}
+CSummaryLoader::CSummaryLoader(LookFn look, DoneFn done)
+    : m_look(std::move(look)), m_done(std::move(done)), m_shared(std::make_shared<TShared>()) {}
 
 CSummaryLoader::~CSummaryLoader() {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_bQuit = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
-    m_pWnd.reset();
+    // The answer still to come is dropped with the asker; a look under way is waited for,
+    // and none starts after this.
+    m_pAsker.reset();
+    std::unique_lock<std::mutex> lock(m_shared->lock);
+    m_shared->closed = true;
+    m_shared->idle.wait(lock, [this] { return !m_shared->looking; });
 }
 
 bool CSummaryLoader::Start() {
-    if (m_thread.joinable()) return true;
-    m_pWnd = std::make_unique<CHandoverWnd>(this);
-    if (!m_pWnd->Create(HWND_MESSAGE, "SummaryLoader", 0, 0, 0, 0, 0, 0)) {
-        m_pWnd.reset();
-        return false;
-    }
-    m_thread = std::thread([this] { Run(); });
+    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>();
     return true;
 }
 
 void CSummaryLoader::Load(const std::string& folder) {
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_strPending = folder;
-        m_bPending = true;
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->folder = folder;
+        m_shared->pending = true;
     }
-    m_wake.notify_one();
+    if (!m_bAsking) AskNext();
 }
 
-void CSummaryLoader::Run() {
-    for (;;) {
+void CSummaryLoader::AskNext() {
+    if (!m_pAsker) return;
+    // The look takes the latest folder asked for when it starts.
+    m_bAsking = m_pAsker->Ask([this, shared = m_shared, look = m_look]() -> CNvrAsker::Answer {
         std::string folder;
         {
-            std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [this] { return m_bQuit || m_bPending; });
-            if (m_bQuit) return;
-            folder = m_strPending;
-            m_bPending = false;
+            std::lock_guard<std::mutex> lock(shared->lock);
+            if (shared->closed) return {};
+            folder = shared->folder;
+            shared->pending = false;
+            shared->looking = true;
         }
-        const bool found = !folder.empty() && m_look && m_look(folder);
-        HWND wnd = nullptr;
+        const bool found = !folder.empty() && look && look(folder);
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_bQuit) return;
-            m_strAnswered = folder;
-            m_bAnswer = found;
-            m_bAnswered = true;
-            wnd = m_pWnd ? m_pWnd->GetHWND() : nullptr;
+            std::lock_guard<std::mutex> lock(shared->lock);
+            shared->looking = false;
         }
-        if (wnd) ::PostMessage(wnd, kAnswerMsg, 0, 0);
+        shared->idle.notify_all();
+        return [this, folder, found] { Answered(folder, found); };
+    });
+}
+
+void CSummaryLoader::Answered(const std::string& folder, bool found) {
+    m_bAsking = false;
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        again = m_shared->pending;
     }
+    if (again) AskNext();
+    if (m_done) m_done(folder, found);
 }
 
 void CSummaryLoader::DeliverAnswers() {
-    std::string folder;
-    bool found = false;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_bAnswered) return;
-        m_bAnswered = false;
-        folder = m_strAnswered;
-        found = m_bAnswer;
-    }
-    if (m_done) m_done(folder, found);
+    if (m_pAsker) m_pAsker->DeliverAnswers();
 }
 
 bool CSummaryLoader::FolderHasFile(const std::string& folder) {

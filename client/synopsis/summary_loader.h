@@ -1,15 +1,14 @@
-// The synopsis view's loader thread: it looks into a task's share folder away from the UI
-// thread and hands the outcome back to the UI thread through a hidden window, where the
-// folder is opened. One request given while a look runs is kept and runs afterwards; the
-// thread ends with the object.
+// The synopsis view's loader: it looks into a task's share folder away from the UI thread
+// (a question of an NVR asker) and hands the outcome back to the UI thread, where the folder
+// is opened. One request given while a look runs is kept and runs afterwards; the object
+// ends once the look under way, if any, has finished.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+
+class CNvrAsker;
 
 class CSummaryLoader {
 public:
@@ -23,9 +22,9 @@ public:
     CSummaryLoader(const CSummaryLoader&) = delete;
     CSummaryLoader& operator=(const CSummaryLoader&) = delete;
 
-    // Creates the hand-over window and starts the thread; false when either fails.
+    // Makes the asker the looks go through.
     bool Start();
-    bool Started() const { return m_thread.joinable(); }
+    bool Started() const { return m_pAsker != nullptr; }
     // Asks for one look at the folder (the latest folder wins while one waits).
     void Load(const std::string& folder);
     // Delivers the answers that arrived (the hand-over window does this by itself).
@@ -35,19 +34,13 @@ public:
     static bool FolderHasFile(const std::string& folder);
 
 private:
-    class CHandoverWnd;
-    void Run();
+    struct TShared;
+    void AskNext();
+    void Answered(const std::string& folder, bool found);
 
     LookFn m_look;
     DoneFn m_done;
-    std::unique_ptr<CHandoverWnd> m_pWnd;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_bPending = false;
-    bool m_bQuit = false;
-    std::string m_strPending;
-    bool m_bAnswer = false;
-    bool m_bAnswered = false;
-    std::string m_strAnswered;
-    std::thread m_thread;
+    std::shared_ptr<TShared> m_shared;
+    std::unique_ptr<CNvrAsker> m_pAsker;
+    bool m_bAsking = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <ctime>
 
 #include "compat/uitk/render_engine.h"
@@ -80,15 +81,19 @@ TTextMask RenderText(CUiFont* font, const std::string& utf8) {
     return m;
 }
 
-void DrawMask(corvane::draw::DrawContext* dc, const TTextMask& mask, int x, int y, uint32_t argb) {
+void DrawMask(corvane::draw::DrawContext* dc, const TTextMask& mask, int x, int y, uint32_t argb, const RECT* clip) {
     if (!dc || !dc->pixels) return;
+    RECT area{0, 0, dc->width, dc->height};
+    if (clip)
+        area = RECT{std::max<LONG>(area.left, clip->left), std::max<LONG>(area.top, clip->top),
+                    std::min<LONG>(area.right, clip->right), std::min<LONG>(area.bottom, clip->bottom)};
     for (int r = 0; r < mask.height; ++r) {
         const int py = y + r;
-        if (py < 0 || py >= dc->height) continue;
+        if (py < area.top || py >= area.bottom) continue;
         for (int c = 0; c < mask.width; ++c) {
             const int px = x + c;
             const unsigned a = mask.cover[size_t(r) * size_t(mask.width) + size_t(c)];
-            if (px < 0 || px >= dc->width || a == 0) continue;
+            if (px < area.left || px >= area.right || a == 0) continue;
             uint32_t& d = dc->pixels[size_t(py) * size_t(dc->pitch) + size_t(px)];
             uint32_t out = 0xFF000000;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -105,13 +110,36 @@ void CTextStamps::Make(CUiFont* font, const std::string& chars) {
     for (char c : chars) m_stamps[c] = RenderText(font, std::string(1, c));
 }
 
-void CTextStamps::Draw(corvane::draw::DrawContext* dc, int x, int y, const std::string& ascii, uint32_t argb) const {
+void CTextStamps::Draw(corvane::draw::DrawContext* dc, int x, int y, const std::string& ascii, uint32_t argb,
+                       const RECT* clip) const {
     for (char c : ascii) {
         const auto it = m_stamps.find(c);
         if (it == m_stamps.end()) continue;
-        DrawMask(dc, it->second, x, y, argb);
+        DrawMask(dc, it->second, x, y, argb, clip);
         x += it->second.width;
     }
+}
+
+int CTextStamps::Width(const std::string& ascii) const {
+    int w = 0;
+    for (char c : ascii)
+        if (const auto it = m_stamps.find(c); it != m_stamps.end()) w += it->second.width;
+    return w;
+}
+
+void DrawObjectTime(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box, const std::string& text,
+                    uint32_t argb) {
+    // Inside the box's outline, the text 5 pixels off its left edge and 15 above its bottom.
+    constexpr int kIndent = 5, kLine = 15;
+    const RECT inside{box.left + 1, box.top + 1, box.right, box.bottom};
+    const int x = box.left + kIndent, width = int(inside.right - x);
+    const size_t gap = text.find(' ');
+    if (stamps.Width(text) <= width || gap == std::string::npos) {
+        stamps.Draw(dc, x, int(box.bottom) - kLine, text, argb, &inside);
+        return;
+    }
+    stamps.Draw(dc, x, int(box.bottom) - 2 * kLine, text.substr(0, gap), argb, &inside);
+    stamps.Draw(dc, x, int(box.bottom) - kLine, text.substr(gap + 1), argb, &inside);
 }
 
 std::string LocalTimeText(int64_t seconds) {

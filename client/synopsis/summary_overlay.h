@@ -44,19 +44,30 @@ struct TTextMask {
     std::vector<uint8_t> cover;
 };
 TTextMask RenderText(CUiFont* font, const std::string& utf8);
-void DrawMask(corvane::draw::DrawContext* dc, const TTextMask& mask, int x, int y, uint32_t argb);
+// Drawn within the frame and, when given, within `clip` (right and bottom edges excluded).
+void DrawMask(corvane::draw::DrawContext* dc, const TTextMask& mask, int x, int y, uint32_t argb,
+              const RECT* clip = nullptr);
 
 // The characters of times and labels, each rendered once; text of other characters
 // leaves them out.
 class CTextStamps {
 public:
     void Make(CUiFont* font, const std::string& chars);
-    void Draw(corvane::draw::DrawContext* dc, int x, int y, const std::string& ascii, uint32_t argb) const;
+    void Draw(corvane::draw::DrawContext* dc, int x, int y, const std::string& ascii, uint32_t argb,
+              const RECT* clip = nullptr) const;
+    // The width of the text as Draw lays it out.
+    int Width(const std::string& ascii) const;
 
 private:
     std::map<char, TTextMask> m_stamps;
 };
 constexpr const char* kStampChars = "0123456789.:- ROIE";
+
+// The begin time of an object inside its box: on one line along the box's bottom when it
+// fits, otherwise its date above its time; what is still wider than the box is cut at the
+// box's edges.
+void DrawObjectTime(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box, const std::string& text,
+                    uint32_t argb);
 
 // "year.month.day hour:minute:second" of seconds since 1970 in local time, without leading
 // zeros; a time that cannot be converted gives 0 for the date and -1 for the time of day.

@@ -77,7 +77,7 @@ const char* SummarySpeedText(float speed) {
 
 void CVideoSummaryUI::SetPlayer(CWndVideoSummaryShow* player) {
     m_pPlayer = player;
-    if (auto* pane = Ctl<CRecordSummaryShowPane>("summary_show_pane"); pane && player) pane->SetPlayer(player);
+    if (auto* pane = SubCtl<CRecordSummaryShowPane>(this, "summary_show_pane"); pane && player) pane->SetPlayer(player);
     BindPlayerMouse();
     if (!m_pPlayInfo) {
         m_pPlayInfo = std::make_unique<CSummaryPlayInfoRelay>([this](const TSummaryPlayInfo& i) { ShowPlayInfo(i); });
@@ -86,9 +86,11 @@ void CVideoSummaryUI::SetPlayer(CWndVideoSummaryShow* player) {
 }
 
 void CVideoSummaryUI::ShowPlayStarted(bool playing) {
-    if (CControlUI* c = Ctl("summary_player_play_btn"); c && c->IsVisible() == playing) c->SetVisible(!playing);
-    if (CControlUI* c = Ctl("summary_player_pause_btn"); c && c->IsVisible() != playing) c->SetVisible(playing);
-    auto* density = Ctl<CSliderUI>("summary_player_density_slider");
+    if (CControlUI* c = SubCtl(this, "summary_player_play_btn"); c && c->IsVisible() == playing)
+        c->SetVisible(!playing);
+    if (CControlUI* c = SubCtl(this, "summary_player_pause_btn"); c && c->IsVisible() != playing)
+        c->SetVisible(playing);
+    auto* density = SubCtl<CSliderUI>(this, "summary_player_density_slider");
     if (playing && density && m_pPlayer) {
         density->SetMinValue(CWndVideoSummaryShow::kLevelMin);
         density->SetMaxValue(CWndVideoSummaryShow::kLevelMax);
@@ -98,13 +100,13 @@ void CVideoSummaryUI::ShowPlayStarted(bool playing) {
 
 void CVideoSummaryUI::ShowPlayStopped() {
     ShowPlayStarted(false);
-    if (auto* slider = Ctl<CSliderUI>("summary_play_slider"); slider && !m_bDragging) slider->SetValue(1);
+    if (auto* slider = SubCtl<CSliderUI>(this, "summary_play_slider"); slider && !m_bDragging) slider->SetValue(1);
 }
 
 void CVideoSummaryUI::ShowPlayInfo(const TSummaryPlayInfo& info) {
     // A report that arrives after a stop or a pause says nothing any more.
     if (!m_pPlayer || !m_pPlayer->Feeding()) return;
-    if (auto* slider = Ctl<CSliderUI>("summary_play_slider"); slider && !m_bDragging) {
+    if (auto* slider = SubCtl<CSliderUI>(this, "summary_play_slider"); slider && !m_bDragging) {
         slider->SetMinValue(1);
         slider->SetMaxValue(info.nFrameCount);
         if (slider->GetValue() != info.nFrameNo) slider->SetValue(info.nFrameNo);
@@ -113,9 +115,9 @@ void CVideoSummaryUI::ShowPlayInfo(const TSummaryPlayInfo& info) {
     char text[96];
     std::snprintf(text, sizeof text, "%d:%d:%d / %d:%d:%d", info.anPosition[0], info.anPosition[1], info.anPosition[2],
                   info.anLength[0], info.anLength[1], info.anLength[2]);
-    if (CControlUI* c = Ctl("summary_time_info")) c->SetText(text);
+    if (CControlUI* c = SubCtl(this, "summary_time_info")) c->SetText(text);
     if (const char* speed = SummarySpeedText(info.fSpeed); *speed)
-        if (CControlUI* c = Ctl("summary_play_speed")) c->SetText(speed);
+        if (CControlUI* c = SubCtl(this, "summary_play_speed")) c->SetText(speed);
 }
 
 // Play, pause, stop and the speed buttons; false for any other button.
@@ -155,7 +157,7 @@ bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
         ShowPlayStopped();
     } else if (name == "summary_player_fullscreen_btn") {
         m_pPlayer->SetFullScreen(true);
-        if (auto* pane = Ctl<CRecordSummaryShowPane>("summary_show_pane")) pane->LayoutPlayer();
+        if (auto* pane = SubCtl<CRecordSummaryShowPane>(this, "summary_show_pane")) pane->LayoutPlayer();
     } else if (name == "summary_player_slow_btn") {
         m_pPlayer->SlowDown();
     } else {

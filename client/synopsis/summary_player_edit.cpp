@@ -88,7 +88,8 @@ void CWndVideoSummaryShow::DrawObjects(corvane::draw::DrawContext* dc, const TOv
         const POINT at = PictureToClient(o.x, o.y, s.nPicW, s.nPicH, dc->width, dc->height);
         const POINT size = PictureToClient(o.w, o.h, s.nPicW, s.nPicH, dc->width, dc->height);
         DrawOutline(dc, at.x, at.y, at.x + size.x, at.y + size.y, kObjectColour);
-        m_tStamps.Draw(dc, at.x + 5, at.y + size.y - 15, LocalTimeText(o.begin / 1000), kObjectColour);
+        DrawObjectTime(dc, m_tStamps, RECT{at.x, at.y, at.x + size.x, at.y + size.y}, LocalTimeText(o.begin / 1000),
+                       kObjectColour);
     }
 }
 

@@ -12,7 +12,7 @@ void CVideoSummaryUI::UpdatePicturePageInfo() {
     m_pPlayer->GetPageInfo(&pages, &current);
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", current, pages);
-    if (CControlUI* c = Ctl("SnapshotPageInfo")) c->SetText(text);
+    if (CControlUI* c = SubCtl(this, "SnapshotPageInfo")) c->SetText(text);
 }
 
 // The mode options and the page buttons; false for any other control.
@@ -25,8 +25,9 @@ bool CVideoSummaryUI::OnShowModeClick(const std::string& name) {
         ResetRegionButtons();
         if (video) m_pPlayer->SetPlayInfoSink(m_pPlayInfo.get());
         const bool played = m_pPlayer->SetShowMode(video ? 0 : 1);
-        if (CControlUI* c = Ctl("SummaryPlayControlPane"); c && c->IsVisible() != video) c->SetVisible(video);
-        if (CControlUI* c = Ctl("SummarySnapshotControlPane"); c && c->IsVisible() != pictures) c->SetVisible(pictures);
+        if (CControlUI* c = SubCtl(this, "SummaryPlayControlPane"); c && c->IsVisible() != video) c->SetVisible(video);
+        if (CControlUI* c = SubCtl(this, "SummarySnapshotControlPane"); c && c->IsVisible() != pictures)
+            c->SetVisible(pictures);
         if (video) {
             ShowPlayStarted(played);
             ApplyShowBoxes();

@@ -72,7 +72,7 @@ int CVideoSummaryUI::RecSpeedText(int playType, int step) {
 }
 
 void CVideoSummaryUI::SetRecButtonImages(const char* name, const char* const images[4]) {
-    auto* b = Ctl<CButtonUI>(name);
+    auto* b = SubCtl<CButtonUI>(this, name);
     if (!b) return;
     b->SetNormalImage(images[0]);
     b->SetHotImage(images[1]);
@@ -85,27 +85,27 @@ void CVideoSummaryUI::RefreshRecPlayCtrls() {
     if (state < 0 || state > 4) return;
     const TRecCtrlState& s = kRecStates[state];
     if (m_pRecPlay) m_pRecPlay->ShowSummaryRecMediaWnd(s.media);
-    if (CControlUI* c = Ctl("video_summary_screenplayctrl")) c->SetVisible(s.screenPlay);
-    if (CControlUI* c = Ctl("video_summary_screen_alarmctrl")) c->SetVisible(false);
+    if (CControlUI* c = SubCtl(this, "video_summary_screenplayctrl")) c->SetVisible(s.screenPlay);
+    if (CControlUI* c = SubCtl(this, "video_summary_screen_alarmctrl")) c->SetVisible(false);
     if (!s.keepCycle && m_pRecPlay) m_pRecPlay->ResetSpan();
     SetRecButtonImages("video_summary_rec_play_btn", s.pauseImages ? kPauseImages : kPlayImages);
-    if (CControlUI* c = Ctl("video_summary_rec_play_btn"))
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_play_btn"))
         c->SetToolTip(LangStr(s.pauseImages ? kPauseText : kPlayText));
     const bool muted = s.voiceOn && m_pRecPlay && m_pRecPlay->Muted();
     SetRecButtonImages("video_summary_rec_voice_btn", muted ? kMuteImages : kVolumeImages);
-    if (CControlUI* c = Ctl("video_summary_rec_voice_btn")) c->SetEnabled(s.voiceOn);
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_voice_btn")) c->SetEnabled(s.voiceOn);
     for (const char* name : {"video_summary_rec_fast_btn", "video_summary_rec_slow_btn"})
-        if (CControlUI* c = Ctl(name)) c->SetEnabled(state == 3);
+        if (CControlUI* c = SubCtl(this, name)) c->SetEnabled(state == 3);
     for (const char* name : {"video_summary_rec_timespan", "video_summary_rec_time_info"})
-        if (CControlUI* c = Ctl(name)) c->SetVisible(s.textsOn);
+        if (CControlUI* c = SubCtl(this, name)) c->SetVisible(s.textsOn);
     if (s.textsOn) ShowRecTimes(m_pRecPlay->Pane()->adwProgress[1]);
-    if (CControlUI* c = Ctl("video_summary_rec_play_speed")) {
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_play_speed")) {
         c->SetVisible(s.textsOn);
         if (state == 4) c->SetText(LangStr(kPauseText));
     }
-    if (CControlUI* c = Ctl("video_summary_rec_cycle_btn"))
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_cycle_btn"))
         c->SetVisible(s.keepCycle && m_pRecPlay && m_pRecPlay->Cycling());
-    if (auto* slider = Ctl<CSliderUI>("video_summary_rec_voice_slider")) {
+    if (auto* slider = SubCtl<CSliderUI>(this, "video_summary_rec_voice_slider")) {
         slider->SetValue(s.voiceOn ? m_pRecPlay->Volume() : 0);
         slider->SetEnabled(s.voiceOn);
     }
@@ -122,17 +122,17 @@ void CVideoSummaryUI::ShowRecTimes(uint32_t now) {
         tab->SplitNvrTime(t, nvr, &y, &mo, &d, &h, &mi, &s);
         return TimeText(y, mo, d, h, mi, s);
     };
-    if (CControlUI* c = Ctl("video_summary_rec_time_info")) {
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_time_info")) {
         c->SetText(text(now).c_str());
         c->SetVisible(true);
     }
-    if (CControlUI* c = Ctl("video_summary_rec_timespan")) {
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_timespan")) {
         c->SetText((text(r.dwStart) + " - " + text(r.dwEnd)).c_str());
         c->SetVisible(true);
     }
-    if (CControlUI* c = Ctl("video_summary_rec_time_show_btn")) c->SetVisible(true);
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_time_show_btn")) c->SetVisible(true);
     const uint32_t* words = m_pRecPlay->Pane()->adwProgress;
-    if (CControlUI* c = Ctl("video_summary_rec_play_speed")) {
+    if (CControlUI* c = SubCtl(this, "video_summary_rec_play_speed")) {
         c->SetText(LangStr(RecSpeedText(PlayTypeOf(words), StepOf(words))));
         c->SetVisible(true);
     }
@@ -169,14 +169,14 @@ void CVideoSummaryUI::ShowTaskInfo(int nvr, uint8_t device, uint8_t channel, uin
     local(start, from, sizeof from);
     local(end, to, sizeof to);
     const std::string stretch = std::string(from) + " - " + to;
-    if (CControlUI* c = Ctl("SummarySnapshotTimespan")) c->SetText(stretch.c_str());
+    if (CControlUI* c = SubCtl(this, "SummarySnapshotTimespan")) c->SetText(stretch.c_str());
     if (m_pPlayer) m_pPlayer->SetTitle(stretch);
     if (nvr < 1 || nvr > 128 || !m_env.nvrObject || !m_env.nvrObject(nvr) || !m_env.cameras) return;
     // A device may have several channels: the camera is the one of both numbers.
     const uint32_t camera = (uint32_t(device) << 16) + channel;
     for (const auto& [name, key] : m_env.cameras(nvr))
         if (key == camera) {
-            if (CControlUI* c = Ctl("video_summary_ipcname")) c->SetText(name.c_str());
+            if (CControlUI* c = SubCtl(this, "video_summary_ipcname")) c->SetText(name.c_str());
             return;
         }
 }
@@ -186,20 +186,20 @@ void CVideoSummaryUI::SetUserPaused(bool paused) {
         m_pPlayer->SetUserPaused(paused);
         if (!paused && m_pPlayer->Paused()) m_pPlayer->Resume();
     }
-    CControlUI* pause = Ctl("summary_player_pause_btn");
-    CControlUI* play = Ctl("summary_player_play_btn");
+    CControlUI* pause = SubCtl(this, "summary_player_pause_btn");
+    CControlUI* play = SubCtl(this, "summary_player_play_btn");
     if (!pause || !play) return;
     pause->SetVisible(!paused);
     play->SetVisible(paused);
 }
 
 void CVideoSummaryUI::ShowScreenTip(const std::string& text, bool isError) {
-    CControlUI* area = Ctl("video_summary_screen_alarmctrl");
-    auto* tip = Ctl<CLabelUI>("video_summary_screenalarmtexttip");
+    CControlUI* area = SubCtl(this, "video_summary_screen_alarmctrl");
+    auto* tip = SubCtl<CLabelUI>(this, "video_summary_screenalarmtexttip");
     if (!area || !tip) return;
     if (m_pManager) m_pManager->KillTimer(tip, kTimerScreenTip);
-    CControlUI* play = Ctl("video_summary_screenplayctrl");
-    CControlUI* mark = Ctl("video_summary_screenerrortag");
+    CControlUI* play = SubCtl(this, "video_summary_screenplayctrl");
+    CControlUI* mark = SubCtl(this, "video_summary_screenerrortag");
     if (isError) {
         if (play) play->SetVisible(false);
         if (mark) mark->SetVisible(true);

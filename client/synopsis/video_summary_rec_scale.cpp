@@ -5,7 +5,7 @@
 #include "client/synopsis/video_summary_ui.h"
 
 CSummaryRecPlayScaleUI* CVideoSummaryUI::RecScale() const {
-    return Ctl<CSummaryRecPlayScaleUI>(CSummaryRecPlayScaleUI::kName);
+    return SubCtl<CSummaryRecPlayScaleUI>(this, CSummaryRecPlayScaleUI::kName);
 }
 
 void CVideoSummaryUI::BindRecScale() {

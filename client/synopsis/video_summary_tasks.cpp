@@ -71,17 +71,17 @@ void CVideoSummaryUI::Search(CControlUI* button) {
     m_lists.ClearTaskList(synview::kFinishedList);
     m_selectedIds.clear();
     ShowTaskCount();
-    if (auto* all = Ctl<COptionUI>("summary_selectbatch_btn")) all->Selected(false);
-    if (auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List")) tree->RemoveAll();
-    auto* startDate = Ctl<CCMonthUI>("SummaryDownStartDate");
-    auto* endDate = Ctl<CCMonthUI>("SummaryDownEndDate");
-    auto* startTime = Ctl<CDuiTimeCtrl>("SummaryDownStartTime");
-    auto* endTime = Ctl<CDuiTimeCtrl>("SummaryDownendTime");
+    if (auto* all = SubCtl<COptionUI>(this, "summary_selectbatch_btn")) all->Selected(false);
+    if (auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List")) tree->RemoveAll();
+    auto* startDate = SubCtl<CCMonthUI>(this, "SummaryDownStartDate");
+    auto* endDate = SubCtl<CCMonthUI>(this, "SummaryDownEndDate");
+    auto* startTime = SubCtl<CDuiTimeCtrl>(this, "SummaryDownStartTime");
+    auto* endTime = SubCtl<CDuiTimeCtrl>(this, "SummaryDownendTime");
     if (!startDate || !endDate || !startTime || !endTime) return;
     const uint32_t start = JoinDateTime(startDate->GetTime(), startTime->GetTime());
     const uint32_t end = JoinDateTime(endDate->GetTime(), endTime->GetTime());
-    auto* nvrs = Ctl<CComboUI>("SummaryNVRCombox");
-    auto* cameras = Ctl<CComboUI>("SummaryCameraCombox");
+    auto* nvrs = SubCtl<CComboUI>(this, "SummaryNVRCombox");
+    auto* cameras = SubCtl<CComboUI>(this, "SummaryCameraCombox");
     CControlUI* item = nvrs ? nvrs->GetItemAt(nvrs->GetCurSel()) : nullptr;
     if (!cameras || !item) return;
     const int ins = std::atoi(item->GetUserData().GetData());
@@ -115,14 +115,14 @@ void CVideoSummaryUI::Search(CControlUI* button) {
 }
 
 void CVideoSummaryUI::OnListItemClick(TNotifyUI& msg) {
-    auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
+    auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List");
     if (!tree || msg.pSender->GetParent() != tree->GetList()) return;
     CVideoSummaryList::Node* node = CVideoSummaryList::NodeOf(msg.pSender);
     if (node && node != tree->Root() && node->expandable) tree->SetChildVisible(node, !node->expanded);
 }
 
 void CVideoSummaryUI::OnListItemActivate(TNotifyUI& msg) {
-    auto* nvrList = Ctl<CVideoSummaryList>("WorkInProgress_List");
+    auto* nvrList = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List");
     if (nvrList && msg.pSender->GetParent() == nvrList->GetList()) {
         auto* logo = Sibling<CButtonUI>(msg.pSender, "DeviceLogo");
         if (logo) logo->SetNormalImage("res='605' restype='png'");
@@ -133,7 +133,7 @@ void CVideoSummaryUI::OnListItemActivate(TNotifyUI& msg) {
         RefreshRunningTasks();
         return;
     }
-    auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
+    auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List");
     if (tree && msg.pSender->GetParent() == tree->GetList()) OpenFinishedTask(msg.pSender);
 }
 
@@ -223,7 +223,7 @@ void CVideoSummaryUI::LoadShareFolder(const std::string& share) {
     m_bLoading = true;
     m_bReportMissing = true;
     EnableFilterControls(false);
-    if (CControlUI* loading = Ctl("SummaryLoading")) {
+    if (CControlUI* loading = SubCtl(this, "SummaryLoading")) {
         PlaceOver("SummaryLoading", "summary_show_pane");
         loading->SetVisible(true);
         if (m_pManager) m_pManager->SetTimer(loading, kTimerLoading, kAnimMs);
@@ -238,7 +238,7 @@ void CVideoSummaryUI::OnLoaded(const std::string& folder, bool found) {
     // Only the folder of the task still opened plays: a disconnection may have emptied it
     // while the loader looked.
     if (found && !folder.empty() && folder == m_strSharePath) OpenAndPlayFolder(folder);
-    if (CControlUI* loading = Ctl("SummaryLoading")) {
+    if (CControlUI* loading = SubCtl(this, "SummaryLoading")) {
         loading->SetVisible(false);
         if (m_pManager) m_pManager->KillTimer(loading, kTimerLoading);
     }
@@ -256,7 +256,7 @@ void CVideoSummaryUI::OnLoaded(const std::string& folder, bool found) {
 
 void CVideoSummaryUI::OnRunningTaskIconClick(TNotifyUI& msg) {
     if (!m_pRunningList || msg.pSender->GetParent() != m_pRunningList->GetList()) return;
-    CControlUI* header = Ctl(CSummaryTaskListElementUI::kOperationHeader);
+    CControlUI* header = SubCtl(this, CSummaryTaskListElementUI::kOperationHeader);
     if (!header || !m_pManager) return;
     ::ReleaseCapture();
     const POINT pt = m_pManager->GetMousePos();
@@ -307,7 +307,7 @@ void CVideoSummaryUI::BatchOperateTasks(int question, uint16_t oper) {
 }
 
 bool CVideoSummaryUI::DeleteFinishedTasks(int question) {
-    if (!Ctl("Video_Summary_List") || !Ask(question)) return false;
+    if (!SubCtl(this, "Video_Summary_List") || !Ask(question)) return false;
     CVideoSummaryList::Node* nvrNode = FirstNvrNode();
     if (!nvrNode || !m_env.nvrOfObject || m_selectedIds.empty()) return false;
     INVRRecord* record = Record(m_env.nvrOfObject(nvrNode->user));
@@ -321,7 +321,7 @@ void CVideoSummaryUI::OnFinishedRowButton(const std::string& name, CControlUI* b
     CControlUI* row = RowOf(button);
     CVideoSummaryList::Node* node = CVideoSummaryList::NodeOf(row);
     const uint32_t id = node ? uint32_t(std::strtoul(node->id.c_str(), nullptr, 10)) : 0;
-    auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
+    auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List");
     if (name == "summary_select_btn" && node) {
         const bool wasSelected = !static_cast<COptionUI*>(button)->IsSelected();
         if (!wasSelected) {

@@ -160,10 +160,10 @@ LPVOID CVideoSummaryUI::GetInterface(const char* name) {
 
 void CVideoSummaryUI::InitView() {
     RefreshRecPlayCtrls();
-    m_pRunningList = Ctl<CListUI>("SummaryDownloadingList");
+    m_pRunningList = SubCtl<CListUI>(this, "SummaryDownloadingList");
     if (m_pRunningList) m_pRunningList->SetTextCallback(this);
-    if (auto* t = Ctl<CDuiTimeCtrl>("SummaryDownStartTime")) t->SetTime(TodayAt(0, 0, 0));
-    if (auto* t = Ctl<CDuiTimeCtrl>("SummaryDownendTime")) t->SetTime(TodayAt(23, 59, 59));
+    if (auto* t = SubCtl<CDuiTimeCtrl>(this, "SummaryDownStartTime")) t->SetTime(TodayAt(0, 0, 0));
+    if (auto* t = SubCtl<CDuiTimeCtrl>(this, "SummaryDownendTime")) t->SetTime(TodayAt(23, 59, 59));
     if (!m_pLoader) {
         CSummaryLoader::LookFn look = m_env.folderHasFile;
         if (!look) look = &CSummaryLoader::FolderHasFile;
@@ -190,7 +190,7 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
     } else if (Is(msg, uinotify::kBnClick)) {
         OnClick(msg);
     } else if (Is(msg, uinotify::kCbnItemselect) && sender == "SummaryNVRCombox") {
-        auto* combo = Ctl<CComboUI>("SummaryNVRCombox");
+        auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox");
         if (CControlUI* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr)
             FillCameraCombo(std::atoi(item->GetUserData().GetData()));
     } else if (Is(msg, uinotify::kSnValuechanging) && sender == "summary_play_slider") {
@@ -221,12 +221,12 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
         OnRecControlClick(name))
         return;
     if (name == "VideoSummaryRunning") {
-        if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(true);
-        if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(false);
+        if (CControlUI* c = SubCtl(this, "MissionRunning")) c->SetVisible(true);
+        if (CControlUI* c = SubCtl(this, "MissionDone")) c->SetVisible(false);
         if (m_env.hideNativeWnds) m_env.hideNativeWnds();
     } else if (name == "VideoSummaryDone") {
-        if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(false);
-        if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(true);
+        if (CControlUI* c = SubCtl(this, "MissionRunning")) c->SetVisible(false);
+        if (CControlUI* c = SubCtl(this, "MissionDone")) c->SetVisible(true);
         if (m_env.showNativeWnds) m_env.showNativeWnds();
     } else if (name == "player_list_expand_btn") {
         ToggleSearchArea();
@@ -264,19 +264,19 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
 void CVideoSummaryUI::ToggleSearchArea() {
     m_bAreaExpanded = !m_bAreaExpanded;
     const TButtonImages& images = kAreaImages[m_bAreaExpanded ? 0 : 1];
-    if (auto* button = Ctl<CButtonUI>("player_list_expand_btn")) {
+    if (auto* button = SubCtl<CButtonUI>(this, "player_list_expand_btn")) {
         button->SetNormalImage(images.normal);
         button->SetHotImage(images.hot);
         button->SetPushedImage(images.pushed);
         button->SetDisabledImage(images.disabled);
     }
-    if (CControlUI* area = Ctl("localplayer_list_areactrl"); area && area->IsVisible() != m_bAreaExpanded)
+    if (CControlUI* area = SubCtl(this, "localplayer_list_areactrl"); area && area->IsVisible() != m_bAreaExpanded)
         area->SetVisible(m_bAreaExpanded);
 }
 
 void CVideoSummaryUI::PlaceOver(const char* overlay, const char* under) {
-    CControlUI* top = Ctl(overlay);
-    CControlUI* below = Ctl(under);
+    CControlUI* top = SubCtl(this, overlay);
+    CControlUI* below = SubCtl(this, under);
     if (top && below) top->SetPos(below->GetPos());
 }
 
@@ -284,10 +284,10 @@ void CVideoSummaryUI::Animate(const char* overlay, const char* picture, UINT tim
     ++m_nAnim;
     char image[48];
     std::snprintf(image, sizeof image, "corvanedesk_wait%d.png", m_nAnim % 8 + 1);
-    CControlUI* top = Ctl(overlay);
+    CControlUI* top = SubCtl(this, overlay);
     if (top && top->IsVisible()) {
         PlaceOver(overlay, timer == kTimerLoading ? "summary_show_pane" : "IDC_STATIC_LIST");
-        if (CControlUI* pic = Ctl(picture)) pic->SetBkImage(image);
+        if (CControlUI* pic = SubCtl(this, picture)) pic->SetBkImage(image);
     } else if (timer == kTimerPlugOutWait) {
         m_nAnim = 1;
         if (m_pManager) m_pManager->KillTimer(owner, timer);
@@ -317,7 +317,7 @@ void CVideoSummaryUI::OnTimer(TNotifyUI& msg) {
 }
 
 void CVideoSummaryUI::ShowExporting(bool running) {
-    auto* button = Ctl<CButtonUI>("summary_download_btn");
+    auto* button = SubCtl<CButtonUI>(this, "summary_download_btn");
     if (!button) return;
     const TButtonImages& images = kExportImages[running ? 1 : 0];
     button->SetNormalImage(images.normal);
@@ -327,7 +327,7 @@ void CVideoSummaryUI::ShowExporting(bool running) {
 
 void CVideoSummaryUI::EnableFilterControls(bool enable) {
     for (const char* name : kFilterControls)
-        if (CControlUI* c = Ctl(name)) c->SetEnabled(enable);
+        if (CControlUI* c = SubCtl(this, name)) c->SetEnabled(enable);
 }
 
 void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
@@ -335,7 +335,7 @@ void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
     void* nvr = m_env.nvrObject(ins);
     if (!nvr || !m_env.synopsisNvr || !m_env.synopsisNvr(ins)) return;
     const std::string name = m_env.nvrName ? m_env.nvrName(ins) : std::string();
-    if (auto* list = Ctl<CVideoSummaryList>("WorkInProgress_List")) {
+    if (auto* list = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List")) {
         TSummaryNodeInfo info;
         info.logo = kNvrLogo;
         info.text = name;
@@ -343,7 +343,7 @@ void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
         info.user = nvr;
         list->AddNode(info, nullptr);
     }
-    auto* combo = Ctl<CComboUI>("SummaryNVRCombox");
+    auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox");
     if (!combo) return;
     for (int i = combo->GetCount() - 1; i >= 0; --i)
         if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) == ins) combo->RemoveAt(i);
@@ -359,7 +359,7 @@ void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
 
 void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
     if (ins == 0 || ins == 255) return;
-    if (auto* list = Ctl<CVideoSummaryList>("WorkInProgress_List")) {
+    if (auto* list = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List")) {
         for (int i = 0; i < list->GetCount(); ++i) {
             CVideoSummaryList::Node* node = CVideoSummaryList::NodeOf(list->GetItemAt(i));
             if (node && node->user && m_env.nvrOfObject && m_env.nvrOfObject(node->user) == ins) {
@@ -369,27 +369,27 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
             }
         }
     }
-    CLabelUI* current = Ctl<CLabelUI>("CurrentNVRID");
+    CLabelUI* current = SubCtl<CLabelUI>(this, "CurrentNVRID");
     if (m_pRunningList && current && std::atoi(current->GetText().GetData()) == ins && !current->GetText().IsEmpty()) {
         if (m_pRunningList->GetCount() > 0) ClearRunningTasks();
         m_pHotLogo = nullptr;
         current->SetText("");
         ShowSpaceInfo(0, 0, 0);
     }
-    if (auto* combo = Ctl<CComboUI>("SummaryNVRCombox")) {
+    if (auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox")) {
         for (int i = combo->GetCount() - 1; i >= 0; --i) {
             if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) != ins) continue;
             const bool selected = combo->GetCurSel() == i;
             combo->RemoveAt(i);
             if (selected)
-                if (auto* cameras = Ctl<CComboUI>("SummaryCameraCombox")) cameras->RemoveAll();
+                if (auto* cameras = SubCtl<CComboUI>(this, "SummaryCameraCombox")) cameras->RemoveAll();
         }
     }
     CVideoSummaryList::Node* nvrNode = FirstNvrNode();
     if (nvrNode && m_env.nvrOfObject && m_env.nvrOfObject(nvrNode->user) == ins) {
         m_lists.ClearTaskList(synview::kFinishedList);
         ShowTaskCount();
-        if (auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List")) tree->RemoveAll();
+        if (auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List")) tree->RemoveAll();
     }
     if (ins == m_nOpenedNvr) {
         m_strTaskFile.clear();
@@ -405,12 +405,12 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
 }
 
 int CVideoSummaryUI::ListedNvrs() const {
-    auto* list = Ctl<CVideoSummaryList>("WorkInProgress_List");
+    auto* list = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List");
     return list ? int(list->Root()->children.size()) : 0;
 }
 
 CVideoSummaryList::Node* CVideoSummaryUI::FirstNvrNode() const {
-    auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
+    auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List");
     CVideoSummaryList::Node* node = tree ? CVideoSummaryList::NodeOf(tree->GetItemAt(0)) : nullptr;
     return node && node->user ? node : nullptr;
 }
@@ -420,12 +420,12 @@ INVRRecord* CVideoSummaryUI::Record(int ins) const {
 }
 
 int CVideoSummaryUI::RunningNvr() const {
-    const CLabelUI* current = Ctl<CLabelUI>("CurrentNVRID");
+    const CLabelUI* current = SubCtl<CLabelUI>(this, "CurrentNVRID");
     return current && !current->GetText().IsEmpty() ? std::atoi(current->GetText().GetData()) : 0;
 }
 
 void CVideoSummaryUI::ReadRunningListNvr() {
-    auto* list = Ctl<CVideoSummaryList>("WorkInProgress_List");
+    auto* list = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List");
     CVideoSummaryList::Node* node = list ? CVideoSummaryList::NodeOf(list->GetItemAt(list->GetCurSel())) : nullptr;
     if (node && node->user && m_env.nvrOfObject) m_nRunningNvr = m_env.nvrOfObject(node->user);
 }
@@ -441,8 +441,8 @@ void CVideoSummaryUI::RefreshRunningTasks() {
     ClearRunningTasks();
     ReadRunningListNvr();
     if (m_env.synopsisRight && !m_env.synopsisRight(m_nRunningNvr)) return;
-    if (auto* all = Ctl<COptionUI>("SummaryCheckAllUnfinish"); all && all->IsSelected()) all->Selected(false);
-    if (CControlUI* current = Ctl("CurrentNVRID")) current->SetText(std::to_string(m_nRunningNvr).c_str());
+    if (auto* all = SubCtl<COptionUI>(this, "SummaryCheckAllUnfinish"); all && all->IsSelected()) all->Selected(false);
+    if (CControlUI* current = SubCtl(this, "CurrentNVRID")) current->SetText(std::to_string(m_nRunningNvr).c_str());
     INVRRecord* record = Record(m_nRunningNvr);
     std::vector<uint8_t> query;
     if (!record || m_lists.BeginRunningRefresh(record, &query) != synview::kSummaryOk) return;
@@ -480,11 +480,11 @@ const char* CVideoSummaryUI::GetItemText(CControlUI* row, int item, int column) 
 
 bool CVideoSummaryUI::IsCurrentNvr(uint16_t ins, bool fromCombo) {
     if (fromCombo) {
-        auto* combo = Ctl<CComboUI>("SummaryNVRCombox");
+        auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox");
         CControlUI* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
         return item && (std::atoi(item->GetUserData().GetData()) & 0xFF) == (ins & 0xFF);
     }
-    const CLabelUI* current = Ctl<CLabelUI>("CurrentNVRID");
+    const CLabelUI* current = SubCtl<CLabelUI>(this, "CurrentNVRID");
     return current && !current->GetText().IsEmpty() && (std::atoi(current->GetText().GetData()) & 0xFF) == (ins & 0xFF);
 }
 
@@ -529,10 +529,10 @@ void CVideoSummaryUI::FillTaskList(int list) {
     ShowTaskCount();
     if (!list || list != synview::kFinishedList) return;
     if (!m_lists.FinishedTasks().empty() && !m_lists.QueryWaiting()) ShowListEnd(true);
-    auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
+    auto* tree = SubCtl<CVideoSummaryList>(this, "Video_Summary_List");
     if (!tree) return;
     if (tree->GetCount() > 0) tree->RemoveAll();
-    auto* combo = Ctl<CComboUI>("SummaryNVRCombox");
+    auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox");
     CControlUI* selected = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
     if (!selected) return;
     const int ins = std::atoi(selected->GetUserData().GetData());
@@ -590,14 +590,15 @@ void CVideoSummaryUI::UpdateTaskProgress(uint32_t taskId, uint8_t percent) {
 }
 
 void CVideoSummaryUI::ShowTaskCount() {
-    if (CControlUI* c = Ctl("summary_task_count")) c->SetText(std::to_string(m_lists.FinishedTasks().size()).c_str());
+    if (CControlUI* c = SubCtl(this, "summary_task_count"))
+        c->SetText(std::to_string(m_lists.FinishedTasks().size()).c_str());
 }
 
 void CVideoSummaryUI::ShowFinishedPage() {
-    auto* done = Ctl<COptionUI>("VideoSummaryDone");
+    auto* done = SubCtl<COptionUI>(this, "VideoSummaryDone");
     if (done && done->IsSelected()) return;
-    if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(false);
-    if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(true);
+    if (CControlUI* c = SubCtl(this, "MissionRunning")) c->SetVisible(false);
+    if (CControlUI* c = SubCtl(this, "MissionDone")) c->SetVisible(true);
     if (done) done->Selected(true);
 }
 
@@ -605,16 +606,16 @@ void CVideoSummaryUI::ShowSpaceInfo(uint32_t total, uint32_t left, uint32_t expe
     const std::pair<const char*, uint32_t> labels[] = {
         {"SummaryTotalSpace", total}, {"SummaryLeftSpace", left}, {"SummaryExpectSpace", expected}};
     for (const auto& [name, value] : labels)
-        if (CControlUI* c = Ctl(name)) c->SetText((std::to_string(int32_t(value)) + " MB").c_str());
+        if (CControlUI* c = SubCtl(this, name)) c->SetText((std::to_string(int32_t(value)) + " MB").c_str());
 }
 
 bool CVideoSummaryUI::PlugOutVisible() {
-    CControlUI* list = Ctl("IDC_STATIC_LIST");
+    CControlUI* list = SubCtl(this, "IDC_STATIC_LIST");
     return list && list->IsVisible();
 }
 
 void CVideoSummaryUI::ShowPlugOutWait() {
-    CControlUI* wait = Ctl("IDC_STATIC_WAIT");
+    CControlUI* wait = SubCtl(this, "IDC_STATIC_WAIT");
     if (!wait || !PlugOutVisible()) return;
     PlaceOver("IDC_STATIC_WAIT", "IDC_STATIC_LIST");
     wait->SetVisible(true);
@@ -622,12 +623,12 @@ void CVideoSummaryUI::ShowPlugOutWait() {
 }
 
 void CVideoSummaryUI::HidePlugOut() {
-    if (CControlUI* wait = Ctl("IDC_STATIC_WAIT")) wait->SetVisible(false);
+    if (CControlUI* wait = SubCtl(this, "IDC_STATIC_WAIT")) wait->SetVisible(false);
 }
 
 void CVideoSummaryUI::FillCameraCombo(int ins) {
     if (ins < 1 || ins > kMaxIns || !m_env.nvrObject || !m_env.nvrObject(ins)) return;
-    auto* combo = Ctl<CComboUI>("SummaryCameraCombox");
+    auto* combo = SubCtl<CComboUI>(this, "SummaryCameraCombox");
     if (!combo) return;
     combo->RemoveAll();
     if (m_env.cameras)
@@ -645,7 +646,7 @@ void CVideoSummaryUI::FillCameraCombo(int ins) {
 
 void CVideoSummaryUI::RefreshLanguage() {
     // The camera combo's last item stands for every camera.
-    auto* combo = Ctl<CComboUI>("SummaryCameraCombox");
+    auto* combo = SubCtl<CComboUI>(this, "SummaryCameraCombox");
     if (CControlUI* every = combo && combo->GetCount() > 0 ? combo->GetItemAt(combo->GetCount() - 1) : nullptr) {
         every->SetText(LangStr(60068));
         if (combo->GetCurSel() == combo->GetCount() - 1) combo->SelectItem(combo->GetCount() - 1);

@@ -17,6 +17,7 @@
 #include "client/synopsis/summary_view_env.h"
 #include "client/synopsis/video_summary_list.h"
 #include "compat/uitk/container.h"
+#include "client/uikit/sub_control.h"
 
 class CSummaryLoader;
 class CSummaryPlayInfoRelay;
@@ -147,10 +148,6 @@ public:
     void OpenSynopsisFile(const std::string& path) override;
 
 private:
-    template <class T = CControlUI>
-    T* Ctl(const char* name) const {
-        return dynamic_cast<T*>(const_cast<CVideoSummaryUI*>(this)->FindSubControl(name));
-    }
     bool Owns(CControlUI* c) const;
     bool Ask(int text);
     void Tell(int text);

@@ -93,6 +93,8 @@ public:
     std::vector<std::pair<int, uint8_t>> entryDialogs;
     int entryResult = 1;
     TEMapAddInfo entryAnswer;
+    // Set before Open: the page runs its own add and entry dialogs, not the hooks above.
+    bool ownDialogs = false;
     // The NVRs' world of the cameras' video windows.
     TEMapVideoEnv video;
     std::function<void(uint8_t, const TNvrAlarmInfo&)> cancelAlarm;
@@ -116,12 +118,14 @@ private:
             messages.push_back(text);
             return answerYes;
         };
-        env.addMap = [this](uint8_t parent, POINT, const TEMapRect& zone) { addMaps.emplace_back(parent, zone); };
-        env.entryDialog = [this](int kind, uint8_t id, POINT, TEMapAddInfo* out) {
-            entryDialogs.emplace_back(kind, id);
-            *out = entryAnswer;
-            return entryResult;
-        };
+        if (!ownDialogs) {
+            env.addMap = [this](uint8_t parent, POINT, const TEMapRect& zone) { addMaps.emplace_back(parent, zone); };
+            env.entryDialog = [this](int kind, uint8_t id, POINT, TEMapAddInfo* out) {
+                entryDialogs.emplace_back(kind, id);
+                *out = entryAnswer;
+                return entryResult;
+            };
+        }
         env.video = video;
         env.cancelAlarm = cancelAlarm;
         env.listNvr = listNvr;

@@ -212,6 +212,13 @@ bool NvrFacematchDeleteImageLib(const char* folder, const char* name, uint32_t* 
     return true;
 }
 
+bool FeaLibNamesForOperation(uint32_t libId, TFeaLibFullName* names, uint32_t* code) {
+    if (TransFeaLibTypeToFeaLibFullName(libId, names)) return true;
+    NvrFacematchLog("TransFeaLibTypeToFeaLibFullName failed !\n");
+    if (code) *code = FC_ERR_NO_LIBRARY;
+    return false;
+}
+
 bool TransFeaLibTypeToFeaLibFullName(uint32_t libId, TFeaLibFullName* names) {
     if (!names) {
         NvrFacematchLog("pFeaLibFullName is NULL !\n");

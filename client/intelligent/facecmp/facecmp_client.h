@@ -24,6 +24,9 @@ bool NvrFacematchCreatImageLib(const char* name, const char* folder, uint32_t* c
 bool NvrFacematchQueryImageLib(TFeaLibList* list, uint32_t* code);
 bool NvrFacematchDeleteImageLib(const char* folder, const char* name, uint32_t* code);
 bool TransFeaLibTypeToFeaLibFullName(uint32_t libId, TFeaLibFullName* names);
+// The same for an operation on the library: false with FC_ERR_NO_LIBRARY in `code` (when
+// given) and a log line when the library is unknown.
+bool FeaLibNamesForOperation(uint32_t libId, TFeaLibFullName* names, uint32_t* code);
 // A library name is a file stem: not empty, no separator, no "..", no control character.
 bool NvrFacematchValidLibName(const char* name);
 

@@ -193,11 +193,7 @@ bool NvrFacematchPutImageInfoInLib(TFaceImageInfo info, uint32_t libId, uint32_t
         return false;
     }
     TFeaLibFullName names{};
-    if (!TransFeaLibTypeToFeaLibFullName(libId, &names)) {
-        NvrFacematchLog("TransFeaLibTypeToFeaLibFullName error \n");
-        if (code) *code = FC_ERR_NO_LIBRARY;
-        return false;
-    }
+    if (!FeaLibNamesForOperation(libId, &names, code)) return false;
     FileHandle f(CreateFileA(names.szFeaFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.Ok() || !WriteAt(f.h, slot * FC_SLOT_BYTES, feature.data(), FC_SLOT_BYTES)) {
@@ -218,11 +214,7 @@ bool NvrFacematchDeleteImageInfoOfImageLib(uint32_t imageId, uint32_t libId, uin
         return false;
     }
     TFeaLibFullName names{};
-    if (!TransFeaLibTypeToFeaLibFullName(libId, &names)) {
-        NvrFacematchLog("TransFeaLibTypeToFeaLibFullName failed !\n");
-        if (code) *code = FC_ERR_NO_LIBRARY;
-        return false;
-    }
+    if (!FeaLibNamesForOperation(libId, &names, code)) return false;
     SQLite3OpenDb(names.szDbFile);
     CFaceLibTransaction tx;
     const uint32_t ret = tx.Begun() ? FacematchDBDeleteFeaLibImageInfo(int32_t(imageId)) : FC_CURSOR_FAILED;

@@ -99,11 +99,7 @@ bool NvrFacematchSaveImageToSambaAndPutInLib(TFaceLibPutParam param, uint32_t li
         return false;
     }
     TFeaLibFullName names{};
-    if (!TransFeaLibTypeToFeaLibFullName(libId, &names)) {
-        NvrFacematchLog("TransFeaLibTypeToFeaLibFullName failed !\n");
-        if (code) *code = FC_ERR_NO_LIBRARY;
-        return false;
-    }
+    if (!FeaLibNamesForOperation(libId, &names, code)) return false;
     const time_t now = time(nullptr);
     struct tm t {};
     localtime_r(&now, &t);

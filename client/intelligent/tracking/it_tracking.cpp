@@ -123,8 +123,8 @@ void CUIIntelligentTracking::SetDayRange() {
     const int64_t first = MakeTime64(y, m, d, 0, 0, 0), last = MakeTime64(y, m, d, 23, 59, 59);
     for (const char* form : {"NM_", "TF_"}) {
         const std::string prefix = form;
-        if (auto* t = Ctl<CDuiTimeCtrl>((prefix + "IntelligentTrackStartTime").c_str())) t->SetTime(first);
-        if (auto* t = Ctl<CDuiTimeCtrl>((prefix + "IntelligentTrackEndTime").c_str())) t->SetTime(last);
+        if (auto* t = SubCtl<CDuiTimeCtrl>(this, (prefix + "IntelligentTrackStartTime").c_str())) t->SetTime(first);
+        if (auto* t = SubCtl<CDuiTimeCtrl>(this, (prefix + "IntelligentTrackEndTime").c_str())) t->SetTime(last);
     }
 }
 
@@ -169,7 +169,7 @@ void CUIIntelligentTracking::Init() {
     if (!m_bDayRangeSet) SetDayRange();
     const int lang = CPaintManagerUI::GetLanguage();
     ApplyFeatureLooks();
-    if (auto* all = Ctl<CCheckButtonUI>("SelAllCheck")) {
+    if (auto* all = SubCtl<CCheckButtonUI>(this, "SelAllCheck")) {
         all->SetFixedWidth(SelAllWidth(lang));
         if (all->GetParent()) all->GetParent()->SetFixedWidth(SelAllWidth(lang));
         all->SetCheck(false);
@@ -177,8 +177,8 @@ void CUIIntelligentTracking::Init() {
 }
 
 void CUIIntelligentTracking::BindImageControls() {
-    m_pGrid = Ctl<CUIITImageSelectBody>("ImageSelectBody");
-    m_pBig = Ctl<CUIITImageBrowseControl>("ITImageBody");
+    m_pGrid = SubCtl<CUIITImageSelectBody>(this, "ImageSelectBody");
+    m_pBig = SubCtl<CUIITImageBrowseControl>(this, "ITImageBody");
     if (m_pBig) m_pBig->m_pView = this;
     if (m_pGrid) m_pGrid->BindPanes(m_pBig, this);
     ApplyFeatureLooks();
@@ -196,7 +196,7 @@ bool CUIIntelligentTracking::Listable(int nvr) const {
 }
 
 int CUIIntelligentTracking::SelectedData(const char* name) const {
-    auto* combo = Ctl<CComboUI>(name);
+    auto* combo = SubCtl<CComboUI>(this, name);
     CControlUI* item = combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
     return item ? std::atoi(item->GetUserData().GetData()) : -1;
 }
@@ -212,7 +212,7 @@ void CUIIntelligentTracking::AddNvr(int nvr) {
     const std::string name = m_env.nvrName ? m_env.nvrName(nvr) : std::string();
     const char* const combos[] = {"IntelligentTrackNVRCombox", "ITMonitorNVRCombox"};
     for (const char* comboName : combos) {
-        auto* combo = Ctl<CComboUI>(comboName);
+        auto* combo = SubCtl<CComboUI>(this, comboName);
         if (!combo) continue;
         for (int i = combo->GetCount() - 1; i >= 0; --i)
             if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) == nvr) combo->RemoveAt(i);
@@ -229,7 +229,7 @@ void CUIIntelligentTracking::AddNvr(int nvr) {
 }
 
 bool CUIIntelligentTracking::ListsNvr(int nvr) const {
-    auto* combo = Ctl<CComboUI>("IntelligentTrackNVRCombox");
+    auto* combo = SubCtl<CComboUI>(this, "IntelligentTrackNVRCombox");
     for (int i = 0; combo && i < combo->GetCount(); ++i)
         if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) == nvr) return true;
     return false;
@@ -240,18 +240,18 @@ void CUIIntelligentTracking::RemoveNvr(int nvr) {
     const char* const combos[][2] = {{"IntelligentTrackNVRCombox", "IntelligentTrackCameraCombox"},
                                      {"ITMonitorNVRCombox", "ITMonitorCameraCombox"}};
     for (const auto& pair : combos) {
-        auto* combo = Ctl<CComboUI>(pair[0]);
+        auto* combo = SubCtl<CComboUI>(this, pair[0]);
         if (!combo) continue;
         const bool wasSelected = SelectedData(pair[0]) == nvr;
         for (int i = combo->GetCount() - 1; i >= 0; --i)
             if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) == nvr) combo->RemoveAt(i);
         if (wasSelected)
-            if (auto* cams = Ctl<CComboUI>(pair[1])) cams->RemoveAll();
+            if (auto* cams = SubCtl<CComboUI>(this, pair[1])) cams->RemoveAll();
     }
     const int now = SelectedData("IntelligentTrackNVRCombox");
     if (now > 0)
         FillCameraList(now, true);
-    else if (auto* cams = Ctl<CComboUI>("IntelligentTrackCameraCombox"))
+    else if (auto* cams = SubCtl<CComboUI>(this, "IntelligentTrackCameraCombox"))
         cams->RemoveAll();
     if (nvr == m_nQueryNvr) {
         m_nQueryNvr = -1;
@@ -259,18 +259,27 @@ void CUIIntelligentTracking::RemoveNvr(int nvr) {
     }
 }
 
-void CUIIntelligentTracking::FillCameraList(int nvr, bool forQuery) {
-    if (nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
-    const char* name = forQuery ? "IntelligentTrackCameraCombox" : "ITMonitorCameraCombox";
-    auto* combo = Ctl<CComboUI>(name);
-    if (!combo) return;
-    combo->RemoveAll();
-    for (const TITCamera& cam : m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{}) {
+namespace {
+
+// One row per camera, its user data the device and channel ((device << 16) | channel).
+void AddCameraItems(CComboUI* combo, const std::vector<TITCamera>& cameras) {
+    for (const TITCamera& cam : cameras) {
         auto* item = new CListLabelElementUI;
         item->SetText(cam.name.c_str());
         item->SetUserData(std::to_string((uint32_t(cam.device) << 16) | cam.channel).c_str());
         combo->Add(item);
     }
+}
+
+}  // namespace
+
+void CUIIntelligentTracking::FillCameraList(int nvr, bool forQuery) {
+    if (nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
+    const char* name = forQuery ? "IntelligentTrackCameraCombox" : "ITMonitorCameraCombox";
+    auto* combo = SubCtl<CComboUI>(this, name);
+    if (!combo) return;
+    combo->RemoveAll();
+    AddCameraItems(combo, m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{});
     if (combo->GetCount() > 0) combo->SelectItem(0);
     const std::string model = SelectedModel(nvr, name);
     if (forQuery)
@@ -280,16 +289,11 @@ void CUIIntelligentTracking::FillCameraList(int nvr, bool forQuery) {
 }
 
 void CUIIntelligentTracking::RefreshCameraList(int nvr) {
-    auto* combo = Ctl<CComboUI>("IntelligentTrackCameraCombox");
+    auto* combo = SubCtl<CComboUI>(this, "IntelligentTrackCameraCombox");
     if (!combo || nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
     const int keep = combo->GetCurSel();
     combo->RemoveAll();
-    for (const TITCamera& cam : m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{}) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(cam.name.c_str());
-        item->SetUserData(std::to_string((uint32_t(cam.device) << 16) | cam.channel).c_str());
-        combo->Add(item);
-    }
+    AddCameraItems(combo, m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{});
     if (combo->GetCount() > 0) combo->SelectItem(keep >= 0 && keep < combo->GetCount() ? keep : 0);
     ApplyQueryFilters(nvr, SelectedModel(nvr, "IntelligentTrackCameraCombox"));
 }
@@ -365,13 +369,13 @@ void CUIIntelligentTracking::ReadFilters(const char* prefix, TITQueryParam* p, b
 
 TITTime CUIIntelligentTracking::ReadTime(const char* dateName, const char* timeName) const {
     TITTime t;
-    if (auto* date = Ctl<CCMonthUI>(dateName)) {
+    if (auto* date = SubCtl<CCMonthUI>(this, dateName)) {
         const int64_t d = date->GetTime();
         t.year = TimeGetYear(d);
         t.month = TimeGetMonth(d);
         t.day = TimeGetDay(d);
     }
-    if (auto* clock = Ctl<CDuiTimeCtrl>(timeName)) {
+    if (auto* clock = SubCtl<CDuiTimeCtrl>(this, timeName)) {
         const int64_t c = clock->GetTime();
         t.hour = TimeGetHour(c);
         t.minute = TimeGetMinute(c);
@@ -385,7 +389,7 @@ void CUIIntelligentTracking::EnableSearch(bool enable) {
 }
 
 void CUIIntelligentTracking::StartQuery() {
-    auto* cams = Ctl<CComboUI>("IntelligentTrackCameraCombox");
+    auto* cams = SubCtl<CComboUI>(this, "IntelligentTrackCameraCombox");
     if (cams && cams->GetCount() == 0) {
         if (m_env.message) m_env.message(LangStr(kTextNoCamera));
         return;
@@ -434,7 +438,7 @@ void CUIIntelligentTracking::StartQuery() {
 }
 
 void CUIIntelligentTracking::StartMonitor() {
-    auto* cams = Ctl<CComboUI>("ITMonitorCameraCombox");
+    auto* cams = SubCtl<CComboUI>(this, "ITMonitorCameraCombox");
     if (!cams || cams->GetCount() == 0) {
         if (m_env.message) m_env.message(LangStr(kTextNoCamera));
         return;
@@ -495,8 +499,8 @@ void CUIIntelligentTracking::SetContentMode(int mode, bool updateOptions) {
     Show("IntelligentTrackingPlayback", mode == 1);
     Show("IntelligentTrackingBrowseImage", mode == 0);
     if (!updateOptions) return;
-    if (auto* o = Ctl<COptionUI>("IT_ImageMode")) o->Selected(mode == 0);
-    if (auto* o = Ctl<COptionUI>("IT_PlaybackMode")) o->Selected(mode == 1);
+    if (auto* o = SubCtl<COptionUI>(this, "IT_ImageMode")) o->Selected(mode == 0);
+    if (auto* o = SubCtl<COptionUI>(this, "IT_PlaybackMode")) o->Selected(mode == 1);
 }
 
 void CUIIntelligentTracking::ShowQueryToolbar(bool show) {

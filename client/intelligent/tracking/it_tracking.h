@@ -13,6 +13,7 @@
 #include "client/intelligent/tracking/it_playback_layout.h"
 #include "client/intelligent/tracking/it_records.h"
 #include "compat/uitk/container.h"
+#include "client/uikit/sub_control.h"
 
 class CPaintManagerUI;
 class CComboUI;
@@ -149,10 +150,6 @@ public:
 
 private:
     void ApplyFeatureLooks();
-    template <class T>
-    T* Ctl(const char* name) const {
-        return dynamic_cast<T*>(const_cast<CUIIntelligentTracking*>(this)->FindSubControl(name));
-    }
     void Show(const char* name, bool show);
     void SetText(const char* name, const std::string& text);
     void FillCameraList(int nvr, bool forQuery);

@@ -188,7 +188,7 @@ void CUIIntelligentTracking::EnterSelectMode() {
     m_pGrid->ShowCheckBoxes(true);
     Show("IT_Image_SelMode_Quit", true);
     Show("IT_Image_SelMode", false);
-    if (auto* all = Ctl<CCheckButtonUI>("SelAllCheck")) {
+    if (auto* all = SubCtl<CCheckButtonUI>(this, "SelAllCheck")) {
         all->SetCheck(false);
         if (all->GetParent()) all->GetParent()->SetVisible(true);
     }

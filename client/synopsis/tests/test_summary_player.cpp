@@ -402,6 +402,30 @@ TEST_F(SummaryPlayerTest, TheBoxOfAnObjectFramesItsPicture) {
     EXPECT_NEAR(red.bottom - red.top + 1, 40 - 4, 2);
 }
 
+// The object's begin time is wider than its 48 x 40 box: it wraps and is cut at the box's
+// edges, so that nothing of the box's colour lies outside the outline, while the text is
+// seen inside it.
+TEST_F(SummaryPlayerTest, TheBeginTimeOfANarrowObjectStaysInsideItsBox) {
+    HWND hwnd = player->GetHWND();
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    RECT box;
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 5 && ColourBounds(hwnd, kBoxColour, &box); }));
+    player->Pause();
+    player->RedrawFrame();
+    ASSERT_TRUE(ColourBounds(hwnd, kBoxColour, &box));
+    EXPECT_NEAR(box.right - box.left + 1, 48, 2) << "the time spills past the box's side";
+    EXPECT_NEAR(box.bottom - box.top + 1, 40, 2) << "the time spills past the box's top or bottom";
+    corvane::win32::SurfaceLock s;
+    ASSERT_TRUE(corvane::win32::LockWindowSurface(hwnd, &s));
+    int text = 0;
+    for (LONG y = box.top + 2; y < box.bottom - 1; ++y)
+        for (LONG x = box.left + 2; x < box.right - 1; ++x)
+            text += (s.pixels[y * s.pitch + x] & 0xFFFFFF) == kBoxColour;
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    EXPECT_GT(text, 10) << "no time is seen inside the box";
+}
+
 TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {
     HWND hwnd = player->GetHWND();
     ASSERT_TRUE(player->OpenSummary((root / "task").string()));
