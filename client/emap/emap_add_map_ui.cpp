@@ -45,13 +45,6 @@ void CEMapAddMapUI::SetPlacement(uint8_t parent, int x, int y, const TEMapRect& 
     m_nPosX = x - 12;
     m_nPosY = y + 8;
     m_tRect = rect;
-    m_bCentred = false;
-}
-
-void CEMapAddMapUI::SetCentredPlacement(uint8_t parent) {
-    m_byParentId = parent;
-    m_tRect = TEMapRect{};
-    m_bCentred = true;
 }
 
 void CEMapAddMapUI::InitWindow() {
@@ -74,11 +67,6 @@ void CEMapAddMapUI::OnWindowInit() {
     if (!m_pName) return;
     m_pName->SetMaxChar(260);
     m_pPicPath->SetReadOnly(true);
-    m_bStarted = true;
-    if (m_bCentred) {
-        if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER)) CenterWindowOnOwner(this, owner);
-        return;
-    }
     // At the stored point moved by 8 pixels, kept 8 pixels inside the monitor's work area.
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
@@ -91,6 +79,7 @@ void CEMapAddMapUI::OnWindowInit() {
         y = std::min(y, int(mi.rcWork.bottom) - kScreenMargin - h);
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bStarted = true;
 }
 
 void CEMapAddMapUI::OnNameChanged() {
@@ -142,25 +131,11 @@ bool CEMapAddMapUI::Commit() {
     return m_pManager->CreateMap(a, m_byParentId) != 0;
 }
 
-namespace {
-
-int RunAddMap(std::unique_ptr<CEMapAddMapUI> dlg, HWND owner) {
-    if (!dlg->Create(owner, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth, CEMapAddMapUI::kHeight))
-        return 0;
-    return int(dlg->ShowModal());
-}
-
-}  // namespace
-
 int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen, const TEMapRect& rect,
                         TEMapDlgEnv env) {
     auto dlg = std::make_unique<CEMapAddMapUI>(manager, std::move(env));
     dlg->SetPlacement(parent, screen.x, screen.y, rect);
-    return RunAddMap(std::move(dlg), owner);
-}
-
-int RunEMapAddMapDialogCentred(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, TEMapDlgEnv env) {
-    auto dlg = std::make_unique<CEMapAddMapUI>(manager, std::move(env));
-    dlg->SetCentredPlacement(parent);
-    return RunAddMap(std::move(dlg), owner);
+    if (!dlg->Create(owner, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth, CEMapAddMapUI::kHeight))
+        return 0;
+    return int(dlg->ShowModal());
 }

@@ -24,8 +24,6 @@ public:
     // rectangle is the new map's zone on its parent's picture.
     void SetPlacement(uint8_t parent, int x, int y);
     void SetPlacement(uint8_t parent, int x, int y, const TEMapRect& rect);
-    // The parent of the new map, the dialog centred on its owner.
-    void SetCentredPlacement(uint8_t parent);
 
     const TEMapAddInfo& AddInfo() const { return m_tAddInfo; }
 
@@ -43,7 +41,6 @@ private:
     TEMapRect m_tRect;
     std::string m_strDataFolder;
     bool m_bStarted = false;
-    bool m_bCentred = false;
     CEditUI* m_pName = nullptr;
     CEditUI* m_pPicPath = nullptr;
     CButtonUI* m_pOpen = nullptr;
@@ -56,5 +53,3 @@ bool ChooseEMapPicture(HWND owner, std::string* path);
 // returns its result (1: the map was made).
 int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen, const TEMapRect& rect,
                         TEMapDlgEnv env = {});
-// The same, the dialog centred on `owner`.
-int RunEMapAddMapDialogCentred(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, TEMapDlgEnv env = {});

@@ -211,8 +211,7 @@ int CEMapTreeUI::RunDialog(EEMapEntryDialog kind, uint8_t id, POINT screen, TEMa
         result = RunCentred(dlg, owner, "EMapAddNewArea", kAreaDialogW, kAreaDialogH, kDialogExStyle);
         *out = dlg.AddInfo();
     } else if (kind == EMAP_DLG_ADD_MAP) {
-        // Centred on the page like the menu's other dialogs, not at the tree's corner.
-        result = RunEMapAddMapDialogCentred(owner, m_pData, id, env);
+        result = RunEMapAddMapDialog(owner, m_pData, id, screen, TEMapRect{}, env);
     } else if (kind == EMAP_DLG_EDIT_AREA) {
         CEMapUpdateAreaUI dlg(m_pData, id, env);
         result = RunCentred(dlg, owner, "EMapUpdateArea", CEMapUpdateAreaUI::kWidth, CEMapUpdateAreaUI::kHeight,

@@ -1,6 +1,6 @@
 // The add map dialog as the page opens it by real input, from the tree's New, from an empty
-// pane of an area and from a zone drawn on a map: where it stands, and that its refusals are
-// boxes of its own over it, never the page's messages.
+// pane of an area and from a zone drawn on a map: its refusals are boxes of its own over it,
+// never the page's messages.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,7 +36,6 @@ bool PumpUntil(const std::function<bool()>& cond) {
 // What the dialog showed while it was open.
 struct TSeen {
     HWND dialog = nullptr;
-    RECT rect{};
     HWND dialogOwner = nullptr;
     HWND boxOwner = nullptr;
 };
@@ -95,7 +94,6 @@ protected:
                 return;
             }
             seen->dialog = dlg;
-            ::GetWindowRect(dlg, &seen->rect);
             seen->dialogOwner = ::GetWindow(dlg, GW_OWNER);
             RunSoon(dlg, [this, seen, dlg] {
                 HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
@@ -118,7 +116,6 @@ protected:
             ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
         });
     }
-    static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 };
 
 TEST_F(EMapAddMapPaths, EveryWayToAddAMapShowsTheRefusalsInTheDialogsOwnBox) {
@@ -183,14 +180,11 @@ TEST_F(EMapAddMapPaths, EveryWayToAddAMapShowsTheRefusalsInTheDialogsOwnBox) {
     const struct {
         const char* way;
         std::function<void()> prepare, open;
-        bool centred;
     } ways[] = {
-        {"the tree's New on an area", selectArea, byTree, true},
-        {"Add on an empty pane", showArea, byEmptyPane, false},
-        {"a new zone drawn on a map", showMapInChildMode, byNewZone, false},
+        {"the tree's New on an area", selectArea, byTree},
+        {"Add on an empty pane", showArea, byEmptyPane},
+        {"a new zone drawn on a map", showMapInChildMode, byNewZone},
     };
-    RECT owner{};
-    ::GetWindowRect(Wnd(), &owner);
     for (const auto& w : ways) {
         host->messages.clear();
         const TSeen seen = Run(w.prepare, w.open);
@@ -200,11 +194,6 @@ TEST_F(EMapAddMapPaths, EveryWayToAddAMapShowsTheRefusalsInTheDialogsOwnBox) {
         EXPECT_TRUE(host->messages.empty()) << w.way << ": the refusal went to the page: " << host->messages.front();
         EXPECT_FALSE(ua::FindWindowByClassOrTitle("EMapAddMap", nullptr)) << w.way << ": Cancel left the dialog open";
         EXPECT_TRUE(::IsWindowEnabled(Wnd())) << w.way;
-        if (w.centred) {
-            const POINT c = Centre(seen.rect), o = Centre(owner);
-            EXPECT_NEAR(c.x, o.x, 1) << w.way;
-            EXPECT_NEAR(c.y, o.y, 1) << w.way;
-        }
     }
 }
 
