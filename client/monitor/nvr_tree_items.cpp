@@ -4,6 +4,8 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/nclib_msg_handle.h"
+#include "client/monitor/connect_fail_text.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -12,6 +14,14 @@
 namespace {
 
 bool ValidInstance(uint16_t insId) { return insId >= 1 && insId <= 254; }
+
+// The texts a label carries after the NVR's name: connected, logging in.
+constexpr int kNvrItemSuffixes[] = {CONNECTED_SUFFIX_STR, LOGGING_IN_SUFFIX_STR};
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return !tail.empty() && text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 CNcNvrData* NvrOfNode(const TDevTreeNode* node) {
     return node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
@@ -43,6 +53,23 @@ void SetNvrItemText(CMonitorListUI* tree, const char* suffix, uint16_t insId, bo
     if (!nameOnly && suffix) text += suffix;
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row)))
         item->SetDisplayName(text);
+}
+
+void RenameNvrItem(CMonitorListUI* tree, uint16_t insId) {
+    CNcNvrData* nvr = nullptr;
+    CControlUI* row = nullptr;
+    if (!ValidInstance(insId) || !FindNvrTreeItem(tree, insId, &nvr, &row)) return;
+    CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
+    if (!item) return;
+    std::string suffix;
+    for (int number : kNvrItemSuffixes) {
+        std::string text = NcFormatLangText(number, {});
+        if (EndsWith(item->GetDisplayName(), text)) {
+            suffix = std::move(text);
+            break;
+        }
+    }
+    item->SetDisplayName(nvr->NvrName + suffix);
 }
 
 void UpdateNvrItemIcon(CMonitorListUI* tree, uint16_t insId) {
