@@ -195,69 +195,47 @@ int CVxmDecAdapter::PlayAudio() {
         ReportLastError();
         return 0;
     }
-    if (!m_bAudioRcvStart) {
-        rc = StartRcvAudio();
-        NcLogInfo("[PlayAudio]StartRcvAudio: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return 0;
-        }
-        m_bAudioRcvStart = 1;
-        NcLogWarning("(CVxmDecAdapter::PlayAudio)开始接收音频：m_bAudioRcvStart被置为%d!!!!\n", 1);
-    }
+    if (!m_bAudioRcvStart && !AudioStep(StartRcvAudio(), "[PlayAudio]StartRcvAudio", &m_bAudioRcvStart, 1,
+                                        "(CVxmDecAdapter::PlayAudio)开始接收音频：m_bAudioRcvStart被置为1!!!!\n"))
+        return 0;
     m_bHasAudio = 1;
     return m_bAudioStart;
 }
 
-void CVxmDecAdapter::ResumeAudio() {
-    if (m_bHasAudio != 1 || m_bAudioStart) return;
-    const u16 rc = StartAudioDec();
-    NcLogInfo("[PlayAudio]StartAudioDec: ErrorCode(%d)\n", rc);
+bool CVxmDecAdapter::AudioStep(uint16_t rc, const char* call, int* flag, int to, const char* note) {
+    NcLogInfo("%s: ErrorCode(%d)\n", call, rc);
     if (rc != 0) {
         ReportLastError();
-        return;
+        return false;
     }
-    m_bAudioStart = 1;
-    NcLogWarning("(CVxmDecAdapter::PlayAudio)开始音频解码：m_bAudioStart被置为%d!!!!\n", 1);
+    *flag = to;
+    NcLogWarning("%s", note);
+    return true;
+}
+
+void CVxmDecAdapter::ResumeAudio() {
+    if (m_bHasAudio != 1 || m_bAudioStart) return;
+    AudioStep(StartAudioDec(), "[PlayAudio]StartAudioDec", &m_bAudioStart, 1,
+              "(CVxmDecAdapter::PlayAudio)开始音频解码：m_bAudioStart被置为1!!!!\n");
 }
 
 void CVxmDecAdapter::PauseAudio() {
     if (m_bHasAudio != 1) return;
     NcLogDebug("(CVxmDecAdapter::PauseAudio)m_bHasAudio == %d, m_bAudioStart == %d\n", m_bHasAudio, m_bAudioStart);
     if (m_bAudioStart != 1) return;
-    const u16 rc = StopAudioDec();
-    NcLogInfo("[StopAudio]StopAudioDec: ErrorCode(%d)\n", rc);
-    if (rc != 0) {
-        ReportLastError();
-        return;
-    }
-    m_bAudioStart = 0;
-    NcLogWarning("(CVxmDecAdapter::StopAudio)暂停音量输出，停止音频解码：m_bAudioStart被置为%d\n", 0);
+    AudioStep(StopAudioDec(), "[StopAudio]StopAudioDec", &m_bAudioStart, 0,
+              "(CVxmDecAdapter::StopAudio)暂停音量输出，停止音频解码：m_bAudioStart被置为0\n");
 }
 
 void CVxmDecAdapter::StopAudio() {
     if (!m_bAudioRcvStart && !m_bAudioStart) return;
     NcLogInfo("CVxmDecAdapter:停止播放音频!!!!!\n");
-    if (m_bAudioStart) {
-        const u16 rc = StopAudioDec();
-        NcLogInfo("[StopAudio]StopAudioDec: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return;
-        }
-        m_bAudioStart = 0;
-        NcLogWarning("(CVxmDecAdapter::StopAudio)停止音频解码：m_bAudioStart被置为%d\n", 0);
-    }
-    if (m_bAudioRcvStart) {
-        const u16 rc = StopRcvAudio();
-        NcLogInfo("[StopAudio]StopRcvAudio: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return;
-        }
-        m_bAudioRcvStart = 0;
-        NcLogWarning("(CVxmDecAdapter::StopAudio)停止音频接收：m_bAudioRcvStart被置为%d\n", 0);
-    }
+    if (m_bAudioStart && !AudioStep(StopAudioDec(), "[StopAudio]StopAudioDec", &m_bAudioStart, 0,
+                                    "(CVxmDecAdapter::StopAudio)停止音频解码：m_bAudioStart被置为0\n"))
+        return;
+    if (m_bAudioRcvStart)
+        AudioStep(StopRcvAudio(), "[StopAudio]StopRcvAudio", &m_bAudioRcvStart, 0,
+                  "(CVxmDecAdapter::StopAudio)停止音频接收：m_bAudioRcvStart被置为0\n");
 }
 
 int CVxmDecAdapter::Stop() {
