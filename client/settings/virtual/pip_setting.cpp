@@ -54,7 +54,7 @@ std::string Numbered(const char* prefix, int n) { return prefix + std::to_string
 
 }  // namespace
 
-CPIPSetting::CPIPSetting(TVirtualChnEnv env) : m_env(std::move(env)) {
+CPIPSetting::CPIPSetting(TVirtualChnEnv env) : CVirtualChnWnd(std::move(env)) {
     using namespace uinotify;
     On(
         kCbnItemselect, "comboPIPMode", [this](TNotifyUI&) { OnLayoutSelect(); }, true);
@@ -118,10 +118,7 @@ void CPIPSetting::InitWindow() {
     m_pBody = dynamic_cast<CPipBodyUI*>(m_PaintManager.FindControl("PipBody"));
     const uint8_t ins = m_env.byNvrIndex;
     if (ins < 1 || ins > 128 || !m_env.nvrKnown || !m_env.nvrKnown()) return;
-    if (m_env.registerWnd) {
-        m_env.registerWnd(m_hWnd, true);
-        m_hRegistered = m_hWnd;
-    }
+    JoinDispatchers();
     uint8_t cap[kCapabilityBytes] = {};
     auto* chk = Ctl<CCheckButtonUI>("checkBtnPIP");
     if (!m_env.getCapability || m_env.getCapability(cap, sizeof(cap)) != 0) {
@@ -478,16 +475,4 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT CPIPSetting::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (m_hRegistered && m_env.registerWnd) m_env.registerWnd(m_hRegistered, false);
-    m_hRegistered = nullptr;
-    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
-}
-
-void CPIPSetting::OnFinalMessage(HWND hWnd) {
-    CDialogBase::OnFinalMessage(hWnd);
-    if (m_env.closed) m_env.closed();
-    delete this;
 }

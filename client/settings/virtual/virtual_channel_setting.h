@@ -66,7 +66,25 @@ struct TVirtualChnEnv {
     std::function<void()> closed;
 };
 
-class CVirtualChannelSetting : public CDialogBase {
+// What the NVR's virtual channel windows share: the environment they are given, their
+// place among the NVR's dispatcher windows while they live, and the closed hook that runs
+// when the native window is gone, before the object deletes itself.
+class CVirtualChnWnd : public CDialogBase {
+public:
+    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+protected:
+    explicit CVirtualChnWnd(TVirtualChnEnv env) : m_env(std::move(env)) {}
+    // The window joins the NVR's dispatchers; it leaves them as it is destroyed.
+    void JoinDispatchers();
+
+    TVirtualChnEnv m_env;
+    HWND m_hRegistered = nullptr;
+};
+
+class CVirtualChannelSetting : public CVirtualChnWnd {
 public:
     explicit CVirtualChannelSetting(TVirtualChnEnv env);
     ~CVirtualChannelSetting() override;
@@ -75,12 +93,7 @@ public:
     LPCSTR GetSkinFile() override { return "virtualChannel.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void InitWindow() override;
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
-    void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
-
-    // The hook that runs when the native window is gone, before the object deletes itself.
-    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
 
     // 1 done, 0 stopped. `preview`: the preview flag of the write (0 when nothing was written).
     int SaveConfig(bool prompts, uint8_t* preview);
@@ -130,7 +143,6 @@ private:
     CScreenStyleUI* FocusedPane();
     uint32_t SourceValue(const TPuResItem& item) const;
 
-    TVirtualChnEnv m_env;
     TVirtualChnMosaicCfg m_tMosaic{};
     TVirtualChnMosaicCfg m_tLastMosaic{};
     TVirtualChnZeroEncCfg m_tLastZero{};
@@ -144,5 +156,4 @@ private:
     uint16_t m_wResCount = 0;
     std::vector<CScreenStyleUI*> m_vPanes;
     std::unique_ptr<CVideoPixelMosaic> m_pEditor;
-    HWND m_hRegistered = nullptr;
 };
