@@ -14,30 +14,6 @@ namespace {
 constexpr uint32_t kNoAudioDecoder = 10017;
 constexpr uint32_t kBadWindow = 10039;
 
-// One receive record from the stream's three pairs; through a forwarding proxy the RTCP-back
-// goes to the proxy, and the RTCP user data names where the proxy is to forward.
-void FillRcv(TLocalNetParam* p, const TMediaRcvAddr::TPair& rtp, const TMediaRcvAddr::TPair& rtcp,
-             const TMediaRcvAddr::TPair& back, const TMediaRcvAddr& a, uint16_t proxyPort) {
-    std::memset(p, 0, sizeof *p);
-    p->m_tLocalNet.m_dwRTPAddr = rtp.dwIp;
-    p->m_tLocalNet.m_wRTPPort = rtp.wPort;
-    p->m_tLocalNet.m_dwRTCPAddr = rtcp.dwIp;
-    p->m_tLocalNet.m_wRTCPPort = rtcp.wPort;
-    p->m_dwRtcpBackAddr = back.dwIp;
-    p->m_wRtcpBackPort = back.wPort;
-    if (a.dwRelayMode != 1) return;
-    p->m_dwRtcpBackAddr = a.dwRelayIp;
-    p->m_wRtcpBackPort = proxyPort;
-    p->m_tLocalNet.m_dwRtpUserDataLen = 10;
-    uint8_t* h = p->m_tLocalNet.m_dwRtcpUserData;
-    h[3] = 1;
-    std::memcpy(h + 4, &back.dwIp, 4);
-    const uint16_t port = htons(back.wPort);
-    std::memcpy(h + 8, &port, 2);
-    p->m_tLocalNet.m_dwRtcpUserDataLen = 10;
-    NcLogDebug("视频重传端口主机序:%d 网络序:%d\n", back.wPort, port);
-}
-
 }  // namespace
 
 CVxmDecAdapter::CVxmDecAdapter() = default;
@@ -129,8 +105,10 @@ int CVxmDecAdapter::CreateDecoder(int bigBuffer, HWND wnd, int bigFrame) {
 }
 
 void CVxmDecAdapter::SetRcvParam(const TMediaRcvAddr& a) {
-    FillRcv(&m_tVideoRcvParam, a.tVideoRtp, a.tVideoRtcp, a.tVideoBack, a, a.wRelayVideoPort);
-    FillRcv(&m_tAudioRcvParam, a.tAudioRtp, a.tAudioRtcp, a.tAudioBack, a, a.wRelayAudioPort);
+    NcFillRcvParams(a, &m_tVideoRcvParam, &m_tAudioRcvParam);
+    if (a.dwRelayMode == 1)
+        for (const TMediaRcvAddr::TPair* back : {&a.tVideoBack, &a.tAudioBack})
+            NcLogDebug("视频重传端口主机序:%d 网络序:%d\n", back->wPort, htons(back->wPort));
     // The record's sender, or (0) the RTCP back address: the NVR, or the proxy it relays through.
     SetNetRcvSender(a.dwSenderIp);
     SetVerticalSync(g_pNcGlobal && g_pNcGlobal->GetDirectDraw() ? 1 : 0);
