@@ -24,7 +24,6 @@ constexpr UINT_PTR kLimitTimer = 1000;
 constexpr UINT kLimitDelayMs = 5;
 constexpr uint32_t kCfgBuffer = 2048;
 constexpr uint32_t kCapabilityBytes = 8;
-constexpr int kFrameRates = 30;
 constexpr uint16_t kWidth = 1920, kHeight = 1080;
 constexpr int kSourceSpace = 0x600;
 constexpr char kOnline[] = "playback_camera_online.png", kOffline[] = "playback_camera_offline.png";
@@ -167,15 +166,7 @@ void CPIPSetting::FillControls() {
         res->Add(item);
         res->SelectItem(0);
     }
-    if (auto* fr = Ctl<CComboUI>("comboEncodeFrameRate")) {
-        fr->RemoveAll();
-        for (int i = 1; i <= kFrameRates; ++i) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(std::to_string(i).c_str());
-            fr->Add(item);
-        }
-        fr->SelectItem(kFrameRates - 1);
-    }
+    FillFrameRates(Ctl<CComboUI>("comboEncodeFrameRate"));
     if (auto* chn = Ctl<CComboUI>("comboPipChnName")) {
         chn->RemoveAll();
         for (int i = 0; i < m_nChannels; ++i) {

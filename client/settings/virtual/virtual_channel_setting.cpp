@@ -47,7 +47,6 @@ struct TBitRate {
 constexpr TBitRate kPipBitRate = {"128K", 128};
 constexpr TBitRate kBitRates[] = {{"256K", 256}, {"512K", 512}, {"1M", 1024}, {"2M", 2048}, {"4M", 4096}, {"6M", 6144}};
 constexpr uint16_t kDefaultBitRate = 1024;
-constexpr int kFrameRates = 30;
 
 // The four zero-encode edits and their upper limits.
 struct TEditLimit {
@@ -205,15 +204,7 @@ void CVirtualChannelSetting::FillCombos() {
         }
         res->SelectItem(kDefaultResolution);
     }
-    if (auto* fr = Ctl<CComboUI>("Combo_EncodeFrameRate")) {
-        fr->RemoveAll();
-        for (int i = 1; i <= kFrameRates; ++i) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(std::to_string(i).c_str());
-            fr->Add(item);
-        }
-        fr->SelectItem(kFrameRates - 1);
-    }
+    FillFrameRates(Ctl<CComboUI>("Combo_EncodeFrameRate"));
     if (auto* br = Ctl<CComboUI>("Combo_EncodeBitRate")) {
         br->RemoveAll();
         std::vector<TBitRate> rates;
@@ -753,6 +744,17 @@ void CVirtualChnWnd::OnFinalMessage(HWND hWnd) {
     CDialogBase::OnFinalMessage(hWnd);
     if (m_env.closed) m_env.closed();
     delete this;
+}
+
+void FillFrameRates(CComboUI* combo) {
+    if (!combo) return;
+    combo->RemoveAll();
+    for (int i = 1; i <= kFrameRates; ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(std::to_string(i).c_str());
+        combo->Add(item);
+    }
+    combo->SelectItem(kFrameRates - 1);
 }
 
 void CVirtualChnWnd::JoinDispatchers() {

@@ -17,6 +17,7 @@
 #include "nvrlink/core/msg/dev_records.h"
 
 class CScreenStyleUI;
+class CComboUI;
 class CNcLocalDataCenter;
 class CVideoPixelMosaic;
 struct TKindWriter;
@@ -65,6 +66,10 @@ struct TVirtualChnEnv {
     CNcLocalDataCenter* center = nullptr;
     std::function<void()> closed;
 };
+
+// The encoding frame rates the NVR takes: 1 to kFrameRates a second, the highest chosen.
+constexpr int kFrameRates = 30;
+void FillFrameRates(CComboUI* combo);
 
 // What the NVR's virtual channel windows share: the environment they are given, their
 // place among the NVR's dispatcher windows while they live, and the closed hook that runs
