@@ -146,6 +146,11 @@ std::string CDeskUikitNvr::GetName() const {
     return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
 }
 
+void CDeskUikitNvr::Renamed(const std::string& name) {
+    CNcLocalDataCenter* center = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+    if (center && m_nIndex >= 1 && m_nIndex <= NC_MAX_NVR_OBJS) center->NVRFuncRenameNvr(uint16_t(m_nIndex), name);
+}
+
 int CDeskUikitNvr::GetTimeOffsetHours() const {
     CNCLibData* lib = LibData(m_pFrame, m_nIndex);
     return lib ? lib->GetTimeZoneBias() : 0;

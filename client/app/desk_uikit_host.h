@@ -36,6 +36,7 @@ public:
     INCLibData* Cache() const override;
     bool HasCache() const override;
     std::string GetName() const override;
+    void Renamed(const std::string& name) override;
     int GetTimeOffsetHours() const override;
     bool IsLargeChannelModel() const override;
     bool IsFourChannelModel() const override;

@@ -36,6 +36,8 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
         m_pAutoConnect->SetAutoConnectState(uint16_t(value1), 0);
     } else if (event == NCDC_EVT_NVR_REMOVING) {
         OnNvrRemoving(uint16_t(value1));
+    } else if (event == NCDC_EVT_NVR_RENAMED) {
+        for (CMonitorListUI* tree : MonitorTrees()) RenameNvrItem(tree, uint16_t(value1));
     }
 }
 

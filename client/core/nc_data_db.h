@@ -79,6 +79,25 @@ inline std::string_view Field(const char (&field)[N]) {
 
 inline bool IsUserId(int id) { return id >= 1 && id <= NCDATA_MAX_USERS; }
 
+// The member the query's current row holds (columns GroupID, UserID, NvrID, DevID, ChnID,
+// DevName in that order).
+inline TGroupEncDetail GroupMemberOfRow(SQLite3Query& q) {
+    TGroupEncDetail d{};
+    d.GroupID = q.GetIntField(0);
+    d.UserID = q.GetIntField(1);
+    d.NvrID = q.GetIntField(2);
+    d.DevID = q.GetIntField(3);
+    d.ChnID = q.GetIntField(4);
+    CopyText(d.m_szDevName, q.GetStringField(5));
+    return d;
+}
+// Writes the member as a row of the user.
+inline void InsertGroupMember(SQLite3DB& db, uint8_t userId, const TGroupEncDetail& d) {
+    db.ExecDml("insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) values (?, ?, ?, ?, ?, ?)",
+               {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
+                Field(d.m_szDevName)});
+}
+
 // The user's NVR rows with their passwords as stored, and the insert of such a row.
 void ReadStoredNvrs(SQLite3DB& db, uint8_t userId, std::vector<TNcStoredNvr>* out);
 void InsertStoredNvr(SQLite3DB& db, const TNcStoredNvr& n);

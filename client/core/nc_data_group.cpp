@@ -55,16 +55,7 @@ int NcDataGetGroupEncDetails(TGroupEncDetail* details, uint16_t* count, uint8_t 
         SQLite3Query q =
             db.ExecQuery("select GroupID, UserID, NvrID, DevID, ChnID, DevName from GroupEncDetailEx where UserID = ?",
                          {int64_t{userId}});
-        for (; !q.Eof() && *count < capacity; q.NextRow()) {
-            TGroupEncDetail& d = details[(*count)++];
-            std::memset(&d, 0, sizeof d);
-            d.GroupID = q.GetIntField(0);
-            d.UserID = q.GetIntField(1);
-            d.NvrID = q.GetIntField(2);
-            d.DevID = q.GetIntField(3);
-            d.ChnID = q.GetIntField(4);
-            CopyText(d.m_szDevName, q.GetStringField(5));
-        }
+        for (; !q.Eof() && *count < capacity; q.NextRow()) details[(*count)++] = GroupMemberOfRow(q);
         return NCDATA_OK;
     });
 }
@@ -74,14 +65,7 @@ int NcDataSaveGroupEncDetails(const TGroupEncDetail* details, int count, uint8_t
     return Run({"GroupEncDetailEx"}, [&](SQLite3DB& db) {
         Transaction tr(db);
         db.ExecDml("delete from GroupEncDetailEx where UserID = ?", {int64_t{userId}});
-        for (int i = 0; i < count; ++i) {
-            const TGroupEncDetail& d = details[i];
-            db.ExecDml(
-                "insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) "
-                "values (?, ?, ?, ?, ?, ?)",
-                {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
-                 Field(d.m_szDevName)});
-        }
+        for (int i = 0; i < count; ++i) InsertGroupMember(db, userId, details[i]);
         tr.Commit();
         return NCDATA_OK;
     });

@@ -41,16 +41,8 @@ int NcDataReadStoredUser(uint8_t userId, TNcStoredUser* out) {
                  "select GroupID, UserID, NvrID, DevID, ChnID, DevName from GroupEncDetailEx where UserID = ? "
                  "order by rowid",
                  {int64_t{userId}});
-             !q.Eof(); q.NextRow()) {
-            TGroupEncDetail d{};
-            d.GroupID = q.GetIntField(0);
-            d.UserID = q.GetIntField(1);
-            d.NvrID = q.GetIntField(2);
-            d.DevID = q.GetIntField(3);
-            d.ChnID = q.GetIntField(4);
-            CopyText(d.m_szDevName, q.GetStringField(5));
-            out->members.push_back(d);
-        }
+             !q.Eof(); q.NextRow())
+            out->members.push_back(GroupMemberOfRow(q));
         return static_cast<int>(NCDATA_OK);
     });
 }
@@ -76,12 +68,7 @@ int NcDataReplaceStoredUser(uint8_t userId, const TNcStoredUser& in) {
             db.ExecDml("insert into EncGroupInfo (GroupID, UserID, GroupName) values (?, ?, ?)",
                        {int64_t{g.GroupID}, int64_t{userId}, Field(g.GroupName)});
         db.ExecDml("delete from GroupEncDetailEx where UserID = ?", {int64_t{userId}});
-        for (const TGroupEncDetail& d : in.members)
-            db.ExecDml(
-                "insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) values (?, ?, ?, ?, ?, "
-                "?)",
-                {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
-                 Field(d.m_szDevName)});
+        for (const TGroupEncDetail& d : in.members) InsertGroupMember(db, userId, d);
         tr.Commit();
         return static_cast<int>(NCDATA_OK);
     });

@@ -185,6 +185,26 @@ int CNcLocalDataCenter::NVRFuncSaveNvr(CNcNvrData* nvr) {
     return NcDataSaveNvr(nvr, m_pData.get());
 }
 
+bool CNcLocalDataCenter::NVRFuncRenameNvr(uint16_t insId, const std::string& name) {
+    CNcNvrData* nvr = GetNvrData(insId);
+    if (!nvr || name.empty() || name.size() >= sizeof nvr->NvrName) return false;
+    if (name.find_first_not_of(' ') == std::string::npos || name.find('\0') != std::string::npos) return false;
+    if (name == nvr->NvrName) return true;
+    if (IsNvrNameExist(name.c_str())) {
+        NcLogInfo("NVR %u keeps its entry's name: another NVR is named %s\n", unsigned(insId), name.c_str());
+        return false;
+    }
+    std::string before = nvr->NvrName;
+    std::snprintf(nvr->NvrName, sizeof nvr->NvrName, "%s", name.c_str());
+    if (m_pData && NVRFuncSaveNvr(nvr) != NCDATA_OK) {
+        NcLogError("the new name of NVR %u was not saved\n", unsigned(insId));
+        std::snprintf(nvr->NvrName, sizeof nvr->NvrName, "%s", before.c_str());
+        return false;
+    }
+    Notify(NCDC_EVT_NVR_RENAMED, insId);
+    return true;
+}
+
 bool CNcLocalDataCenter::NVRFuncRemoveNvr(uint16_t insId, bool deleteFromDb) {
     if (insId < 1 || insId > NC_MAX_NVR_OBJS || !m_apNvr[insId]) return false;
     bool ok = true;

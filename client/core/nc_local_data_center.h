@@ -40,6 +40,7 @@ enum : uint32_t {
     NCDC_EVT_CONNECT_FAILED = 9,
     NCDC_EVT_CALL_STATE = 14,
     NCDC_EVT_NVR_REMOVING = 20,
+    NCDC_EVT_NVR_RENAMED = 21,
 };
 
 // The P2P account connect of the P2P transport: 0 connected, else its error code. Until a
@@ -78,6 +79,9 @@ public:
     bool NVRAssignData(const TNvrInfo& record, uint16_t* insId);
     bool NVRFuncAddNvr(uint16_t* insId, TNvrInfo* record);
     int NVRFuncSaveNvr(CNcNvrData* nvr);
+    // The NVR took a new name of its own: its entry follows when no other NVR has that name
+    // and the name is not blank. Saved and told to the observers; the same name changes nothing.
+    bool NVRFuncRenameNvr(uint16_t insId, const std::string& name);
     bool NVRFuncRemoveNvr(uint16_t insId, bool deleteFromDb);
     void RemoveAllNvr();
     bool NVRFuncDisconnectNvr(CNcNvrData* nvr);

@@ -57,29 +57,6 @@ uint32_t LastError(CVxvDecoder* d) {
     return code;
 }
 
-// One receive record; in relay form the back channel goes to the relay and every packet
-// carries the SOCKS5 UDP request header that names the record's own back address.
-void FillRcv(TLocalNetParam* p, const TMediaRcvAddr::TPair& rtp, const TMediaRcvAddr::TPair& rtcp,
-             const TMediaRcvAddr::TPair& back, bool relay, uint32_t relayIp, uint16_t relayPort) {
-    std::memset(p, 0, sizeof *p);
-    p->m_tLocalNet.m_dwRTPAddr = rtp.dwIp;
-    p->m_tLocalNet.m_wRTPPort = rtp.wPort;
-    p->m_tLocalNet.m_dwRTCPAddr = rtcp.dwIp;
-    p->m_tLocalNet.m_wRTCPPort = rtcp.wPort;
-    p->m_dwRtcpBackAddr = back.dwIp;
-    p->m_wRtcpBackPort = back.wPort;
-    if (!relay) return;
-    p->m_dwRtcpBackAddr = relayIp;
-    p->m_wRtcpBackPort = relayPort;
-    p->m_tLocalNet.m_dwRtpUserDataLen = 10;
-    uint8_t* h = p->m_tLocalNet.m_dwRtcpUserData;
-    h[3] = 1;
-    std::memcpy(h + 4, &back.dwIp, 4);
-    uint16_t port = htons(back.wPort);
-    std::memcpy(h + 8, &port, 2);
-    p->m_tLocalNet.m_dwRtcpUserDataLen = 10;
-}
-
 void DumpParams(const TVideoDecoder& v, const TAudioDecoder& a, const char* tabs, bool withCode, uint32_t code) {
     NcLogInfo("Call Params: TVideoDecoder\n");
     NcLogInfo(
@@ -103,7 +80,36 @@ void DumpParams(const TVideoDecoder& v, const TAudioDecoder& a, const char* tabs
         static_cast<long>(a.m_byAudioMode));
 }
 
+// One receive record; in relay form the back channel goes to the relay and every packet
+// carries the SOCKS5 UDP request header that names the record's own back address.
+void FillRcv(TLocalNetParam* p, const TMediaRcvAddr::TPair& rtp, const TMediaRcvAddr::TPair& rtcp,
+             const TMediaRcvAddr::TPair& back, bool relay, uint32_t relayIp, uint16_t relayPort) {
+    std::memset(p, 0, sizeof *p);
+    p->m_tLocalNet.m_dwRTPAddr = rtp.dwIp;
+    p->m_tLocalNet.m_wRTPPort = rtp.wPort;
+    p->m_tLocalNet.m_dwRTCPAddr = rtcp.dwIp;
+    p->m_tLocalNet.m_wRTCPPort = rtcp.wPort;
+    p->m_dwRtcpBackAddr = back.dwIp;
+    p->m_wRtcpBackPort = back.wPort;
+    if (!relay) return;
+    p->m_dwRtcpBackAddr = relayIp;
+    p->m_wRtcpBackPort = relayPort;
+    p->m_tLocalNet.m_dwRtpUserDataLen = 10;
+    uint8_t* h = p->m_tLocalNet.m_dwRtcpUserData;
+    h[3] = 1;
+    std::memcpy(h + 4, &back.dwIp, 4);
+    uint16_t port = htons(back.wPort);
+    std::memcpy(h + 8, &port, 2);
+    p->m_tLocalNet.m_dwRtcpUserDataLen = 10;
+}
+
 }  // namespace
+
+void NcFillRcvParams(const TMediaRcvAddr& r, TLocalNetParam* video, TLocalNetParam* audio) {
+    const bool relay = r.dwRelayMode == 1;
+    FillRcv(video, r.tVideoRtp, r.tVideoRtcp, r.tVideoBack, relay, r.dwRelayIp, r.wRelayVideoPort);
+    FillRcv(audio, r.tAudioRtp, r.tAudioRtcp, r.tAudioBack, relay, r.dwRelayIp, r.wRelayAudioPort);
+}
 
 CNcVxvDecoderAdapter::~CNcVxvDecoderAdapter() { delete m_pVxvDecoder; }
 
@@ -164,9 +170,7 @@ int CNcVxvDecoderAdapter::CreateDecoderEx(HWND wnd, int width, int height) {
 
 void CNcVxvDecoderAdapter::SetNetParam(const TMediaRcvAddr& r) {
     if (!m_pVxvDecoder) return;
-    const bool relay = r.dwRelayMode == 1;
-    FillRcv(&m_tVideoRcvParam, r.tVideoRtp, r.tVideoRtcp, r.tVideoBack, relay, r.dwRelayIp, r.wRelayVideoPort);
-    FillRcv(&m_tAudioRcvParam, r.tAudioRtp, r.tAudioRtcp, r.tAudioBack, relay, r.dwRelayIp, r.wRelayAudioPort);
+    NcFillRcvParams(r, &m_tVideoRcvParam, &m_tAudioRcvParam);
     m_pVxvDecoder->SetNetRcvSender(r.dwSenderIp);
     bool directDraw = g_pNcGlobal && g_pNcGlobal->GetDirectDraw();
     bool soundMix = g_pNcGlobal && g_pNcGlobal->GetSoundMix();

@@ -26,6 +26,11 @@ struct TMediaRcvAddr {
     uint32_t dwSenderIp;
 };
 
+// The decoder's video and audio receive records of a stream. Through the relay the RTCP
+// back address is the relay's and every packet carries the SOCKS5 UDP request header that
+// names the record's own back address.
+void NcFillRcvParams(const TMediaRcvAddr& addr, TLocalNetParam* video, TLocalNetParam* audio);
+
 // The drawing interface of an owner window: called on the decoder's drawing thread.
 class IVideoAddDraw {
 public:

@@ -382,6 +382,9 @@ public:
     static TNcRecPlayView* ViewOf(TNcPlaybackContext& ctx, uint16_t owner);
     // Stops a view's decoder and media window and makes it ready again.
     void StopPane(TNcRecPlayView& view);
+    // Stops every playing pane (laid out and dated again) and clears the synchronised group's
+    // play state.
+    void StopSyncGroup(INcPlaybackTab* tab, TNcPlaybackContext& ctx);
 
 private:
     INcPlaybackTab* Tab();

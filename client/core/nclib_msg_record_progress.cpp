@@ -171,17 +171,7 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
             if (tab->ExpandedPaneShown() != 0) tab->RefreshExpandedPane(0);
             return 0;
         }
-        for (int i = 0; i < 16; ++i) {
-            TNcRecPlayView& v = ctx.aPanes[i];
-            if (!Playing(v)) continue;
-            StopPane(v);
-            tab->RelayoutPlaybackPane(i);
-            tab->UpdatePlaybackPaneCtrls(i);
-            tab->UpdatePlaybackDateIndex(i);
-        }
-        ctx.tSync.byState = 0;
-        ctx.tSync.tPlayDate = TNcRecDate();
-        tab->UpdatePlaybackDateIndex(0);
+        StopSyncGroup(tab, ctx);
         return 0;
     }
     for (int n = 1; n <= 16; ++n) {

@@ -41,6 +41,20 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecRes(WPARAM wParam, const uint8_t* rec
     return 0;
 }
 
+void CNclibMsgNVRRecordHandle::StopSyncGroup(INcPlaybackTab* tab, TNcPlaybackContext& ctx) {
+    for (int i = 0; i < 16; ++i) {
+        TNcRecPlayView& v = ctx.aPanes[i];
+        if (!Playing(v)) continue;
+        StopPane(v);
+        tab->RelayoutPlaybackPane(i);
+        tab->UpdatePlaybackPaneCtrls(i);
+        tab->UpdatePlaybackDateIndex(i);
+    }
+    ctx.tSync.byState = 0;
+    ctx.tSync.tPlayDate = TNcRecDate();
+    tab->UpdatePlaybackDateIndex(0);
+}
+
 void CNclibMsgNVRRecordHandle::StopPane(TNcRecPlayView& view) {
     if (INcRecDecoder* dec = view.pDecoder) {
         dec->StopDecode();
@@ -187,17 +201,7 @@ void CNclibMsgNVRRecordHandle::StopGroupNty(uint32_t taskId) {
     }
     TNcRecGroup& g = ctx.tSync;
     if (taskId != g.TaskId()) NcLogError("错误，停止放像时taskid不一致！");
-    for (int i = 0; i < 16; ++i) {
-        TNcRecPlayView& v = ctx.aPanes[i];
-        if (!Playing(v)) continue;
-        StopPane(v);
-        tab->RelayoutPlaybackPane(i);
-        tab->UpdatePlaybackPaneCtrls(i);
-        tab->UpdatePlaybackDateIndex(i);
-    }
-    g.byState = 0;
-    g.tPlayDate = TNcRecDate();
-    tab->UpdatePlaybackDateIndex(0);
+    StopSyncGroup(tab, ctx);
     const uint8_t action = g.byPending;
     g.byPending = 0;
     if (action == 1) {

@@ -52,6 +52,24 @@ std::set<uint8_t>& ModifiedIds() {
 
 }  // namespace
 
+bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(uint32_t)>& info,
+                       TDroppedCamera* out) {
+    const uint16_t ins = uint16_t((value >> 16) & 0xFFFF);
+    out->dev = uint8_t(value >> 8);
+    out->chn = uint8_t(value);
+    if (!host->LocalIdOfIns(ins, &out->localId)) return false;
+    if (listFull) {
+        info(199);
+        return false;
+    }
+    uint8_t first = 0;
+    if (!host->FirstEncChn(ins, out->dev, &first, &out->minor)) {
+        info(200);
+        return false;
+    }
+    return true;
+}
+
 bool IsCycleModified(uint8_t id) { return ModifiedIds().count(id) != 0; }
 
 void SetCycleModified(uint8_t id, bool modified) {
@@ -446,23 +464,15 @@ bool CMonitorWndEncChnRollVisit::OnDrop(const char* tag, uint32_t type, uintptr_
     if (!m_pStreamList || !m_pStreamList->IsCursorInList() || !m_pHost) return true;
     bool added = false;
     if (type >= 2 && type <= 4) {
-        const uint16_t ins = uint16_t((value >> 16) & 0xFFFF);
-        const uint8_t dev = uint8_t(value >> 8), chn = uint8_t(value);
-        uint8_t localId = 0, first = 0;
-        bool minor = false;
-        if (!m_pHost->LocalIdOfIns(ins, &localId)) return true;
-        if (m_pStreamList->GetCount() >= kMaxStreamRows) {
-            Info(199);
+        TDroppedCamera cam;
+        if (!TakeDroppedCamera(
+                m_pHost, value, m_pStreamList->GetCount() >= kMaxStreamRows, [this](uint32_t text) { Info(text); },
+                &cam))
             return true;
-        }
-        if (!m_pHost->FirstEncChn(ins, dev, &first, &minor)) {
-            Info(200);
-            return true;
-        }
-        added = AddStream(Entry(localId, dev, chn, type != 4));
-        if (type == 2 && minor) {
+        added = AddStream(Entry(cam.localId, cam.dev, cam.chn, type != 4));
+        if (type == 2 && cam.minor) {
             if (m_pStreamList->GetCount() < kMaxStreamRows)
-                added = AddStream(Entry(localId, dev, chn, false)) || added;
+                added = AddStream(Entry(cam.localId, cam.dev, cam.chn, false)) || added;
             else
                 Info(199);
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ public:
     virtual int MessageBox(HWND over, const std::string& text, UINT style) = 0;
     virtual void OnChnRollWndGone(CMonitorWndEncChnRollVisit* wnd) = 0;
 };
+
+// A camera dropped on a roll or group list (value: instance << 16 | device << 8 | channel),
+// checked as both windows check it: its NVR known to the host, room left in the list (else
+// language text 199 is told), a first encoder channel of the device (else text 200). False
+// when it is not to be added; `minor`: the device offers a minor stream.
+struct TDroppedCamera {
+    uint8_t localId = 0, dev = 0, chn = 0;
+    bool minor = false;
+};
+bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(uint32_t)>& info,
+                       TDroppedCamera* out);
 
 // The scheme was changed and not yet saved (kept per scheme id for the process).
 bool IsCycleModified(uint8_t id);

@@ -391,20 +391,10 @@ bool CWndNvrGroupSetting::OnDrop(const char* tag, uint32_t type, uintptr_t value
         return true;
     }
     if (type >= 2 && type <= 4) {
-        const uint16_t ins = uint16_t((value >> 16) & 0xFFFF);
-        const uint8_t dev = uint8_t(value >> 8), chn = uint8_t(value);
-        uint8_t localId = 0, first = 0;
-        bool minor = false;
-        if (!m_pHost->LocalIdOfIns(ins, &localId)) return true;
-        if (m_pMemberList->GetCount() >= kMaxMembers) {
-            Info(199);
-            return true;
-        }
-        if (!m_pHost->FirstEncChn(ins, dev, &first, &minor)) {
-            Info(200);
-            return true;
-        }
-        AddMember(localId, dev, chn);
+        TDroppedCamera cam;
+        if (TakeDroppedCamera(
+                m_pHost, value, m_pMemberList->GetCount() >= kMaxMembers, [this](uint32_t text) { Info(text); }, &cam))
+            AddMember(cam.localId, cam.dev, cam.chn);
     } else if (type == 1) {
         uint8_t localId = 0;
         std::vector<TRollDevice> devices;

@@ -12,12 +12,14 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/lang_str.h"
 
 namespace {
 
 constexpr uint32_t kMustBeOnline = 1;
 constexpr int kCaptionText = 168;
+constexpr DWORD kToolStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 CNCLibData* LibData(CNcLocalDataCenter* center, uint16_t ins) {
     CNcNvrData* nvr = center && ins >= 1 && ins <= NC_MAX_NVR_OBJS ? center->GetNvrData(ins) : nullptr;
@@ -111,23 +113,24 @@ void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pa
     if (!asking || !pane) return;
     CMonitorWndBase* shows = MonitorWndsFindByPaneIndex(pane->PaneIndex(), asking->m_pRegistry);
     if (!shows) shows = asking;
-    MonitorWndsShowTool(
-        shows->m_pRegistry, shows, EMonitorTool::RollVisit, EToolLaunch::Recreate,
-        [pane](CMonitorWndBase* owner) -> CWindowWnd* {
-            auto* host = new CMonitorChnRollHost(owner);
-            auto* wnd = new CMonitorWndEncChnRollVisit(host, host->CenterOf());
-            wnd->SetPane(pane);
-            if (!wnd->Create(owner->GetHWND(), "MonitorWndEncChnRollVisit",
-                             WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
-                delete wnd;
-                delete host;
-                return nullptr;
-            }
-            if (CControlUI* caption = wnd->m_PaintManager.FindControl("Caption")) caption->SetText(LangStr(201));
-            CenterWindowOnOwner(wnd, owner);
-            ::ShowWindow(wnd->GetHWND(), SW_SHOW);
-            return wnd;
-        });
+    MonitorWndsShowTool(shows->m_pRegistry, shows, EMonitorTool::RollVisit, EToolLaunch::Recreate,
+                        [pane](CMonitorWndBase* owner) -> CWindowWnd* {
+                            auto* host = new CMonitorChnRollHost(owner);
+                            CMonitorWndEncChnRollVisit* wnd = nullptr;
+                            CDialogBase::ShowOnce(
+                                wnd, {owner->GetHWND(), "MonitorWndEncChnRollVisit", kToolStyle}, [host, pane] {
+                                    auto* made = new CMonitorWndEncChnRollVisit(host, host->CenterOf());
+                                    made->SetPane(pane);
+                                    return made;
+                                });
+                            if (!wnd) {
+                                delete host;
+                                return nullptr;
+                            }
+                            if (CControlUI* caption = wnd->m_PaintManager.FindControl("Caption"))
+                                caption->SetText(LangStr(201));
+                            return wnd;
+                        });
 }
 
 int CMonitorGroupSettingHost::SaveBox(const std::string& text, UINT style) {
@@ -149,15 +152,14 @@ void MonitorWndShowGroupSetting(CMonitorWndBase* owner) {
     if (slot && IsWindow(slot->GetHWND())) DestroyWindow(slot->GetHWND());
     slot = nullptr;
     auto* host = new CMonitorGroupSettingHost(owner);
-    auto* wnd = new CWndNvrGroupSetting(host, owner->m_pServices ? owner->m_pServices->center : nullptr);
-    if (!wnd->Create(owner->GetHWND(), "NvrGroupSetting",
-                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
-        delete wnd;
+    CWndNvrGroupSetting* wnd = nullptr;
+    CDialogBase::ShowOnce(wnd, {owner->GetHWND(), "NvrGroupSetting", kToolStyle}, [host, owner] {
+        return new CWndNvrGroupSetting(host, owner->m_pServices ? owner->m_pServices->center : nullptr);
+    });
+    if (!wnd) {
         delete host;
         return;
     }
     slot = wnd;
-    CenterWindowOnOwner(wnd, owner);
-    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
     owner->ShowTreeTabPage(0);
 }

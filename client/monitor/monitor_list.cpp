@@ -24,21 +24,6 @@ bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && typ
 
 bool IsTvWallChn(int type) { return type >= DEVTREE_NODE_TVWALL_CHN_FIRST && type <= DEVTREE_NODE_LAST; }
 
-bool IsContainerRow(CControlUI* c) { return c && std::strcmp(c->GetClass(), "ListContainerElementUI") == 0; }
-
-// Finds a control by name below `parent` without a paint manager (rows are searched before
-// they are attached to a window, and in headless lists).
-CControlUI* FindByName(CControlUI* parent, const char* name) {
-    auto* box = static_cast<CContainerUI*>(parent->GetInterface(DUI_CTR_CONTAINER));
-    if (!box) return nullptr;
-    for (int i = 0; i < box->GetCount(); ++i) {
-        CControlUI* c = box->GetItemAt(i);
-        if (c->GetName() == name) return c;
-        if (CControlUI* found = FindByName(c, name)) return found;
-    }
-    return nullptr;
-}
-
 CMonitorListItemUI* NewItem(int type) {
     switch (type) {
         case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
@@ -152,32 +137,18 @@ TDevTreeNode* CMonitorListUI::NewRoot() {
     return root;
 }
 
-CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) {
-    GetListInfo()->bShowHtml = true;
-    // A tree has no column header.
-    GetHeader()->SetVisible(false);
-}
-
-CMonitorListUI::~CMonitorListUI() {
-    // The rows go with the list body; the nodes go here.
-    delete m_pRoot;
-}
-
-TDevTreeNode* CMonitorListUI::NodeOfRow(CControlUI* row) {
-    if (!IsContainerRow(row)) return nullptr;
-    return reinterpret_cast<TDevTreeNode*>(row->GetTag());
-}
+CMonitorListUI::CMonitorListUI() : CNodeRowListUI(&NewRoot) {}
 
 CMonitorListItemUI* CMonitorListUI::ItemOfNode(const TDevTreeNode* node) {
     if (!node || !node->row || node->type < 1 || node->type > DEVTREE_NODE_LAST) return nullptr;
-    return static_cast<CMonitorListItemUI*>(FindByName(node->row, kItemNames[node->type]));
+    return static_cast<CMonitorListItemUI*>(FindInRow(node->row, kItemNames[node->type]));
 }
 
 CListContainerElementUI* CMonitorListUI::BuildRowOf(int type, CMonitorListItemUI** itemOut) const {
     if (!m_rowBuilder) return BuildRow(type, itemOut);
     CListContainerElementUI* row = m_rowBuilder(type);
     if (!row) return BuildRow(type, itemOut);
-    *itemOut = dynamic_cast<CMonitorListItemUI*>(FindByName(row, kItemNames[type]));
+    *itemOut = dynamic_cast<CMonitorListItemUI*>(FindInRow(row, kItemNames[type]));
     if (*itemOut) return row;
     delete row;
     return nullptr;
@@ -279,24 +250,6 @@ bool CMonitorListUI::UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc 
     return true;
 }
 
-bool CMonitorListUI::RemoveRowOnly(CControlUI* row) {
-    int at = GetItemIndex(row);
-    return at >= 0 && CListUI::RemoveAt(at);
-}
-
-bool CMonitorListUI::RemoveItem(TDevTreeNode* node) {
-    if (!node || node == m_pRoot) return false;
-    while (!node->children.empty()) RemoveItem(node->children.back());
-    if (node->row) RemoveRowOnly(node->row);
-    node->row = nullptr;
-    if (node->parent) {
-        auto& sib = node->parent->children;
-        sib.erase(std::remove(sib.begin(), sib.end(), node), sib.end());
-    }
-    delete node;
-    return true;
-}
-
 bool CMonitorListUI::RemoveChildItems(TDevTreeNode* node) {
     if (!node || node == m_pRoot) return false;
     while (!node->children.empty()) RemoveItem(node->children.back());
@@ -345,7 +298,7 @@ int CMonitorListUI::GetChildCount(const TDevTreeNode* node) const {
     if (!SubtreeRows(node, &first, &last)) return 0;
     int count = 0;
     for (int i = first; i <= last; ++i)
-        if (IsContainerRow(GetItemAt(i))) ++count;
+        if (IsNodeRow(GetItemAt(i))) ++count;
     return count;
 }
 
@@ -428,39 +381,6 @@ bool CMonitorListUI::IsCursorOnEncSecondIcon(CControlUI* row) {
         return ItemOfNode(node) && ItemOfNode(node)->IsCursorOnSecondIcon();
     CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
     return item && !item->GetSecondPicture().empty() && IsCursorInItemRect(item, item->GetSecondPictureRect());
-}
-
-void CMonitorListUI::DoEvent(TEventUI& event) {
-    if (m_wheel.Handle(this, GetList(), event)) return;
-    CListUI::DoEvent(event);
-}
-
-bool CMonitorListUI::Add(CControlUI* control) { return IsContainerRow(control) && CListUI::Add(control); }
-
-bool CMonitorListUI::AddAt(CControlUI* control, int index) {
-    return IsContainerRow(control) && CListUI::AddAt(control, index);
-}
-
-bool CMonitorListUI::Remove(CControlUI* control) {
-    if (!IsContainerRow(control)) return false;
-    if (TDevTreeNode* node = NodeOfRow(control)) return RemoveItem(node);
-    return CListUI::Remove(control);
-}
-
-bool CMonitorListUI::RemoveAt(int index) {
-    // Tree rows are only removed with their subtree (Remove, RemoveItem); removing one row by
-    // index would leave its node and children behind, so only label rows go this way.
-    CControlUI* c = GetItemAt(index);
-    if (!c || std::strcmp(c->GetClass(), "ListLabelElementUI") != 0) return false;
-    return CListUI::RemoveAt(index);
-}
-
-void CMonitorListUI::RemoveAll() {
-    CListUI::SelectItem(-1);
-    CListUI::RemoveAll();
-    // The rows are gone with the body; the nodes go with the old root.
-    delete m_pRoot;
-    m_pRoot = NewRoot();
 }
 
 bool CMonitorListUI::SelectItem(int index, bool takeFocus) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/monitor/monitor_list_items.h"
+#include "client/uikit/multi_item_list.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/tree.h"
 
@@ -54,13 +55,12 @@ struct TDevTreeNodeDesc {
     uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
 };
 
-class CMonitorListUI : public CListUI {
+class CMonitorListUI : public CNodeRowListUI<TDevTreeNode> {
 public:
     // Tells whether the NVR of a device node's key is known (NVR byte, group flag).
     using NvrLookup = std::function<bool(uint8_t nvrByte, bool isGroup)>;
 
     CMonitorListUI();
-    ~CMonitorListUI() override;
     const char* GetClass() const override { return "CMonitorListUI"; }
 
     void SetNvrLookup(NvrLookup lookup) { m_lookup = std::move(lookup); }
@@ -68,7 +68,6 @@ public:
     // the ONVIF icon (NVR byte, group flag, device id, whether the NVR's model family counts).
     using OnvifCheck = std::function<bool(uint8_t nvrByte, bool isGroup, uint8_t devId, bool checkModel)>;
     void SetOnvifCheck(OnvifCheck check) { m_onvif = std::move(check); }
-    TDevTreeNode* GetRoot() const { return m_pRoot; }
     // Builds the row of a node kind for a tree with rows of its own (the TV-wall tree): a row
     // holding the kind's item control under its item name. Kinds it gives no row for get the
     // built-in rows; the TV-wall kinds have no built-in row.
@@ -78,7 +77,6 @@ public:
 
     TDevTreeNode* AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc);
     bool UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc desc);
-    bool RemoveItem(TDevTreeNode* node);
     bool RemoveChildItems(TDevTreeNode* node);
     int SetItemExpanded(TDevTreeNode* node, bool expand);
     bool IsNodeExpandable(const TDevTreeNode* node) const;
@@ -88,8 +86,6 @@ public:
     void SortChildrenByRow(TDevTreeNode* node);
     bool SetNvrItemConnected(CControlUI* row, bool connected);
 
-    // The node a row shows, null for other controls.
-    static TDevTreeNode* NodeOfRow(CControlUI* row);
     // The item control of a node's row, and the same typed by node kind (null for another kind).
     static CMonitorListItemUI* ItemOfNode(const TDevTreeNode* node);
     static CMonitorListAreaItemUI* AreaItemOfNode(const TDevTreeNode* node);
@@ -104,27 +100,17 @@ public:
     static bool IsCursorOnEncFirstIcon(CControlUI* row);
     static bool IsCursorOnEncSecondIcon(CControlUI* row);
 
-    void DoEvent(TEventUI& event) override;
-
-    bool Add(CControlUI* control) override;
-    bool AddAt(CControlUI* control, int index) override;
-    bool Remove(CControlUI* control) override;
-    bool RemoveAt(int index) override;
-    void RemoveAll() override;
     bool SelectItem(int index, bool takeFocus = false) override;
 
 private:
     static TDevTreeNode* NewRoot();
     // Row range below a node: first child's row .. last descendant's row, or -1 when none.
     bool SubtreeRows(const TDevTreeNode* node, int* first, int* last) const;
-    bool RemoveRowOnly(CControlUI* row);
     CListContainerElementUI* BuildRowOf(int type, CMonitorListItemUI** itemOut) const;
 
-    TDevTreeNode* m_pRoot;
     NvrLookup m_lookup;
     OnvifCheck m_onvif;
     RowBuilder m_rowBuilder;
-    CSmoothScroll m_wheel;
     int m_nIndentBase = 8;
     int m_nIndentStep = 8;
 };

@@ -33,6 +33,42 @@ bool IsResImage(const std::string& image, int res) { return image == ResImageTex
 
 }  // namespace
 
+// ---- area and NVR ----
+
+bool CMonitorListToolIconsItemUI::Activate() {
+    if (!IsVisible() || !IsEnabled()) return false;
+    if (!GetManager()) return true;
+    m_sCommand = CommandUnderCursor();
+    ReportCommand(ClickNotice());
+    return true;
+}
+
+void CMonitorListToolIconsItemUI::DoEvent(TEventUI& event) {
+    if (PassOnUnwantedMouse(event)) return;
+    switch (event.Type) {
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_DBLCLICK:
+            if (GetManager() && IsVisible() && IsEnabled() && IsCursorOnName()) Notify(DoubleClickNotice());
+            break;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && TakesClicks() && IsCursorOnIcon()) Activate();
+            break;
+        case UIEVENT_CONTEXTMENU:
+            if (ContextNotice() && GetManager() && !IsCursorOnIcon()) Notify(ContextNotice());
+            break;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE:
+            if (HandleHover(event)) OnHotChanged();
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
 // ---- area ----
 
 LPVOID CMonitorListAreaItemUI::GetInterface(const char* name) {
@@ -59,15 +95,8 @@ std::string CMonitorListAreaItemUI::CommandUnderCursor() {
     return cmd;
 }
 
-bool CMonitorListAreaItemUI::IsCursorOnIcon() { return !CommandUnderCursor().empty(); }
-
-bool CMonitorListAreaItemUI::Activate() {
-    if (!IsVisible() || !IsEnabled()) return false;
-    if (!GetManager()) return true;
-    m_sCommand = CommandUnderCursor();
-    ReportCommand(uinotify::kMonitorAreaItemClick);
-    return true;
-}
+const char* CMonitorListAreaItemUI::ClickNotice() const { return uinotify::kMonitorAreaItemClick; }
+const char* CMonitorListAreaItemUI::DoubleClickNotice() const { return uinotify::kMonitorAreaItemDoubleClick; }
 
 CDuiString CMonitorListAreaItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorListAreaItemUI*>(this);
@@ -77,28 +106,6 @@ CDuiString CMonitorListAreaItemUI::GetToolTip() const {
     if (self->CursorIn(m_rcAdd)) return LangStr(89);
     if (self->CursorIn(m_rcPicture) || self->CursorIn(m_rcText)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
-}
-
-void CMonitorListAreaItemUI::DoEvent(TEventUI& event) {
-    if (PassOnUnwantedMouse(event)) return;
-    switch (event.Type) {
-        case UIEVENT_SETFOCUS:
-        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
-        case UIEVENT_DBLCLICK:
-            if (GetManager() && IsVisible() && IsEnabled() && (CursorIn(m_rcPicture) || CursorIn(m_rcText)))
-                Notify(uinotify::kMonitorAreaItemDoubleClick);
-            break;
-        case UIEVENT_BUTTONUP:
-            if (GetManager() && IsCursorOnIcon()) Activate();
-            break;
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE: HandleHover(event); break;
-        case UIEVENT_SETCURSOR:
-            if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
-            return;
-        default: break;
-    }
-    CLabelUI::DoEvent(event);
 }
 
 void CMonitorListAreaItemUI::PaintParts(CUiCanvas* dc, DWORD color) {
@@ -150,15 +157,9 @@ std::string CMonitorListNvrItemUI::CommandUnderCursor() {
     return cmd;
 }
 
-bool CMonitorListNvrItemUI::IsCursorOnIcon() { return !CommandUnderCursor().empty(); }
-
-bool CMonitorListNvrItemUI::Activate() {
-    if (!IsVisible() || !IsEnabled()) return false;
-    if (!GetManager()) return true;
-    m_sCommand = CommandUnderCursor();
-    ReportCommand(uinotify::kMonitorNvrItemClick);
-    return true;
-}
+const char* CMonitorListNvrItemUI::ClickNotice() const { return uinotify::kMonitorNvrItemClick; }
+const char* CMonitorListNvrItemUI::DoubleClickNotice() const { return uinotify::kMonitorNvrItemDoubleClick; }
+const char* CMonitorListNvrItemUI::ContextNotice() const { return uinotify::kMonitorNvrItemContextmenu; }
 
 CDuiString CMonitorListNvrItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorListNvrItemUI*>(this);
@@ -173,35 +174,9 @@ CDuiString CMonitorListNvrItemUI::GetToolTip() const {
     return CLabelUI::GetToolTip();
 }
 
-void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
-    if (PassOnUnwantedMouse(event)) return;
-    switch (event.Type) {
-        case UIEVENT_SETFOCUS:
-        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
-        case UIEVENT_DBLCLICK:
-            if (GetManager() && IsVisible() && IsEnabled() &&
-                ((!m_sPicture.empty() && CursorIn(m_rcPicture)) || CursorIn(m_rcText)))
-                Notify(uinotify::kMonitorNvrItemDoubleClick);
-            break;
-        case UIEVENT_BUTTONUP:
-            if (GetManager() && !s_bIgnoreClicks && IsCursorOnIcon()) Activate();
-            break;
-        case UIEVENT_CONTEXTMENU:
-            if (GetManager() && !IsCursorOnIcon()) Notify(uinotify::kMonitorNvrItemContextmenu);
-            break;
-        case UIEVENT_MOUSEENTER:
-        case UIEVENT_MOUSELEAVE:
-            if (HandleHover(event)) {
-                if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(m_pToolBar)) bar->SetHot(m_bHot);
-                if (m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
-            }
-            break;
-        case UIEVENT_SETCURSOR:
-            if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
-            return;
-        default: break;
-    }
-    CLabelUI::DoEvent(event);
+void CMonitorListNvrItemUI::OnHotChanged() {
+    if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(m_pToolBar)) bar->SetHot(m_bHot);
+    if (m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
 }
 
 void CMonitorListNvrItemUI::PaintParts(CUiCanvas* dc, DWORD color) {

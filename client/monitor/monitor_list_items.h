@@ -8,13 +8,34 @@
 
 #include "client/uikit/list_item_label.h"
 
-class CMonitorListAreaItemUI : public CMonitorListItemUI {
+// What the area and NVR items share: tool icons that give a command when clicked, a double
+// click on the name, and the hand cursor over an icon.
+class CMonitorListToolIconsItemUI : public CMonitorListItemUI {
+public:
+    // A click reports the command under the cursor as the item's click notification.
+    bool Activate() override;
+    void DoEvent(TEventUI& event) override;
+    // The command of the icon under the cursor, empty without one.
+    virtual std::string CommandUnderCursor() = 0;
+    bool IsCursorOnIcon() { return !CommandUnderCursor().empty(); }
+
+protected:
+    virtual const char* ClickNotice() const = 0;
+    virtual const char* DoubleClickNotice() const = 0;
+    // A right click away from the icons: null when the item reports none.
+    virtual const char* ContextNotice() const { return nullptr; }
+    // Whether the cursor is on the part a double click opens.
+    virtual bool IsCursorOnName() = 0;
+    virtual bool TakesClicks() const { return true; }
+    // After the hot state changed with the mouse entering or leaving.
+    virtual void OnHotChanged() {}
+};
+
+class CMonitorListAreaItemUI : public CMonitorListToolIconsItemUI {
 public:
     const char* GetClass() const override { return "MonitorListAreaItemUI"; }
     LPVOID GetInterface(const char* name) override;
-    bool Activate() override;
     CDuiString GetToolTip() const override;
-    void DoEvent(TEventUI& event) override;
     void LayoutParts() override;
 
     void SetGroup(bool group) { m_bGroup = group; }
@@ -25,12 +46,13 @@ public:
     const RECT& GetAddRect() const { return m_rcAdd; }
     const RECT& GetRenameRect() const { return m_rcRename; }
     const RECT& GetDeleteRect() const { return m_rcDelete; }
-    // The command of the icon under the cursor, empty without one.
-    std::string CommandUnderCursor();
-    bool IsCursorOnIcon();
+    std::string CommandUnderCursor() override;
 
 protected:
     void PaintParts(CUiCanvas* dc, DWORD color) override;
+    const char* ClickNotice() const override;
+    const char* DoubleClickNotice() const override;
+    bool IsCursorOnName() override { return CursorIn(m_rcPicture) || CursorIn(m_rcText); }
 
 private:
     bool m_bGroup = false;
@@ -38,13 +60,11 @@ private:
     RECT m_rcRename{}, m_rcAdd{}, m_rcDelete{};
 };
 
-class CMonitorListNvrItemUI : public CMonitorListItemUI {
+class CMonitorListNvrItemUI : public CMonitorListToolIconsItemUI {
 public:
     const char* GetClass() const override { return "MonitorListNvrItemUI"; }
     LPVOID GetInterface(const char* name) override;
-    bool Activate() override;
     CDuiString GetToolTip() const override;
-    void DoEvent(TEventUI& event) override;
     void LayoutParts() override;
 
     void SetConnectIcon(const std::string& image, bool repaint = true);
@@ -64,8 +84,7 @@ public:
     const RECT& GetSysMgrRect() const { return m_rcSysMgr; }
     const RECT& GetDeleteRect() const { return m_rcDelete; }
     // The command of the icons under the cursor (the last in command order wins).
-    std::string CommandUnderCursor();
-    bool IsCursorOnIcon();
+    std::string CommandUnderCursor() override;
 
     // Set by the main window while its playback function bar moves: clicks are ignored then.
     static bool s_bIgnoreClicks;
@@ -74,6 +93,12 @@ public:
 
 protected:
     void PaintParts(CUiCanvas* dc, DWORD color) override;
+    const char* ClickNotice() const override;
+    const char* DoubleClickNotice() const override;
+    const char* ContextNotice() const override;
+    bool IsCursorOnName() override { return (!m_sPicture.empty() && CursorIn(m_rcPicture)) || CursorIn(m_rcText); }
+    bool TakesClicks() const override { return !s_bIgnoreClicks; }
+    void OnHotChanged() override;
 
 private:
     std::string m_sConnectIcon, m_sPropertyIcon, m_sAddDelDevIcon, m_sSysMgrIcon, m_sDeleteIcon;

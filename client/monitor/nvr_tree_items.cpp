@@ -4,6 +4,8 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/nclib_msg_handle.h"
+#include "client/monitor/connect_fail_text.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -12,6 +14,22 @@
 namespace {
 
 bool ValidInstance(uint16_t insId) { return insId >= 1 && insId <= 254; }
+
+// The texts a label carries after the NVR's name: connected, logging in.
+constexpr int kNvrItemSuffixes[] = {CONNECTED_SUFFIX_STR, LOGGING_IN_SUFFIX_STR};
+
+// The NVR and the item of its row in `tree`; false for an instance outside 1..254 or without a row.
+bool NvrItemOf(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvr, CMonitorListItemUI** item) {
+    CControlUI* row = nullptr;
+    if (!ValidInstance(insId) || !FindNvrTreeItem(tree, insId, nvr, &row)) return false;
+    *item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
+    return *item != nullptr;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return !tail.empty() && text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 CNcNvrData* NvrOfNode(const TDevTreeNode* node) {
     return node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
@@ -37,20 +55,32 @@ bool FindNvrTreeItem(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvrOut, 
 
 void SetNvrItemText(CMonitorListUI* tree, const char* suffix, uint16_t insId, bool nameOnly) {
     CNcNvrData* nvr = nullptr;
-    CControlUI* row = nullptr;
-    if (!ValidInstance(insId) || !FindNvrTreeItem(tree, insId, &nvr, &row)) return;
+    CMonitorListItemUI* item = nullptr;
+    if (!NvrItemOf(tree, insId, &nvr, &item)) return;
     std::string text = nvr->NvrName;
     if (!nameOnly && suffix) text += suffix;
-    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row)))
-        item->SetDisplayName(text);
+    item->SetDisplayName(text);
+}
+
+void RenameNvrItem(CMonitorListUI* tree, uint16_t insId) {
+    CNcNvrData* nvr = nullptr;
+    CMonitorListItemUI* item = nullptr;
+    if (!NvrItemOf(tree, insId, &nvr, &item)) return;
+    std::string suffix;
+    for (int number : kNvrItemSuffixes) {
+        std::string text = NcFormatLangText(number, {});
+        if (EndsWith(item->GetDisplayName(), text)) {
+            suffix = std::move(text);
+            break;
+        }
+    }
+    item->SetDisplayName(nvr->NvrName + suffix);
 }
 
 void UpdateNvrItemIcon(CMonitorListUI* tree, uint16_t insId) {
     CNcNvrData* nvr = nullptr;
-    CControlUI* row = nullptr;
-    if (!ValidInstance(insId) || !FindNvrTreeItem(tree, insId, &nvr, &row)) return;
-    CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
-    if (!item) return;
+    CMonitorListItemUI* item = nullptr;
+    if (!NvrItemOf(tree, insId, &nvr, &item)) return;
     const bool broadcast = nvr->m_byCallState == 2;
     const char* icon = "";
     if (nvr->DefaultLoginMode == 0)

@@ -19,6 +19,10 @@ CNcNvrData* NvrOfTreeRow(CControlUI* row);
 // The label: the NVR's name, followed by `suffix` unless `nameOnly`. Instances 1..254.
 void SetNvrItemText(CMonitorListUI* tree, const char* suffix, uint16_t insId, bool nameOnly);
 
+// The label after the NVR's entry was renamed: the new name, keeping the logging-in or
+// connected suffix the label had. Instances 1..254.
+void RenameNvrItem(CMonitorListUI* tree, uint16_t insId);
+
 // The picture by login mode and broadcast state. Instances 1..254.
 void UpdateNvrItemIcon(CMonitorListUI* tree, uint16_t insId);
 

@@ -4,7 +4,7 @@
 
 #include <strings.h>
 
-#include <cstdio>
+#include <string>
 
 void CRecPlaybackDecoderStatusWnd::InitWindow() {
     if (CControlUI* t = m_PaintManager.FindControl("playbackdecoderstatustimer"))
@@ -25,31 +25,26 @@ void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {
     // too rather than the negative of the last start's counts.
     const bool live = dec.m_bPlaying && dec.m_pAdapter;
     auto diff = [live](uint32_t now, uint32_t then) { return live ? static_cast<int>(now - then) : 0; };
-    const char* loss = LangStr(9351);
-    char text[96];
-    auto put = [&](const char* name) {
-        if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text);
+    const char* lossText = LangStr(9351);
+    const std::string loss = lossText ? lossText : "";
+    const auto num = [](int v) { return std::to_string(v); };
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"playbackvideoframe", num(cur.m_byVideoFrameRate)},
+        {"playbackvideocode", num(cur.m_wVideoBitRate)},
+        {"playbackvideoResolution", num(int(cur.m_dwWidth)) + " * " + num(int(cur.m_dwHeight))},
+        {"playbackaudiocode", num(cur.m_wAudioBitRate)},
+        {"playbackreceivevideonum", num(diff(cur.m_dwVideoRecvFrame, base.m_dwVideoRecvFrame))},
+        {"playbacklostvideonum", num(diff(cur.m_dwVideoLoseFrame, base.m_dwVideoLoseFrame))},
+        {"playbacklostvideo", num(cur.m_wVideoLoseRatio) + "%" + loss},
+        {"playbackreceiveaudionum", num(diff(cur.m_dwAudioRecvFrame, base.m_dwAudioRecvFrame))},
+        {"playbacklostaudionum", num(diff(cur.m_dwAudioLoseFrame, base.m_dwAudioLoseFrame))},
+        {"playbacklostaudio", num(cur.m_wAudioLoseRatio) + "%" + loss},
     };
-    std::snprintf(text, sizeof text, "%d", cur.m_byVideoFrameRate);
-    put("playbackvideoframe");
-    std::snprintf(text, sizeof text, "%d", cur.m_wVideoBitRate);
-    put("playbackvideocode");
-    std::snprintf(text, sizeof text, "%d * %d", static_cast<int>(cur.m_dwWidth), static_cast<int>(cur.m_dwHeight));
-    put("playbackvideoResolution");
-    std::snprintf(text, sizeof text, "%d", cur.m_wAudioBitRate);
-    put("playbackaudiocode");
-    std::snprintf(text, sizeof text, "%d", diff(cur.m_dwVideoRecvFrame, base.m_dwVideoRecvFrame));
-    put("playbackreceivevideonum");
-    std::snprintf(text, sizeof text, "%d", diff(cur.m_dwVideoLoseFrame, base.m_dwVideoLoseFrame));
-    put("playbacklostvideonum");
-    std::snprintf(text, sizeof text, "%d%%%s", cur.m_wVideoLoseRatio, loss ? loss : "");
-    put("playbacklostvideo");
-    std::snprintf(text, sizeof text, "%d", diff(cur.m_dwAudioRecvFrame, base.m_dwAudioRecvFrame));
-    put("playbackreceiveaudionum");
-    std::snprintf(text, sizeof text, "%d", diff(cur.m_dwAudioLoseFrame, base.m_dwAudioLoseFrame));
-    put("playbacklostaudionum");
-    std::snprintf(text, sizeof text, "%d%%%s", cur.m_wAudioLoseRatio, loss ? loss : "");
-    put("playbacklostaudio");
+    for (const auto& r : rows)
+        if (CControlUI* c = m_PaintManager.FindControl(r.name)) c->SetText(r.text.c_str());
 }
 
 void CRecPlaybackDecoderStatusWnd::Notify(TNotifyUI& msg) {

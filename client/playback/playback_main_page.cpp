@@ -20,16 +20,12 @@
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/lang_str.h"
+#include "client/playback/rec_query_msgs.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
-constexpr UINT kMonthListRes = WM_NCLIB30_GET_RECMONTHLIST_RES;
-constexpr UINT kDayQueryRes = WM_NCLIB30_QUERY_DVSEVENT_RES;
-constexpr UINT kDayRecordsNty = WM_NCLIB30_QUERY_DVSREC_NTY;
-constexpr UINT kDayAlarmsNty = WM_NCLIB30_QUERY_ALARM_NTY;
-constexpr UINT kDayTagsNty = WM_NCLIB30_QUERY_TAG_NTY;
-constexpr UINT kDownloadStartRes = WM_NCLIB30_NVR_BEG_LOA_REC_RES;
+using namespace rec_query_msgs;
 
 // A day query's batch: item count, the 19-byte page head, the items and the caller value;
 // the library puts at most 512 items into one record.

@@ -13,17 +13,12 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/playback/rec_query_msgs.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
-// Record-query results of the client library (window messages).
-constexpr uint16_t kMonthListRes = WM_NCLIB30_GET_RECMONTHLIST_RES;
-constexpr uint16_t kDayQueryRes = WM_NCLIB30_QUERY_DVSEVENT_RES;
-constexpr uint16_t kDayRecordsNty = WM_NCLIB30_QUERY_DVSREC_NTY;
-constexpr uint16_t kDayAlarmsNty = WM_NCLIB30_QUERY_ALARM_NTY;
-constexpr uint16_t kDayTagsNty = WM_NCLIB30_QUERY_TAG_NTY;
-constexpr uint16_t kDownloadStartRes = WM_NCLIB30_NVR_BEG_LOA_REC_RES;
+using namespace rec_query_msgs;
 constexpr uint16_t kNclibTimeout = 1;
 constexpr uint16_t kNclibError = 51;
 constexpr uint32_t kSpaceReserveMb = 300;

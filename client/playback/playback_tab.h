@@ -545,6 +545,9 @@ public:
     void ShowPaneSummarySelRect(int index, int state);
     // The setting area's range as NVR times of its NVR.
     uint32_t SettingNvrTime(int64_t local) const;
+    // The set range's pane index and NVR times; false (with the order tip when the range is
+    // reversed or empty) when there is nothing to start.
+    bool SettingRange(int* index, uint32_t* start, uint32_t* end);
     // The page: shows the info panel as the tab keeps it; the synopsis areas of a pane's
     // picture and their removal; the main window: opens the synopsis view.
     std::function<void()> m_fnInfoPanel;

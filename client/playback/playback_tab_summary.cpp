@@ -139,14 +139,22 @@ uint32_t CPlaybackTab::SettingNvrTime(int64_t local) const {
     return self->MakeNvrTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, m_tSetting.nvr);
 }
 
-void CPlaybackTab::OnSummarySettingStart() {
+bool CPlaybackTab::SettingRange(int* index, uint32_t* start, uint32_t* end) {
     if (m_tSetting.start >= m_tSetting.end) {
         ShowSummarySettingErrTip(LangText(kRangeOrderText), true);
-        return;
+        return false;
     }
-    const int index = m_tSetting.pane - 1;
-    if (index < 0 || index >= kPanes) return;
-    const uint32_t start = SettingNvrTime(m_tSetting.start), end = SettingNvrTime(m_tSetting.end);
+    *index = m_tSetting.pane - 1;
+    if (*index < 0 || *index >= kPanes) return false;
+    *start = SettingNvrTime(m_tSetting.start);
+    *end = SettingNvrTime(m_tSetting.end);
+    return true;
+}
+
+void CPlaybackTab::OnSummarySettingStart() {
+    int index = 0;
+    uint32_t start = 0, end = 0;
+    if (!SettingRange(&index, &start, &end)) return;
     TSegmentList segments;
     if (m_tCtx.m_atPane[index].BuildSummarySegments(start, end, &segments) != 0) {
         m_pEnv->ShowErrorBox(LangText(kNoSegmentText));
@@ -280,13 +288,9 @@ void CPlaybackTab::OnScaleDownloadBtn() {
 }
 
 void CPlaybackTab::OnSummarySettingStartRecDownload() {
-    if (m_tSetting.start >= m_tSetting.end) {
-        ShowSummarySettingErrTip(LangText(kRangeOrderText), true);
-        return;
-    }
-    const int index = m_tSetting.pane - 1;
-    if (index < 0 || index >= kPanes) return;
-    const uint32_t start = SettingNvrTime(m_tSetting.start), end = SettingNvrTime(m_tSetting.end);
+    int index = 0;
+    uint32_t start = 0, end = 0;
+    if (!SettingRange(&index, &start, &end)) return;
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     if (SpaceShort(p.EstimateRangeSize(start, end)) && !m_pEnv->AskLowSpace()) return;
     p.m_nRangeKind = NewPaneTask(m_tCore.aPanes[index], start, end).m_dwTaskId;

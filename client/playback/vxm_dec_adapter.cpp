@@ -14,30 +14,6 @@ namespace {
 constexpr uint32_t kNoAudioDecoder = 10017;
 constexpr uint32_t kBadWindow = 10039;
 
-// One receive record from the stream's three pairs; through a forwarding proxy the RTCP-back
-// goes to the proxy, and the RTCP user data names where the proxy is to forward.
-void FillRcv(TLocalNetParam* p, const TMediaRcvAddr::TPair& rtp, const TMediaRcvAddr::TPair& rtcp,
-             const TMediaRcvAddr::TPair& back, const TMediaRcvAddr& a, uint16_t proxyPort) {
-    std::memset(p, 0, sizeof *p);
-    p->m_tLocalNet.m_dwRTPAddr = rtp.dwIp;
-    p->m_tLocalNet.m_wRTPPort = rtp.wPort;
-    p->m_tLocalNet.m_dwRTCPAddr = rtcp.dwIp;
-    p->m_tLocalNet.m_wRTCPPort = rtcp.wPort;
-    p->m_dwRtcpBackAddr = back.dwIp;
-    p->m_wRtcpBackPort = back.wPort;
-    if (a.dwRelayMode != 1) return;
-    p->m_dwRtcpBackAddr = a.dwRelayIp;
-    p->m_wRtcpBackPort = proxyPort;
-    p->m_tLocalNet.m_dwRtpUserDataLen = 10;
-    uint8_t* h = p->m_tLocalNet.m_dwRtcpUserData;
-    h[3] = 1;
-    std::memcpy(h + 4, &back.dwIp, 4);
-    const uint16_t port = htons(back.wPort);
-    std::memcpy(h + 8, &port, 2);
-    p->m_tLocalNet.m_dwRtcpUserDataLen = 10;
-    NcLogDebug("视频重传端口主机序:%d 网络序:%d\n", back.wPort, port);
-}
-
 }  // namespace
 
 CVxmDecAdapter::CVxmDecAdapter() = default;
@@ -129,8 +105,10 @@ int CVxmDecAdapter::CreateDecoder(int bigBuffer, HWND wnd, int bigFrame) {
 }
 
 void CVxmDecAdapter::SetRcvParam(const TMediaRcvAddr& a) {
-    FillRcv(&m_tVideoRcvParam, a.tVideoRtp, a.tVideoRtcp, a.tVideoBack, a, a.wRelayVideoPort);
-    FillRcv(&m_tAudioRcvParam, a.tAudioRtp, a.tAudioRtcp, a.tAudioBack, a, a.wRelayAudioPort);
+    NcFillRcvParams(a, &m_tVideoRcvParam, &m_tAudioRcvParam);
+    if (a.dwRelayMode == 1)
+        for (const TMediaRcvAddr::TPair* back : {&a.tVideoBack, &a.tAudioBack})
+            NcLogDebug("视频重传端口主机序:%d 网络序:%d\n", back->wPort, htons(back->wPort));
     // The record's sender, or (0) the RTCP back address: the NVR, or the proxy it relays through.
     SetNetRcvSender(a.dwSenderIp);
     SetVerticalSync(g_pNcGlobal && g_pNcGlobal->GetDirectDraw() ? 1 : 0);
@@ -195,69 +173,47 @@ int CVxmDecAdapter::PlayAudio() {
         ReportLastError();
         return 0;
     }
-    if (!m_bAudioRcvStart) {
-        rc = StartRcvAudio();
-        NcLogInfo("[PlayAudio]StartRcvAudio: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return 0;
-        }
-        m_bAudioRcvStart = 1;
-        NcLogWarning("(CVxmDecAdapter::PlayAudio)开始接收音频：m_bAudioRcvStart被置为%d!!!!\n", 1);
-    }
+    if (!m_bAudioRcvStart && !AudioStep(StartRcvAudio(), "[PlayAudio]StartRcvAudio", &m_bAudioRcvStart, 1,
+                                        "(CVxmDecAdapter::PlayAudio)开始接收音频：m_bAudioRcvStart被置为1!!!!\n"))
+        return 0;
     m_bHasAudio = 1;
     return m_bAudioStart;
 }
 
-void CVxmDecAdapter::ResumeAudio() {
-    if (m_bHasAudio != 1 || m_bAudioStart) return;
-    const u16 rc = StartAudioDec();
-    NcLogInfo("[PlayAudio]StartAudioDec: ErrorCode(%d)\n", rc);
+bool CVxmDecAdapter::AudioStep(uint16_t rc, const char* call, int* flag, int to, const char* note) {
+    NcLogInfo("%s: ErrorCode(%d)\n", call, rc);
     if (rc != 0) {
         ReportLastError();
-        return;
+        return false;
     }
-    m_bAudioStart = 1;
-    NcLogWarning("(CVxmDecAdapter::PlayAudio)开始音频解码：m_bAudioStart被置为%d!!!!\n", 1);
+    *flag = to;
+    NcLogWarning("%s", note);
+    return true;
+}
+
+void CVxmDecAdapter::ResumeAudio() {
+    if (m_bHasAudio != 1 || m_bAudioStart) return;
+    AudioStep(StartAudioDec(), "[PlayAudio]StartAudioDec", &m_bAudioStart, 1,
+              "(CVxmDecAdapter::PlayAudio)开始音频解码：m_bAudioStart被置为1!!!!\n");
 }
 
 void CVxmDecAdapter::PauseAudio() {
     if (m_bHasAudio != 1) return;
     NcLogDebug("(CVxmDecAdapter::PauseAudio)m_bHasAudio == %d, m_bAudioStart == %d\n", m_bHasAudio, m_bAudioStart);
     if (m_bAudioStart != 1) return;
-    const u16 rc = StopAudioDec();
-    NcLogInfo("[StopAudio]StopAudioDec: ErrorCode(%d)\n", rc);
-    if (rc != 0) {
-        ReportLastError();
-        return;
-    }
-    m_bAudioStart = 0;
-    NcLogWarning("(CVxmDecAdapter::StopAudio)暂停音量输出，停止音频解码：m_bAudioStart被置为%d\n", 0);
+    AudioStep(StopAudioDec(), "[StopAudio]StopAudioDec", &m_bAudioStart, 0,
+              "(CVxmDecAdapter::StopAudio)暂停音量输出，停止音频解码：m_bAudioStart被置为0\n");
 }
 
 void CVxmDecAdapter::StopAudio() {
     if (!m_bAudioRcvStart && !m_bAudioStart) return;
     NcLogInfo("CVxmDecAdapter:停止播放音频!!!!!\n");
-    if (m_bAudioStart) {
-        const u16 rc = StopAudioDec();
-        NcLogInfo("[StopAudio]StopAudioDec: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return;
-        }
-        m_bAudioStart = 0;
-        NcLogWarning("(CVxmDecAdapter::StopAudio)停止音频解码：m_bAudioStart被置为%d\n", 0);
-    }
-    if (m_bAudioRcvStart) {
-        const u16 rc = StopRcvAudio();
-        NcLogInfo("[StopAudio]StopRcvAudio: ErrorCode(%d)\n", rc);
-        if (rc != 0) {
-            ReportLastError();
-            return;
-        }
-        m_bAudioRcvStart = 0;
-        NcLogWarning("(CVxmDecAdapter::StopAudio)停止音频接收：m_bAudioRcvStart被置为%d\n", 0);
-    }
+    if (m_bAudioStart && !AudioStep(StopAudioDec(), "[StopAudio]StopAudioDec", &m_bAudioStart, 0,
+                                    "(CVxmDecAdapter::StopAudio)停止音频解码：m_bAudioStart被置为0\n"))
+        return;
+    if (m_bAudioRcvStart)
+        AudioStep(StopRcvAudio(), "[StopAudio]StopRcvAudio", &m_bAudioRcvStart, 0,
+                  "(CVxmDecAdapter::StopAudio)停止音频接收：m_bAudioRcvStart被置为0\n");
 }
 
 int CVxmDecAdapter::Stop() {

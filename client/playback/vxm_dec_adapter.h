@@ -34,6 +34,9 @@ public:
     void PauseAudio();
     void ResumeAudio();
     void ReportLastError();
+    // One audio step's result `rc`, logged under `call`: a failure reports the decoder's last
+    // error and leaves `flag`; a success sets it to `to` and logs `note`.
+    bool AudioStep(uint16_t rc, const char* call, int* flag, int to, const char* note);
     // The text logged for a decoder error code.
     static std::string ErrorText(uint32_t code);
 

@@ -260,7 +260,7 @@ void CTvWallChnRollWnd::OnSelectAll() {
     if (changed) Changed(p);
 }
 
-void CTvWallChnRollWnd::MoveLine(int delta) {
+void CTvWallChnRollWnd::MoveSelected(int delta) {
     const int p = SelectedPlan();
     if (p < 0 || !m_pList) return;
     const int r = m_pList->GetCurSel();
@@ -289,14 +289,8 @@ void CTvWallChnRollWnd::MoveLine(int delta) {
 void CTvWallChnRollWnd::OpenRename() {
     const int p = SelectedPlan();
     if (p < 0) return;
-    CTvWallChnRollRenameWnd::s_strName = PlanName(m_atPlan[p].achName);
-    m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
-    ShowRenameWnd(
-        m_pRenameWnd, m_hWnd, "TvWallChnRollRename", [this](const std::string& n) { return RenamePlan(n); },
-        [this] {
-            m_pRenameWnd = nullptr;
-            m_pRenameItem = nullptr;
-        });
+    OpenRenameWnd(m_pRenameWnd, "TvWallChnRollRename", PlanName(m_atPlan[p].achName),
+                  [this](const std::string& n) { return RenamePlan(n); });
 }
 
 bool CTvWallChnRollWnd::RenamePlan(const std::string& name) {
@@ -490,27 +484,15 @@ void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {
     if (Is(msg, uinotify::kLtenCheckboxClick)) return OnLineChecked(reinterpret_cast<CControlUI*>(msg.wParam));
     if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
-    if (name == "closebtn" || name == "Close") {
-        CloseByButton(Tv());
-    } else if (name == "minbtn") {
+    if (name == "minbtn") {
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (name == "maxbtn" || name == "restorebtn") {
         const bool max = name == "maxbtn";
         ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
         if (CControlUI* b = m_PaintManager.FindControl("maxbtn")) b->SetVisible(!max);
         if (CControlUI* b = m_PaintManager.FindControl("restorebtn")) b->SetVisible(max);
-    } else if (name == "SelAll") {
-        OnSelectAll();
-    } else if (name == "Up" || name == "Down") {
-        MoveLine(name == "Up" ? -1 : 1);
-    } else if (name == "Rename") {
-        OpenRename();
-    } else if (name == "Save") {
-        SavePlan();
-    } else if (name == "Start") {
-        StartRoll();
-    } else if (name == "Stop") {
-        StopRoll();
+    } else {
+        OnPlanButton(name);
     }
 }
 

@@ -74,19 +74,19 @@ private:
     void DwellSync();
     void OnDwellChosen();
     void OnLineChecked(CControlUI* line);
-    void OnSelectAll();
-    void MoveLine(int delta);
-    void OpenRename();
+    void OnSelectAll() override;
+    void MoveSelected(int delta) override;
+    void OpenRename() override;
     TTwChnCyclePlan BuildPlan(int p) const;
-    void SavePlan();
+    void SavePlan() override;
     // The plan the NVR took: kept, its lines made again and its edits forgotten.
     void TakeSavedPlan(int p, const TTwChnCyclePlan& plan);
-    void StartRoll();
+    void StartRoll() override;
     void TakeStart(int p, const TTwChnCyclePlan& plan, bool edited, const TStartAnswer& answer);
-    void StopRoll();
+    void StopRoll() override;
     void ReportCtrl(int rc);
     int SelectedDwell() const;
-    ITVDisp* Tv() const { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
+    ITVDisp* Tv() const override { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
     TNcTvWallState RunState() const { return m_tNvr.fnRunState ? m_tNvr.fnRunState() : TNcTvWallState{}; }
 
     TChnRollNvr m_tNvr;

@@ -151,6 +151,24 @@ void CTvWallRollWnd::CloseByButton(ITVDisp* tv) {
     CloseWith(2);
 }
 
+void CTvWallRollWnd::OnPlanButton(const std::string& name) {
+    if (name == "closebtn" || name == "Close") {
+        CloseByButton(Tv());
+    } else if (name == "SelAll") {
+        OnSelectAll();
+    } else if (name == "Up" || name == "Down") {
+        MoveSelected(name == "Up" ? -1 : 1);
+    } else if (name == "Rename") {
+        OpenRename();
+    } else if (name == "Save") {
+        SavePlan();
+    } else if (name == "Start") {
+        StartRoll();
+    } else if (name == "Stop") {
+        StopRoll();
+    }
+}
+
 void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {
     if (m_pRenameItem) m_pRenameItem->SetText(name.c_str());
     if (m_pPlans) m_pPlans->Invalidate();

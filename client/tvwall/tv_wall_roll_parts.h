@@ -36,25 +36,6 @@ int SelectedTag(CComboUI* combo);
 // Selects the item tagged `tag`; false when no item is.
 bool SelectTag(CComboUI* combo, UINT_PTR tag);
 
-// The rename dialog of a roll window: made once as a popup of `owner` under `title` (forgotten
-// when that fails), an existing one given the name text again; centred on the owner and shown.
-template <class W>
-void ShowRenameWnd(W*& wnd, HWND owner, const char* title, std::function<bool(const std::string&)> rename,
-                   std::function<void()> closed) {
-    if (!wnd) {
-        wnd = new W(std::move(rename), std::move(closed));
-        if (!wnd->Create(owner, title, WS_POPUPWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0)) {
-            delete wnd;
-            wnd = nullptr;
-            return;
-        }
-    } else {
-        wnd->SetSchemeName();
-    }
-    CenterWindowOnOwner(wnd, owner);
-    wnd->ShowWindow(true);
-}
-
 // A plan's name field (33 bytes, NUL-terminated) as text, and a name written into it, cut to
 // 32 characters.
 template <size_t N>
@@ -84,6 +65,35 @@ protected:
     void FindControls();
     // "closebtn" and "Close": the window leaves the TV dispatcher and closes with result 2.
     void CloseByButton(ITVDisp* tv);
+    // The plan buttons both windows have: "closebtn" and "Close" close (CloseByButton),
+    // "SelAll", "Up" and "Down", "Rename", "Save", "Start" and "Stop" run the window's steps.
+    void OnPlanButton(const std::string& name);
+    virtual ITVDisp* Tv() const = 0;
+    virtual void OnSelectAll() = 0;
+    // The selected row moves one place up (-1) or down (1), its plan entry with it.
+    virtual void MoveSelected(int delta) = 0;
+    virtual void OpenRename() = 0;
+    virtual void SavePlan() = 0;
+    virtual void StartRoll() = 0;
+    virtual void StopRoll() = 0;
+    // The rename dialog of the selected plan item, named `current` (the class's name field):
+    // made once as a pop-up of this window under `title`, an existing one given the name text
+    // again; centred on this window and shown. `rename` takes the new name.
+    template <class W>
+    void OpenRenameWnd(W*& slot, const char* title, const std::string& current,
+                       std::function<bool(const std::string&)> rename) {
+        W::s_strName = current;
+        m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
+        CDialogBase::ShowOnce(
+            slot, {m_hWnd, title, WS_POPUPWINDOW | WS_VISIBLE},
+            [this, &slot, &rename] {
+                return new W(std::move(rename), [this, &slot] {
+                    slot = nullptr;
+                    m_pRenameItem = nullptr;
+                });
+            },
+            [](W* open) { open->SetSchemeName(); });
+    }
     // The plan item being renamed and the plan combo show the new name.
     void ShowRenamedItem(const std::string& name);
     // The open rename dialog, or null.

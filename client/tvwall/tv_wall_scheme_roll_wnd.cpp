@@ -212,7 +212,7 @@ void CTvWallSchemeRollWnd::OnSelectAll() {
     if (changed) MarkModified(p);
 }
 
-void CTvWallSchemeRollWnd::MoveRow(int delta) {
+void CTvWallSchemeRollWnd::MoveSelected(int delta) {
     const int p = SelectedPlan();
     if (p < 0 || !m_pList) return;
     const int r = m_pList->GetCurSel();
@@ -240,14 +240,8 @@ void CTvWallSchemeRollWnd::MoveRow(int delta) {
 void CTvWallSchemeRollWnd::OpenRename() {
     const int p = SelectedPlan();
     if (p < 0) return;
-    CTvWallSchemeRollRenameWnd::s_strName = PlanName(m_atPlan[p].achName);
-    m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
-    ShowRenameWnd(
-        m_pRenameWnd, m_hWnd, "TvWallSchemeRollRename", [this](const std::string& n) { return RenameRollPlan(n); },
-        [this] {
-            m_pRenameWnd = nullptr;
-            m_pRenameItem = nullptr;
-        });
+    OpenRenameWnd(m_pRenameWnd, "TvWallSchemeRollRename", PlanName(m_atPlan[p].achName),
+                  [this](const std::string& n) { return RenameRollPlan(n); });
 }
 
 bool CTvWallSchemeRollWnd::RenameRollPlan(const std::string& name) {
@@ -403,22 +397,7 @@ void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
     }
     if (Is(msg, uinotify::kLtenCheckboxClick)) return OnRowChecked(reinterpret_cast<CControlUI*>(msg.wParam));
     if (!Is(msg, uinotify::kBnClick)) return;
-    const std::string name = SenderName(msg);
-    if (name == "closebtn" || name == "Close") {
-        CloseByButton(Tv());
-    } else if (name == "SelAll") {
-        OnSelectAll();
-    } else if (name == "Up" || name == "Down") {
-        MoveRow(name == "Up" ? -1 : 1);
-    } else if (name == "Rename") {
-        OpenRename();
-    } else if (name == "Save") {
-        SavePlan();
-    } else if (name == "Start") {
-        StartRoll();
-    } else if (name == "Stop") {
-        StopRoll();
-    }
+    OnPlanButton(SenderName(msg));
 }
 
 LRESULT CTvWallSchemeRollWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -58,19 +58,19 @@ private:
     void MarkModified(int p);
     void OnDwellChosen();
     void OnRowChecked(CControlUI* row);
-    void OnSelectAll();
-    void MoveRow(int delta);
-    void OpenRename();
-    void SavePlan();
+    void OnSelectAll() override;
+    void MoveSelected(int delta) override;
+    void OpenRename() override;
+    void SavePlan() override;
     // The plan as the NVR took it: kept, its edits forgotten.
     void TakeSavedPlan(int p, const TTwProjCyclePlan& plan);
-    void StartRoll();
+    void StartRoll() override;
     void TakeStart(int p, const TStartAnswer& answer);
-    void StopRoll();
+    void StopRoll() override;
     void ReportResult(int rc);
     int SelectedDwell() const;
     void SelectDwell(int seconds);
-    ITVDisp* Tv() const { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
+    ITVDisp* Tv() const override { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
 
     TSchemeRollNvr m_tNvr;
     class CTvWallSchemeRollRenameWnd* m_pRenameWnd = nullptr;

@@ -14,6 +14,21 @@ const char kSchemeItemSaveIcon[] = "ecr_scheme_item_icon_save.png";
 const char kSchemeItemSaveDisabledIcon[] = "ecr_scheme_item_icon_save_disable.png";
 const char kSchemeItemDeleteIcon[] = "ecr_scheme_item_icon_del.png";
 
+bool IsNodeRow(CControlUI* control) {
+    return control && std::strcmp(control->GetClass(), "ListContainerElementUI") == 0;
+}
+
+CControlUI* FindInRow(CControlUI* parent, const char* name) {
+    auto* box = static_cast<CContainerUI*>(parent ? parent->GetInterface(DUI_CTR_CONTAINER) : nullptr);
+    if (!box) return nullptr;
+    for (int i = 0; i < box->GetCount(); ++i) {
+        CControlUI* c = box->GetItemAt(i);
+        if (c->GetName() == name) return c;
+        if (CControlUI* found = FindInRow(c, name)) return found;
+    }
+    return nullptr;
+}
+
 namespace {
 
 constexpr char kEncSrcMajorIcon[] = "ecr_enc_src_item_icon_major.png";
@@ -21,20 +36,9 @@ constexpr char kEncSrcMinorIcon[] = "ecr_enc_src_item_icon_minor.png";
 constexpr char kEncSrcDeleteIcon[] = "ecr_enc_src_item_icon_del.png";
 constexpr int kRowHeight = 26;
 
-bool IsContainerRow(CControlUI* c) { return c && std::strcmp(c->GetClass(), "ListContainerElementUI") == 0; }
-
 std::string Lang(int number) { return LangStr(number); }
 
-CControlUI* FindByName(CControlUI* parent, const char* name) {
-    auto* box = static_cast<CContainerUI*>(parent ? parent->GetInterface(DUI_CTR_CONTAINER) : nullptr);
-    if (!box) return nullptr;
-    for (int i = 0; i < box->GetCount(); ++i) {
-        CControlUI* c = box->GetItemAt(i);
-        if (c->GetName() == name) return c;
-        if (CControlUI* found = FindByName(c, name)) return found;
-    }
-    return nullptr;
-}
+CControlUI* FindByName(CControlUI* parent, const char* name) { return FindInRow(parent, name); }
 
 CLabelUI* NewLabel(const char* name) {
     auto* l = new CLabelUI();
@@ -276,16 +280,7 @@ TMultiListNode* CMultiItemTypeListUI::NewRoot() {
     return root;
 }
 
-CMultiItemTypeListUI::CMultiItemTypeListUI() : m_pRoot(NewRoot()) {
-    GetListInfo()->bShowHtml = true;
-    GetHeader()->SetVisible(false);
-}
-
-CMultiItemTypeListUI::~CMultiItemTypeListUI() { delete m_pRoot; }
-
-TMultiListNode* CMultiItemTypeListUI::NodeOfRow(CControlUI* row) {
-    return IsContainerRow(row) ? reinterpret_cast<TMultiListNode*>(row->GetTag()) : nullptr;
-}
+CMultiItemTypeListUI::CMultiItemTypeListUI() : CNodeRowListUI(&NewRoot) {}
 
 TMultiListNode* CMultiItemTypeListUI::AddItem(int kind, TMultiListItem item) {
     if (kind < MULTI_ITEM_ROLL_SCHEME || kind > MULTI_ITEM_GROUP) return nullptr;
@@ -370,22 +365,6 @@ TMultiListNode* CMultiItemTypeListUI::UpdateDesktopSchemeItem(int index, int kin
     return node;
 }
 
-bool CMultiItemTypeListUI::RemoveItem(TMultiListNode* node) {
-    if (!node || node == m_pRoot) return false;
-    while (!node->children.empty()) RemoveItem(node->children.back());
-    if (node->row) {
-        int at = GetItemIndex(node->row);
-        if (at >= 0) CListUI::RemoveAt(at);
-    }
-    node->row = nullptr;
-    if (node->parent) {
-        auto& sib = node->parent->children;
-        sib.erase(std::remove(sib.begin(), sib.end(), node), sib.end());
-    }
-    delete node;
-    return true;
-}
-
 bool CMultiItemTypeListUI::SetSchemeItemSaveIcon(CControlUI* row, bool enabled) {
     TMultiListNode* node = NodeOfRow(row);
     if (node && (node->kind == MULTI_ITEM_ROLL_SCHEME || node->kind == MULTI_ITEM_GROUP))
@@ -436,31 +415,6 @@ void CMultiItemTypeListUI::ReloadLangText() {
     if (m_listener) m_listener(this);
 }
 
-bool CMultiItemTypeListUI::Add(CControlUI* control) { return IsContainerRow(control) && CListUI::Add(control); }
-bool CMultiItemTypeListUI::AddAt(CControlUI* control, int index) {
-    return IsContainerRow(control) && CListUI::AddAt(control, index);
-}
-
-bool CMultiItemTypeListUI::Remove(CControlUI* control) {
-    if (!IsContainerRow(control)) return false;
-    if (TMultiListNode* node = NodeOfRow(control)) return RemoveItem(node);
-    return CListUI::Remove(control);
-}
-
-bool CMultiItemTypeListUI::RemoveAt(int index) {
-    // As in the device tree: rows go only with their nodes (Remove, RemoveItem).
-    CControlUI* c = GetItemAt(index);
-    if (!c || std::strcmp(c->GetClass(), "ListLabelElementUI") != 0) return false;
-    return CListUI::RemoveAt(index);
-}
-
-void CMultiItemTypeListUI::RemoveAll() {
-    CListUI::SelectItem(-1);
-    CListUI::RemoveAll();
-    delete m_pRoot;
-    m_pRoot = NewRoot();
-}
-
 void CMultiItemTypeListUI::ReleaseRow(CControlUI* row) {
     TMultiListNode* node = NodeOfRow(row);
     if (!node) return;
@@ -485,9 +439,4 @@ bool CMultiItemTypeListUI::SelectItem(int index, bool takeFocus) {
         if (l && node->kind == MULTI_ITEM_GROUP) l->SetSelectedHot(false);
     }
     return done;
-}
-
-void CMultiItemTypeListUI::DoEvent(TEventUI& event) {
-    if (m_wheel.Handle(this, GetList(), event)) return;
-    CListUI::DoEvent(event);
 }

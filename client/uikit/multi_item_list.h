@@ -4,7 +4,9 @@
 // the rows of the roll and group windows and report clicks on their icons.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,17 +113,91 @@ private:
     RECT m_rcMajor{}, m_rcMinor{}, m_rcDelete{};
 };
 
-class CMultiItemTypeListUI : public CListUI {
+// Whether a control is a list row that can carry a node (a list container element).
+bool IsNodeRow(CControlUI* control);
+// The control of that name below `parent`, searched without a paint manager (rows are
+// searched before they join a window, and in lists without one); null for a null parent.
+CControlUI* FindInRow(CControlUI* parent, const char* name);
+
+// What the device tree and the tool windows' lists share: the rows carry the nodes of a tree
+// the list owns (each row's tag is its node; `Node` has children, parent and row), a row goes
+// only with its node and its subtree, and the wheel scrolls smoothly.
+template <class Node>
+class CNodeRowListUI : public CListUI {
+public:
+    ~CNodeRowListUI() override { delete m_pRoot; }
+    CNodeRowListUI(const CNodeRowListUI&) = delete;
+    CNodeRowListUI& operator=(const CNodeRowListUI&) = delete;
+
+    Node* GetRoot() const { return m_pRoot; }
+    // The node a row shows, null for other controls.
+    static Node* NodeOfRow(CControlUI* row) {
+        return IsNodeRow(row) ? reinterpret_cast<Node*>(row->GetTag()) : nullptr;
+    }
+    // Removes the node, its subtree and their rows; the root stays.
+    bool RemoveItem(Node* node) {
+        if (!node || node == m_pRoot) return false;
+        while (!node->children.empty()) RemoveItem(node->children.back());
+        if (node->row) RemoveRowOnly(node->row);
+        node->row = nullptr;
+        if (node->parent) {
+            auto& sib = node->parent->children;
+            sib.erase(std::remove(sib.begin(), sib.end(), node), sib.end());
+        }
+        delete node;
+        return true;
+    }
+
+    bool Add(CControlUI* control) override { return IsNodeRow(control) && CListUI::Add(control); }
+    bool AddAt(CControlUI* control, int index) override { return IsNodeRow(control) && CListUI::AddAt(control, index); }
+    bool Remove(CControlUI* control) override {
+        if (!IsNodeRow(control)) return false;
+        if (Node* node = NodeOfRow(control)) return RemoveItem(node);
+        return CListUI::Remove(control);
+    }
+    // Rows of nodes go only with their nodes (Remove, RemoveItem): removing one by index would
+    // leave its node and children behind, so only label rows go this way.
+    bool RemoveAt(int index) override {
+        CControlUI* c = GetItemAt(index);
+        if (!c || std::strcmp(c->GetClass(), "ListLabelElementUI") != 0) return false;
+        return CListUI::RemoveAt(index);
+    }
+    void RemoveAll() override {
+        CListUI::SelectItem(-1);
+        CListUI::RemoveAll();
+        // The rows are gone with the body; the nodes go with the old root.
+        delete m_pRoot;
+        m_pRoot = m_fnNewRoot();
+    }
+    void DoEvent(TEventUI& event) override {
+        if (m_wheel.Handle(this, GetList(), event)) return;
+        CListUI::DoEvent(event);
+    }
+
+protected:
+    explicit CNodeRowListUI(Node* (*newRoot)()) : m_fnNewRoot(newRoot), m_pRoot(newRoot()) {
+        GetListInfo()->bShowHtml = true;
+        // These lists have no column header.
+        GetHeader()->SetVisible(false);
+    }
+    bool RemoveRowOnly(CControlUI* row) {
+        const int at = GetItemIndex(row);
+        return at >= 0 && CListUI::RemoveAt(at);
+    }
+
+    Node* (*m_fnNewRoot)();
+    Node* m_pRoot;
+    CSmoothScroll m_wheel;
+};
+
+class CMultiItemTypeListUI : public CNodeRowListUI<TMultiListNode> {
 public:
     CMultiItemTypeListUI();
-    ~CMultiItemTypeListUI() override;
     const char* GetClass() const override { return "MultiItemTypeListUI"; }
 
-    TMultiListNode* GetRoot() const { return m_pRoot; }
     TMultiListNode* AddItem(int kind, TMultiListItem item);
     TMultiListNode* AddItemAt(int kind, int index, TMultiListItem item);
     TMultiListNode* UpdateDesktopSchemeItem(int index, int kind, TMultiListItem item);
-    bool RemoveItem(TMultiListNode* node);
     bool SetSchemeItemSaveIcon(CControlUI* row, bool enabled);
     bool SetSchemeItemEditing(CControlUI* row, bool editing);
     bool SetDesktopSchemeChecked(CControlUI* row, bool checked);
@@ -136,22 +212,12 @@ public:
     bool HasRowBuilder() const { return bool(m_rowBuilder); }
     void ReloadLangText() override;
 
-    static TMultiListNode* NodeOfRow(CControlUI* row);
-
-    bool Add(CControlUI* control) override;
-    bool AddAt(CControlUI* control, int index) override;
-    bool Remove(CControlUI* control) override;
-    bool RemoveAt(int index) override;
-    void RemoveAll() override;
     bool SelectItem(int index, bool takeFocus = false) override;
-    void DoEvent(TEventUI& event) override;
 
 private:
     static TMultiListNode* NewRoot();
     void ReleaseRow(CControlUI* row);
 
-    TMultiListNode* m_pRoot;
-    CSmoothScroll m_wheel;
     bool m_bInsertAt = false;
     int m_nInsertIndex = -1;
     std::function<void(CMultiItemTypeListUI*)> m_listener;

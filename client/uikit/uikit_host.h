@@ -48,6 +48,8 @@ public:
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }
     virtual std::string GetName() const { return std::string(); }
+    // The NVR saved a new name of its own: the client's entry and trees follow when they can.
+    virtual void Renamed(const std::string&) {}
     virtual int GetTimeOffsetHours() const { return 0; }
     virtual bool IsLargeChannelModel() const { return false; }
     virtual bool IsFourChannelModel() const { return false; }

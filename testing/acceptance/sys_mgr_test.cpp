@@ -1,8 +1,9 @@
 // The NVR's system management from the device tree: the NVR's menu opens the dialog on the
 // base page with the name the NVR holds; the operator types a new name and saves; block 0
-// goes to the NVR with the new name and every other byte as it was loaded, and the success
-// balloon shows beside the save button. Then the device information page shows what the
-// NVR's version record says, with the save button gone.
+// goes to the NVR with the new name and every other byte as it was loaded, the success
+// balloon shows beside the save button and the device tree names the NVR by its new name.
+// Then the device information page shows what the NVR's version record says, with the save
+// button gone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,8 @@ inline const TRect kAboveSave{960, 750, 220, 75};
 inline constexpr int kInfoOptionX = 680, kInfoOptionY = 454;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kSaveButton{1030, 830, 80, 20};
+// The NVR's row of the device tree, where its name is written.
+inline const TRect kTreeNvrRow{10, kTreeNvrY - 10, 250, 20};
 
 std::vector<uint8_t> LoggedBlock0(const std::string& log) {
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
@@ -49,6 +52,7 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     s.Keep("sys_mgr_base_page");
 
     const TShot opened = s.Screen().Shot();
+    const int oldNameWidth = DarkTextWidth(opened, kTreeNvrRow, 0x808080);
     s.Screen().Click(kNameEditX, kNameEditY);
     s.Screen().Key("End");
     for (int i = 0; i < 20; ++i) s.Screen().Key("BackSpace");
@@ -67,6 +71,10 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
+    // The device tree follows: the NVR's row reads the longer new name.
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return DarkTextWidth(s.Screen().Shot(), kTreeNvrRow, 0x808080) > oldNameWidth + 40; }, 30000, 20))
+        << "the device tree keeps the NVR's old name (" << oldNameWidth << " pixels wide)";
     s.Keep("sys_mgr_saved");
 
     const TShot saved = s.Screen().Shot();

@@ -2,6 +2,8 @@
 // the connection code uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/core/tests/connect_fixture.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/monitor/connect_fail_text.h"
@@ -173,6 +175,49 @@ TEST_F(NvrConnectTest, KeyboardOwnerListsLoggedInNvrsInTreeOrder) {
     CMonitorKeyOwner bare(&services, nullptr, nullptr);
     EXPECT_FALSE(bare.KeyboardOf(4, &line, &ins));
     EXPECT_TRUE(bare.LoggedInNvrs().empty());
+}
+
+// The trees follow a rename the data centre accepted and told its observers of, keeping
+// each label's state; a name another NVR has, or a blank one, leaves entry and trees alone.
+TEST_F(NvrConnectTest, TreesFollowAnAcceptedRenameKeepingTheLabelsState) {
+    CNcNvrData* nvr = Add(Record("NVR", "127.0.0.1", m_simPort));
+    CNcNvrData* other = Add(Record("Yard", "127.0.0.2", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_NE(other, nullptr);
+    AddRows(nvr);
+    struct CTreesOnRename : CObserver {
+        std::vector<CMonitorListUI*> trees;
+        int renames = 0;
+        void Update(CObserver*, uint32_t event, uint32_t ins, uint32_t) override {
+            if (event != NCDC_EVT_NVR_RENAMED) return;
+            ++renames;
+            for (CMonitorListUI* t : trees) RenameNvrItem(t, uint16_t(ins));
+        }
+    } watcher;
+    watcher.trees = {&tree1, &tree2};
+    m_center->Attach(&watcher);
+    const std::string connected = NcFormatLangText(CONNECTED_SUFFIX_STR, {});
+    SetNvrItemText(&tree1, connected.c_str(), nvr->m_byInsId, false);
+
+    EXPECT_TRUE(m_center->NVRFuncRenameNvr(nvr->m_byInsId, "Hall NVR"));
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "Hall NVR" + connected);
+    EXPECT_EQ(Item(&tree2, nvr)->GetDisplayName(), "Hall NVR");
+    EXPECT_STREQ(nvr->NvrName, "Hall NVR");
+    // Saved: the entry read back from the database has the new name.
+    TNvrInfo rows[8]{};
+    uint8_t n = 0;
+    ASSERT_EQ(NcDataGetNvrByArea(nvr->AreaName, rows, 8, m_center->Database(), nvr->NcUserId, &n), NCDATA_OK);
+    EXPECT_TRUE(std::any_of(rows, rows + n, [](const TNvrInfo& r) { return std::string(r.NvrName) == "Hall NVR"; }));
+
+    for (const char* refused : {"Yard", "", "   "}) {
+        EXPECT_FALSE(m_center->NVRFuncRenameNvr(nvr->m_byInsId, refused)) << '"' << refused << '"';
+        EXPECT_STREQ(nvr->NvrName, "Hall NVR");
+    }
+    EXPECT_TRUE(m_center->NVRFuncRenameNvr(nvr->m_byInsId, "Hall NVR"));  // unchanged: no notice
+    EXPECT_FALSE(m_center->NVRFuncRenameNvr(200, "Gate"));
+    EXPECT_EQ(watcher.renames, 1);
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "Hall NVR" + connected);
+    m_center->Detach(&watcher);
 }
 
 TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {

@@ -363,7 +363,13 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
         saved = true;
         return true;
     };
-    send(kCfgType, m_tEdit.cfg, m_tLoaded.cfg, kCfgLen);
+    const auto nameOf = [](const uint8_t* cfg) {
+        const char* text = reinterpret_cast<const char*>(cfg + kNameAt);
+        return std::string(text, strnlen(text, kNameLen));
+    };
+    const bool renamed = nameOf(m_tEdit.cfg) != nameOf(m_tLoaded.cfg);
+    if (send(kCfgType, m_tEdit.cfg, m_tLoaded.cfg, kCfgLen) && renamed)
+        if (IUikitNvr* nvr = UikitNvr(GetNvrIndex())) nvr->Renamed(nameOf(m_tEdit.cfg));
     TNvrKind k;
     if (!NvrKind(&k)) return false;
     if (k.version >= kCloudVersion) {

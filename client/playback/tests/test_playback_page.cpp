@@ -12,6 +12,7 @@
 
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/decoder_status_wnd.h"
+#include "client/uikit/lang_str.h"
 #include "client/playback/tests/page_fixture.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_setting_wnd.h"
@@ -668,6 +669,34 @@ TEST_F(PageTest, DecoderStatusWindowKeepsItsPane) {
     tab.View(1).byState = 1;
     page->DispatchPaneCommand("playbackctrltag2");  // a pane that does not play gets none
     EXPECT_EQ(page->TagSettingWnd(), nullptr);
+}
+
+// The status texts: rates and picture size as they come, loss ratios with the loss text,
+// and frame counts since the start, zero while the pane does not decode.
+TEST_F(PageTest, DecoderStatusShowsTheCountsOfAPaneThatDoesNotDecodeAsZero) {
+    CRecPlaybackDecoderStatusWnd wnd(&tab, 3);
+    ASSERT_NE(wnd.Create(hwnd, "Status", WS_POPUP | WS_VISIBLE, 0, 0, 0, 420, 330), nullptr);
+    TDecoderStatis s{};
+    s.m_byVideoFrameRate = 25;
+    s.m_wVideoBitRate = 2048;
+    s.m_wAudioBitRate = 64;
+    s.m_dwWidth = 704;
+    s.m_dwHeight = 576;
+    s.m_dwVideoRecvFrame = 900;
+    s.m_wVideoLoseRatio = 3;
+    s.m_wAudioLoseRatio = 0;
+    wnd.ShowStatistics(s);
+    const std::string loss = LangStr(9351);
+    const struct {
+        const char* name;
+        std::string text;
+    } shown[] = {
+        {"playbackvideoframe", "25"},      {"playbackvideocode", "2048"},    {"playbackvideoResolution", "704 * 576"},
+        {"playbackaudiocode", "64"},       {"playbackreceivevideonum", "0"}, {"playbacklostvideo", "3%" + loss},
+        {"playbacklostaudio", "0%" + loss}};
+    for (const auto& c : shown) EXPECT_EQ(ua::GetText(wnd.GetHWND(), c.name), c.text) << c.name;
+    ::DestroyWindow(wnd.GetHWND());
+    ua::PumpMessages();
 }
 
 }  // namespace

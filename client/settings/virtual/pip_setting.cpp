@@ -24,7 +24,6 @@ constexpr UINT_PTR kLimitTimer = 1000;
 constexpr UINT kLimitDelayMs = 5;
 constexpr uint32_t kCfgBuffer = 2048;
 constexpr uint32_t kCapabilityBytes = 8;
-constexpr int kFrameRates = 30;
 constexpr uint16_t kWidth = 1920, kHeight = 1080;
 constexpr int kSourceSpace = 0x600;
 constexpr char kOnline[] = "playback_camera_online.png", kOffline[] = "playback_camera_offline.png";
@@ -54,7 +53,7 @@ std::string Numbered(const char* prefix, int n) { return prefix + std::to_string
 
 }  // namespace
 
-CPIPSetting::CPIPSetting(TVirtualChnEnv env) : m_env(std::move(env)) {
+CPIPSetting::CPIPSetting(TVirtualChnEnv env) : CVirtualChnWnd(std::move(env)) {
     using namespace uinotify;
     On(
         kCbnItemselect, "comboPIPMode", [this](TNotifyUI&) { OnLayoutSelect(); }, true);
@@ -118,10 +117,7 @@ void CPIPSetting::InitWindow() {
     m_pBody = dynamic_cast<CPipBodyUI*>(m_PaintManager.FindControl("PipBody"));
     const uint8_t ins = m_env.byNvrIndex;
     if (ins < 1 || ins > 128 || !m_env.nvrKnown || !m_env.nvrKnown()) return;
-    if (m_env.registerWnd) {
-        m_env.registerWnd(m_hWnd, true);
-        m_hRegistered = m_hWnd;
-    }
+    JoinDispatchers();
     uint8_t cap[kCapabilityBytes] = {};
     auto* chk = Ctl<CCheckButtonUI>("checkBtnPIP");
     if (!m_env.getCapability || m_env.getCapability(cap, sizeof(cap)) != 0) {
@@ -170,15 +166,7 @@ void CPIPSetting::FillControls() {
         res->Add(item);
         res->SelectItem(0);
     }
-    if (auto* fr = Ctl<CComboUI>("comboEncodeFrameRate")) {
-        fr->RemoveAll();
-        for (int i = 1; i <= kFrameRates; ++i) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(std::to_string(i).c_str());
-            fr->Add(item);
-        }
-        fr->SelectItem(kFrameRates - 1);
-    }
+    FillFrameRates(Ctl<CComboUI>("comboEncodeFrameRate"));
     if (auto* chn = Ctl<CComboUI>("comboPipChnName")) {
         chn->RemoveAll();
         for (int i = 0; i < m_nChannels; ++i) {
@@ -478,16 +466,4 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-LRESULT CPIPSetting::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (m_hRegistered && m_env.registerWnd) m_env.registerWnd(m_hRegistered, false);
-    m_hRegistered = nullptr;
-    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
-}
-
-void CPIPSetting::OnFinalMessage(HWND hWnd) {
-    CDialogBase::OnFinalMessage(hWnd);
-    if (m_env.closed) m_env.closed();
-    delete this;
 }

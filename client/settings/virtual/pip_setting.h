@@ -14,7 +14,7 @@
 
 class CPipBodyUI;
 
-class CPIPSetting : public CDialogBase {
+class CPIPSetting : public CVirtualChnWnd {
 public:
     explicit CPIPSetting(TVirtualChnEnv env);
     ~CPIPSetting() override;
@@ -23,11 +23,8 @@ public:
     LPCSTR GetSkinFile() override { return "pipsetting.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void InitWindow() override;
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
-    void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
 
-    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
     // Runs the naming dialog; the default creates it modally over the window. Returns the
     // dialog's result (1 saved) and the new name.
     using RenameFn = std::function<int(const std::string& oldName, std::string* newName)>;
@@ -66,7 +63,6 @@ private:
     TKindWriter Writer();
     int EndQuestion() const;
 
-    TVirtualChnEnv m_env;
     RenameFn m_rename;
     CPipBodyUI* m_pBody = nullptr;
     int m_nChannels = 0;
@@ -81,5 +77,4 @@ private:
     uint32_t m_dwRestart = 0;
     int m_nShown = -1;        // the channel the controls show
     bool m_bShowing = false;  // the window itself moves the combos
-    HWND m_hRegistered = nullptr;
 };

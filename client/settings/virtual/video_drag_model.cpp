@@ -4,6 +4,7 @@
 #include <atomic>
 #include <numeric>
 
+#include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -353,4 +354,12 @@ float CVideoDragPixelMgrSubject::CanvasFactor() const {
 std::vector<float> CVideoDragPixelMgrSubject::ScaleSteps() const {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_vScaleSteps;
+}
+
+void CMosaicNoticeQueue::Push(HWND wnd, UINT msg, int id, const TMosaicNotify& notice) {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_pending.emplace_back(id, notice);
+    }
+    if (::IsWindow(wnd)) ::PostMessageA(wnd, msg, 0, 0);
 }

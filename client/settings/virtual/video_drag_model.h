@@ -12,10 +12,12 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/settings/virtual/virtual_chn_records.h"
 #include "client/uikit/subject.h"
+#include "compat/win32/win32_types.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 // One source as the virtual channel settings hand it over. Key: byte 0 channel index, byte 1
@@ -83,6 +85,26 @@ public:
 
 private:
     int m_nObserverId;
+};
+
+// The model's notices as a window takes them over to its own thread: queued on the worker
+// (the window is told by message `msg` that some wait) and run in order on the window's thread.
+class CMosaicNoticeQueue {
+public:
+    void Push(HWND wnd, UINT msg, int id, const TMosaicNotify& notice);
+    template <class F>
+    void Drain(F&& run) {
+        std::deque<std::pair<int, TMosaicNotify>> work;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            work.swap(m_pending);
+        }
+        for (const auto& w : work) run(w.first, w.second);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::pair<int, TMosaicNotify>> m_pending;
 };
 
 struct TMosaicGrid {

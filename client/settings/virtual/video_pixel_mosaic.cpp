@@ -176,15 +176,9 @@ LRESULT CVideoPixelMosaic::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 
 LRESULT CVideoPixelMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-        case kWmModelNotify: {
-            std::deque<std::pair<int, TMosaicNotify>> work;
-            {
-                std::lock_guard<std::mutex> g(m_mutex);
-                work.swap(m_pending);
-            }
-            for (const auto& w : work) OnModelNotify(w.first, w.second);
+        case kWmModelNotify:
+            m_notices.Drain([this](int id, const TMosaicNotify& n) { OnModelNotify(id, n); });
             return 0;
-        }
         case kWmSourceSelected: Select(uint32_t(wParam)); return 0;
         case WM_NCLIB_DISC_OSP_NTY:
             if (uint8_t(wParam >> 16) == m_env.byNvrIndex) CloseWith(2);
@@ -201,11 +195,7 @@ LRESULT CVideoPixelMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
 }
 
 void CVideoPixelMosaic::Update(int id, const TMosaicNotify* notify) {
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        m_pending.emplace_back(id, *notify);
-    }
-    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, kWmModelNotify, 0, 0);
+    m_notices.Push(m_hWnd, kWmModelNotify, id, *notify);
 }
 
 void CVideoPixelMosaic::OnModelNotify(int id, const TMosaicNotify& n) {

@@ -94,6 +94,5 @@ private:
     bool m_bFirstShow = true;
     bool m_bCropShown = false;
     bool m_bRegistered = false;
-    std::mutex m_mutex;
-    std::deque<std::pair<int, TMosaicNotify>> m_pending;
+    CMosaicNoticeQueue m_notices;
 };

@@ -76,11 +76,7 @@ HWND CVideoWindowDragArea::ContainerOf(uint32_t key) const {
 }
 
 void CVideoWindowDragArea::Update(int id, const TMosaicNotify* notify) {
-    {
-        std::lock_guard<std::mutex> g(m_mutex);
-        m_pending.emplace_back(id, *notify);
-    }
-    if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, kWmModelNotify, 0, 0);
+    m_notices.Push(m_hWnd, kWmModelNotify, id, *notify);
 }
 
 void CVideoWindowDragArea::SetAnchor(const TContainer& c, bool scrolled) {
@@ -246,15 +242,9 @@ void CVideoWindowDragArea::ShowComposite(bool show) {
 
 LRESULT CVideoWindowDragArea::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-        case kWmModelNotify: {
-            std::deque<std::pair<int, TMosaicNotify>> work;
-            {
-                std::lock_guard<std::mutex> g(m_mutex);
-                work.swap(m_pending);
-            }
-            for (const auto& w : work) OnModelNotify(w.first, w.second);
+        case kWmModelNotify:
+            m_notices.Drain([this](int id, const TMosaicNotify& n) { OnModelNotify(id, n); });
             return 0;
-        }
         case kWmCreateContainer: CreateContainer(uint32_t(wParam)); return 0;
         case WM_BOX_MOVED: OnContainerMoved(reinterpret_cast<CWindowAutomaticCloser*>(wParam)); return 0;
         case WM_BOX_PRESSED:

@@ -68,6 +68,5 @@ private:
     DWORD m_dwUiThread = 0;
     int m_nHPos = 0, m_nHRange = kHeight, m_nVPos = 0, m_nVRange = kWidth;
     std::unique_ptr<CWindowComposite> m_pComposite;
-    std::mutex m_mutex;
-    std::deque<std::pair<int, TMosaicNotify>> m_pending;
+    CMosaicNoticeQueue m_notices;
 };

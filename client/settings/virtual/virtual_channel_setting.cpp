@@ -47,7 +47,6 @@ struct TBitRate {
 constexpr TBitRate kPipBitRate = {"128K", 128};
 constexpr TBitRate kBitRates[] = {{"256K", 256}, {"512K", 512}, {"1M", 1024}, {"2M", 2048}, {"4M", 4096}, {"6M", 6144}};
 constexpr uint16_t kDefaultBitRate = 1024;
-constexpr int kFrameRates = 30;
 
 // The four zero-encode edits and their upper limits.
 struct TEditLimit {
@@ -91,7 +90,7 @@ const CVirtualChannelSetting::TStyleButton CVirtualChannelSetting::kStyleButtons
     {"Button_Style_HOR_EIGHT", 38},
 };
 
-CVirtualChannelSetting::CVirtualChannelSetting(TVirtualChnEnv env) : m_env(std::move(env)) {
+CVirtualChannelSetting::CVirtualChannelSetting(TVirtualChnEnv env) : CVirtualChnWnd(std::move(env)) {
     using namespace uinotify;
     On(kBnClick, "btnclose", [this](TNotifyUI&) { CloseWith(0); });
     On(kBnClick, "CHK_VirtualSetting", [this](TNotifyUI&) { OnSwitch(); });
@@ -181,10 +180,7 @@ void CVirtualChannelSetting::InitWindow() {
     const bool wide = m_env.regFlag16 && m_env.regFlag16();
     for (const char* n : {"Button_Style_HOR_FIVE", "Button_Style_HOR_SIX", "Button_Style_HOR_EIGHT"}) SetShown(n, wide);
     if (m_env.nvrVersion && m_env.nvrVersion() < kVersionSixRow) SetShown("Button_Style_Hor_2_6", false);
-    if (m_env.registerWnd) {
-        m_env.registerWnd(m_hWnd, true);
-        m_hRegistered = m_hWnd;
-    }
+    JoinDispatchers();
     if (!pip && m_env.getPuResList) {
         uint16_t count = kPuResMax;
         m_wResCount = m_env.getPuResList(m_atRes, &count) == 0 ? std::min<uint16_t>(count, kPuResMax) : 0;
@@ -208,15 +204,7 @@ void CVirtualChannelSetting::FillCombos() {
         }
         res->SelectItem(kDefaultResolution);
     }
-    if (auto* fr = Ctl<CComboUI>("Combo_EncodeFrameRate")) {
-        fr->RemoveAll();
-        for (int i = 1; i <= kFrameRates; ++i) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(std::to_string(i).c_str());
-            fr->Add(item);
-        }
-        fr->SelectItem(kFrameRates - 1);
-    }
+    FillFrameRates(Ctl<CComboUI>("Combo_EncodeFrameRate"));
     if (auto* br = Ctl<CComboUI>("Combo_EncodeBitRate")) {
         br->RemoveAll();
         std::vector<TBitRate> rates;
@@ -746,14 +734,31 @@ LRESULT CVirtualChannelSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-LRESULT CVirtualChannelSetting::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+LRESULT CVirtualChnWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (m_hRegistered && m_env.registerWnd) m_env.registerWnd(m_hRegistered, false);
     m_hRegistered = nullptr;
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
-void CVirtualChannelSetting::OnFinalMessage(HWND hWnd) {
+void CVirtualChnWnd::OnFinalMessage(HWND hWnd) {
     CDialogBase::OnFinalMessage(hWnd);
     if (m_env.closed) m_env.closed();
     delete this;
+}
+
+void FillFrameRates(CComboUI* combo) {
+    if (!combo) return;
+    combo->RemoveAll();
+    for (int i = 1; i <= kFrameRates; ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(std::to_string(i).c_str());
+        combo->Add(item);
+    }
+    combo->SelectItem(kFrameRates - 1);
+}
+
+void CVirtualChnWnd::JoinDispatchers() {
+    if (!m_env.registerWnd) return;
+    m_env.registerWnd(m_hWnd, true);
+    m_hRegistered = m_hWnd;
 }

@@ -17,6 +17,7 @@
 #include "nvrlink/core/msg/dev_records.h"
 
 class CScreenStyleUI;
+class CComboUI;
 class CNcLocalDataCenter;
 class CVideoPixelMosaic;
 struct TKindWriter;
@@ -66,7 +67,29 @@ struct TVirtualChnEnv {
     std::function<void()> closed;
 };
 
-class CVirtualChannelSetting : public CDialogBase {
+// The encoding frame rates the NVR takes: 1 to kFrameRates a second, the highest chosen.
+constexpr int kFrameRates = 30;
+void FillFrameRates(CComboUI* combo);
+
+// What the NVR's virtual channel windows share: the environment they are given, their
+// place among the NVR's dispatcher windows while they live, and the closed hook that runs
+// when the native window is gone, before the object deletes itself.
+class CVirtualChnWnd : public CDialogBase {
+public:
+    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+protected:
+    explicit CVirtualChnWnd(TVirtualChnEnv env) : m_env(std::move(env)) {}
+    // The window joins the NVR's dispatchers; it leaves them as it is destroyed.
+    void JoinDispatchers();
+
+    TVirtualChnEnv m_env;
+    HWND m_hRegistered = nullptr;
+};
+
+class CVirtualChannelSetting : public CVirtualChnWnd {
 public:
     explicit CVirtualChannelSetting(TVirtualChnEnv env);
     ~CVirtualChannelSetting() override;
@@ -75,12 +98,7 @@ public:
     LPCSTR GetSkinFile() override { return "virtualChannel.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void InitWindow() override;
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
-    void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
-
-    // The hook that runs when the native window is gone, before the object deletes itself.
-    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
 
     // 1 done, 0 stopped. `preview`: the preview flag of the write (0 when nothing was written).
     int SaveConfig(bool prompts, uint8_t* preview);
@@ -130,7 +148,6 @@ private:
     CScreenStyleUI* FocusedPane();
     uint32_t SourceValue(const TPuResItem& item) const;
 
-    TVirtualChnEnv m_env;
     TVirtualChnMosaicCfg m_tMosaic{};
     TVirtualChnMosaicCfg m_tLastMosaic{};
     TVirtualChnZeroEncCfg m_tLastZero{};
@@ -144,5 +161,4 @@ private:
     uint16_t m_wResCount = 0;
     std::vector<CScreenStyleUI*> m_vPanes;
     std::unique_ptr<CVideoPixelMosaic> m_pEditor;
-    HWND m_hRegistered = nullptr;
 };

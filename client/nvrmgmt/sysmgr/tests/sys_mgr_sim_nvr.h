@@ -2,6 +2,9 @@
 // library instance of the test's nvrsim, reached through its dispatcher.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "client/uikit/uikit_host.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -33,6 +36,8 @@ public:
         return uint16_t(Disp()->SetSystemParam(uint8_t(type), buf, uint16_t(len)));
     }
     uint16_t Reboot() override { return uint16_t(Disp()->Reboot()); }
+    void Renamed(const std::string& name) override { renames.push_back(name); }
+    std::vector<std::string> renames;
     uint16_t GetCmsiExtparam(void* record) override {
         return uint16_t(Disp()->GetCmsiExtparam(static_cast<uint8_t*>(record)));
     }

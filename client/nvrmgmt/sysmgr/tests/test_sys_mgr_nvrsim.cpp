@@ -37,6 +37,8 @@ TEST_F(SysMgrNvrsim, ARenamedNvrSendsBlockZeroWithOnlyItsNameChanged) {
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
     EXPECT_FALSE(ua::IsVisible(h, "Animate_tip"));
+    // The client's entry is told of the accepted name.
+    EXPECT_EQ(nvr->renames, std::vector<std::string>{"Gate House 2"});
 }
 
 TEST_F(SysMgrNvrsim, NothingChangedSendsNothingAndARefusalShowsItsText) {
@@ -54,6 +56,8 @@ TEST_F(SysMgrNvrsim, NothingChangedSendsNothingAndARefusalShowsItsText) {
     EXPECT_EQ(SetsSince(mark).size(), 1u);
     EXPECT_NE(ua::GetText(h, "Animate_tip").find("refused 42101"), std::string::npos);
     EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    // A refused name does not reach the client's entry.
+    EXPECT_TRUE(nvr->renames.empty());
     // The refused block is sent again by the next save.
     ASSERT_EQ(env->Control("clear all"), "ok");
     mark = env->Requests().size();
