@@ -528,6 +528,12 @@ TEST_F(WindowTest, AClickedWindowComesToTheFrontWithTheWindowsItOwns) {
     HWND tip = MakeWindow(&h, WS_POPUP, main, 300, 200, 40, 20, "tip", WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     ShowWindow(tip, SW_SHOWNOACTIVATE);
     const std::vector<HWND> ours{main, lower, own, upper, tip};
+    struct Closer {  // before the handler goes, whatever failed
+        const std::vector<HWND>& windows;
+        ~Closer() {
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
+        }
+    } closer{ours};
     auto stack = [&]() {  // front first
         std::vector<HWND> all, got;
         EnumWindows(
@@ -596,7 +602,6 @@ TEST_F(WindowTest, AClickedWindowComesToTheFrontWithTheWindowsItOwns) {
     ShowWindow(lower, SW_SHOWNOACTIVATE);
     EXPECT_EQ(stack(), upperInFront);
     EXPECT_EQ(GetActiveWindow(), upper);
-    for (HWND hwnd : {tip, upper, own, lower, main}) DestroyWindow(hwnd);
 }
 
 TEST_F(WindowTest, MessageBoxWithoutAnswerTakesTheDefaultButton) {
