@@ -23,6 +23,7 @@ struct NativeState {
     bool maximized = false;
     bool minimized = false;
     bool active = false;  // the active window: it gets the keyboard
+    bool raise = false;   // to be raised over the other native windows, in the order of the calls
     BYTE alpha = 255;
     bool layered = false;
     bool colorKey = false;  // layered with a colour key: the picture's transparent pixels are cut out
@@ -79,6 +80,8 @@ void DeliverActivate(HWND top, bool active);
 // A press on a window's caption or border that the native window keeps for moving or sizing:
 // the window is activated and takes the keyboard focus, as a press in its client area does.
 void DeliverNonClientPress(HWND top);
+// Activates the top-level window a press came to and brings it to the front.
+void ActivateByClick(HWND top);
 void DeliverNativeShown(HWND top, bool minimized, bool maximized);
 // Sends WM_NCHITTEST to the deepest window at a screen point (for frameless windows).
 LRESULT NonClientHitTest(HWND top, POINT screen);

@@ -79,7 +79,8 @@ void IdleWork() {
     std::vector<Due> due;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
-        for (HWND h : TopLevelsLocked()) {
+        // Lowest first: raised native windows end in the order they are drawn.
+        for (HWND h : StackLocked()) {
             auto w = FindLocked(h);
             if (!w || w->threadId != me || w->destroying ||
                 (!w->nativeDirty && !w->presentDue && w->presentRects.empty()))
@@ -95,12 +96,14 @@ void IdleWork() {
             s.maximized = w->maximized;
             s.minimized = w->minimized;
             s.active = h == ActiveLocked();
+            s.raise = w->nativeRaise;
             s.layered = (w->exStyle & WS_EX_LAYERED) != 0;
             s.alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
             s.colorKey = s.layered && (w->layeredFlags & LWA_COLORKEY) != 0;
             const bool present = s.visible && (w->presentDue || !w->presentRects.empty());
             due.push_back(Due{h, s, w->nativeDirty, present, w->presentDue, {}});
             w->nativeDirty = false;
+            w->nativeRaise = false;
             if (s.visible) {
                 due.back().rects.swap(w->presentRects);
                 w->presentDue = false;

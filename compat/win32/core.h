@@ -67,9 +67,10 @@ struct Window {
     DWORD layeredFlags = 0;
     DWORD threadId = 0;
     bool destroying = false;
-    bool invalid = false;     // a WM_PAINT is due
-    bool nativeDirty = true;  // the back end's window must follow the state
-    bool presentDue = false;  // the whole composited picture changed
+    bool invalid = false;      // a WM_PAINT is due
+    bool nativeDirty = true;   // the back end's window must follow the state
+    bool nativeRaise = false;  // the back end's window must come to the front (with nativeDirty)
+    bool presentDue = false;   // the whole composited picture changed
     // Parts of a top-level's composite that changed since its last presentation (its own
     // coordinates), when not the whole of it: what a drawn frame or a painted child touched.
     std::vector<RECT> presentRects;
@@ -95,6 +96,8 @@ std::shared_ptr<Window> Find(HWND hwnd);
 HWND RootLocked(HWND hwnd);  // top-level ancestor, TableLock held
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 std::vector<HWND> TopLevelsLocked();
+// The top-level windows as they are drawn, lowest first: the topmost ones above the rest.
+std::vector<HWND> StackLocked();
 HWND ActiveLocked();  // the active top-level window, TableLock held
 RECT ScreenRectLocked(const Window& w);
 void MarkPresentDue(HWND hwnd);  // marks the top-level and wakes its thread
@@ -214,6 +217,9 @@ HWND NewHandleLocked(const std::shared_ptr<Window>& w);
 void EraseLocked(HWND hwnd);
 void DetachTopLocked(HWND hwnd);
 void AttachTopLocked(HWND hwnd);
+// Puts a top-level window at the top of its band of the stack with the windows it owns (and
+// theirs) above it in their order; false when they were there already.
+bool BringToTopLocked(HWND hwnd);
 bool LookupClass(const char* name, WindowClass* out);
 }  // namespace corvane::win32::detail
 

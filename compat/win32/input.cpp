@@ -135,6 +135,15 @@ bool DeliverCaptionDoubleClick(POINT screen) {
     return true;
 }
 
+// A press in a window activates it and brings it to the front; one in the active window
+// brings it back to the front when a window it does not own was put over it.
+void ActivateByClick(HWND top) {
+    if (GetActiveWindow() != top)
+        SetActiveWindow(top);
+    else
+        BringWindowToTop(top);
+}
+
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
@@ -154,7 +163,7 @@ void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     if (down) {
         HWND top = GetAncestor(target, GA_ROOT);
         auto w = Find(top);
-        if (w && w->threadId == GetCurrentThreadId() && GetActiveWindow() != top) SetActiveWindow(top);
+        if (w && w->threadId == GetCurrentThreadId()) ActivateByClick(top);
     }
     UINT msg = down ? (doubleClick ? kDbl[button] : kDown[button]) : kUp[button];
     PostInput(target, msg, MouseKeys(), ClientPoint(target, screen), screen);
@@ -234,7 +243,7 @@ void DeliverActivate(HWND top, bool active) {
 void DeliverNonClientPress(HWND top) {
     auto w = Find(top);
     if (!w || w->threadId != GetCurrentThreadId()) return;
-    if (GetActiveWindow() != top) SetActiveWindow(top);
+    ActivateByClick(top);
     // The focus leaves a pop-up that closes when it loses it; a control of this window that
     // holds the focus keeps it.
     HWND focus = GetFocus();

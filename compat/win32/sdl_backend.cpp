@@ -194,6 +194,14 @@ public:
             SDL_HideWindow(win);
         }
         if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
+        // The window brought to the front is raised by SDL (which tells a window manager); the
+        // windows that stay above it follow in order without asking for the focus.
+        if (s.raise && s.visible && !s.minimized) {
+            if (s.active)
+                SDL_RaiseWindow(win);
+            else
+                X11RaiseWindow(win);
+        }
         // Without a window manager nobody else hands the keyboard over: when a window closes
         // the X focus goes nowhere, so the window made active asks for it itself.
         if (s.visible && s.active && !s.minimized && !(SDL_GetWindowFlags(win) & SDL_WINDOW_INPUT_FOCUS))

@@ -23,19 +23,6 @@ std::vector<HWND>& SiblingsLocked(Window& w, std::vector<HWND>& topsCopy) {
     return topsCopy;
 }
 
-void RaiseLocked(Window& w) {
-    if (w.parent) {
-        auto p = FindLocked(w.parent);
-        if (!p) return;
-        auto& c = p->children;
-        c.erase(std::remove(c.begin(), c.end(), w.handle), c.end());
-        c.push_back(w.handle);
-    } else {
-        DetachTopLocked(w.handle);
-        AttachTopLocked(w.handle);
-    }
-}
-
 // The threads a change under the table lock left work for: the window's own (its WM_PAINT)
 // and its top-level's (the native window and the composite). Woken once the lock is let go,
 // as a queue's lock is taken before the table's; declared before the lock guard.
@@ -58,6 +45,21 @@ private:
     std::vector<DWORD> threads_;
 };
 
+// Brings a top-level window to the front, the windows it owns above it. The native windows
+// from it up are raised again in that order: what stays above it (the windows it owns, the
+// topmost ones: tips, menus) is raised after it.
+void RaiseTopLocked(HWND hwnd, OwnerWakes& wakes) {
+    if (!BringToTopLocked(hwnd)) return;
+    const std::vector<HWND> stack = StackLocked();
+    for (auto it = std::find(stack.begin(), stack.end(), hwnd); it != stack.end(); ++it) {
+        auto w = FindLocked(*it);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        w->nativeRaise = true;
+        w->nativeDirty = true;
+        wakes.Add(w->threadId);
+    }
+}
+
 void MarkChangedLocked(Window& w, OwnerWakes& wakes) {
     w.invalid = true;
     wakes.Add(w.threadId);
@@ -67,6 +69,21 @@ void MarkChangedLocked(Window& w, OwnerWakes& wakes) {
         top->presentDue = true;
         wakes.Add(top->threadId);
     }
+}
+
+// Puts a window at the top of its siblings: a child over the other children of its parent
+// (which shows it again), a top-level window over the other top-level windows.
+void RaiseLocked(Window& w, OwnerWakes& wakes) {
+    if (!w.parent) {
+        RaiseTopLocked(w.handle, wakes);
+        return;
+    }
+    auto p = FindLocked(w.parent);
+    if (!p) return;
+    auto& c = p->children;
+    c.erase(std::remove(c.begin(), c.end(), w.handle), c.end());
+    c.push_back(w.handle);
+    MarkChangedLocked(w, wakes);
 }
 
 void WakeOwner(HWND hwnd) {
@@ -520,7 +537,7 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     if (!w) return nullptr;
     if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.back();
     if (cmd == GW_OWNER) return w->owner;
-    std::vector<HWND> tops = TopLevelsLocked();
+    std::vector<HWND> tops = StackLocked();
     auto& sib = SiblingsLocked(*w, tops);
     if (sib.empty()) return nullptr;
     auto it = std::find(sib.begin(), sib.end(), hwnd);
@@ -558,7 +575,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> tops;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
-        tops = TopLevelsLocked();
+        tops = StackLocked();
     }
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         if (IsWindow(*it) && !proc(*it, lParam)) return FALSE;
@@ -586,7 +603,7 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
         if (!p) return nullptr;
         list = p->children;
     } else {
-        list = TopLevelsLocked();
+        list = StackLocked();
     }
     std::reverse(list.begin(), list.end());  // top of the z-order first
     bool started = childAfter == nullptr;
@@ -616,8 +633,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 // The window that takes the keys when the active one hides: the uppermost of its owner and
 // the other windows of that owner (a tool opened over another tool of the same main window
 // gives them back to that tool), else the owner itself. The whole stack is looked at, not only
-// what lies below: a window given the keys by a click is not raised, and the tool it was
-// opened under may still stand in front of it.
+// what lies below: a window raised by a call that did not activate it may stand in front.
 static HWND NextActiveLocked(HWND hiding) {
     std::lock_guard<std::shared_mutex> lock(TableLock());
     auto h = FindLocked(hiding);
@@ -838,7 +854,9 @@ namespace corvane::win32::detail {
 HWND ActiveLocked() { return g_active; }
 }  // namespace corvane::win32::detail
 
+// The window made active comes to the front.
 HWND SetActiveWindow(HWND hwnd) {
+    OwnerWakes wakes;
     HWND old;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
@@ -848,7 +866,10 @@ HWND SetActiveWindow(HWND hwnd) {
         auto w = hwnd ? FindLocked(hwnd) : nullptr;
         if (hwnd && !w) return nullptr;
         g_active = hwnd;
-        if (w) w->nativeDirty = true;  // the native window takes the input focus
+        if (w) {
+            w->nativeDirty = true;  // the native window takes the input focus
+            RaiseTopLocked(hwnd, wakes);
+        }
     }
     if (hwnd) WakeOwner(hwnd);
     if (old && IsWindow(old)) {
@@ -882,8 +903,7 @@ BOOL BringWindowToTop(HWND hwnd) {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         auto w = FindLocked(hwnd);
         if (!w) return FALSE;
-        RaiseLocked(*w);
-        MarkChangedLocked(*w, wakes);
+        RaiseLocked(*w, wakes);
     }
     return TRUE;
 }
@@ -951,7 +971,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
             if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
             if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
-                RaiseLocked(*w);
+                RaiseLocked(*w, wakes);
             MarkChangedLocked(*w, wakes);
         }
     }
@@ -1028,11 +1048,7 @@ HWND WindowAtLocked(POINT pt, bool enabledOnly) { return WindowAtLocked(pt, enab
 // transparent top-level windows.
 HWND WindowAtLocked(POINT pt, bool enabledOnly, const std::vector<HWND>& skip) {
     auto skipped = [&](HWND h) { return std::find(skip.begin(), skip.end(), h) != skip.end(); };
-    std::vector<HWND> tops = TopLevelsLocked();
-    std::stable_partition(tops.begin(), tops.end(), [](HWND h) {
-        auto w = FindLocked(h);
-        return !(w && (w->exStyle & WS_EX_TOPMOST));
-    });
+    const std::vector<HWND> tops = StackLocked();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         auto w = FindLocked(*it);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized || !PtInRect(&w->rect, pt)) continue;

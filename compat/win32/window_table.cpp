@@ -105,6 +105,39 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
 
 std::vector<HWND> TopLevelsLocked() { return T().tops; }
 
+std::vector<HWND> StackLocked() {
+    std::vector<HWND> stack = T().tops;
+    std::stable_partition(stack.begin(), stack.end(), [](HWND h) {
+        auto w = FindLocked(h);
+        return !(w && (w->exStyle & WS_EX_TOPMOST));
+    });
+    return stack;
+}
+
+bool BringToTopLocked(HWND hwnd) {
+    auto& tops = T().tops;
+    if (std::find(tops.begin(), tops.end(), hwnd) == tops.end()) return false;
+    // Whether a window is owned by `hwnd`, directly or through other owned windows.
+    auto ownedBy = [hwnd](HWND h) {
+        auto w = FindLocked(h);
+        for (int depth = 0; w && w->owner && depth < 64; ++depth) {
+            HWND owner = RootLocked(w->owner);
+            if (owner == hwnd) return true;
+            w = FindLocked(owner);
+        }
+        return false;
+    };
+    std::vector<HWND> order, group{hwnd};
+    for (HWND h : tops) {
+        if (h == hwnd) continue;
+        (ownedBy(h) ? group : order).push_back(h);
+    }
+    order.insert(order.end(), group.begin(), group.end());
+    if (order == tops) return false;
+    tops.swap(order);
+    return true;
+}
+
 RECT ScreenRectLocked(const Window& w) {
     RECT r = w.rect;
     HWND p = w.parent;

@@ -84,10 +84,25 @@ bool X11UnmapWindow(SDL_Window* window) {
     return TakeEvent(display, xwindow, UnmapNotify);
 }
 
+void X11RaiseWindow(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (DisplayLost()) return;
+    if (!XWindowOf(window, &display, &xwindow)) {
+        SDL_RaiseWindow(window);
+        return;
+    }
+    XRaiseWindow(display, xwindow);
+    XFlush(display);
+}
+
 #else
 
 bool X11MapWindow(SDL_Window*) { return !DisplayLost(); }
 bool X11UnmapWindow(SDL_Window*) { return !DisplayLost(); }
+void X11RaiseWindow(SDL_Window* window) {
+    if (!DisplayLost()) SDL_RaiseWindow(window);
+}
 
 #endif
 

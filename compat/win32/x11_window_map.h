@@ -16,5 +16,8 @@ namespace corvane::win32::detail {
 bool X11MapWindow(SDL_Window* window);
 // The same for unmapping (withdrawing) a mapped window, with its UnmapNotify.
 bool X11UnmapWindow(SDL_Window* window);
+// Raises a mapped window over its siblings without asking for the input focus (SDL's own
+// raise off X).
+void X11RaiseWindow(SDL_Window* window);
 
 }  // namespace corvane::win32::detail

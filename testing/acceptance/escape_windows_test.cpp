@@ -3,8 +3,10 @@
 // open, Escape closes the one with the focus (the one opened last, or the other once clicked),
 // not the other, and the keys go to the other, so that the next Escape closes it; the main
 // window stays.
+// A click on the lower of the two brings it to the front, on the screen as in the stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "testing/acceptance/desk_session.h"
@@ -54,8 +56,8 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
 
     // Both open, in either order: the one opened last goes first, the keys go to the other,
     // the next Escape closes it, and a third one, in the main window, leaves that alone. With
-    // the lower one clicked (its caption shows above the smaller backup window), that one goes
-    // first and the one still in front next.
+    // the lower one clicked (its caption shows above the smaller backup window), that one comes
+    // to the front and goes first, and the other next.
     struct TStack {
         const char *lower, *upper;
         int lowerX, lowerY, upperX, upperY;
@@ -90,6 +92,68 @@ TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
         s.Screen().Key("Escape");
         ASSERT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "Escape leaves the user manager open";
     }
+    EXPECT_TRUE(s.Desk().Running()) << "Escape ended the program";
+}
+
+// Where two rectangles overlap (empty when they do not).
+TRect Overlap(const TRect& a, const TRect& b) {
+    TRect r;
+    r.x = std::max(a.x, b.x);
+    r.y = std::max(a.y, b.y);
+    r.w = std::max(0, std::min(a.x + a.w, b.x + b.w) - r.x);
+    r.h = std::max(0, std::min(a.y + a.h, b.y + b.h) - r.y);
+    return r;
+}
+
+// The place of a window in the X server's stack (bottom first), or -1.
+int StackPlace(const CXScreen& screen, unsigned long id) {
+    const std::vector<TWindow> all = screen.Windows();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == id) return int(i);
+    return -1;
+}
+
+TEST(EscapeWindows, AClickOnTheLowerWindowBringsItToTheFront) {
+    TSimSpec sim;
+    sim.args = {"--nvr-version", "12830"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
+
+    TWindow users, backup;
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
+    // The user manager alone, once it is drawn and the menu is gone.
+    TShot alone;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot a = s.Screen().Shot();
+            alone = s.Screen().Shot();
+            return alone.Changed(a, users.rect) < 0.002;
+        },
+        30000, 300));
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
+    const TRect both = Overlap(users.rect, backup.rect);
+    ASSERT_GT(both.w * both.h, 0) << "the two windows do not overlap";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(alone, both) > 0.2; }, 30000, 100))
+        << "the backup window is not drawn over the user manager";
+    ASSERT_LT(StackPlace(s.Screen(), users.id), StackPlace(s.Screen(), backup.id));
+
+    s.Screen().Click(users.rect.x + 120, users.rect.y + 12);  // the user manager's caption
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return StackPlace(s.Screen(), users.id) > StackPlace(s.Screen(), backup.id); }, 30000, 100))
+        << "the clicked user manager stays below the backup window in the X server's stack";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(alone, both) < 0.05; }, 30000, 100))
+        << "the screen still shows the backup window over the clicked user manager";
+    s.Keep("escape_users_raised_over_backup");
+
+    // The one in front has the keys; the backup window under it closes next.
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 30000)) << "Escape leaves the raised user manager open";
+    EXPECT_NE(s.Screen().Find(kBackup).id, 0u) << "Escape closed the backup window too";
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 30000)) << "the second Escape leaves the backup window open";
     EXPECT_TRUE(s.Desk().Running()) << "Escape ended the program";
 }
 

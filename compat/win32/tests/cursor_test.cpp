@@ -207,19 +207,24 @@ TEST_F(CursorTest, TransparentWindowsPassMouseInputToTheWindowBeneath) {
     HWND layered = MakeWindow(&record, WS_POPUP | WS_VISIBLE, nullptr, 300, 350, 100, 100, "layered", WS_EX_LAYERED);
     ASSERT_TRUE(below && paneLow && paneHigh && paneSolo && exPane && overlay && clickThrough && layered);
 
+    EXPECT_EQ(WindowFromPoint(POINT{150, 380}), below);  // click-through windows are looked through
+    EXPECT_EQ(WindowFromPoint(POINT{350, 380}), layered);
+
+    // The first press in `below` brings it to the front: the layered window over it is tried
+    // before that.
     struct Case {
         POINT at;
         HWND expected;
         const char* what;
     };
     const Case cases[] = {
+        {{350, 380}, layered, "layered top-level without WS_EX_TRANSPARENT"},
         {{150, 150}, paneLow, "HTTRANSPARENT child over a sibling"},
         {{350, 150}, below, "HTTRANSPARENT child over its parent"},
         {{350, 300}, below, "WS_EX_TRANSPARENT child"},
         {{470, 150}, below, "HTTRANSPARENT top-level over another"},
         {{600, 150}, nullptr, "HTTRANSPARENT top-level over nothing"},
         {{150, 380}, below, "layered WS_EX_TRANSPARENT top-level"},
-        {{350, 380}, layered, "layered top-level without WS_EX_TRANSPARENT"},
     };
     for (const auto& c : cases) {
         hits.clear();
@@ -233,8 +238,6 @@ TEST_F(CursorTest, TransparentWindowsPassMouseInputToTheWindowBeneath) {
         ASSERT_EQ(hits.size(), 1u) << c.what;
         EXPECT_EQ(hits[0], c.expected) << c.what;
     }
-    EXPECT_EQ(WindowFromPoint(POINT{150, 380}), below);  // click-through windows are looked through
-    EXPECT_EQ(WindowFromPoint(POINT{350, 380}), layered);
 
     // Captured input ignores hit tests.
     hits.clear();

@@ -2,6 +2,8 @@
 // (headless back end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "compat/win32/backend.h"
@@ -483,8 +485,8 @@ TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
     DestroyWindow(lower);
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(escapeGoesTo(), pane);
-    // The lower tool given the keys by a click stays under the upper one: when it closes, the
-    // upper one in front takes them, not the main window behind both.
+    // The lower tool given the keys by a click comes in front of the upper one: when it
+    // closes, the upper one takes them, not the main window behind both.
     lower = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
     ShowWindow(lower, SW_SHOWNORMAL);
     upper = MakeWindow(&h, WS_POPUP, main, 70, 70, 200, 150);
@@ -505,6 +507,101 @@ TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
     ShowWindow(main, SW_HIDE);
     DestroyWindow(other);
     EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// Two tools of a main window, the lower one with a small window of its own, and a topmost
+// tip over both: a click on the lower tool brings it to the front with its own window above
+// it, under the tip, and a press where the tools overlap then goes to it.
+TEST_F(WindowTest, AClickedWindowComesToTheFrontWithTheWindowsItOwns) {
+    std::vector<HWND> presses;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_LBUTTONDOWN) presses.push_back(hwnd);
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND main = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 800, 600, "main");
+    HWND lower = MakeWindow(&h, WS_POPUP, main, 100, 100, 300, 200, "lower");
+    ShowWindow(lower, SW_SHOWNORMAL);
+    HWND own = MakeWindow(&h, WS_POPUP, lower, 110, 250, 40, 40, "own");
+    ShowWindow(own, SW_SHOWNOACTIVATE);
+    HWND upper = MakeWindow(&h, WS_POPUP, main, 200, 150, 300, 200, "upper");
+    ShowWindow(upper, SW_SHOWNORMAL);
+    HWND tip = MakeWindow(&h, WS_POPUP, main, 300, 200, 40, 20, "tip", WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    const std::vector<HWND> ours{main, lower, own, upper, tip};
+    struct Closer {  // before the handler goes, whatever failed
+        const std::vector<HWND>& windows;
+        ~Closer() {
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
+        }
+    } closer{ours};
+    auto stack = [&]() {  // front first
+        std::vector<HWND> all, got;
+        EnumWindows(
+            [](HWND hwnd, LPARAM lp) {
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+                return TRUE;
+            },
+            LPARAM(&all));
+        for (HWND hwnd : all)
+            if (std::find(ours.begin(), ours.end(), hwnd) != ours.end()) got.push_back(hwnd);
+        return got;
+    };
+    auto click = [&](int x, int y) {
+        presses.clear();
+        InjectMouseButton(x, y, 0, true);
+        InjectMouseButton(x, y, 0, false);
+        DrainMessages();
+        return presses.size() == 1 ? presses[0] : nullptr;
+    };
+    const std::vector<HWND> lowerInFront{tip, own, lower, upper, main};
+    const std::vector<HWND> upperInFront{tip, upper, own, lower, main};
+    ASSERT_EQ(stack(), upperInFront);
+    EXPECT_EQ(click(250, 200), upper);  // where the tools overlap
+
+    EXPECT_EQ(click(120, 120), lower);  // the lower tool's caption corner
+    EXPECT_EQ(GetActiveWindow(), lower);
+    EXPECT_EQ(stack(), lowerInFront);
+    EXPECT_EQ(click(250, 200), lower);
+    EXPECT_EQ(click(310, 205), tip);  // the tip keeps its place above
+    EXPECT_EQ(GetWindow(tip, GW_HWNDFIRST), tip);
+
+    EXPECT_EQ(click(450, 300), upper);
+    EXPECT_EQ(stack(), upperInFront);  // the lower tool's own window stays with it
+    EXPECT_EQ(click(130, 270), own);
+
+    // The calls that bring a window forward do it the same way; so does a click on the
+    // active window when another was put over it.
+    struct Case {
+        const char* what;
+        std::function<void()> bring;
+    };
+    const Case cases[] = {
+        {"SetActiveWindow", [&] { SetActiveWindow(lower); }},
+        {"SetForegroundWindow", [&] { SetForegroundWindow(lower); }},
+        {"BringWindowToTop", [&] { BringWindowToTop(lower); }},
+        {"SetWindowPos", [&] { SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"click on the active window",
+         [&] {
+             SetActiveWindow(lower);
+             BringWindowToTop(upper);
+             ASSERT_EQ(stack(), upperInFront);
+             click(120, 120);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActiveWindow(upper);
+        ASSERT_EQ(stack(), upperInFront);
+        c.bring();
+        EXPECT_EQ(stack(), lowerInFront);
+        EXPECT_EQ(click(250, 200), lower);
+    }
+    // Windows shown without activation stay where they are.
+    SetActiveWindow(upper);
+    ShowWindow(lower, SW_HIDE);
+    ShowWindow(lower, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(stack(), upperInFront);
+    EXPECT_EQ(GetActiveWindow(), upper);
 }
 
 TEST_F(WindowTest, MessageBoxWithoutAnswerTakesTheDefaultButton) {
