@@ -287,7 +287,8 @@ void CAddDevDvsData::UpdateAvailableNum() {
     CNCLibData* lib = m_env.lib && m_byInsId >= 1 && m_byInsId <= 128 ? m_env.lib() : nullptr;
     CControlUI* label = Find(kAvailable);
     if (!lib || !label) return;
-    const int total = lib->GetMaxDvsNum();
+    // The channels of the NVR's model (by its type code) and those its devices leave free.
+    const int total = lib->GetMaxChnNum();
     char text[32];
     std::snprintf(text, sizeof text, "%d / %d", total - int(lib->GetEncCount()), total);
     label->SetText(text);
