@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "client/nvrmgmt/admin/add_dev_found.h"
 #include "client/nvrmgmt/admin/add_dev_send.h"
@@ -92,8 +93,8 @@ std::string AddDevWaitFrame(unsigned counter) {
     return name;
 }
 
-CAddDevDvsData::CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env)
-    : IDataPage("horadddev", owner), m_env(env) {}
+CAddDevDvsData::CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close)
+    : IDataPage("horadddev", owner), m_env(env), m_close(std::move(close)) {}
 
 CAddDevDvsData::~CAddDevDvsData() {
     if (CControlUI* wait = Find(kSearchState); wait && m_pOwner) {
@@ -114,6 +115,10 @@ void CAddDevDvsData::Show(const char* name, bool on) const {
 }
 
 HWND CAddDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
+
+void CAddDevDvsData::CloseDialog(WPARAM result) const {
+    if (m_close) m_close(result);
+}
 
 int CAddDevDvsData::Box(const std::string& text, const std::string& caption, UINT flags) {
     if (m_env.box) return m_env.box(text, caption, flags);
@@ -268,7 +273,7 @@ void CAddDevDvsData::OnBtnOnvifSearch() {
 
 void CAddDevDvsData::OnNvrSearchDevRes(uint16_t result) {
     if (result == kResTimeout) {
-        if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseQuiet, 0);
+        CloseDialog(kCloseQuiet);
     } else if (result == kResRefused) {
         Enable(kSearchBtn, true);
         Enable(kOnvifSearch, true);
@@ -533,7 +538,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 return false;
             case WM_NCLIB_DISC_OSP_NTY:
                 if (InsOf(msg.wParam) == m_byInsId) {
-                    if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseNvrGone, 0);
+                    CloseDialog(kCloseNvrGone);
                     m_bClosing = true;
                 }
                 return false;
@@ -571,7 +576,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
         if (name == kAddBtn) {
             OnBtnAddDvs();
         } else if (name == kCancelBtn) {
-            if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseQuiet, 0);
+            CloseDialog(kCloseQuiet);
         } else if (name == kSearchBtn) {
             OnBtnSearch();
         } else if (name == kModifyIpBtn) {

@@ -265,6 +265,21 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "12 / 16");
 }
 
+// Each page's Cancel, clicked, ends the dialog.
+TEST_F(AddDevWnd, EachPagesCancelEndsTheDialog) {
+    for (const char* page : {"", "DevControl_Del"}) {
+        SCOPED_TRACE(page);
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+        if (*page) {
+            ASSERT_TRUE(ua::Click(h, page));
+            ua::PumpMessages();
+        }
+        ASSERT_TRUE(ua::Click(h, *page ? "IDCANCEL_deldev" : "IDCANCEL"));
+        ASSERT_TRUE(PumpUntil([&] { return h == nullptr; }));
+    }
+}
+
 // An RTSP source by address: the typed address, the URL without its blanks and the RTSP
 // record; a bad or empty address sends nothing.
 TEST_F(AddDevWnd, AnRtspSourceGoesByItsAddressWithTheUrlTrimmed) {
