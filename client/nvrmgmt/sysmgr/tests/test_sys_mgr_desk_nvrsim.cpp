@@ -54,11 +54,23 @@ protected:
 };
 
 TEST_F(DeskPages, ANetworkPortOverItsRangeIsToldAndEachSaveIsToldWithOrWithoutTheRestart) {
+    // The NVR has a download port, 37030.
+    ASSERT_EQ(env->Control("item 13 000000000000000000000002a6900000"), "ok");
     ShowPage("netmgrfunc", 900, 800);
     Retype("netncconnectport", "70000");
     EXPECT_EQ(ua::GetText(h, "netncconnectport"), "65535");
     EXPECT_TRUE(ErrorSays(Format(29019, 1, 65535)));
     ExpectErrorNextTo("netncconnectport");
+    // The download port, too, tells the number it holds back.
+    ASSERT_EQ(ua::GetText(h, "netdownloadport"), "37030");
+    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
+    const LONG connectTop = tip->Target().top;
+    Retype("netdownloadport", "70000");
+    EXPECT_EQ(ua::GetText(h, "netdownloadport"), "65535");
+    EXPECT_TRUE(ErrorSays(Format(29019, 1, 65535)));
+    EXPECT_NE(tip->Target().top, connectTop);
+    ExpectErrorNextTo("netdownloadport");
+    Retype("netdownloadport", "37030");
 
     // The save writes the port and then asks for the restart, whose text says so: No leaves
     // the NVR running with the port saved, and the save is told.
