@@ -141,7 +141,8 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     return m;
 }
 
-RECT CAnimateHorUI::Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep) {
+RECT CAnimateHorUI::Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep,
+                          const std::vector<RECT>& rather) {
     const LONG w = size.cx, h = size.cy;
     const LONG middle = (anchor.top + anchor.bottom) / 2 - h / 2;
     // Beside the anchor first (above or below it the balloon would cover the rows next to
@@ -166,37 +167,38 @@ RECT CAnimateHorUI::Place(const RECT& anchor, SIZE size, const RECT& client, con
         KeepInside(&rc.left, &rc.right, client.left, client.right);
         return rc;
     };
-    const auto covers = [&](const RECT& rc) {
+    const auto covers = [&](const RECT& rc, const std::vector<RECT>& those) {
         RECT over{};
         if (IntersectRect(&over, &rc, &anchor)) return true;
-        for (const RECT& k : keep)
+        for (const RECT& k : those)
             if (IntersectRect(&over, &rc, &k)) return true;
         return false;
     };
-    // The first place with room that covers none of the fields to keep in view; without
-    // one, the first place with room.
-    RECT found{};
-    bool any = false;
-    for (const auto& p : kPlaces) {
-        if (!p.fits) continue;
-        const RECT rc = inside(p.left, p.top);
-        if (!covers(rc)) return rc;
-        if (!any) {
-            found = rc;
-            any = true;
+    // The first place with room that covers none of `keep` and `rather`; else the first that
+    // covers none of `keep`; else the first place with room.
+    const RECT* clearOfKeep = nullptr;
+    const RECT* withRoom = nullptr;
+    RECT rects[sizeof kPlaces / sizeof kPlaces[0]];
+    for (size_t i = 0; i < sizeof kPlaces / sizeof kPlaces[0]; ++i) {
+        if (!kPlaces[i].fits) continue;
+        rects[i] = inside(kPlaces[i].left, kPlaces[i].top);
+        if (!covers(rects[i], keep)) {
+            if (!covers(rects[i], rather)) return rects[i];
+            if (!clearOfKeep) clearOfKeep = &rects[i];
         }
+        if (!withRoom) withRoom = &rects[i];
     }
-    return found;
+    return clearOfKeep ? *clearOfKeep : *withRoom;
 }
 
-std::vector<RECT> CAnimateHorUI::InputsBeside(CControlUI* anchor) const {
-    std::vector<RECT> inputs;
+void CAnimateHorUI::ControlsBeside(CControlUI* anchor, std::vector<RECT>* fields, std::vector<RECT>* buttons) const {
     CControlUI* root = m_pManager ? m_pManager->GetRoot() : nullptr;
-    if (!root) return inputs;
+    if (!root) return;
     struct TFind {
         CControlUI* anchor;
-        std::vector<RECT>* inputs;
-    } find{anchor, &inputs};
+        std::vector<RECT>* fields;
+        std::vector<RECT>* buttons;
+    } find{anchor, fields, buttons};
     root->FindControl(
         [](CControlUI* c, LPVOID data) -> CControlUI* {
             auto* f = static_cast<TFind*>(data);
@@ -204,13 +206,13 @@ std::vector<RECT> CAnimateHorUI::InputsBeside(CControlUI* anchor) const {
             if (c == f->anchor || rc.right <= rc.left || rc.bottom <= rc.top) return nullptr;
             for (const char* kind : {"Edit", "Combo", "DuiIpAddress", "duiTimeCtrl"})
                 if (c->GetInterface(kind) == c) {
-                    f->inputs->push_back(rc);
-                    break;
+                    f->fields->push_back(rc);
+                    return nullptr;
                 }
+            if (c->GetInterface("Button") == c) f->buttons->push_back(rc);
             return nullptr;
         },
         &find, UIFIND_VISIBLE);
-    return inputs;
 }
 
 void CAnimateHorUI::ShowBeside(CControlUI* anchor, CAnimateHorUI*) {
@@ -232,7 +234,9 @@ void CAnimateHorUI::ShowBeside(CControlUI* anchor, CAnimateHorUI*) {
     RECT client{};
     GetClientRect(wnd, &client);
     if (client.right - client.left < m_nWidth) m_nWidth = client.right - client.left - 2;
-    m_rcTarget = Place(anchor->GetPos(), SIZE{m_nWidth, m_nHeight}, client, InputsBeside(anchor));
+    std::vector<RECT> fields, buttons;
+    ControlsBeside(anchor, &fields, &buttons);
+    m_rcTarget = Place(anchor->GetPos(), SIZE{m_nWidth, m_nHeight}, client, fields, buttons);
     SetPos(RECT{0, 0, 0, 0});
 }
 

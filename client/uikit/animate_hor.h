@@ -47,13 +47,15 @@ public:
     TMeasure MeasureText() const;
 
     // Where a balloon of this size stands beside the anchor inside the client area: the
-    // first of its places with room that covers none of `keep` (the window's other inputs).
-    static RECT Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep = {});
+    // first of its places with room that covers none of `keep` (the window's other input
+    // fields) and, where one does, none of `rather` (its buttons).
+    static RECT Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep = {},
+                      const std::vector<RECT>& rather = {});
 
 private:
     bool AnimateStep();
-    // The places of the window's visible input fields but the anchor.
-    std::vector<RECT> InputsBeside(CControlUI* anchor) const;
+    // The places of the window's visible input fields and of its buttons, the anchor aside.
+    void ControlsBeside(CControlUI* anchor, std::vector<RECT>* fields, std::vector<RECT>* buttons) const;
     void FocusToggleStep(const char* log);
     void TakeFocus();
 

@@ -29,6 +29,7 @@ TEST(BalloonPlace, BesideTheAnchorElseBelowOrAboveItInsideTheWindowCoveringNoOth
         RECT anchor;
         std::vector<RECT> keep;
         RECT placed;
+        std::vector<RECT> rather = {};
     } cases[] = {
         {"right of it, centred on it", {120, 150, 280, 176}, {}, {281, 138, 381, 188}},
         {"left of it, no room on the right", {380, 150, 399, 176}, {}, {279, 138, 379, 188}},
@@ -51,10 +52,16 @@ TEST(BalloonPlace, BesideTheAnchorElseBelowOrAboveItInsideTheWindowCoveringNoOth
          {120, 150, 280, 176},
          {{0, 0, 400, 149}, {0, 177, 400, 300}, {0, 150, 119, 176}, {281, 150, 400, 176}},
          {281, 138, 381, 188}},
+        {"left of it, a button on the right", {120, 150, 280, 176}, {}, {19, 138, 119, 188}, {{281, 150, 400, 176}}},
+        {"over a button rather than a field",
+         {120, 150, 280, 176},
+         {{0, 150, 119, 176}},
+         {281, 138, 381, 188},
+         {{281, 150, 400, 176}, {0, 177, 400, 300}, {0, 0, 400, 149}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RECT rc = CAnimateHorUI::Place(c.anchor, SIZE{100, 50}, client, c.keep);
+        const RECT rc = CAnimateHorUI::Place(c.anchor, SIZE{100, 50}, client, c.keep, c.rather);
         EXPECT_EQ(rc.left, c.placed.left);
         EXPECT_EQ(rc.top, c.placed.top);
         EXPECT_EQ(rc.right, c.placed.right);
