@@ -36,7 +36,7 @@ inline constexpr int kBay4CreateDx = 362, kBay4CreateDy = 455;
 
 // Bay 1's record-use button, its two partitions' switches; bay 4's selection box and the
 // initialise button of the bottom row.
-inline constexpr int kBay1RecordDx = 231, kBay1RecordDy = 86;
+inline constexpr int kBay1RecordDx = 291, kBay1RecordDy = 86;
 inline constexpr int kBay1SwitchDx = 24, kBay1FirstSwitchDy = 160, kBay1SecondSwitchDy = 184;
 inline constexpr int kBay4SelectDx = 331, kBay4SelectDy = 290;
 inline constexpr int kInitialiseDx = 189, kInitialiseDy = 881;
@@ -48,8 +48,8 @@ inline constexpr int kSecondTargetDx = 320, kSecondTargetDy = 556, kLogOnDx = 91
 inline constexpr int kWithUserDx = 445, kWithUserDy = 378, kEditDx = 700, kUserDy = 406, kPasswordDy = 434;
 inline constexpr int kLoginOkDx = 664, kLoginOkDy = 492;
 
-// Bay 2's group button; in the group panel group 3 and OK.
-inline constexpr int kBay2GroupDx = 273, kBay2GroupDy = 280;
+// Bay 2's group button, beside its size; in the group panel group 3 and OK.
+inline constexpr int kBay2GroupDx = 273, kBay2GroupDy = 329;
 inline constexpr int kGroup3Dx = 528, kGroup3Dy = 424, kGroupOkDx = 683, kGroupOkDy = 525;
 
 // The ids of the windows shown now.

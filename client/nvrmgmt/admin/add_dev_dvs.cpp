@@ -45,8 +45,10 @@ TDelDevSel CAddDevDvs::TreeSelection() const { return m_env.treeSelection ? m_en
 
 void CAddDevDvs::InitWindow() {
     m_pCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
-    m_pDelPage = new CDelDevDvsData(&m_PaintManager, m_env);
-    m_pAddPage = new CAddDevDvsData(&m_PaintManager, m_env);
+    // The pages end the dialog as its own buttons do.
+    const auto close = [this](WPARAM result) { CloseWith(result); };
+    m_pDelPage = new CDelDevDvsData(&m_PaintManager, m_env, close);
+    m_pAddPage = new CAddDevDvsData(&m_PaintManager, m_env, close);
     m_pCtrl->AddPage(m_pAddPage);
     m_pCtrl->AddPage(m_pDelPage);
     const TDelDevSel sel = TreeSelection();

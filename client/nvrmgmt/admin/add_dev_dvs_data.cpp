@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "client/nvrmgmt/admin/add_dev_found.h"
 #include "client/nvrmgmt/admin/add_dev_send.h"
@@ -92,8 +93,8 @@ std::string AddDevWaitFrame(unsigned counter) {
     return name;
 }
 
-CAddDevDvsData::CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env)
-    : IDataPage("horadddev", owner), m_env(env) {}
+CAddDevDvsData::CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close)
+    : IDataPage("horadddev", owner), m_env(env), m_close(std::move(close)) {}
 
 CAddDevDvsData::~CAddDevDvsData() {
     if (CControlUI* wait = Find(kSearchState); wait && m_pOwner) {
@@ -114,6 +115,10 @@ void CAddDevDvsData::Show(const char* name, bool on) const {
 }
 
 HWND CAddDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
+
+void CAddDevDvsData::CloseDialog(WPARAM result) const {
+    if (m_close) m_close(result);
+}
 
 int CAddDevDvsData::Box(const std::string& text, const std::string& caption, UINT flags) {
     if (m_env.box) return m_env.box(text, caption, flags);
@@ -268,7 +273,7 @@ void CAddDevDvsData::OnBtnOnvifSearch() {
 
 void CAddDevDvsData::OnNvrSearchDevRes(uint16_t result) {
     if (result == kResTimeout) {
-        if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseQuiet, 0);
+        CloseDialog(kCloseQuiet);
     } else if (result == kResRefused) {
         Enable(kSearchBtn, true);
         Enable(kOnvifSearch, true);
@@ -287,7 +292,8 @@ void CAddDevDvsData::UpdateAvailableNum() {
     CNCLibData* lib = m_env.lib && m_byInsId >= 1 && m_byInsId <= 128 ? m_env.lib() : nullptr;
     CControlUI* label = Find(kAvailable);
     if (!lib || !label) return;
-    const int total = lib->GetMaxDvsNum();
+    // The channels of the NVR's model (by its type code) and those its devices leave free.
+    const int total = lib->GetMaxChnNum();
     char text[32];
     std::snprintf(text, sizeof text, "%d / %d", total - int(lib->GetEncCount()), total);
     label->SetText(text);
@@ -532,7 +538,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 return false;
             case WM_NCLIB_DISC_OSP_NTY:
                 if (InsOf(msg.wParam) == m_byInsId) {
-                    if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseNvrGone, 0);
+                    CloseDialog(kCloseNvrGone);
                     m_bClosing = true;
                 }
                 return false;
@@ -570,7 +576,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
         if (name == kAddBtn) {
             OnBtnAddDvs();
         } else if (name == kCancelBtn) {
-            if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseQuiet, 0);
+            CloseDialog(kCloseQuiet);
         } else if (name == kSearchBtn) {
             OnBtnSearch();
         } else if (name == kModifyIpBtn) {

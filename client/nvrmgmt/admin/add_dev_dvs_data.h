@@ -3,6 +3,8 @@
 // after another through the adding run.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +24,8 @@ public:
     static constexpr UINT kWaitFrameMs = 100;
     static constexpr uint16_t kSearchPort = 5510;
 
-    CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env);
+    // `close` ends the dialog of the page with a result.
+    CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close);
     ~CAddDevDvsData() override;
 
     bool LoadData(CControlUI*) override { return true; }
@@ -104,8 +107,10 @@ private:
     void Enable(const char* name, bool on) const;
     void Show(const char* name, bool on) const;
     HWND Wnd() const;
+    void CloseDialog(WPARAM result) const;
 
     const TAddDevEnv& m_env;
+    std::function<void(WPARAM)> m_close;
     std::string m_strCell;  // the text GetItemText last gave
 };
 

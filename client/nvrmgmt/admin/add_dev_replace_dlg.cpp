@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/core/nc_global.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
@@ -27,14 +28,7 @@ CAddDevReplaceDlg::CAddDevReplaceDlg(std::function<IManagerDisp*()> manager) : m
 }
 
 void CAddDevReplaceDlg::Register(bool on) {
-    IManagerDisp* manager = m_manager ? m_manager() : nullptr;
-    if (on && manager) {
-        manager->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    } else if (!on && m_hRegistered) {
-        if (manager) manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-        m_hRegistered = nullptr;
-    }
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, on, &m_hRegistered);
 }
 
 void CAddDevReplaceDlg::InitWindow() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/check_button.h"
@@ -45,14 +46,7 @@ CConOnvifDevInfo::~CConOnvifDevInfo() {
 }
 
 void CConOnvifDevInfo::Register(bool on) {
-    IManagerDisp* manager = m_manager ? m_manager() : nullptr;
-    if (on && manager) {
-        manager->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    } else if (!on && m_hRegistered) {
-        if (manager) manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-        m_hRegistered = nullptr;
-    }
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, on, &m_hRegistered);
 }
 
 void CConOnvifDevInfo::InitWindow() {

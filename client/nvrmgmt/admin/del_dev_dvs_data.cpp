@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/del_dev_send.h"
@@ -30,8 +31,8 @@ unsigned g_waitCounter = 0;  // shared by every delete page
 
 }  // namespace
 
-CDelDevDvsData::CDelDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env)
-    : IDataPage("hordeldev", owner), m_env(env) {}
+CDelDevDvsData::CDelDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close)
+    : IDataPage("hordeldev", owner), m_env(env), m_close(std::move(close)) {}
 
 CDelDevDvsData::~CDelDevDvsData() {
     if (CControlUI* wait = Find(kWaitArea); wait && m_pOwner) m_pOwner->KillTimer(wait, kTimerDelWait);
@@ -40,6 +41,10 @@ CDelDevDvsData::~CDelDevDvsData() {
 CControlUI* CDelDevDvsData::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
 
 HWND CDelDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
+
+void CDelDevDvsData::CloseDialog(WPARAM result) const {
+    if (m_close) m_close(result);
+}
 
 int CDelDevDvsData::Box(const std::string& text, const std::string& caption, UINT flags) {
     if (m_env.box) return m_env.box(text, caption, flags);
@@ -246,8 +251,7 @@ bool CDelDevDvsData::Notify(TNotifyUI& msg) {
                 }
                 return false;
             case WM_NCLIB_DISC_OSP_NTY:
-                if (uint8_t((msg.wParam >> 16) & 0xFF) == m_byInsId && ::IsWindow(Wnd()))
-                    ::PostMessage(Wnd(), WM_CLOSE, kCloseNvrGone, 0);
+                if (uint8_t((msg.wParam >> 16) & 0xFF) == m_byInsId) CloseDialog(kCloseNvrGone);
                 return false;
             case WM_NCLIB_DEL_DEV_RES:
                 m_tRun.OnNvrDelDvsRes(uint16_t(msg.wParam & 0xFFFF), uint32_t(msg.lParam));
@@ -264,7 +268,7 @@ bool CDelDevDvsData::Notify(TNotifyUI& msg) {
     } else if (msg.sType == uinotify::kBnClick && name == kSelectAll) {
         OnSelectAllClick();
     } else if (msg.sType == uinotify::kBnClick && name == kCancelBtn) {
-        if (::IsWindow(Wnd())) ::PostMessage(Wnd(), WM_CLOSE, kCloseNvrGone, 0);
+        CloseDialog(kCloseNvrGone);
     } else if (msg.sType == uinotify::kCtrlnTimer && name == kWaitArea && msg.wParam == kTimerDelWait) {
         AnimateWait();
     } else {

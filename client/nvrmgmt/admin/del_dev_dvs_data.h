@@ -3,6 +3,8 @@
 // one after another through the deletion run.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +17,8 @@ class CDelDevDvsData : public IDataPage, private IDelDevRunHost {
 public:
     static constexpr UINT kTimerDelWait = 293, kWaitFrameMs = 100;
 
-    CDelDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env);
+    // `close` ends the dialog of the page with a result.
+    CDelDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close);
     ~CDelDevDvsData() override;
 
     bool LoadData(CControlUI*) override;
@@ -58,9 +61,11 @@ private:
     int Box(const std::string& text, const std::string& caption, UINT flags);
     CControlUI* Find(const char* name) const;
     HWND Wnd() const;
+    void CloseDialog(WPARAM result) const;
 
     static constexpr int kDefaultInterval = 1500;
     const TAddDevEnv& m_env;
+    std::function<void(WPARAM)> m_close;
     std::vector<TDelDevRow> m_vecShown;
     CDelDevRun m_tRun{*this, kDefaultInterval};
 };

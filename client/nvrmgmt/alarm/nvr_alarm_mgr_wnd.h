@@ -322,6 +322,9 @@ private:
         uint32_t* modified = nullptr;
     };
     TShownLinks ShownLinks();
+    // The entry of the linked camera in the shown linkage of the slot `name` ends with, made
+    // the camera's when it has none; null without one. `shown` takes the shown linkages.
+    uint8_t* SlotCameraEntry(const std::string& name, TShownLinks* shown);
     // The linked device's actions in the shown linkages given to the device chosen in `combo`,
     // or to every device.
     void CopyLinkedDevActions(const char* combo);

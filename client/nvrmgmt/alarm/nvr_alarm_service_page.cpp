@@ -572,7 +572,27 @@ uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
         if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == 0) return link + kLinkDevAt + i * kDevLen;
     return nullptr;
 }
+
+// The linkage's entry of the camera (dev, chn): its own, else a free one, which becomes its;
+// null when every entry holds another camera.
+uint8_t* CameraEntry(uint8_t* link, int dev, uint8_t chn) {
+    uint8_t* entry = DeviceEntry(link, dev, true);
+    if (entry && entry[kDevIdAt] == 0) {
+        entry[kDevIdAt] = uint8_t(dev);
+        entry[kDevChnAt] = chn;
+    }
+    return entry;
+}
 }  // namespace
+
+uint8_t* CNVRAlarmManagerWnd::SlotCameraEntry(const std::string& name, TShownLinks* shown) {
+    *shown = ShownLinks();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (shown->links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown->links.size()) return nullptr;
+    return CameraEntry(shown->links[size_t(slot - 1)], dev, chn);
+}
 
 void CNVRAlarmManagerWnd::SetRowHeight(const char* name, int height) {
     CControlUI* c = m_PaintManager.FindControl(name);
@@ -649,17 +669,9 @@ void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t
 void CNVRAlarmManagerWnd::OnTvWallSelected(const std::string& name) {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
     if (m_bFilling || !combo || combo->GetCurSel() < 0) return;
-    const TShownLinks shown = ShownLinks();
-    uint8_t chn = 0;
-    const int dev = LinkDevice(&chn);
-    const int slot = TrailingNumber(name);
-    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
-    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
-    if (!entry) return;  // every entry of the slot holds another camera
-    if (entry[kDevIdAt] == 0) {
-        entry[kDevIdAt] = uint8_t(dev);
-        entry[kDevChnAt] = chn;
-    }
+    TShownLinks shown;
+    uint8_t* entry = SlotCameraEntry(name, &shown);
+    if (!entry) return;
     const int k = combo->GetCurSel();
     if (k > 0) {
         const UINT_PTR tag = combo->GetItemAt(k)->GetTag();
@@ -685,12 +697,9 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
     for (const auto& a : kCamActions) {
         if (name.find(std::string("_") + a.word + "_check") == std::string::npos) continue;
         const uint32_t bit = m_adwActionBit[a.action];
-        uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
-        if (!bit || !entry) return;
-        if (entry[kDevIdAt] == 0) {
-            entry[kDevIdAt] = uint8_t(dev);
-            entry[kDevChnAt] = chn;
-        }
+        if (!bit) return;
+        uint8_t* entry = CameraEntry(shown.links[size_t(slot - 1)], dev, chn);
+        if (!entry) return;
         // A ticked preset takes its number from the slot's edit; unticked, the number stays.
         if (a.action == kPresetAction && box->GetCheck())
             entry[kDevPresetAt] = uint8_t(
@@ -719,17 +728,9 @@ int CNVRAlarmManagerWnd::ShownPreset(const std::string& edit) {
 void CNVRAlarmManagerWnd::OnPresetEdited(const std::string& name) {
     if (m_bFilling) return;
     const int value = ShownPreset(name);
-    const TShownLinks shown = ShownLinks();
-    uint8_t chn = 0;
-    const int dev = LinkDevice(&chn);
-    const int slot = TrailingNumber(name);
-    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
-    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
-    if (!entry) return;  // every entry of the slot holds another camera
-    if (entry[kDevIdAt] == 0) {
-        entry[kDevIdAt] = uint8_t(dev);
-        entry[kDevChnAt] = chn;
-    }
+    TShownLinks shown;
+    uint8_t* entry = SlotCameraEntry(name, &shown);
+    if (!entry) return;
     entry[kDevPresetAt] = uint8_t(value);
     *shown.modified = 1;
     RefreshLinkageList();
@@ -797,12 +798,8 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
             StoreLe16(link + kLinkOutputsAt, outputs);
             continue;
         }
-        uint8_t* entry = DeviceEntry(link, dev, true);
+        uint8_t* entry = CameraEntry(link, dev, chn);
         if (!entry) continue;  // every entry of the slot holds another camera
-        if (entry[kDevIdAt] == 0) {
-            entry[kDevIdAt] = uint8_t(dev);
-            entry[kDevChnAt] = chn;
-        }
         uint32_t bits = 0;
         for (size_t k : kSelectAllActions)
             if (k != kSnapAction || !on || !IsLegacySnapModel(model)) bits |= m_adwActionBit[k];

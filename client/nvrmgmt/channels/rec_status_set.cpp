@@ -18,6 +18,7 @@ namespace {
 constexpr WPARAM kClosedSaved = 1, kClosedCancel = 2;
 constexpr size_t kChnDevAt = 0, kChnIdxAt = 5, kChnNoAt = 62;
 constexpr size_t kModeAt = 2;
+constexpr size_t kNoticeHead = 8;
 constexpr uint8_t kModeMask = 0x03, kModeNone = 3, kModeOff = 0;
 constexpr int kMaxChannelNo = 127;
 constexpr size_t kMaxRecParams = 128;
@@ -276,7 +277,20 @@ void CRecStatusSet::TakeSaveResult(int rc) {
         ShowMessage(text, LangStr(63108), kTellFlags);
         return;
     }
+    KeepInCache();
     Close(kClosedSaved);
+}
+
+void CRecStatusSet::KeepInCache() {
+    // The NVR took the modes: the client's record parameters follow them, as a change notice
+    // of the NVR would (its body: the 8-byte head, then the entry), so that the next window
+    // of this NVR shows them.
+    if (!m_pLibData) return;
+    for (const TRecParam& e : m_aRecParam) {
+        uint8_t notice[kNoticeHead + kRecParamLen] = {};
+        std::memcpy(notice + kNoticeHead, e.data(), kRecParamLen);
+        m_pLibData->UpdateRecParam(notice, sizeof notice);
+    }
 }
 
 LRESULT CRecStatusSet::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -79,6 +79,7 @@ private:
     void TakeLoad(const TRead& read);
     void ShowWaiting(bool waiting);
     void TakeSaveResult(int rc);
+    void KeepInCache();
     void FillControls();
     void FillTypeCombo();
     void SetRowMode(int row);

@@ -12,8 +12,6 @@ constexpr char kIconErr[] = "file='nvr_disk_status_err.png' dest='2,2,18,18'";
 constexpr char kIconRaid[] = "file='nvr_disk_status_raid.png' dest='2,2,18,18'";
 constexpr char kIconInfo[] = "file='nvr_disk_status_info.png' dest='2,2,18,18'";
 
-bool IsRaidState(uint8_t s) { return s == 7 || (s >= 11 && s <= 15); }
-
 // Small chassis, page 1: odd disks fill the upper row of bays, even ones the lower.
 int SmallPaneOfDisk(uint8_t id) { return id % 2 ? (id - 1) / 2 : (id - 1) / 2 + 4; }
 int LargeBayOfPane(int h) { return h / 4 + (h % 4) * 4 + 1; }
@@ -220,6 +218,8 @@ std::string DriveLetter(int n) {
     if (n < 25) return std::string(1, char('B' + n));
     return std::string(1, char('B' + n % 24)) + std::to_string(n / 24);
 }
+
+bool IsRaidState(uint8_t state) { return state == 7 || (state >= 11 && state <= 15); }
 
 TDiskStateLook DiskStateLook(uint8_t s) {
     static const char* const kRaid[] = {"RAID0", "RAID1", "RAID6", "RAID10", "RAID01"};

@@ -90,6 +90,8 @@ struct TDiskStateLook {
     const char* icon = nullptr;  // null keeps the normal icon
 };
 TDiskStateLook DiskStateLook(uint8_t state);
+// The states of a disk in a RAID array.
+bool IsRaidState(uint8_t state);
 // A partition row's text (string number) and colour.
 struct TPartLook {
     int nText = 0;

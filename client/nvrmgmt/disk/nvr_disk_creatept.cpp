@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -22,22 +24,14 @@ constexpr UINT kTaskModal = 0x2000;
 constexpr uint8_t kNoRaidInit = 200;
 constexpr int kCountChoices = 4;
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
+using disk_text::N;
 std::string PaneCtl(const char* fmt, int a, int b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, a, b);
     return buf;
 }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
-std::string Formatted(int n, int value) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, Str(n).c_str(), value);
-    return buf;
-}
-bool IsRaidState(uint8_t state) { return state == 7 || (state >= 11 && state <= 15); }
+using disk_text::Formatted;
+using disk_text::Str;
 // The controls of the create view that take the operator's input; the Create button goes with
 // them, so that a running creation is not sent twice.
 const char* const kCreateInputs[] = {"nvrdisk_creatept_num", "nvrdisk_creatept_rows", "nvrdisk_creatept_btn"};

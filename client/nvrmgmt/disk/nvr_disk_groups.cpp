@@ -11,6 +11,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/disk/disk_models.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
@@ -44,10 +45,7 @@ std::string ErrorText(int code) {
     const std::string text = g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::to_string(code);
     return text.substr(0, kErrorTextMax);
 }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
+using disk_text::Str;
 int TagDevice(UINT_PTR tag) { return int((tag >> 8) & 0xFF); }
 uint8_t TagChannel(UINT_PTR tag) { return uint8_t(tag & 0xFF); }
 

@@ -7,6 +7,8 @@
 
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/disk/disk_models.h"
+#include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
@@ -32,17 +34,9 @@ constexpr char kRaidBtn[] = "nvrdiskraidrecover_btn";
 // A pane's user data while the selected disks are initialised: "1" once its disk is done.
 constexpr char kPaneDone[] = "1";
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
-std::string Formatted(int n, int value) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, Str(n).c_str(), value);
-    return buf;
-}
-bool IsRaidState(uint8_t state) { return state == 7 || (state >= 11 && state <= 15); }
+using disk_text::Formatted;
+using disk_text::N;
+using disk_text::Str;
 // The disk states a whole-disk format partitions anew.
 bool IsInitialisable(uint8_t state) { return state == 1 || state == 2 || state == 10 || IsRaidState(state); }
 

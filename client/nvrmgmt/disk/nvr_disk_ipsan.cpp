@@ -11,6 +11,7 @@
 
 #include "base/byte_order.h"
 #include "client/core/nc_global.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
@@ -56,13 +57,8 @@ constexpr int kPortalStateOther = 50859;
 constexpr int kTextPortRange = 65111;
 constexpr long kPortMax = 65535;
 
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
-std::string Field(const uint8_t* p, size_t len) {
-    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), len));
-}
+using disk_text::Field;
+using disk_text::Str;
 std::string AddrText(const uint8_t* addr) {
     char buf[20];
     std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", addr[0], addr[1], addr[2], addr[3]);

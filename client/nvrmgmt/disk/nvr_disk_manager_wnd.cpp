@@ -1,4 +1,5 @@
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 
 #include "client/nvrmgmt/disk/disk_models.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
@@ -40,15 +41,12 @@ const char* const kToolbarBtns[] = {"nvrdisk_toolbar_info", "nvrdisk_toolbar_sma
 const char* const kDiskOnlyCtls[] = {"nvrdisk_ptformat", "nvrdisk_select_flag", "nvrdisk_uninstall",
                                      "nvrdisk_creategrouping"};
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
+using disk_text::N;
 std::string Row(int row, int pane) { return "nvrdisk_pt" + std::to_string(row) + "_status" + std::to_string(pane); }
 std::string FormatBtn(int part, int pane) {
     return "nvrdisk_format" + std::to_string(part) + "_btn" + std::to_string(pane);
 }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
+using disk_text::Str;
 std::string Printf(const char* fmt, const std::string& a, const std::string& b) {
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());

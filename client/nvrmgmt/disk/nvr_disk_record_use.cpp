@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "client/core/nc_global.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
@@ -32,14 +33,11 @@ struct TPartStateText {
 constexpr TPartStateText kPartStateTexts[] = {{0, 50894}, {1, 50895}, {2, 50896}, {3, 50897}, {10, 50898}};
 constexpr int kPartStateOther = 50899;
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
+using disk_text::N;
 std::string Check(int part, int pane) {
     return "nvrdisk_recorduse" + std::to_string(part) + "_check" + std::to_string(pane);
 }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
+using disk_text::Str;
 
 int GetPartitionStateText(uint8_t state) {
     for (const TPartStateText& t : kPartStateTexts)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -22,11 +23,8 @@ constexpr size_t kRecExtra = 1, kRecSmart = kRecExtra + kExtraLen;
 const char* const kSmartFields[] = {"nvrdisk_smart_model", "nvrdisk_smart_serialno", "nvrdisk_smart_temperature",
                                     "nvrdisk_smart_state"};
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
+using disk_text::N;
+using disk_text::Str;
 std::string Field(const uint8_t* p) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kFieldLen - 1));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <strings.h>
 
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
@@ -22,11 +23,9 @@ constexpr char kReportExt[] = ".txt";
 constexpr uint16_t kDoneText = 50855;
 constexpr size_t kPathLen = 260;
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
+using disk_text::N;
 
-std::string Field(const uint8_t* p, size_t len) {
-    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), len));
-}
+using disk_text::Field;
 
 bool EndsWithTxt(const std::string& path) {
     const size_t n = sizeof kReportExt - 1;

@@ -1,5 +1,6 @@
 // Unmounting a disk from its pane: the confirm bar takes the place of the pane's title and
 // toolbar, OK sends the unmount and waits, and the NVR's answer ends the wait.
+#include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -16,7 +17,7 @@ const char* const kPaneHeadCtls[] = {"nvrdisk_base_info_wnd", "nvrdisk_toolbar_w
                                      "nvrdisk_select_flag",   "nvrdisk_uninstall",   "nvrdisk_creategrouping"};
 const char* const kConfirmBtns[] = {"nvrdisk_system_ok", "nvrdisk_system_cancel"};
 
-std::string N(const char* base, int n) { return base + std::to_string(n); }
+using disk_text::N;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -366,7 +367,7 @@ void CNcLogManager::OnRows(const uint8_t* rec) {
     uint32_t total = 0;
     std::vector<TNvrLogEntry> rows;
     // The library relays a result only when its length holds its entries.
-    const uint32_t n = uint32_t(rec[4]) | uint32_t(rec[5]) << 8 | uint32_t(rec[6]) << 16 | uint32_t(rec[7]) << 24;
+    const uint32_t n = LoadLe32(rec + 4);
     ParseLogRows(rec, kLogRowsHead + size_t(std::min<uint32_t>(n, kLogPageSize)) * kLogEntryLen, &total, &rows);
     m_dwTotal = total;
     m_dwPageCount = LogPageCount(total);

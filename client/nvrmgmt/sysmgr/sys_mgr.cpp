@@ -204,8 +204,8 @@ void CNcSysMgr::InitWindow() {
     m_tPlan = SysMgrPagePlan(kind);
     // Pages are made before the balloons exist; they reach them through this dialog's tips.
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
-    m_tTips.error = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
-    m_tTips.success = SysMgrPrepareBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_tTips.success = PrepareResultBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
     if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);

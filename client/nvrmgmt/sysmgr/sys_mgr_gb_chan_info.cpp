@@ -85,7 +85,7 @@ void CNcSysMgrGBChanInfo::InitWindow() {
     ShowPageNumber(true);
     if (CControlUI* c = m_PaintManager.FindControl("gbmgrinfoauto"))
         c->SetEnabled(m_nCount > 0 && EntryId(Entry(1)).size() == kIdChars);
-    m_pTip = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_pTip = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
 }
 
 int CNcSysMgrGBChanInfo::RowsOnPage(int page) const {

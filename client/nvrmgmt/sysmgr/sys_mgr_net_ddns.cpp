@@ -200,7 +200,7 @@ void CNcSysMgrNetDdnsCfg::InitWindow() {
     if (!nvr) return;
     nvr->SetWnd(m_hWnd);
     m_hRegistered = m_hWnd;
-    m_pTip = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_pTip = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     FillProviderList();
     SelectTag("netddnstype", m_tNetParam[kTypeAt]);
     for (const char* edit : {"netddnsname", "netddnspwd"})

@@ -174,7 +174,14 @@ void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
 }
 
 void CNcSysMgrNet::OnDownloadPortTextChanged(TNotifyUI& msg) {
-    if (LeadingNumber(msg.pSender->GetText().GetData()) > kPortMax) msg.pSender->SetText("65535");
+    if (LeadingNumber(msg.pSender->GetText().GetData()) <= kPortMax) return;
+    msg.pSender->SetText("65535");
+    // Told beside the edit as it is held back, as the other ports are.
+    if (!m_bUpdating && m_pTips) {
+        char line[256];
+        std::snprintf(line, sizeof line, LangStr(29019), 1, int(kPortMax));
+        m_pTips->ShowError(line, msg.pSender);
+    }
 }
 
 void CNcSysMgrNet::OnDownloadPortKillFocus(TNotifyUI& msg) {

@@ -125,7 +125,7 @@ void CNcSysMgrNetAddRoute::InitWindow() {
             ip->Invalidate();
         }
     m_hRegistered = Register(m_byNvrIndex, m_hWnd);
-    m_pTip = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_pTip = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
 }
 
 uint32_t CNcSysMgrNetAddRoute::ValueOf(const char* name) {

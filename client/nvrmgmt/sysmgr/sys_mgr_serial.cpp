@@ -21,7 +21,7 @@ namespace {
 constexpr uint16_t kRs485Version = 12812;
 constexpr uint32_t kDefaultBaud = 9600;
 constexpr uint8_t kDefaultKind = 2, kDefaultDataBits = 3;
-constexpr int kSavedText = 29112, kNotReadText = 65102;
+constexpr int kSavedText = 29112, kNotReadText = 65102, kNothingToSaveText = 65191;
 
 // The combos of the port fields and the byte each one keeps.
 const struct {
@@ -344,7 +344,8 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
         }
     }
     if (m_bRs485 && GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
-    if (saved) tips.ShowSuccess(LangStr(kSavedText));
+    // A save with nothing edited sends nothing, and says so, as the other pages do.
+    tips.ShowSuccess(LangStr(saved ? kSavedText : kNothingToSaveText));
     return true;
 }
 

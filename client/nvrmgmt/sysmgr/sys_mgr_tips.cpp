@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint16_t kErrTooManyItems = 42167;
 constexpr int kMaxItems = 256;
-constexpr int kBalloonWrap = 150;
 // The veil over a page being read: the page's own background, two thirds opaque, over all
 // of it (the page clips it to its own place).
 constexpr DWORD kVeilColor = 0xAAF3F5F8;
@@ -29,17 +28,6 @@ void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
 }
 
 }  // namespace
-
-CAnimateHorUI* SysMgrPrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
-    CControlUI* c = pm.FindControl(name);
-    auto* tip = c ? static_cast<CAnimateHorUI*>(c->GetInterface("AnimateEdit")) : nullptr;
-    if (!tip) return nullptr;
-    tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
-    tip->SetWrapWidth(kBalloonWrap);
-    tip->SetTipText(icon, true);
-    tip->InitTipColors();
-    return tip;
-}
 
 void TSysMgrTips::ShowError(const char* text, CControlUI* beside) const { Show(error, text, beside ? beside : save); }
 

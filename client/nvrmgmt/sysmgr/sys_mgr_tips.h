@@ -27,10 +27,6 @@ struct TSysMgrTips {
     static std::string ResultText(uint16_t code);
 };
 
-// Prepares the skin's balloon of that name (an AnimateEditUI element) with its icon: wrapped
-// text, hidden when it loses the focus, the default colours. Null when the skin has none.
-CAnimateHorUI* SysMgrPrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon);
-
 // Sends one configuration block of the page's NVR, away from the window thread (the dialog
 // of `tips` busy meanwhile); a refusal shows its text in the error balloon. True when the
 // NVR took it (and when the page has no NVR, as the shared save does).

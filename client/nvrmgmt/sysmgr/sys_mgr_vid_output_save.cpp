@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
@@ -46,8 +47,7 @@ bool CNcSysMgrVidOutput::StopMinorDisplay() {
     if (INCLibData* cache = nvr ? nvr->Cache() : nullptr) {
         uint8_t rec[NCLIB_SECSHOW_LEN] = {};
         cache->GetSecShow(rec);
-        for (int i = 0; i < 4; ++i)
-            for (int b = 3; b >= 0; --b) channel[i] = channel[i] << 8 | rec[4 * i + b];
+        for (int i = 0; i < 4; ++i) channel[i] = LoadLe32(rec + 4 * i);
     }
     UikitLogInfo("[Nc双屏控制]发送辅屏停止命令,devid=%d,chnid=%d.!\n", int(channel[1]), int(channel[0]));
     if (disp && SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return disp->SetSecshow30(0, channel); }) == 0) return true;

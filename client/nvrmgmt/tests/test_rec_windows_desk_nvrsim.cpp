@@ -100,6 +100,22 @@ TEST_F(RecSnapDeskNvr, ShowsTheNvrsRecordRulesAndSnapshotSettingsWithoutWaitingO
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+TEST_F(RecSnapDeskNvr, TheRecordTimeAfterAnAlarmTakesDigitsOnly) {
+    CNcSysMgrRecSnap* page = OpenRecordPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
+    ASSERT_TRUE(ua::Click(h, "recStrategy"));
+    ua::PumpMessages();
+    Retype("editrectimeafteralarm", "3x0");
+    EXPECT_EQ(ua::GetText(h, "editrectimeafteralarm"), "30");
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR30_SET_GLOBALRECPARAM_REQ).empty(); }));
+    const auto sent = SentSince(mark, NC_NVR30_SET_GLOBALRECPARAM_REQ);
+    ASSERT_GE(sent[0].body.size(), 4u);
+    EXPECT_EQ(sent[0].body[2] | sent[0].body[3] << 8, 30);  // seconds after an alarm
+}
+
 TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     const corvane_test::CNcLibTimingsScope shortWaits(ShortWaits);
     ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR30_GET_GLOBALRECPARAM_REQ) + " silent"), "ok");
@@ -145,7 +161,6 @@ protected:
         ua::PumpMessages();
         Retype("dvsnatport", "6062");
     }
-    static int Top(CControlUI* c) { return c ? c->GetPos().top : -1000; }
 };
 
 TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
@@ -177,16 +192,8 @@ TEST_F(NatDeskNvr, AGreyedPortRefusedIsPointedAtWhereItIsEdited) {
     EditDevicePort();
     SaveAnswering();
     ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
-    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
-    ASSERT_NE(tip, nullptr);
-    // The balloon stands where it stands beside the port table.
-    const RECT at = tip->Target();
-    RECT client{};
-    ::GetClientRect(h, &client);
-    const RECT beside = CAnimateHorUI::Place(ua::FindControl(h, "listupnp")->GetPos(),
-                                             SIZE{at.right - at.left, at.bottom - at.top}, client);
-    EXPECT_EQ(at.left, beside.left);
-    EXPECT_EQ(at.top, beside.top) << "the greyed edit is at " << Top(ua::FindControl(h, "nvrsearchport"));
+    // The balloon stands beside the port table, where the port is edited.
+    ExpectErrorNextTo("listupnp");
 }
 
 // The network page of the NVR of `make run`: its three interfaces' own addresses; the page
@@ -258,14 +265,7 @@ TEST_F(NetDeskNvr, AZeroAddressOnAnotherTabIsRefusedByItsTabOnItsTab) {
     std::snprintf(want, sizeof want, LangStr(29017), ua::GetText(h, "net2").c_str(), 1);
     EXPECT_EQ(TipText().find(want) != std::string::npos, true) << TipText();
     EXPECT_TRUE(ua::IsSelected(h, "net2"));
-    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
-    const RECT at = tip->Target();
-    RECT client{};
-    ::GetClientRect(h, &client);
-    const RECT beside = CAnimateHorUI::Place(ua::FindControl(h, "netipaddress1")->GetPos(),
-                                             SIZE{at.right - at.left, at.bottom - at.top}, client);
-    EXPECT_EQ(at.top, beside.top);
-    EXPECT_EQ(at.left, beside.left);
+    ExpectErrorNextTo("netipaddress1");
 }
 
 class RecStatusDeskNvr : public corvane_test::CNvrSimClientTest {
@@ -302,6 +302,20 @@ protected:
         ua::PumpMessages();
     }
     CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h, "nvr_rec_list_chn_info")->GetInterface("List")); }
+    std::string Mode(int row) {
+        auto* r = dynamic_cast<CListTextElementUI*>(List()->GetItemAt(row));
+        return r && r->GetText(2) ? r->GetText(2) : "";
+    }
+    // Picks an item of a combo with the keyboard, as the operator does.
+    void Pick(const char* name, int item) {
+        auto* combo = static_cast<CComboUI*>(ua::FindControl(h, name)->GetInterface("Combo"));
+        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
+        ASSERT_TRUE(ua::Click(h, name)) << name;
+        ua::PumpMessages();
+        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+    }
     // Answers the message box that shows next with its one button, noting its text.
     void AnswerNextBox() {
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -332,6 +346,22 @@ TEST_F(RecStatusDeskNvr, ListsEveryChannelWithoutWaitingOnTheWindowThread) {
     EXPECT_FALSE(ua::IsVisible(h, "nvr_rec_busy"));
     EXPECT_TRUE(ua::IsEnabled(h, "nvr_rec_set_ok"));
     EXPECT_EQ(UikitUiThreadWaits(), 0u) << Names(UikitUiThreadWaitNames());
+}
+
+TEST_F(RecStatusDeskNvr, AModeTheNvrTookShowsWhenTheWindowIsOpenedAgain) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Waiting(); }));
+    ASSERT_EQ(Mode(0), LangStr(42008));  // off
+    Pick("nvr_rec_set_combox_chn_type", 1);
+    ASSERT_EQ(Mode(0), LangStr(42007));
+    ASSERT_TRUE(ua::Click(h, "nvr_rec_set_ok"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    h = nullptr;
+    closed = false;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Waiting(); }));
+    EXPECT_EQ(Mode(0), LangStr(42007));  // scheduled
+    EXPECT_EQ(Mode(1), LangStr(42008));
 }
 
 TEST_F(RecStatusDeskNvr, ASaveTheNvrNeverAnswersKeepsTheWindowBusyThenSaysWhyAndStaysOpen) {

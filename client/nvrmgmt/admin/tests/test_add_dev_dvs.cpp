@@ -223,7 +223,9 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     const std::string encoder = LangStr(395);
     EXPECT_EQ(Rows("IDC_LIST_SEARCH_RESULTS_LIST"), "gate 192.168.7.21 IPC " + encoder + "; yard 192.168.7.22 IPC " +
                                                         encoder + "; dock 192.168.7.23 IPC " + encoder + "; ");
-    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "126 / 128");
+    // The channels of the NVR's model (16 for the simulator's type code, whatever number of
+    // devices the NVR takes) less one per device the NVR holds, its two.
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "14 / 16");
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
 
     Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
@@ -260,7 +262,22 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     const std::string rows = Rows("IDC_LIST_DEV_LIST");
     EXPECT_NE(rows.find("gate IPC 192.168.7.21"), std::string::npos) << rows;
     EXPECT_NE(rows.find("yard IPC 192.168.7.22"), std::string::npos) << rows;
-    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "124 / 128");
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "12 / 16");
+}
+
+// Each page's Cancel, clicked, ends the dialog.
+TEST_F(AddDevWnd, EachPagesCancelEndsTheDialog) {
+    for (const char* page : {"", "DevControl_Del"}) {
+        SCOPED_TRACE(page);
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+        if (*page) {
+            ASSERT_TRUE(ua::Click(h, page));
+            ua::PumpMessages();
+        }
+        ASSERT_TRUE(ua::Click(h, *page ? "IDCANCEL_deldev" : "IDCANCEL"));
+        ASSERT_TRUE(PumpUntil([&] { return h == nullptr; }));
+    }
 }
 
 // An RTSP source by address: the typed address, the URL without its blanks and the RTSP

@@ -18,6 +18,8 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/check_button.h"
+#include "compat/uitk/label.h"
+#include "compat/uitk/render_engine.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -312,6 +314,34 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
 
     ASSERT_TRUE(ua::Click(h, "nvrdiskmanagerclosebtn"));
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
+}
+
+// Each bay's title (bay, state, file system) and size show whole in every language, beside
+// the pane's buttons.
+TEST_F(DiskMgrTest, EveryBaysTitleFitsInEveryLanguage) {
+    for (int language = 1; language <= 10; ++language) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(corvane_test::UseBuiltSkins(language));
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+        CPaintManagerUI* pm = ua::ManagerOf(h);
+        pm->PaintNow();
+        for (int pane = 1; pane <= 8; ++pane)
+            for (const char* row : {"nvrdisk_status_info", "nvrdisk_size_info"}) {
+                CControlUI* c = ua::FindControl(h, (row + std::to_string(pane)).c_str());
+                auto* label = c && c->IsVisible() ? static_cast<CLabelUI*>(c->GetInterface("Label")) : nullptr;
+                if (!label) continue;
+                const RECT rc = label->GetPos(), pad = label->GetTextPadding();
+                const SIZE need =
+                    CRenderEngine::GetTextSize(pm, label->GetText().GetData(), label->GetFont(), DT_SINGLELINE);
+                EXPECT_LE(need.cx + pad.left + pad.right, rc.right - rc.left)
+                    << pane << ": " << label->GetText().GetData();
+            }
+        ::DestroyWindow(h);
+        h = nullptr;
+        ua::PumpMessages();
+    }
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
 }
 
 TEST_F(DiskMgrTest, FormattingDiskTwosFirstPartitionAsksSendsOneRequestAndShowsTheResult) {

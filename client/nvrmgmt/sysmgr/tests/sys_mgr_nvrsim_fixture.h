@@ -15,6 +15,7 @@
 
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_sim_nvr.h"
+#include "client/uikit/animate_hor.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/notify_types.h"
@@ -200,6 +201,20 @@ protected:
     static std::string Bare(std::string t) {
         t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
         return t;
+    }
+    // The error balloon stands next to `control`: touching one of its sides, over none of it.
+    void ExpectErrorNextTo(const char* control) {
+        ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+        auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
+        ASSERT_NE(tip, nullptr);
+        const RECT at = tip->Target();
+        const RECT c = ua::FindControl(h, control)->GetPos();
+        RECT over{};
+        EXPECT_FALSE(::IntersectRect(&over, &at, &c)) << control;
+        const bool side = (at.left == c.right + 1 || at.right == c.left - 1) && at.top < c.bottom && at.bottom > c.top;
+        const bool end = (at.top == c.bottom + 1 || at.bottom == c.top - 1) && at.left < c.right && at.right > c.left;
+        EXPECT_TRUE(side || end) << control << " at " << c.left << "," << c.top << " balloon at " << at.left << ","
+                                 << at.top;
     }
     bool ErrorSays(const std::string& text) {
         return ua::IsVisible(h, "Animate_tip") && !Bare(text).empty() &&

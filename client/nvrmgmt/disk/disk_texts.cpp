@@ -1,0 +1,27 @@
+#include "client/nvrmgmt/disk/disk_texts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/uikit/lang_str.h"
+
+namespace disk_text {
+
+std::string N(const char* base, int n) { return base + std::to_string(n); }
+
+std::string Str(int n) {
+    const char* s = LangStr(n);
+    return s ? s : "";
+}
+
+std::string Formatted(int n, int value) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, Str(n).c_str(), value);
+    return buf;
+}
+
+std::string Field(const uint8_t* p, size_t len) {
+    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), len));
+}
+
+}  // namespace disk_text
