@@ -17,11 +17,8 @@ constexpr DWORD kBlinkA = 0xFFFF0000;
 constexpr DWORD kBlinkB = 0xFF00FFFF;
 constexpr UINT kStepMs = 10, kFocusMs = 200, kHideMs = 1000, kBlinkMs = 1000;
 constexpr int kGrowPerStep = 30;
+constexpr int kRoomBelow = 101;  // the least room under the anchor for the balloon to go there
 constexpr int kCodePageChinese = 936;
-// A result balloon with the success icon says that something went through: it shows steady
-// in the success text colour; the others blink to be seen.
-constexpr char kSuccessIcon[] = "success_tip.png";
-constexpr DWORD kSuccessText = 0xFF2E8B57;
 
 // Keeps [lo, hi) inside [min, max): moved in first, keeping its size, then cut.
 void KeepInside(LONG* lo, LONG* hi, LONG min, LONG max) {
@@ -141,78 +138,31 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     return m;
 }
 
-RECT CAnimateHorUI::Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep,
-                          const std::vector<RECT>& rather) {
+RECT CAnimateHorUI::Place(const RECT& anchor, SIZE size, const RECT& client) {
     const LONG w = size.cx, h = size.cy;
-    const LONG middle = (anchor.top + anchor.bottom) / 2 - h / 2;
-    // Beside the anchor first (above or below it the balloon would cover the rows next to
-    // it): right of it, then left of it, each centred on it, then from its top down, then
-    // from its bottom up; then below it and above it, the left edges lined up.
-    const struct {
-        LONG left, top;
-        bool fits;
-    } kPlaces[] = {
-        {anchor.right + 1, middle, client.right - anchor.right > w},
-        {anchor.right + 1, anchor.top, client.right - anchor.right > w},
-        {anchor.right + 1, anchor.bottom - h, client.right - anchor.right > w},
-        {anchor.left - 1 - w, middle, anchor.left - client.left > w},
-        {anchor.left - 1 - w, anchor.top, anchor.left - client.left > w},
-        {anchor.left - 1 - w, anchor.bottom - h, anchor.left - client.left > w},
-        {anchor.left, anchor.bottom + 1, client.bottom - anchor.bottom > h},
-        {anchor.left, anchor.top - h - 1, true},
-    };
-    const auto inside = [&](LONG left, LONG top) {
-        RECT rc{left, top, left + w, top + h};
-        KeepInside(&rc.top, &rc.bottom, client.top, client.bottom);
-        KeepInside(&rc.left, &rc.right, client.left, client.right);
-        return rc;
-    };
-    const auto covers = [&](const RECT& rc, const std::vector<RECT>& those) {
-        RECT over{};
-        if (IntersectRect(&over, &rc, &anchor)) return true;
-        for (const RECT& k : those)
-            if (IntersectRect(&over, &rc, &k)) return true;
-        return false;
-    };
-    // The first place with room that covers none of `keep` and `rather`; else the first that
-    // covers none of `keep`; else the first place with room.
-    const RECT* clearOfKeep = nullptr;
-    const RECT* withRoom = nullptr;
-    RECT rects[sizeof kPlaces / sizeof kPlaces[0]];
-    for (size_t i = 0; i < sizeof kPlaces / sizeof kPlaces[0]; ++i) {
-        if (!kPlaces[i].fits) continue;
-        rects[i] = inside(kPlaces[i].left, kPlaces[i].top);
-        if (!covers(rects[i], keep)) {
-            if (!covers(rects[i], rather)) return rects[i];
-            if (!clearOfKeep) clearOfKeep = &rects[i];
+    RECT rc{};
+    rc.left = anchor.left - w / 2;
+    rc.right = rc.left + w;
+    if (anchor.top - client.top >= h + 1) {  // above the anchor, centred on its left edge
+        rc.top = anchor.top - h - 1;
+        rc.bottom = anchor.top - 1;
+    } else if (client.bottom - anchor.bottom > kRoomBelow) {  // below it
+        rc.top = anchor.bottom + 1;
+        rc.bottom = rc.top + h;
+    } else {  // beside it, left when there is room there, else right
+        rc.top = (anchor.top + anchor.bottom) / 2 - h / 2;
+        rc.bottom = rc.top + h;
+        if (anchor.left - client.left > w) {
+            rc.right = anchor.left - 1;
+            rc.left = rc.right - w;
+        } else {
+            rc.left = anchor.right;
+            rc.right = rc.left + w;
         }
-        if (!withRoom) withRoom = &rects[i];
     }
-    return clearOfKeep ? *clearOfKeep : *withRoom;
-}
-
-void CAnimateHorUI::ControlsBeside(CControlUI* anchor, std::vector<RECT>* fields, std::vector<RECT>* buttons) const {
-    CControlUI* root = m_pManager ? m_pManager->GetRoot() : nullptr;
-    if (!root) return;
-    struct TFind {
-        CControlUI* anchor;
-        std::vector<RECT>* fields;
-        std::vector<RECT>* buttons;
-    } find{anchor, fields, buttons};
-    root->FindControl(
-        [](CControlUI* c, LPVOID data) -> CControlUI* {
-            auto* f = static_cast<TFind*>(data);
-            const RECT& rc = c->GetPos();
-            if (c == f->anchor || rc.right <= rc.left || rc.bottom <= rc.top) return nullptr;
-            for (const char* kind : {"Edit", "Combo", "DuiIpAddress", "duiTimeCtrl"})
-                if (c->GetInterface(kind) == c) {
-                    f->fields->push_back(rc);
-                    return nullptr;
-                }
-            if (c->GetInterface("Button") == c) f->buttons->push_back(rc);
-            return nullptr;
-        },
-        &find, UIFIND_VISIBLE);
+    KeepInside(&rc.top, &rc.bottom, client.top, client.bottom);
+    KeepInside(&rc.left, &rc.right, client.left, client.right);
+    return rc;
 }
 
 void CAnimateHorUI::ShowBeside(CControlUI* anchor, CAnimateHorUI*) {
@@ -234,9 +184,7 @@ void CAnimateHorUI::ShowBeside(CControlUI* anchor, CAnimateHorUI*) {
     RECT client{};
     GetClientRect(wnd, &client);
     if (client.right - client.left < m_nWidth) m_nWidth = client.right - client.left - 2;
-    std::vector<RECT> fields, buttons;
-    ControlsBeside(anchor, &fields, &buttons);
-    m_rcTarget = Place(anchor->GetPos(), SIZE{m_nWidth, m_nHeight}, client, fields, buttons);
+    m_rcTarget = Place(anchor->GetPos(), SIZE{m_nWidth, m_nHeight}, client);
     SetPos(RECT{0, 0, 0, 0});
 }
 
@@ -352,9 +300,6 @@ CAnimateHorUI* PrepareResultBalloon(CPaintManagerUI& pm, const char* name, const
     tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
     tip->SetWrapWidth(kWrap);
     tip->SetTipText(icon, true);
-    if (icon && std::strcmp(icon, kSuccessIcon) == 0)
-        tip->Label()->SetTextColor(kSuccessText);
-    else
-        tip->InitTipColors();
+    tip->InitTipColors();
     return tip;
 }

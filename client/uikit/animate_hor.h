@@ -1,6 +1,6 @@
 // CAnimateHorUI: the balloon tip beside a control ("AnimateEdit" in skins). It sizes itself
-// to its text, stands beside its anchor inside the window (below or above it when there is
-// no room on either side), unrolls from left to right, can let its text blink between two colours,
+// to its text, stands above its anchor inside the window (below or beside it when there is
+// no room above), unrolls from left to right, can let its text blink between two colours,
 // and hides itself at the second of: losing the focus, one second after unrolling. It takes
 // the focus as it unrolls, but never back from a control the user has moved on to since it
 // showed: that move counts as the focus lost.
@@ -46,16 +46,11 @@ public:
     };
     TMeasure MeasureText() const;
 
-    // Where a balloon of this size stands beside the anchor inside the client area: the
-    // first of its places with room that covers none of `keep` (the window's other input
-    // fields) and, where one does, none of `rather` (its buttons).
-    static RECT Place(const RECT& anchor, SIZE size, const RECT& client, const std::vector<RECT>& keep = {},
-                      const std::vector<RECT>& rather = {});
+    // Where a balloon of this size stands beside the anchor inside the client area.
+    static RECT Place(const RECT& anchor, SIZE size, const RECT& client);
 
 private:
     bool AnimateStep();
-    // The places of the window's visible input fields and of its buttons, the anchor aside.
-    void ControlsBeside(CControlUI* anchor, std::vector<RECT>* fields, std::vector<RECT>* buttons) const;
     void FocusToggleStep(const char* log);
     void TakeFocus();
 
@@ -79,6 +74,5 @@ private:
 };
 
 // The balloon of that name in a dialog's skin made ready for results: text wrapped at 150
-// pixels, hidden when it loses the focus, the icon before the text; with the success icon
-// ("success_tip.png") steady in the success colour, else blinking. Null without it.
+// pixels, hidden when it loses the focus, the icon before the text. Null without it.
 CAnimateHorUI* PrepareResultBalloon(CPaintManagerUI& pm, const char* name, const char* icon);

@@ -27,8 +27,7 @@ inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kUpnpX = 791, kUpnpY = 360;
 inline const TRect kUpnpBox{783, 352, 16, 16};
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-// The result balloon stands left of the save button (Refresh is on its right).
-inline const TRect kBesideSave{925, 805, 95, 45};
+inline const TRect kAboveSave{960, 750, 220, 75};
 
 TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     corvane_test::CTempDir dir("acc_sysmgr_nat");
@@ -72,7 +71,7 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     EXPECT_EQ(body[1], 70);
     EXPECT_EQ(body[3], 1);  // mapping on
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kBesideSave) > 0.05; }, 30000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_nat_saved");
 }

@@ -26,8 +26,7 @@ inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline constexpr int kSerialOptionX = 680, kSerialOptionY = 394;
-// The result balloon stands left of the save button (Refresh is on its right).
-inline const TRect kBesideSave{925, 805, 95, 45};
+inline const TRect kAboveSave{960, 750, 220, 75};
 
 TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     corvane_test::CTempDir dir("acc_sysmgr_net");
@@ -66,7 +65,7 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].body, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kBesideSave) > 0.05; }, 30000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size(), before_save)
         << "an unchanged block was sent";

@@ -31,8 +31,7 @@ inline constexpr int kDayX = 1000, kDayY = 339;
 inline constexpr int kSegOneX = 790, kSegOneY = 395;
 inline constexpr int kBeginHourX = 920, kBeginMinuteX = 948, kEndHourX = 1038, kEndMinuteX = 1068;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-// The result balloon stands left of the save button (Refresh is on its right).
-inline const TRect kBesideSave{925, 805, 95, 45};
+inline const TRect kAboveSave{960, 750, 220, 75};
 // The fourth day of the list, schedule day 3.
 inline constexpr int kDay = 3;
 
@@ -93,7 +92,7 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     if (!sent) s.Keep("sys_mgr_rec_snap_not_sent");
     ASSERT_TRUE(sent) << "no record request reached the NVR";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kBesideSave) > 0.05; }, 30000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_rec_snap_saved");
 

@@ -22,8 +22,7 @@ namespace {
 // balloon's place above it.
 inline constexpr int kNameEditX = 1042, kNameEditY = 278;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-// The result balloon stands left of the save button (Refresh is on its right).
-inline const TRect kBesideSave{925, 805, 95, 45};
+inline const TRect kAboveSave{960, 750, 220, 75};
 // The page list's device information entry, the page's right part and the save button.
 inline constexpr int kInfoOptionX = 680, kInfoOptionY = 454;
 inline const TRect kPageArea{780, 260, 500, 200};
@@ -70,7 +69,7 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     golden[3 + 118] = 0x13;
     EXPECT_EQ(LoggedBlock0(log), golden);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kBesideSave) > 0.05; }, 30000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     // The device tree follows: the NVR's row reads the longer new name.
     EXPECT_TRUE(corvane_test::WaitUntil(

@@ -24,8 +24,7 @@ inline constexpr int kVidOptionX = 680, kVidOptionY = 364;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kResolutionX = 1063, kResolutionY = 334;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-// The result balloon stands left of the save button (Refresh is on its right).
-inline const TRect kBesideSave{925, 805, 95, 45};
+inline const TRect kAboveSave{960, 750, 220, 75};
 inline const TRect kCountdownArea{760, 440, 400, 200};
 inline constexpr int kKeepX = 1006, kKeepY = 619;
 
@@ -73,7 +72,7 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     const TShot counting = s.Screen().Shot();
     s.Screen().Click(kKeepX, kKeepY);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kBesideSave) > 0.05; }, 30000, 20))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kAboveSave) > 0.05; }, 30000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_vid_output_kept");
 

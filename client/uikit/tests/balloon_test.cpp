@@ -22,46 +22,24 @@ const char kSkin[] =
     "<AnimateEdit name=\"tip\" visible=\"false\"/>"
     "</VerticalLayout></Window>";
 
-TEST(BalloonPlace, BesideTheAnchorElseBelowOrAboveItInsideTheWindowCoveringNoOtherField) {
+TEST(BalloonPlace, AboveBelowAndBesideTheAnchorInsideTheWindow) {
     const RECT client{0, 0, 400, 300};
     const struct {
         const char* name;
         RECT anchor;
-        std::vector<RECT> keep;
+        SIZE size;
         RECT placed;
-        std::vector<RECT> rather = {};
     } cases[] = {
-        {"right of it, centred on it", {120, 150, 280, 176}, {}, {281, 138, 381, 188}},
-        {"left of it, no room on the right", {380, 150, 399, 176}, {}, {279, 138, 379, 188}},
-        {"right of it, kept from the top edge", {250, 0, 280, 20}, {}, {281, 0, 381, 50}},
-        {"below, no room on either side", {30, 20, 330, 46}, {}, {30, 47, 130, 97}},
-        {"above, no room on either side or below", {30, 240, 330, 290}, {}, {30, 189, 130, 239}},
-        {"right of it from its top down, a field up on the right",
-         {120, 150, 280, 176},
-         {{290, 120, 370, 146}},
-         {281, 150, 381, 200}},
-        {"left of it, fields on the right above and below",
-         {120, 150, 280, 176},
-         {{290, 120, 370, 146}, {290, 180, 370, 206}},
-         {19, 138, 119, 188}},
-        {"below, fields on both sides",
-         {120, 150, 280, 176},
-         {{290, 150, 370, 176}, {0, 150, 110, 176}},
-         {120, 177, 220, 227}},
-        {"the first place with room when every place covers a field",
-         {120, 150, 280, 176},
-         {{0, 0, 400, 149}, {0, 177, 400, 300}, {0, 150, 119, 176}, {281, 150, 400, 176}},
-         {281, 138, 381, 188}},
-        {"left of it, a button on the right", {120, 150, 280, 176}, {}, {19, 138, 119, 188}, {{281, 150, 400, 176}}},
-        {"over a button rather than a field",
-         {120, 150, 280, 176},
-         {{0, 150, 119, 176}},
-         {281, 138, 381, 188},
-         {{281, 150, 400, 176}, {0, 177, 400, 300}, {0, 0, 400, 149}}},
+        {"above, centred on the left edge", {120, 150, 280, 176}, {100, 50}, {70, 99, 170, 149}},
+        {"above, kept from the left edge", {20, 150, 180, 176}, {100, 50}, {0, 99, 100, 149}},
+        {"above, kept from the right edge", {380, 150, 399, 176}, {100, 50}, {300, 99, 400, 149}},
+        {"below, no room above", {120, 20, 280, 46}, {100, 50}, {70, 47, 170, 97}},
+        {"beside on the left, no room above or below", {250, 20, 300, 260}, {100, 50}, {149, 115, 249, 165}},
+        {"beside on the right, no room on the left", {60, 20, 110, 260}, {100, 50}, {110, 115, 210, 165}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RECT rc = CAnimateHorUI::Place(c.anchor, SIZE{100, 50}, client, c.keep, c.rather);
+        const RECT rc = CAnimateHorUI::Place(c.anchor, c.size, client);
         EXPECT_EQ(rc.left, c.placed.left);
         EXPECT_EQ(rc.top, c.placed.top);
         EXPECT_EQ(rc.right, c.placed.right);
@@ -155,7 +133,7 @@ TEST_F(BalloonTest, LinesBreakAtSpacesNeverInsideAWordOrANumber) {
     EXPECT_GE(std::count(wrapped.begin(), wrapped.end(), '\n'), 2);
 }
 
-TEST_F(BalloonTest, UnrollsBesideTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
+TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
     CControlUI* ip = wnd_.m_PaintManager.FindControl("ip");
     // As every window does: the icon and colours once, then the text of each report.
     tip_->SetTipText("error_tip.png", true);
@@ -163,8 +141,7 @@ TEST_F(BalloonTest, UnrollsBesideTheEditThenHidesAtTheSecondOfFocusLossAndTimeOu
     tip_->SetText("Invalid address: 300.1.2.3");
     tip_->ShowBeside(ip, tip_);
     const RECT target = tip_->Target();
-    RECT over{};
-    EXPECT_FALSE(IntersectRect(&over, &target, &ip->GetPos())) << "the balloon leaves the edit in view";
+    EXPECT_EQ(target.bottom, ip->GetPos().top - 1);  // above the edit
     tip_->SetVisible(true);
     for (int i = 0; i < 40 && tip_->Label()->GetText().IsEmpty(); ++i) {
         ua::AdvanceClock(10);
@@ -172,7 +149,7 @@ TEST_F(BalloonTest, UnrollsBesideTheEditThenHidesAtTheSecondOfFocusLossAndTimeOu
     }
     EXPECT_FALSE(tip_->Label()->GetText().IsEmpty());  // the text once unrolled
     EXPECT_EQ(tip_->GetPos().right, target.right);
-    ASSERT_TRUE(ua::Snapshot(wnd_, Shot("balloon_beside_edit.png")));
+    ASSERT_TRUE(ua::Snapshot(wnd_, Shot("balloon_over_edit.png")));
     corvane::win32::Image img;
     ASSERT_TRUE(ua::Capture(wnd_, &img));
     int drawn = 0;
@@ -231,33 +208,6 @@ TEST_F(BalloonTest, AFieldClickedWhileTheBalloonShowsKeepsTheFocusAndTheTypedTex
         ua::AdvanceClock(1000);
         ua::PumpMessages();
         EXPECT_FALSE(tip_->IsVisible()) << "the balloon stays up";
-    }
-}
-
-TEST_F(BalloonTest, ASuccessShowsSteadyInTheSuccessColourAnErrorBlinks) {
-    const struct {
-        const char* icon;
-        bool red;
-    } kKinds[] = {{"success_tip.png", false}, {"error_tip.png", true}};
-    for (const auto& k : kKinds) {
-        SCOPED_TRACE(k.icon);
-        ASSERT_EQ(PrepareResultBalloon(wnd_.m_PaintManager, "tip", k.icon), tip_);
-        tip_->SetText("Saved.");
-        tip_->ShowBeside(wnd_.m_PaintManager.FindControl("ip"), tip_);
-        tip_->SetVisible(true);
-        bool red = false;
-        // Through the unrolling and past the first blink.
-        for (int i = 0; i < 150 && tip_->IsVisible(); ++i) {
-            ua::AdvanceClock(10);
-            ua::PumpMessages();
-            red = red || tip_->Label()->GetTextColor() == 0xFFFF0000;
-            if (!k.red && !tip_->Label()->GetText().IsEmpty()) {
-                EXPECT_EQ(tip_->Label()->GetTextColor(), 0xFF2E8B57u);
-            }
-        }
-        EXPECT_EQ(red, k.red);
-        tip_->Hide();
-        tip_->SetStyle(0);
     }
 }
 
