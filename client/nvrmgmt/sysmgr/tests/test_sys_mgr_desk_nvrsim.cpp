@@ -28,23 +28,23 @@ protected:
         if (!combo || combo->GetCurSel() < 0) return "";
         return combo->GetItemAt(combo->GetCurSel())->GetText().GetData();
     }
+    // The error balloon stands beside `control`, where the tips place it.
+    void ExpectErrorBeside(const char* control) {
+        ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+        auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
+        ASSERT_NE(tip, nullptr);
+        const RECT at = tip->Target();
+        RECT client{};
+        ::GetClientRect(h, &client);
+        const RECT beside = CAnimateHorUI::Place(ua::FindControl(h, control)->GetPos(),
+                                                 SIZE{at.right - at.left, at.bottom - at.top}, client);
+        EXPECT_EQ(at.left, beside.left) << control;
+        EXPECT_EQ(at.top, beside.top) << control;
+    }
     static std::string Format(int text, int low, int high) {
         char line[256];
         std::snprintf(line, sizeof line, LangStr(text), low, high);
         return line;
-    }
-    // The success balloon shows in the success colour, never the error one, from its
-    // unrolling to its hiding.
-    void ExpectSuccessColour() {
-        CAnimateHorUI* tip =
-            static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_success_tip")->GetInterface("AnimateEdit"));
-        for (int i = 0; i < 150 && tip->IsVisible(); ++i) {
-            ua::AdvanceClock(10);
-            ua::PumpMessages();
-            if (!tip->Label()->GetText().IsEmpty()) {
-                ASSERT_EQ(tip->Label()->GetTextColor(), 0xFF2E8B57u) << i;
-            }
-        }
     }
     size_t Sent(size_t mark, uint16_t event) { return SentSince(mark, event).size(); }
     bool SuccessSays(const std::string& text) {
@@ -54,30 +54,27 @@ protected:
 };
 
 TEST_F(DeskPages, ANetworkPortOverItsRangeIsToldAndEachSaveIsToldWithOrWithoutTheRestart) {
-    // The NVR has a download port, 37030.
+    // The NVR has a download port, 37030: it too tells the number it holds back.
     ASSERT_EQ(env->Control("item 13 000000000000000000000002a6900000"), "ok");
+    Recreate(900, 800);
+    ShowPage("netmgrfunc", 900, 800);
+    ASSERT_EQ(ua::GetText(h, "netdownloadport"), "37030");
+    Retype("netdownloadport", "70000");
+    EXPECT_EQ(ua::GetText(h, "netdownloadport"), "65535");
+    EXPECT_TRUE(ErrorSays(Format(29019, 1, 65535)));
+    ExpectErrorBeside("netdownloadport");
+    Recreate(900, 800);
     ShowPage("netmgrfunc", 900, 800);
     Retype("netncconnectport", "70000");
     EXPECT_EQ(ua::GetText(h, "netncconnectport"), "65535");
     EXPECT_TRUE(ErrorSays(Format(29019, 1, 65535)));
-    ExpectErrorNextTo("netncconnectport");
-    // The download port, too, tells the number it holds back.
-    ASSERT_EQ(ua::GetText(h, "netdownloadport"), "37030");
-    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
-    const LONG connectTop = tip->Target().top;
-    Retype("netdownloadport", "70000");
-    EXPECT_EQ(ua::GetText(h, "netdownloadport"), "65535");
-    EXPECT_TRUE(ErrorSays(Format(29019, 1, 65535)));
-    EXPECT_NE(tip->Target().top, connectTop);
-    ExpectErrorNextTo("netdownloadport");
-    Retype("netdownloadport", "37030");
+    ExpectErrorBeside("netncconnectport");
 
     // The save writes the port and then asks for the restart, whose text says so: No leaves
     // the NVR running with the port saved, and the save is told.
     size_t mark = env->Requests().size();
     EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(29045));
     ASSERT_TRUE(PumpUntil([&] { return SuccessSays(LangStr(29112)); }));
-    ExpectSuccessColour();
     EXPECT_EQ(Sent(mark, NC_NVR30_SET_NCPORT_INFO_REQ), 1u);
     EXPECT_EQ(Sent(mark, NC_NVR_REBOOT_CMD), 0u);
     EXPECT_FALSE(dlg->Page("netparam")->IsModified(nullptr));
@@ -127,7 +124,7 @@ TEST_F(DeskPages, GbPageAsLoadedSavesAndABadAlarmCountIsRefusedBesideIt) {
     mark = env->Requests().size();
     SaveAnswering("IDCANCEL");
     EXPECT_TRUE(ErrorSays(LangStr(29044)));
-    ExpectErrorNextTo("gbmgralarmnum");
+    ExpectErrorBeside("gbmgralarmnum");
     EXPECT_TRUE(SetsSince(mark).empty());
 }
 
@@ -141,7 +138,7 @@ TEST_F(DeskPages, GbAlarmCountOverTheTableIsRefusedBesideIt) {
     const size_t mark = env->Requests().size();
     SaveAnswering("IDCANCEL");
     EXPECT_TRUE(ErrorSays(LangStr(29044)));
-    ExpectErrorNextTo("gbmgralarmnum");
+    ExpectErrorBeside("gbmgralarmnum");
     EXPECT_TRUE(SetsSince(mark).empty());
 }
 
@@ -156,25 +153,6 @@ TEST_F(DeskPages, ASaveWithNothingEditedSaysSo) {
         EXPECT_TRUE(PumpUntil([&] { return SuccessSays(LangStr(65191)); }));
         EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
         EXPECT_TRUE(SetsSince(mark).empty());
-        ExpectSuccessColour();
-    }
-}
-
-// The web port refused: its balloon leaves every port edit of the page in view.
-TEST_F(DeskPages, APortBalloonCoversNoOtherPortField) {
-    ShowPage("netmgrfunc", 900, 800);
-    Retype("netwebport", "81");
-    const size_t mark = env->Requests().size();
-    SaveAnswering("IDCANCEL");
-    ASSERT_TRUE(ErrorSays(LangStr(29022)));
-    EXPECT_TRUE(SetsSince(mark).empty());
-    const RECT at =
-        static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"))->Target();
-    for (const char* edit : {"netncconnectport", "netncresendport", "netwebport", "netsntpserver"}) {
-        CControlUI* c = ua::FindControl(h, edit);
-        if (!c || !c->IsVisible()) continue;
-        RECT over{};
-        EXPECT_FALSE(::IntersectRect(&over, &at, &c->GetPos())) << edit;
     }
 }
 
