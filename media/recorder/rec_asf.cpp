@@ -42,6 +42,9 @@ bool GoodName(const char* f) {
 
 const char* Extension(u32 type) { return type == RECTYPE_MP4 ? ".mp4" : type == RECTYPE_ZRT ? ".zrt" : ".asf"; }
 
+// Key frames passed over before the recording says that its stream brings no parameter sets.
+constexpr u32 kKeysWithoutSetsTold = 10;
+
 // A file begins (and a cut begins the next one) only at a video frame it can be played from.
 bool OpensFile(const TRecFrame& f) {
     return RecFrameOpensFile(f.m_byMediaType, f.m_bKeyFrame != 0, f.m_pData, f.m_dwDataSize);
@@ -465,6 +468,7 @@ u16 CRecAsf::DoStart(const TRecAsfStartParam& param) {
              m_dwRecState.load(), m_RecordType, static_cast<long long>(m_qwStartTime), m_byAudioNum);
     m_cBuff.DiscardAll();
     m_bVideoReceived = !RpSysParam().m_bWriteWaitKeyFrame;
+    m_dwKeysWithoutSets = 0;
     m_achCurFile[0] = 0;
     m_qwLastInputTime = m_pcMgr ? m_pcMgr->Clock() : 0;
     m_dwFileNum = 0;
@@ -633,6 +637,11 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
             if (!(isVideo && f.m_dwDataSize && OpensFile(f))) {
                 RP_LOG(RP_INFO_INPUTSTREAM, "[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId,
                        f.m_dwDataSize, f.m_bKeyFrame);
+                // A stream that never sends its parameter sets again has nothing a file could
+                // begin with: said once, not at every frame.
+                if (isVideo && f.m_dwDataSize && f.m_bKeyFrame && ++m_dwKeysWithoutSets == kKeysWithoutSetsTold)
+                    RP_ERR("[REC:%d] %u key frames without their parameter sets: nothing written yet\n", m_dwRecoderId,
+                           m_dwKeysWithoutSets);
                 continue;
             }
             m_bVideoReceived = true;

@@ -159,6 +159,7 @@ private:
     u32 m_dwCurFileTs = 0;
     u32 m_dwFileInterval = 0;
     bool m_bVideoReceived = false;
+    u32 m_dwKeysWithoutSets = 0;  // key frames passed over while waiting for one to begin with
     u64 m_qwStartTime = 0;
     std::atomic<u64> m_qwLastInputTime{0};  // set by the receiving thread, checked by the manager task
     u32 m_dwLastSsrcCount = 0;

@@ -38,6 +38,7 @@ TEST(RecOpenFrame, AKeyFrameOpensAFileOnlyWithItsParameterSetsBeforeItsFirstSlic
         {"H.264 sets without a slice", MEDIA_TYPE_H264, true, join({sps, pps}), true},
         {"H.265 VPS, SPS, PPS, IDR", MEDIA_TYPE_H265, true, join({vps5, sps5, pps5, idr5}), true},
         {"H.265 intra trailing picture alone", MEDIA_TYPE_H265, true, trail5, false},
+        {"H.265 SPS, PPS, IDR without the VPS", MEDIA_TYPE_H265, true, join({sps5, pps5, idr5}), false},
         {"MPEG-4 key frame", MEDIA_TYPE_MP4, true, Bytes{0, 0, 1, 0xB6, 0}, true},
         {"MPEG-4 other frame", MEDIA_TYPE_MP4, false, Bytes{0, 0, 1, 0xB6, 0x40}, false},
     };
