@@ -63,6 +63,12 @@ public:
     // must stop handling this click.
     bool EmulateDoubleClick(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // Which of the caption's maximise and restore buttons trade places after a click.
+    enum class ECaptionSwap { kNone, kRestoreOnly, kBoth };
+    // A click on the caption's "minbtn", "maxbtn" or "restorebtn" (any letter case) sends its
+    // system command; false when the button is none of them.
+    bool OnCaptionButton(const char* name, ECaptionSwap swap = ECaptionSwap::kNone);
+
     CPaintManagerUI m_PaintManager;
     bool m_bCaptionDrag = true;
     bool m_bSizable = true;
