@@ -79,6 +79,9 @@ public:
 // Placement of a top-level window relative to another toolkit window.
 void CenterWindowOnOwner(CWndBase* wnd, CWindowWnd* owner);
 void CenterWindowOnOwner(CWndBase* wnd, HWND owner);
+// Creates a pop-up window over its owner (or centred on the screen without one) and runs it
+// modally; true when it closed with 1.
+bool RunModalOnOwner(CWndBase* wnd, HWND owner, const char* name);
 void CenterAndSizeWindowOnOwner(CWndBase* wnd, CWindowWnd* owner, int cx, int cy);
 void FitWindowToOwnerMonitor(CWndBase* wnd, CWindowWnd* owner);
 // Trims a rectangle by the task bar.
