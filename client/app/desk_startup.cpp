@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "client/uikit/player_codecs.h"
 #include "compat/acm/acm.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -129,12 +130,7 @@ int RegisterDeskCodecs(const std::string& programDir) {
     // The registration table: driver file, description, alias. A build carries a driver
     // as the shared library named after the file; rows without one are skipped, as a
     // driver that cannot be written is.
-    static const struct {
-        const char* file;
-        const char* library;
-        const char* description;
-        const char* alias;
-    } kAcm[] = {
+    static const TAcmCodec kAcm[] = {
         {"vxg722.acm", "libvxg722.so", "VAZ G.722 A-law Audio Codec for MSACM", "msacm.vxg722"},
         {"vxg7221.acm", "libvxg7221.so", "VAZ G.7221 A-law Audio Codec for MSACM", "msacm.vxg7221"},
         {"vxaaclc.acm", "libvxaaclc.so", "VAZ Advanced Audio Coding Low Complexity for MSACM", "msacm.vxaaclc"},
@@ -143,14 +139,7 @@ int RegisterDeskCodecs(const std::string& programDir) {
         {"vxg711a.acm", "libvxg711a.so", "VAZ G.711 A-law Audio Codec for MSACM", "msacm.vxg711a"},
         {"vxg726.acm", "libvxg726.so", "VAZ G.726 A-law Audio Codec for MSACM", "msacm.vxg726"},
     };
-    int n = 0;
-    std::error_code ec;
-    for (const auto& row : kAcm) {
-        std::string path = programDir + "/" + row.library;
-        if (!std::filesystem::exists(path, ec)) continue;
-        if (AcmRegisterDriver(row.alias, path.c_str(), row.description)) ++n;
-    }
-    return n;
+    return RegisterAcmCodecs(programDir, kAcm);
 }
 
 void IgnoreFileSizeSignal() {

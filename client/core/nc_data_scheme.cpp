@@ -73,21 +73,17 @@ int GetSchemes(const TOwner& o, TSchemeInfo* schemes, uint8_t* count) {
 }
 
 void InsertSchemeRow(SQLite3DB& db, const TOwner& o, const TSchemeInfo& s) {
-    if (o.web) {
-        db.ExecDml(
-            "insert into WebSchemeTable (WebAddr, SchemeId, SchemeStyle, SchemeName, IsDefault, MacID, "
-            "SchemeStyle1, SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
-            "SchemeStyle8) values (?, ?, ?, ?, ?, '', 0, 0, 0, 0, ?, ?, ?, ?)",
-            {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
-             int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
-        return;
-    }
-    db.ExecDml(
-        "insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
-        "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
-        "values (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?)",
-        {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
-         int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
+    // The web table has a MAC column besides; the values are the same.
+    const char* sql =
+        o.web ? "insert into WebSchemeTable (WebAddr, SchemeId, SchemeStyle, SchemeName, IsDefault, MacID, "
+                "SchemeStyle1, SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
+                "SchemeStyle8) values (?, ?, ?, ?, ?, '', 0, 0, 0, 0, ?, ?, ?, ?)"
+              : "insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
+                "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
+                "values (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?)";
+    db.ExecDml(sql,
+               {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
+                int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
 }
 
 void InsertPaneRows(SQLite3DB& db, const TOwner& o, const TSchemeInfo& s) {

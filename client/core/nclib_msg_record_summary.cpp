@@ -4,6 +4,7 @@
 
 #include "client/core/nclib_msg_record.h"
 #include "client/core/nclib_msg_record_bytes.h"
+#include "client/core/nc_path_check.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nclib_wm.h"
 
@@ -20,22 +21,6 @@ std::string Field(const uint8_t* p, size_t size) {
     size_t n = 0;
     while (n < size && p[n]) ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
-}
-
-// A path from the NVR may name folders but never step out of the share.
-bool StaysInShare(const std::string& path) {
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t to = path.find_first_of("/\\", from);
-        if (to == std::string::npos) to = path.size();
-        if (path.compare(from, to - from, "..") == 0) return false;
-        from = to + 1;
-    }
-    return true;
-}
-
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 }  // namespace
@@ -117,7 +102,7 @@ int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec
     std::string path = "\\\\" + m_pLink->NvrAddrText(ins) + "\\share1\\" + taskPath;
     const size_t disk = path.find(kDiskPart);
     if (disk == std::string::npos) return 0;
-    if (!StaysInShare(taskPath) || !IsPlainName(fileName)) {
+    if (!NcPathStaysInside(taskPath) || !NcIsPlainFileName(fileName)) {
         NcLogError("synopsis file refused: path or name leaves the share");
         return 0;
     }

@@ -187,10 +187,8 @@ void CEMapCameraInfoUI::Notify(TNotifyUI& msg) {
     if (msg.sType != uinotify::kBnClick) return;
     if (Named(msg.pSender, "closebtn"))
         Close();
-    else if (Named(msg.pSender, "maxbtn"))
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    else if (Named(msg.pSender, "restorebtn"))
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    else if (msg.pSender)
+        OnCaptionButton(msg.pSender->GetName().GetData());
 }
 
 void CEMapCameraInfoUI::OnFinalMessage(HWND hWnd) {

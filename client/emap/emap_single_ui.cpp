@@ -136,15 +136,10 @@ void CEMapSingleUI::Notify(TNotifyUI& msg) {
         if (::PtInRect(&page, msg.ptMouse) && m_pPage->RouteNotify(msg)) return;
     }
     if (msg.sType != uinotify::kBnClick) return;
-    if (Named(msg.pSender, "closebtn")) {
+    if (Named(msg.pSender, "closebtn"))
         CloseWith(1);
-    } else if (Named(msg.pSender, "minbtn")) {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (Named(msg.pSender, "maxbtn")) {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    } else if (Named(msg.pSender, "restorebtn")) {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    }
+    else if (msg.pSender)
+        OnCaptionButton(msg.pSender->GetName().GetData());
 }
 
 void CEMapSingleUI::OnFinalMessage(HWND hWnd) {

@@ -134,10 +134,7 @@ void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
             m_pSchemeList = m_pStreamList = nullptr;
             m_pNew = m_pClear = m_pStart = m_pStop = m_pClose = m_pInterval = nullptr;
             CloseWith(1);
-        } else if (Is(name, "minbtn")) {
-            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
-            SendMessage(WM_SYSCOMMAND, Is(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE, 0);
+        } else if (OnCaptionButton(name)) {
         } else if (Is(name, "New")) {
             ShowNewDialog();
         } else if (Is(name, "Start")) {

@@ -71,13 +71,7 @@ void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
     CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
     if (Is(name, "closebtn") || Is(name, "Close")) {
         CloseWith(IDCANCEL);
-    } else if (Is(name, "minbtn")) {
-        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
-        const bool max = Is(name, "maxbtn");
-        SendMessage(WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
-        if (CControlUI* c = m_PaintManager.FindControl("maxbtn")) c->SetVisible(!max);
-        if (CControlUI* c = m_PaintManager.FindControl("restorebtn")) c->SetVisible(max);
+    } else if (OnCaptionButton(name, ECaptionSwap::kBoth)) {
     } else if (Is(name, "scheme_list_item_checkbox")) {
         OnRowCheck(row);
     } else if (Is(name, "scheme_list_item_upload")) {

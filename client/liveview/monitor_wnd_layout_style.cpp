@@ -51,16 +51,7 @@ void CMonitorWndLayoutStyle::Notify(TNotifyUI& msg) {
         CloseWith(1);
         return;
     }
-    if (strcasecmp(name, "minbtn") == 0) {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        return;
-    }
-    if (strcasecmp(name, "maxbtn") == 0 || strcasecmp(name, "restorebtn") == 0) {
-        const bool max = strcasecmp(name, "maxbtn") == 0;
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
-        if (CControlUI* c = m_PaintManager.FindControl("restorebtn")) c->SetVisible(max);
-        return;
-    }
+    if (OnCaptionButton(name, ECaptionSwap::kRestoreOnly)) return;
     for (const TLayoutButton& b : kButtons)
         if (strcasecmp(name, b.name) == 0) {
             if (m_pOwner) m_pOwner->ChangeLayout(b.variant, b.count);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/liveview/ptz_cam_addr.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -58,11 +59,7 @@ bool CPanePtzSender::PtzControl(bool playing, uint8_t code, const int32_t* param
         NcLogDebug("PTZ ControlCamera GetTickCount() - m_dwPtzLastMoveTick > 200\n");
         m_dwPtzLastMoveTick = now;
     }
-    TNcCamAddr cam;
-    cam.abyData[0] = target.byDev;
-    cam.abyData[1] = 2;
-    cam.abyData[4] = 1;
-    cam.abyData[5] = target.byChn;
+    const TNcCamAddr cam = PtzCamAddr(target.byDev, target.byChn);
     TNcPtzCmd rec;
     memcpy(&rec, cmd.data(), cmd.size());
     if (m_pEnv->CamCtrl(target.wIns, cam, rec, false) == 0) return true;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "client/liveview/ptz_cam_addr.h"
+
 namespace {
 
 constexpr uint16_t kPresetVersion = 5120;
@@ -55,11 +57,7 @@ void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, co
         m_pEnv->ShowInfoTip(m_pEnv->LangText(TXT_NO_PTZ_RIGHT), kTipSeconds);
         return;
     }
-    TNcCamAddr cam;
-    cam.abyData[0] = focus.byDev;
-    cam.abyData[1] = 2;
-    cam.abyData[4] = 1;
-    cam.abyData[5] = focus.byChn;
+    const TNcCamAddr cam = PtzCamAddr(focus.byDev, focus.byChn);
     TNcPtzCmd rec;
     static_assert(sizeof rec == 7, "the command record travels as 7 bytes");
     std::memcpy(&rec, cmd.data(), cmd.size());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "client/liveview/ptz_cam_addr.h"
 #include "client/liveview/ptz_panel.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/list.h"
@@ -60,15 +61,6 @@ const TFunctionState kFunctionStates[] = {
 std::vector<std::string>& HighNibbleModels() {
     static std::vector<std::string> models;
     return models;
-}
-
-TNcCamAddr CamAddr(uint8_t dev, uint8_t chn) {
-    TNcCamAddr cam;
-    cam.abyData[0] = dev;
-    cam.abyData[1] = 2;
-    cam.abyData[4] = 1;
-    cam.abyData[5] = chn;
-    return cam;
 }
 
 }  // namespace
@@ -139,7 +131,7 @@ void CMonitorPtz::EnableForCamera(bool h) {
         if (m_pOwner->DeviceHasCruise(f.wIns, f.byDev)) {
             EnableFunction(kCruise.button, kCruise.combo, true);
             if (!m_pOwner->DeviceReachable(f.wIns, f.byDev)) return;
-            AskConfiguration(f.wIns, CamAddr(f.byDev, f.byChn), kCfgCruisePaths, 0,
+            AskConfiguration(f.wIns, PtzCamAddr(f.byDev, f.byChn), kCfgCruisePaths, 0,
                              "CMonitorPtz: getting the camera's cruise paths failed\n");
         }
     }
@@ -155,7 +147,7 @@ void CMonitorPtz::RequestFunctionStates() {
     const std::string type = env->DeviceTypeText(f.wIns, f.byDev);
     for (const std::string& m : HighNibbleModels())
         if (m == type && (chn & 0x0F) == 0) chn >>= 4;
-    AskConfiguration(f.wIns, CamAddr(f.byDev, chn), kCfgFunctionStates, kFunctionStatesLen,
+    AskConfiguration(f.wIns, PtzCamAddr(f.byDev, chn), kCfgFunctionStates, kFunctionStatesLen,
                      "CMonitorPtz: getting the camera's function states failed\n");
 }
 
@@ -289,6 +281,6 @@ void CMonitorPtz::SetCruisePath() {
         bytes[2 * i] = (uint8_t)(rec[i] & 0xFF);
         bytes[2 * i + 1] = (uint8_t)(rec[i] >> 8);
     }
-    const int e = m_pOwner->SetDvsConfiguration(f.wIns, CamAddr(f.byDev, f.byChn), kCfgCruiseCommand, bytes, 6);
+    const int e = m_pOwner->SetDvsConfiguration(f.wIns, PtzCamAddr(f.byDev, f.byChn), kCfgCruiseCommand, bytes, 6);
     if (e != 0) env->ShowBox(env->LangText(168), env->ErrorText((uint32_t)e), 0x2000);
 }

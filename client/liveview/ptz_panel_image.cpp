@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "client/liveview/ptz_cam_addr.h"
 #include "client/liveview/ptz_panel.h"
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
@@ -206,10 +207,7 @@ void CMonitorPtz::RestoreImageDefaults() {
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f) || f.wIns < 1 || f.wIns > 128 || !env->GetNvrVersion(f.wIns, &version))
         return;
-    TNcCamAddr cam;
-    cam.abyData[0] = f.byDev;
-    cam.abyData[1] = 2;
-    cam.abyData[4] = 1;
+    const TNcCamAddr cam = PtzCamAddr(f.byDev, 0);
     uint8_t info[119] = {};
     if (m_pOwner->GetDvsConfiguration(f.wIns, cam, 0, info, sizeof info) != 0) return;
     char text[74] = {};

@@ -142,10 +142,7 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
             m_pClose = nullptr;
             m_pMemberList = nullptr;
             CloseWith(1);
-        } else if (Is(name, "minbtn")) {
-            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (Is(name, "maxbtn") || Is(name, "restorebtn")) {
-            SendMessage(WM_SYSCOMMAND, Is(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE, 0);
+        } else if (OnCaptionButton(name)) {
         } else if (Is(name, "New")) {
             ShowNewDialog();
         } else if (Is(name, "Clear")) {

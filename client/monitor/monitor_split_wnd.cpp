@@ -335,14 +335,7 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
         return;
     }
-    if (name == "minbtn" || name == "maxbtn" || name == "restorebtn") {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND,
-                       name == "minbtn"   ? SC_MINIMIZE
-                       : name == "maxbtn" ? SC_MAXIMIZE
-                                          : SC_RESTORE,
-                       0);
-        return;
-    }
+    if (OnCaptionButton(name.c_str())) return;
     for (const TSplitLayoutButton& b : kLayoutButtons)
         if (name == b.name) return ChangeLayout(b.panes, 1);
     for (const TSplitStyleButton& b : kStyleButtons)

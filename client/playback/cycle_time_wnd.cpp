@@ -7,6 +7,7 @@
 #include "client/uikit/calendar.h"
 #include "compat/uitk/notify_types.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/local_time.h"
 
 namespace {
 constexpr UINT kErrTipTimer = 81;
@@ -37,15 +38,7 @@ uint32_t CPlaybackRangeSettingWnd::Compose(const char* date, const char* time) {
         if (auto* m = static_cast<CCMonthUI*>(c->GetInterface("CMonth"))) day = m->GetTime();
     if (CControlUI* c = m_PaintManager.FindControl(time))
         if (auto* tc = static_cast<CDuiTimeCtrl*>(c->GetInterface("duiTimeCtrl"))) tod = tc->GetTime();
-    std::time_t d = static_cast<std::time_t>(day), t = static_cast<std::time_t>(tod);
-    std::tm a{}, b{};
-    localtime_r(&d, &a);
-    localtime_r(&t, &b);
-    a.tm_hour = b.tm_hour;
-    a.tm_min = b.tm_min;
-    a.tm_sec = b.tm_sec;
-    a.tm_isdst = -1;
-    return static_cast<uint32_t>(std::mktime(&a));
+    return JoinDateTime(day, tod);
 }
 
 void CPlaybackRangeSettingWnd::ShowErrorTip(const char* text) {

@@ -9,6 +9,7 @@
 
 #include "base/byte_order.h"
 #include "client/uikit/data_exchange.h"
+#include "client/uikit/local_time.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/win32/win32_window.h"
@@ -159,15 +160,7 @@ int CPlaybackTab::ReadToolbarFloat(const CNcDataProfile& profile) {
 // ---- time values
 
 uint32_t CPlaybackTab::MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr) {
-    std::tm tm{};
-    tm.tm_year = std::clamp(y, 1970, 2037) - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    int64_t t = std::mktime(&tm);
+    int64_t t = MakeTime64(std::clamp(y, 1970, 2037), mo, d, h, mi, s);
     if (ValidNvr(nvr) && m_pEnv) t += 3600LL * m_pEnv->TimeZoneBias(nvr);
     return static_cast<uint32_t>(t);
 }

@@ -180,6 +180,9 @@ private:
         int32_t nPassObjects = 0;
         synoverlay::TTextMask title;
     };
+    // Plays the filter terms after `fill` has written the drawn shapes into them, under the
+    // overlay's lock, with the client size the shapes were drawn in.
+    bool PlayWithOverlay(const std::function<void(TOAFilterTerms&, const TOverlayState&, SIZE)>& fill);
     void DrawCrossLines(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s);

@@ -206,12 +206,19 @@ bool CWndVideoSummaryShow::ToggleCrossLineEdit() {
     return true;
 }
 
-bool CWndVideoSummaryShow::ApplyRoi() {
+bool CWndVideoSummaryShow::PlayWithOverlay(
+    const std::function<void(TOAFilterTerms&, const TOverlayState&, SIZE)>& fill) {
     const SIZE c = ClientSize();
     TOAFilterTerms terms = m_tFilterIn.tFilterTerms;
     {
         std::lock_guard<std::mutex> g(m_muOverlay);
-        const TOverlayState& s = m_tOverlay;
+        fill(terms, m_tOverlay, c);
+    }
+    return PlaySummary(terms);
+}
+
+bool CWndVideoSummaryShow::ApplyRoi() {
+    return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32ROIFilterNum = int32_t(std::min(s.rects.size(), std::size(terms.atOAROI)));
         for (int32_t i = 0; i < terms.l32ROIFilterNum; ++i) {
             const RECT& r = s.rects[size_t(i)];
@@ -223,16 +230,11 @@ bool CWndVideoSummaryShow::ApplyRoi() {
             const POINT corners[5] = {lt, {rb.x, lt.y}, rb, {lt.x, rb.y}, lt};
             for (int k = 0; k < 5; ++k) roi.atPoint[k] = TOAPoint{corners[k].x, corners[k].y};
         }
-    }
-    return PlaySummary(terms);
+    });
 }
 
 bool CWndVideoSummaryShow::ApplyCrossLines() {
-    const SIZE c = ClientSize();
-    TOAFilterTerms terms = m_tFilterIn.tFilterTerms;
-    {
-        std::lock_guard<std::mutex> g(m_muOverlay);
-        const TOverlayState& s = m_tOverlay;
+    return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32CrossLineNum = int32_t(std::min(s.lines.size(), std::size(terms.atCrossLine)));
         for (int32_t i = 0; i < terms.l32CrossLineNum; ++i) {
             const RECT& l = s.lines[size_t(i)];
@@ -240,8 +242,7 @@ bool CWndVideoSummaryShow::ApplyCrossLines() {
             const POINT b = ClientToPicture(l.right, l.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
             terms.atCrossLine[i] = TOACrossLine{{a.x, a.y}, {b.x, b.y}};
         }
-    }
-    return PlaySummary(terms);
+    });
 }
 
 bool CWndVideoSummaryShow::ClearFilter() {

@@ -1,5 +1,6 @@
 // Reads, writes and builds the synopsis task records.
 #include "base/byte_order.h"
+#include "client/core/nc_path_check.h"
 #include "client/synopsis/summary_task.h"
 
 #include <cstring>
@@ -13,22 +14,6 @@ uint8_t* Bytes(TSummaryTaskInfo& task) { return reinterpret_cast<uint8_t*>(&task
 
 // The folder text of the NVR's disk that its share does not show.
 constexpr char kDiskPart[] = "/MTQ6142/disk/";
-
-// True when no part of the path is "..": a folder from the NVR may name sub-folders only.
-bool StaysInside(const std::string& path) {
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t to = path.find_first_of("/\\", from);
-        if (to == std::string::npos) to = path.size();
-        if (path.compare(from, to - from, "..") == 0) return false;
-        from = to + 1;
-    }
-    return true;
-}
-
-bool IsPlainName(const std::string& name) {
-    return name.empty() || (name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos);
-}
 
 }  // namespace
 
@@ -118,8 +103,10 @@ std::vector<uint8_t> BuildTaskSeq(const std::vector<TSummarySeqEntry>& entries) 
 }
 
 std::string SummaryShareFolder(const std::string& nvrAddr, const std::string& taskFolder, const std::string& fileName) {
-    if (nvrAddr.empty() || nvrAddr.find_first_of("/\\") != std::string::npos || !StaysInside(taskFolder)) return {};
-    if (!IsPlainName(fileName)) return {};
+    if (nvrAddr.empty() || nvrAddr.find_first_of("/\\") != std::string::npos || !NcPathStaysInside(taskFolder))
+        return {};
+    // An empty file name gives the folder itself.
+    if (!fileName.empty() && !NcIsPlainFileName(fileName)) return {};
     std::string path = "\\\\" + nvrAddr + "\\share1\\" + taskFolder;
     if (size_t disk = path.find(kDiskPart); disk != std::string::npos) path.erase(disk, sizeof(kDiskPart) - 1);
     if (size_t slash = path.find('/'); slash != std::string::npos) path[slash] = '\\';

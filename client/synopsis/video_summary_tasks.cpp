@@ -10,6 +10,7 @@
 #include "client/synopsis/video_summary_ui.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/local_time.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/date_time_ctrl.h"
@@ -25,20 +26,6 @@ constexpr int kCaption = 10732;
 constexpr char kRowClass[] = "ListContainerElementUI";
 // The export dialog: a visible pop-up with caption and system menu, clipping its children.
 constexpr DWORD kExportStyle = 0x96C80000;
-
-// The date of one control with the time of day of another, as local seconds.
-uint32_t JoinDateTime(int64_t date, int64_t timeOfDay) {
-    const time_t d = time_t(date), t = time_t(timeOfDay);
-    struct tm day {
-    }, clock{};
-    localtime_r(&d, &day);
-    localtime_r(&t, &clock);
-    day.tm_hour = clock.tm_hour;
-    day.tm_min = clock.tm_min;
-    day.tm_sec = clock.tm_sec;
-    day.tm_isdst = -1;
-    return uint32_t(mktime(&day));
-}
 
 // The tree row that holds a control of its template.
 CControlUI* RowOf(CControlUI* c) {

@@ -484,16 +484,7 @@ void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {
     if (Is(msg, uinotify::kLtenCheckboxClick)) return OnLineChecked(reinterpret_cast<CControlUI*>(msg.wParam));
     if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
-    if (name == "minbtn") {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (name == "maxbtn" || name == "restorebtn") {
-        const bool max = name == "maxbtn";
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
-        if (CControlUI* b = m_PaintManager.FindControl("maxbtn")) b->SetVisible(!max);
-        if (CControlUI* b = m_PaintManager.FindControl("restorebtn")) b->SetVisible(max);
-    } else {
-        OnPlanButton(name);
-    }
+    if (!OnCaptionButton(name.c_str(), ECaptionSwap::kBoth)) OnPlanButton(name);
 }
 
 LRESULT CTvWallChnRollWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -10,6 +10,7 @@
 #include "client/core/nvr_asker.h"
 #include "client/core/shared_records.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int kWallBusy = 55309;
 constexpr int kNotSent = -1;
-
-ITVDisp* TvDispOf(CNcNvrData* nvr) {
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetTVDisp() : nullptr;
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "client/uikit/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
@@ -74,8 +75,7 @@ public:
     void AskChnRollRunsOnOutput(uint16_t nvr, int output, std::function<void(bool runs)> take) override {
         CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
-        IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
-        ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+        ITVDisp* tv = TvDispOf(data);
         if (!lib || !tv) return take(false);
         // The run state: byte 1 set while a channel roll runs, byte 4 its output number.
         auto runs = [lib, output] {
@@ -117,8 +117,7 @@ public:
     int StopChnRollOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
-        IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
-        ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+        ITVDisp* tv = TvDispOf(data);
         if (!lib || !tv) return -1;
         const TNcTvWallState st = lib->GetTvWallState();
         if (((st.dwStyle >> 8) & 0xFF) != 1 || st.byFlag != output) return -1;
@@ -231,8 +230,7 @@ bool CTvWallPage::UpdateRunningTvWallScheme(int index) {
     if (!IsCurTvWallScheme(index)) return false;
     const int panes = TvWallBodyPaneCount();
     TNcTvWallTables* t = TvWallTables(index);
-    IManagerDisp* m = m_pTvWallNvr ? m_pTvWallNvr->GetManagerDisp() : nullptr;
-    ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     if (!t || !tv || panes < 0) return false;
     if (HasDuplicateTvWallChannel(index, panes)) {
         ShowTvWallBox(LangStr(171));

@@ -16,6 +16,7 @@
 #include "client/core/shared_records.h"
 #include "client/monitor/monitor_list.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/multi_item_list.h"
@@ -43,11 +44,6 @@ const char* const kInputs[] = {"TvwallSchemeList",        "tvwall_btn_scheme_app
                                "tvwall_btn_layout_style", "tvwall_btn_scheme_roll",  "tvwall_btn_add_pane"};
 
 std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
-
-ITVDisp* TvDispOf(CNcNvrData* nvr) {
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetTVDisp() : nullptr;
-}
 
 }  // namespace
 

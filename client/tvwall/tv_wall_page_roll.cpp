@@ -10,6 +10,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -26,10 +27,7 @@ TSchemeRollNvr CTvWallPage::TvWallRollNvr() {
     CNcNvrData* nvr = m_pTvWallNvr;
     if (!nvr) return r;
     r.byInsId = nvr->m_byInsId;
-    r.fnTvDisp = [nvr] {
-        IManagerDisp* m = nvr->GetManagerDisp();
-        return m ? m->GetTVDisp() : nullptr;
-    };
+    r.fnTvDisp = [nvr] { return TvDispOf(nvr); };
     r.fnRunState = [nvr] {
         CNCLibData* lib = nvr->GetLibData();
         return lib ? lib->GetTvWallState().dwStyle : 0u;
@@ -71,10 +69,7 @@ void CTvWallPage::ShowTvWallChnRollWnd(int pane) {
     if (!nvr || !body || pane < 0 || pane >= body->PaneCount()) return;
     TChnRollNvr r;
     r.byInsId = nvr->m_byInsId;
-    r.fnTvDisp = [nvr] {
-        IManagerDisp* m = nvr->GetManagerDisp();
-        return m ? m->GetTVDisp() : nullptr;
-    };
+    r.fnTvDisp = [nvr] { return TvDispOf(nvr); };
     r.fnRunState = [nvr] {
         CNCLibData* lib = nvr->GetLibData();
         return lib ? lib->GetTvWallState() : TNcTvWallState{};

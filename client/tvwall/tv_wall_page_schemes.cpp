@@ -11,6 +11,7 @@
 
 #include "client/core/shared_records.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -40,11 +41,6 @@ const char kRunningIcon[] = "res='424' restype='png'";
 const char* const kButtons[] = {"tvwall_btn_layout_style", "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"};
 
 std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
-
-ITVDisp* TvDispOf(CNcNvrData* nvr) {
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetTVDisp() : nullptr;
-}
 
 // The scheme record of a cache entry (its 42-byte head and 64 panes).
 TTvWallScheme* SchemeOf(TNcTvWallTables* t) { return t ? reinterpret_cast<TTvWallScheme*>(t->abyStyle) : nullptr; }

@@ -103,13 +103,7 @@ void CWndAlarmInfo::Notify(TNotifyUI& msg) {
     CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Close") == 0) {
         CloseWith(1);
-    } else if (strcasecmp(name, "minbtn") == 0) {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (strcasecmp(name, "maxbtn") == 0 || strcasecmp(name, "restorebtn") == 0) {
-        bool max = strcasecmp(name, "maxbtn") == 0;
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
-        if (CControlUI* c = m_PaintManager.FindControl("maxbtn")) c->SetVisible(!max);
-        if (CControlUI* c = m_PaintManager.FindControl("restorebtn")) c->SetVisible(max);
+    } else if (OnCaptionButton(name, ECaptionSwap::kBoth)) {
     } else if (strcasecmp(name, "ClearAlarm") == 0) {
         ClearAlarm();
     } else if (strcasecmp(name, "LinkageView") == 0) {

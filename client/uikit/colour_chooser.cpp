@@ -137,12 +137,7 @@ void CColourChooserWnd::Show(COLORREF colour, bool edits) {
 
 bool RunColourChooser(HWND owner, COLORREF initial, COLORREF* custom16, COLORREF* chosen) {
     auto wnd = std::make_unique<CColourChooserWnd>(initial, custom16);
-    if (!wnd->Create(owner, "ColourChooserWnd", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0)) return false;
-    if (owner)
-        CenterWindowOnOwner(wnd.get(), owner);
-    else
-        wnd->CenterWindow();
-    if (wnd->ShowModal() != 1) return false;
+    if (!RunModalOnOwner(wnd.get(), owner, "ColourChooserWnd")) return false;
     *chosen = wnd->Chosen();
     return true;
 }

@@ -115,12 +115,7 @@ void CFontChooserWnd::ShowSample() {
 
 bool RunFontChooser(HWND owner, LOGFONTA* font) {
     auto wnd = std::make_unique<CFontChooserWnd>(*font);
-    if (!wnd->Create(owner, "FontChooserWnd", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0)) return false;
-    if (owner)
-        CenterWindowOnOwner(wnd.get(), owner);
-    else
-        wnd->CenterWindow();
-    if (wnd->ShowModal() != 1) return false;
+    if (!RunModalOnOwner(wnd.get(), owner, "FontChooserWnd")) return false;
     *font = wnd->Chosen();
     return true;
 }

@@ -16,6 +16,16 @@ int64_t MakeTime64(int year, int month, int day, int hour, int minute, int secon
 
 int64_t MakeTime64FromTm(struct tm t) { return int64_t(mktime(&t)); }
 
+uint32_t JoinDateTime(int64_t date, int64_t timeOfDay) {
+    struct tm day = TimeGetLocalTm(date);
+    const struct tm clock = TimeGetLocalTm(timeOfDay);
+    day.tm_hour = clock.tm_hour;
+    day.tm_min = clock.tm_min;
+    day.tm_sec = clock.tm_sec;
+    day.tm_isdst = -1;
+    return uint32_t(mktime(&day));
+}
+
 struct tm TimeGetLocalTm(int64_t t) {
     time_t v = time_t(t);
     struct tm out {};

@@ -10,6 +10,8 @@ int64_t GetCurrentTime64();
 // normalised; -1 when mktime fails.
 int64_t MakeTime64(int year, int month, int day, int hour, int minute, int second);
 int64_t MakeTime64FromTm(struct tm t);
+// The local day of `date` at the local time of day of `timeOfDay`.
+uint32_t JoinDateTime(int64_t date, int64_t timeOfDay);
 struct tm TimeGetLocalTm(int64_t t);
 int TimeGetYear(int64_t t);
 int TimeGetMonth(int64_t t);

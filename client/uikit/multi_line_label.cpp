@@ -35,7 +35,7 @@ LPVOID CMultiLineLabelUI::GetInterface(const char* name) {
     return nullptr;
 }
 
-void CMultiLineLabelUI::PaintText(CUiCanvas* dc) {
+void CMeasuredLabelUI::PaintMeasuredText(CUiCanvas* dc, UINT style) {
     if (!m_pManager) return;
     if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
     if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
@@ -45,14 +45,18 @@ void CMultiLineLabelUI::PaintText(CUiCanvas* dc) {
     const bool enabled = IsEnabled();
     const DWORD color = enabled ? m_dwTextColor : m_dwDisabledTextColor;
     if (enabled && !m_bShowHtml && m_bFixLength) {
-        const int width = MeasureDoubleByteText(m_pManager, m_iFont, m_sText.Str()) & 0xFFFF;
+        const int width = FixedTextWidth();
         m_cxyFixed.cx = width + m_rcPadding.left + m_rcPadding.right;
         rc.right = rc.left + width;
     }
     if (m_bShowHtml) {
         int links = 0;
-        CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links, kWrapStyle);
+        CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links, style);
     } else {
-        CRenderEngine::DrawText(dc, m_pManager, rc, m_sText, color, m_iFont, kWrapStyle);
+        CRenderEngine::DrawText(dc, m_pManager, rc, m_sText, color, m_iFont, style);
     }
 }
+
+int CMultiLineLabelUI::FixedTextWidth() { return MeasureDoubleByteText(m_pManager, m_iFont, m_sText.Str()) & 0xFFFF; }
+
+void CMultiLineLabelUI::PaintText(CUiCanvas* dc) { PaintMeasuredText(dc, kWrapStyle); }

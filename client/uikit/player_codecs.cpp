@@ -6,15 +6,9 @@
 
 namespace {
 
-// Driver file, the library a build carries it as, description and alias. The video codecs
-// need no driver: the video codec layer finds them by their four-character codes.
-struct TPlayerCodec {
-    const char* file;
-    const char* library;
-    const char* description;
-    const char* alias;
-};
-constexpr TPlayerCodec kPlayerCodecs[] = {
+// The video codecs need no driver: the video codec layer finds them by their
+// four-character codes.
+constexpr TAcmCodec kPlayerCodecs[] = {
     {"vxadpcm.acm", "libvxadpcm.so", "VAZ ADPCM Audio Codec for MSACM", "msacm.vxadpcm"},
     {"vximaadpcm.acm", "libvximaadpcm.so", "VAZ ImaAdpcm Audio Codec for MSACM", "msacm.vximaadpcm"},
     {"vxg711a.acm", "libvxg711a.so", "VAZ G.711 A-law Audio Codec for MSACM", "msacm.vxg711a"},
@@ -25,12 +19,15 @@ constexpr TPlayerCodec kPlayerCodecs[] = {
 
 }  // namespace
 
-int RegisterPlayerCodecs(const std::string& programDir) {
+int RegisterAcmCodecs(const std::string& programDir, const TAcmCodec* rows, size_t count) {
     int n = 0;
     std::error_code ec;
-    for (const TPlayerCodec& c : kPlayerCodecs) {
+    for (size_t i = 0; i < count; ++i) {
+        const TAcmCodec& c = rows[i];
         const std::string path = programDir + "/" + c.library;
         if (std::filesystem::exists(path, ec) && AcmRegisterDriver(c.alias, path.c_str(), c.description)) ++n;
     }
     return n;
 }
+
+int RegisterPlayerCodecs(const std::string& programDir) { return RegisterAcmCodecs(programDir, kPlayerCodecs); }

@@ -1,9 +1,9 @@
 // CShowTextLabel: the label that draws a message box's text.
 #pragma once
 
-#include "compat/uitk/label.h"
+#include "client/uikit/multi_line_label.h"
 
-class CShowTextLabel : public CLabelUI {
+class CShowTextLabel : public CMeasuredLabelUI {
 public:
     const char* GetClass() const override { return "ShowTextLabel"; }
     LPVOID GetInterface(const char* name) override;
@@ -11,4 +11,7 @@ public:
     // The width of the text measured character by character: a byte of 0x80 or above
     // starts a double-byte character measured as the character 0xD6D7.
     int MeasureFixLength();
+
+protected:
+    int FixedTextWidth() override { return MeasureFixLength(); }
 };

@@ -36,6 +36,15 @@ void CenterWindowOnOwner(CWndBase* wnd, HWND owner) {
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool RunModalOnOwner(CWndBase* wnd, HWND owner, const char* name) {
+    if (!wnd->Create(owner, name, WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0)) return false;
+    if (owner)
+        CenterWindowOnOwner(wnd, owner);
+    else
+        wnd->CenterWindow();
+    return wnd->ShowModal() == 1;
+}
+
 void CenterAndSizeWindowOnOwner(CWndBase* wnd, CWindowWnd* owner, int cx, int cy) {
     HWND hwnd = PlaceableWindow(wnd);
     if (!hwnd) return;

@@ -196,6 +196,22 @@ LRESULT CWndBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
+bool CWndBase::OnCaptionButton(const char* name, ECaptionSwap swap) {
+    if (!name) return false;
+    if (strcasecmp(name, "minbtn") == 0) {
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return true;
+    }
+    const bool max = strcasecmp(name, "maxbtn") == 0;
+    if (!max && strcasecmp(name, "restorebtn") != 0) return false;
+    ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
+    if (swap == ECaptionSwap::kBoth)
+        if (CControlUI* c = m_PaintManager.FindControl("maxbtn")) c->SetVisible(!max);
+    if (swap != ECaptionSwap::kNone)
+        if (CControlUI* c = m_PaintManager.FindControl("restorebtn")) c->SetVisible(max);
+    return true;
+}
+
 LRESULT CWndBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
     if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
     LRESULT r = CallWindowProcA(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);

@@ -63,6 +63,12 @@ public:
     // must stop handling this click.
     bool EmulateDoubleClick(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // Which of the caption's maximise and restore buttons trade places after a click.
+    enum class ECaptionSwap { kNone, kRestoreOnly, kBoth };
+    // A click on the caption's "minbtn", "maxbtn" or "restorebtn" (any letter case) sends its
+    // system command; false when the button is none of them.
+    bool OnCaptionButton(const char* name, ECaptionSwap swap = ECaptionSwap::kNone);
+
     CPaintManagerUI m_PaintManager;
     bool m_bCaptionDrag = true;
     bool m_bSizable = true;
@@ -73,6 +79,9 @@ public:
 // Placement of a top-level window relative to another toolkit window.
 void CenterWindowOnOwner(CWndBase* wnd, CWindowWnd* owner);
 void CenterWindowOnOwner(CWndBase* wnd, HWND owner);
+// Creates a pop-up window over its owner (or centred on the screen without one) and runs it
+// modally; true when it closed with 1.
+bool RunModalOnOwner(CWndBase* wnd, HWND owner, const char* name);
 void CenterAndSizeWindowOnOwner(CWndBase* wnd, CWindowWnd* owner, int cx, int cy);
 void FitWindowToOwnerMonitor(CWndBase* wnd, CWindowWnd* owner);
 // Trims a rectangle by the task bar.

@@ -24,6 +24,13 @@ TEST(LocalTimeTest, BuildingNormalisesAndSplitsInLocalTime) {
     EXPECT_GT(GetCurrentTime64(), MakeTime64(2020, 1, 1, 0, 0, 0));
 }
 
+TEST(LocalTimeTest, JoiningTakesTheDayOfOneTimeAndTheClockOfTheOther) {
+    const int64_t day = MakeTime64(2024, 3, 31, 23, 59, 0);  // the clock part is dropped
+    const int64_t clock = MakeTime64(1999, 12, 1, 1, 2, 3);  // the day part is dropped
+    EXPECT_EQ(int64_t(JoinDateTime(day, clock)), MakeTime64(2024, 3, 31, 1, 2, 3));
+    EXPECT_EQ(int64_t(JoinDateTime(clock, day)), MakeTime64(1999, 12, 1, 23, 59, 0));
+}
+
 TEST(LocalTimeTest, DaysOfMonthAndWeek) {
     struct Case {
         int y, m, d, days, weekday;

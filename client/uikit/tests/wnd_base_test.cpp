@@ -6,6 +6,7 @@
 #include <set>
 
 #include "client/uikit/skin_files.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_automation.h"
 
 namespace uikittest {
@@ -92,6 +93,52 @@ TEST_F(WndBaseTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitor) {
     GetWindowRect(p, &rc);
     EXPECT_EQ(rc.bottom, 760);
     EXPECT_EQ(rc.right, 1280);
+}
+
+// A window whose caption buttons go through the base's handler.
+class CaptionWnd : public TestWnd {
+public:
+    CaptionWnd(ECaptionSwap swap)
+        : TestWnd(
+              "<Window size=\"400,300\"><HorizontalLayout height=\"30\"><Button name=\"minbtn\" width=\"30\"/>"
+              "<Button name=\"maxbtn\" width=\"30\"/><Button name=\"restorebtn\" width=\"30\"/>"
+              "<Button name=\"other\" width=\"30\"/></HorizontalLayout></Window>"),
+          swap_(swap) {}
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == uinotify::kBnClick && !OnCaptionButton(msg.pSender->GetName(), swap_))
+            others.push_back(msg.pSender->GetName().GetData());
+    }
+    std::vector<std::string> others;
+
+private:
+    ECaptionSwap swap_;
+};
+
+TEST_F(WndBaseTest, CaptionButtonsSendTheirCommandAndSwapAsAsked) {
+    struct Case {
+        CWndBase::ECaptionSwap swap;
+        bool swapsMax, swapsRestore;
+    } cases[] = {{CWndBase::ECaptionSwap::kNone, false, false},
+                 {CWndBase::ECaptionSwap::kRestoreOnly, false, true},
+                 {CWndBase::ECaptionSwap::kBoth, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.swap));
+        CaptionWnd w(c.swap);
+        ASSERT_TRUE(w.Open());
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(w, "maxbtn"));
+        EXPECT_TRUE(IsZoomed(w));
+        EXPECT_EQ(ua::IsVisible(w, "maxbtn"), !c.swapsMax);
+        EXPECT_TRUE(ua::IsVisible(w, "restorebtn"));
+        ASSERT_TRUE(ua::Click(w, "restorebtn"));
+        EXPECT_FALSE(IsZoomed(w));
+        EXPECT_TRUE(ua::IsVisible(w, "maxbtn"));
+        EXPECT_EQ(ua::IsVisible(w, "restorebtn"), !c.swapsRestore);
+        ASSERT_TRUE(ua::Click(w, "other"));
+        EXPECT_EQ(w.others, std::vector<std::string>{"other"});
+        ASSERT_TRUE(ua::Click(w, "minbtn"));
+        EXPECT_TRUE(IsIconic(w));
+    }
 }
 
 TEST_F(WndBaseTest, DoubleClickIsEmulatedOnlyInTheEmbeddedRun) {
