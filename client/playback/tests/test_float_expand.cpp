@@ -259,6 +259,10 @@ TEST_F(FloatTest, DetachedWindowMirrorsThePageAndGivesBack) {
     ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsingle"));
     EXPECT_EQ(page->Twin(), twin);
     EXPECT_FALSE(ua::IsVisible(th, "playbacktoolbarbtnsingle"));
+    // The click brought the page over the copy, a window of its own: the copy comes forward
+    // again before its buttons are clicked.
+    ::SetForegroundWindow(th);
+    ua::PumpMessages();
     EXPECT_EQ(GetParent(page->MediaWnd(0)->GetHWND()), th);
     EXPECT_EQ(GetParent(top), th);
     // The copy shows the page's layout; a layout button of the copy lays out both.

@@ -541,6 +541,10 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     auto at = [&](int x, int y) {
         return POINT{LONG(x * client.right / player->VideoWidth()), LONG(y * client.bottom / player->VideoHeight())};
     };
+    // The click on the page's button brought the page over the player, a window of its own
+    // here: the player comes forward again before the drag.
+    ::SetForegroundWindow(player->GetHWND());
+    ua::PumpMessages();
     ua::Drag(player->GetHWND(), at(150, 80), at(250, 180));
     ASSERT_EQ(player->EditRects().size(), 1u);
     ASSERT_TRUE(ua::Click(*wnd, "filter_confirm_btn"));
