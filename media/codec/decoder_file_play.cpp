@@ -320,6 +320,13 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
     if (m_pcFileReader->Start(at, false, false) != 0 || m_pcFileReader->GetNextFrame(&state, &f) != 0 ||
         f->dwTimeStamp < at)
         return;
+    // Play that starts on a key frame needs nothing before it.
+    do {
+        const TFileStreamInfo* entry = FileStreamOf(f->byStreamNumber);
+        if (!entry || entry->bAudio || entry->byMediaType == kDecMediaUnsupported || !f->dwFrameSize) continue;
+        if (f->dwKeyFrame) return;
+        break;
+    } while (m_pcFileReader->GetNextFrame(&state, &f) == 0);
     // The last key frame before it: searched back a second, then two, four... to the start.
     std::vector<TPulled> frames;
     bool key = false;

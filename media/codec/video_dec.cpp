@@ -329,6 +329,9 @@ s32 CVxvVideoDec::SetKeyFrameOnly(BOOL32 bOnly) {
 
 s32 CVxvVideoDec::ClearWindow() {
     if (!m_dwDecodeThreadId) return 0;
+    // The queued frames go now: the decode thread may come to the clear only after the
+    // first frames of a new play are queued, and those must stay.
+    EmptyLoopBuf();
     return CThreadMailbox::Post(m_dwDecodeThreadId, WM_VXV_CLEAR_WINDOW) ? 1 : 0;
 }
 
@@ -579,7 +582,6 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
                 if (!(m_ptParam && m_ptParam->m_nVideoStartPlayBufNum < 2)) m_bDouble = 0;
             }
         } else if (msg == WM_VXV_CLEAR_WINDOW && m_pcOut) {
-            EmptyLoopBuf();
             m_pcOut->ClearWindow();
         }
     }

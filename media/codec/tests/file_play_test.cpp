@@ -174,6 +174,33 @@ TEST_F(FilePlay, SeekStartsAtTheKeyFrameBeforeTheSecondAndSkipsOneFrameNumber) {
     }
 }
 
+// A seek whose time is a key frame's (ffmpeg's frames at 10 fps from a preroll of 3.1 s, a
+// key frame every ninth: 4.0 s is one) hands that key frame first, with nothing before it.
+TEST_F(FilePlay, ASeekOntoAKeyFrameHandsNothingBeforeIt) {
+    const std::string file = Path("g9.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=10 -t 8 "
+                       "-c:v libx264 -preset veryfast -x264-params keyint=9:min-keyint=9:scenecut=0 -bf 0 "
+                       "-pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+    size_t before = 0;
+    {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        ASSERT_EQ(p.seen.video.front().ts, 3100u) << "the clip's preroll is not the one this case counts on";
+        before = p.seen.video.size();
+    }
+    ASSERT_EQ(p.dec.SeekPlayFile(4), 0);
+    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before && o.video.back().ts >= 4000; }));
+    std::lock_guard<std::mutex> g(p.seen.lock);
+    EXPECT_EQ(p.seen.video[before].ts, 4000u);
+    EXPECT_TRUE(p.seen.video[before].key);
+}
+
 // A file of ffmpeg's with a key frame every 10 s: a seek late in a group of pictures hands
 // the frames from the key frame before it on, and the first picture shown is the frame at
 // the seek time as ffmpeg decodes it, not one built on the picture from before the seek.

@@ -213,6 +213,29 @@ TEST_F(VideoDecTest, SizeChangePostsOnceAndKeyFrameOnlyShowsKeyFrames) {
     DestroyWindow(hwnd);
 }
 
+// A clear asked for just before a new play starts drops what was queued before it, never the
+// new play's first frames, however late the decode thread comes to it: each round's key
+// frame, queued right after the clear, is decoded.
+TEST_F(VideoDecTest, AClearBeforeAPlayKeepsTheFramesQueuedAfterIt) {
+    Clip key = Make("k.h264", 1, 160, 120, 1, 0);
+    HWND hwnd = MakeCountingWindow(160, 120);
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0));
+    dec.SetPlayHwnd(hwnd, 1);
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    ASSERT_EQ(dec.SetDecodeMode(1, 1.0f), 1);
+    for (u32 round = 1; round <= 30; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(dec.ClearWindow(), 1);
+        Feed(dec, key, 1);
+        WaitDecoded(dec, round);
+        ASSERT_EQ(dec.DecodedFrames(), round);
+    }
+    dec.Close();
+    DestroyWindow(hwnd);
+}
+
 TEST_F(VideoDecTest, FramesLargerThanTheBuffersAreDroppedAndCounted) {
     CVxvVideoDec dec;
     ASSERT_TRUE(dec.Create(&param_, &state_, 0));
