@@ -9,6 +9,7 @@
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/text_engine.h"
+#include "compat/win32/win32_codepage.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
@@ -63,6 +64,28 @@ void CAnimateHorUI::InitTipColors() {
     m_vBlink = {kBlinkA, kBlinkB};
 }
 
+namespace {
+
+// The bytes of the character that starts at `i`: two for a lead byte of a double-byte code
+// page, a sequence's length in UTF-8, else one (a letter of a single-byte code page).
+size_t CharBytes(int cp, const std::string& s, size_t i, bool* doubleByte) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    *doubleByte = false;
+    if (c < 0x80) return 1;
+    if (cp == CP_UTF8) {
+        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        while (n > 1 && i + n > s.size()) --n;
+        return n;
+    }
+    if (IsDBCSLeadByteEx(UINT(cp), c) && i + 1 < s.size()) {
+        *doubleByte = true;
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
 CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     TMeasure m;
     const std::string& text = m_sText.Str();
@@ -96,7 +119,9 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
             line = afterSpace = 0;
             continue;
         }
-        if (c >= 0x80 && i + 1 < text.size()) {
+        bool doubleByte = false;
+        const size_t bytes = CharBytes(cp, text, i, &doubleByte);
+        if (doubleByte) {
             out.append(text, i, 2);  // a whole double-byte character, never half of one
             ++i;
             line += wide;
@@ -108,8 +133,10 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
             }
             continue;
         }
-        const int w = font->Measure(UiToUtf32(std::string(1, static_cast<char>(c)).c_str(), cp));
-        out += static_cast<char>(c);
+        const std::string one = text.substr(i, bytes);
+        const int w = font->Measure(UiToUtf32(one.c_str(), cp));
+        out += one;
+        i += bytes - 1;
         if (c == ' ') {
             if (wrap && line > 0 && line + w > m_nWrapWidth && i + 1 < text.size() && text[i + 1] != '\n') {
                 out += '\n';  // the space itself would pass the width: the line ends with it

@@ -131,6 +131,45 @@ TEST_F(BalloonTest, LinesBreakAtSpacesNeverInsideAWordOrANumber) {
     tip_->SetText(kTexts[0]);
     const std::string wrapped = tip_->MeasureText().text;
     EXPECT_GE(std::count(wrapped.begin(), wrapped.end(), '\n'), 2);
+    // Letters of single-byte code pages beyond ASCII are letters, not halves of double-byte
+    // characters: the lines still break at spaces only (Russian, French).
+    const struct {
+        int language;
+        const char* text;
+    } kLetters[] = {
+        {9,
+         "\xCF\xEE\xF0\xF2 \xE4\xEE\xEB\xE6\xE5\xED \xE1\xFB\xF2\xFC \xEE\xF2 1 \xE4\xEE 65535. "
+         "\xC2\xE5\xE1-\xEF\xEE\xF0\xF2 \xE4\xEE\xEB\xE6\xE5\xED \xE1\xFB\xF2\xFC 80 \xE8\xEB\xE8 "
+         "\xE1\xEE\xEB\xFC\xF8\xE5 1024."},
+        {10,
+         "Le port doit \x88tre compris entre 1 et 65535, \x85 l'\x82"
+         "cart des ports d\x82j\x85 pris."},
+    };
+    for (const auto& l : kLetters) {
+        SCOPED_TRACE(l.language);
+        CPaintManagerUI::SetLanguage(l.language);
+        tip_->SetText(l.text);
+        const CAnimateHorUI::TMeasure m = tip_->MeasureText();
+        const std::string& out = m.text;
+        // Every line fits the label's text area: the balloon less 15 pixels at either side.
+        HFONT font = wnd_.m_PaintManager.GetFont(tip_->Label()->GetFont());
+        ASSERT_NE(font, nullptr);
+        size_t from = 0;
+        for (size_t nl = out.find('\n'); from <= out.size(); nl = out.find('\n', from)) {
+            const std::string line = out.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+            EXPECT_LE(font->Measure(UiToUtf32(line.c_str(), CPaintManagerUI::GetCurrentCodePage())) + 30, m.width)
+                << line;
+            if (nl == std::string::npos) break;
+            from = nl + 1;
+        }
+        std::string joined = out;
+        joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+        EXPECT_EQ(joined, l.text);
+        EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 1);
+        for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', nl + 1))
+            EXPECT_EQ(out[nl - 1], ' ') << "a line ends after a space, not inside a word";
+    }
+    CPaintManagerUI::SetLanguage(3);
 }
 
 TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
