@@ -29,8 +29,11 @@ function(corvane_add_fuzzer target)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-work/${target})
     file(MAKE_DIRECTORY ${work})
+    # The libraries print a line for each input they refuse, to stdout: libFuzzer reports on
+    # stderr, so stdout is closed (-close_fd_mask=1) and a long run keeps a log of its findings only.
     add_test(NAME fuzz.${target}
-      COMMAND ${target} -max_total_time=${CORVANE_FUZZ_SECONDS} -seed=${CORVANE_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048 ${F_FUZZER_ARGS} ${work} ${F_CORPUS})
+      COMMAND ${target} -max_total_time=${CORVANE_FUZZ_SECONDS} -seed=${CORVANE_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048
+              -close_fd_mask=1 ${F_FUZZER_ARGS} ${work} ${F_CORPUS})
   else()
     target_link_libraries(${target} PRIVATE corvane_fuzz_replay)
     # The ThreadSanitizer tree runs the unit tests only: a replay program is made there only
