@@ -481,8 +481,7 @@ TEST_F(SummaryPlayerTest, TheBeginTimeOfANarrowObjectStaysInsideItsBox) {
     ASSERT_TRUE(corvane::win32::LockWindowSurface(hwnd, &s));
     int text = 0;
     for (LONG y = box.top + 2; y < box.bottom - 1; ++y)
-        for (LONG x = box.left + 2; x < box.right - 1; ++x)
-            text += NearBoxColour(s.pixels[y * s.pitch + x]);
+        for (LONG x = box.left + 2; x < box.right - 1; ++x) text += NearBoxColour(s.pixels[y * s.pitch + x]);
     corvane::win32::UnlockWindowSurface(hwnd, false);
     EXPECT_GT(text, 10) << "no time is seen inside the box";
 }
