@@ -17,6 +17,12 @@ void CSysMgrPageLoad::ShowState() const {
     if (m_pTips->save) m_pTips->save->SetEnabled(!Loading());
 }
 
+void CSysMgrPageLoad::Await(bool awaited) {
+    if (m_bAwaited == awaited) return;
+    m_bAwaited = awaited;
+    ShowState();
+}
+
 void CSysMgrPageLoad::Start(std::function<void()> read, std::function<void()> take) {
     const int load = ++m_nLast;
     ++m_nOut;

@@ -22,7 +22,13 @@ public:
         auto s = std::make_shared<TState>(std::move(state));
         Start([s, read] { read(*s); }, [s, take] { take(*s); });
     }
-    bool Loading() const { return m_nOut > 0; }
+    // Answers that come as the NVR's notices, not as a read's result: while awaited, the load
+    // lasts as if a read were out.
+    void Await(bool awaited);
+    bool Awaiting() const { return m_bAwaited; }
+    // Reads out, their answers not taken yet.
+    int Reads() const { return m_nOut; }
+    bool Loading() const { return m_nOut > 0 || m_bAwaited; }
     // Shows the busy sign and the page's state as they are for this page (the page shown).
     void ShowState() const;
 
@@ -34,6 +40,7 @@ private:
     std::string m_strContainer;
     const TSysMgrTips* m_pTips;
     int m_nOut = 0, m_nLast = 0;
+    bool m_bAwaited = false;
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CNvrAsker m_asker;
 };

@@ -27,6 +27,9 @@ constexpr int kMaskMain = 1, kMaskMinor = 2, kMaskThird = 4;
 constexpr uint32_t kOnvifWmsLen = 4;
 constexpr int kOnvifSingleByte = 2;
 constexpr LPARAM kResultVideoConfigTip = 2;
+// How long the load waits for the NVR's notices (output modes, monitor states).
+constexpr UINT kAwaitTimer = 170, kAwaitMs = 30000;
+constexpr int kNotReadText = 65102;
 enum { kOutVga = 0, kOutHdmi = 3, kOutHdmi1 = 4, kOutHdmi2 = 5 };
 enum { kModeSingle = 0, kModeDual = 1, kModeThree = 3 };
 
@@ -231,7 +234,11 @@ bool CNcSysMgrVidOutput::LoadData(CControlUI*) {
             IUikitNvr* now = UikitNvr(m_byNvrIndex);
             INVRDisp* modes = now ? now->Dispatcher() : nullptr;
             if (!modes) return;
-            modes->GetOutputModeInfo30();
+            // The main and the minor screen's modes come as notices: the load lasts until then.
+            if (modes->GetOutputModeInfo30() == NCLIB_OK) {
+                m_nModesDue = kMaskMain | kMaskMinor;
+                UpdateAwaited();
+            }
             UikitLogInfo("[nc双屏]发送获取视频数据请求，等待nty...\n");
         });
     return true;
@@ -240,6 +247,7 @@ bool CNcSysMgrVidOutput::LoadData(CControlUI*) {
 // ---- the NVR's notices ----
 
 void CNcSysMgrVidOutput::OnScreenModeNotify(int mask) {
+    m_nModesDue &= ~mask;
     const TVoKind& k = m_tKind;
     Enable("screentype", !(k.HI() || k.AB() || k.JN()));
     Enable("mainscreenresolution", true);
@@ -284,16 +292,46 @@ void CNcSysMgrVidOutput::OnScreenModeNotify(int mask) {
     }
     OnScreenTypeChanged(false);
     RefreshOutputs(mask);
-    // The states come as the NVR's notices. The dispatcher refuses the request while a read
-    // of the page's lane waits (the main screen's record, asked just above, on a busy
-    // machine): it is then asked again in the lane, after that read.
+    AskMonitorState();
+    UpdateAwaited();
+}
+
+void CNcSysMgrVidOutput::AskMonitorState() {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    if (disp && disp->GetMonitorConnstat() == NCLIB_ERROR) {
-        m_monitorAsk.Ask([disp]() -> CNvrAsker::Answer {
-            disp->GetMonitorConnstat();
-            return nullptr;
-        });
+    if (!disp) return;
+    // The states come as the NVR's notices, one for each request; the load awaits them.
+    ++m_nStatesDue;
+    auto refused = [this](int rc) {
+        if (rc == NCLIB_OK) return;
+        UikitLogError("[Debug] monitor state request refused (%d)\n", rc);
+        if (m_nStatesDue > 0) --m_nStatesDue;
+        UpdateAwaited();
+    };
+    const bool asked = m_monitorAsk.Ask([disp, refused]() -> CNvrAsker::Answer {
+        const int rc = disp->GetMonitorConnstat();
+        return [refused, rc] { refused(rc); };
+    });
+    if (!asked) refused(disp->GetMonitorConnstat());  // no hand-over window: sent from here
+}
+
+void CNcSysMgrVidOutput::UpdateAwaited() {
+    const bool awaited = m_nModesDue != 0 || m_nStatesDue > 0;
+    if (CControlUI* page = Find("screenparam"); page && m_pOwner) {
+        if (awaited && !m_load.Awaiting()) m_pOwner->SetTimer(page, kAwaitTimer, kAwaitMs);
+        if (!awaited && m_load.Awaiting()) m_pOwner->KillTimer(page, kAwaitTimer);
     }
+    m_load.Await(awaited);
+}
+
+void CNcSysMgrVidOutput::OnAwaitTimeout() {
+    UikitLogError("[Debug] video output: %s not come from the NVR in time\n",
+                  m_nModesDue ? "the output modes have" : "the monitor states have");
+    m_nModesDue = m_nStatesDue = 0;
+    UpdateAwaited();
+    // The page shows what came; a save without the monitors' state is refused as it would be.
+    CControlUI* page = Find("screenparam");
+    if (m_pTips && page && page->IsVisible()) m_pTips->ShowError(LangStr(kNotReadText));
 }
 
 void CNcSysMgrVidOutput::ReadCache(EScreen screen) {
@@ -539,13 +577,14 @@ void CNcSysMgrVidOutput::OnMonitorConnState(WPARAM wParam, LPARAM lParam) {
     }
     uint32_t rec[2];
     std::memcpy(rec, reinterpret_cast<const void*>(lParam), sizeof rec);
+    if (m_nStatesDue > 0) --m_nStatesDue;
     // A state is taken against the outputs as shown: one that comes while the main screen's
     // record is being read waits for its answer.
-    if (m_nRefreshMask & kMaskMain) {
+    if (m_nRefreshMask & kMaskMain)
         m_vMonitorStates.push_back({rec[0], rec[1]});
-        return;
-    }
-    TakeMonitorState(rec[0], rec[1]);
+    else
+        TakeMonitorState(rec[0], rec[1]);
+    UpdateAwaited();
 }
 
 void CNcSysMgrVidOutput::TakeMonitorState(uint32_t output, uint32_t connected) {
@@ -621,6 +660,12 @@ bool CNcSysMgrVidOutput::Notify(TNotifyUI& msg) {
             return false;
         case WM_NCLIB_MON_CONNSTAT_NTY: OnMonitorConnState(msg.wParam, msg.lParam); return false;
         default: break;
+    }
+    if (Is(msg, uinotify::kCtrlnTimer) && msg.wParam == kAwaitTimer && msg.pSender &&
+        msg.pSender == Find("screenparam")) {
+        if (m_pOwner) m_pOwner->KillTimer(msg.pSender, kAwaitTimer);
+        OnAwaitTimeout();
+        return true;
     }
     if (m_nFilling || !msg.pSender) return false;
     const std::string name = msg.pSender->GetName().GetData();

@@ -40,6 +40,8 @@ public:
     CDlgResolutionRestore* Countdown() const { return m_pRestore; }
     // A load is out: the NVR has not answered yet.
     bool Loading() const { return m_load.Loading(); }
+    // Reads of the NVR out (block 4, the ONVIF record), not counting the notices awaited.
+    int ReadsOut() const { return m_load.Reads(); }
 
 private:
     // Controls.
@@ -69,6 +71,10 @@ private:
     void OnScreenTypeChanged(bool setChanged);
     void OnOutputTypeChanged();
     void OnResolutionChanged(vidout::EScreen screen);
+    void AskMonitorState();
+    // The load awaits what is due, or has it all (the wait's timer follows).
+    void UpdateAwaited();
+    void OnAwaitTimeout();
     void OnMonitorConnState(WPARAM wParam, LPARAM lParam);
     void TakeMonitorState(uint32_t output, uint32_t connected);
     void OnSupportResolutionClick();
@@ -101,8 +107,12 @@ private:
     CDlgResolutionRestore* m_pRestore = nullptr;
     // Expires with the page: a save whose countdown outlived the page stops there.
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
-    // The monitors' state asked again in the NVR's lane when the dispatcher refused it for
-    // meeting a read of the lane under way.
+    // What the load still awaits as the NVR's notices: the output modes of the screens of
+    // kMask* bits, and the answers to the monitor state requests sent. The page is loading
+    // until they have come or the wait has run out.
+    int m_nModesDue = 0, m_nStatesDue = 0;
+    // The monitor state request goes in the NVR's lane: sent from the window thread it would
+    // meet a read of the lane under way (block 4), which the dispatcher refuses.
     CNvrAsker m_monitorAsk;
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;

@@ -139,3 +139,70 @@ TEST_F(VidOutputNvrsim, ReturnKeepsTheModeAndEscapeRestoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint16_t kStateRequest = NC_NVR_GET_MONITOR_CONNSTAT_REQ, kStateNotice = NVR_NC_MONITOR_CONNSTAT_NTY;
+
+// The NVR keeps its answers to the monitor state requests until the test gives them: the
+// page, opened, has its modes and both state requests out and nothing else to read.
+class VidOutputLateStates : public VidOutputNvrsim {
+protected:
+    void SeedMore() override { ASSERT_EQ(env->Control("fault " + std::to_string(kStateRequest) + " silent"), "ok"); }
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        CountPageWaits();
+        ASSERT_TRUE(ua::Click(h, "screenmgrfunc"));
+        page = static_cast<CNcSysMgrVidOutput*>(dlg->Page("screenparam"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            return Items("mainscreenresolution") == 5 && SentSince(0, kStateRequest).size() == 2 &&
+                   page->ReadsOut() == 0;
+        }));
+    }
+    // The NVR answers one request: a monitor on VGA.
+    void AnswerState() {
+        EXPECT_EQ(env->Control("notify " + std::to_string(kStateNotice) + " 0000000001000000"), "ok 1");
+    }
+    void ExpectLoading(const char* when) {
+        EXPECT_TRUE(page->Loading()) << when;
+        EXPECT_TRUE(ua::IsVisible(h, "sysmgrbusy")) << when;
+        EXPECT_FALSE(ua::IsEnabled(h, "sysmgrsave")) << when;
+    }
+};
+
+TEST_F(VidOutputLateStates, ThePageLoadsUntilEveryMonitorStateHasCome) {
+    ExpectLoading("no state yet");
+    AnswerState();
+    ASSERT_TRUE(WaitFor([&] { return page->MonitorNotices() == 1 && page->ReadsOut() == 0; }));
+    ExpectLoading("one state of two");
+    AnswerState();
+    ASSERT_TRUE(WaitFor([&] { return page->MonitorNotices() == 2 && !page->Loading(); }));
+    EXPECT_FALSE(ua::IsVisible(h, "sysmgrbusy"));
+    EXPECT_TRUE(page->MainMonitorKnown());
+    // Loaded, the page saves as the operator asks and runs the countdown.
+    Pick("mainscreenrefresh", 0);
+    const size_t mark = env->Requests().size();
+    SaveWithCountdown([](HWND box) { uikittest::QueueClick(box, "idok"); });
+    EXPECT_EQ(SentBlocks(mark), std::vector<std::string>{Block4(1920, 1080, 50)});
+    ExpectNoPageWait();
+}
+
+TEST_F(VidOutputLateStates, StatesThatNeverComeEndTheLoadWithItsMessage) {
+    ExpectLoading("no state yet");
+    corvane::win32::AdvanceTestClock(30000);
+    ASSERT_TRUE(WaitFor([&] { return !page->Loading(); }));
+    EXPECT_TRUE(ErrorSays(LangStr(65102))) << ua::GetText(h, "Animate_tip");
+    // Without a monitor known on the main screen's connector nothing is written.
+    Pick("mainscreenrefresh", 0);
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SentBlocks(mark).empty());
+    // A state that comes after all is taken.
+    AnswerState();
+    ASSERT_TRUE(WaitFor([&] { return page->MonitorNotices() == 1 && !page->Loading(); }));
+    EXPECT_TRUE(page->MainMonitorKnown());
+}
+
+}  // namespace
