@@ -72,11 +72,22 @@ void CEMapPage::OnSyncEndViews(uint16_t insId) {
     if (insId < 1 || insId > 128) return;
     for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle))
         list->HoldsNvr(uint8_t(insId)) ? list->RefreshNvr(uint8_t(insId)) : list->AddNvr(uint8_t(insId));
+    FollowChannelNames(insId);
 }
 
 void CEMapPage::RefreshEMapDeviceLists(uint16_t insId) {
     if (insId < 1 || insId > 128) return;
     for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle)) list->RefreshNvr(uint8_t(insId));
+    FollowChannelNames(insId);
+}
+
+void CEMapPage::FollowChannelNames(uint16_t insId) {
+    CNcLocalDataCenter* center = m_host.dataCenter ? m_host.dataCenter() : nullptr;
+    CNcNvrData* nvr = center ? center->GetNvrData(insId) : nullptr;
+    if (!nvr || !m_pEMapManager) return;
+    const uint8_t local = uint8_t(nvr->NcNvrId);
+    m_pEMapManager->FollowChannelNames(
+        local, [center, local](uint8_t dev, uint8_t chn) { return ChannelName(center, local, dev, chn); });
 }
 
 void CEMapPage::RemoveEMapListNvr(uint16_t insId) {

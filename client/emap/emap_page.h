@@ -70,6 +70,8 @@ public:
     // The e-map device lists of the page and of the e-map's own window follow the NVRs.
     void OnSyncEndViews(uint16_t insId);
     void RefreshEMapDeviceLists(uint16_t insId);
+    // The cameras of the NVR placed on the maps keep the names its channels have now.
+    void FollowChannelNames(uint16_t insId);
     void RemoveEMapListNvr(uint16_t insId);
     // Timer 1016 of the main window: the page's device list searches again.
     void OnEMapSearchTimer();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -139,6 +140,10 @@ public:
     void LocateCamera(uint32_t key);
     void LocateCameraParts(uint8_t map, uint8_t nvr, uint8_t dev, uint8_t chn);
     std::vector<TEMapCameraInfoEx> MapPoints(uint8_t id) const;
+    // The cameras of an NVR (its local number) placed on the maps take the names its channels
+    // have now, `nameOf` (device, channel); an empty name leaves a camera's as it is. The maps
+    // whose cameras changed are written; returns how many cameras changed.
+    int FollowChannelNames(uint8_t nvr, const std::function<std::string(uint8_t dev, uint8_t chn)>& nameOf);
     // The map body's state refresh of a point: offline, shown and alarm, with no event.
     void RefreshPointState(uint32_t key, int32_t offline, int32_t shown, int32_t alarm);
     int MapPointCount(uint8_t id) const;

@@ -1,6 +1,7 @@
 // The cameras placed on the maps and the cameras' alarm records. Where both locks are
 // needed the alarm lock is taken first, so the two are always nested in one order.
 #include <cstring>
+#include <set>
 
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -55,6 +56,32 @@ int CNCDataEMapManagerEx::DeleteMonitorPoint(uint32_t key) {
     if (removed) Notify(HINT_EMAP_CAMERA_DEL, key);
     NcLogInfo("删除监控点[%s]", p.abyEleName);
     return removed ? 1 : 0;
+}
+
+int CNCDataEMapManagerEx::FollowChannelNames(uint8_t nvr,
+                                             const std::function<std::string(uint8_t dev, uint8_t chn)>& nameOf) {
+    if (!nameOf) return 0;
+    CCriticalLock lock(&m_csPoint);
+    std::vector<uint32_t> changed;
+    std::set<uint8_t> maps;
+    for (auto& [key, p] : m_mapPoints) {
+        if (p.byNvrId != nvr) continue;
+        const std::string name = nameOf(p.byDevId, p.byChnId);
+        TEMapCameraInfoEx renamed = p;
+        CopyEMapText(renamed.abyEleName, name.c_str());
+        if (name.empty() || std::strcmp(renamed.abyEleName, p.abyEleName) == 0) continue;
+        NcLogInfo("the camera %s on the map takes the name %s\n", p.abyEleName, renamed.abyEleName);
+        CopyEMapText(p.abyEleName, renamed.abyEleName);
+        changed.push_back(key);
+        maps.insert(p.byEMapId);
+    }
+    for (uint8_t id : maps) {
+        auto it = m_mapMaps.find(id);
+        if (it != m_mapMaps.end() && WriteMapPoints(it->second.EMapConfigFile, m_mapPoints, id) != EMAP_FILE_OK)
+            it->second.bModified = 1;  // written again at the next save
+    }
+    for (uint32_t key : changed) Notify(HINT_EMAP_CAMERA_MODIFY, key);
+    return int(changed.size());
 }
 
 int CNCDataEMapManagerEx::GetMonitorPoint(uint32_t key, TEMapCameraInfoEx* out) const {

@@ -80,6 +80,10 @@ void CCheckButtonUI::SetEnabled(bool enable) {
 
 void CCheckButtonUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_BUTTONUP && IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) SetCheck(!m_bChecked);
+    // Space turns the focused box as a click does; Return only sends the button's click.
+    if (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_SPACE && IsEnabled() && IsKeyboardEnabled() &&
+        IsMouseEnabled())
+        SetCheck(!m_bChecked);
     CButtonUI::DoEvent(event);
 }
 

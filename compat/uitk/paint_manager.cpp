@@ -252,7 +252,10 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
     std::vector<CControlUI*> stops;
     m_pRoot->FindControl(CollectTabStops, &stops, UIFIND_VISIBLE | UIFIND_ENABLED);
     if (stops.empty()) return;
-    auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+    // A focused part of a tab stop (a list's row) moves on from the stop that holds it.
+    auto it = stops.end();
+    for (CControlUI* c = m_pFocus; c && it == stops.end(); c = c->GetParent())
+        it = std::find(stops.begin(), stops.end(), c);
     int i = it == stops.end() ? (forward ? -1 : 0) : int(it - stops.begin());
     int n = int(stops.size());
     SetFocus(stops[size_t(((forward ? i + 1 : i - 1) % n + n) % n)]);
@@ -681,8 +684,9 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
             return true;
         }
     }
-    // With no control focused yet, Tab starts at the window's first tab stop.
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && !(m_pFocus && (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN))) {
+    // With no control focused yet, Tab starts at the window's first tab stop. A control that
+    // takes Return (a list's row) still leaves Tab to the window.
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB) {
         SetNextTabControl(GetKeyState(VK_SHIFT) >= 0);
         return true;
     }

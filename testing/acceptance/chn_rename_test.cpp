@@ -14,13 +14,6 @@
 namespace acceptance {
 namespace {
 
-// The camera menu's "Rename", beside the point of the right click, and the dialog centred
-// over the main window: its caption, the new name's edit and the OK button.
-inline constexpr int kMenuRenameDx = 79, kMenuRenameDy = 157;
-inline const TRect kDialogCaption{790, 472, 340, 30};
-inline constexpr int kNewNameX = 1013, kNewNameY = 555;
-inline constexpr int kOkX = 990, kOkY = 586;
-
 int TreeTextWidth(const TShot& s) { return DarkTextWidth(s, TRect{58, TreeCameraY(1) - 7, 203, 15}, 0x6E6E6E); }
 
 std::vector<std::vector<uint8_t>> LoggedRenames(const std::string& log) {
@@ -48,15 +41,15 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kMenuRenameDx, TreeCameraY(1) + kMenuRenameDy);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kDialogCaption) > 0.5; }, 30000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kRenameCaption) > 0.5; }, 30000, 50))
         << "the rename dialog does not open";
     s.Keep("chn_rename_dialog");
 
-    s.Screen().Click(kNewNameX, kNewNameY);
+    s.Screen().Click(kRenameEditX, kRenameEditY);
     s.Screen().Type("EntranceNorthGate-2");
     s.Keep("chn_rename_typed");
     const TShot typed = s.Screen().Shot();
-    s.Screen().Click(kOkX, kOkY);
+    s.Screen().Click(kRenameOkX, kRenameOkY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedRenames(log).empty(); }, 30000, 50))
         << "no rename reached the NVR";
     // Device 1 of type 2, the channel word (valid, channel 0), the length, the name.
@@ -67,7 +60,7 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0], golden);
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kDialogCaption) > 0.5; }, 30000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kRenameCaption) > 0.5; }, 30000, 50))
         << "the dialog stays open";
     // The NVR sends the channel records again; the tree's row takes the longer name.
     int after = 0;

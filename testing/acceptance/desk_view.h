@@ -11,6 +11,12 @@ namespace acceptance {
 inline constexpr int kTreeX = 86, kTreeNvrY = 140, kTreeRowH = 26;
 inline int TreeCameraY(int n) { return kTreeNvrY + kTreeRowH * n; }  // n = 1 for the first camera
 inline const TRect kTreeArea{10, 130, 250, 200};
+// A camera row's menu: its "Rename" beside the point of the right click, and the rename
+// dialog centred over the main window: its caption, the new name's edit and the OK button.
+inline constexpr int kMenuRenameDx = 79, kMenuRenameDy = 157;
+inline const TRect kRenameCaption{790, 472, 340, 30};
+inline constexpr int kRenameEditX = 1013, kRenameEditY = 555;
+inline constexpr int kRenameOkX = 990, kRenameOkY = 586;
 
 // The pane area of the live page and its panes in a layout of `side` x `side`.
 inline const TRect kPaneArea{281, 37, 1630, 980};

@@ -297,5 +297,62 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
     s.Keep("emap_alarm_shown");
 }
 
+// A camera renamed from the device tree while its map is shown: the map's label takes the
+// new name as the tree's row does, and the map's file keeps it (for the viewer, the delete
+// question and the next start).
+TEST(EMap, ACameraOnAMapTakesItsNewNameWhenRenamed) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string file;
+    ASSERT_TRUE(MakeGateMap(s, &file));
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    s.Screen().Click(kEMapTabX, kTitleY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
+        << "the map's picture is not shown";
+    const int x = kBody.x + kBody.w / 4, y = kBody.CenterY();
+    s.Screen().Drag(kTreeX, TreeCameraY(1), x, y);
+    const std::string ini = CompanionIniPath(file);
+    const std::string cam = "TEMapCameraInfoEx10";
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 30000, 100))
+        << "the dropped camera is not in the map's file";
+    // The icon with the NVR's and the camera's names right of it (the drop centres the view
+    // on the camera): the width of the black text there.
+    const TRect labels{x - 40, y - 90, 640, 180};
+    const auto width = [&] { return DarkTextWidth(s.Screen().Shot(), labels, 0x303030); };
+    int placed = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (placed = width()) > 0; }, 30000, 100))
+        << "the camera's label is not drawn";
+    s.Keep("emap_rename_placed");
+
+    const TShot tree = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 30000, 50))
+        << "the camera's menu does not open";
+    s.Screen().Click(kTreeX + kMenuRenameDx, TreeCameraY(1) + kMenuRenameDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kRenameCaption) > 0.5; }, 30000, 50))
+        << "the rename dialog does not open";
+    s.Screen().Click(kRenameEditX, kRenameEditY);
+    const std::string name = "EntranceNorthGate-2";
+    s.Screen().Type(name);
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(kRenameOkX, kRenameOkY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kRenameCaption) > 0.5; }, 30000, 50))
+        << "the rename dialog stays open";
+    int renamed = 0;
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return (renamed = width()) > placed + 40; }, 30000, 100))
+        << "the label is " << renamed << " px wide, as it was (" << placed << ") before the rename";
+    s.Keep("emap_rename_renamed");
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetText(cam, "abyEleName") == name; }, 30000, 100))
+        << "the map's file keeps the name " << CEMapIniFile(ini).GetText(cam, "abyEleName");
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -275,6 +275,40 @@ TEST_F(EMapManagerTest, TheConfigurationFileIsWrittenAndReadBack) {
     EXPECT_TRUE(mgr->MapIds().empty());
 }
 
+// The placed cameras of one NVR take the names its channels have now, on every map, and the
+// maps' files keep them; a channel the NVR does not name, another NVR's camera and a name
+// already right change nothing.
+TEST_F(EMapManagerTest, PlacedCamerasFollowTheirChannelsNames) {
+    mgr->ReloadForUser(1);
+    const uint8_t plant = Area("Plant");
+    const uint8_t gate = Picture("Gate", plant), yard = Picture("Yard", plant);
+    for (const auto& c : {Camera(gate, 1, 2, 0), Camera(yard, 1, 2, 1), Camera(gate, 1, 3, 0), Camera(gate, 2, 2, 0),
+                          Camera(yard, 1, 4, 0)})
+        ASSERT_EQ(mgr->AddMonitorPoint(c), 1);
+    mgr->events.clear();
+    const auto names = [](uint8_t dev, uint8_t) {
+        return dev == 2 ? std::string("North gate") : dev == 4 ? std::string("cam 1-4-0") : std::string();
+    };
+    EXPECT_EQ(mgr->FollowChannelNames(1, names), 2);
+    // What the maps' files hold now, read by a manager of their own.
+    CRecordingEMapManager files(dir.Path().string());
+    const auto nameOf = [&](uint8_t map, uint8_t nvr, uint8_t dev, uint8_t chn = 0) {
+        TEMapCameraInfoEx p;
+        return files.GetMonitorPoint(EMapPointKey(map, nvr, dev, chn), &p) ? std::string(p.abyEleName) : "(none)";
+    };
+    using TEvents = std::vector<std::pair<uint32_t, uint32_t>>;
+    const TEvents modified = {{HINT_EMAP_CAMERA_MODIFY, EMapPointKey(gate, 1, 2, 0)},
+                              {HINT_EMAP_CAMERA_MODIFY, EMapPointKey(yard, 1, 2, 1)}};
+    EXPECT_EQ(mgr->events, modified);
+    EXPECT_EQ(mgr->FollowChannelNames(1, names), 0) << "the names are right already";
+    files.ReloadForUser(1);
+    EXPECT_EQ(nameOf(gate, 1, 2), "North gate");
+    EXPECT_EQ(nameOf(yard, 1, 2, 1), "North gate");
+    EXPECT_EQ(nameOf(gate, 1, 3), "cam 1-3-0");
+    EXPECT_EQ(nameOf(gate, 2, 2), "cam 2-2-0");
+    EXPECT_EQ(nameOf(yard, 1, 4), "cam 1-4-0");
+}
+
 // Saving or deleting all maps of user 0 removes only the sections that carry "NCUserID" 0:
 // the map sections of the other users carry no such key and stay.
 TEST_F(EMapManagerTest, UserZeroKeepsTheOtherUsersMaps) {

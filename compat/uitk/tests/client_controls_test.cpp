@@ -1,6 +1,7 @@
 // Check and radio buttons, list check boxes, fixed-length labels and header heights.
 #include <gtest/gtest.h>
 
+#include "compat/uitk/notify_types.h"
 #include "uitk_test_support.h"
 
 namespace uitktest {
@@ -59,6 +60,55 @@ TEST_F(ClientControlsTest, CheckButtonToggles) {
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.left + 30; ++x) green += img.pixels[size_t(y * img.width + x)] == 0xFF00A000u;
     EXPECT_EQ(green, 100);  // the 10x10 inside of the 12x12 image
+}
+
+// Keys on a focused box: Space turns it and sends its click as a click of the mouse does;
+// Return only sends the click; a disabled box takes no focus and no key.
+TEST_F(ClientControlsTest, SpaceTurnsAFocusedCheckBoxAndReturnOnlyClicksIt) {
+    auto* chk = Get<CCheckButtonUI>("chk");
+    ua::Click(*w_, "chk");
+    ua::Click(*w_, "chk");
+    ASSERT_FALSE(chk->GetCheck());
+    ASSERT_EQ(w_->Manager().GetFocus(), chk);
+    w_->ClearEvents();
+    const struct {
+        int key;
+        bool checked;
+        long clicks;
+    } steps[] = {
+        {VK_SPACE, true, 1}, {VK_SPACE, false, 2}, {VK_RETURN, false, 3}, {VK_SPACE, true, 4}, {VK_RETURN, true, 5}};
+    for (const auto& step : steps) {
+        ua::PressKey(step.key);
+        EXPECT_EQ(chk->GetCheck(), step.checked) << "after click " << step.clicks;
+        EXPECT_EQ(Count("chk", "bn_click"), step.clicks);
+    }
+    ua::Click(*w_, "chkoff");
+    ua::PressKey(VK_SPACE);
+    EXPECT_TRUE(Get<CCheckButtonUI>("chkoff")->GetCheck());
+    EXPECT_EQ(Count("chkoff", "bn_click"), 0);
+}
+
+// After a click on a list's row, Tab moves on to the tab stop after the list and Shift+Tab
+// back to the one before it, as from the list itself.
+TEST_F(ClientControlsTest, TabFromAClickedListRowLeavesTheList) {
+    CControlUI* row = Get<CControlUI>("t1");
+    const auto tabFromRow = [&](bool back) {
+        ua::Click(*w_, "t1");
+        EXPECT_EQ(w_->Manager().GetFocus(), row);
+        if (back) corvane::win32::InjectKey(VK_SHIFT, true);
+        ua::PressKey(VK_TAB);
+        if (back) corvane::win32::InjectKey(VK_SHIFT, false);
+        ua::PumpMessages();
+        CControlUI* f = w_->Manager().GetFocus();
+        return f ? f->GetName().Str() : std::string();
+    };
+    EXPECT_EQ(tabFromRow(false), "upper");
+    EXPECT_EQ(tabFromRow(true), "r2");
+    // Return on the focused row still activates it.
+    ua::Click(*w_, "t1");
+    w_->ClearEvents();
+    ua::PressKey(VK_RETURN);
+    EXPECT_EQ(Count("t1", uinotify::kLenItemactivate), 1);
 }
 
 TEST_F(ClientControlsTest, RadioButtonsSelectWithinTheirGroup) {

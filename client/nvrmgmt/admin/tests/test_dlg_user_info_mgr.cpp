@@ -221,9 +221,9 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-// Return or Space on a focused box sends its click without turning the box: the user's
-// rights stay unedited (Save and Cancel stay off) until a box really changes. Tab from the
-// window's opening focus reaches the address box, then the channel table's boxes.
+// Return on a focused box sends its click without turning the box: the user's rights stay
+// unedited (Save and Cancel stay off) until a box really changes, as Space does it. Tab from
+// the window's opening focus reaches the address box, then the channel table's boxes.
 TEST_F(UserMgrWnd, AKeyThatTurnsNoBoxLeavesTheRightsUnedited) {
     ASSERT_EQ(sim->Control("user-table 8"), "ok");
     Open();
@@ -242,17 +242,18 @@ TEST_F(UserMgrWnd, AKeyThatTurnsNoBoxLeavesTheRightsUnedited) {
         auto* target = dynamic_cast<CCheckButtonUI*>(focus());
         ASSERT_NE(target, nullptr);
         const bool was = target->GetCheck();
-        for (int key : {VK_RETURN, VK_SPACE}) {
-            ua::PressKey(key);
+        for (int press = 1; press <= 2; ++press) {
+            ua::PressKey(VK_RETURN);
             ua::PumpMessages();
             ASSERT_TRUE(::IsWindow(h));
-            EXPECT_EQ(target->GetCheck(), was) << box << " key " << key;
-            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << box << " key " << key;
-            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL")) << box << " key " << key;
+            EXPECT_EQ(target->GetCheck(), was) << box << " Return " << press;
+            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << box << " Return " << press;
+            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL")) << box << " Return " << press;
         }
     }
-    // A click turns the box: that is an edit.
-    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_IP_ALLOWED"));
+    // Space turns the focused box as a click does: that is an edit.
+    ASSERT_TRUE(tabTo("IDC_CHECK_IP_ALLOWED"));
+    ua::PressKey(VK_SPACE);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsSelected(h, "IDC_CHECK_IP_ALLOWED"));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
