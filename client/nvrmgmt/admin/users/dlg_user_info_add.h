@@ -7,48 +7,30 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/users/nvr_pwd_dlg.h"
 #include "nvrlink/core/msg/user_records.h"
-
-class CNvrAsker;
-class IDispEvent;
-class IUserDisp;
 
 // The record of a new user: the name and password in their fields, recording and
 // snapshots, device, alarm, TV wall and parameter management, and PTZ control, live view
 // and playback on channel 0 of every device.
 TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd);
 
-class CDlgUserInfoAdd : public CDialogBase {
+class CDlgUserInfoAdd : public CNvrPwdDlg {
 public:
-    enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
-
     CDlgUserInfoAdd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events);
     ~CDlgUserInfoAdd() override;
     const char* GetWindowClassName() const override { return "DlgUserInfoAdd"; }
     LPCSTR GetSkinFile() override { return "dlguserinfoadd.xml"; }
     void InitWindow() override;
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     bool CheckPwdStrength();
     void OnOK();
     // True while the NVR's answer to the add is awaited.
-    bool Adding() const;
-    // The message boxes over the dialog; empty: the client's box.
-    std::function<void(const std::string& text)> m_fnTell;
-
-    uint8_t m_byInsId = 0;
+    bool Adding() const { return Asking(); }
 
 private:
-    void Tell(int text, UINT flags, const char* focus);
     void ShowAdding(bool adding);
     void OnAdded(int rc);
-    std::function<IUserDisp*()> m_userDisp;
-    std::function<IDispEvent*()> m_events;
-    HWND m_hRegistered = nullptr;
-    std::unique_ptr<CNvrAsker> m_pAsker;
 };

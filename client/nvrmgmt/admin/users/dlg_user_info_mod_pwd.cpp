@@ -9,13 +9,9 @@
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/users/nvr_pwd_edits.h"
 #include "client/nvrmgmt/admin/users/nvr_user_pwd_rules.h"
-#include "client/uikit/lang_str.h"
-#include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
-#include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
-#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -23,7 +19,6 @@ constexpr char kName[] = "IDC_EDIT_USERNAME";
 constexpr char kOld[] = "IDC_EDIT_OLD_PWD";
 constexpr char kNew[] = "IDC_EDIT_NEW_PWD";
 constexpr char kConfirm[] = "IDC_EDIT_CONFIRM_PWD";
-constexpr BYTE kAllNvrs = 255;
 constexpr int kNoAnswer = -1;
 constexpr UINT kBoxWarning = 0x30, kBoxTaskModal = 0x2000;
 // Wipes the copies of the typed passwords however OnOK ends.
@@ -41,9 +36,7 @@ void CDlgUserInfoModPwd::InitWindow() {
     On(uinotify::kBnClick, "IDCANCEL", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kEnTextchanged, kNew, [this](TNotifyUI&) { CheckPwdStrength(); });
-    On(uinotify::kSetfocus, nullptr, [](TNotifyUI& msg) {
-        if (auto* edit = dynamic_cast<CEditUI*>(msg.pSender)) edit->SetSel(0, -1);
-    });
+    SelectTextOnFocus();
     if (auto* name = Ctl<CEditUI>(kName)) {
         name->SetText(m_strUserName.c_str());
         name->SetEnabled(false);
@@ -52,29 +45,15 @@ void CDlgUserInfoModPwd::InitWindow() {
     for (const char* pwd : {kOld, kNew, kConfirm}) SetNvrPwdEdit(Ctl<CEditUI>(pwd), kPwdEditMax);
     if (m_bDefaultPwdMode)
         if (CControlUI* close = Ctl("close11")) close->SetVisible(false);
-    if (IDispEvent* ev = m_events ? m_events() : nullptr) {
-        ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
+    RegisterForNotices();
 }
 
 bool CDlgUserInfoModPwd::CheckPwdStrength() { return ShowNvrPwdStrength(m_PaintManager, TextOf(kNew)); }
 
-void CDlgUserInfoModPwd::Tell(int text, UINT flags, const char* focus) {
-    if (m_fnTell)
-        m_fnTell(LangStr(text));
-    else
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), flags);
-    if (focus)
-        if (CControlUI* c = Ctl(focus)) c->SetFocus();
-}
-
 CDlgUserInfoModPwd::CDlgUserInfoModPwd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
-    : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+    : CNvrPwdDlg(std::move(userDisp), std::move(events), 255) {}
 
 CDlgUserInfoModPwd::~CDlgUserInfoModPwd() = default;
-
-bool CDlgUserInfoModPwd::Changing() const { return m_pAsker && m_pAsker->Busy(); }
 
 void CDlgUserInfoModPwd::OnOK() {
     if (Changing()) return;
@@ -90,7 +69,7 @@ void CDlgUserInfoModPwd::OnOK() {
     std::memcpy(rec.szPwd, t.old.data(), std::min(t.old.size(), sizeof rec.szPwd - 1));
     char pwd[33] = {};
     std::memcpy(pwd, t.pwd.data(), std::min(t.pwd.size(), sizeof pwd - 1));
-    IUserDisp* disp = m_userDisp ? m_userDisp() : nullptr;
+    IUserDisp* disp = UserDisp();
     // Both passwords live in the question only, and are wiped once sent.
     struct TSecrets {
         TNvrUserInfo rec;
@@ -106,8 +85,7 @@ void CDlgUserInfoModPwd::OnOK() {
     explicit_bzero(rec.szPwd, sizeof rec.szPwd);
     explicit_bzero(pwd, sizeof pwd);
     if (!disp) return OnChanged(kNoAnswer);
-    if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byInsId));
-    const bool asked = m_pAsker->Ask([this, disp, secrets]() mutable -> CNvrAsker::Answer {
+    const bool asked = Asker().Ask([this, disp, secrets]() mutable -> CNvrAsker::Answer {
         const int rc = disp->ModUserPwd20(secrets->rec, secrets->pwd);
         secrets.reset();
         return [this, rc] { OnChanged(rc); };
@@ -128,21 +106,7 @@ void CDlgUserInfoModPwd::OnChanged(int rc) {
     CloseWith(RESULT_OK);
 }
 
-LRESULT CDlgUserInfoModPwd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) CloseWith(RESULT_CANCEL);
-    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
-}
-
 LRESULT CDlgUserInfoModPwd::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (m_bDefaultPwdMode && (wParam == VK_ESCAPE || wParam == VK_RETURN)) return 1;
     return CDialogBase::ResponseDefaultKeyEvent(wParam);
-}
-
-LRESULT CDlgUserInfoModPwd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    // An answer still to come is dropped with its asker.
-    m_pAsker.reset();
-    IDispEvent* ev = m_events ? m_events() : nullptr;
-    if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-    m_hRegistered = nullptr;
-    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

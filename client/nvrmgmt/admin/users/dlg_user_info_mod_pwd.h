@@ -6,19 +6,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/users/nvr_pwd_dlg.h"
 #include "nvrlink/core/msg/user_records.h"
 
-class CNvrAsker;
-class IDispEvent;
-class IUserDisp;
-
-class CDlgUserInfoModPwd : public CDialogBase {
+class CDlgUserInfoModPwd : public CNvrPwdDlg {
 public:
-    enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
     // The NVR's answer when the old password is wrong.
     static constexpr int kWrongOldPwd = 48005;
     static constexpr size_t kPwdEditMax = 31, kNameEditMax = 32;
@@ -28,17 +22,14 @@ public:
     const char* GetWindowClassName() const override { return "DlgUserInfoModPwd"; }
     LPCSTR GetSkinFile() override { return "dlguserinfomodpwd.xml"; }
     void InitWindow() override;
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // In the forced mode Escape and Enter do nothing.
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     bool CheckPwdStrength();
     void OnOK();
     // True while the NVR's answer to the change is awaited.
-    bool Changing() const;
+    bool Changing() const { return Asking(); }
 
-    uint8_t m_byInsId = 255;
     std::string m_strUserName;
     TNvrUserInfo m_tUserInfo;
     // The NVR's factory default password (a client setting), refused as a new password.
@@ -46,15 +37,8 @@ public:
     // The forced mode right after logging in with the factory password: no title-bar close,
     // and only Cancel leaves without a new password.
     BYTE m_bDefaultPwdMode = 0;
-    // The message boxes over the dialog; empty: the client's box.
-    std::function<void(const std::string& text)> m_fnTell;
 
 private:
-    void Tell(int text, UINT flags, const char* focus);
-    std::function<IUserDisp*()> m_userDisp;
-    std::function<IDispEvent*()> m_events;
-    HWND m_hRegistered = nullptr;
-    std::unique_ptr<CNvrAsker> m_pAsker;
     void ShowChanging(bool changing);
     void OnChanged(int rc);
 };

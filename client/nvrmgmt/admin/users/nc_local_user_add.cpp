@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/nvrmgmt/admin/users/local_user_edits.h"
 #include "client/nvrmgmt/admin/users/local_user_pwd.h"
 #include "client/nvrmgmt/admin/users/nc_local_user_mgr.h"
 #include "compat/uitk/edit.h"
@@ -12,15 +13,6 @@ namespace {
 constexpr UINT kErrorMs = 3000;
 constexpr UINT kFocusDelayMs = 200;
 constexpr const char* kFields[] = {"username", "AddUser_Password", "AddUser_ConfigurePsd"};
-
-// A typed quote is taken out at once; the caret goes to the end of what is left.
-void FilterQuotes(CControlUI* field) {
-    if (!field) return;
-    std::string text = field->GetText().GetData();
-    if (!StripQuotes(&text)) return;
-    field->SetText(text.c_str());
-    if (auto* edit = dynamic_cast<CEditUI*>(field)) edit->SetSel(long(text.size()), long(text.size()));
-}
 
 void WipeText(CControlUI* field) {
     if (field) field->SetText("");
@@ -34,7 +26,7 @@ CNcLocalUserAdd::CNcLocalUserAdd(CNcLocalUserMgr* mgr) : m_pMgr(mgr) {
     On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
     On(uinotify::kBnClick, "NcLocalUserAddClose", [this](TNotifyUI&) { CloseWith(2); });
     for (const char* field : kFields)
-        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { FilterQuotes(msg.pSender); });
+        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { DropTypedQuotes(msg.pSender); });
 }
 
 void CNcLocalUserAdd::SetTooltips() {

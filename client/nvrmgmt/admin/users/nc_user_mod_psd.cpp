@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/nvrmgmt/admin/users/local_user_edits.h"
 #include "client/nvrmgmt/admin/users/local_user_pwd.h"
 #include "client/nvrmgmt/admin/users/nc_local_user_mgr.h"
 #include "client/nvrmgmt/name_wnds.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr UINT kErrorMs = 2000;
 constexpr UINT kFocusDelayMs = 200;
 constexpr const char* kFields[] = {"OldPassword", "NewPassword", "ConfigureNewPsd"};
-
-void FilterQuotes(CControlUI* field) {
-    if (!field) return;
-    std::string text = field->GetText().GetData();
-    if (!StripQuotes(&text)) return;
-    field->SetText(text.c_str());
-    if (auto* edit = dynamic_cast<CEditUI*>(field)) edit->SetSel(long(text.size()), long(text.size()));
-}
 
 void WipeString(std::string& s) {
     for (char& c : s) reinterpret_cast<volatile char&>(c) = 0;
@@ -54,7 +47,7 @@ CNcUserModPsd::CNcUserModPsd(CNcLocalUserMgr* mgr, std::string userName, uint8_t
     On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
     On(uinotify::kBnClick, "NcLocalUserModPsdClose", [this](TNotifyUI&) { CloseWith(2); });
     for (const char* field : kFields)
-        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { FilterQuotes(msg.pSender); });
+        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { DropTypedQuotes(msg.pSender); });
 }
 
 CNcUserModPsd::~CNcUserModPsd() { WipeTexts(); }
