@@ -65,6 +65,36 @@ TNvrUserInfo* CDlgUserInfoMgr::SelectedEntry() {
     return nullptr;
 }
 
+const TNvrUserInfo* CDlgUserInfoMgr::SelectedUserOrTell() {
+    const TNvrUserInfo* u = SelectedUser();
+    if (!u) Tell(10321);
+    return u;
+}
+
+TNvrUserInfo* CDlgUserInfoMgr::SelectedEntryOrTell() {
+    TNvrUserInfo* e = SelectedEntry();
+    if (!e) Tell(10321);
+    return e;
+}
+
+bool CDlgUserInfoMgr::MayManageUsers(const TNvrUserInfo& login) {
+    if (login.wNvrPri & kNvrPriUserMgr) return true;
+    Tell(10317);
+    return false;
+}
+
+bool CDlgUserInfoMgr::MayManageUsers() {
+    TNvrUserInfo login;
+    if (LoginUser(&login)) return MayManageUsers(login);
+    Tell(10317);
+    return false;
+}
+
+bool CDlgUserInfoMgr::LoginMayManageUsers() {
+    TNvrUserInfo login;
+    return LoginUser(&login) && MayManageUsers(login);
+}
+
 bool CDlgUserInfoMgr::Ask(int text) {
     if (m_env.box) return m_env.box(LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
     return ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
@@ -199,16 +229,9 @@ void CDlgUserInfoMgr::OnBtnPriSave() {
     if (Saving()) return;
     ShowUserInfo(true);
     if (!CheckIpControls(true)) return;
-    TNvrUserInfo login;
-    if (!LoginUser(&login) || !(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
-    const TNvrUserInfo* entry = SelectedEntry();
-    if (!entry) {
-        Tell(10321);
-        return;
-    }
+    if (!MayManageUsers()) return;
+    const TNvrUserInfo* entry = SelectedEntryOrTell();
+    if (!entry) return;
     const TNvrUserInfo sent = *entry;
     AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
                 [this, id = sent.UserId](int rc) { OnPriSaved(id, rc == 0); });
@@ -251,16 +274,9 @@ void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
-    TNvrUserInfo login;
-    if (!LoginUser(&login) || !(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
-    const TNvrUserInfo* entry = SelectedEntry();
-    if (!entry) {
-        Tell(10321);
-        return;
-    }
+    if (!MayManageUsers()) return;
+    const TNvrUserInfo* entry = SelectedEntryOrTell();
+    if (!entry) return;
     // The NVR's record of the user is read away from the window thread; the edits go when it
     // comes (or the message says it could not be read).
     auto fresh = std::make_shared<TNvrUserInfo>();
@@ -314,12 +330,7 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
 // Suspending the selected user for the time the operator chooses, or resuming a suspended
 // one at once; the list follows the NVR's change notice.
 void CDlgUserInfoMgr::OnBtnStopUser() {
-    TNvrUserInfo login;
-    if (!LoginUser(&login)) return;
-    if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
+    if (!LoginMayManageUsers()) return;
     const TNvrUserInfo* entry = SelectedEntry();
     if (!entry) return;
     TNvrUserInfo copy = *entry;
@@ -355,19 +366,11 @@ bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
 // Deleting the selected user after asking. The row goes only when the NVR has deleted the
 // user: a refused deletion leaves the user listed.
 void CDlgUserInfoMgr::OnBtnDelUser() {
-    TNvrUserInfo login;
-    if (!LoginUser(&login)) return;
-    if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
+    if (!LoginMayManageUsers()) return;
     if (!Ask(10319)) return;
     m_bModified = false;
-    const TNvrUserInfo* selected = SelectedUser();
-    if (!selected) {
-        Tell(10321);
-        return;
-    }
+    const TNvrUserInfo* selected = SelectedUserOrTell();
+    if (!selected) return;
     TNvrUserInfo target;
     target.UserId = selected->UserId;
     AskUserDisp([target](IUserDisp* d) { return d->DelUserInfo20(target); },
@@ -391,16 +394,10 @@ void CDlgUserInfoMgr::OnUserDeleted(uint8_t id, int rc) {
 void CDlgUserInfoMgr::OnBtnUserModPassword() {
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
-    const TNvrUserInfo* selected = SelectedUser();
-    if (!selected) {
-        Tell(10321);
-        return;
-    }
+    const TNvrUserInfo* selected = SelectedUserOrTell();
+    if (!selected) return;
     if (selected->UserId == login.UserId) return ModOwnPassword(login);
-    if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
+    if (!MayManageUsers(login)) return;
     if (!Ask(10328)) return;
     TNvrUserInfo target;
     target.UserId = selected->UserId;
@@ -526,12 +523,7 @@ void CDlgUserInfoMgr::OnNotify(TNotifyUI& msg) {
 // A new user, while the NVR holds fewer than 64; it reaches the list with the NVR's notice.
 void CDlgUserInfoMgr::OnBtnAddUser() {
     constexpr size_t kAddableUsers = 64;
-    TNvrUserInfo login;
-    if (!LoginUser(&login)) return;
-    if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
+    if (!LoginMayManageUsers()) return;
     if (m_tTable.m_vecUsers.size() >= kAddableUsers) {
         char text[128];
         std::snprintf(text, sizeof text, LangStr(10329), int(kAddableUsers));
@@ -555,17 +547,9 @@ void CDlgUserInfoMgr::OnBtnAddUser() {
 // The selected user's rights given to another ordinary user: pending edits of the source are
 // saved or dropped first, then the receiver's entry takes the copy and goes to the NVR.
 void CDlgUserInfoMgr::OnBtnPriCopyTo() {
-    TNvrUserInfo login;
-    if (!LoginUser(&login)) return;
-    if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        Tell(10317);
-        return;
-    }
-    TNvrUserInfo* source = SelectedEntry();
-    if (!source) {
-        Tell(10321);
-        return;
-    }
+    if (!LoginMayManageUsers()) return;
+    TNvrUserInfo* source = SelectedEntryOrTell();
+    if (!source) return;
     const uint8_t sourceId = source->UserId;
     if (!m_bModified) {
         CopyRightsFrom(sourceId);

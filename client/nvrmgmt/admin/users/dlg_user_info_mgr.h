@@ -112,6 +112,15 @@ private:
     bool LoginUser(TNvrUserInfo* out);
     const TNvrUserInfo* SelectedUser();
     TNvrUserInfo* SelectedEntry();
+    // The selected user or entry; none is told.
+    const TNvrUserInfo* SelectedUserOrTell();
+    TNvrUserInfo* SelectedEntryOrTell();
+    // True when the logged-in user holds the user-manager right; a lacking right is told, and
+    // so is a missing login where the caller has none yet.
+    bool MayManageUsers(const TNvrUserInfo& login);
+    bool MayManageUsers();
+    // The same, but without a login nothing is told.
+    bool LoginMayManageUsers();
     void FillRow(CListTextElementUI* row, const TNvrUserInfo& u);
     void Tell(int text);
     bool Ask(int text);
