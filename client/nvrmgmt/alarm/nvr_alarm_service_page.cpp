@@ -30,6 +30,9 @@ const char* const kDayOptions[kDays] = {"nvralarmschedule_mon", "nvralarmschedul
                                         "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
                                         "nvralarmschedule_sun"};
 
+// The prefix of the video loss page's link boxes.
+constexpr char kVlBoxes[] = "nvralarm_vl_";
+
 std::string Numbered(const char* format, int a) {
     char name[64];
     std::snprintf(name, sizeof(name), format, a);
@@ -171,19 +174,23 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
                 ctl->SetTime(MakeTime64(kShownYear, kShownMonth, kShownDay, tm.hour, tm.minute, 0));
                 ctl->SetEnabled(on);
             }
-        auto setBox = [&](const std::string& name, bool checked) {
-            if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) {
-                box->SetCheck(checked);
-                box->SetEnabled(on);
-            }
-        };
-        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-        setBox(Numbered((p + "buzzer_check%d").c_str(), s), action & kActionBuzzer);
-        setBox(Numbered((p + "nvremail_check%d").c_str(), s), action & kActionEmail);
-        for (int n = 1; n <= kOutputs; ++n)
-            setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
+        ShowLinkBoxes(h, p, s, &on);
     }
     RefreshLinkageList();
+}
+
+void CNVRAlarmManagerWnd::ShowLinkBoxes(const uint8_t* link, const std::string& prefix, int slot, const bool* enable) {
+    auto setBox = [&](const std::string& name, bool checked) {
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) {
+            box->SetCheck(checked);
+            if (enable) box->SetEnabled(*enable);
+        }
+    };
+    const uint16_t action = LoadLe16(link + kLinkActionAt), outputs = LoadLe16(link + kLinkOutputsAt);
+    setBox(Numbered((prefix + "buzzer_check%d").c_str(), slot), action & kActionBuzzer);
+    setBox(Numbered((prefix + "nvremail_check%d").c_str(), slot), action & kActionEmail);
+    for (int n = 1; n <= kOutputs; ++n)
+        setBox(Numbered((prefix + "output%d_check%d").c_str(), n, slot), outputs & m_adwOutputBit[size_t(n - 1)]);
 }
 
 void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
@@ -470,15 +477,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
     m_bFilling = false;
     static const uint8_t kEmpty[kLinkLen] = {};
-    const uint8_t* h = cfg ? cfg->Link() : kEmpty;
-    const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-    auto setBox = [&](const std::string& name, bool checked) {
-        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) box->SetCheck(checked);
-    };
-    setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
-    setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
-    for (int n = 1; n <= kOutputs; ++n)
-        setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+    ShowLinkBoxes(cfg ? cfg->Link() : kEmpty, kVlBoxes, 1, nullptr);
     RefreshLinkageList();
 }
 
@@ -810,15 +809,7 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
     }
     *shown.modified = 1;
     if (vl) {
-        const uint8_t* h = shown.links[0];
-        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-        auto setBox = [&](const std::string& box, bool checked) {
-            if (auto* b = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(box.c_str()))) b->SetCheck(checked);
-        };
-        setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
-        setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
-        for (int n = 1; n <= kOutputs; ++n)
-            setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+        ShowLinkBoxes(shown.links[0], kVlBoxes, 1, nullptr);
         RefreshLinkageList();
     } else {
         ShowMdDay(cfg, m_nCurDay);
