@@ -13,6 +13,7 @@
 
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/admin/users/dlg_user_info_add.h"
+#include "client/nvrmgmt/admin/users/dlg_user_info_ctls.h"
 #include "client/nvrmgmt/admin/users/dlg_user_info_mod_pwd.h"
 #include "client/nvrmgmt/admin/users/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/users/dlg_user_pri_copy_to.h"
@@ -27,28 +28,20 @@
 
 namespace {
 
-constexpr char kUserList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
+using usermgrctls::kIpCheck;
+using usermgrctls::kIpEdit;
+using usermgrctls::kRightBoxes;
+using usermgrctls::kShiftUserId;
+using usermgrctls::kUserList;
+using usermgrctls::TRightBox;
+
 // What a request that could not be asked gives its answer.
 constexpr int kNoAnswer = -1;
-constexpr char kIpCheck[] = "IDC_CHECK_IP_ALLOWED";
-constexpr char kIpEdit[] = "IDC_EDIT_IP_ALLOWED";
 constexpr uint16_t kEditedBits = 0x7F;
 constexpr size_t kIpTextMax = 255;
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxTaskModal = 0x2000, kBoxYesNo = 0x2004;
-constexpr uint32_t kShiftUserId = 24;
 constexpr size_t kStopAt = 840, kValidTimeAt = 841;
-
-struct TRightBox {
-    const char* name;
-    uint16_t bit;
-};
-constexpr TRightBox kRightBoxes[] = {
-    {"IDC_CHECK_NVRPRI_RECSNAP", 1u << 0},  {"IDC_CHECK_NVRPRI_DEVMGR", 1u << 1},
-    {"IDC_CHECK_NVRPRI_ALARMMGR", 1u << 2}, {"IDC_CHECK_NVRPRI_TVWALL", 1u << 3},
-    {"IDC_CHECK_NVRPRI_PARAMMGR", 1u << 4}, {"IDC_CHECK_NVRPRI_USERMGR", 1u << 5},
-    {"IDC_CHECK_NVRPRI_LOGMGR", 1u << 6},
-};
 
 std::string IpTextOf(const TNvrUserInfo& u) {
     const char* ip = reinterpret_cast<const char*>(u.abyReserved2);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/admin/users/dlg_user_info_ctls.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
@@ -14,9 +15,13 @@
 
 namespace {
 
-constexpr char kUserList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
-constexpr char kIpCheck[] = "IDC_CHECK_IP_ALLOWED";
-constexpr char kIpEdit[] = "IDC_EDIT_IP_ALLOWED";
+using usermgrctls::kIpCheck;
+using usermgrctls::kIpEdit;
+using usermgrctls::kRightBoxes;
+using usermgrctls::kShiftUserId;
+using usermgrctls::kUserList;
+using usermgrctls::TRightBox;
+
 constexpr char kAddBtn[] = "IDC_BTN_ADD_USER";
 constexpr char kDelBtn[] = "IDC_BTN_DEL_USER";
 constexpr char kPwdBtn[] = "IDC_BTN_USER_MOD_PASSWORD";
@@ -27,19 +32,6 @@ constexpr char kCancelBtn[] = "IDC_BTN_PRI_CANCEL";
 constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxTaskModal = 0x2000;
-constexpr uint32_t kShiftUserId = 24;
-
-// The seven system right boxes and their bits.
-struct TRightBox {
-    const char* name;
-    uint16_t bit;
-};
-constexpr TRightBox kRightBoxes[] = {
-    {"IDC_CHECK_NVRPRI_RECSNAP", 1u << 0},  {"IDC_CHECK_NVRPRI_DEVMGR", 1u << 1},
-    {"IDC_CHECK_NVRPRI_ALARMMGR", 1u << 2}, {"IDC_CHECK_NVRPRI_TVWALL", 1u << 3},
-    {"IDC_CHECK_NVRPRI_PARAMMGR", 1u << 4}, {"IDC_CHECK_NVRPRI_USERMGR", 1u << 5},
-    {"IDC_CHECK_NVRPRI_LOGMGR", 1u << 6},
-};
 
 // The boxes whose click is an edit of the selected user.
 constexpr const char* kEditBoxes[] = {kIpCheck,
