@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
@@ -67,11 +68,7 @@ std::string StripRefusedAliasChars(const std::string& text) {
     return out;
 }
 
-CDlgChnAlias::~CDlgChnAlias() {
-    if (!m_hRegistered) return;
-    if (IManagerDisp* manager = m_manager ? m_manager() : nullptr)
-        manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-}
+CDlgChnAlias::~CDlgChnAlias() { SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, false, &m_hRegistered); }
 
 void CDlgChnAlias::InitWindow() {
     if (CControlUI* org = m_PaintManager.FindControl("Edit_OrgAlias")) org->SetText(m_strOrgAlias.c_str());
@@ -82,10 +79,7 @@ void CDlgChnAlias::InitWindow() {
         edit->SetMaxChar(kNameMax);
     }
     // The manager dispatcher tells the window when its NVR goes.
-    if (IManagerDisp* manager = m_manager ? m_manager() : nullptr) {
-        manager->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, true, &m_hRegistered);
 }
 
 void CDlgChnAlias::Notify(TNotifyUI& msg) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/ip_address.h"
@@ -36,10 +37,7 @@ void PackRegisterIp(const TDevInfo& dev, uint32_t regIp, uint8_t out[kRegIpBodyL
 }
 
 void CSetDvsRegIpDlg::InitWindow() {
-    if (IManagerDisp* manager = m_manager ? m_manager() : nullptr) {
-        manager->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, true, &m_hRegistered);
     if (CControlUI* alias = m_PaintManager.FindControl(kAlias)) alias->SetText(m_tDevInfo.achAlias);
     if (auto* ip = dynamic_cast<CDuiIPAddress*>(m_PaintManager.FindControl(kDevIp))) {
         const uint32_t host = ntohl(m_tDevInfo.dwIpAddr);
@@ -78,9 +76,7 @@ LRESULT CSetDvsRegIpDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT CSetDvsRegIpDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    IManagerDisp* manager = m_manager ? m_manager() : nullptr;
-    if (manager && m_hRegistered) manager->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-    m_hRegistered = nullptr;
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, false, &m_hRegistered);
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
@@ -44,10 +45,7 @@ void CDlgUserInfoStop::InitWindow() {
         }
         combo->SelectItem(0);
     }
-    if (IDispEvent* ev = m_events ? m_events() : nullptr) {
-        ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
+    SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, true, &m_hRegistered);
 }
 
 // Escape gives up as Cancel does: the time is taken only on OK.
@@ -66,8 +64,6 @@ LRESULT CDlgUserInfoStop::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CDlgUserInfoStop::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    IDispEvent* ev = m_events ? m_events() : nullptr;
-    if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-    m_hRegistered = nullptr;
+    SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, false, &m_hRegistered);
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/nvrmgmt/admin/users/nvr_user_table.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -38,10 +39,7 @@ void CDlgUserPriCopyTo::InitWindow() {
     On(uinotify::kBnClick, "IDCANCEL", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     FillUserCombo();
-    if (IDispEvent* ev = m_events ? m_events() : nullptr) {
-        ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
+    SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, true, &m_hRegistered);
 }
 
 // Ordinary users other than the source, in the table's order.
@@ -80,8 +78,6 @@ LRESULT CDlgUserPriCopyTo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CDlgUserPriCopyTo::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    IDispEvent* ev = m_events ? m_events() : nullptr;
-    if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-    m_hRegistered = nullptr;
+    SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, false, &m_hRegistered);
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }

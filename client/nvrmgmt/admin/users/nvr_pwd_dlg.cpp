@@ -1,5 +1,6 @@
 #include "client/nvrmgmt/admin/users/nvr_pwd_dlg.h"
 
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/core/nvr_asker.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -25,12 +26,7 @@ void CNvrPwdDlg::SelectTextOnFocus() {
     });
 }
 
-void CNvrPwdDlg::RegisterForNotices() {
-    if (IDispEvent* ev = m_events ? m_events() : nullptr) {
-        ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        m_hRegistered = m_hWnd;
-    }
-}
+void CNvrPwdDlg::RegisterForNotices() { SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, true, &m_hRegistered); }
 
 void CNvrPwdDlg::Tell(int text, UINT flags, const char* focus) {
     if (m_fnTell)
@@ -56,8 +52,6 @@ LRESULT CNvrPwdDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 LRESULT CNvrPwdDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     // An answer still to come is dropped with its asker: the window that would take it goes.
     m_pAsker.reset();
-    IDispEvent* ev = m_events ? m_events() : nullptr;
-    if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
-    m_hRegistered = nullptr;
+    SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, false, &m_hRegistered);
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
