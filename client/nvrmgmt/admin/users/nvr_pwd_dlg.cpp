@@ -1,7 +1,7 @@
 #include "client/nvrmgmt/admin/users/nvr_pwd_dlg.h"
 
-#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
