@@ -120,18 +120,21 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
     m_bFilling = false;
 }
 
+void CNVRAlarmManagerWnd::ChooseSource(CComboUI* combo, int wantedSrc) {
+    if (!combo || combo->GetCount() <= 0) return;
+    const int chosen = SourceItemOf(combo, wantedSrc);
+    m_bFilling = true;
+    combo->SelectItem(chosen, false);
+    m_bFilling = false;
+    m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+}
+
 void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
     ++m_nPageTurn;
     if (day < 0 || day >= kDays) day = 0;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
-    if (combo && combo->GetCount() > 0) {
-        const int chosen = SourceItemOf(combo, wantedSrc);
-        m_bFilling = true;
-        combo->SelectItem(chosen, false);
-        m_bFilling = false;
-        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-    }
+    ChooseSource(combo, wantedSrc);
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
     if (m_nCurSrcId < 0) m_nCurSrcId = src;
     // The page shows empty while its setting is read, and again when it has come.
@@ -392,13 +395,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     if (!keepInputs) {
         FillSourceCombo(!IsNoAlarmIoModel(Model()));
         FillAiCopyCombos();
-        if (combo && combo->GetCount() > 0) {
-            const int chosen = SourceItemOf(combo, wantedSrc);
-            m_bFilling = true;
-            combo->SelectItem(chosen, false);
-            m_bFilling = false;
-            m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-        }
+        ChooseSource(combo, wantedSrc);
     }
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
@@ -459,13 +456,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     ++m_nPageTurn;
     FillSourceCombo(false);
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
-    if (combo && combo->GetCount() > 0) {
-        const int chosen = SourceItemOf(combo, wantedSrc);
-        m_bFilling = true;
-        combo->SelectItem(chosen, false);
-        m_bFilling = false;
-        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-    }
+    ChooseSource(combo, wantedSrc);
     FillVlCopyCombo();
     if (m_nCurSrcId > 0) {
         const uint8_t src = uint8_t(m_nCurSrcId);
