@@ -28,12 +28,7 @@
 
 namespace {
 
-using usermgrctls::kIpCheck;
-using usermgrctls::kIpEdit;
-using usermgrctls::kRightBoxes;
-using usermgrctls::kShiftUserId;
-using usermgrctls::kUserList;
-using usermgrctls::TRightBox;
+using namespace usermgrctls;
 
 // What a request that could not be asked gives its answer.
 constexpr int kNoAnswer = -1;

@@ -15,12 +15,7 @@
 
 namespace {
 
-using usermgrctls::kIpCheck;
-using usermgrctls::kIpEdit;
-using usermgrctls::kRightBoxes;
-using usermgrctls::kShiftUserId;
-using usermgrctls::kUserList;
-using usermgrctls::TRightBox;
+using namespace usermgrctls;
 
 constexpr char kAddBtn[] = "IDC_BTN_ADD_USER";
 constexpr char kDelBtn[] = "IDC_BTN_DEL_USER";
