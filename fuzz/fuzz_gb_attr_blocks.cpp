@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/nvrmgmt/admin/gb_attr_blocks.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

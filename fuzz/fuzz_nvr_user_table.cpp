@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/nvrmgmt/admin/nvr_user_table.h"
+#include "client/nvrmgmt/admin/users/nvr_user_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

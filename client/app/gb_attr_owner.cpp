@@ -4,8 +4,8 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/nvrmgmt/admin/gb_attr_opener.h"
-#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
+#include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 

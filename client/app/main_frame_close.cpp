@@ -17,7 +17,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/output/mpu_style_setting_wnd.h"
-#include "client/nvrmgmt/admin/nc_chn_status.h"
+#include "client/nvrmgmt/admin/devices/nc_chn_status.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"

@@ -5,8 +5,8 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
-#include "client/nvrmgmt/admin/gb_attr_opener.h"
-#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
+#include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
 #include "compat/uitk/uitk_automation.h"
 
 namespace {

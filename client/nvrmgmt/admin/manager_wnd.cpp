@@ -4,7 +4,7 @@
 
 #include "nvrlink/core/dispatch/disp_event.h"
 
-void SetManagerWnd(IManagerDisp* manager, HWND wnd, bool on, HWND* registered) {
+void SetManagerWnd(IDispEvent* manager, HWND wnd, bool on, HWND* registered) {
     if (on && manager) {
         manager->SetWnd(reinterpret_cast<uintptr_t>(wnd));
         *registered = wnd;

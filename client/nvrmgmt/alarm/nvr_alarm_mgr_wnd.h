@@ -282,6 +282,12 @@ private:
     void OnAliasChanged();
     void OnTimeChanged(TNotifyUI& msg);
     void ShowMdDay(TSrvAlarmCfg* cfg, int day);
+    // The buzzer, e-mail and output boxes of one link block: `prefix` names the page's boxes,
+    // `slot` the time slot; `enable`, when given, enables or disables them as well.
+    void ShowLinkBoxes(const uint8_t* link, const std::string& prefix, int slot, const bool* enable);
+    // The source combo's item for `wantedSrc` selected without its notification, and the shown
+    // source taken from it; nothing when the combo has no items.
+    void ChooseSource(CComboUI* combo, int wantedSrc);
     void OnInputSelected(TNotifyUI& msg);
     // The linked device of the shown page: 0 the NVR, a camera's device id (its channel in
     // *chn), -1 none; its panel, and the camera actions it edits.

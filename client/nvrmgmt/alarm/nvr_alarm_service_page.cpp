@@ -30,6 +30,9 @@ const char* const kDayOptions[kDays] = {"nvralarmschedule_mon", "nvralarmschedul
                                         "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
                                         "nvralarmschedule_sun"};
 
+// The prefix of the video loss page's link boxes.
+constexpr char kVlBoxes[] = "nvralarm_vl_";
+
 std::string Numbered(const char* format, int a) {
     char name[64];
     std::snprintf(name, sizeof(name), format, a);
@@ -117,18 +120,21 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
     m_bFilling = false;
 }
 
+void CNVRAlarmManagerWnd::ChooseSource(CComboUI* combo, int wantedSrc) {
+    if (!combo || combo->GetCount() <= 0) return;
+    const int chosen = SourceItemOf(combo, wantedSrc);
+    m_bFilling = true;
+    combo->SelectItem(chosen, false);
+    m_bFilling = false;
+    m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+}
+
 void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
     ++m_nPageTurn;
     if (day < 0 || day >= kDays) day = 0;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
-    if (combo && combo->GetCount() > 0) {
-        const int chosen = SourceItemOf(combo, wantedSrc);
-        m_bFilling = true;
-        combo->SelectItem(chosen, false);
-        m_bFilling = false;
-        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-    }
+    ChooseSource(combo, wantedSrc);
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
     if (m_nCurSrcId < 0) m_nCurSrcId = src;
     // The page shows empty while its setting is read, and again when it has come.
@@ -171,19 +177,23 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
                 ctl->SetTime(MakeTime64(kShownYear, kShownMonth, kShownDay, tm.hour, tm.minute, 0));
                 ctl->SetEnabled(on);
             }
-        auto setBox = [&](const std::string& name, bool checked) {
-            if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) {
-                box->SetCheck(checked);
-                box->SetEnabled(on);
-            }
-        };
-        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-        setBox(Numbered((p + "buzzer_check%d").c_str(), s), action & kActionBuzzer);
-        setBox(Numbered((p + "nvremail_check%d").c_str(), s), action & kActionEmail);
-        for (int n = 1; n <= kOutputs; ++n)
-            setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
+        ShowLinkBoxes(h, p, s, &on);
     }
     RefreshLinkageList();
+}
+
+void CNVRAlarmManagerWnd::ShowLinkBoxes(const uint8_t* link, const std::string& prefix, int slot, const bool* enable) {
+    auto setBox = [&](const std::string& name, bool checked) {
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) {
+            box->SetCheck(checked);
+            if (enable) box->SetEnabled(*enable);
+        }
+    };
+    const uint16_t action = LoadLe16(link + kLinkActionAt), outputs = LoadLe16(link + kLinkOutputsAt);
+    setBox(Numbered((prefix + "buzzer_check%d").c_str(), slot), action & kActionBuzzer);
+    setBox(Numbered((prefix + "nvremail_check%d").c_str(), slot), action & kActionEmail);
+    for (int n = 1; n <= kOutputs; ++n)
+        setBox(Numbered((prefix + "output%d_check%d").c_str(), n, slot), outputs & m_adwOutputBit[size_t(n - 1)]);
 }
 
 void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
@@ -385,13 +395,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     if (!keepInputs) {
         FillSourceCombo(!IsNoAlarmIoModel(Model()));
         FillAiCopyCombos();
-        if (combo && combo->GetCount() > 0) {
-            const int chosen = SourceItemOf(combo, wantedSrc);
-            m_bFilling = true;
-            combo->SelectItem(chosen, false);
-            m_bFilling = false;
-            m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-        }
+        ChooseSource(combo, wantedSrc);
     }
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
@@ -452,13 +456,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     ++m_nPageTurn;
     FillSourceCombo(false);
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
-    if (combo && combo->GetCount() > 0) {
-        const int chosen = SourceItemOf(combo, wantedSrc);
-        m_bFilling = true;
-        combo->SelectItem(chosen, false);
-        m_bFilling = false;
-        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
-    }
+    ChooseSource(combo, wantedSrc);
     FillVlCopyCombo();
     if (m_nCurSrcId > 0) {
         const uint8_t src = uint8_t(m_nCurSrcId);
@@ -470,15 +468,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
     m_bFilling = false;
     static const uint8_t kEmpty[kLinkLen] = {};
-    const uint8_t* h = cfg ? cfg->Link() : kEmpty;
-    const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-    auto setBox = [&](const std::string& name, bool checked) {
-        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) box->SetCheck(checked);
-    };
-    setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
-    setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
-    for (int n = 1; n <= kOutputs; ++n)
-        setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+    ShowLinkBoxes(cfg ? cfg->Link() : kEmpty, kVlBoxes, 1, nullptr);
     RefreshLinkageList();
 }
 
@@ -810,15 +800,7 @@ void CNVRAlarmManagerWnd::OnSelectAll() {
     }
     *shown.modified = 1;
     if (vl) {
-        const uint8_t* h = shown.links[0];
-        const uint16_t action = LoadLe16(h + kLinkActionAt), outputs = LoadLe16(h + kLinkOutputsAt);
-        auto setBox = [&](const std::string& box, bool checked) {
-            if (auto* b = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(box.c_str()))) b->SetCheck(checked);
-        };
-        setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
-        setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
-        for (int n = 1; n <= kOutputs; ++n)
-            setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+        ShowLinkBoxes(shown.links[0], kVlBoxes, 1, nullptr);
         RefreshLinkageList();
     } else {
         ShowMdDay(cfg, m_nCurDay);

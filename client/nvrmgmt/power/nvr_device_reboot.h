@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/nvrmgmt/admin/nc_system_admin.h"
+#include "client/nvrmgmt/admin/restore/nc_system_admin.h"
 #include "client/uikit/dialog_base.h"
 
 class CNCLibData;

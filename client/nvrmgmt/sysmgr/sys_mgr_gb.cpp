@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/nvrmgmt/admin/gb_attr_opener.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"

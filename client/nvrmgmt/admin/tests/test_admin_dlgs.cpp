@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
-#include "client/nvrmgmt/admin/con_onvif_dev_info.h"
-#include "client/nvrmgmt/admin/dlg_chn_alias.h"
-#include "client/nvrmgmt/admin/dlg_default_password_tips.h"
-#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
-#include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
-#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
+#include "client/nvrmgmt/admin/devices/add_dev_replace_dlg.h"
+#include "client/nvrmgmt/admin/devices/con_onvif_dev_info.h"
+#include "client/nvrmgmt/admin/devices/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/devices/rtsp_pwd_dlg.h"
+#include "client/nvrmgmt/admin/devices/set_dvs_reg_ip_dlg.h"
+#include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
+#include "client/nvrmgmt/admin/users/dlg_default_password_tips.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"

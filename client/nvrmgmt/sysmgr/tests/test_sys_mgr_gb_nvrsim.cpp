@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/nvrmgmt/admin/gb_attr_opener.h"
-#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
+#include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
 #include "client/uikit/lang_str.h"

@@ -1,0 +1,127 @@
+#include "client/nvrmgmt/admin/devices/dlg_chn_alias.h"
+
+#include <cstring>
+
+#include "client/nvrmgmt/admin/manager_wnd.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
+
+namespace {
+
+constexpr int kTextEmptyName = 10561;
+constexpr int kTextBadFirstChar = 10562;
+constexpr int kCaptionWarning = 10732;
+constexpr BYTE kAllNvrs = 255;
+constexpr UINT kNameMax = 32;
+// The device number of a camera: its id, device type 2; the channel word: valid, index.
+constexpr uint32_t kDevTypeCamera = 2;
+constexpr uint32_t kChannelValid = 1;
+
+// The marks refused besides the ASCII ones, in code page 936.
+const char* const kRefusedMarks[] = {
+    "\xA3\xAC", "\xA1\xA3", "\xA3\xA1", "\xA1\xAD", "\xA1\xAA", "\xA3\xA4", "\xA3\xA8", "\xA3\xA9",
+    "\xA1\xA2", "\xA3\xBF", "\xA3\xBA", "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA3\xA6", "\xA1\xAB",
+    "\xA3\xA5", "\xA1\xC1", "\xA3\xC0", "\xA3\xA3", "\xA3\xAB", "\xA3\xAD", "\xA3\xBD", "\xA3\xBC",
+    "\xA3\xBE", "\xA3\xAE", "\xA1\xA4", "\xA1\xB6", "\xA1\xB7",
+};
+constexpr char kRefusedAscii[] = "@#$&()*/:;~\\|'[]{}<>!?\" \t";
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+bool IsRefusedMark(const char* pair) {
+    for (const char* m : kRefusedMarks)
+        if (std::strncmp(pair, m, 2) == 0) return true;
+    return false;
+}
+
+std::string RefusedSet() {
+    std::string set = kRefusedAscii;
+    for (const char* m : kRefusedMarks) set += m;
+    return set;
+}
+
+bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
+
+}  // namespace
+
+int CheckNewAlias(const std::string& name) {
+    if (name.empty()) return kTextEmptyName;
+    if (name[0] == '+' || name[0] == '-' || name[0] == '.') return kTextBadFirstChar;
+    return 0;
+}
+
+std::string StripRefusedAliasChars(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            if (!IsRefusedMark(&text[i])) out.append(text, i, 2);
+            ++i;
+        } else if (!std::strchr(kRefusedAscii, c) || c == 0) {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+CDlgChnAlias::~CDlgChnAlias() { SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, false, &m_hRegistered); }
+
+void CDlgChnAlias::InitWindow() {
+    if (CControlUI* org = m_PaintManager.FindControl("Edit_OrgAlias")) org->SetText(m_strOrgAlias.c_str());
+    if (auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("Edit_NewAlias"))) {
+        edit->SetAttribute("charfilter", "true");
+        edit->m_bFilterAllow = false;
+        edit->SetFilterChars(RefusedSet().c_str());
+        edit->SetMaxChar(kNameMax);
+    }
+    // The manager dispatcher tells the window when its NVR goes.
+    SetManagerWnd(m_manager ? m_manager() : nullptr, m_hWnd, true, &m_hRegistered);
+}
+
+void CDlgChnAlias::Notify(TNotifyUI& msg) {
+    const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    if (Is(msg, uinotify::kBnClick)) {
+        if (name == "IDOK") {
+            OnOK();
+        } else if (name == "IDCANCEL" || name == "closebtn") {
+            CloseWith(0);
+        }
+    } else if (Is(msg, uinotify::kEnTextchanged) && name == "Edit_NewAlias") {
+        CleanNewAlias();
+    }
+}
+
+LRESULT CDlgChnAlias::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && uint8_t(wParam >> 16) == m_byInsId) CloseWith(0);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+bool CDlgChnAlias::OnOK() {
+    CControlUI* edit = m_PaintManager.FindControl("Edit_NewAlias");
+    const std::string typed = edit ? edit->GetText().GetData() : "";
+    if (const int refusal = CheckNewAlias(typed)) {
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(refusal), LangStr(kCaptionWarning), MB_TASKMODAL);
+        return false;
+    }
+    char name[kNameMax + 1] = {};
+    std::strncpy(name, typed.c_str(), kNameMax);
+    IManagerDisp* manager = m_manager ? m_manager() : nullptr;
+    if (IPUDisp* pu = manager ? manager->GetPUDisp() : nullptr)
+        pu->RenameChnAlias(m_byDevId | kDevTypeCamera << 8, kChannelValid | uint32_t(m_byChnIdx) << 8, name,
+                           uint32_t(std::strlen(name)));
+    CloseWith(0);
+    return true;
+}
+
+void CDlgChnAlias::CleanNewAlias() {
+    auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("Edit_NewAlias"));
+    if (!edit) return;
+    const std::string text = edit->GetText().GetData();
+    if (text.find(' ') == std::string::npos) return;
+    const std::string cleaned = StripRefusedAliasChars(text);
+    edit->SetText(cleaned.c_str());  // the caret goes to the end
+}
