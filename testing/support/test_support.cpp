@@ -52,12 +52,10 @@ int BindLoopback(int type, uint16_t port, uint16_t* bound) {
 // A port handed out is claimed for the rest of this process by an abstract socket named
 // after it, so that the test programs CTest runs side by side never get the same port: the
 // UDP transports bind with SO_REUSEADDR, and a second process bound to a port takes its
-// packets without an error. False when another test program holds the claim.
-bool ClaimPort(int type, uint16_t port) {
-    static std::mutex lock;
-    static std::vector<int> claims;  // held open until the process ends
+// packets without an error. The claim's socket, or -1 when another test program holds it.
+int ClaimPort(int type, uint16_t port) {
     const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return true;  // nothing to claim with: as before
+    if (s < 0) return -2;  // nothing to claim with: as before
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "corvane-test-%s-port-%u",
@@ -65,11 +63,18 @@ bool ClaimPort(int type, uint16_t port) {
     const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(n));
     if (bind(s, reinterpret_cast<sockaddr*>(&a), len) != 0) {
         close(s);
-        return false;
+        return -1;
     }
+    return s;
+}
+
+// Claims held open until the process ends.
+void KeepClaims(const std::vector<int>& fds) {
+    static std::mutex lock;
+    static std::vector<int> claims;
     std::lock_guard<std::mutex> g(lock);
-    claims.push_back(s);
-    return true;
+    for (int fd : fds)
+        if (fd >= 0) claims.push_back(fd);
 }
 
 // Ports are handed out from a range that neither the kernel's ephemeral ports nor the
@@ -115,8 +120,17 @@ uint16_t PickPort(int type, int count) {
             if (count == 2 && port % 2 != 0) port--;
             if (port < pool.low) continue;
         }
+        // From the pool a port is claimed before it is tried: a trial bind of a port another
+        // test program holds would make that program's own bind fail if it came at that moment.
+        std::vector<int> claims;
+        bool mine = true;
+        for (int i = 0; i < count && mine && port; i++) {
+            const int c = ClaimPort(type, uint16_t(port + i));
+            mine = c != -1;
+            claims.push_back(c);
+        }
         std::vector<int> held;
-        bool bound = true;
+        bool bound = mine;
         for (int i = 0; i < count && bound; i++) {
             uint16_t got = 0;
             const int s = BindLoopback(type, port ? uint16_t(port + i) : 0, &got);
@@ -125,10 +139,19 @@ uint16_t PickPort(int type, int count) {
             if (bound && !port) port = got;
             if (bound && count == 2 && i == 0 && (port % 2 != 0 || port == 65534)) bound = false;
         }
-        bool mine = bound;
-        for (int i = 0; i < count && mine; i++) mine = ClaimPort(type, uint16_t(port + i));
+        // A port the kernel picked is claimed once it is known.
+        for (int i = 0; i < count && bound && !pool.low; i++) {
+            const int c = ClaimPort(type, uint16_t(port + i));
+            bound = c != -1;
+            claims.push_back(c);
+        }
         for (int s : held) close(s);
-        if (mine) return port;
+        if (bound) {
+            KeepClaims(claims);
+            return port;
+        }
+        for (int c : claims)
+            if (c >= 0) close(c);
     }
     return 0;
 }

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
+#include <vector>
 #include <thread>
 
 #include "client/liveview/monitor_body.h"
@@ -51,15 +53,36 @@ struct TGridPortLock {
     }
 };
 
-// A media port base whose live ports (4 per pane) and record ports (8 per pane) are free,
-// between 10000 and 20000: below the client's own receive range (21000 and up, which the main
-// window's tests use) and the kernel's ephemeral ports. Blocks start at multiples of 1,100
-// ports; the lock holds the block's first port over TCP.
+// The blocks of ports a rig may take: above the kernel's ephemeral ports, where no other
+// test's ports (the test support's pool, the SDK's and the client's stream ranges, all below
+// 32768) and no socket bound to port 0 can be; a rig's trial binds over a block never meet
+// another test's ports. Blocks are 1,100 ports apart, each holding the live ports (4 per pane)
+// and the record ports (8 per pane, from 512 on) of windows 4 to 67.
+inline std::vector<uint16_t> GridPortBlocks() {
+    constexpr unsigned kBlock = 1100, kUsed = 512 + 8 * 64 + 8;
+    unsigned ephemeralHigh = 60999, ephemeralLow = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%u %u", &ephemeralLow, &ephemeralHigh) != 2) ephemeralHigh = 60999;
+        std::fclose(f);
+    }
+    std::vector<uint16_t> blocks;
+    for (unsigned base = ephemeralHigh + 1; base + kUsed <= 65535; base += kBlock) blocks.push_back(uint16_t(base));
+    if (blocks.empty())  // no room above them: between the pool and the client's ranges
+        for (unsigned base = 13000; base + kUsed <= 20400; base += kBlock) blocks.push_back(uint16_t(base));
+    return blocks;
+}
+
+// A free block for a rig, its first port held by the lock over TCP; while every block is held
+// by rigs of other tests it waits for one (up to two minutes).
 inline uint16_t FreeGridPortBase(TGridPortLock* lock) {
+    const std::vector<uint16_t> blocks = GridPortBlocks();
     std::mt19937 rng(std::random_device{}());
-    for (int attempt = 0; attempt < 50; attempt++) {
-        const uint16_t base = (uint16_t)(10000 + (rng() % 9) * 1100);
-        if (!lock->Take(base)) continue;
+    for (int attempt = 0; attempt < 1200 && !blocks.empty(); attempt++) {
+        const uint16_t base = blocks[rng() % blocks.size()];
+        if (!lock->Take(base)) {
+            if (attempt % int(blocks.size()) == int(blocks.size()) - 1) ::usleep(100 * 1000);
+            continue;
+        }
         bool free = true;
         for (int w = 4; w <= 67 && free; w++)
             for (int k = 0; k < 4 && free; k++) free = ProbeUdpPort((uint16_t)(PaneVideoPort(base, w) + k)) == 1;
