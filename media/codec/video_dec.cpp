@@ -657,10 +657,15 @@ bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
 
 void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
     if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
-    if (m_pcPlayBuf && !m_bReversePlay && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
-    if (Bookkeep(f, false)) {
-        if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
-        CountRates(f);
+    // A frame taken just before reverse play switched on is dropped once it is on: its number
+    // would break the sequence of the kept groups the reverse data thread decodes.
+    std::lock_guard<std::mutex> turn(m_dealLock);
+    if (!m_bReversePlay) {
+        if (m_pcPlayBuf && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
+        if (Bookkeep(f, false)) {
+            if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+            CountRates(f);
+        }
     }
     m_dwDealt.fetch_add(1, std::memory_order_release);
 }

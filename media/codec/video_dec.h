@@ -264,6 +264,9 @@ private:
     std::unique_ptr<CVxvReverseFileStore> m_pcFileStore;
     std::atomic<BOOL32> m_bReversePlay{0};
     std::atomic<u8> m_byFillFlag{255};
+    // Taken by the decode thread for each forward frame and by the reverse data thread for
+    // each frame it decodes: the two never interleave in the bookkeeping and the codec.
+    std::mutex m_dealLock;
 
     bool StartReverseThreads();
     void StopReverseThreads();

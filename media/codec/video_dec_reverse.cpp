@@ -84,6 +84,7 @@ void CVxvVideoDec::ReverseDataThreadProc(CThreadMailbox& mailbox) {
     TFrameHdr f{};
     std::vector<u8> data;
     auto decodeAndStore = [this](TFrameHdr* ptFrame) {
+        std::lock_guard<std::mutex> turn(m_dealLock);  // after a forward frame still being dealt with
         u8* pic = nullptr;
         s32 len = 0;
         TFrameHdr hdr{};

@@ -142,6 +142,105 @@ TEST(VideoDecReverseThreads, ReversePlaySwitchesWhileFramesArrive) {
     dec.Close();
 }
 
+// Holds a decoder's state lock on a thread of its own (the status window's reads do the same)
+// until Release: the decode thread's bookkeeping of a frame waits for it.
+class StateLockHolder {
+public:
+    explicit StateLockHolder(const TDecoderState* state)
+        : m_thread([this, state] {
+              CDecoderStateHold hold(state);
+              m_held = true;
+              // Let go as soon as asked, while the threads that wait for it may still be coming.
+              while (!m_release) std::this_thread::yield();
+          }) {
+        WaitFor([this] { return m_held.load(); });
+    }
+    void Release() { m_release = true; }
+    ~StateLockHolder() {
+        Release();
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_thread;
+};
+
+// The decode thread may have taken a forward frame when reverse play switches on. That frame
+// is dealt with before the kept groups are decoded, or not at all: coming between two kept
+// frames, its number would break their sequence and the rest of a group would be lost waiting
+// for a key frame. The state lock holds the frame in the decode thread over the switch; which
+// thread goes on first when it is let go is left to the machine, so the switch is made many
+// times.
+TEST(VideoDecReverseThreads, AFrameTakenAtTheSwitchLeavesTheKeptGroupsWhole) {
+    const std::vector<EncodedFrame> clip = EncodeMpeg4(40, 160, 120, 10);
+    ASSERT_EQ(clip.size(), 40u);
+    for (size_t i = 0; i < clip.size(); ++i) ASSERT_EQ(clip[i].key, i % 10 == 0) << i;
+    TDecoderParam param = codectest::VideoPlayParam();
+    TDecoderState state{};
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param, &state, 1));
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    u32 id = 0;
+    auto feed = [&](u32 n) {
+        for (u32 i = 0; i < n; ++i) {
+            ++id;
+            const EncodedFrame& e = clip[(id - 1) % clip.size()];
+            TFrameHdr f{};
+            f.m_byMediaType = MEDIA_TYPE_MP4;
+            f.m_pData = const_cast<u8*>(e.bytes.data());
+            f.m_dwDataSize = u32(e.bytes.size());
+            f.m_dwFrameID = id;
+            f.m_dwTimeStamp = id * 40;
+            f.m_dwSSRC = 3;
+            f.m_byFrameRate = 25;
+            f.m_bKeyFrame = e.key;
+            f.m_wVideoWidth = 160;
+            f.m_wVideoHeight = 120;
+            CVxvVideoDec::SocketThreadProc(&f, &dec);
+        }
+    };
+    auto allDealt = [&] { return WaitFor([&] { return dec.FramesDealt() >= id; }); };
+    auto lost = [&] {
+        CDecoderStateHold hold(&state);
+        return state.tStatis.m_dwVideoLoseFrame;
+    };
+    // From a key frame, two groups and five frames; the sixth is the one taken at the switch.
+    // Kept: the older group whole and the six frames of the newer one.
+    constexpr u32 kKept = 16;
+    constexpr double kNoTicks = 3600000;  // the frame timer leaves the decode thread alone
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        dec.SetDecTimer(kNoTicks);
+        dec.SetDecodeMode(1, 1.0f);  // a decode tick per frame
+        feed(25);
+        ASSERT_TRUE(allDealt());
+        const u32 lost0 = lost();
+        const u32 held = dec.PlayBuf()->BytesHeld();
+        dec.SetDecodeMode(0, 1.0f);  // queued without a tick
+        feed(1);
+        StateLockHolder lock(&state);
+        dec.SetDecTimer(40);
+        // Kept by the decode thread, whose bookkeeping of it comes next.
+        ASSERT_TRUE(WaitFor([&] { return dec.PlayBuf()->BytesHeld() > held; }));
+        u32 ts = 0;
+        ASSERT_EQ(dec.SetReversePlay(1, &ts, 1), 1);
+        lock.Release();
+        // The reverse data thread clears the buffer once it has taken the last kept frame.
+        EXPECT_TRUE(WaitFor([&] { return !dec.PlayBuf()->HasKeyPosition(); }));
+        EXPECT_EQ(dec.ReverseStored(), kKept) << "lost by the statistics: " << lost() - lost0;
+        ASSERT_TRUE(allDealt());
+        ASSERT_EQ(dec.SetReversePlay(0, &ts, 1), 1);
+        dec.ResetPlayBuffer(1);
+        dec.SetDecodeMode(1, 1.0f);
+        feed(4);  // on to the next key frame
+        ASSERT_TRUE(allDealt());
+    }
+    dec.Close();
+}
+
 // The pane binds its window while the decode thread clears the old one on the caller's
 // request: the decode thread finds the window of the record, whichever it is at that moment.
 TEST(VideoDecPlayWindow, WindowChangesWhileTheDecodeThreadClearsIt) {
