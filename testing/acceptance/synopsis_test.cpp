@@ -115,6 +115,17 @@ TBand BandOf(const TShot& shot) {
     return b;
 }
 
+// The share of a part of a shot that is black, or nearly: the player's window without a frame.
+double DarkShare(const TShot& shot, const TRect& r) {
+    long dark = 0, all = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x, ++all) {
+            const uint32_t p = shot.At(x, y);
+            dark += ((p >> 16) & 0xFF) < 24 && ((p >> 8) & 0xFF) < 24 && (p & 0xFF) < 24;
+        }
+    return all ? double(dark) / double(all) : 0.0;
+}
+
 // Pixels of the red tip text over the record pane.
 int TipRed(const TShot& shot) {
     int n = 0;
@@ -297,8 +308,16 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot before = s.Screen().Shot();
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
     ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    // The player's window shows black until its first frame is drawn.
+    TShot playing = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            playing = s.Screen().Shot();
+            return DarkShare(playing, kSynopsisVideo) < 0.5;
+        },
+        30000, 50))
+        << "the player shows no frame";
     // The objects move: frame after frame the display changes.
-    const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
 
@@ -451,13 +470,14 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     s.Screen().Click(kPlayX, kPlayY);
     EXPECT_TRUE(WaitChange(s, paused, kSynopsisDisplay, 0.0005)) << "the synopsis does not go on";
     s.Screen().Click(kStopX, kPlayY);
+    double dark = 0;
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
-            const TShot now = s.Screen().Shot();
-            return now.Changed(playing, kSynopsisVideo) > 0.5;
+            dark = DarkShare(s.Screen().Shot(), kSynopsisVideo);
+            return dark > 0.9;
         },
         30000, 50))
-        << "stop leaves the synopsis on the display";
+        << "stop leaves the synopsis on the display (" << dark << " of it black)";
 }
 
 // The record area reports what the NVR refuses over its picture: a refused record query, a

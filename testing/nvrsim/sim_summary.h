@@ -46,8 +46,10 @@ std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& task);
 // NVR's disk without the disk's part, then its file name; empty for a folder off that disk.
 std::string SimSummaryShareFolder(const TSimSummaryTask& task);
 // Copies a synopsis folder (as the extraction wrote it) into the share as the folder of the
-// book's first finished task; that task then counts the objects "DIR.objects" names (all
-// of them other objects). False with the reason when there is no share or the copy fails.
+// book's first finished task; the finished tasks then count the objects "DIR.objects" names
+// (all of them other objects). Every other finished task keeps the folder of its own the
+// share holds, or else gets a link to the first's. False with the reason when there is no
+// share or the copy fails.
 bool PutSimSummaryFolder(const std::string& dir, std::string* error);
 // The objects of the folder put into the share; 0 without one.
 uint32_t SimSummaryFolderObjects();

@@ -1,5 +1,5 @@
-// The synopsis folder of the task book's finished tasks in the NVR's share (the first task's,
-// which the others link to), where the client opens and exports it.
+// The synopsis folders of the task book's finished tasks in the NVR's share, where the client
+// opens and exports them: the first task's copied in, the others' their own or a link to it.
 #include <filesystem>
 #include <vector>
 #include <fstream>
@@ -75,10 +75,13 @@ bool PutSimSummaryFolder(const std::string& dir, std::string* error) {
     const fs::path target = fs::path(share) / rels[0];
     fs::remove_all(target, ec);
     if (!CopyTree(dir, target, 0, error)) return false;
-    // Every other finished task opens the same synopsis: its folder is a link to the first's.
+    // Every other finished task keeps a folder of its own that the share already holds (its
+    // objects then carry its own times); without one it opens the first task's synopsis
+    // through a link.
     for (size_t i = 1; i < rels.size(); ++i) {
         if (rels[i].empty()) continue;
         const fs::path link = fs::path(share) / rels[i];
+        if (fs::is_directory(fs::symlink_status(link, ec))) continue;
         fs::remove_all(link, ec);
         fs::create_directories(link.parent_path(), ec);
         fs::create_directory_symlink(fs::absolute(target), link, ec);

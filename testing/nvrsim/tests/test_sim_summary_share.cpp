@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_summary.h"
@@ -64,6 +65,31 @@ TEST(SimSummaryShare, TheFirstFinishedTasksFolderIsCopiedIntoTheShareWithItsObje
     // The book's reset keeps the count: the folder is still there.
     nvrsim::SetSimSummaryTasks(nvrsim::DefaultSimSummaryTasks());
     EXPECT_EQ(nvrsim::SimSummaryTasks().at(0).dwObjects, 33u);
+}
+
+// A finished task whose folder the share already holds (extracted from the task's own start)
+// keeps it, so that its objects carry its own times; the others still open the first's.
+TEST(SimSummaryShare, AFinishedTaskWithAFolderOfItsOwnInTheShareKeepsIt) {
+    TBookBack back;
+    corvane_test::CTempDir dir("sim_summary_own");
+    const fs::path task = dir / "summary_task";
+    fs::create_directories(task / "bf0");
+    std::ofstream(task / "bf0" / "0.dat") << "task 100";
+    const fs::path share = dir / "share1";
+    nvrsim::SetSimShareDir(share.string());
+    const std::vector<nvrsim::TSimSummaryTask> book = nvrsim::DefaultSimSummaryTasks();
+    const fs::path own = share / nvrsim::SimSummaryShareFolder(book.at(7));
+    fs::create_directories(own / "bf0");
+    std::ofstream(own / "bf0" / "0.dat") << "task 107";
+
+    std::string error;
+    ASSERT_TRUE(nvrsim::PutSimSummaryFolder(task.string(), &error)) << error;
+    EXPECT_FALSE(fs::is_symlink(own));
+    EXPECT_EQ(Read(own / "bf0" / "0.dat"), "task 107");
+    EXPECT_EQ(Read(share / nvrsim::SimSummaryShareFolder(book.at(0)) / "bf0" / "0.dat"), "task 100");
+    const fs::path other = share / nvrsim::SimSummaryShareFolder(book.at(8));
+    EXPECT_TRUE(fs::is_symlink(other));
+    EXPECT_EQ(Read(other / "bf0" / "0.dat"), "task 100");
 }
 
 TEST(SimSummaryShare, AFolderWithoutShareOrThatIsMissingIsRefusedWithAReason) {
