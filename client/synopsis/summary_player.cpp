@@ -421,6 +421,7 @@ void CWndVideoSummaryShow::Stop() {
         m_bPaused = false;
         m_nCurrent = 0;
     }
+    m_nLevel = kLevelStart;  // the next fresh start plays at the first density again
     BlankWindow();
 }
 

@@ -196,6 +196,7 @@ TEST_F(SummaryPlayerTest, PlaysTheComposedFramesPausesAndPlaysAgainFromTheFirst)
     player->Stop();
     EXPECT_FALSE(player->Feeding());
     EXPECT_EQ(player->CurrentFrame(), 0);
+    EXPECT_EQ(player->PlayLevel(), CWndVideoSummaryShow::kLevelStart);  // stop sets the density back
 }
 
 TEST_F(SummaryPlayerTest, FramesScaledToTheWindowKeepTheirColours) {
