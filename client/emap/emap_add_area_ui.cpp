@@ -12,6 +12,11 @@ CEMapAddNewAreaUI::CEMapAddNewAreaUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv 
     : CEMapAreaNameDialog({"emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel", "closebtn"}, manager,
                           std::move(env)) {}
 
+void CEMapAddNewAreaUI::OnWindowInit() {
+    m_bStarted = m_pName != nullptr;
+    TakeKeys(m_pName);
+}
+
 bool CEMapAddNewAreaUI::Commit() {
     if (!m_bStarted || !m_pManager) return false;
     if (!NameFits(m_pName, EMAP_AREA_NAME_CHARS)) return false;

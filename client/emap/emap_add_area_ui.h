@@ -11,5 +11,5 @@ public:
     bool Commit() override;
 
 private:
-    void OnWindowInit() override { m_bStarted = m_pName != nullptr; }
+    void OnWindowInit() override;
 };

@@ -80,6 +80,7 @@ void CEMapAddMapUI::OnWindowInit() {
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_bStarted = true;
+    TakeKeys(m_pName);
 }
 
 void CEMapAddMapUI::OnNameChanged() {

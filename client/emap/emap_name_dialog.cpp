@@ -35,6 +35,13 @@ void CEMapNameDialog::CleanName(CEditUI* edit, size_t maxChars) {
     edit->SetSel(long(clean.size()), long(clean.size()));
 }
 
+void CEMapNameDialog::TakeKeys(CEditUI* edit) {
+    if (!edit) return;
+    edit->SetFocus();
+    const long end = long(edit->GetText().GetLength());
+    edit->SetSel(end, end);
+}
+
 bool CEMapNameDialog::NameFits(CEditUI* edit, size_t maxChars) {
     const std::string name = edit->GetText().GetData();
     if (name.empty()) {

@@ -30,6 +30,9 @@ protected:
     // An empty name (text 41100, the field focused and selected) or one longer than
     // `maxChars` (text 41101) is refused, under caption 41102.
     bool NameFits(CEditUI* edit, size_t maxChars);
+    // The name edit takes the keys when the dialog opens, the caret after its text: what is
+    // typed at once goes there.
+    static void TakeKeys(CEditUI* edit);
     void Say(const char* text, const char* caption);
 
     CNCDataEMapManagerEx* m_pManager;

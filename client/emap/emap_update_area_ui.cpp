@@ -26,6 +26,7 @@ void CEMapUpdateAreaUI::OnWindowInit() {
     m_pName->SetText(m_tAddInfo.szName);
     m_pOk->SetEnabled(false);
     m_bStarted = true;
+    TakeKeys(m_pName);
 }
 
 bool CEMapUpdateAreaUI::Commit() {

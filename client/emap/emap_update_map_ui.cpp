@@ -51,6 +51,7 @@ void CEMapUpdateMapUI::OnWindowInit() {
     m_pPicPath->SetReadOnly(true);
     ShowEMapRenameFields(m_pManager, m_byMapId, m_pName, m_pPicPath, &m_strDataFile);
     m_bStarted = true;
+    TakeKeys(m_pName);
 }
 
 void CEMapUpdateMapUI::OnNameChanged() {

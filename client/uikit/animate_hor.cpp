@@ -39,6 +39,22 @@ void KeepInside(LONG* lo, LONG* hi, LONG min, LONG max) {
 
 CAnimateHorUI::CAnimateHorUI() : m_pLabel(new CErrorLabel) { Add(m_pLabel); }
 
+CAnimateHorUI::~CAnimateHorUI() { WatchInput(false); }
+
+LRESULT CAnimateHorUI::TInputWatch::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) {
+    static constexpr UINT kInput[] = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                      WM_MBUTTONDOWN, WM_KEYDOWN,       WM_SYSKEYDOWN};
+    if (std::find(std::begin(kInput), std::end(kInput), uMsg) != std::end(kInput)) seen = true;
+    return 0;
+}
+
+void CAnimateHorUI::WatchInput(bool on) {
+    if (m_tInput.manager) m_tInput.manager->RemovePreMessageFilter(&m_tInput);
+    m_tInput.manager = on ? m_pManager : nullptr;
+    m_tInput.seen = false;
+    if (m_tInput.manager) m_tInput.manager->AddPreMessageFilter(&m_tInput);
+}
+
 LPVOID CAnimateHorUI::GetInterface(const char* name) {
     if (!name) return nullptr;
     if (strcasecmp(name, "AnimateEdit") == 0 || strcmp(name, "Control") == 0) return this;
@@ -217,6 +233,7 @@ void CAnimateHorUI::ShowBeside(CControlUI* anchor, CAnimateHorUI*) {
 
 void CAnimateHorUI::SetVisible(bool visible) {
     if (!visible) {
+        WatchInput(false);
         CContainerUI::SetVisible(false);
         Invalidate();
         return;
@@ -225,6 +242,7 @@ void CAnimateHorUI::SetVisible(bool visible) {
     m_bFinished = true;
     m_pFocusBefore = m_pManager ? m_pManager->GetFocus() : nullptr;
     m_bFocusLeft = false;
+    WatchInput(true);
     if (m_pManager) {
         m_pManager->SetTimer(this, kTimerStep, kStepMs);
         m_pManager->SetTimer(this, kTimerFocus, kFocusMs);
@@ -246,6 +264,10 @@ bool CAnimateHorUI::AnimateStep() {
         m_rcCurrent = RECT{m_rcTarget.left, m_rcTarget.top, m_rcTarget.left + 1, m_rcTarget.bottom};
         m_bRestart = false;
         m_bFinished = false;
+        // With no click or key since the show, a focus moved meanwhile was the window's own
+        // (its refused field focused after the message): the balloon takes it from there.
+        if (m_tInput.manager && !m_tInput.seen && m_pManager) m_pFocusBefore = m_pManager->GetFocus();
+        WatchInput(false);
     } else {
         m_rcCurrent.right += kGrowPerStep;
         if (m_rcCurrent.right >= m_rcTarget.right) {
@@ -260,8 +282,9 @@ bool CAnimateHorUI::AnimateStep() {
 }
 
 // A user quick to click into the refused field keeps it: the balloon takes the focus only
-// from what had it when the balloon showed, and a focus moved on elsewhere before the
-// balloon had it counts as the focus lost.
+// from what had it when the balloon showed (or when it first stepped, with no input
+// between), and a focus moved on elsewhere before the balloon had it counts as the focus
+// lost.
 void CAnimateHorUI::TakeFocus() {
     if (m_bFocusLeft || !m_pManager) return;
     CControlUI* focus = m_pManager->GetFocus();

@@ -3,7 +3,8 @@
 // no room above), unrolls from left to right, can let its text blink between two colours,
 // and hides itself at the second of: losing the focus, one second after unrolling. It takes
 // the focus as it unrolls, but never back from a control the user has moved on to since it
-// showed: that move counts as the focus lost.
+// showed: that move counts as the focus lost. A focus its window moved in the same turn as
+// it showed the balloon (a refused field focused right after its message) is no such move.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ public:
     enum : UINT { kTimerStep = 10, kTimerFocus = 291, kTimerHide = 34, kTimerBlink = 12 };
 
     CAnimateHorUI();
+    ~CAnimateHorUI() override;
     const char* GetClass() const override { return "AnimateEditUI"; }
     LPVOID GetInterface(const char* name) override;
     void SetText(const char* text) override;
@@ -53,6 +55,14 @@ private:
     bool AnimateStep();
     void FocusToggleStep(const char* log);
     void TakeFocus();
+    void WatchInput(bool on);
+
+    // Notes a click or a key press in the balloon's window from the show to the first step.
+    struct TInputWatch : IMessageFilterUI {
+        LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& bHandled) override;
+        CPaintManagerUI* manager = nullptr;
+        bool seen = false;
+    };
 
     RECT m_rcCurrent{};
     RECT m_rcTarget{};
@@ -69,6 +79,7 @@ private:
     bool m_bFocusToggle = false;
     CControlUI* m_pFocusBefore = nullptr;  // what had the focus when shown; only compared
     bool m_bFocusLeft = false;             // the user moved the focus on since then
+    TInputWatch m_tInput;
     std::vector<DWORD> m_vBlink;
     size_t m_nBlink = 0;
 };

@@ -450,6 +450,13 @@ protected:
         ASSERT_TRUE(ua::Click(h, "save"));
         ua::PumpMessages();
     }
+    // The window's timers run through `ms` of the test clock, ten milliseconds at a time.
+    static void Wait(int ms) {
+        for (int t = 0; t < ms; t += 10) {
+            ua::AdvanceClock(10);
+            ua::PumpMessages();
+        }
+    }
     TFakeNvr nvr;
     CDvsCfgDlg* dlg = nullptr;
     HWND h = nullptr;

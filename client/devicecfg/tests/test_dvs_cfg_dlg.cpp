@@ -67,6 +67,9 @@ TEST_F(DvsCfgDialog, InvalidInputIsRefusedBesideItsFieldAndNothingIsSent) {
         Save();
         EXPECT_TRUE(nvr.sent.empty()) << r.name << " " << r.restore;
         EXPECT_TRUE(Says(h, "Animate_tip", LangStr(r.text))) << r.name << " " << r.restore;
+        // The refused field has been focused, and the message stays while nobody moves on.
+        Wait(3000);
+        EXPECT_TRUE(ua::IsVisible(h, "Animate_tip")) << r.name << " " << r.restore;
     }
     // The edges of the restore time and a dot inside the name are accepted; the restore
     // time takes digits only.

@@ -217,6 +217,38 @@ TEST_F(EMapAddDialogs, TheAddAreaDialogChecksTheNameAndLeavesTheCreationToItsOpe
     EXPECT_EQ(mgr.MapIds().size(), 1u) << "the dialog makes no area itself";
 }
 
+// Each add dialog opens with the keys in its name: a name typed at once, with no click
+// first, is the name taken.
+TEST_F(EMapAddDialogs, TheAddDialogsOpenWithTheKeysInTheirName) {
+    auto areaDlg = std::make_unique<CEMapAddNewAreaUI>(&mgr, Env());
+    HWND h = Open(areaDlg.get());
+    ASSERT_NE(h, nullptr);
+    ua::TypeText("Floor1");
+    EXPECT_EQ(ua::GetText(h, "emap_add_area_name"), "Floor1");
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(::IsWindow(h));
+    if (::IsWindow(h)) ::DestroyWindow(h);  // a dialog left open goes before its object
+    EXPECT_STREQ(areaDlg->AddInfo().szName, "Floor1");
+
+    auto mapDlg = std::make_unique<CEMapAddMapUI>(&mgr, Env());
+    mapDlg->SetPlacement(area, 300, 200);
+    h = Open(mapDlg.get());
+    ASSERT_NE(h, nullptr);
+    ua::TypeText("Floor2");
+    EXPECT_EQ(ua::GetText(h, "emap_add_map_name"), "Floor2");
+    chooserAnswers = {dir.File("plan.bmp")};
+    Click(h, "emap_add_map_open");
+    Click(h, "emap_add_map_ok");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(::IsWindow(h));
+    if (::IsWindow(h)) ::DestroyWindow(h);
+    const std::vector<TEMapInfo> made = ChildrenOf(area);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_STREQ(made[0].EMapName, "Floor2");
+}
+
 TEST_F(EMapAddDialogs, TheAddAreaDialogTakesReturnForOkAndKeepsTheFocusInItsNameAfterARefusal) {
     auto dlg = std::make_unique<CEMapAddNewAreaUI>(&mgr, Env());
     HWND h = Open(dlg.get());

@@ -305,6 +305,24 @@ TEST_F(EMapEditDialogs, TheEditAreaDialogKeepsItsOwnNameAndRefusesASiblings) {
     EXPECT_STREQ(dlg->AddInfo().szName, "Plant");
 }
 
+// The edit dialogs open with the keys in the name, after its text: typing at once adds to it.
+TEST_F(EMapEditDialogs, TheEditDialogsOpenWithTheKeysAfterTheName) {
+    auto areaDlg = std::make_unique<CEMapUpdateAreaUI>(&mgr, plant, Env());
+    HWND h = Open(areaDlg.get());
+    ASSERT_NE(h, nullptr);
+    ua::TypeText(" 2");
+    EXPECT_EQ(ua::GetText(h, "emap_update_area_name"), "Plant 2");
+    ASSERT_TRUE(ua::Click(h, "emap_update_area_cancel"));
+    ua::PumpMessages();
+    auto mapDlg = std::make_unique<CEMapUpdateMapUI>(&mgr, hall, Env());
+    h = Open(mapDlg.get());
+    ASSERT_NE(h, nullptr);
+    ua::TypeText(" 2");
+    EXPECT_EQ(ua::GetText(h, "emap_update_map_name"), "Hall 2");
+    ASSERT_TRUE(ua::Click(h, "emap_update_map_cancel"));
+    ua::PumpMessages();
+}
+
 TEST_F(EMapEditDialogs, TheEditMapDialogMovesTheDataFileWithTheNewNameSoThatTheRenameIsKept) {
     auto dlg = std::make_unique<CEMapUpdateMapUI>(&mgr, hall, Env());
     HWND h = Open(dlg.get());

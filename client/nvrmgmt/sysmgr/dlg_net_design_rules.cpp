@@ -1,11 +1,15 @@
 #include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
+#include "client/uikit/animate_hor.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
 using namespace net_rules;
@@ -14,6 +18,9 @@ namespace {
 
 constexpr WPARAM kClosedOk = 1, kClosedCancel = 2;
 constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+// The NAT table keeps each port in 16 bits; 0 stands for a port not mapped.
+constexpr int32_t kLowestPort = 0, kHighestPort = 65535;
+constexpr int kTextPortRange = 29059;  // "The port must be %d to %d."
 
 // The number fields of a rule: control name stem and offset in the rule.
 const struct {
@@ -103,13 +110,36 @@ CDlgNatPortEdit::CDlgNatPortEdit() {
     On(
         uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { CloseWith(kClosedCancel); }, true);
     On(
-        uinotify::kBnClick, "NatPortSaveBtn",
-        [this](TNotifyUI&) {
-            m_nNewMapPort = Decimal(TextOf("NatMappingPortEdit"));
-            if (m_bPortEditable) m_nNewPort = Decimal(TextOf("NatPortEdit"));
-            CloseWith(kClosedOk);
-        },
-        true);
+        uinotify::kBnClick, "NatPortSaveBtn", [this](TNotifyUI&) { OnSave(); }, true);
+}
+
+CControlUI* CDlgNatPortEdit::CreateControl(const char* pstrClass) {
+    if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    return CDialogBase::CreateControl(pstrClass);
+}
+
+void CDlgNatPortEdit::OnSave() {
+    const int32_t port = m_bPortEditable ? Decimal(TextOf("NatPortEdit")) : m_nNewPort;
+    const int32_t mapped = Decimal(TextOf("NatMappingPortEdit"));
+    if (m_bPortEditable && !PortFits("NatPortEdit", port)) return;
+    if (!PortFits("NatMappingPortEdit", mapped)) return;
+    m_nNewMapPort = mapped;
+    m_nNewPort = port;
+    CloseWith(kClosedOk);
+}
+
+bool CDlgNatPortEdit::PortFits(const char* field, int32_t port) {
+    if (port >= kLowestPort && port <= kHighestPort) return true;
+    CControlUI* edit = m_PaintManager.FindControl(field);
+    if (m_pTip && edit) {
+        char text[512];
+        std::snprintf(text, sizeof text, LangStr(kTextPortRange), int(kLowestPort), int(kHighestPort));
+        m_pTip->SetText(text);
+        m_pTip->ShowBeside(edit);
+        m_pTip->SetVisible(true);
+    }
+    if (edit) edit->SetFocus();
+    return false;
 }
 
 UINT CDlgNatPortEdit::Run(HWND owner) {
@@ -125,4 +155,5 @@ void CDlgNatPortEdit::InitWindow() {
     port->SetText(std::to_string(m_nPort).c_str());
     mapped->SetText(std::to_string(m_nMapPort).c_str());
     port->SetEnabled(m_bPortEditable);
+    m_pTip = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
 }

@@ -4,12 +4,15 @@
 // the network page takes the record back on OK when it changed.
 //
 // CDlgNatPortEdit: one row of the NVR's NAT port table ("EditNatPort.xml"): the NVR's own
-// port (when the row lets it change) and the external port mapped to it.
+// port (when the row lets it change) and the external port mapped to it. A port above 65535
+// is refused in the balloon beside its field, and the window stays.
 #pragma once
 
 #include <cstdint>
 
 #include "client/uikit/dialog_base.h"
+
+class CAnimateHorUI;
 
 namespace net_rules {
 constexpr size_t kRecordLen = 492, kRulesAt = 52, kRuleLen = 44, kRules = 10;
@@ -40,6 +43,7 @@ public:
     CDlgNatPortEdit();
     const char* GetWindowClassName() const override { return "EditNatPort"; }
     LPCSTR GetSkinFile() override { return "EditNatPort.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
     void InitWindow() override;
 
     UINT Run(HWND owner);
@@ -47,4 +51,11 @@ public:
     int32_t m_nPort = 0, m_nMapPort = 0;
     int32_t m_nNewPort = 0, m_nNewMapPort = 0;
     bool m_bPortEditable = false;
+
+private:
+    void OnSave();
+    // False, with the refusal beside the field and the field focused, past the highest port.
+    bool PortFits(const char* field, int32_t port);
+
+    CAnimateHorUI* m_pTip = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/multi_line_label.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_automation.h"
 #include "uikit_test_support.h"
 
@@ -247,6 +248,72 @@ TEST_F(BalloonTest, AFieldClickedWhileTheBalloonShowsKeepsTheFocusAndTheTypedTex
         ua::AdvanceClock(1000);
         ua::PumpMessages();
         EXPECT_FALSE(tip_->IsVisible()) << "the balloon stays up";
+    }
+}
+
+// A window that refuses as the configuration pages do: on Save its balloon shows the
+// message above the field, and then the field is given the focus.
+class RefusingWnd : public TestWnd {
+public:
+    using TestWnd::TestWnd;
+    void Notify(TNotifyUI& msg) override {
+        TestWnd::Notify(msg);
+        if (msg.sType != uinotify::kBnClick || !msg.pSender || msg.pSender->GetName() != "save") return;
+        CControlUI* ip = m_PaintManager.FindControl("ip");
+        auto* tip = static_cast<CAnimateHorUI*>(m_PaintManager.FindControl("tip"));
+        tip->SetText("The port must not be above 65535.");
+        tip->ShowBeside(ip, tip);
+        tip->SetVisible(true);
+        ip->SetFocus();
+    }
+};
+
+const char kRefusalSkin[] =
+    "<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+    "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+    "<Edit name=\"ip\" float=\"true\" pos=\"120,150,280,176\" bkcolor=\"#FFE0E0E0\"/>"
+    "<Button name=\"save\" float=\"true\" pos=\"300,260,380,284\" text=\"Save\"/>"
+    "<AnimateEdit name=\"tip\" visible=\"false\"/>"
+    "</VerticalLayout></Window>";
+
+class BalloonRefusal : public UikitTest {
+protected:
+    void SetUp() override {
+        UikitTest::SetUp();
+        CPaintManagerUI::SetResourcePath((std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/").c_str());
+    }
+    RefusingWnd wnd{kRefusalSkin};
+};
+
+// The balloon takes the focus from the field its window focused with the message, so it
+// stays up as long as the operator stays with it; a click into the field then hides it and
+// leaves the typing there.
+TEST_F(BalloonRefusal, AMessageWhoseFieldIsFocusedAfterItStaysUntilTheUserMovesOn) {
+    ASSERT_TRUE(wnd.Open(100, 100, 400, 300));
+    ua::PumpMessages();
+    auto* tip = static_cast<CAnimateHorUI*>(wnd.m_PaintManager.FindControl("tip"));
+    CControlUI* ip = wnd.m_PaintManager.FindControl("ip");
+    ASSERT_NE(tip, nullptr);
+    tip->SetStyle(CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
+    tip->SetTipText("error_tip.png", true);
+    tip->InitTipColors();
+    for (int round = 0; round < 2; ++round) {  // the second Save after the first was mended
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(ua::Click(wnd, "save"));
+        ua::PumpMessages();
+        for (int i = 0; i < 1000; ++i) {  // unrolling, one second after it, and eight more
+            ua::AdvanceClock(10);
+            ua::PumpMessages();
+        }
+        EXPECT_TRUE(tip->IsVisible()) << "the message went without the operator";
+        ASSERT_TRUE(ua::Click(wnd, "ip"));
+        ua::PumpMessages();
+        EXPECT_FALSE(tip->IsVisible());
+        EXPECT_EQ(wnd.m_PaintManager.GetFocus(), ip);
+        ua::EraseText(wnd, "ip");
+        ua::TypeText("8080");
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(wnd, "ip"), "8080");
     }
 }
 

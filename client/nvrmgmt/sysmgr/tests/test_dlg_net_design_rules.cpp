@@ -3,10 +3,14 @@
 // addresses in network order and its other bytes as they came, and the port editor's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/support/window_skins.h"
@@ -101,6 +105,44 @@ TEST_F(NetDesignRules, TheNatPortEditorReturnsTheMappedPortAndThePortOnlyWhereIt
         ua::PumpMessages();
         EXPECT_EQ(wnd->m_nNewPort, c.newPort);
         EXPECT_EQ(wnd->m_nNewMapPort, c.newMap);
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        h = nullptr;
+        ua::PumpMessages();
+    }
+}
+
+// A port above 65535 would reach the NVR cut to 16 bits: it is refused beside its field, the
+// window stays, and the highest port is then taken.
+TEST_F(NetDesignRules, TheNatPortEditorRefusesAPortAboveTheHighest) {
+    char said[512];
+    std::snprintf(said, sizeof said, LangStr(29059), 0, 65535);
+    const struct {
+        const char* field;
+        bool editable;
+    } kCases[] = {{"NatMappingPortEdit", false}, {"NatMappingPortEdit", true}, {"NatPortEdit", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.field);
+        auto wnd = std::make_unique<CDlgNatPortEdit>();
+        wnd->m_nPort = 6036;
+        wnd->m_nMapPort = 7000;
+        wnd->m_bPortEditable = c.editable;
+        h = wnd->Create(nullptr, "EditNatPort", WS_POPUP | WS_VISIBLE, 0, 0, 0, 400, 170);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+        Retype(c.field, "70000");
+        ASSERT_TRUE(ua::Click(h, "NatPortSaveBtn"));
+        ua::PumpMessages();
+        EXPECT_TRUE(::IsWindow(h));
+        EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
+        std::string tip = ua::GetText(h, "Animate_tip");
+        tip.erase(std::remove(tip.begin(), tip.end(), '\n'), tip.end());
+        EXPECT_NE(tip.find(said), std::string::npos) << tip;
+        EXPECT_EQ(wnd->m_nNewMapPort, 0);
+        EXPECT_EQ(wnd->m_nNewPort, 0);
+        Retype(c.field, "65535");
+        ASSERT_TRUE(ua::Click(h, "NatPortSaveBtn"));
+        ua::PumpMessages();
+        EXPECT_EQ(std::string(c.field) == "NatPortEdit" ? wnd->m_nNewPort : wnd->m_nNewMapPort, 65535);
         if (::IsWindow(h)) ::DestroyWindow(h);
         h = nullptr;
         ua::PumpMessages();
