@@ -1,7 +1,9 @@
 // The NVR's database backup as the operator does it: the NVR menu opens the backup and
-// restore window; backup is chosen, a folder that does not exist yet is typed and the backup
-// started and confirmed: the NVR writes its database files into its FTP folder, the window
-// fetches each of them into the new folder and the NVR deletes its copies.
+// restore window; backup is chosen, an existing folder is typed and the backup started and
+// confirmed: the NVR (told its FTP server's folder, as `make run` tells it) writes its database
+// files into its FTP folder, the window fetches each of them into the folder and the NVR
+// deletes its copies. That folder, chosen for a restore, goes back to the NVR, which takes it
+// and is restarted for its main database.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,20 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The first question box over the window after `wnd` showed it.
+bool WaitQuestion(CDeskSession& s, const TWindow& wnd, TWindow* question, unsigned long notId = 0) {
+    return corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.rect.w < 1000 && w.rect.h < 300 && w.id != wnd.id && w.id != notId && w.rect.y > wnd.rect.y) {
+                    *question = w;
+                    return true;
+                }
+            return false;
+        },
+        30000, 50);
+}
+
 TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     corvane_test::CTempDir dir("acc_nvr_db_backup");
     const std::string log = dir.File("requests.log");
@@ -55,13 +71,14 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
         30000));
     TSimSpec sim;
     sim.args = {"--request-log", log,     "--nvr-version",
-                "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
+                "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword,
+                "--ftp-root",    root};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
-    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "database " + root + " 31 0"), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     const std::string folder = s.RunDir() + "/backups/today";
+    std::filesystem::create_directories(folder);
 
     // The cameras under the NVR once it is logged in (through NAT the login takes longer).
     ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
@@ -126,20 +143,28 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 30000, 50))
         << "the window does not show the end of the backup";
     s.Keep("nvr_db_backup_done");
-}
 
-// The first question box over the window after `wnd` showed it.
-bool WaitQuestion(CDeskSession& s, const TWindow& wnd, TWindow* question, unsigned long notId = 0) {
-    return corvane_test::WaitUntil(
-        [&] {
-            for (const TWindow& w : s.Screen().Windows())
-                if (w.rect.w < 1000 && w.rect.h < 300 && w.id != wnd.id && w.id != notId && w.rect.y > wnd.rect.y) {
-                    *question = w;
-                    return true;
-                }
-            return false;
-        },
-        30000, 50);
+    // The backup, restored: its files go back to the NVR, which takes them.
+    s.Screen().Click(wnd.rect.x + kRestoreDx, wnd.rect.y + kRestoreDy);
+    s.Screen().Click(wnd.rect.x + kBrowseImportDx, wnd.rect.y + kBrowseImportDy);
+    TWindow browser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 30000, &browser)) << "no folder browser";
+    s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
+    s.Screen().Type(folder);
+    s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 30000)) << "the browser stays open";
+    s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
+    TWindow restoreQuestion;
+    ASSERT_TRUE(WaitQuestion(s, wnd, &restoreQuestion, question.id)) << "no question before the restore";
+    s.Screen().Click(restoreQuestion.rect.x + restoreQuestion.rect.w - 135,
+                     restoreQuestion.rect.y + restoreQuestion.rect.h - 25);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty(); },
+                                        30000, 50))
+        << "the NVR did not take its backup back";
+    ASSERT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).size(), 1u);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ)[0].body[0], 31);
+    for (const char* f : kDbFiles) EXPECT_EQ(ReadAll(root + "/ramdisk/" + f), ReadAll(folder + "/" + f)) << f;
+    EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 30000)) << "the window stays";
 }
 
 // The restore: the folder is chosen in the folder browser, the NVR's question about its

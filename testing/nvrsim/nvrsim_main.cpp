@@ -16,6 +16,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
+#include "testing/nvrsim/sim_db_backup.h"
 #include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_request_log.h"
 #include "testing/nvrsim/sim_clip_file.h"
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
                 "ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS]]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
-                "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n"
-                "              [--share DIR] [--summary-task DIR]\n");
+                "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
+                "              [--items FILE] [--share DIR] [--summary-task DIR]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
+    nvrsim::SetSimDbBackupStart(options.ftpRoot);
     nvrsim::SetSimShareDir(options.shareDir);
     if (!options.summaryTask.empty()) {
         if (!nvrsim::PutSimSummaryFolder(options.summaryTask, &error)) {

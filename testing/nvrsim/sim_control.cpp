@@ -288,7 +288,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimUpgrade({"off"});
     SetSimLogStore({});
     SetSimStatus({"off"});
-    SetSimDbBackup({"off"});
+    ResetSimDbBackup();
     ResetSimMpu();
     ResetSimRecModes();
     SetSimPlayRefusal(0, 0);

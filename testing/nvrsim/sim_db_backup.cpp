@@ -21,11 +21,12 @@ struct TDbBackup {
 };
 
 std::mutex g_mutex;
-TDbBackup g_db;
+TDbBackup g_db, g_start;
 std::atomic<unsigned> g_backups{0};
 
 // The NVR's database files by their bit in the request masks.
 constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak", "NvrGb.bak"};
+constexpr uint8_t kStartMask = 0x1f;
 constexpr size_t kFolderLen = 256, kRestoreLen = 1 + kFolderLen, kConfirmedLen = kRestoreLen + 2;
 
 TDbBackup Current() {
@@ -68,6 +69,24 @@ void OnDeleteAll(const TDbBackup& d) {
 }
 
 }  // namespace
+
+void SetSimDbBackupStart(const std::string& dir) {
+    TDbBackup d;
+    if (!dir.empty()) {
+        d.on = true;
+        d.dir = dir;
+        d.mask = kStartMask;
+        std::error_code ec;
+        std::filesystem::create_directories(Folder(d), ec);
+    }
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_start = g_db = d;
+}
+
+void ResetSimDbBackup() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_db = g_start;
+}
 
 std::string SetSimDbBackup(const std::vector<std::string>& args) {
     TDbBackup d;

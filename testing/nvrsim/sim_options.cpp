@@ -143,6 +143,10 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         if (o->bFtpGiven) o->config.byThroughNat = 1;
         return o->bFtpGiven || (*error = "bad ftp '" + value + "' (HOST:PORT:USER:PASSWORD, HOST on loopback)", false);
     }
+    if (key == "ftproot") {
+        o->ftpRoot = value;
+        return !value.empty() || (*error = "option '--ftp-root' needs a folder", false);
+    }
     if (key == "control") {
         if (!ParseNumber(value, 65535, &n) || n == 0) {
             *error = "bad control port '" + value + "'";
@@ -292,7 +296,7 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     }
     fclose(f);
     for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
-                            "ftp", "items", "share", "summarytask"}) {
+                            "ftp", "ftproot", "items", "share", "summarytask"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -326,6 +330,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--request-log", "requestlog"},
                        {"--control", "control"},
                        {"--ftp", "ftp"},
+                       {"--ftp-root", "ftproot"},
                        {"--items", "items"},
                        {"--share", "share"},
                        {"--device-caps", "devicecaps"},

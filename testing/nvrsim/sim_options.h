@@ -7,7 +7,7 @@
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--alarms current|history:COUNT:TYPES:SOURCES:START]...
 //          [--request-log FILE] [--control PORT]
-//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
+//          [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
 // maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
@@ -25,6 +25,8 @@
 //   --ftp HOST:PORT:USER:PASSWORD   the FTP account the NVR gives out; HOST must be a
 //                        loopback address (sim_ftp.h); the NVR then tells the client it is
 //                        reached through NAT, so that windows use its mapped FTP port
+//   --ftp-root DIR       the folder the FTP server of --ftp shows: the NVR keeps its
+//                        database backups in its ramdisk/ folder (sim_db_backup.h)
 //   --items FILE         configuration items over the seeded ones, lines "TYPE=HEX"
 //                        (replies_nvr.h); a reset puts them back. Lines "EVENT=HEX" of
 //                        its [values] section set get answers as the control `value` does
@@ -35,7 +37,7 @@
 //   --summary-task DIR   the synopsis folder of the task book's first finished task, copied
 //                        into that task's folder of the share when the NVR starts
 //                        (sim_summary.h); needs --share
-// In the INI file: keys requestlog, control, ftp, items, share and summarytask of section [nvr].
+// In the INI file: keys requestlog, control, ftp, ftproot, items, share and summarytask of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
 
@@ -60,6 +62,7 @@ struct TSimOptions {
     int nControlPort = -1;  // -1: no control channel
     bool bFtpGiven = false;
     TSimFtp ftp;
+    std::string ftpRoot;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
     // Answers of settings the NVR keeps, from the items file's [values] section.
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> values;

@@ -1,6 +1,7 @@
 #include "client/nvrmgmt/dbbackup/dlg_nvr_db_import_export.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,12 +39,23 @@ constexpr size_t kFolderLen = 256, kRestoreLen = 1 + kFolderLen, kBackupLen = kR
 constexpr size_t kFtpInfoLen = 66, kFtpUserLen = 33, kFtpPasswordAt = 33;
 constexpr UINT kInfoStyle = 0x2000, kQuestionStyle = 0x24, kYesNo = 0x04;
 // Characters no folder name of the PC may hold here ("/" separates its parts).
+// The export folder could not be made / takes no new files.
+constexpr int kTextNotCreated = 423, kTextNotWritable = 65470;
 constexpr char kBadFolderChars[] = "\\*?\"<>|";
 unsigned g_waitFrame = 1;  // shared by every window of this class
 
 bool FolderExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether a new entry can be made in the folder: a probe folder is made and removed again
+// (a permission test alone passes read-only file systems and the superuser's refusals).
+bool FolderWritable(const std::string& dir) {
+    std::string probe = dir + "/.dbbackup.probeXXXXXX";
+    if (!::mkdtemp(probe.data())) return false;
+    ::rmdir(probe.c_str());
+    return true;
 }
 
 bool FileExists(const std::string& path) {
@@ -378,9 +390,14 @@ void CDlgNVRDBImportExport::StartExport() {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec || !FolderExists(dir)) {
-            Box(Format(10436, dir), kInfoStyle);
+            Box(Format(kTextNotCreated, dir), kInfoStyle);
             return;
         }
+    }
+    // The NVR is not asked to write files that could not be kept here.
+    if (!FolderWritable(dir)) {
+        Box(Format(kTextNotWritable, dir), kInfoStyle);
+        return;
     }
     if (m_env.profileSet) m_env.profileSet(kExportKey, text);
     INVRDisp* d = NvrDisp();

@@ -2,12 +2,15 @@
 // their own values; the control channel's faults, items and notifications reach the client
 // library; the request log holds every request with its body.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "nvrlink/core/tests/sim_fixture.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "testing/support/nclib_timings_scope.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
@@ -42,17 +45,19 @@ protected:
             NcLibReleaseInstance(p->ins);
         }
     }
-    // Starts nvrsim with these items; logs a client instance in to it.
-    void Start(TSimProcess* p, const std::string& name, const std::string& items) {
+    // Starts nvrsim with these items (and options); logs a client instance in to it.
+    void Start(TSimProcess* p, const std::string& name, const std::string& items,
+               const std::vector<std::string>& more = {}) {
         std::ofstream(m_dir.File(name + ".items")) << items;
         p->port = corvane_test::FreeTcpPort();
         p->control = corvane_test::FreeTcpPort();
         p->log = m_dir.File(name + ".requests");
         const std::string program = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/nvrsim";
-        ASSERT_TRUE(
-            p->process.Start({program, "--port", std::to_string(p->port), "--control", std::to_string(p->control),
-                              "--request-log", p->log, "--items", m_dir.File(name + ".items")},
-                             m_dir.File(name + ".log")));
+        std::vector<std::string> args = {
+            program, "--port",  std::to_string(p->port),    "--control", std::to_string(p->control), "--request-log",
+            p->log,  "--items", m_dir.File(name + ".items")};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_TRUE(p->process.Start(args, m_dir.File(name + ".log")));
         ASSERT_TRUE(corvane_test::WaitPortAccepts(p->port));
         ASSERT_TRUE(corvane_test::WaitPortAccepts(p->control));
         p->ins = g_cNcLibApp.NewNvrInstance();
@@ -179,6 +184,63 @@ TEST_F(SimProcessTest, DeviceBlocksAreSeededFromTheDeviceAndKeptPerDevice) {
     EXPECT_EQ(again, renamed);
     ASSERT_EQ(pu->GetDvsConfiguration(addr(2).data(), 0, other.data(), 119), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&other[9])), "cam-2");
+}
+
+// With the folder of its FTP server given, the NVR backs its databases up there from the start,
+// as an NVR does: the backup request writes the files its FTP server then serves, a restore of
+// them is taken, the delete command removes them and a restore of files it no longer has is
+// refused. A reset keeps the backups on.
+TEST_F(SimProcessTest, TheFtpFolderGivenTheNvrWritesItsBackupThereAndTakesItBack) {
+    const std::string root = m_dir.File("ftproot");
+    ASSERT_NO_FATAL_FAILURE(Start(&m_a, "north", "", {"--ftp-root", root}));
+    Bytes request(258, 0);
+    request[0] = 0x1f;
+    std::memcpy(&request[1], "/ramdisk/", 9);
+    request[257] = 1;
+    const char* files[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
+    auto contents = [&](const char* f) {
+        std::ifstream in(root + "/ramdisk/" + f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto answer = [&](uint16_t msg) {
+        TWm w{};
+        EXPECT_TRUE(WmLog::Get().Wait(m_a.ins, msg, &w, &m_a.at)) << msg;
+        return w.result;
+    };
+
+    const uint8_t status[2] = {0, 0};
+    ASSERT_EQ(m_a.nvr->GetPtmountDbPath(status, sizeof status, 2), 0);
+    EXPECT_EQ(answer(WM_NCLIB_GET_PTMOUNT_DBPATH_RES), 0);
+    ASSERT_EQ(m_a.nvr->DownloadDb(request.data(), uint32_t(request.size())), 0);
+    EXPECT_EQ(answer(WM_NCLIB_DOWNLOAD_NVR_DB_RES), 0);
+    for (const char* f : files) EXPECT_EQ(contents(f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    EXPECT_FALSE(std::filesystem::exists(root + "/ramdisk/NvrGb.bak"));
+
+    request.pop_back();
+    ASSERT_EQ(m_a.nvr->UploadDb(request.data(), uint32_t(request.size())), 0);
+    EXPECT_EQ(answer(WM_NCLIB_UPLOAD_NVR_DB_RES), 0) << "the NVR refused its own backup";
+    ASSERT_EQ(m_a.nvr->DelAllBakDb(), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !std::filesystem::exists(root + "/ramdisk/Nvr.bak"); }, 20000));
+    ASSERT_EQ(m_a.nvr->UploadDb(request.data(), uint32_t(request.size())), 0);
+    EXPECT_EQ(answer(WM_NCLIB_UPLOAD_NVR_DB_RES), 51) << "a restore of files the NVR lacks was taken";
+
+    // After a reset the NVR still keeps its backups in the folder.
+    EXPECT_EQ(Control(m_a.control, "reset"), "ok");
+    NcLibDisconnectNvr(m_a.ins);
+    NcLibReleaseInstance(m_a.ins);
+    m_a.ins = g_cNcLibApp.NewNvrInstance();
+    ASSERT_NE(m_a.ins, NCLIB_INVALID_INS);
+    m_a.at = WmLog::Get().Size();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ClientConnect(m_a.ins, m_a.port, &m_a.at); }, 20000, 200));
+    ASSERT_EQ(ClientLogin(m_a.ins, "admin", "admin123", &m_a.at).result, 0);
+    ASSERT_EQ(ClientSync(m_a.ins, &m_a.at).back(), 22u);
+    m_a.nvr = NcLibGetInsCfg(m_a.ins)->m_pcManager->GetNVRDisp();
+    request[0] = 0x02;
+    request.push_back(1);
+    ASSERT_EQ(m_a.nvr->DownloadDb(request.data(), uint32_t(request.size())), 0);
+    EXPECT_EQ(answer(WM_NCLIB_DOWNLOAD_NVR_DB_RES), 0);
+    EXPECT_EQ(contents("NvrAlarm.bak").rfind("database NvrAlarm.bak backup ", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(root + "/ramdisk/Nvr.bak"));
 }
 
 }  // namespace

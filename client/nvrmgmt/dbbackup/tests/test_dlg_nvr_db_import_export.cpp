@@ -348,6 +348,30 @@ TEST_F(DbImportExportSim, ABadExportFolderIsRefusedBeforeAnythingIsSent) {
     }
     EXPECT_TRUE(Sent(NC_NVR_DOWNLOAD_DB_REQ).empty());
     EXPECT_FALSE(fs::exists(dir));
+
+    // Folders that cannot hold the files: one under a file, one where nobody may add an entry
+    // (not even the superuser).
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain") << "x";
+    const struct {
+        std::string typed;
+        int text;
+    } unusable[] = {{(dir / "plain" / "sub").string(), 423}, {"/proc", 65470}};
+    for (const auto& c : unusable) {
+        ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+        ua::EraseText(h, "IDC_EDIT_FOLD_EXPORT");
+        ua::TypeText(c.typed);
+        ua::PumpMessages();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+        ua::PumpMessages();
+        ASSERT_FALSE(boxes.empty()) << c.typed;
+        EXPECT_EQ(boxes.back(),
+                  std::string(LangStr(c.text)).replace(std::string(LangStr(c.text)).find("%s"), 2, c.typed))
+            << c.typed;
+        EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START")) << c.typed;
+    }
+    EXPECT_TRUE(Sent(NC_NVR_DOWNLOAD_DB_REQ).empty());
 }
 
 }  // namespace
