@@ -764,10 +764,10 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
         m_pcCodec->m_bMultiThread = 1;
     std::lock_guard<std::mutex> g(m_decodeLock);
-    // Frame numbers are compared by their difference, as they wrap.
-    const bool hidden = m_bHiding && (m_bHideOpen || s32(f->m_dwFrameID - m_dwShowFrom) < 0);
-    if (!hidden) m_bHiding = false;
-    if (hidden) bDraw = 0;
+    // Frame numbers are compared by their difference, as they wrap. While frames before the
+    // first one to show come, the kept picture is not drawn again.
+    const auto before = [&](u32 id) { return m_bHiding && (m_bHideOpen || s32(id - m_dwShowFrom) < 0); };
+    if (before(f->m_dwFrameID)) bDraw = 0;
     if (SkipFrame(f)) return 1;
     m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
     s32 w = 0, h = 0;
@@ -802,7 +802,13 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
     const bool first = m_tHeld.IsEmpty() || m_bHeldHidden;
     TVideoPicture pic;
-    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, nullptr, hurry)) return 1;
+    // Whether the picture is shown goes by the frame it came from: a decoder that reorders
+    // (B-frames) hands pictures back some frames after theirs went in.
+    TFrameHdr source = *f;
+    TFrameHdr* out = &source;
+    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, &out, hurry)) return 1;
+    const bool hidden = before(source.m_dwFrameID);
+    if (!hidden) m_bHiding = false;
     ++m_dwDecoded;
     m_tHeld = pic;
     m_bHeldHidden = hidden;

@@ -4,6 +4,9 @@
 // one is drawn as ffmpeg decodes it. Then rates, seek, pause and the operations' states.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "media/codec/tests/file_play_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 #include "media/record/tests/record_test_util.h"
@@ -258,6 +261,85 @@ TEST_F(FilePlay, SeekIntoALongGroupShowsTheFrameAtTheSeekTime) {
         EXPECT_GT(psnr, 30.0);
         p.seen.Hold(~0u);
         EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
+}
+
+// The first picture drawn after a seek, caught by the draw callback once frames from near
+// the seek time reach the video part (the pictures hidden before then are never drawn).
+struct TFirstDraw {
+    std::mutex lock;
+    std::atomic<u32> armFrom{~0u};
+    bool armed = false;
+    std::vector<u8> pixels;  // BGRA, empty until the first picture is drawn
+    TObserver* seen = nullptr;
+    CVxvDecoder* dec = nullptr;
+
+    static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
+        auto* d = reinterpret_cast<TFirstDraw*>(ctx);
+        if (!bAudio && f->m_dwTimeStamp >= d->armFrom) {
+            std::lock_guard<std::mutex> g(d->lock);
+            d->armed = true;
+        }
+        TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(d->seen));
+    }
+    static void Drawn(corvane::draw::DrawContext* dc, uintptr_t ctx) {
+        auto* d = reinterpret_cast<TFirstDraw*>(ctx);
+        std::lock_guard<std::mutex> g(d->lock);
+        if (!d->armed || !d->pixels.empty() || dc->width != kW || dc->height != kH) return;
+        d->pixels.resize(size_t(kW) * kH * 4);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(d->pixels.data() + size_t(y) * kW * 4, dc->pixels + size_t(y) * dc->pitch, size_t(kW) * 4);
+    }
+};
+
+// x264's B-frames (three, in a pyramid) come back from the decoder some frames after they
+// went in, in another order: after a seek the first picture drawn is still the one at the
+// seek time, as ffmpeg decodes it, and none of the hidden ones before it.
+TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
+    const std::string file = Path("bf3.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    const std::vector<u8> decoded = codectest::FfmpegDecode(file, "bgra");
+    const size_t picture = size_t(kW) * kH * 4;
+    ASSERT_EQ(decoded.size(), 300 * picture);
+    for (const u32 afterMs : {8900u, 10900u, 10100u}) {
+        SCOPED_TRACE(afterMs);
+        TPlayer p;
+        TFirstDraw first;
+        first.seen = &p.seen;
+        first.dec = &p.dec;
+        p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
+        ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+        // Frame times start at the file's preroll, which is the first picture's time.
+        const u32 preroll = [&] {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            return p.seen.video.front().ts;
+        }();
+        const u32 second = (preroll + afterMs) / 1000;
+        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+        first.armFrom = second * 1000 - 1000;
+        ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
+        codectest::PumpUntil([&] {
+            std::lock_guard<std::mutex> g(first.lock);
+            return !first.pixels.empty();
+        });
+        std::lock_guard<std::mutex> g(first.lock);
+        ASSERT_FALSE(first.pixels.empty());
+        // The best match among the pictures around the seek time is the one at it.
+        u32 best = 0;
+        double bestPsnr = 0;
+        for (u32 n = frame - 8; n <= frame + 8; ++n) {
+            const double psnr = codectest::Psnr(first.pixels.data(), decoded.data() + n * picture, picture);
+            if (psnr > bestPsnr) bestPsnr = psnr, best = n;
+        }
+        EXPECT_EQ(best, frame);
+        EXPECT_GT(bestPsnr, 30.0);
     }
 }
 
