@@ -769,6 +769,12 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     const auto before = [&](u32 id) { return m_bHiding && (m_bHideOpen || s32(id - m_dwShowFrom) < 0); };
     if (before(f->m_dwFrameID)) bDraw = 0;
     if (SkipFrame(f)) return 1;
+    // A frame after a gap in the numbers of those decoded (a seek; only key frames, as at
+    // the high rates of file play, where they come the reader's pace apart) starts afresh:
+    // the kept picture is from before it, and waiting for the next frame to show the new
+    // one leaves the old one on screen for as long as the frames are apart.
+    const bool afterGap = f->m_dwFrameID - m_dwPlayedId != 1;
+    m_dwPlayedId = f->m_dwFrameID;
     m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
     s32 w = 0, h = 0;
     PictureSize(f, &w, &h);
@@ -800,7 +806,7 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
         return 0;
     }
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
-    const bool first = m_tHeld.IsEmpty() || m_bHeldHidden;
+    const bool first = m_tHeld.IsEmpty() || m_bHeldHidden || afterGap;
     TVideoPicture pic;
     // Whether the picture is shown goes by the frame it came from: a decoder that reorders
     // (B-frames) hands pictures back some frames after theirs went in.
@@ -817,8 +823,8 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
         m_pcOut->DrawPicture(pic);
         // A kept picture is shown when the next frame comes; the first one since decoding
-        // started (or since a seek) is shown at once, so that a new view does not wait a
-        // tick for it.
+        // started (or since a seek or any gap in the frames) is shown at once, so that a new
+        // view does not wait a tick for it.
         if (first && bDraw && m_pcOut->IsSaveLastFrame()) {
             m_pcOut->SetFreshPicture(0);
             m_pcOut->DrawPicture(pic);

@@ -234,6 +234,8 @@ private:
     bool m_bHideOpen = false;
     u32 m_dwShowFrom = 0;
     bool m_bHeldHidden = false;
+    // The number of the frame play took last (under the decode lock).
+    u32 m_dwPlayedId = 0;
     std::vector<u8> m_vRevPic;  // the last reverse-play picture, contiguous for the stores
 
     // Rates.
