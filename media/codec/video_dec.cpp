@@ -768,13 +768,13 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     // first one to show come, the kept picture is not drawn again.
     const auto before = [&](u32 id) { return m_bHiding && (m_bHideOpen || s32(id - m_dwShowFrom) < 0); };
     if (before(f->m_dwFrameID)) bDraw = 0;
-    if (SkipFrame(f)) return 1;
-    // A frame after a gap in the numbers of those decoded (a seek; only key frames, as at
-    // the high rates of file play, where they come the reader's pace apart) starts afresh:
-    // the kept picture is from before it, and waiting for the next frame to show the new
-    // one leaves the old one on screen for as long as the frames are apart.
+    // A frame after a gap in the numbers (a seek; only key frames passed on, as at the high
+    // rates of file play, where they come the reader's pace apart) starts afresh: the kept
+    // picture is from before it, and waiting for the next frame to show the new one leaves
+    // the old one on screen for as long as the frames are apart.
     const bool afterGap = f->m_dwFrameID - m_dwPlayedId != 1;
     m_dwPlayedId = f->m_dwFrameID;
+    if (SkipFrame(f)) return 1;
     m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
     s32 w = 0, h = 0;
     PictureSize(f, &w, &h);
