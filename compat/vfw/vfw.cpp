@@ -20,6 +20,7 @@ struct VfwCodec {
     SwsContext* sws = nullptr;
     bool multiThread = false;
     bool began = false;
+    bool drained = false;     // the last frame was drained out: the next one starts afresh
     uint32_t checkState = 1;  // 1 while the stream decodes cleanly, 0 after a refused frame
     corvane::vfw::Stats stats;
     std::vector<uint8_t> input;  // the frame with the decoder's zeroed padding after it
@@ -182,7 +183,8 @@ LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* da
     if (!hic || !hic->began || !in || !out || !pic || (!data && in->biSizeImage)) return ICERR_BADPARAM;
     // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
     // pictures still held for reordering.
-    if (in->biPlanes & 0x08) avcodec_flush_buffers(hic->ctx);
+    if ((in->biPlanes & 0x08) || hic->drained) avcodec_flush_buffers(hic->ctx);
+    hic->drained = false;
     const size_t need = size_t(in->biSizeImage) + AV_INPUT_BUFFER_PADDING_SIZE;
     if (hic->input.size() < need) hic->input.resize(need);
     if (in->biSizeImage) std::memcpy(hic->input.data(), data, in->biSizeImage);
@@ -192,6 +194,12 @@ LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* da
     int rc = avcodec_send_packet(hic->ctx, hic->packet);
     av_packet_unref(hic->packet);
     if (rc == AVERROR(EAGAIN)) rc = 0;  // output pending; fetch it below
+    // Bit 0x40: no frame that refers to this one follows (key frames alone), so its picture
+    // is drained out now rather than held for reordering.
+    if (rc == 0 && (in->biPlanes & 0x40)) {
+        avcodec_send_packet(hic->ctx, nullptr);
+        hic->drained = true;
+    }
     const bool refused = rc < 0;
     rc = avcodec_receive_frame(hic->ctx, hic->frame);
     if (rc < 0) {

@@ -447,7 +447,9 @@ const TFileStreamInfo* CVxvDecoder::FileStreamOf(u8 stream) const {
 
 void CVxvDecoder::HandFileVideo(TFrameHdr* h, const TFileStreamInfo& entry) {
     h->m_dwFrameID = m_dwVideoFrameId++;
-    if (m_byFileRate >= kKeyOnlyRate && !h->m_bKeyFrame) return;
+    const bool keysOnly = m_byFileRate >= kKeyOnlyRate;
+    if (m_pcVideo) m_pcVideo->SetKeyFramesAlone(keysOnly);
+    if (keysOnly && !h->m_bKeyFrame) return;
     // A key frame of a file that keeps its parameter sets in the header gets them first,
     // so that decoding can start there (after the open as after a seek).
     const std::vector<u8>& params = m_avecHeaderParams[&entry - m_atStreams];

@@ -457,7 +457,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     if (pixels > kFastPlayPixels && speed >= 2.0f && speed <= 4.0f) v->m_bFastPlay = 1;
     if (v->m_fPrevSpeed <= 2.0f && speed >= 4.0f) v->EmptyLoopBuf();
     v->m_fPrevSpeed = speed;
-    if (v->m_bFastPlay && !f->m_bKeyFrame && (speed >= 4.0f || (speed >= 2.0f && pixels >= kFastPlayPixels))) return;
+    if (!f->m_bKeyFrame && v->OnlyKeyFramesQueued(f, speed)) return;
 
     if (v->m_bReversePlay) {
         v->QueueReverseFrame(f);
@@ -713,6 +713,11 @@ void CVxvVideoDec::CountRates(const TFrameHdr* f) {
     }
 }
 
+bool CVxvVideoDec::OnlyKeyFramesQueued(const TFrameHdr* f, float speed) const {
+    const uint64_t pixels = uint64_t(f->m_wVideoWidth) * f->m_wVideoHeight;
+    return m_bFastPlay && (speed >= 4.0f || (speed >= 2.0f && pixels >= kFastPlayPixels));
+}
+
 bool CVxvVideoDec::SkipFrame(const TFrameHdr* f) {
     if (f->m_byMediaType == MEDIA_TYPE_H261) return false;
     if (m_bKeyFrameOnly && !f->m_bKeyFrame) {
@@ -812,6 +817,9 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     // (B-frames) hands pictures back some frames after theirs went in.
     TFrameHdr source = *f;
     TFrameHdr* out = &source;
+    // A key frame no frame refers to is not held back for reordering (with B-frames the
+    // decoder would hand its picture out only some frames later, key frames seconds apart).
+    if (f->m_bKeyFrame && (m_bKeyFramesAlone || OnlyKeyFramesQueued(f, speed))) m_pcCodec->m_bAlone = 1;
     if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, &out, hurry)) return 1;
     const bool hidden = before(source.m_dwFrameID);
     if (!hidden) m_bHiding = false;

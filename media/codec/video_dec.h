@@ -114,6 +114,8 @@ public:
     // then is drawn at once.
     void HidePictures();
     void ShowPicturesFrom(u32 dwFrameId);
+    // File play passes on key frames alone (at its high rates): no frame refers to one.
+    void SetKeyFramesAlone(bool bAlone) { m_bKeyFramesAlone = bAlone; }
     // Whether a frame of dwBytes fits in the queue now.
     bool CanQueue(u32 dwBytes);
     CVxvVideoOut* VideoOut() { return m_pcOut.get(); }
@@ -160,6 +162,8 @@ private:
     void CountRates(const TFrameHdr* ptFrame);
     // Skip rules of key-frame-only, frame-skip and the wait after a mode switch; true = skip.
     bool SkipFrame(const TFrameHdr* ptFrame);
+    // Fast play queues only the key frames at this speed.
+    bool OnlyKeyFramesQueued(const TFrameHdr* ptFrame, float fSpeed) const;
     static void PictureSize(const TFrameHdr* ptFrame, s32* pnWidth, s32* pnHeight);
     void ReportAnalysis(const TFrameHdr* ptFrame);
     void WriteToLoopBuf(const TFrameHdr* ptFrame);
@@ -176,6 +180,7 @@ private:
     HWND m_hwPlay = nullptr;
     std::atomic<BOOL32> m_bDecoding{0};
     std::atomic<BOOL32> m_bReceiving{0};
+    std::atomic<bool> m_bKeyFramesAlone{false};
     std::unique_ptr<CVxvVideoOut> m_pcOut;
     std::unique_ptr<CVxvMediaRcv> m_pcRcv;
     std::unique_ptr<CVxvMp4Codec> m_pcCodec;

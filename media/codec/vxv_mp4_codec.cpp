@@ -196,6 +196,13 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
     WORD planes = 0x01;
     if (m_bRestart) planes |= 0x08;
     m_bRestart = 0;
+    const bool alone = m_bAlone != 0;
+    m_bAlone = 0;
+    if (alone) {
+        planes |= 0x08 | 0x40;
+        m_bDelayedOutput = 0;
+        m_nDelayCount = 0;
+    }
     if (!m_bSharpen) planes |= 0x10;
     if (!m_bD1Frame) planes |= 0x20;
     m_ptInHdr->biPlanes = planes;

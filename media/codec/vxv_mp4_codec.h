@@ -42,6 +42,9 @@ public:
     s32 m_bStreamCheck = 0;
     s32 m_nRawDumpGate = 1;
     s32 m_bRestart = 0;
+    // Set by the video decoder before a key frame no frame referring to it follows (only
+    // key frames are passed on): its picture comes out at once, nothing before it with it.
+    s32 m_bAlone = 0;
 
     s32 IsReady() const { return m_bReady; }
     s32 Width() const { return m_nWidth; }

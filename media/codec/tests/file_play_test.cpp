@@ -515,46 +515,52 @@ TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
 }  // namespace
 
 // At 8x and 16x only key frames reach the video part, the reader's pace apart (here 10 s of
-// the file): after a seek each is drawn when it comes, not when the next one does.
+// the file): after a seek each is drawn when it comes, not when the next one does, also in a
+// file with B-frames, whose decoder would hold each picture back for frames that never come.
 TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
-    const std::string file = Path("g250long.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 36 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
-                       file + "'"));
-    std::vector<std::vector<u8>> keys;  // ffmpeg's pictures of the key frames 500 and 750
-    for (const int n : {500, 750}) {
-        ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
-                                   std::to_string(n) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
-        keys.push_back(codectest::ReadFile(file + ".bgra"));
-        ASSERT_EQ(keys.back().size(), size_t(kW) * kH * 4);
-    }
-    for (const u8 rate : {8, 16}) {
-        SCOPED_TRACE(int(rate));
-        TPlayer p;
-        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-        ASSERT_EQ(p.dec.OpenFile(&req), 0);
-        ASSERT_EQ(p.dec.StartPlayFile(), 0);
-        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
-        const u32 preroll = [&] {
-            std::lock_guard<std::mutex> g(p.seen.lock);
-            return p.seen.video.front().ts;
-        }();
-        ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
-        // Into the second group; the reader goes on from the key frame after the seek time,
-        // and the one after that waits in the sink until the first is judged.
-        const u32 key[2] = {preroll + 500 * kFrameMs, preroll + 750 * kFrameMs};
-        p.seen.Hold(key[0]);
-        ASSERT_EQ(p.dec.SeekPlayFile((key[0] - 2000) / 1000), 0);
-        for (int i = 0; i < 2; ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == key[i]; }));
-            double psnr = 0;
-            codectest::PumpUntil([&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, keys[i], 0)) > 30.0; });
-            EXPECT_GT(psnr, 30.0);
-            p.seen.Hold(key[1]);
+    for (const char* bframes : {"0", "3"}) {
+        SCOPED_TRACE(std::string("B-frames ") + bframes);
+        const std::string file = Path("g250long.asf");
+        ASSERT_TRUE(
+            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 36 "
+                           "-c:v libx264 -preset veryfast -g 250 -bf " +
+                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        std::vector<std::vector<u8>> keys;  // ffmpeg's pictures of the key frames 500 and 750
+        for (const int n : {500, 750}) {
+            ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                                       std::to_string(n) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file +
+                                       ".bgra'"));
+            keys.push_back(codectest::ReadFile(file + ".bgra"));
+            ASSERT_EQ(keys.back().size(), size_t(kW) * kH * 4);
         }
-        p.seen.Hold(~0u);
-        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+        for (const u8 rate : {8, 16}) {
+            SCOPED_TRACE(int(rate));
+            TPlayer p;
+            TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+            ASSERT_EQ(p.dec.OpenFile(&req), 0);
+            ASSERT_EQ(p.dec.StartPlayFile(), 0);
+            ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+            const u32 preroll = [&] {
+                std::lock_guard<std::mutex> g(p.seen.lock);
+                return p.seen.video.front().ts;
+            }();
+            ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
+            // Into the second group; the reader goes on from the key frame after the seek
+            // time, and the one after that waits in the sink until the first is judged.
+            const u32 key[2] = {preroll + 500 * kFrameMs, preroll + 750 * kFrameMs};
+            p.seen.Hold(key[0]);
+            ASSERT_EQ(p.dec.SeekPlayFile((key[0] - 2000) / 1000), 0);
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == key[i]; }));
+                double psnr = 0;
+                codectest::PumpUntil(
+                    [&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, keys[i], 0)) > 30.0; });
+                EXPECT_GT(psnr, 30.0);
+                p.seen.Hold(key[1]);
+            }
+            p.seen.Hold(~0u);
+            EXPECT_EQ(p.dec.StopPlayFile(), 0);
+        }
     }
 }
