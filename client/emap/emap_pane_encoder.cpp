@@ -81,12 +81,22 @@ int CEMapPaneEncoderUI::Init() {
 }
 
 void CEMapPaneEncoderUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
-    // Only the data centre's disconnect news is taken; the data manager's own events
-    // change nothing in the list.
-    if (event != NCDC_EVT_DISCONNECTED || !m_pData || !m_pCenter) return;
+    // Only the data centre's disconnect and rename news are taken; the data manager's own
+    // events change nothing in the list.
+    if ((event != NCDC_EVT_DISCONNECTED && event != NCDC_EVT_NVR_RENAMED) || !m_pData || !m_pCenter) return;
     TEMapListNvr nvr;
     if (value > 0xFF || !m_fnNvr || !m_fnNvr(uint8_t(value), &nvr)) return;
-    m_pData->NotifyObservers(this, HINT_EMAP_NVR_DISCONNECT, nvr.local, 0);
+    if (event == NCDC_EVT_NVR_RENAMED)
+        RenameNvr(uint8_t(value), nvr.name);
+    else
+        m_pData->NotifyObservers(this, HINT_EMAP_NVR_DISCONNECT, nvr.local, 0);
+}
+
+void CEMapPaneEncoderUI::RenameNvr(uint8_t ins, const std::string& name) {
+    if (!m_bInit) return;
+    for (auto& top : m_pList->GetRoot()->children)
+        if (IsNvrNode(top.get()) && InsOf(top->userValue) == ins)
+            m_pList->SetNodeText(top.get(), NodeText("playback_nvr.png", name).c_str());
 }
 
 TreeNode* CEMapPaneEncoderUI::RowNode(CControlUI* sender) const {

@@ -50,7 +50,8 @@ public:
                        EMapNvrLookup nvrs);
     ~CEMapPaneEncoderUI() override;
     int Init() override;
-    // The data centre's news: a disconnected NVR (event 4 with its position).
+    // The data centre's news: a disconnected NVR (event 4 with its position), and an NVR
+    // whose entry took a new name (its row is relabelled, folded or not as it was).
     void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
     // Clicks and double clicks of the list's rows; false for any other notification.
     bool Notify(TNotifyUI& msg);
@@ -58,6 +59,7 @@ public:
     void AddNvr(uint8_t ins);
     void RemoveNvr(uint8_t ins);
     void RefreshNvr(uint8_t ins);
+    void RenameNvr(uint8_t ins, const std::string& name);
     // Selects the next NVR or camera whose name holds the search box's text.
     void Search();
     // The nodes of another device list (the main window's, for the e-map's own window),

@@ -127,19 +127,46 @@ int CTextStamps::Width(const std::string& ascii) const {
     return w;
 }
 
-void DrawObjectTime(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box, const std::string& text,
-                    uint32_t argb) {
-    // Inside the box's outline, the text 5 pixels off its left edge and 15 above its bottom.
+int CTextStamps::Height() const {
+    int h = 0;
+    for (const auto& [c, mask] : m_stamps) h = std::max(h, mask.height);
+    return h;
+}
+
+namespace {
+
+// Draws the first of the layouts whose lines all fit inside the box whole; false when none does.
+bool DrawFitting(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box,
+                 const std::vector<std::vector<std::string>>& layouts, uint32_t argb) {
+    // Inside the box's outline, the text 5 pixels off its left edge and its last line 15
+    // above its bottom (higher when the letters are taller), so that no letter is cut.
     constexpr int kIndent = 5, kLine = 15;
     const RECT inside{box.left + 1, box.top + 1, box.right, box.bottom};
-    const int x = box.left + kIndent, width = int(inside.right - x);
-    const size_t gap = text.find(' ');
-    if (stamps.Width(text) <= width || gap == std::string::npos) {
-        stamps.Draw(dc, x, int(box.bottom) - kLine, text, argb, &inside);
-        return;
+    const int x = box.left + kIndent, width = int(inside.right - x), step = std::max(kLine, stamps.Height());
+    for (const auto& lines : layouts) {
+        const int top = int(box.bottom) - step * int(lines.size());
+        const bool fits = top >= inside.top && std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                              return stamps.Width(l) <= width;
+                          });
+        if (!fits) continue;
+        for (size_t k = 0; k < lines.size(); ++k) stamps.Draw(dc, x, top + step * int(k), lines[k], argb, &inside);
+        return true;
     }
-    stamps.Draw(dc, x, int(box.bottom) - 2 * kLine, text.substr(0, gap), argb, &inside);
-    stamps.Draw(dc, x, int(box.bottom) - kLine, text.substr(gap + 1), argb, &inside);
+    return false;
+}
+
+}  // namespace
+
+void DrawObjectTime(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box, const std::string& text,
+                    uint32_t argb, const CTextStamps* small) {
+    std::vector<std::vector<std::string>> layouts{{text}};
+    if (const size_t gap = text.find(' '); gap != std::string::npos) {
+        layouts.push_back({text.substr(0, gap), text.substr(gap + 1)});
+        layouts.push_back({text.substr(gap + 1)});  // a small box shows the time of day alone
+    }
+    // In the small letters when the box is too small for the usual ones; with neither, no
+    // label rather than a cut one.
+    if (!DrawFitting(dc, stamps, box, layouts, argb) && small) DrawFitting(dc, *small, box, layouts, argb);
 }
 
 std::string LocalTimeText(int64_t seconds) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <string>
+#include <vector>
 
 #include "compat/draw/draw.h"
 #include "compat/win32/win32_types.h"
@@ -19,6 +21,8 @@ constexpr uint32_t kRegionColour = 0xFF00FF00;  // regions, lines, arrows, "ROI"
 constexpr uint32_t kObjectColour = 0xFF3BBCC1;  // object boxes and their times
 constexpr uint32_t kTitleColour = 0xFFFFFFFF;
 constexpr int kFontPx = 14;
+// The letters of an object's time in a box too small for the usual ones.
+constexpr int kSmallFontPx = 9;
 constexpr const char* kFontFace = "宋体";
 
 // Picture point (x, y) of a picture pw x ph in a window cw x ch, and back.
@@ -57,17 +61,19 @@ public:
               const RECT* clip = nullptr) const;
     // The width of the text as Draw lays it out.
     int Width(const std::string& ascii) const;
+    // The tallest letter's height.
+    int Height() const;
 
 private:
     std::map<char, TTextMask> m_stamps;
 };
 constexpr const char* kStampChars = "0123456789.:- ROIE";
 
-// The begin time of an object inside its box: on one line along the box's bottom when it
-// fits, otherwise its date above its time; what is still wider than the box is cut at the
-// box's edges.
+// The begin time of an object inside its box, never cut: on one line along the box's bottom
+// when it fits, else its date above its time, else its time of day alone; then the same in
+// the `small` letters; a box too small for all of that gets no label.
 void DrawObjectTime(corvane::draw::DrawContext* dc, const CTextStamps& stamps, const RECT& box, const std::string& text,
-                    uint32_t argb);
+                    uint32_t argb, const CTextStamps* small = nullptr);
 
 // "year.month.day hour:minute:second" of seconds since 1970 in local time, without leading
 // zeros; a time that cannot be converted gives 0 for the date and -1 for the time of day.

@@ -54,6 +54,9 @@ TOAFilterTerms CWndVideoSummaryShow::DefaultTerms() {
 void CWndVideoSummaryShow::InitWindow() {
     m_pFont = CUiFont::Create(synoverlay::kFontFace, synoverlay::kFontPx, false, false, false);
     m_tStamps.Make(m_pFont.get(), synoverlay::kStampChars);
+    if (std::unique_ptr<CUiFont> small =
+            CUiFont::Create(synoverlay::kFontFace, synoverlay::kSmallFontPx, false, false, false))
+        m_tSmallStamps.Make(small.get(), synoverlay::kStampChars);
 }
 
 void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {

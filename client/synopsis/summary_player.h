@@ -264,8 +264,9 @@ private:
 
     mutable std::mutex m_muOverlay;
     TOverlayState m_tOverlay;
-    std::unique_ptr<CUiFont> m_pFont;   // UI thread
-    synoverlay::CTextStamps m_tStamps;  // made at InitWindow, read only then
+    std::unique_ptr<CUiFont> m_pFont;        // UI thread
+    synoverlay::CTextStamps m_tStamps;       // made at InitWindow, read only then
+    synoverlay::CTextStamps m_tSmallStamps;  // the same in small letters, for small boxes
     // The display buffer and its length, shared by the feed thread's draws and redraws.
     std::mutex m_muDisplay;
     size_t m_nDisplayBytes = 0;

@@ -89,7 +89,7 @@ void CWndVideoSummaryShow::DrawObjects(corvane::draw::DrawContext* dc, const TOv
         const POINT size = PictureToClient(o.w, o.h, s.nPicW, s.nPicH, dc->width, dc->height);
         DrawOutline(dc, at.x, at.y, at.x + size.x, at.y + size.y, kObjectColour);
         DrawObjectTime(dc, m_tStamps, RECT{at.x, at.y, at.x + size.x, at.y + size.y}, LocalTimeText(o.begin / 1000),
-                       kObjectColour);
+                       kObjectColour, &m_tSmallStamps);
     }
 }
 

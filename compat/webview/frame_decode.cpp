@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: it names the library's message codes.
+#include <jerror.h>
 
 #include "compat/webview/web_view.h"
 
@@ -52,7 +54,14 @@ struct JpegError {
     jmp_buf jump;
 };
 void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void Quiet(j_common_ptr, int) {}
+// A picture whose data ends before its last row is refused, not decoded: the library would
+// make up every missing row, and a few bytes can claim a picture of millions of pixels.
+// Other warnings (an odd version in a header) are let pass quietly.
+void OnJpegMessage(j_common_ptr info, int level) {
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, int* width, int* height, std::vector<uint32_t>* argb) {
@@ -61,7 +70,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int* width, int* height, std::
     JpegError err{};
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = OnJpegError;
-    err.mgr.emit_message = Quiet;
+    err.mgr.emit_message = OnJpegMessage;
     std::vector<uint8_t> row;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);

@@ -31,6 +31,8 @@ std::string NormaliseDir(const char* pch, size_t n) {
     return d;
 }
 
+constexpr l32 kMaxFrameSide = 4096;
+
 bool DirUsable(const std::string& d) { return access(d.c_str(), R_OK | W_OK) == 0; }
 
 u32 CheckOpenParam(const TOAExtraParam* p) {
@@ -45,8 +47,9 @@ u32 CheckOpenParam(const TOAExtraParam* p) {
                 p->l32Height);
         return VS_ERR_PARAM;
     }
-    // Frames above 4096 x 4096 would ask for gigabytes of buffers: refused.
-    if (s64(p->l32Width) * p->l32Height > 4096LL * 4096) {
+    // No camera gives a frame wider or higher than 4096: a side beyond that would ask for
+    // gigabytes of buffers (a low frame is worked at its full size) and is refused.
+    if (p->l32Width > kMaxFrameSide || p->l32Height > kMaxFrameSide) {
         LOG_ERR("ptVSExtraParam->l32Width(%d) or ptVSExtraParam->l32Height(%d) is invalid.\n", p->l32Width,
                 p->l32Height);
         return VS_ERR_PARAM;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "client/core/nc_local_data_center.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -243,6 +244,28 @@ TEST_F(EMapDevicesTest, TheNvrTableChangesReachTheListAndTheMapAlarms) {
     }
     EXPECT_EQ(Devices()->ClearNvrMapAlarms(2), 0);
     EXPECT_EQ(mgr.Take(), (EMapEvents{{HINT_EMAP_ALARM_NVRCLEAR, 9}}));
+}
+
+// The list was filled at the NVR's login, before the page was first shown: a rename the data
+// centre tells of (event 21 with the position) relabels that NVR's row only, folded as it was,
+// and the row still unfolds by its expander and is found by its new name.
+TEST_F(EMapDevicesTest, ARenamedNvrsRowTakesItsNewName) {
+    Devices()->AddNvr(1);
+    Devices()->AddNvr(2);
+    table[1].name = "Hall NVR";
+    center.NotifyObservers(nullptr, NCDC_EVT_NVR_RENAMED, 1, 0);
+    center.NotifyObservers(nullptr, NCDC_EVT_NVR_RENAMED, 6, 0);  // not listed: nothing
+    ua::PumpMessages();
+    EXPECT_STREQ(Top(0)->text.GetData(), "{x 0}{i playback_nvr.png}{x 0} Hall NVR");
+    EXPECT_STREQ(Top(1)->text.GetData(), "{x 0}{i playback_nvr.png}{x 0} Yard");
+    EXPECT_NE(Top(0)->element->GetText().Find("Hall NVR"), -1);
+    EXPECT_FALSE(Top(0)->expanded);
+    ASSERT_EQ(Top(0)->children.size(), 3u);
+    ASSERT_TRUE(ua::ClickAt(Wnd(), At(Top(0), 12)));
+    ua::PumpMessages();
+    EXPECT_TRUE(Top(0)->expanded);
+    SearchFor("hall nvr");
+    EXPECT_EQ(SelectedNode(), Top(0));
 }
 
 TEST_F(EMapDevicesTest, TheEMapsOwnWindowStartsWithACopyOfThePagesList) {

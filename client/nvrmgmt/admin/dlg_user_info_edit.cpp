@@ -115,6 +115,18 @@ void CDlgUserInfoMgr::ShowUserInfo(bool take) {
     UpdateButtonState();
 }
 
+void CDlgUserInfoMgr::OnBoxClicked(const char* name) {
+    // A key on a focused box sends its click without turning it: only a box that now
+    // differs from the user's entry is an edit.
+    const TNvrUserInfo* e = SelectedEntry();
+    const auto* box = Ctl<CCheckButtonUI>(name);
+    if (!e || !box) return;
+    bool was = std::strcmp(name, kIpCheck) == 0 && e->byReserved1;
+    for (const TRightBox& right : kRightBoxes)
+        if (std::strcmp(name, right.name) == 0) was = (e->wNvrPri & right.bit) != 0;
+    if (box->GetCheck() != was) OnRightsEdited();
+}
+
 void CDlgUserInfoMgr::OnRightsEdited() {
     if (!SelectedEntry()) return;
     m_bModified = true;
@@ -494,9 +506,14 @@ void CDlgUserInfoMgr::OnChnPriCheckClick(CControlUI* sender) {
     }
     if (ptz && live && !live->GetCheck()) ptz->SetCheck(false);
     TChnPriRow& row = m_vecChnPriRows[item->GetTag()];
+    bool changed = false;
     for (int col = 0; col < kColCount; col++)
-        if (auto* box = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(col + 1)))
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(col + 1))) {
+            changed |= row.abFlag[col] != box->GetCheck();
             row.abFlag[col] = box->GetCheck();
+        }
+    // A key on a focused box clicks it without turning it: no edit then.
+    if (!changed) return;
     m_bModified = true;
     ShowUserInfo(true);
 }

@@ -64,7 +64,7 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
     On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
     On(uinotify::kLnItemselect, kUserList, [this](TNotifyUI&) { OnUserSelChanged(m_nShownIndex); });
-    for (const char* box : kEditBoxes) On(uinotify::kBnClick, box, [this](TNotifyUI&) { OnRightsEdited(); });
+    for (const char* box : kEditBoxes) On(uinotify::kBnClick, box, [this, box](TNotifyUI&) { OnBoxClicked(box); });
     On(uinotify::kEnTextchanged, kIpEdit, [this](TNotifyUI&) {
         if (m_bUserInfoReady) OnRightsEdited();
     });

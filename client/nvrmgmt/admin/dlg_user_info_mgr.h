@@ -81,6 +81,8 @@ public:
     void ShowUserInfo(bool take);
     void OnUserSelChanged(int previous);
     void OnRightsEdited();
+    // A click of the address box or a right box: an edit when the box changed.
+    void OnBoxClicked(const char* name);
     void OnBtnPriSave();
     // True while the NVR's answer to a Save, suspension, deletion, password reset or copy is
     // awaited.

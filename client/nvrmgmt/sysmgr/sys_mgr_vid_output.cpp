@@ -15,6 +15,7 @@
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/nclib_wm.h"
 
 using namespace vidout;
@@ -47,7 +48,10 @@ bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.Ge
 }  // namespace
 
 CNcSysMgrVidOutput::CNcSysMgrVidOutput(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage("screenparam", owner, nvrIndex), m_pTips(tips), m_load(owner, "screenparam", tips, nvrIndex) {
+    : INvrDataPage("screenparam", owner, nvrIndex),
+      m_pTips(tips),
+      m_monitorAsk(nvrIndex),
+      m_load(owner, "screenparam", tips, nvrIndex) {
     if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) {
         m_tKind.typeCode = nvr->GetNvrType();
         m_tKind.version = uint16_t(nvr->GetNvrVersion());
@@ -280,7 +284,16 @@ void CNcSysMgrVidOutput::OnScreenModeNotify(int mask) {
     }
     OnScreenTypeChanged(false);
     RefreshOutputs(mask);
-    if (INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr) disp->GetMonitorConnstat();
+    // The states come as the NVR's notices. The dispatcher refuses the request while a read
+    // of the page's lane waits (the main screen's record, asked just above, on a busy
+    // machine): it is then asked again in the lane, after that read.
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (disp && disp->GetMonitorConnstat() == NCLIB_ERROR) {
+        m_monitorAsk.Ask([disp]() -> CNvrAsker::Answer {
+            disp->GetMonitorConnstat();
+            return nullptr;
+        });
+    }
 }
 
 void CNcSysMgrVidOutput::ReadCache(EScreen screen) {

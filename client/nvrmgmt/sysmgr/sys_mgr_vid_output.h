@@ -101,6 +101,9 @@ private:
     CDlgResolutionRestore* m_pRestore = nullptr;
     // Expires with the page: a save whose countdown outlived the page stops there.
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+    // The monitors' state asked again in the NVR's lane when the dispatcher refused it for
+    // meeting a read of the lane under way.
+    CNvrAsker m_monitorAsk;
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CSysMgrPageLoad m_load;
 };

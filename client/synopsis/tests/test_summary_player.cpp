@@ -97,6 +97,9 @@ bool ColourBounds(HWND hwnd, uint32_t rgb, RECT* r) {
 
 constexpr uint32_t kGreen = 0x00FF00, kBoxColour = 0x3BBCC1;
 
+// The box colour, or nearly: the letters' smoothed edges blend it with the picture.
+bool NearBoxColour(uint32_t c) { return ((c >> 16) & 0xFF) < 120 && ((c >> 8) & 0xFF) > 140 && (c & 0xFF) > 140; }
+
 class SummaryPlayerTest : public uikittest::UikitTest {
 protected:
     void SetUp() override {
@@ -246,6 +249,64 @@ TEST(SummaryPlayerTime, FramesBecomeTimeAtTheFramePeriod) {
         EXPECT_EQ(hms[0], c.h) << c.frames;
         EXPECT_EQ(hms[1], c.m) << c.frames;
         EXPECT_EQ(hms[2], c.s) << c.frames;
+    }
+}
+
+// An object's begin time is never cut by its box: the whole text on one line when the box is
+// wide, the date above the time when it is narrower, the time of day alone in a small box,
+// then the same in small letters, and nothing in a box too small for those. Every letter
+// drawn is whole and inside the outline.
+TEST(SummaryOverlay, TheBeginTimeFitsItsBoxWhole) {
+    synoverlay::CTextStamps usual, small;
+    for (auto [stamps, px] : {std::pair{&usual, synoverlay::kFontPx}, std::pair{&small, synoverlay::kSmallFontPx}}) {
+        std::unique_ptr<CUiFont> font = CUiFont::Create(synoverlay::kFontFace, px, false, false, false);
+        ASSERT_TRUE(font);
+        stamps->Make(font.get(), synoverlay::kStampChars);
+    }
+    const std::string text = "2027.1.1 23:56:46", date = "2027.1.1", time = "23:56:46";
+    const int line = std::max(15, usual.Height()), smallLine = std::max(15, small.Height());
+    ASSERT_GT(usual.Height(), small.Height());
+    ASSERT_LT(small.Width(time), usual.Width(time));
+    // Ink a text leaves on an open canvas.
+    const auto inkOf = [&](const synoverlay::CTextStamps& stamps, const std::vector<std::string>& lines) {
+        std::vector<uint32_t> px(400 * 100, 0);
+        corvane::draw::DrawContext dc;
+        dc.pixels = px.data(), dc.width = dc.pitch = 400, dc.height = 100;
+        for (size_t k = 0; k < lines.size(); ++k) stamps.Draw(&dc, 0, int(k) * 40, lines[k], 0xFFFFFFFF);
+        return long(px.size() - size_t(std::count(px.begin(), px.end(), 0u)));
+    };
+    const int wide = 5 + usual.Width(text) + 1, narrow = 5 + usual.Width(date) + 1;
+    const int timeOnly = 5 + usual.Width(time) + 1, smallTime = 5 + small.Width(time) + 1;
+    const struct {
+        int w, h;
+        const synoverlay::CTextStamps* stamps;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {wide, line + 2, &usual, {text}},
+        {wide - 2, 2 * line + 2, &usual, {date, time}},
+        {narrow, 2 * line + 1, &usual, {date, time}},
+        {narrow, 2 * line, &usual, {time}},  // two lines would touch the top edge
+        {timeOnly, line + 1, &usual, {time}},
+        {timeOnly - 2, 2 * smallLine + 1, &small, {date, time}},
+        {timeOnly - 2, line, &small, {time}},
+        {smallTime, smallLine + 1, &small, {time}},
+        {smallTime - 2, 40, nullptr, {}},
+        {wide, smallLine - 1, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> px(200 * 120, 0);
+        corvane::draw::DrawContext dc;
+        dc.pixels = px.data(), dc.width = dc.pitch = 200, dc.height = 120;
+        const RECT box{10, 10, 10 + c.w, 10 + c.h};
+        synoverlay::DrawObjectTime(&dc, usual, box, text, 0xFFFFFFFF, &small);
+        long inside = 0, outside = 0;
+        for (int y = 0; y < dc.height; ++y)
+            for (int x = 0; x < dc.width; ++x)
+                if (px[size_t(y) * 200 + x] != 0)
+                    ++(x > box.left && x < box.right && y > box.top && y < box.bottom ? inside : outside);
+        EXPECT_EQ(outside, 0) << c.w << "x" << c.h;
+        EXPECT_EQ(inside, c.stamps ? inkOf(*c.stamps, c.lines) : 0)
+            << c.w << "x" << c.h << ": a letter is cut or the wrong lines are drawn";
     }
 }
 
@@ -402,9 +463,9 @@ TEST_F(SummaryPlayerTest, TheBoxOfAnObjectFramesItsPicture) {
     EXPECT_NEAR(red.bottom - red.top + 1, 40 - 4, 2);
 }
 
-// The object's begin time is wider than its 48 x 40 box: it wraps and is cut at the box's
-// edges, so that nothing of the box's colour lies outside the outline, while the text is
-// seen inside it.
+// The object's begin time is wider than its 48 x 40 box: its time of day is shown alone, in
+// small letters, so that nothing of the box's colour lies outside the outline, while the text
+// is seen inside it.
 TEST_F(SummaryPlayerTest, TheBeginTimeOfANarrowObjectStaysInsideItsBox) {
     HWND hwnd = player->GetHWND();
     ASSERT_TRUE(player->OpenSummary((root / "task").string()));
@@ -420,8 +481,7 @@ TEST_F(SummaryPlayerTest, TheBeginTimeOfANarrowObjectStaysInsideItsBox) {
     ASSERT_TRUE(corvane::win32::LockWindowSurface(hwnd, &s));
     int text = 0;
     for (LONG y = box.top + 2; y < box.bottom - 1; ++y)
-        for (LONG x = box.left + 2; x < box.right - 1; ++x)
-            text += (s.pixels[y * s.pitch + x] & 0xFFFFFF) == kBoxColour;
+        for (LONG x = box.left + 2; x < box.right - 1; ++x) text += NearBoxColour(s.pixels[y * s.pitch + x]);
     corvane::win32::UnlockWindowSurface(hwnd, false);
     EXPECT_GT(text, 10) << "no time is seen inside the box";
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
@@ -35,6 +36,10 @@ TEST(MotionScanInterface, OpenRefusesBadParameters) {
         {"skip frames", [](TOAExtraParam& p) { p.l32SkipFrameNums = -1; }},
         {"empty prefix", [](TOAExtraParam& p) { p.as8FilePrefix[0] = 0; }},
         {"huge frame", [](TOAExtraParam& p) { p.l32Width = 65536, p.l32Height = 65536; }},
+        // low and wide frames are worked at their full size: a side alone is bounded
+        {"width beyond 4096", [](TOAExtraParam& p) { p.l32Width = 4098, p.l32Height = 36; }},
+        {"height beyond 4096", [](TOAExtraParam& p) { p.l32Width = 36, p.l32Height = 4098; }},
+        {"width 400000", [](TOAExtraParam& p) { p.l32Width = 400000, p.l32Height = 36; }},
     };
     for (const auto& c : cases) {
         TOAExtraParam p = MakeParam(352, 288, dir.Path().c_str());
@@ -44,13 +49,19 @@ TEST(MotionScanInterface, OpenRefusesBadParameters) {
         EXPECT_EQ(h, reinterpret_cast<void*>(1)) << c.name;
     }
     EXPECT_EQ(MotCutOpen(nullptr, nullptr), MOTCUT_ERR_PARAM);
-    // 150 pictures pass
+    // 150 pictures pass; so do sides of 4096
     TOAExtraParam p = MakeParam(352, 288, dir.Path().c_str());
     p.l32IsSavePicBuf = 1;
     p.l32MaxPicBufSize = 150;
     void* h = nullptr;
     ASSERT_EQ(MotCutOpen(&h, &p), 0u);
     EXPECT_EQ(MotCutClose(h), 0u);
+    for (const auto& [w, hgt] : {std::pair{4096, 36}, std::pair{36, 4096}}) {
+        p = MakeParam(w, hgt, dir.Path().c_str());
+        h = nullptr;
+        ASSERT_EQ(MotCutOpen(&h, &p), 0u) << w << "x" << hgt;
+        EXPECT_EQ(MotCutClose(h), 0u);
+    }
 }
 
 TEST(MotionScanInterface, SavingSizeFollowsTheFrameSizeInTheMarkerName) {

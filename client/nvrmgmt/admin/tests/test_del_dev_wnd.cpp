@@ -113,6 +113,9 @@ TEST_F(DelDevWnd, ATakenDecoderIsAskedAboutBeforeItGoes) {
     ASSERT_GE(yard, 0);
     EXPECT_EQ(std::string(Row(hall)->GetText(3)), LangStr(10204)) << "the page shows it in use";
     EXPECT_EQ(std::string(Row(yard)->GetText(3)), LangStr(10203));
+    // The words say the decoder's state: taken or free, neither unknown nor disabled.
+    EXPECT_STREQ(Row(hall)->GetText(3), "In use");
+    EXPECT_STREQ(Row(yard)->GetText(3), "Idle");
     // The idle decoder goes without the question.
     ASSERT_NO_FATAL_FAILURE(Tick(yard));
     const size_t before = Logged(NC_NVR_DEL_DEV_REQ).size();

@@ -221,6 +221,45 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// Return or Space on a focused box sends its click without turning the box: the user's
+// rights stay unedited (Save and Cancel stay off) until a box really changes. Tab from the
+// window's opening focus reaches the address box, then the channel table's boxes.
+TEST_F(UserMgrWnd, AKeyThatTurnsNoBoxLeavesTheRightsUnedited) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    ASSERT_EQ(Users()->GetCurSel(), 0);
+    const auto focus = [&] { return ua::ManagerOf(h)->GetFocus(); };
+    const auto tabTo = [&](const char* name) {
+        for (int i = 0; i < 30 && !(focus() && focus()->GetName() == name); ++i) {
+            ua::PressKey(VK_TAB);
+            ua::PumpMessages();
+        }
+        return focus() && focus()->GetName() == name;
+    };
+    for (const char* box : {"IDC_CHECK_IP_ALLOWED", "chnpri"}) {
+        ASSERT_TRUE(tabTo(box)) << box << " is never reached by Tab";
+        auto* target = dynamic_cast<CCheckButtonUI*>(focus());
+        ASSERT_NE(target, nullptr);
+        const bool was = target->GetCheck();
+        for (int key : {VK_RETURN, VK_SPACE}) {
+            ua::PressKey(key);
+            ua::PumpMessages();
+            ASSERT_TRUE(::IsWindow(h));
+            EXPECT_EQ(target->GetCheck(), was) << box << " key " << key;
+            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << box << " key " << key;
+            EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL")) << box << " key " << key;
+        }
+    }
+    // A click turns the box: that is an edit.
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_IP_ALLOWED"));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsSelected(h, "IDC_CHECK_IP_ALLOWED"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    EXPECT_TRUE(boxes.empty());
+}
+
 // Save asks the NVR away from the window thread: while the NVR holds its answer back the window
 // shows its wait sign, takes no other user, edit or action, and still closes by Close; the
 // answer that comes shows the rights saved.
