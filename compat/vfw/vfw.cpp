@@ -178,9 +178,40 @@ LRESULT ICSendMessage(HIC hic, UINT msg, DWORD_PTR lParam1, DWORD_PTR lParam2) {
     }
 }
 
+namespace {
+
+// The next picture out of the decoder, if it has one; refused = the frame just sent was.
+LRESULT ReceivePicture(HIC hic, LPBITMAPINFOHEADER out, corvane::vfw::Picture* pic, bool refused) {
+    const int rc = avcodec_receive_frame(hic->ctx, hic->frame);
+    if (rc < 0) {
+        if (refused) {
+            ++hic->stats.errors;
+            hic->checkState = 0;
+            return ICERR_ERROR;
+        }
+        return ICERR_DONTDRAW;
+    }
+    hic->checkState = (hic->frame->decode_error_flags || refused) ? 0 : 1;
+    *pic = IsI420(hic->frame, out->biWidth, out->biHeight) ? Lend(hic->frame)
+                                                           : Convert(hic, hic->frame, out->biWidth, out->biHeight);
+    av_frame_unref(hic->frame);
+    if (!pic->hold) return ICERR_ERROR;
+    ++hic->stats.pictures;
+    return ICERR_OK;
+}
+
+}  // namespace
+
 LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out,
                                         Picture* pic) {
     if (!hic || !hic->began || !in || !out || !pic || (!data && in->biSizeImage)) return ICERR_BADPARAM;
+    // Bit 0x80: no frame follows; each call hands out the next picture still held for
+    // reordering, ICERR_DONTDRAW once there is none. The next frame starts afresh.
+    if (in->biPlanes & 0x80) {
+        if (!hic->drained) avcodec_send_packet(hic->ctx, nullptr);
+        hic->drained = true;
+        return ReceivePicture(hic, out, pic, false);
+    }
     // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
     // pictures still held for reordering.
     if ((in->biPlanes & 0x08) || hic->drained) avcodec_flush_buffers(hic->ctx);
@@ -200,23 +231,7 @@ LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* da
         avcodec_send_packet(hic->ctx, nullptr);
         hic->drained = true;
     }
-    const bool refused = rc < 0;
-    rc = avcodec_receive_frame(hic->ctx, hic->frame);
-    if (rc < 0) {
-        if (refused) {
-            ++hic->stats.errors;
-            hic->checkState = 0;
-            return ICERR_ERROR;
-        }
-        return ICERR_DONTDRAW;
-    }
-    hic->checkState = (hic->frame->decode_error_flags || refused) ? 0 : 1;
-    *pic = IsI420(hic->frame, out->biWidth, out->biHeight) ? Lend(hic->frame)
-                                                           : Convert(hic, hic->frame, out->biWidth, out->biHeight);
-    av_frame_unref(hic->frame);
-    if (!pic->hold) return ICERR_ERROR;
-    ++hic->stats.pictures;
-    return ICERR_OK;
+    return ReceivePicture(hic, out, pic, rc < 0);
 }
 
 DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out, void* bits) {
