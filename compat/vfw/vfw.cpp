@@ -20,6 +20,7 @@ struct VfwCodec {
     SwsContext* sws = nullptr;
     bool multiThread = false;
     bool began = false;
+    bool drained = false;     // the last frame was drained out: the next one starts afresh
     uint32_t checkState = 1;  // 1 while the stream decodes cleanly, 0 after a refused frame
     corvane::vfw::Stats stats;
     std::vector<uint8_t> input;  // the frame with the decoder's zeroed padding after it
@@ -177,23 +178,11 @@ LRESULT ICSendMessage(HIC hic, UINT msg, DWORD_PTR lParam1, DWORD_PTR lParam2) {
     }
 }
 
-LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out,
-                                        Picture* pic) {
-    if (!hic || !hic->began || !in || !out || !pic || (!data && in->biSizeImage)) return ICERR_BADPARAM;
-    // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
-    // pictures still held for reordering.
-    if (in->biPlanes & 0x08) avcodec_flush_buffers(hic->ctx);
-    const size_t need = size_t(in->biSizeImage) + AV_INPUT_BUFFER_PADDING_SIZE;
-    if (hic->input.size() < need) hic->input.resize(need);
-    if (in->biSizeImage) std::memcpy(hic->input.data(), data, in->biSizeImage);
-    std::memset(hic->input.data() + in->biSizeImage, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-    hic->packet->data = hic->input.data();
-    hic->packet->size = static_cast<int>(in->biSizeImage);
-    int rc = avcodec_send_packet(hic->ctx, hic->packet);
-    av_packet_unref(hic->packet);
-    if (rc == AVERROR(EAGAIN)) rc = 0;  // output pending; fetch it below
-    const bool refused = rc < 0;
-    rc = avcodec_receive_frame(hic->ctx, hic->frame);
+namespace {
+
+// The next picture out of the decoder, if it has one; refused = the frame just sent was.
+LRESULT ReceivePicture(HIC hic, LPBITMAPINFOHEADER out, corvane::vfw::Picture* pic, bool refused) {
+    const int rc = avcodec_receive_frame(hic->ctx, hic->frame);
     if (rc < 0) {
         if (refused) {
             ++hic->stats.errors;
@@ -209,6 +198,40 @@ LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* da
     if (!pic->hold) return ICERR_ERROR;
     ++hic->stats.pictures;
     return ICERR_OK;
+}
+
+}  // namespace
+
+LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out,
+                                        Picture* pic) {
+    if (!hic || !hic->began || !in || !out || !pic || (!data && in->biSizeImage)) return ICERR_BADPARAM;
+    // Bit 0x80: no frame follows; each call hands out the next picture still held for
+    // reordering, ICERR_DONTDRAW once there is none. The next frame starts afresh.
+    if (in->biPlanes & 0x80) {
+        if (!hic->drained) avcodec_send_packet(hic->ctx, nullptr);
+        hic->drained = true;
+        return ReceivePicture(hic, out, pic, false);
+    }
+    // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
+    // pictures still held for reordering.
+    if ((in->biPlanes & 0x08) || hic->drained) avcodec_flush_buffers(hic->ctx);
+    hic->drained = false;
+    const size_t need = size_t(in->biSizeImage) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (hic->input.size() < need) hic->input.resize(need);
+    if (in->biSizeImage) std::memcpy(hic->input.data(), data, in->biSizeImage);
+    std::memset(hic->input.data() + in->biSizeImage, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    hic->packet->data = hic->input.data();
+    hic->packet->size = static_cast<int>(in->biSizeImage);
+    int rc = avcodec_send_packet(hic->ctx, hic->packet);
+    av_packet_unref(hic->packet);
+    if (rc == AVERROR(EAGAIN)) rc = 0;  // output pending; fetch it below
+    // Bit 0x40: no frame that refers to this one follows (key frames alone), so its picture
+    // is drained out now rather than held for reordering.
+    if (rc == 0 && (in->biPlanes & 0x40)) {
+        avcodec_send_packet(hic->ctx, nullptr);
+        hic->drained = true;
+    }
+    return ReceivePicture(hic, out, pic, rc < 0);
 }
 
 DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out, void* bits) {

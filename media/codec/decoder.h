@@ -239,6 +239,10 @@ private:
     u16 FileStreamTable();
     void FilePlayReport(TReportClock& clock, u32 dwSecond, bool bScaled);
     void FileEndReport();
+    // An ASF or ZRT reader's frame, after the reports.
+    void HandAsfFrame(TStreamDataPayload* ptFrame);
+    // No video frame follows: the video part shows what its decoder still holds.
+    void EndFileVideo();
     void HandOn(TFrameHdr* ptFrame, bool bAudio);
     const TFileStreamInfo* FileStreamOf(u8 byStreamNumber) const;
     // A video frame of the file to the video part: numbered, thinned at fast rates and its
@@ -259,7 +263,6 @@ private:
     std::atomic<u8> m_bAudioSkip{0};
     u8 m_byCurRate = 1;
     std::atomic<u8> m_byFileRate{0};
-    bool m_bFileDecMul = false;
     u8 m_byStreamCount = 0;
     TFileStreamInfo m_atStreams[kDecFileMaxStreams] = {};
     // Parameter sets of each stream kept only in the file's header, and the key frame they

@@ -102,17 +102,9 @@ void CVxvDecoder::StopFileDecoders() {
 }
 
 void CVxvDecoder::SetFileDecMul(u8 byRate) {
-    CVxvMp4Codec* codec = m_pcVideo ? m_pcVideo->Codec() : nullptr;
-    if (!codec) return;
-    // The switch belongs to the debug command too: only what file play turned on is turned
-    // off again when the rate leaves 4.
-    if (byRate == kDecMulRate) {
-        codec->m_bMultiThread = 1;
-        m_bFileDecMul = true;
-    } else if (m_bFileDecMul) {
-        codec->m_bMultiThread = 0;
-        m_bFileDecMul = false;
-    }
+    // Turned on for rate 4 and left on: each change re-opens the decoder, which then waits
+    // for a key frame, so the video part makes it at the next one.
+    if (byRate == kDecMulRate && m_pcVideo) m_pcVideo->MultiThreadFromNextKey();
 }
 
 u16 CVxvDecoder::FileStreamTable() {
@@ -228,7 +220,6 @@ u16 CVxvDecoder::StopPlayFile() {
     if (rc) return rc;
     m_byFileState = DEC_FILE_STOPPED;
     m_byFileRate = 0;
-    SetFileDecMul(0);
     return 0;
 }
 
@@ -265,7 +256,6 @@ u16 CVxvDecoder::SetPlayFileSlow(u8 s) {
     m_bAudioSkip = s != 1;
     m_byCurRate = s;
     m_byFileRate = 1;
-    SetFileDecMul(1);
     return 0;
 }
 
@@ -409,34 +399,41 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
     dec->m_dwFileSecond = dwTime / 1000;
     dec->FilePlayReport(dec->m_tAsfClock, dwTime / 1000, true);
     if (wCode == VXMFILE_STATE_END) dec->FileEndReport();
+    dec->HandAsfFrame(f);
+    if (wCode == VXMFILE_STATE_END) dec->EndFileVideo();
+}
+
+void CVxvDecoder::EndFileVideo() {
+    if ((m_byParts & 1) && m_pcVideo) m_pcVideo->EndOfFrames();
+}
+
+void CVxvDecoder::HandAsfFrame(TStreamDataPayload* f) {
     // The reader hands its last frame once more with the end code: it was handled already.
     const u8 stream = f->byStreamNumber;
     const u32 number = f->dwFrameId, stamp = f->dwTimeStamp;
-    if (dec->m_bHaveLastFrame && stream == dec->m_byLastStream && number == dec->m_dwLastFrameNo &&
-        stamp == dec->m_dwLastFrameTime)
-        return;
+    if (m_bHaveLastFrame && stream == m_byLastStream && number == m_dwLastFrameNo && stamp == m_dwLastFrameTime) return;
     // Frames without data only bridge a gap in the file's time.
     if (f->dwFrameSize == 0) return;
-    const TFileStreamInfo* entry = dec->FileStreamOf(stream);
+    const TFileStreamInfo* entry = FileStreamOf(stream);
     if (!entry || entry->byMediaType == kDecMediaUnsupported) return;
     TFrameHdr h{};
     if (!AsfFrameToFrameHdr(f, &h, entry->byMediaType, entry->wWidthOrMode, entry->wHeight)) return;
-    dec->m_bHaveLastFrame = true;
-    dec->m_byLastStream = stream;
-    dec->m_dwLastFrameNo = number;
-    dec->m_dwLastFrameTime = stamp;
+    m_bHaveLastFrame = true;
+    m_byLastStream = stream;
+    m_dwLastFrameNo = number;
+    m_dwLastFrameTime = stamp;
     const bool print = g_nDecDebugLevel == s32(kReportPrintLevel);
     if (entry->bAudio) {
-        ++dec->m_tAsfClock.dwAudioFrames;
-        if (dec->m_bAudioSkip) return;
+        ++m_tAsfClock.dwAudioFrames;
+        if (m_bAudioSkip) return;
         h.m_byAudioMode = entry->byFrameAudioMode;
-        h.m_dwFrameID = dec->m_dwAudioFrameId++;
+        h.m_dwFrameID = m_dwAudioFrameId++;
         if (print) DecPrintf(kReportPrintLevel, "file play Return %d\n", 1);
-        dec->HandOn(&h, true);
+        HandOn(&h, true);
         return;
     }
-    ++dec->m_tAsfClock.dwVideoFrames;
-    dec->HandFileVideo(&h, *entry);
+    ++m_tAsfClock.dwVideoFrames;
+    HandFileVideo(&h, *entry);
 }
 
 const TFileStreamInfo* CVxvDecoder::FileStreamOf(u8 stream) const {
@@ -447,7 +444,8 @@ const TFileStreamInfo* CVxvDecoder::FileStreamOf(u8 stream) const {
 
 void CVxvDecoder::HandFileVideo(TFrameHdr* h, const TFileStreamInfo& entry) {
     h->m_dwFrameID = m_dwVideoFrameId++;
-    if (m_byFileRate >= kKeyOnlyRate && !h->m_bKeyFrame) return;
+    const bool keysOnly = m_byFileRate >= kKeyOnlyRate;
+    if (keysOnly && !h->m_bKeyFrame) return;
     // A key frame of a file that keeps its parameter sets in the header gets them first,
     // so that decoding can start there (after the open as after a seek).
     const std::vector<u8>& params = m_avecHeaderParams[&entry - m_atStreams];
@@ -458,6 +456,8 @@ void CVxvDecoder::HandFileVideo(TFrameHdr* h, const TFileStreamInfo& entry) {
         h->m_dwDataSize = u32(m_vecKeyFrame.size());
     }
     if (g_nDecDebugLevel == s32(kReportPrintLevel)) DecPrintf(kReportPrintLevel, "file play Return %d\n", 2);
+    // No frame after a key frame passed on alone refers to it.
+    if (keysOnly && (m_byParts & 1) && m_pcVideo) m_pcVideo->MarkNextFrameAlone();
     HandOn(h, false);
 }
 
@@ -473,6 +473,7 @@ void CVxvDecoder::VXSReadCallBack(uintptr_t dwContext, u16 wCode, TVxsPacket* p)
     dec->m_pcUdp2Asf->InputPacket(p->pbyData, p->dwDataLen, p->dwTimeStamp, 0, p->byStreamId);
     if (wCode != VXS_PACKET_LAST) return;
     dec->m_pcUdp2Asf->Flush();
+    dec->EndFileVideo();
     dec->FileEndReport();
 }
 

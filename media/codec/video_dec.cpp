@@ -431,6 +431,8 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
         DecPrintf(0, "<SocketThreadProc>:%d\n", int(v->m_dwMark));
         return;
     }
+    // The mark file play sets for the frame it hands in now, taken whatever becomes of it.
+    const bool markedAlone = v->m_bNextAlone.exchange(false);
     if (f->m_bKeyFrame && (f->m_wVideoWidth != v->m_wKeyWidth || f->m_wVideoHeight != v->m_wKeyHeight)) {
         v->m_wKeyWidth = f->m_wVideoWidth;
         v->m_wKeyHeight = f->m_wVideoHeight;
@@ -457,7 +459,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     if (pixels > kFastPlayPixels && speed >= 2.0f && speed <= 4.0f) v->m_bFastPlay = 1;
     if (v->m_fPrevSpeed <= 2.0f && speed >= 4.0f) v->EmptyLoopBuf();
     v->m_fPrevSpeed = speed;
-    if (v->m_bFastPlay && !f->m_bKeyFrame && (speed >= 4.0f || (speed >= 2.0f && pixels >= kFastPlayPixels))) return;
+    if (!f->m_bKeyFrame && v->OnlyKeyFramesQueued(f, speed)) return;
 
     if (v->m_bReversePlay) {
         v->QueueReverseFrame(f);
@@ -471,7 +473,10 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
         v->m_dwLastSsrc = f->m_dwSSRC;
         v->m_bHaveSsrc = true;
     }
-    v->WriteToLoopBuf(f);
+    // Whether frames referring to a key frame follow it is known as it is queued: a rate
+    // switched later does not change that.
+    const bool alone = f->m_bKeyFrame && (markedAlone || v->OnlyKeyFramesQueued(f, speed));
+    v->WriteToLoopBuf(f, alone ? kQueuedAlone : 0);
     const u32 arrival = timeGetTime();
     // The first frame of a start is decoded when it comes rather than at the next tick, so
     // that a new view shows its picture as soon as it can.
@@ -501,7 +506,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     }
 }
 
-void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
+void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f, u32 marks) {
     if (m_dwMark != kMark) return;
     const uint64_t need = uint64_t(f->m_dwDataSize) + kRecordExtra;
     {
@@ -533,7 +538,7 @@ void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
     }
     TFrameHdr hdr = *f;
     hdr.m_pData = nullptr;
-    const u32 word = 0;
+    const u32 word = marks;
     LoopBufWrite(m_ptLoop, &hdr, s32(sizeof hdr));
     LoopBufWrite(m_ptLoop, &word, 4);
     LoopBufWrite(m_ptLoop, f->m_pData, s32(f->m_dwDataSize));
@@ -541,17 +546,33 @@ void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
     m_dwBytesHeld += u32(need);
 }
 
-bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out) {
+void CVxvVideoDec::EndOfFrames() {
+    if (m_dwMark != kMark || !m_bReceiving) return;
+    {
+        std::lock_guard<std::mutex> g(m_loopLock);
+        if (!m_ptLoop || uint64_t(LoopBufFreeLen(m_ptLoop)) < kRecordExtra) return;
+        const TFrameHdr hdr{};
+        const u32 word = kQueuedEnd;
+        LoopBufWrite(m_ptLoop, &hdr, s32(sizeof hdr));
+        LoopBufWrite(m_ptLoop, &word, 4);
+        ++m_dwFramesHeld;
+        m_dwBytesHeld += u32(kRecordExtra);
+    }
+    if (m_nDecodeMode == 1) CThreadMailbox::Post(m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
+}
+
+bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out, u32* marks) {
     std::lock_guard<std::mutex> g(m_loopLock);
     if (!m_ptLoop || m_dwFramesHeld == 0 || m_dwBytesHeld == 0) {
         CDecoderStateHold hold(m_ptState);
         if (TDecoderStatis* s = Statis()) ++s->m_dwEmptyTicks;
         return false;
     }
-    if (size_t(LoopBufDataLen(m_ptLoop)) <= kRecordExtra) return false;
+    if (size_t(LoopBufDataLen(m_ptLoop)) < kRecordExtra) return false;
     u8 head[kRecordExtra];
     LoopBufRead(m_ptLoop, nullptr, head, s32(kRecordExtra), 1);
     std::memcpy(out, head, sizeof(TFrameHdr));
+    std::memcpy(marks, head + sizeof(TFrameHdr), 4);
     const s32 n = std::min<s32>(s32(out->m_dwDataSize), s32(m_vFrameBuf.size()));
     LoopBufRead(m_ptLoop, nullptr, m_vFrameBuf.data(), n, 1);
     out->m_pData = m_vFrameBuf.data();
@@ -574,11 +595,19 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
             const s32 p = m_ptParam ? m_ptParam->m_nVideoPlayBufNum : 0;
             if (p >= 2 && held > u32(p - 2)) m_bDouble = 1;
             if (held == 0) DecPrintf(2, "Stop Player %d\n", 0);
-            TFrameHdr f{};
-            if (ReadFromLoopBuf(&f)) DealData(&f, 1);
+            const auto take = [this] {
+                TFrameHdr f{};
+                u32 marks = 0;
+                if (!ReadFromLoopBuf(&f, &marks)) return;
+                if (marks & kQueuedEnd)
+                    DrainPictures();
+                else
+                    DealData(&f, 1, (marks & kQueuedAlone) != 0);
+            };
+            take();
             if (m_bDouble) {
                 DecPrintf(2, "decode a second frame\n");
-                if (ReadFromLoopBuf(&f)) DealData(&f, 1);
+                take();
                 if (!(m_ptParam && m_ptParam->m_nVideoStartPlayBufNum < 2)) m_bDouble = 0;
             }
         } else if (msg == WM_VXV_CLEAR_WINDOW && m_pcOut) {
@@ -655,7 +684,7 @@ bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
     return true;
 }
 
-void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
+void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {
     if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
     // A frame taken just before reverse play switched on is dropped once it is on: its number
     // would break the sequence of the kept groups the reverse data thread decodes.
@@ -663,7 +692,7 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
     if (!m_bReversePlay) {
         if (m_pcPlayBuf && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
         if (Bookkeep(f, false)) {
-            if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+            if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw, bAlone);
             CountRates(f);
         }
     }
@@ -718,6 +747,11 @@ void CVxvVideoDec::CountRates(const TFrameHdr* f) {
     }
 }
 
+bool CVxvVideoDec::OnlyKeyFramesQueued(const TFrameHdr* f, float speed) const {
+    const uint64_t pixels = uint64_t(f->m_wVideoWidth) * f->m_wVideoHeight;
+    return m_bFastPlay && (speed >= 4.0f || (speed >= 2.0f && pixels >= kFastPlayPixels));
+}
+
 bool CVxvVideoDec::SkipFrame(const TFrameHdr* f) {
     if (f->m_byMediaType == MEDIA_TYPE_H261) return false;
     if (m_bKeyFrameOnly && !f->m_bKeyFrame) {
@@ -764,15 +798,51 @@ void CVxvVideoDec::PictureSize(const TFrameHdr* f, s32* pw, s32* ph) {
     *ph = h;
 }
 
-s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
+bool CVxvVideoDec::HiddenFrame(u32 id) const {
+    // Frame numbers are compared by their difference, as they wrap.
+    return m_bHiding && (m_bHideOpen || s32(id - m_dwShowFrom) < 0);
+}
+
+void CVxvVideoDec::DrainPictures() {
+    if (m_dwMark != kMark || !m_bDecoding || !m_ptParam || !(m_ptParam->m_byMask & 1)) return;
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    // The picture of the last frame waits for a next frame to be shown: none comes.
+    if (!m_tHeld.IsEmpty() && !m_bHeldHidden) {
+        m_pcOut->SetFreshPicture(0);
+        m_pcOut->DrawPicture(m_tHeld);
+    }
+    TVideoPicture pic;
+    TFrameHdr source{};
+    TFrameHdr* out = &source;
+    while (m_pcCodec->Drain(&pic, &out)) {
+        if (HiddenFrame(source.m_dwFrameID)) continue;
+        m_bHiding = false;
+        ++m_dwDecoded;
+        m_tHeld = pic;
+        m_bHeldHidden = false;
+        m_pcOut->SetFreshPicture(1);
+        if (!m_pcOut->SetFormat(m_ptParam, m_ptState, pic.nWidth, pic.nHeight)) continue;
+        m_pcOut->DrawPicture(pic);
+        if (m_pcOut->IsSaveLastFrame()) {
+            m_pcOut->SetFreshPicture(0);
+            m_pcOut->DrawPicture(pic);
+        }
+    }
+}
+
+s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {
     if (m_dwMark != kMark || !f->m_dwDataSize || !m_bDecoding) return 0;
     if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
         m_pcCodec->m_bMultiThread = 1;
     std::lock_guard<std::mutex> g(m_decodeLock);
-    // Frame numbers are compared by their difference, as they wrap.
-    const bool hidden = m_bHiding && (m_bHideOpen || s32(f->m_dwFrameID - m_dwShowFrom) < 0);
-    if (!hidden) m_bHiding = false;
-    if (hidden) bDraw = 0;
+    // While frames before the first one to show come, the kept picture is not drawn again.
+    if (HiddenFrame(f->m_dwFrameID)) bDraw = 0;
+    // A frame after a gap in the numbers (a seek; only key frames passed on, as at the high
+    // rates of file play, where they come the reader's pace apart) starts afresh: the kept
+    // picture is from before it, and waiting for the next frame to show the new one leaves
+    // the old one on screen for as long as the frames are apart.
+    const bool afterGap = f->m_dwFrameID - m_dwPlayedId != 1;
+    m_dwPlayedId = f->m_dwFrameID;
     if (SkipFrame(f)) return 1;
     m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
     s32 w = 0, h = 0;
@@ -799,15 +869,27 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
             }
         }
     }
+    // File play's multi-thread switch re-opens the decoder at a key frame, which needs no
+    // frame before it.
+    if (f->m_bKeyFrame && m_bMultiThreadAtKey.exchange(false)) m_pcCodec->m_bMultiThread = 1;
     if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
         m_tHeld = TVideoPicture{};
         DecPrintf(10, "Play Return %d", 5);
         return 0;
     }
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
-    const bool first = m_tHeld.IsEmpty() || m_bHeldHidden;
+    const bool first = m_tHeld.IsEmpty() || m_bHeldHidden || afterGap;
     TVideoPicture pic;
-    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, nullptr, hurry)) return 1;
+    // Whether the picture is shown goes by the frame it came from: a decoder that reorders
+    // (B-frames) hands pictures back some frames after theirs went in.
+    TFrameHdr source = *f;
+    TFrameHdr* out = &source;
+    // A key frame no frame refers to is not held back for reordering (with B-frames the
+    // decoder would hand its picture out only some frames later, key frames seconds apart).
+    if (bAlone) m_pcCodec->m_bAlone = 1;
+    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, &out, hurry)) return 1;
+    const bool hidden = HiddenFrame(source.m_dwFrameID);
+    if (!hidden) m_bHiding = false;
     ++m_dwDecoded;
     m_tHeld = pic;
     m_bHeldHidden = hidden;
@@ -816,8 +898,8 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
         m_pcOut->DrawPicture(pic);
         // A kept picture is shown when the next frame comes; the first one since decoding
-        // started (or since a seek) is shown at once, so that a new view does not wait a
-        // tick for it.
+        // started (or since a seek or any gap in the frames) is shown at once, so that a new
+        // view does not wait a tick for it.
         if (first && bDraw && m_pcOut->IsSaveLastFrame()) {
             m_pcOut->SetFreshPicture(0);
             m_pcOut->DrawPicture(pic);

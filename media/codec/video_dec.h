@@ -114,6 +114,15 @@ public:
     // then is drawn at once.
     void HidePictures();
     void ShowPicturesFrom(u32 dwFrameId);
+    // File play passes on key frames alone (at its high rates): the next frame handed in,
+    // when it is a key frame, has no frame after it that refers to it.
+    void MarkNextFrameAlone() { m_bNextAlone = true; }
+    // No frame follows the ones queued (the end of a file): once they are decoded, the
+    // pictures the decoder still holds back for reordering come out and are shown.
+    void EndOfFrames();
+    // The multi-thread switch of the codec, turned on at the next key frame decoded, so that
+    // the re-open it takes does not drop the references of the frames between.
+    void MultiThreadFromNextKey() { m_bMultiThreadAtKey = true; }
     // Whether a frame of dwBytes fits in the queue now.
     bool CanQueue(u32 dwBytes);
     CVxvVideoOut* VideoOut() { return m_pcOut.get(); }
@@ -160,13 +169,23 @@ private:
     void CountRates(const TFrameHdr* ptFrame);
     // Skip rules of key-frame-only, frame-skip and the wait after a mode switch; true = skip.
     bool SkipFrame(const TFrameHdr* ptFrame);
+    // Fast play queues only the key frames at this speed.
+    bool OnlyKeyFramesQueued(const TFrameHdr* ptFrame, float fSpeed) const;
     static void PictureSize(const TFrameHdr* ptFrame, s32* pnWidth, s32* pnHeight);
     void ReportAnalysis(const TFrameHdr* ptFrame);
-    void WriteToLoopBuf(const TFrameHdr* ptFrame);
-    bool ReadFromLoopBuf(TFrameHdr* ptOut);
+    // The word after each queued header: what the queue knows of the frame.
+    static constexpr u32 kQueuedAlone = 0x1;  // a key frame no frame refers to
+    static constexpr u32 kQueuedEnd = 0x2;    // no frame: the frames before it were the last
+    void WriteToLoopBuf(const TFrameHdr* ptFrame, u32 dwMarks = 0);
+    bool ReadFromLoopBuf(TFrameHdr* ptOut, u32* pdwMarks);
     void EmptyLoopBuf();
-    void DealData(TFrameHdr* ptFrame, BOOL32 bDraw);
-    s32 Play(TFrameHdr* ptFrame, BOOL32 bDraw);
+    void DealData(TFrameHdr* ptFrame, BOOL32 bDraw, bool bAlone = false);
+    s32 Play(TFrameHdr* ptFrame, BOOL32 bDraw, bool bAlone);
+    // At the end of the frames: shows the picture kept from the last one, then those the
+    // decoder still holds back, in their order.
+    void DrainPictures();
+    // Whether a picture of this frame is one of a seek's hidden ones (under the decode lock).
+    bool HiddenFrame(u32 dwFrameId) const;
     s32 InterGrabPic(const u8* pbyPic, s32 nWidth, s32 nHeight);
     s32 InterGrabPic(const TVideoPicture& tPic);
     TDecoderStatis* Statis() { return m_ptState ? &m_ptState->tStatis : nullptr; }
@@ -176,6 +195,8 @@ private:
     HWND m_hwPlay = nullptr;
     std::atomic<BOOL32> m_bDecoding{0};
     std::atomic<BOOL32> m_bReceiving{0};
+    std::atomic<bool> m_bNextAlone{false};
+    std::atomic<bool> m_bMultiThreadAtKey{false};
     std::unique_ptr<CVxvVideoOut> m_pcOut;
     std::unique_ptr<CVxvMediaRcv> m_pcRcv;
     std::unique_ptr<CVxvMp4Codec> m_pcCodec;
@@ -234,6 +255,8 @@ private:
     bool m_bHideOpen = false;
     u32 m_dwShowFrom = 0;
     bool m_bHeldHidden = false;
+    // The number of the frame play took last (under the decode lock).
+    u32 m_dwPlayedId = 0;
     std::vector<u8> m_vRevPic;  // the last reverse-play picture, contiguous for the stores
 
     // Rates.

@@ -103,7 +103,8 @@ void CVxvVideoDec::ReverseDataThreadProc(CThreadMailbox& mailbox) {
             m_pcFileStore->FinishWriteFile();
             m_pcPlayBuf->ResetPlayBuffer();
         }
-        if (m_bReversePlay && ReadFromLoopBuf(&f)) {
+        u32 marks = 0;
+        if (m_bReversePlay && ReadFromLoopBuf(&f, &marks) && !(marks & kQueuedEnd)) {
             DecPrintf(30, "<DealReverseData>%d %d %d \n", int(f.m_dwFrameID), int(f.m_dwDataSize), int(f.m_bKeyFrame));
             decodeAndStore(&f);
         }

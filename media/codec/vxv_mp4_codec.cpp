@@ -196,6 +196,13 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
     WORD planes = 0x01;
     if (m_bRestart) planes |= 0x08;
     m_bRestart = 0;
+    const bool alone = m_bAlone != 0;
+    m_bAlone = 0;
+    if (alone) {
+        planes |= 0x08 | 0x40;
+        m_bDelayedOutput = 0;
+        m_nDelayCount = 0;
+    }
     if (!m_bSharpen) planes |= 0x10;
     if (!m_bD1Frame) planes |= 0x20;
     m_ptInHdr->biPlanes = planes;
@@ -203,6 +210,8 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
 
     corvane::vfw::Picture decoded;
     const LRESULT rc = corvane::vfw::DecompressPicture(m_hic, m_ptInHdr, pbyData, m_ptOutHdr, &decoded);
+    // A key frame alone is drained out: the decoder keeps nothing a later frame could refer to.
+    if (alone) m_bReady = 0;
     TFrameHdr tCurrent = ptFrame ? *ptFrame : TFrameHdr{};
     if (rc == ICERR_DONTDRAW && nSkipHint != 1) {
         PushReorder(tCurrent);
@@ -228,15 +237,20 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
     } else if (pptOutFrame && *pptOutFrame) {
         **pptOutFrame = tCurrent;
     }
+    HandOut(decoded, ptOut);
+    return 1;
+}
+
+void CVxvMp4Codec::HandOut(corvane::vfw::Picture& tDecoded, TVideoPicture* ptOut) {
     TVideoPicture pic;
-    pic.pbyY = decoded.data[0];
-    pic.pbyU = decoded.data[1];
-    pic.pbyV = decoded.data[2];
-    pic.nYStride = decoded.stride[0];
-    pic.nUVStride = decoded.stride[1];
+    pic.pbyY = tDecoded.data[0];
+    pic.pbyU = tDecoded.data[1];
+    pic.pbyV = tDecoded.data[2];
+    pic.nYStride = tDecoded.stride[0];
+    pic.nUVStride = tDecoded.stride[1];
     pic.nWidth = m_nWidth;
     pic.nHeight = m_nHeight;
-    pic.pHold = std::move(decoded.hold);
+    pic.pHold = std::move(tDecoded.hold);
     m_nOutLen = m_nWidth * m_nHeight * 3 / 2;
     if (VxvDumpingDecodedPictures()) {
         std::vector<u8> flat(pic.Bytes());
@@ -244,6 +258,27 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
         VxvDumpDecodedPicture(flat.data(), m_nOutLen);
     }
     *ptOut = std::move(pic);
+}
+
+s32 CVxvMp4Codec::Drain(TVideoPicture* ptOut, TFrameHdr** pptOutFrame) {
+    if (!ptOut || !m_hic || !m_bReady) return 0;
+    const WORD planes = m_ptInHdr->biPlanes;
+    m_ptInHdr->biPlanes = 0x80;
+    m_ptInHdr->biSizeImage = 0;
+    corvane::vfw::Picture decoded;
+    const LRESULT rc = corvane::vfw::DecompressPicture(m_hic, m_ptInHdr, nullptr, m_ptOutHdr, &decoded);
+    m_ptInHdr->biPlanes = planes;
+    if (rc != ICERR_OK || !decoded.hold) {
+        // Drained: the frames that come next start from a key frame.
+        m_bReady = 0;
+        m_nDelayCount = 0;
+        return 0;
+    }
+    // The pictures held back come out in the order of the frames queued for them.
+    if (m_bDelayedOutput && m_nDelayCount >= 1 && m_nDelayCount <= kReorderSlots && pptOutFrame && *pptOutFrame)
+        **pptOutFrame = m_atReorder[kReorderSlots - m_nDelayCount];
+    if (m_nDelayCount > 0) --m_nDelayCount;
+    HandOut(decoded, ptOut);
     return 1;
 }
 

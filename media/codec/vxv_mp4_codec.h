@@ -29,6 +29,10 @@ public:
     // stays as it is until the next picture comes out.
     s32 ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen, TFrameHdr** pptOutFrame,
                   s32 nSkipHint);
+    // No frame follows: 1 with the next picture the decoder still holds back for reordering
+    // (and the header of its frame), 0 once there is none. The decoder keeps no references
+    // after it and waits for a key frame.
+    s32 Drain(TVideoPicture* ptOut, TFrameHdr** pptOutFrame);
     void SetSaveDecYuv(s32 nValue);
 
     // Resets done by the video decoder when decoding starts and stops.
@@ -42,6 +46,10 @@ public:
     s32 m_bStreamCheck = 0;
     s32 m_nRawDumpGate = 1;
     s32 m_bRestart = 0;
+    // Set by the video decoder before a key frame no frame referring to it follows (only
+    // key frames are passed on): its picture comes out at once, nothing before it with it,
+    // and the decoder waits for the next key frame after it.
+    s32 m_bAlone = 0;
 
     s32 IsReady() const { return m_bReady; }
     s32 Width() const { return m_nWidth; }
@@ -52,6 +60,7 @@ public:
     s32 DelayCount() const { return m_nDelayCount; }
 
 private:
+    void HandOut(corvane::vfw::Picture& tDecoded, TVideoPicture* ptOut);
     void CloseDriver();
     void PushReorder(const TFrameHdr& tFrame);
 

@@ -4,6 +4,9 @@
 // one is drawn as ffmpeg decodes it. Then rates, seek, pause and the operations' states.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "media/codec/tests/file_play_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 #include "media/record/tests/record_test_util.h"
@@ -131,15 +134,17 @@ TEST_F(FilePlay, RatesPaceTheFramesAndThinThemAtHighSpeed) {
     }
 }
 
-TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchFollowsTheRate) {
+// The decmul switch goes on at rate 4 (at the next key frame) and stays on.
+TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchStaysOn) {
     TPlayer p;
     TDecFileParam req = Request(Path("alaw.asf"), DEC_FILE_ASF, &p.seen);
     ASSERT_EQ(p.dec.OpenFile(&req), 0);
     ASSERT_EQ(p.dec.StartPlayFile(), 0);
     ASSERT_EQ(p.dec.SetPlayFileFast(4), 0);
-    EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 1);
+    CVxvMp4Codec* codec = p.dec.VideoPart()->Codec();
+    EXPECT_TRUE(codectest::PumpUntil([&] { return codec->m_bMultiThread == 1; }));
     ASSERT_EQ(p.dec.SetPlayFileSlow(2), 0);
-    EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 0);
+    EXPECT_EQ(codec->m_bMultiThread, 1);
     const size_t audio = [&] {
         std::lock_guard<std::mutex> g(p.seen.lock);
         return p.seen.audio.size();
@@ -258,6 +263,85 @@ TEST_F(FilePlay, SeekIntoALongGroupShowsTheFrameAtTheSeekTime) {
         EXPECT_GT(psnr, 30.0);
         p.seen.Hold(~0u);
         EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
+}
+
+// The first picture drawn after a seek, caught by the draw callback once frames from near
+// the seek time reach the video part (the pictures hidden before then are never drawn).
+struct TFirstDraw {
+    std::mutex lock;
+    std::atomic<u32> armFrom{~0u};
+    bool armed = false;
+    std::vector<u8> pixels;  // BGRA, empty until the first picture is drawn
+    TObserver* seen = nullptr;
+    CVxvDecoder* dec = nullptr;
+
+    static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
+        auto* d = reinterpret_cast<TFirstDraw*>(ctx);
+        if (!bAudio && f->m_dwTimeStamp >= d->armFrom) {
+            std::lock_guard<std::mutex> g(d->lock);
+            d->armed = true;
+        }
+        TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(d->seen));
+    }
+    static void Drawn(corvane::draw::DrawContext* dc, uintptr_t ctx) {
+        auto* d = reinterpret_cast<TFirstDraw*>(ctx);
+        std::lock_guard<std::mutex> g(d->lock);
+        if (!d->armed || !d->pixels.empty() || dc->width != kW || dc->height != kH) return;
+        d->pixels.resize(size_t(kW) * kH * 4);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(d->pixels.data() + size_t(y) * kW * 4, dc->pixels + size_t(y) * dc->pitch, size_t(kW) * 4);
+    }
+};
+
+// x264's B-frames (three, in a pyramid) come back from the decoder some frames after they
+// went in, in another order: after a seek the first picture drawn is still the one at the
+// seek time, as ffmpeg decodes it, and none of the hidden ones before it.
+TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
+    const std::string file = Path("bf3.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    const std::vector<u8> decoded = codectest::FfmpegDecode(file, "bgra");
+    const size_t picture = size_t(kW) * kH * 4;
+    ASSERT_EQ(decoded.size(), 300 * picture);
+    for (const u32 afterMs : {8900u, 10900u, 10100u}) {
+        SCOPED_TRACE(afterMs);
+        TPlayer p;
+        TFirstDraw first;
+        first.seen = &p.seen;
+        first.dec = &p.dec;
+        p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
+        ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+        // Frame times start at the file's preroll, which is the first picture's time.
+        const u32 preroll = [&] {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            return p.seen.video.front().ts;
+        }();
+        const u32 second = (preroll + afterMs) / 1000;
+        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+        first.armFrom = second * 1000 - 1000;
+        ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
+        codectest::PumpUntil([&] {
+            std::lock_guard<std::mutex> g(first.lock);
+            return !first.pixels.empty();
+        });
+        std::lock_guard<std::mutex> g(first.lock);
+        ASSERT_FALSE(first.pixels.empty());
+        // The best match among the pictures around the seek time is the one at it.
+        u32 best = 0;
+        double bestPsnr = 0;
+        for (u32 n = frame - 8; n <= frame + 8; ++n) {
+            const double psnr = codectest::Psnr(first.pixels.data(), decoded.data() + n * picture, picture);
+            if (psnr > bestPsnr) bestPsnr = psnr, best = n;
+        }
+        EXPECT_EQ(best, frame);
+        EXPECT_GT(bestPsnr, 30.0);
     }
 }
 
@@ -431,3 +515,196 @@ TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
 }
 
 }  // namespace
+
+// At 8x and 16x only key frames reach the video part, the reader's pace apart (here 10 s of
+// the file): after a seek each is drawn when it comes, not when the next one does, also in a
+// file with B-frames, whose decoder would hold each picture back for frames that never come.
+TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
+    for (const char* bframes : {"0", "3"}) {
+        SCOPED_TRACE(std::string("B-frames ") + bframes);
+        const std::string file = Path("g250long.asf");
+        ASSERT_TRUE(
+            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 36 "
+                           "-c:v libx264 -preset veryfast -g 250 -bf " +
+                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        std::vector<std::vector<u8>> keys;  // ffmpeg's pictures of the key frames 500 and 750
+        for (const int n : {500, 750}) {
+            ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                                       std::to_string(n) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file +
+                                       ".bgra'"));
+            keys.push_back(codectest::ReadFile(file + ".bgra"));
+            ASSERT_EQ(keys.back().size(), size_t(kW) * kH * 4);
+        }
+        for (const u8 rate : {8, 16}) {
+            SCOPED_TRACE(int(rate));
+            TPlayer p;
+            TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+            ASSERT_EQ(p.dec.OpenFile(&req), 0);
+            ASSERT_EQ(p.dec.StartPlayFile(), 0);
+            ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+            const u32 preroll = [&] {
+                std::lock_guard<std::mutex> g(p.seen.lock);
+                return p.seen.video.front().ts;
+            }();
+            ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
+            // Into the second group; the reader goes on from the key frame after the seek
+            // time, and the one after that waits in the sink until the first is judged.
+            const u32 key[2] = {preroll + 500 * kFrameMs, preroll + 750 * kFrameMs};
+            p.seen.Hold(key[0]);
+            ASSERT_EQ(p.dec.SeekPlayFile((key[0] - 2000) / 1000), 0);
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == key[i]; }));
+                double psnr = 0;
+                codectest::PumpUntil(
+                    [&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, keys[i], 0)) > 30.0; });
+                EXPECT_GT(psnr, 30.0);
+                p.seen.Hold(key[1]);
+            }
+            p.seen.Hold(~0u);
+            EXPECT_EQ(p.dec.StopPlayFile(), 0);
+        }
+    }
+}
+
+namespace {
+
+// ffmpeg's pictures (BGRA) of the frames first..last of a file, in display order.
+std::vector<u8> FfmpegPictures(const std::string& file, int first, int last) {
+    const std::string out = file + ".range.bgra";
+    if (!codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=between(n\\," +
+                        std::to_string(first) + "\\," + std::to_string(last) +
+                        ")' -vsync passthrough -f rawvideo -pix_fmt bgra '" + out + "'"))
+        return {};
+    return codectest::ReadFile(out);
+}
+
+// The frame of first..last whose picture the play window shows best, and that match's PSNR.
+std::pair<int, double> BestShown(HWND hwnd, const std::vector<u8>& pictures, int first) {
+    const size_t picture = size_t(kW) * kH * 4;
+    std::pair<int, double> best{-1, 0.0};
+    for (size_t i = 0; i < pictures.size() / picture; ++i) {
+        const double psnr = codectest::SurfacePsnr(hwnd, kW, kH, pictures, int(i));
+        if (psnr > best.second) best = {first + int(i), psnr};
+    }
+    return best;
+}
+
+u32 FirstVideoTime(TObserver& seen) {
+    std::lock_guard<std::mutex> g(seen.lock);
+    return seen.video.front().ts;
+}
+
+}  // namespace
+
+// Rate switches made by the reader's thread as it hands on the video frame of a number, so
+// that they come at that frame whatever the machine's pace (the reader's lock is its own).
+struct TSwitchAt {
+    struct TSwitch {
+        u32 frame;
+        u8 fast, slow;
+    };
+    std::vector<TSwitch> at;  // set before play starts
+    TObserver* seen = nullptr;
+    CVxvDecoder* dec = nullptr;
+
+    static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
+        auto* s = reinterpret_cast<TSwitchAt*>(ctx);
+        TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(s->seen));
+        for (const TSwitch& w : s->at) {
+            if (bAudio || f->m_dwFrameID != w.frame) continue;
+            if (w.fast) s->dec->SetPlayFileFast(w.fast);
+            if (w.slow) s->dec->SetPlayFileSlow(w.slow);
+        }
+    }
+};
+
+// Going to rate 4 and back turns the decoder's threads on, at the next key frame, and leaves
+// them on: the picture goes on through both switches, in the middle of a long group of
+// pictures, and is never held until the next key frame.
+TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
+    const std::string file = Path("g250rates.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 18 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TSwitchAt switches;
+    switches.seen = &p.seen;
+    switches.dec = &p.dec;
+    switches.at = {{40, 4, 0}, {300, 0, 1}};  // to 4 in the first group, back to 1 in the second
+    p.dec.SetFileFrameSink(&TSwitchAt::Sink, reinterpret_cast<uintptr_t>(&switches));
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return !o.video.empty(); }));
+    const u32 preroll = FirstVideoTime(p.seen);
+    // The reader goes on to a frame, and the next one waits in the sink while the picture is
+    // looked at: after the switch to 4, after the key frame where the threads come on, and
+    // after the switch back.
+    for (const int n : {200, 300, 400}) {
+        SCOPED_TRACE(n);
+        const u32 ts = preroll + u32(n) * kFrameMs;
+        p.seen.Hold(ts);
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= ts; }, 60000));
+        const std::vector<u8> near = FfmpegPictures(file, n - 8, n);
+        ASSERT_EQ(near.size(), size_t(9) * kW * kH * 4);
+        std::pair<int, double> best;
+        codectest::PumpUntil([&] { return (best = BestShown(p.hwnd, near, n - 8)).second > 30.0; });
+        EXPECT_GT(best.second, 30.0) << "shown frame " << best.first;
+    }
+    EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 1);
+    p.seen.Hold(~0u);
+    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+}
+
+// x264's B-frames leave the last pictures of a file in the decoder: at the end they come out,
+// and the last frame of the file is the one left on screen.
+TEST_F(FilePlay, TheEndOfAFileWithBFramesShowsItsLastFrame) {
+    const std::string file = Path("bf3end.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    const std::vector<u8> last = FfmpegPictures(file, 40, 49);
+    ASSERT_EQ(last.size(), size_t(10) * kW * kH * 4);
+    TPlayer p;
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= 50; }));
+    std::pair<int, double> best;
+    codectest::PumpUntil([&] {
+        best = BestShown(p.hwnd, last, 40);
+        return best.first == 49 && best.second > 30.0;
+    });
+    EXPECT_EQ(best.first, 49);
+    EXPECT_GT(best.second, 30.0);
+    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+}
+
+// Key frames passed on alone at rate 8 of an ASF file are drained out of the decoder; the
+// frames of a VXS file played next by the same decoder at rate 8 all come, and its P frames
+// still decode from their key frames.
+TEST_F(FilePlay, AVxsFileAfterAnAsfFileAtRateEightDecodesItsPFrames) {
+    TPlayer p;
+    TDecFileParam asf = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&asf), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
+    ASSERT_EQ(p.dec.StopPlayFile(), 0);
+    TDecFileParam vxs = Request(Path("v.vxs"), DEC_FILE_VXS, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&vxs), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 2; }));
+    // The last frame is a P frame, the ninth after its key frame.
+    double psnr = 0;
+    codectest::PumpUntil([&] {
+        return p.dec.RedrawLastFrame() == 0 &&
+               (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, s_clip->reference, kFrames - 1)) > 30.0;
+    });
+    EXPECT_GT(psnr, 30.0);
+    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+}

@@ -65,14 +65,15 @@ TEST_F(VideoDecPlayTest, SpeedDecidesWhichDecodedPicturesAreShown) {
     ASSERT_EQ(clip.units.size(), 20u);
     // Each picture is shown as the next frame arrives: below speed 4 every one, at 4 and more
     // every (int)speed-th, with fast play every one (and only key frames are queued). The
-    // first is also shown at once, as it is decoded.
+    // first is also shown at once, as it is decoded, and so is each one after a gap in the
+    // frame numbers: fast play's key frames, each drawn twice.
     const struct {
         float speed;
         BOOL32 fast;
         u32 decoded;
         int minShown, maxShown;
     } cases[] = {{1.0f, 0, 20, 20, 20}, {2.0f, 0, 20, 20, 20}, {3.0f, 0, 20, 20, 20},
-                 {4.0f, 0, 20, 5, 6},   {8.0f, 0, 20, 3, 4},   {8.0f, 1, 4, 4, 4}};
+                 {4.0f, 0, 20, 5, 6},   {8.0f, 0, 20, 3, 4},   {8.0f, 1, 4, 7, 7}};
     for (const auto& c : cases) {
         HWND hwnd = MakePlayWindow(160, 120);
         CVxvVideoDec dec;
