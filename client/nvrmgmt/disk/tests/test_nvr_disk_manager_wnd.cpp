@@ -1701,7 +1701,7 @@ TEST_F(DiskGroupTest, TheTablesAreWrittenWithoutWaitingOnTheWindowThreadAndEachI
             ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd") && !disk->AsksDiskGroups(); }));
             ClickRadio("nvrdisk_creategroup_index3");
         }
-        ASSERT_EQ(sim->Control("fault " + std::to_string(w.request) + " delay 400 1"), "ok");
+        ASSERT_EQ(sim->Control("fault " + std::to_string(w.request) + " delay 1500 1"), "ok");
         const size_t mark = sim->Requests().size();
         ASSERT_TRUE(ua::Click(h, w.button));
         ua::PumpMessages();
