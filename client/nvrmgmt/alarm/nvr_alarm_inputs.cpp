@@ -121,5 +121,6 @@ void CNVRAlarmManagerWnd::SaveAlarmInputs() {
                 m_dwAlarmInputMask = s->mask;
             }
             ShowPaneSaveResult("nvralarminput_save_btn", s->rc);
-        });
+        },
+        true);
 }

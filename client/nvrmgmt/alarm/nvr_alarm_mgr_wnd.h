@@ -136,9 +136,10 @@ public:
     };
     void ReadCfgsThen(const std::vector<TCfgKey>& keys, std::function<void()> then);
     bool Loading() const { return m_nReadsOut > 0 || m_nPaneReadsOut > 0; }
-    // A read of the system or alarm-input pane: `read` runs away from the window thread,
-    // `take` on it; the pane takes no input meanwhile.
-    void ReadPane(const char* pane, std::function<void()> read, std::function<void()> take);
+    // A read (or, `saving`, a save) of the system or alarm-input pane: `read` runs away from
+    // the window thread, `take` on it; the pane takes no input meanwhile and the busy sign
+    // says which of the two waits.
+    void ReadPane(const char* pane, std::function<void()> read, std::function<void()> take, bool saving = false);
     void ShowLoadState();
     // The cached setting of a kind, source and input (null when not read).
     TSrvAlarmCfg* HeldCfg(int kind, uint8_t src, uint8_t input);
@@ -360,7 +361,7 @@ private:
     TNvrAlarmEnv m_env;
     // The reads of service-alarm settings out, the pages shown (a read's page is shown again
     // only when none was shown since), and whether a read's answer is being taken.
-    int m_nReadsOut = 0, m_nPageTurn = 0, m_nPaneReadsOut = 0;
+    int m_nReadsOut = 0, m_nPageTurn = 0, m_nPaneReadsOut = 0, m_nPaneSavesOut = 0;
     bool m_bSysAlarmReading = false, m_bAlarmInputReading = false;
     bool m_bTakingRead = false;
     // Set while the window fills its controls, whose notifications are then no edits.

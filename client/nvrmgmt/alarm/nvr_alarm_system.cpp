@@ -139,7 +139,8 @@ void CNVRAlarmManagerWnd::SaveSystemAlarms() {
             if (s->limitRc == 0) m_tAlarmLimit = s->limit;
             if (s->limitRc == 0 && s->alarmsRc == 0) m_atSysAlarm = s->alarms;
             ShowPaneSaveResult("nvralarmsys_save_btn", s->limitRc ? s->limitRc : s->alarmsRc);
-        });
+        },
+        true);
 }
 
 void CNVRAlarmManagerWnd::ShowPaneSaveResult(const char* saveBtn, int rc) {

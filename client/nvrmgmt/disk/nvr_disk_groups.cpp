@@ -138,6 +138,8 @@ void CNVRDiskManagerWnd::ReadDiskGroupTables(std::function<void()> then) {
 
 void CNVRDiskManagerWnd::ShowGroupReadState() {
     const bool busy = AsksDiskGroups();
+    if (CControlUI* sign = m_PaintManager.FindControl("nvrdiskadvanced_busy"))
+        sign->SetText(m_nGroupWrites ? LangStr(65450) : LangStr(65100));
     ShowCtl("nvrdiskadvanced_busy", busy);
     for (const char* name : {"nvrdiskadvanced_diskgroup_mode", "nvrdiskadvanced_quota_mode",
                              "nvrdisk_diskgroup_mode_pane", "nvrdisk_quota_mode_pane", kPanel})

@@ -1708,6 +1708,7 @@ TEST_F(DiskGroupTest, TheTablesAreWrittenWithoutWaitingOnTheWindowThreadAndEachI
         ASSERT_TRUE(disk->AsksDiskGroups());
         // The storage page's busy sign shows on that page.
         EXPECT_EQ(Shown("nvrdiskadvanced_busy"), Shown("nvrdisk_diskgroup_mode_pane"));
+        EXPECT_EQ(Text("nvrdiskadvanced_busy"), LangStr(65450));
         EXPECT_FALSE(ua::IsEnabled(h, w.busy));
         ASSERT_TRUE(PumpUntil([&] { return !disk->AsksDiskGroups(); }));
         EXPECT_EQ(Logged(mark, w.request).size(), 1u);
