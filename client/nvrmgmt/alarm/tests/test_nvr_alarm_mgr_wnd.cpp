@@ -1510,10 +1510,13 @@ TEST_F(AlarmReadTest, ASilentNvrLeavesTheWindowResponsiveAndItsTimeOutIsTold) {
 // thread, and told by "Saved." above the save button.
 TEST_F(AlarmReadTest, TheSnapshotLimitIsSavedWithinOneTo255WithoutWaitingOnTheWindowThread) {
     auto* env = corvane_test::CNvrSimEnv::Get();
+    // The NVR's own limit shows.
+    ASSERT_EQ(env->Control("value " + std::to_string(NVR20_NC_GET_ALARMLIMIT_ACK) + " 000000000000000032000000"), "ok");
     CountWaits();
     Open();
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
     AwaitReads(h);
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "50");
     char range[128];
     std::snprintf(range, sizeof range, LangStr(238), 1, 255);
     const struct {
