@@ -16,6 +16,9 @@ namespace {
 const char kSet[] = "Set";
 const char kLock[] = "LockScreen";
 const int kPortMin = 10000, kPortMax = 65118, kPortDefault = 21000;
+// The client claims this many consecutive receive ports, from the first free range at or
+// after its base.
+const unsigned kRcvPortCount = 1024;
 const int kSmoothMin = 1, kSmoothMax = 20, kSmoothDefault = 10;
 const int kLockMin = 1, kLockMax = 60;
 
@@ -42,10 +45,11 @@ void CSysCommonDlg::ShowLanguageParts() {
     if (auto* single = Find("SingleProcess")) single->SetFixedWidth(lang == 1 || lang == 2 ? 115 : 190);
 }
 
+// The ports the running client receives on: its claimed range, first to last port.
 std::string CSysCommonDlg::ReceivePortText() const {
-    unsigned base = m_pEnv && m_pEnv->rcvPortInUse ? m_pEnv->rcvPortInUse() : kPortDefault;
+    unsigned first = m_pEnv && m_pEnv->rcvPortInUse ? m_pEnv->rcvPortInUse() : kPortDefault;
     char text[256];
-    snprintf(text, sizeof(text), LangStr(30190), base, base + 1024);
+    snprintf(text, sizeof(text), LangStr(30190), first, first + kRcvPortCount - 1);
     return text;
 }
 

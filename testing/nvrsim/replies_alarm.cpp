@@ -12,6 +12,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/replies_nvr.h"
 
 namespace nvrsim {
 
@@ -96,15 +97,22 @@ TSimHandler Keep(uint16_t ack, uint16_t get, bool echo) {
     };
 }
 
-// A read: the kept record, or the request's own body when nothing was set.
+// A read: the kept record; when nothing was set, the value given for the reply (the items
+// file's [values] or the control channel), else the request's own body.
 TSimHandler Kept(uint16_t ack) {
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> body = r.body;
+        bool kept = false;
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_records.find(ack);
-            if (it != g_records.end()) body = it->second;
+            if (it != g_records.end()) {
+                body = it->second;
+                kept = true;
+            }
         }
+        std::vector<uint8_t> given;
+        if (!kept && FindSimValue(ack, &given) && !given.empty()) body = std::move(given);
         sim.Reply(s, ack, body.data(), (uint32_t)body.size(), r.wValue);
     };
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/byte_order.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
@@ -80,24 +81,46 @@ void CNVRAlarmManagerWnd::ShowAlarmInputs() {
 void CNVRAlarmManagerWnd::SaveAlarmInputs() {
     const TAlarmNvrModel model = Model();
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (IsNoAlarmIoModel(model) || !disp) return;
+    if (IsNoAlarmIoModel(model) || !disp || m_bAlarmInputReading) return;
     const bool eighteen = HasEighteenInputs(model);
+    // The records and the mask are written into copies, taken when the NVR has them.
+    struct TSave {
+        std::array<std::array<uint8_t, 145>, 18> records;
+        uint32_t mask;
+        std::vector<size_t> sent;
+        int rc = 0;
+    };
+    auto s = std::make_shared<TSave>(TSave{m_atAlarmIn, m_dwAlarmInputMask, {}});
     for (int n = 1; n <= (eighteen ? kInputs : kOldInputs); ++n) {
         auto* on = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "enable").c_str()));
         auto* off = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "disable").c_str()));
         if (!on || !off) continue;
         if (eighteen) {
-            if (on->IsSelected()) m_dwAlarmInputMask &= ~(1u << (n - 1));
-            if (off->IsSelected()) m_dwAlarmInputMask |= 1u << (n - 1);
+            if (on->IsSelected()) s->mask &= ~(1u << (n - 1));
+            if (off->IsSelected()) s->mask |= 1u << (n - 1);
             continue;
         }
-        uint8_t* record = m_atAlarmIn[size_t(n - 1)].data();
+        uint8_t* record = s->records[size_t(n - 1)].data();
         if (on->IsSelected()) StoreLe32(record + kStateAt, 0);
         if (off->IsSelected()) StoreLe32(record + kStateAt, 1);
-        disp->SetAlarm(record);
+        s->sent.push_back(size_t(n - 1));
     }
-    if (!eighteen) return;
-    uint8_t mask[4];
-    StoreLe32(mask, m_dwAlarmInputMask);
-    disp->SetAlarm1to18(mask);
+    ReadPane(
+        "nvralarmpane_input",
+        [disp, s, eighteen] {
+            for (size_t i : s->sent)
+                if (!s->rc) s->rc = disp->SetAlarm(s->records[i].data());
+            if (!eighteen) return;
+            uint8_t mask[4];
+            StoreLe32(mask, s->mask);
+            s->rc = disp->SetAlarm1to18(mask);
+        },
+        [this, s] {
+            if (s->rc == 0) {
+                m_atAlarmIn = s->records;
+                m_dwAlarmInputMask = s->mask;
+            }
+            ShowPaneSaveResult("nvralarminput_save_btn", s->rc);
+        },
+        true);
 }

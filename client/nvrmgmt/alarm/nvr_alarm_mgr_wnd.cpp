@@ -1,9 +1,12 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
@@ -98,7 +101,6 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
         OnSystemPaneOpen();
     });
     On(uinotify::kBnClick, "nvralarmsys_save_btn", [this](TNotifyUI&) { SaveSystemAlarms(); });
-    On(uinotify::kEnTextchanged, "nvrsysalarm_snapfull_limit_edit", [this](TNotifyUI&) { OnSnapLimitEdited(); });
     On(uinotify::kBnClick, "nvralarmmode_input", [this](TNotifyUI&) {
         ShowInputPane();
         OnInputPaneOpen();
@@ -205,10 +207,17 @@ TAlarmNvrModel CNVRAlarmManagerWnd::Model() const {
     return m_env.model(m_byNvrInsId);
 }
 
+CControlUI* CNVRAlarmManagerWnd::CreateControl(const char* pstrClass) {
+    if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    return CDialogBase::CreateControl(pstrClass);
+}
+
 void CNVRAlarmManagerWnd::InitWindow() {
     const TAlarmNvrModel model = Model();
     if (!HasAuxOutput(model)) m_adwActionBit[9] = m_adwActionBit[13] = 0;
     if (!HasAlarmLed(model)) HideLedChecks();
+    m_tSaveTips.error = PrepareResultBalloon(m_PaintManager, "nvralarm_error_tip", "error_tip.png");
+    m_tSaveTips.success = PrepareResultBalloon(m_PaintManager, "nvralarm_success_tip", "success_tip.png");
     ShowServicePane();
     ShowMdSettings();
     FillAlarmTypeCombo();

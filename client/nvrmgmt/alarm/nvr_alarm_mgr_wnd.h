@@ -18,6 +18,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_rec_play_wnd.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_save_worker.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/dialog_base.h"
 
 class INVRDisp;
@@ -71,6 +72,8 @@ public:
     // operator chose (the shown page, source, day and input, the history's filters).
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The skin's balloons ("AnimateEditUI").
+    CControlUI* CreateControl(const char* pstrClass) override;
 
     // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
     HWND Hwnd() override { return m_hWnd; }
@@ -133,9 +136,10 @@ public:
     };
     void ReadCfgsThen(const std::vector<TCfgKey>& keys, std::function<void()> then);
     bool Loading() const { return m_nReadsOut > 0 || m_nPaneReadsOut > 0; }
-    // A read of the system or alarm-input pane: `read` runs away from the window thread,
-    // `take` on it; the pane takes no input meanwhile.
-    void ReadPane(const char* pane, std::function<void()> read, std::function<void()> take);
+    // A read (or, `saving`, a save) of the system or alarm-input pane: `read` runs away from
+    // the window thread, `take` on it; the pane takes no input meanwhile and the busy sign
+    // says which of the two waits.
+    void ReadPane(const char* pane, std::function<void()> read, std::function<void()> take, bool saving = false);
     void ShowLoadState();
     // The cached setting of a kind, source and input (null when not read).
     TSrvAlarmCfg* HeldCfg(int kind, uint8_t src, uint8_t input);
@@ -173,7 +177,9 @@ public:
     // Saving: the wait control covers the window, then the worker sends what was edited.
     void ShowSaveWait();
     void StartSave();
-    void OnSaveDone(int refused);
+    // The pass ended: "Saved.", or the settings the NVR did not take, or the face-match
+    // settings dropped, in the service tip.
+    void OnSaveDone(int refused, int failed);
 
     // The current and history lists, paged 20 alarms at a time by the NVR.
     void QueryCurAlarms();
@@ -210,11 +216,17 @@ public:
     int m_nHisQueryKind = -1, m_nHisQueryType = -1, m_nHisQuerySrc = -1;
     uint32_t m_dwHisQueryStart = 0, m_dwHisQueryEnd = 0;
 
-    // The system pane: read once from the NVR, shown, and written back by its save.
+    // The system pane: read once from the NVR, shown, and written back by its save, which
+    // runs away from the window thread like the reads (the pane takes no input meanwhile)
+    // and tells its end in a balloon above the save button. A snapshot-full limit outside
+    // 1 to 255 is refused with a balloon at the edit and nothing is sent.
     void OnSystemPaneOpen();
     void ShowSystemAlarms();
     void SaveSystemAlarms();
-    void OnSnapLimitEdited();
+    // The end of a save of the system or alarm-input pane: "Saved." above its save button
+    // for 0, else the text of the NVR's result there.
+    void ShowPaneSaveResult(const char* saveBtn, int rc);
+    TSysMgrTips m_tSaveTips;
     // Ten 10-byte system-alarm entries (type, a word kept as received, flags) in the order of
     // their types, and the alarm-limit record whose third word is the snapshot-full limit.
     std::array<uint8_t, 100> m_atSysAlarm = [] {
@@ -226,7 +238,8 @@ public:
     std::array<uint8_t, 12> m_tAlarmLimit{};
     bool m_bSysAlarmLoaded = false;
 
-    // The alarm-input pane: read once, shown, and written back by its save.
+    // The alarm-input pane: read once, shown, and written back by its save (away from the
+    // window thread, its end told as the system pane's).
     void OnInputPaneOpen();
     void ShowAlarmInputs();
     void SaveAlarmInputs();
@@ -348,7 +361,7 @@ private:
     TNvrAlarmEnv m_env;
     // The reads of service-alarm settings out, the pages shown (a read's page is shown again
     // only when none was shown since), and whether a read's answer is being taken.
-    int m_nReadsOut = 0, m_nPageTurn = 0, m_nPaneReadsOut = 0;
+    int m_nReadsOut = 0, m_nPageTurn = 0, m_nPaneReadsOut = 0, m_nPaneSavesOut = 0;
     bool m_bSysAlarmReading = false, m_bAlarmInputReading = false;
     bool m_bTakingRead = false;
     // Set while the window fills its controls, whose notifications are then no edits.

@@ -70,20 +70,26 @@ TSrvAlarmCfgVl* CNVRAlarmManagerWnd::HeldVlCfg(uint8_t src) {
 }
 
 void CNVRAlarmManagerWnd::ShowLoadState() {
-    if (CControlUI* busy = m_PaintManager.FindControl(kBusySign)) busy->SetVisible(Loading());
+    if (CControlUI* busy = m_PaintManager.FindControl(kBusySign)) {
+        busy->SetText(m_nPaneSavesOut ? LangStr(65450) : LangStr(65100));
+        busy->SetVisible(Loading());
+    }
     for (const char* name : kEdits) SysMgrTakeInput(m_PaintManager.FindControl(name), m_nReadsOut == 0);
 }
 
-void CNVRAlarmManagerWnd::ReadPane(const char* pane, std::function<void()> read, std::function<void()> take) {
+void CNVRAlarmManagerWnd::ReadPane(const char* pane, std::function<void()> read, std::function<void()> take,
+                                   bool saving) {
     const std::string name = pane;
-    auto answer = [this, name, take] {
+    auto answer = [this, name, take, saving] {
         --m_nPaneReadsOut;
+        if (saving) --m_nPaneSavesOut;
         SysMgrTakeInput(m_PaintManager.FindControl(name.c_str()), true);
         ShowLoadState();
         take();
     };
     if (!m_pAsker) m_pAsker = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
     ++m_nPaneReadsOut;
+    if (saving) ++m_nPaneSavesOut;
     SysMgrTakeInput(m_PaintManager.FindControl(pane), false);
     ShowLoadState();
     if (m_pAsker->Ask([read, answer]() -> CNvrAsker::Answer {

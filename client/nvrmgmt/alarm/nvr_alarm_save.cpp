@@ -1,6 +1,7 @@
 // Saving the service-alarm settings: the wait control covers the window, the worker sends
 // every setting edited since the window opened (motion detection first, then alarm inputs,
-// video loss and the further kinds), and the end of its pass is posted to the window.
+// video loss and the further kinds), and the end of its pass is posted to the window, which
+// tells it in the pane's tip line.
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -39,17 +40,28 @@ bool SendVl(INVRDisp* disp, TSrvAlarmCfgVl& cfg) {
            Sent(disp->SetSrvAlarmAlias(alias.data(), kWait));
 }
 
-// One pass over every cached setting; the number of settings the NVR cannot take.
-int SavePass(TAlarmCfgStore& store, INVRDisp* disp) {
-    int refused = 0;
+// What one pass left: the face-match settings dropped (refused before they are sent) and
+// the settings the NVR did not take, which keep their modified flag for the next save.
+struct TPassEnd {
+    int refused = 0, failed = 0;
+};
+
+// One pass over every cached setting.
+TPassEnd SavePass(TAlarmCfgStore& store, INVRDisp* disp) {
+    TPassEnd end;
+    auto send = [&](uint32_t& modified, auto sendIt) {
+        if (!modified) return;
+        if (disp && sendIt())
+            modified = 0;
+        else
+            ++end.failed;
+    };
     auto weekly = [&](std::vector<std::unique_ptr<TSrvAlarmCfg>>& vec, uint32_t type) {
-        for (auto& cfg : vec)
-            if (cfg->dwModified && disp && SendWeekly(disp, *cfg, type)) cfg->dwModified = 0;
+        for (auto& cfg : vec) send(cfg->dwModified, [&] { return SendWeekly(disp, *cfg, type); });
     };
     weekly(store.md, AlarmTypeOfKind(CNVRAlarmManagerWnd::kAlarmTypeMd));
     weekly(store.ai, AlarmTypeOfKind(CNVRAlarmManagerWnd::kAlarmTypeAi));
-    for (auto& cfg : store.vl)
-        if (cfg->dwModified && disp && SendVl(disp, *cfg)) cfg->dwModified = 0;
+    for (auto& cfg : store.vl) send(cfg->dwModified, [&] { return SendVl(disp, *cfg); });
     for (size_t t = 0; t < store.ext.size(); ++t) {
         if (t == kFaceMatchVector) {
             // Refused before it is sent whatever it holds: the edit is dropped and reported
@@ -57,13 +69,13 @@ int SavePass(TAlarmCfgStore& store, INVRDisp* disp) {
             for (auto& cfg : store.ext[t])
                 if (cfg->dwModified) {
                     cfg->dwModified = 0;
-                    ++refused;
+                    ++end.refused;
                 }
             continue;
         }
         weekly(store.ext[t], AlarmTypeOfKind(CNVRAlarmManagerWnd::kBaseAlarmTypes + int(t)));
     }
-    return refused;
+    return end;
 }
 
 }  // namespace
@@ -100,28 +112,33 @@ void CNVRAlarmManagerWnd::StartSave() {
         const HWND hwnd = m_hWnd;
         m_pSaveWorker = std::make_unique<CAlarmSaveWorker>([store, nvrDisp, ins, hwnd] {
             INVRDisp* disp = nvrDisp ? nvrDisp(ins) : nullptr;
-            const int refused = SavePass(*store, disp);
-            ::PostMessageA(hwnd, kMsgSaveDone, WPARAM(refused), 0);
+            const TPassEnd end = SavePass(*store, disp);
+            ::PostMessageA(hwnd, kMsgSaveDone, WPARAM(end.refused), LPARAM(end.failed));
         });
     }
     m_pSaveWorker->Signal();
 }
 
-void CNVRAlarmManagerWnd::OnSaveDone(int refused) {
+void CNVRAlarmManagerWnd::OnSaveDone(int refused, int failed) {
     if (CControlUI* wait = m_PaintManager.FindControl("nvralarm_save_wait_wnd")) {
         wait->SetVisible(false);
         m_PaintManager.KillTimer(wait);
     }
     GiveBackMain();
-    if (refused) ShowServiceTip(m_byNvrInsId, LangStr(50446), true);
+    if (failed)
+        ShowServiceTip(m_byNvrInsId, LangStr(29116), true);
+    else if (refused)
+        ShowServiceTip(m_byNvrInsId, LangStr(50446), true);
+    else
+        ShowServiceTip(m_byNvrInsId, LangStr(29112), false);
 }
 
-LRESULT CNVRAlarmManagerWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+LRESULT CNVRAlarmManagerWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (uMsg != kMsgSaveDone) {
         bHandled = FALSE;
         return 0;
     }
-    OnSaveDone(int(wParam));
+    OnSaveDone(int(wParam), int(lParam));
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The system pane of the alarm window: for each of ten system alarms of the NVR, whether it
 // sounds the buzzer, lights the alarm LED, sends an e-mail and notifies the clients, and the
-// snapshot-full limit; read once from the NVR and written back by the pane's save.
+// snapshot-full limit; read once from the NVR and written back by the pane's save. Both run
+// away from the window thread.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "base/byte_order.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
@@ -16,6 +19,7 @@ constexpr size_t kEntryLen = 10, kFlagsAt = 8;
 constexpr uint32_t kSnapFullType = 11;
 constexpr int kLimitMin = 1, kLimitMax = 255;
 constexpr size_t kLimitAt = 8;
+constexpr char kLimitEdit[] = "nvrsysalarm_snapfull_limit_edit";
 
 // The row of each alarm type and the flag bit of each of its boxes.
 struct TSysRow {
@@ -79,25 +83,25 @@ void CNVRAlarmManagerWnd::ShowSystemAlarms() {
             if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str())))
                 box->SetCheck((flags & b.bit) != 0);
         }
-        if (type == kSnapFullType)
-            SetTextOf("nvrsysalarm_snapfull_limit_edit", std::to_string(LoadLe32(&m_tAlarmLimit[kLimitAt])).c_str());
+        if (type == kSnapFullType) SetTextOf(kLimitEdit, std::to_string(LoadLe32(&m_tAlarmLimit[kLimitAt])).c_str());
     }
-}
-
-// A typed limit outside what the NVR keeps starts again from 1; the save reads the edit.
-void CNVRAlarmManagerWnd::OnSnapLimitEdited() {
-    const long typed = std::strtol(TextOf("nvrsysalarm_snapfull_limit_edit").c_str(), nullptr, 10);
-    if (typed < kLimitMin || typed > kLimitMax) SetTextOf("nvrsysalarm_snapfull_limit_edit", "1");
 }
 
 void CNVRAlarmManagerWnd::SaveSystemAlarms() {
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!disp) return;
+    if (!disp || m_bSysAlarmReading) return;
+    m_tSaveTips.HideError();
+    // The entries and the limit are written into copies, taken when the NVR has them.
+    struct TSave {
+        std::array<uint8_t, 100> alarms;
+        std::array<uint8_t, 12> limit;
+        bool sendLimit = false;
+        int limitRc = 0, alarmsRc = 0;
+    };
+    auto s = std::make_shared<TSave>(TSave{m_atSysAlarm, m_tAlarmLimit});
     const bool legacySnap = IsLegacySnapModel(Model());
-    bool limitRead = false;
-    uint32_t limit = 0;
-    for (size_t e = 0; e < m_atSysAlarm.size() / kEntryLen; ++e) {
-        uint8_t* entry = &m_atSysAlarm[e * kEntryLen];
+    for (size_t e = 0; e < s->alarms.size() / kEntryLen; ++e) {
+        uint8_t* entry = &s->alarms[e * kEntryLen];
         const uint32_t type = LoadLe32(entry);
         const char* word = WordOf(type);
         if (!word || (type == kSnapFullType && legacySnap)) continue;
@@ -109,16 +113,39 @@ void CNVRAlarmManagerWnd::SaveSystemAlarms() {
             flags = box->GetCheck() ? uint16_t(flags | b.bit) : uint16_t(flags & ~b.bit);
         }
         StoreLe16(entry + kFlagsAt, flags);
-        if (type == kSnapFullType && m_PaintManager.FindControl("nvrsysalarm_snapfull_limit_edit")) {
-            const long typed = std::strtol(TextOf("nvrsysalarm_snapfull_limit_edit").c_str(), nullptr, 10);
-            limit = typed < kLimitMin || typed > kLimitMax ? uint32_t(kLimitMin) : uint32_t(typed);
-            if (limit != uint32_t(typed)) SetTextOf("nvrsysalarm_snapfull_limit_edit", "1");
-            limitRead = true;
+        if (type != kSnapFullType) continue;
+        if (CControlUI* edit = m_PaintManager.FindControl(kLimitEdit)) {
+            const std::string text = TextOf(kLimitEdit);
+            char* end = nullptr;
+            const long typed = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end || typed < kLimitMin || typed > kLimitMax) {
+                char range[128];
+                std::snprintf(range, sizeof range, LangStr(238), kLimitMin, kLimitMax);
+                m_tSaveTips.ShowError(range, edit);
+                return;
+            }
+            s->sendLimit = uint32_t(typed) != LoadLe32(&s->limit[kLimitAt]);
+            StoreLe32(&s->limit[kLimitAt], uint32_t(typed));
         }
     }
-    if (limitRead && limit != LoadLe32(&m_tAlarmLimit[kLimitAt])) {
-        StoreLe32(&m_tAlarmLimit[kLimitAt], limit);
-        disp->SetAlarmLimit20(m_tAlarmLimit.data());
-    }
-    disp->SetAllDevAlarmHandle(m_atSysAlarm.data(), uint32_t(m_atSysAlarm.size() / kEntryLen));
+    ReadPane(
+        "nvralarmpane_system",
+        [disp, s] {
+            if (s->sendLimit) s->limitRc = disp->SetAlarmLimit20(s->limit.data());
+            if (s->limitRc == 0)
+                s->alarmsRc = disp->SetAllDevAlarmHandle(s->alarms.data(), uint32_t(s->alarms.size() / kEntryLen));
+        },
+        [this, s] {
+            if (s->limitRc == 0) m_tAlarmLimit = s->limit;
+            if (s->limitRc == 0 && s->alarmsRc == 0) m_atSysAlarm = s->alarms;
+            ShowPaneSaveResult("nvralarmsys_save_btn", s->limitRc ? s->limitRc : s->alarmsRc);
+        },
+        true);
+}
+
+void CNVRAlarmManagerWnd::ShowPaneSaveResult(const char* saveBtn, int rc) {
+    m_tSaveTips.save = m_PaintManager.FindControl(saveBtn);
+    if (rc == 0) return m_tSaveTips.ShowSuccess(LangStr(29112));
+    const std::string text = TSysMgrTips::ResultText(uint16_t(rc));
+    m_tSaveTips.ShowError(text.empty() ? LangStr(29066) : text.c_str());
 }

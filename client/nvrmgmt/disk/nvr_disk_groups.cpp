@@ -137,10 +137,12 @@ void CNVRDiskManagerWnd::ReadDiskGroupTables(std::function<void()> then) {
 }
 
 void CNVRDiskManagerWnd::ShowGroupReadState() {
-    const bool busy = ReadsDiskGroups();
+    const bool busy = AsksDiskGroups();
+    if (CControlUI* sign = m_PaintManager.FindControl("nvrdiskadvanced_busy"))
+        sign->SetText(m_nGroupWrites ? LangStr(65450) : LangStr(65100));
     ShowCtl("nvrdiskadvanced_busy", busy);
     for (const char* name : {"nvrdiskadvanced_diskgroup_mode", "nvrdiskadvanced_quota_mode",
-                             "nvrdisk_diskgroup_mode_pane", "nvrdisk_quota_mode_pane"})
+                             "nvrdisk_diskgroup_mode_pane", "nvrdisk_quota_mode_pane", kPanel})
         if (CControlUI* c = m_PaintManager.FindControl(name)) {
             c->SetEnabled(!busy);
             if (auto* box = static_cast<CContainerUI*>(c->GetInterface(DUI_CTR_CONTAINER)))
@@ -289,14 +291,37 @@ bool CNVRDiskManagerWnd::ConfirmModeChange() {
     return ShowMessage(text, LangStr(kCaption), kQuestionFlags) == kAnswerYes;
 }
 
-void CNVRDiskManagerWnd::RestartForModeChange() {
-    if (INVRDisp* disp = Disp())
-        if (const int rc = disp->Reboot()) NcLogError("Reboot after the storage mode change failed, eCode = %d\n", rc);
+void CNVRDiskManagerWnd::WriteDiskTable(std::function<int(INVRDisp*)> write, bool reboot,
+                                        std::function<void(int rc)> then) {
+    INVRDisp* disp = Disp();
+    if (!disp) return;
+    auto rc = std::make_shared<int>(0);
+    auto ask = [disp, write, reboot, rc] {
+        *rc = write(disp);
+        if (*rc == 0 && reboot)
+            if (const int r = disp->Reboot())
+                NcLogError("Reboot after the storage mode change failed, eCode = %d\n", r);
+    };
+    auto answer = [this, rc, then] {
+        --m_nGroupWrites;
+        ShowGroupReadState();
+        if (*rc == 0) ShowStatusTip(m_byNvrInsId, LangStr(29112), true, true);
+        then(*rc);
+    };
+    ++m_nGroupWrites;
+    ShowGroupReadState();
+    if (Runtimes().Ask([ask, answer]() -> CNvrAsker::Answer {
+            ask();
+            return answer;
+        }))
+        return;
+    // No hand-over window: the table is written here.
+    ask();
+    answer();
 }
 
 void CNVRDiskManagerWnd::OnApplyDiskGroup() {
-    INVRDisp* disp = Disp();
-    if (!disp) return;
+    if (!Disp() || AsksDiskGroups()) return;
     const bool modeChanged = GroupStorageMode(m_tDiskGroupTbSaved) != GroupStorageMode(m_tDiskGroupTb);
     auto restore = [this] {
         m_tDiskGroupTb = m_tDiskGroupTbSaved;
@@ -306,20 +331,21 @@ void CNVRDiskManagerWnd::OnApplyDiskGroup() {
         restore();
         return ShowStorageMode();
     }
-    if (const int rc = disp->SetNvrDiskGroupTable(m_tDiskGroupTb.data())) {
-        SetPaneText(kAdvancedTip, ErrorText(rc));
-        restore();
-        const int g = SelectedGroup();
-        if (modeChanged) return ShowStorageMode();
-        return ShowDiskGroup(g ? g - 1 : 0);
-    }
-    SetPaneText(kAdvancedTip, "");
-    m_tDiskGroupTbSaved = m_tDiskGroupTb;
-    SetQuotaStorageMode(m_tDiskQuotaTbSaved, GroupStorageMode(m_tDiskGroupTb));
-    if (modeChanged) {
-        RestartForModeChange();
-        ShowStorageMode();
-    }
+    auto table = std::make_shared<TNvrDiskGroupTable>(m_tDiskGroupTb);
+    WriteDiskTable([table](INVRDisp* disp) { return disp->SetNvrDiskGroupTable(table->data()); }, modeChanged,
+                   [this, table, modeChanged, restore](int rc) {
+                       if (rc) {
+                           SetPaneText(kAdvancedTip, ErrorText(rc));
+                           restore();
+                           const int g = SelectedGroup();
+                           if (modeChanged) return ShowStorageMode();
+                           return ShowDiskGroup(g ? g - 1 : 0);
+                       }
+                       SetPaneText(kAdvancedTip, "");
+                       m_tDiskGroupTbSaved = *table;
+                       SetQuotaStorageMode(m_tDiskQuotaTbSaved, GroupStorageMode(*table));
+                       if (modeChanged) ShowStorageMode();
+                   });
 }
 
 int CNVRDiskManagerWnd::SelectedQuotaDevice() {
@@ -380,8 +406,7 @@ void CNVRDiskManagerWnd::OnQuotaEditChanged(const std::string& name, CControlUI*
 }
 
 void CNVRDiskManagerWnd::OnApplyQuota() {
-    INVRDisp* disp = Disp();
-    if (!disp) return;
+    if (!Disp() || AsksDiskGroups()) return;
     const bool modeChanged = QuotaStorageMode(m_tDiskQuotaTbSaved) != QuotaStorageMode(m_tDiskQuotaTb);
     auto restore = [this] {
         m_tDiskQuotaTb = m_tDiskQuotaTbSaved;
@@ -391,19 +416,21 @@ void CNVRDiskManagerWnd::OnApplyQuota() {
         restore();
         return ShowStorageMode();
     }
-    TNvrDiskQuotaTable written = NormaliseQuotas(m_tDiskQuotaTb);
-    if (const int rc = disp->SetNvrDiskQuotaTable(written.data())) {
-        SetPaneText(kAdvancedTip, ErrorText(rc));
-        restore();
-        if (modeChanged) return ShowStorageMode();
-        return ShowDeviceQuota(SelectedQuotaDevice());
-    }
-    SetPaneText(kAdvancedTip, "");
-    m_tDiskQuotaTb = written;
-    ShowDeviceQuota(SelectedQuotaDevice());
-    m_tDiskQuotaTbSaved = m_tDiskQuotaTb;
-    SetGroupStorageMode(m_tDiskGroupTbSaved, QuotaStorageMode(m_tDiskQuotaTb));
-    if (modeChanged) RestartForModeChange();
+    auto written = std::make_shared<TNvrDiskQuotaTable>(NormaliseQuotas(m_tDiskQuotaTb));
+    WriteDiskTable([written](INVRDisp* disp) { return disp->SetNvrDiskQuotaTable(written->data()); }, modeChanged,
+                   [this, written, modeChanged, restore](int rc) {
+                       if (rc) {
+                           SetPaneText(kAdvancedTip, ErrorText(rc));
+                           restore();
+                           if (modeChanged) return ShowStorageMode();
+                           return ShowDeviceQuota(SelectedQuotaDevice());
+                       }
+                       SetPaneText(kAdvancedTip, "");
+                       m_tDiskQuotaTb = *written;
+                       ShowDeviceQuota(SelectedQuotaDevice());
+                       m_tDiskQuotaTbSaved = m_tDiskQuotaTb;
+                       SetGroupStorageMode(m_tDiskGroupTbSaved, QuotaStorageMode(m_tDiskQuotaTb));
+                   });
 }
 
 void CNVRDiskManagerWnd::ShowCreateGroupPanel(int pane) {
@@ -442,13 +469,15 @@ void CNVRDiskManagerWnd::OnCreateGroupOk() {
             group = n;
             break;
         }
+    if (!Disp() || AsksDiskGroups()) return;
     if (!MoveDiskToGroup(m_tDiskGroupTb, int(tips->GetTag()), group)) return;
-    INVRDisp* disp = Disp();
-    if (!disp) return;
-    if (const int rc = disp->SetNvrDiskGroupTable(m_tDiskGroupTb.data()))
-        return ShowStatusTip(m_byNvrInsId, ErrorText(rc), true);
-    m_tDiskGroupTbSaved = m_tDiskGroupTb;
-    HideCreateGroupPanel();
+    auto table = std::make_shared<TNvrDiskGroupTable>(m_tDiskGroupTb);
+    WriteDiskTable([table](INVRDisp* disp) { return disp->SetNvrDiskGroupTable(table->data()); }, false,
+                   [this, table](int rc) {
+                       if (rc) return ShowStatusTip(m_byNvrInsId, ErrorText(rc), true);
+                       m_tDiskGroupTbSaved = *table;
+                       HideCreateGroupPanel();
+                   });
 }
 
 void CNVRDiskManagerWnd::HideCreateGroupPanel() { ShowCtl(kPanel, false); }

@@ -166,6 +166,13 @@ public:
     void ShowGroupReadState();
     bool ReadsDiskGroups() const { return m_nGroupReads > 0; }
     int m_nGroupReads = 0;
+    // Writes a table (and restarts the NVR after it when `reboot`) away from the window
+    // thread in the NVR's lane, the storage page and the per-disk panel taking no input
+    // meanwhile; `then` gets the NVR's result on the window thread, and a table taken is
+    // told by "Saved." in the status tip.
+    void WriteDiskTable(std::function<int(INVRDisp*)> write, bool reboot, std::function<void(int rc)> then);
+    bool AsksDiskGroups() const { return m_nGroupReads > 0 || m_nGroupWrites > 0; }
+    int m_nGroupWrites = 0;
     void ShowAdvancedTab();
     void HideDiskPageBar();
     void ShowStorageMode();
@@ -178,7 +185,6 @@ public:
     void OnCoverage(uint8_t policy);
     void OnStorageModeRadio(uint32_t mode);
     bool ConfirmModeChange();
-    void RestartForModeChange();
     void OnApplyDiskGroup();
     int SelectedQuotaDevice();
     void OnQuotaDeviceSelect();

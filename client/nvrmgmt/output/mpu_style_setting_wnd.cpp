@@ -255,6 +255,17 @@ void CNVRMpuStyleSettingWnd::TakeStyleRows(const TMpuRowInputs& in, bool answere
     if (!answered) ShowTip(m_byNvrInsId, Str(kTextNoAnswer), true);
 }
 
+void CNVRMpuStyleSettingWnd::ShowSavedTip() {
+    m_bTellSaved = false;
+    auto* label = Ctl<CLabelUI>(kTipLabel);
+    if (!label) return;
+    m_PaintManager.KillTimer(label);
+    label->SetText(LangStr(29112));
+    label->SetTextColor(kInfoColour);
+    if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(kInfoIcon);
+    m_PaintManager.SetTimer(label, kTimerTip, kTipMs);
+}
+
 void CNVRMpuStyleSettingWnd::ShowLoading(bool loading) {
     for (const char* name : {"nvrmpustylerows", "nvrmpustylelist", "nvrmpustylebody"})
         if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(!loading);
@@ -305,6 +316,7 @@ void CNVRMpuStyleSettingWnd::RefreshFromNvr(uint16_t insId) {
     if (insId != m_byNvrInsId) return;
     ApplyBodyStyle(Scheme()[0]);
     FillPaneLabels();
+    if (m_bTellSaved && !Loading()) ShowSavedTip();
 }
 
 void CNVRMpuStyleSettingWnd::FillPaneLabels() {
@@ -395,6 +407,7 @@ void CNVRMpuStyleSettingWnd::ChangeStyle(uint8_t code) {
     }
     video->ChangeMpuStyle(code);
     video->GetMpuStatus();
+    m_bTellSaved = true;
 }
 
 void CNVRMpuStyleSettingWnd::ApplySecondScreen() {
@@ -410,6 +423,7 @@ void CNVRMpuStyleSettingWnd::ApplySecondScreen() {
     static_assert(sizeof(TMpuScheme) == 1155);
     std::memcpy(&load, body.data(), sizeof load);
     video->LoadMpuScheme(load);
+    m_bTellSaved = true;
 }
 
 bool CNVRMpuStyleSettingWnd::IsOutputLocked(INVRDisp* nvr) {
@@ -442,7 +456,10 @@ void CNVRMpuStyleSettingWnd::CancelPaneLive(const std::string& name) {
     for (int n = 1; n <= kMpuPanes; ++n) {
         if (strcasecmp(name.c_str(), N(kCancelLive, n).c_str()) != 0) continue;
         WhenOutputUnlocked([this, n]() {
-            if (IVideoDisp* video = Video()) video->StartMpuChnSwitch(uint8_t(n), 0, 0, 0, 0);
+            if (IVideoDisp* video = Video()) {
+                video->StartMpuChnSwitch(uint8_t(n), 0, 0, 0, 0);
+                m_bTellSaved = true;
+            }
         });
         return;
     }
@@ -466,7 +483,10 @@ void CNVRMpuStyleSettingWnd::DropCamera(uint32_t tag, int x, int y) {
     uint32_t v[4];
     std::memcpy(v, body.data() + 1, sizeof v);
     WhenOutputUnlocked([this, pane = body[0], v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3]]() {
-        if (IVideoDisp* video = Video()) video->StartMpuChnSwitch(pane, v0, v1, v2, v3);
+        if (IVideoDisp* video = Video()) {
+            video->StartMpuChnSwitch(pane, v0, v1, v2, v3);
+            m_bTellSaved = true;
+        }
     });
 }
 
@@ -477,6 +497,7 @@ void CNVRMpuStyleSettingWnd::ShowTip(uint16_t insId, const std::string& text, bo
     m_PaintManager.KillTimer(label);
     CControlUI* pic = m_PaintManager.FindControl(kTipPic);
     if (isError) {
+        m_bTellSaved = false;
         label->SetText(text.c_str());
         label->SetTextColor(kErrorColour);
         if (pic) pic->SetBkImage(kErrorIcon);

@@ -94,6 +94,10 @@ public:
     uint8_t m_byNvrInsId = 0;
     bool m_bSecondScreen = false;
     bool m_bStyleChangeEnabled = true;
+    // A change went to the NVR since the last refresh: the next refresh it answers says
+    // "Saved." in the tip line for five seconds; a refusal shown meanwhile drops it.
+    bool m_bTellSaved = false;
+    void ShowSavedTip();
 
 protected:
     void OnNotify(TNotifyUI& msg) override;

@@ -747,7 +747,7 @@ void CNVRPicSnapShotQueryWnd::ApplyTags() {
         if (auto* box = Ctl<CCheckButtonUI>(kTags[i].check); box && box->GetCheck()) marks |= uint8_t(1u << i);
     }
     FillTypeCombo(m_byNvrInsId);
-    p->SetGrabPicTagContent20(m_tTagContent);
+    const int namesRc = p->SetGrabPicTagContent20(m_tTagContent);
     pic->abyData[kTagsAt] = marks;
     if (TNvrGrabPicInfo* copy = PicOf(m_atPicCopy, IdOf(*pic))) copy->abyData[kTagsAt] = marks;
     // The record as the NVR keeps it (not the local copy's path), then the marks as 32 bits.
@@ -756,7 +756,10 @@ void CNVRPicSnapShotQueryWnd::ApplyTags() {
     std::memcpy(rec, (sent ? sent : pic)->abyData, kPicLen);
     rec[kTagsAt] = marks;
     StoreLe32(rec + kPicLen, marks);
-    p->SetPicTag20(rec, sizeof rec);
+    const int marksRc = p->SetPicTag20(rec, sizeof rec);
+    // Both go without waiting for the NVR: what is told is whether they went.
+    const bool sentBoth = namesRc == 0 && marksRc == 0;
+    ShowErrorTip2(m_byNvrInsId, LangStr(sentBoth ? 29112 : 29116), true, !sentBoth);
 }
 
 void CNVRPicSnapShotQueryWnd::SetFtpInfo(const uint8_t* rec) {
@@ -781,15 +784,15 @@ void CNVRPicSnapShotQueryWnd::ShowErrorTip(uint8_t insId, const std::string& tex
     if (show) m_PaintManager.SetTimer(tip, kTimerTip, kTipMs);
 }
 
-void CNVRPicSnapShotQueryWnd::ShowErrorTip2(uint8_t insId, const std::string& text, bool show) {
+void CNVRPicSnapShotQueryWnd::ShowErrorTip2(uint8_t insId, const std::string& text, bool show, bool error) {
     if (insId != m_byNvrInsId) return;
     auto* tip = Ctl<CLabelUI>("nvrpicquery2_errtips");
     CControlUI* icon = m_PaintManager.FindControl("nvrpicquery2_erricon");
     if (!tip) return;
     m_PaintManager.KillTimer(tip);
     tip->SetText(show ? text.c_str() : "");
-    tip->SetTextColor(show ? kTipRed : kTipBlack);
-    if (icon) icon->SetBkImage(show ? kTipIcon : "");
+    tip->SetTextColor(show && error ? kTipRed : kTipBlack);
+    if (icon) icon->SetBkImage(show && error ? kTipIcon : "");
     if (show) m_PaintManager.SetTimer(tip, kTimerTip2, kTipMs);
 }
 

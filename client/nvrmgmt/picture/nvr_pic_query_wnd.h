@@ -83,7 +83,8 @@ public:
     void UpdatePicList(int total, int count, const uint8_t* records);
     void FillTypeCombo(uint8_t insId);
     void ShowErrorTip(uint8_t insId, const std::string& text, bool show);
-    void ShowErrorTip2(uint8_t insId, const std::string& text, bool show);
+    // The tags' tip line: red with the alarm icon for an error, black without it otherwise.
+    void ShowErrorTip2(uint8_t insId, const std::string& text, bool show, bool error = true);
     void PreviewPicture(uint32_t id);
     void OnFtpReport(WPARAM kind, LPARAM value);
     void DownloadChecked();

@@ -138,11 +138,11 @@ TEST_F(SystemSettingWnd, HostedStartHidesImportExportAndTheDesktopAndLockParts) 
 
 TEST_F(SystemSettingWnd, ALanguageChangeReloadsTheTextsAndTheGeneralPagesOwnParts) {
     ASSERT_TRUE(Open());
-    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 21000 to 22024");
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 21000 to 22023");
     CPaintManagerUI::SetLanguage(1);
     ua::PumpMessages();
     char expected[256];
-    snprintf(expected, sizeof expected, CPaintManagerUI::GetLangString(30190), 21000u, 22024u);
+    snprintf(expected, sizeof expected, CPaintManagerUI::GetLangString(30190), 21000u, 22023u);
     EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), expected);
     EXPECT_EQ(ua::GetText(Wnd(), "SysCommonfunc"), CPaintManagerUI::GetLangString(59921));
     EXPECT_EQ(Control("SingleProcess")->GetFixedWidth(), 115);
@@ -165,6 +165,15 @@ public:
     void ShowBox(const std::string&, const std::string&) override {}
     std::string LangText(uint32_t) override { return ""; }
 };
+
+// The label gives the 1024 ports the running client claimed: from the first free range at or
+// after its base, which the base field shows as stored.
+TEST_F(SystemSettingWnd, TheReceivePortLabelGivesTheClaimedRangeFromItsFirstToItsLastPort) {
+    m_env.rcvPortInUse = [] { return uint16_t(27600); };
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "21000");
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 27600 to 28623");
+}
 
 TEST_F(SystemSettingWnd, TheKeyboardPageIsHostedAndListsThePortsAndNvrs) {
     CKeyOwner owner;

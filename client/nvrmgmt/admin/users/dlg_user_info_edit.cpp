@@ -259,6 +259,7 @@ void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
     // The list took no choice meanwhile: the user saved is still the one shown.
     const TNvrUserInfo* shown = SelectedUser();
     if (shown && shown->UserId == id) ShowUserInfo(false);
+    Tell(29112);
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {

@@ -4,6 +4,8 @@
 // tips clear themselves.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -617,6 +619,26 @@ protected:
             }
         return "-";
     }
+    // A balloon's text without its icon and with no spaces (it wraps its lines where it
+    // likes), and a text to compare with it.
+    static std::string Bare(std::string text) {
+        std::string out;
+        int depth = 0;
+        for (char c : text) {
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            if (!depth && c != '}' && !std::isspace(static_cast<unsigned char>(c))) out += c;
+        }
+        return out;
+    }
+    std::string Balloon(const char* name) { return Bare(ua::GetText(h, name)); }
+    // The snapshot-full limit edit emptied and typed anew.
+    void TypeLimit(const char* text) {
+        ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    }
     // Presses save and lets the wait control paint; the worker then sends.
     void Save() {
         ASSERT_TRUE(ua::Click(h, "nvralarmsvr_save_btn"));
@@ -698,16 +720,13 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     ASSERT_EQ(SetsSince(mark, NC_NVR20_GET_ALARMLIMIT_REQ).size(), 1u);
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_nodisk_buzzer_check"));
     ASSERT_TRUE(ua::Click(h, "nvrsysalarm_neterr_email_check"));
-    // A limit of 0 is no limit: it becomes 1, in the edit and in the record.
-    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
-    ua::TypeText("0");
+    TypeLimit("7");
     const size_t saved = env->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
     ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty(); }));
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
     const auto limits = SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ);
     ASSERT_EQ(limits.size(), 1u);
-    EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}));
     const auto sent = SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ)[0].body;
     ASSERT_EQ(sent.size(), 100u);
     Bytes expected(100, 0);
@@ -723,37 +742,6 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     AwaitReads(h);
     EXPECT_TRUE(SetsSince(again, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).empty());
     EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
-}
-
-// The snapshot-full limit keeps what the NVR can hold, 1 to 255, as it is typed: an emptied
-// edit or a number past 255 starts again from 1, and a limit above 25 is sent as typed (the
-// edit once turned every typed digit into 0).
-TEST_F(AlarmSaveTest, TheSnapshotLimitIsTypedWithinOneTo255) {
-    Open();
-    auto* env = corvane_test::CNvrSimEnv::Get();
-    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
-    AwaitReads(h);
-    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
-    ua::PressKey(VK_END);
-    for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
-    ua::PumpMessages();
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
-    ua::TypeText("20");
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "120");
-    ua::PressKey(VK_BACK);
-    ua::PressKey(VK_BACK);
-    ua::PressKey(VK_HOME);
-    ua::TypeText("3");
-    ua::PressKey(VK_END);
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "31");
-    ua::TypeText("0");
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
-    ua::TypeText("99");
-    const size_t saved = env->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
-    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ).empty(); }));
-    EXPECT_EQ(SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ)[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 199, 0, 0, 0}));
-    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "199");
 }
 
 TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
@@ -1111,10 +1099,10 @@ TEST_F(AlarmSaveTest, FaceMatchSettingsAreReportedOnceInsteadOfResentAtEverySave
     Save();
     EXPECT_TRUE(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
     EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(50446));
-    // Dropped, the edit is not reported again.
+    // Dropped, the edit is not reported again: the next save has nothing refused.
     wnd->ShowServiceTip(uint8_t(ins), "", false);
     Save();
-    EXPECT_TRUE(ua::GetText(h, "nvrsrvalarmerrortips").empty());
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(29112));
 }
 
 TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
@@ -1482,7 +1470,7 @@ TEST_F(AlarmReadTest, ThePanesAndTheCopiesReadTheNvrWithoutWaitingOnTheWindowThr
         EXPECT_GT(corvane_test::CNvrSimEnv::Get()->Requests().size(), before) << tab;
     }
     ExpectNoWaits();
-    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "");
+    EXPECT_NE(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(65110));
 }
 
 TEST_F(AlarmReadTest, ASilentNvrLeavesTheWindowResponsiveAndItsTimeOutIsTold) {
@@ -1514,6 +1502,99 @@ TEST_F(AlarmReadTest, ASilentNvrLeavesTheWindowResponsiveAndItsTimeOutIsTold) {
     PickItem(h, "nvralarmtypecombo", 0);
     ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeMd);
     EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    ExpectNoWaits();
+}
+
+// The snapshot-full limit is 1 to 255: a save with another number, or none, is refused by a
+// balloon at the edit and sends nothing; one within is sent as typed, away from the window
+// thread, and told by "Saved." above the save button.
+TEST_F(AlarmReadTest, TheSnapshotLimitIsSavedWithinOneTo255WithoutWaitingOnTheWindowThread) {
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    // The NVR's own limit shows.
+    ASSERT_EQ(env->Control("value " + std::to_string(NVR20_NC_GET_ALARMLIMIT_ACK) + " 000000000000000032000000"), "ok");
+    CountWaits();
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "50");
+    char range[128];
+    std::snprintf(range, sizeof range, LangStr(238), 1, 255);
+    const struct {
+        const char* typed;
+        int sent;  // 0: refused
+    } cases[] = {{"", 0}, {"0", 0}, {"256", 0}, {"999", 0}, {"199", 199}, {"1", 1}, {"255", 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeLimit(c.typed);
+        const size_t mark = env->Requests().size();
+        ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+        ua::PumpMessages();
+        if (!c.sent) {
+            EXPECT_FALSE(wnd->Loading());
+            EXPECT_TRUE(ua::IsVisible(h, "nvralarm_error_tip"));
+            EXPECT_EQ(Balloon("nvralarm_error_tip"), Bare(range));
+            EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), c.typed);
+            EXPECT_TRUE(SetsSince(mark, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty());
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+        const auto limits = SetsSince(mark, NC_NVR20_SET_ALARMLIMIT_REQ);
+        ASSERT_EQ(limits.size(), 1u);
+        EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, uint8_t(c.sent), 0, 0, 0}));
+        EXPECT_EQ(SetsSince(mark, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).size(), 1u);
+        EXPECT_FALSE(ua::IsVisible(h, "nvralarm_error_tip"));
+        EXPECT_TRUE(ua::IsVisible(h, "nvralarm_success_tip"));
+        EXPECT_EQ(Balloon("nvralarm_success_tip"), Bare(LangStr(29112)));
+    }
+    // The same limit again sends no limit.
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty(); }));
+    EXPECT_TRUE(SetsSince(mark, NC_NVR20_SET_ALARMLIMIT_REQ).empty());
+    ExpectNoWaits();
+}
+
+// Each pane's save ends with its message: "Saved." when the NVR took it, a refusal told and
+// the change sent again by the next save.
+TEST_F(AlarmReadTest, EachPaneTellsTheEndOfItsSave) {
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    CountWaits();
+    Open();
+    // The service pane, in its tip line.
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_buzzer_check1"));
+    Save();
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(29112));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_buzzer_check1"));
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR20_SET_SRVALARM_HANDLE_REQ) + " nack 5 1"), "ok");
+    Save();
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(29116));
+    size_t mark = env->Requests().size();
+    Save();
+    EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), 1u);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(29112));
+    // The alarm-input pane, above its save button.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_input"));
+    AwaitReads(h);
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_index1_disable"));
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_success_tip"));
+    EXPECT_EQ(Balloon("nvralarm_success_tip"), Bare(LangStr(29112)));
+    // The system pane: a limit the NVR refuses is told and kept for the next save.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    AwaitReads(h);
+    TypeLimit("42");
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR20_SET_ALARMLIMIT_REQ) + " nack 5 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_error_tip"));
+    EXPECT_NE(Balloon("nvralarm_error_tip"), "");
+    EXPECT_NE(Balloon("nvralarm_error_tip"), Bare(LangStr(29112)));
+    mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+    EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_ALARMLIMIT_REQ).size(), 1u);
+    EXPECT_EQ(Balloon("nvralarm_success_tip"), Bare(LangStr(29112)));
     ExpectNoWaits();
 }
 

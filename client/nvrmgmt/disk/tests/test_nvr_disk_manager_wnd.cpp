@@ -1328,6 +1328,12 @@ protected:
         // The page shows the tables once the NVR has given them.
         ASSERT_TRUE(PumpUntil([&] { return !disk->AwaitsRuntimes(); }));
     }
+    // A button that writes a table, and the write's end (it runs away from the window thread).
+    void Apply(const char* name) {
+        ASSERT_TRUE(ua::Click(h, name)) << name;
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return !disk->AsksDiskGroups(); })) << name;
+    }
     // A radio button takes a click on its mark or text only.
     void ClickRadio(const char* name) {
         const RECT r = ua::FindControl(h, name)->GetPos();
@@ -1399,8 +1405,7 @@ TEST_F(DiskGroupTest, TheGroupPageShowsTheNvrsGroupsAndAPaneMovesItsDiskIntoAnot
     EXPECT_TRUE(selected(3));
     EXPECT_FALSE(selected(1));
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategroup_ok_btn"));
-    ua::PumpMessages();
+    Apply("nvrdisk_creategroup_ok_btn");
     const auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     std::vector<uint8_t> want = GroupTable(1);
@@ -1422,8 +1427,7 @@ TEST_F(DiskGroupTest, ACheckedCameraLeavesItsOldGroupAndTheGroupsAreWrittenOnApp
     ua::PumpMessages();
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [x]");
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskgroup_setting_apply");
     const auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     std::vector<uint8_t> want = GroupTable(1);
@@ -1448,8 +1452,7 @@ TEST_F(DiskGroupTest, CheckAllMovesEveryCameraIntoTheGroupAndARowClickClearsTheB
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
               (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [x]"}));
     size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskgroup_setting_apply");
     auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     // Both cameras leave groups 1 and 2 for group 3.
@@ -1469,8 +1472,7 @@ TEST_F(DiskGroupTest, CheckAllMovesEveryCameraIntoTheGroupAndARowClickClearsTheB
     EXPECT_FALSE(all->GetCheck());
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
     mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskgroup_setting_apply");
     sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     want[810 + 2] = 0;
@@ -1526,8 +1528,7 @@ TEST_F(DiskGroupTest, ATypedQuotaIsCutToWhatFitsAndWrittenInEvenGigabytes) {
     EXPECT_EQ(Text("nvr_quota_disk_size_tips"), "0MB");
     // On apply 68 GB is kept (even, it fits); the rest of the table goes as nvrsim gave it.
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskquota_setting_apply");
     const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     std::vector<uint8_t> want = QuotaTable(2);
@@ -1569,8 +1570,7 @@ TEST_F(DiskGroupTest, ThePaneOfADiskOffersNoGroupsInQuotaModeAndOkClosesIt) {
     EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip"));
     EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip2"));
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategroup_ok_btn"));
-    ua::PumpMessages();
+    Apply("nvrdisk_creategroup_ok_btn");
     EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
     EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
 }
@@ -1602,8 +1602,7 @@ TEST_F(DiskGroupTest, ARefusedWriteIsSaidAndTheGroupsGoBackToTheNvrs) {
     ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
     ua::PumpMessages();
     ASSERT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
-    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskgroup_setting_apply");
     EXPECT_NE(Text("nvrdiskadvancedinfo_tips"), "");
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
               (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [ ]"}));
@@ -1640,8 +1639,7 @@ TEST_F(DiskGroupTest, ARefusedQuotaWriteIsSaidAndTheQuotasGoBackToTheNvrs) {
     RetypeGb("nvr_quota_disk_record_edit", "20", "24");
     ASSERT_EQ(Text("nvr_quota_disk_size_tips"), "45056MB (44.00GB)");
     const size_t mark = sim->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskquota_setting_apply");
     ASSERT_EQ(Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ).size(), 1u);
     EXPECT_NE(Text("nvrdiskadvancedinfo_tips"), "");
     EXPECT_EQ(Text("nvr_quota_disk_record_edit"), "20");
@@ -1649,8 +1647,7 @@ TEST_F(DiskGroupTest, ARefusedQuotaWriteIsSaidAndTheQuotasGoBackToTheNvrs) {
     EXPECT_TRUE(Logged(mark, NC_NVR_REBOOT_CMD).empty());
     // Written again once the NVR takes it: the quota the NVR holds, not the refused one.
     EXPECT_EQ(sim->Control("clear all"), "ok");
-    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
-    ua::PumpMessages();
+    Apply("nvr_diskquota_setting_apply");
     const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].body, QuotaTable(2));
@@ -1669,6 +1666,65 @@ TEST_F(DiskGroupTest, TheTablesAreReadWithoutWaitingOnTheWindowThread) {
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
     ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd"); }));
+    NcLibSetSynWaitHook(nullptr);
+    std::string names;
+    for (const std::string& who : UikitUiThreadWaitNames()) names += who + " ";
+    EXPECT_EQ(UikitUiThreadWaits(), 0u) << names;
+}
+
+// The tables are written without the window thread waiting for the NVR: the storage page
+// and the group panel take no input until the NVR has answered, and each write taken is
+// told by "Saved." in the status tip.
+TEST_F(DiskGroupTest, TheTablesAreWrittenWithoutWaitingOnTheWindowThreadAndEachIsSaidSaved) {
+    Serve(1);
+    OpenAdvanced();
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
+    const struct {
+        const char* page;  // the disk page's grouping button, or the storage page's mode
+        const char* button;
+        uint16_t request;
+        const char* busy;  // a control that takes no input while the NVR is asked
+    } writes[] = {
+        {"nvrdiskmode_advanced", "nvr_diskgroup_setting_apply", NC_NVR_SET_DISKGRP_TABLE_REQ,
+         "nvrdisk_diskgroup_mode_pane"},
+        {"nvrdisk_creategrouping5", "nvrdisk_creategroup_ok_btn", NC_NVR_SET_DISKGRP_TABLE_REQ,
+         "nvrdisk_creategroup_wnd"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.button);
+        if (std::string(w.page) == "nvrdisk_creategrouping5") {
+            ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+            ASSERT_TRUE(ua::Click(h, w.page));
+            ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_creategroup_wnd") && !disk->AsksDiskGroups(); }));
+            ClickRadio("nvrdisk_creategroup_index3");
+        }
+        ASSERT_EQ(sim->Control("fault " + std::to_string(w.request) + " delay 1500 1"), "ok");
+        const size_t mark = sim->Requests().size();
+        ASSERT_TRUE(ua::Click(h, w.button));
+        ua::PumpMessages();
+        ASSERT_TRUE(disk->AsksDiskGroups());
+        // The storage page's busy sign shows on that page.
+        EXPECT_EQ(Shown("nvrdiskadvanced_busy"), Shown("nvrdisk_diskgroup_mode_pane"));
+        EXPECT_EQ(Text("nvrdiskadvanced_busy"), LangStr(65450));
+        EXPECT_FALSE(ua::IsEnabled(h, w.busy));
+        ASSERT_TRUE(PumpUntil([&] { return !disk->AsksDiskGroups(); }));
+        EXPECT_EQ(Logged(mark, w.request).size(), 1u);
+        EXPECT_TRUE(ua::IsEnabled(h, w.busy));
+        EXPECT_EQ(Text("nvrdiskmgrstatustips"), LangStr(29112));
+        EXPECT_EQ(Text("nvrdiskadvancedinfo_tips"), "");
+    }
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
+    // The quotas, after a change of mode agreed to.
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_advanced"));
+    ASSERT_TRUE(PumpUntil([&] { return !disk->AsksDiskGroups(); }));
+    ClickRadio("nvrdiskadvanced_quota_mode");
+    const size_t mark = sim->Requests().size();
+    ClickAnswering("nvr_diskquota_setting_apply", 1);
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR_REBOOT_CMD).empty() && !disk->AsksDiskGroups(); }));
+    EXPECT_EQ(Text("nvrdiskmgrstatustips"), LangStr(29112));
     NcLibSetSynWaitHook(nullptr);
     std::string names;
     for (const std::string& who : UikitUiThreadWaitNames()) names += who + " ";

@@ -279,6 +279,12 @@ TEST_F(MpuStyleTest, ShowsTheNvrsStyleAndCamerasAndADraggedCameraGoesOntoItsPane
     ASSERT_TRUE(DragCameraToPane("Dock", 5));
     ASSERT_TRUE(PumpUntil([&] { return Shown("nvrmpustylecamerainfo5"); }));
     EXPECT_NE(Text("nvrmpustylecamerainfo5").find("Dock("), std::string::npos);
+    // The NVR's answer to the change says so for five seconds.
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrmpualarminfotips") == LangStr(29112); }))
+        << Text("nvrmpualarminfotips");
+    ua::AdvanceClock(5100);
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrmpualarminfotips"), LangStr(9347));
     sent = LoggedOnceArrived(mark, NC_NVR_START_MPUCHNSWITCH_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, SwitchBytes(5, 3, 0));

@@ -332,6 +332,7 @@ TEST_F(PicQueryTest, DeletesOnePictureAfterTheQuestionAndTagsTheSelectedOne) {
     EXPECT_EQ(Le32(&marks[524]), 1u);
     // The NVR's folder, not the preview's local path, goes back in the record.
     EXPECT_STREQ(reinterpret_cast<const char*>(&marks[17]), "/pictures/");
+    EXPECT_EQ(ua::GetText(h, "nvrpicquery2_errtips"), LangStr(29112));
 
     // The renamed tag is a type item now, and searching by it finds that picture only.
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_type_combo"));

@@ -181,7 +181,7 @@ TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) 
 }
 
 // An ordinary user's right: the edit is pending until saved; a save the NVR refuses says so
-// and stays pending; Cancel reads the user again from the NVR.
+// and stays pending, one it takes says "Saved."; Cancel reads the user again from the NVR.
 TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain) {
     ASSERT_EQ(sim->Control("user-table 8"), "ok");
     Open();
@@ -200,7 +200,7 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     ASSERT_EQ(boxes, (std::vector<std::string>{LangStr(10315)}));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the refused edit looks saved";
     Save();
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10315), LangStr(29112)}));
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 2; }));
     const std::vector<uint8_t> sent = mods().back().body;
@@ -218,7 +218,7 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_FALSE(alarm->GetCheck());
     EXPECT_TRUE(device->GetCheck());
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 2u) << "Cancel says nothing";
 }
 
 // Return on a focused box sends its click without turning the box: the user's rights stay
@@ -294,7 +294,7 @@ TEST_F(UserMgrWnd, ASaveTheNvrHoldsBackLeavesTheWindowThreadFree) {
     };
     held(4);
     ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(29112)}));
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the saved edit looks pending";
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_ADD_USER"));
     EXPECT_TRUE(dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"))->GetCheck());
@@ -806,7 +806,8 @@ TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
     ua::TypeText("10.1.*.*");
     ua::PumpMessages();
     Save();
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(boxes, (std::vector<std::string>{LangStr(29112)}));
+    boxes.clear();
     const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
     const std::vector<uint8_t> source = mods().back().body;
