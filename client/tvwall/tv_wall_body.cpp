@@ -287,7 +287,6 @@ void CTVWallBodyUI::OnSchemeSaveResult(WPARAM wParam, LPARAM lParam) {
     const uint32_t value = uint32_t(lParam);
     if (r == 0) {
         m_pEnv->CommitScheme(ins, value);
-        m_pEnv->ShowBox(Lang(29112));
     } else if (r == 10) {
         const uint32_t key = value & 0xFFFF;
         if (m_pEnv->RevertScheme(ins, key) && int(key) - 1 == m_nScheme) {

@@ -13,7 +13,6 @@
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tests/fake_tv_wall_body.h"
 #include "client/tvwall/tv_wall_body.h"
-#include "client/uikit/lang_str.h"
 #include "client/tvwall/tv_wall_pane_decor.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -194,8 +193,7 @@ TEST_F(TvWallBody, SaveResultsCommitOrPutBackTheShownNvrsScheme) {
     const WPARAM ok = WPARAM(kNvr) << 16, failed = (WPARAM(kNvr) << 16) | 10;
     body_->OnSchemeSaveResult(ok, 4);
     EXPECT_EQ(env_.commits, std::vector<uint32_t>{4});
-    EXPECT_EQ(env_.boxes, std::vector<std::string>{LangStr(29112)});
-    env_.boxes.clear();
+    EXPECT_TRUE(env_.boxes.empty());  // a scheme the NVR took needs no box: the wall shows it
     body_->OnSchemeSaveResult((WPARAM(7) << 16) | 10, (55309 << 16) | 4);  // another NVR
     EXPECT_TRUE(env_.reverts.empty());
     EXPECT_TRUE(env_.boxes.empty());
