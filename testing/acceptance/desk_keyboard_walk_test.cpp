@@ -105,8 +105,8 @@ bool OpenAddArea(CDeskSession& s, TWindow* dlg) {
 }
 
 // The dialog walked by keyboard: a name typed into the field that has the keyboard, Tab
-// moves the frame on; Escape closes the dialog and makes nothing; opened again, Tab into the
-// name field, a name typed and Enter make the area and close the dialog.
+// moves the frame on; Escape closes the dialog and makes nothing; opened again with the keys
+// in its name field, a name typed at once and Enter make the area and close the dialog.
 void WalkDialog(CDeskSession& s, const std::string& language) {
     TWindow dlg;
     ASSERT_TRUE(OpenAddArea(s, &dlg)) << language << ": no add-area dialog";
@@ -121,8 +121,7 @@ void WalkDialog(CDeskSession& s, const std::string& language) {
 
     ASSERT_TRUE(OpenAddArea(s, &dlg)) << language << ": the dialog does not open again";
     const TShot tree = s.Screen().Shot();
-    ASSERT_GE(TabFrom(s, body, {}).x, 0) << language << ": Tab shows no focus frame in the dialog opened again";
-    s.Screen().Type("Gate");
+    s.Screen().Type(language == "english" ? "Gate" : "Hall");  // the second run's area is another
     s.Screen().Key("Return");
     ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddNewArea", 30000)) << language << ": Enter does not confirm";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kEMapBody) > 0.05; }, 30000, 100))
