@@ -241,8 +241,10 @@ private:
     void FileEndReport();
     // An ASF or ZRT reader's frame, after the reports.
     void HandAsfFrame(TStreamDataPayload* ptFrame);
-    // No video frame follows: the video part shows what its decoder still holds.
-    void EndFileVideo();
+    // No video frame follows: the end mark to the video part, whose decode thread reports the end once it has shown
+    // the last frame; false when it took none.
+    bool EndFileVideo();
+    static void VideoEndProc(uintptr_t dwContext);
     void HandOn(TFrameHdr* ptFrame, bool bAudio);
     const TFileStreamInfo* FileStreamOf(u8 byStreamNumber) const;
     // A video frame of the file to the video part: numbered, thinned at fast rates and its
@@ -271,6 +273,7 @@ private:
     std::vector<u8> m_vecKeyFrame;
     TDecFileInfo m_tFileInfo{};
     std::atomic<u32> m_dwFileSecond{0};
+    std::atomic<u32> m_dwFileMs{0};  // the time of the frame read last
     std::atomic<u32> m_dwVideoFrameId{0};
     std::atomic<u32> m_dwAudioFrameId{0};
     TReportClock m_tAsfClock;

@@ -397,15 +397,20 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
     auto* dec = reinterpret_cast<CVxvDecoder*>(dwContext);
     if (!dec) return;
     dec->m_dwFileSecond = dwTime / 1000;
+    dec->m_dwFileMs = dwTime;
     dec->FilePlayReport(dec->m_tAsfClock, dwTime / 1000, true);
-    if (wCode == VXMFILE_STATE_END) dec->FileEndReport();
     dec->HandAsfFrame(f);
-    if (wCode == VXMFILE_STATE_END) dec->EndFileVideo();
+    // The end is reported once the last frame is on the window, before the caller moves on.
+    if (wCode == VXMFILE_STATE_END && !dec->EndFileVideo()) dec->FileEndReport();
 }
 
-void CVxvDecoder::EndFileVideo() {
-    if ((m_byParts & 1) && m_pcVideo) m_pcVideo->EndOfFrames();
+bool CVxvDecoder::EndFileVideo() {
+    if (!(m_byParts & 1) || !m_pcVideo) return false;
+    m_pcVideo->SetEndCallBack(&CVxvDecoder::VideoEndProc, reinterpret_cast<uintptr_t>(this));
+    return m_pcVideo->EndOfFrames();
 }
+
+void CVxvDecoder::VideoEndProc(uintptr_t dwContext) { reinterpret_cast<CVxvDecoder*>(dwContext)->FileEndReport(); }
 
 void CVxvDecoder::HandAsfFrame(TStreamDataPayload* f) {
     // The reader hands its last frame once more with the end code: it was handled already.
@@ -473,8 +478,7 @@ void CVxvDecoder::VXSReadCallBack(uintptr_t dwContext, u16 wCode, TVxsPacket* p)
     dec->m_pcUdp2Asf->InputPacket(p->pbyData, p->dwDataLen, p->dwTimeStamp, 0, p->byStreamId);
     if (wCode != VXS_PACKET_LAST) return;
     dec->m_pcUdp2Asf->Flush();
-    dec->EndFileVideo();
-    dec->FileEndReport();
+    if (!dec->EndFileVideo()) dec->FileEndReport();
 }
 
 void CVxvDecoder::VxsFrameCallBack(TFrameHdr* f, uintptr_t dwContext) {

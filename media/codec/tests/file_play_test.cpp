@@ -658,29 +658,62 @@ TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
     EXPECT_EQ(p.dec.StopPlayFile(), 0);
 }
 
+// The play window's picture at the moment the end of a file is reported: the caller moves on
+// (and stops the decoder) when the report comes.
+struct TEndShot {
+    HWND hwnd = nullptr;
+    TObserver* seen = nullptr;
+    std::mutex lock;
+    std::vector<uint32_t> pixels;
+
+    static void Report(u32 type, u32 value, uintptr_t ctx) {
+        auto* e = reinterpret_cast<TEndShot*>(ctx);
+        if (type == DEC_FILE_REPORT_END) {
+            int w = 0, h = 0;
+            std::vector<uint32_t> px = codectest::ReadSurface(e->hwnd, &w, &h);
+            std::lock_guard<std::mutex> g(e->lock);
+            if (w == kW && h == kH) e->pixels = std::move(px);
+        }
+        TObserver::Report(type, value, reinterpret_cast<uintptr_t>(e->seen));
+    }
+};
+
 // x264's B-frames leave the last pictures of a file in the decoder: at the end they come out,
-// and the last frame of the file is the one left on screen.
-TEST_F(FilePlay, TheEndOfAFileWithBFramesShowsItsLastFrame) {
-    const std::string file = Path("bf3end.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
-                       file + "'"));
-    const std::vector<u8> last = FfmpegPictures(file, 40, 49);
-    ASSERT_EQ(last.size(), size_t(10) * kW * kH * 4);
-    TPlayer p;
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= 50; }));
-    std::pair<int, double> best;
-    codectest::PumpUntil([&] {
-        best = BestShown(p.hwnd, last, 40);
-        return best.first == 49 && best.second > 30.0;
-    });
-    EXPECT_EQ(best.first, 49);
-    EXPECT_GT(best.second, 30.0);
-    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+// and the last frame of the file is on the window when the end is reported, with B-frames or
+// without.
+TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
+    for (const char* bframes : {"3", "0"}) {
+        SCOPED_TRACE(std::string("B-frames ") + bframes);
+        const std::string file = Path("end.asf");
+        ASSERT_TRUE(
+            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
+                           "-c:v libx264 -preset veryfast -g 250 -bf " +
+                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        const std::vector<u8> last = FfmpegPictures(file, 40, 49);
+        const size_t picture = size_t(kW) * kH * 4;
+        ASSERT_EQ(last.size(), 10 * picture);
+        TPlayer p;
+        TEndShot shot;
+        shot.hwnd = p.hwnd;
+        shot.seen = &p.seen;
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        req.pfnFileCallBack = &TEndShot::Report;
+        req.dwContext = reinterpret_cast<uintptr_t>(&shot);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
+        std::lock_guard<std::mutex> g(shot.lock);
+        ASSERT_FALSE(shot.pixels.empty());
+        std::pair<int, double> best{-1, 0.0};
+        for (int i = 0; i < 10; ++i) {
+            const double psnr = codectest::Psnr(reinterpret_cast<const u8*>(shot.pixels.data()),
+                                                last.data() + size_t(i) * picture, picture);
+            if (psnr > best.second) best = {40 + i, psnr};
+        }
+        EXPECT_EQ(best.first, 49);
+        EXPECT_GT(best.second, 30.0);
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
 }
 
 // Key frames passed on alone at rate 8 of an ASF file are drained out of the decoder; the
