@@ -345,6 +345,54 @@ TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
     }
 }
 
+// A paint of the play window while a seek's frames are decoded unseen draws nothing: the
+// picture kept from before the seek would flash before the one at the seek time.
+TEST_F(FilePlay, ARedrawWhileASeeksFramesAreHiddenBringsBackNoOldPicture) {
+    const std::string file = Path("g250redraw.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TFirstDraw first;
+    first.seen = &p.seen;
+    first.dec = &p.dec;
+    p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
+    ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 5; }));
+    const u32 preroll = [&] {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        return p.seen.video.front().ts;
+    }();
+    const u32 second = (preroll + 8900) / 1000;
+    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+    const u32 at = preroll + frame * kFrameMs;
+    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
+    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
+    // The frames before the seek time go in unseen; the one at it waits in the sink while
+    // the window is painted.
+    p.seen.Hold(at - 1);
+    ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
+    {
+        std::lock_guard<std::mutex> g(first.lock);
+        first.armed = true;
+    }
+    ASSERT_EQ(p.dec.RedrawLastFrame(), 0);
+    p.seen.Hold(~0u);
+    codectest::PumpUntil([&] {
+        std::lock_guard<std::mutex> g(first.lock);
+        return !first.pixels.empty();
+    });
+    std::lock_guard<std::mutex> g(first.lock);
+    ASSERT_FALSE(first.pixels.empty());
+    EXPECT_GT(codectest::Psnr(first.pixels.data(), reference.data(), reference.size()), 30.0);
+}
+
 TEST_F(FilePlay, PauseHoldsTheFramesAndResumeGoesOn) {
     for (const char* file : {"aac.asf", "av.vxs"}) {
         SCOPED_TRACE(file);
