@@ -251,8 +251,13 @@ private:
     // stream's parameter sets put before a key frame that lacks them.
     void HandFileVideo(TFrameHdr* ptFrame, const TFileStreamInfo& tEntry);
     // Before a seek's play starts at dwTimeMs: the video frames from the last key frame
-    // before it, decoded by the video part without being shown.
-    void PrerollFileVideo(u32 dwTimeMs);
+    // before it, decoded by the video part without being shown. With bKeysOnly nothing is
+    // handed on and the time of that key frame is returned; else the time play starts at.
+    u32 PrerollFileVideo(u32 dwTimeMs, bool bKeysOnly);
+    // The reader stopped and started again at dwTimeMs, the video part told of the gap.
+    u16 RestartFileAt(u32 dwTimeMs);
+    // The frame thinning of a new rate; leaving the key-frame rates restarts play where it is.
+    u16 LeaveFileRate(u8 byRate);
     void SetFileRecvFlags(BOOL32 bOn);
     void StopFileDecoders();
     void SetFileDecMul(u8 byRate);

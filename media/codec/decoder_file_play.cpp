@@ -159,6 +159,7 @@ u16 CVxvDecoder::OpenFile(TDecFileParam* ptParam) {
     m_tVxsClock = TReportClock{};
     m_bHaveLastFrame = false;
     m_dwFileSecond = 0;
+    m_dwFileMs = 0;
     if (ptParam->byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->Create()) return rc;
         if (const u16 rc =
@@ -255,8 +256,7 @@ u16 CVxvDecoder::SetPlayFileSlow(u8 s) {
     }
     m_bAudioSkip = s != 1;
     m_byCurRate = s;
-    m_byFileRate = 1;
-    return 0;
+    return LeaveFileRate(1);
 }
 
 u16 CVxvDecoder::SetPlayFileFast(u8 r) {
@@ -271,9 +271,17 @@ u16 CVxvDecoder::SetPlayFileFast(u8 r) {
     }
     m_bAudioSkip = r != 1;
     m_byCurRate = r;
-    m_byFileRate = r;
     SetFileDecMul(r);
-    return 0;
+    return LeaveFileRate(r);
+}
+
+u16 CVxvDecoder::LeaveFileRate(u8 byRate) {
+    const bool keysLeft = m_byFileRate >= kKeyOnlyRate && byRate < kKeyOnlyRate;
+    m_byFileRate = byRate;
+    // The video part waits for the next key frame after the frames left out at the key-frame
+    // rates: play goes on where the reader is, from the key frame before, as after a seek.
+    if (!keysLeft || m_tFileParam.byFileType == DEC_FILE_VXS) return 0;
+    return RestartFileAt(m_dwFileMs);
 }
 
 u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
@@ -286,19 +294,23 @@ u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
         m_bHaveLastFrame = false;
         return m_pcVxsLib->SetReadPos(dwSeconds);
     }
+    return RestartFileAt(dwSeconds * 1000);
+}
+
+u16 CVxvDecoder::RestartFileAt(u32 at) {
     // The reader's stop waits for a frame it is handing over; only then is the frame memory
     // the callback reads reset.
     if (const u16 rc = m_pcFileReader->Stop()) return rc;
     // The gap in the frame numbers makes the video part wait for a key frame: the frames
-    // before the seek time from the last key frame on come first, to be decoded unseen.
+    // before the time from the last key frame on come first, to be decoded unseen. At the
+    // key-frame rates play starts at that key frame, which is shown at once.
     ++m_dwVideoFrameId;
     m_bHaveLastFrame = false;
-    const u32 at = dwSeconds * 1000;
-    if ((m_byParts & 1) && m_pcVideo && m_byFileRate < kKeyOnlyRate) PrerollFileVideo(at);
+    if ((m_byParts & 1) && m_pcVideo) at = PrerollFileVideo(at, m_byFileRate >= kKeyOnlyRate);
     return m_pcFileReader->Start(at, true, false);
 }
 
-void CVxvDecoder::PrerollFileVideo(u32 at) {
+u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
     struct TPulled {
         TStreamDataPayload frame;
         std::vector<u8> data;
@@ -309,12 +321,12 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
     TStreamDataPayload* f = nullptr;
     if (m_pcFileReader->Start(at, false, false) != 0 || m_pcFileReader->GetNextFrame(&state, &f) != 0 ||
         f->dwTimeStamp < at)
-        return;
+        return at;
     // Play that starts on a key frame needs nothing before it.
     do {
         const TFileStreamInfo* entry = FileStreamOf(f->byStreamNumber);
         if (!entry || entry->bAudio || entry->byMediaType == kDecMediaUnsupported || !f->dwFrameSize) continue;
-        if (f->dwKeyFrame) return;
+        if (f->dwKeyFrame) return at;
         break;
     } while (m_pcFileReader->GetNextFrame(&state, &f) == 0);
     // The last key frame before it: searched back a second, then two, four... to the start.
@@ -337,6 +349,7 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
         }
         if (key || from == 0) break;
     }
+    if (bKeysOnly) return key ? frames.front().frame.dwTimeStamp : at;
     // Without a key frame before the seek time nothing is shown until the next one comes.
     m_pcVideo->HidePictures();
     for (TPulled& p : frames) {
@@ -358,6 +371,7 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
         HandFileVideo(&h, *entry);
     }
     m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
+    return at;
 }
 
 u16 CVxvDecoder::GetFileInfo(TDecFileInfo* ptInfo) {

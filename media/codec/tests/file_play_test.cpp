@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "media/codec/tests/file_play_support.h"
 #include "media/codec/vxv_mp4_codec.h"
@@ -565,8 +566,9 @@ TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
 }  // namespace
 
 // At 8x and 16x only key frames reach the video part, the reader's pace apart (here 10 s of
-// the file): after a seek each is drawn when it comes, not when the next one does, also in a
-// file with B-frames, whose decoder would hold each picture back for frames that never come.
+// the file): a seek starts at the key frame before the seek time, shown at once, and each
+// after it is drawn when it comes, not when the next one does, also in a file with B-frames,
+// whose decoder would hold each picture back for frames that never come.
 TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
     for (const char* bframes : {"0", "3"}) {
         SCOPED_TRACE(std::string("B-frames ") + bframes);
@@ -595,11 +597,11 @@ TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
                 return p.seen.video.front().ts;
             }();
             ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
-            // Into the second group; the reader goes on from the key frame after the seek
-            // time, and the one after that waits in the sink until the first is judged.
+            // Late in the third group; the reader goes on from its key frame, and the one
+            // after that waits in the sink until the first is judged.
             const u32 key[2] = {preroll + 500 * kFrameMs, preroll + 750 * kFrameMs};
             p.seen.Hold(key[0]);
-            ASSERT_EQ(p.dec.SeekPlayFile((key[0] - 2000) / 1000), 0);
+            ASSERT_EQ(p.dec.SeekPlayFile((key[1] - 2000) / 1000), 0);
             for (int i = 0; i < 2; ++i) {
                 SCOPED_TRACE(i);
                 ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == key[i]; }));
@@ -704,6 +706,70 @@ TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
     EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 1);
     p.seen.Hold(~0u);
     EXPECT_EQ(p.dec.StopPlayFile(), 0);
+}
+
+// Holds the reader a number of frames after the last one handed on by the caller's thread
+// (the frames before a restart's time, decoded unseen), set before the reader goes on.
+struct THoldAfterCaller {
+    TObserver* seen = nullptr;
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<u32> heldAt{0};
+    u32 frames = 10;
+
+    static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
+        auto* h = reinterpret_cast<THoldAfterCaller*>(ctx);
+        if (!bAudio && std::this_thread::get_id() == h->caller) {
+            h->heldAt = f->m_dwTimeStamp + h->frames * kFrameMs;
+            h->seen->Hold(h->heldAt);
+        }
+        TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(h->seen));
+    }
+};
+
+// At 8x only key frames reach the video part; back at a slower rate the picture goes on from
+// where play is (from the key frame before it, decoded unseen), not from the next key frame
+// ten seconds of the file later.
+TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
+    const std::string file = Path("g250leave.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 24 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    struct TCase {
+        u8 fast, slow;  // the rate left for: fast 4, or slow 1 or 2
+    } const cases[] = {{0, 1}, {4, 0}, {0, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.fast ? c.fast : c.slow));
+        TPlayer p;
+        THoldAfterCaller hold;
+        hold.seen = &p.seen;
+        p.dec.SetFileFrameSink(&THoldAfterCaller::Sink, reinterpret_cast<uintptr_t>(&hold));
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return !o.video.empty(); }));
+        const u32 preroll = FirstVideoTime(p.seen);
+        ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
+        const u32 key = preroll + 250 * kFrameMs;
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= key; }));
+        ASSERT_EQ(c.fast ? p.dec.SetPlayFileFast(c.fast) : p.dec.SetPlayFileSlow(c.slow), 0);
+        u32 at = hold.heldAt;
+        if (at == 0) {  // nothing went before the reader: hold it where it is now
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            at = p.seen.video.back().ts + hold.frames * kFrameMs;
+        }
+        p.seen.Hold(at);
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= at; }, 60000));
+        const int n = int((at - preroll) / kFrameMs);
+        ASSERT_LT(n, 490);
+        const std::vector<u8> near = FfmpegPictures(file, n - 8, n);
+        ASSERT_EQ(near.size(), size_t(9) * kW * kH * 4);
+        std::pair<int, double> best;
+        codectest::PumpUntil([&] { return (best = BestShown(p.hwnd, near, n - 8)).second > 30.0; });
+        EXPECT_GT(best.second, 30.0) << "shown frame " << best.first;
+        p.seen.Hold(~0u);
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
 }
 
 // The play window's picture at the moment the end of a file is reported: the caller moves on
