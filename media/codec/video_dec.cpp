@@ -841,9 +841,10 @@ void CVxvVideoDec::DrainPictures(u32 dwRun) {
     const auto gap = std::chrono::milliseconds(std::min(m_dwShownGap, kLongestGapMs));
     while (shown && m_pcCodec->Drain(&pic, &out)) {
         if (HiddenFrame(source.m_dwFrameID)) continue;
-        // The lock is let go while waiting: a stop or seek ends the drain.
+        // The lock is let go while waiting: a stop or seek ends the drain, and so does
+        // reverse play, whose thread takes the decoder.
         if (!m_tHeld.IsEmpty() && !m_bHeldHidden &&
-            (m_cvRun.wait_for(g, gap, [&] { return dwRun != m_dwRun; }) || !m_bDecoding))
+            (m_cvRun.wait_for(g, gap, [&] { return dwRun != m_dwRun; }) || !m_bDecoding || m_bReversePlay))
             return;
         m_bHiding = false;
         m_bNoRedraw = false;
