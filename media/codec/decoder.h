@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "media/codec/decoder_types.h"
@@ -250,10 +251,19 @@ private:
     // A video frame of the file to the video part: numbered, thinned at fast rates and its
     // stream's parameter sets put before a key frame that lacks them.
     void HandFileVideo(TFrameHdr* ptFrame, const TFileStreamInfo& tEntry);
+    // A frame pulled from the reader, with its bytes.
+    struct TPrerollFrame;
     // Before a seek's play starts at dwTimeMs: the video frames from the last key frame
-    // before it, decoded by the video part without being shown. With bKeysOnly nothing is
-    // handed on and the time of that key frame is returned; else the time play starts at.
-    u32 PrerollFileVideo(u32 dwTimeMs, bool bKeysOnly);
+    // before it (into *pFrames, *pbHide set when the video part is to hide the pictures
+    // before the time). With bKeysOnly none are kept and the time of that key frame is
+    // returned; else the time play starts at.
+    u32 PullPreroll(u32 dwTimeMs, bool bKeysOnly, std::vector<TPrerollFrame>* pFrames, bool* pbHide);
+    // On the preroll thread: the frames to the video part, to be decoded unseen, then the
+    // reader started at dwTimeMs; a cancel ends it between frames.
+    void HandPreroll(std::vector<TPrerollFrame>* pFrames, u32 dwTimeMs);
+    // Waits for the preroll thread, cancelled first with bCancel (the reader is then not
+    // started by it).
+    void EndPreroll(bool bCancel);
     // The reader stopped and started again at dwTimeMs, the video part told of the gap.
     u16 RestartFileAt(u32 dwTimeMs);
     // The frame thinning of a new rate; leaving the key-frame rates restarts play where it is.
@@ -279,6 +289,8 @@ private:
     TDecFileInfo m_tFileInfo{};
     std::atomic<u32> m_dwFileSecond{0};
     std::atomic<u32> m_dwFileMs{0};  // the time of the frame read last
+    std::thread m_tPreroll;
+    std::atomic<bool> m_bPrerollCancel{false};
     std::atomic<u32> m_dwVideoFrameId{0};
     std::atomic<u32> m_dwAudioFrameId{0};
     TReportClock m_tAsfClock;

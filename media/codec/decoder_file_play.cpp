@@ -216,6 +216,7 @@ u16 CVxvDecoder::StopPlayFile() {
     if (!m_bCreated) return DEC_ERR_NOT_CREATED;
     if (m_byFileState == DEC_FILE_STOPPED) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    EndPreroll(true);
     StopFileDecoders();
     const u16 rc = m_tFileParam.byFileType == DEC_FILE_VXS ? m_pcVxsLib->StopAutoRead() : m_pcFileReader->Stop();
     if (rc) return rc;
@@ -228,6 +229,8 @@ u16 CVxvDecoder::PausePlayFile() {
     if (!m_bCreated) return DEC_ERR_NOT_CREATED;
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    // A pause comes after the frames before a seek's time: the reader starts after them.
+    EndPreroll(false);
     const u16 rc = m_tFileParam.byFileType == DEC_FILE_VXS ? m_pcVxsLib->PauseAutoRead() : m_pcFileReader->Pause();
     if (rc) return rc;
     m_byFileState = DEC_FILE_PAUSED;
@@ -249,6 +252,8 @@ u16 CVxvDecoder::SetPlayFileSlow(u8 s) {
     if (s == 0) return DEC_ERR_PARAM;  // a divisor of 0 names no speed
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    // The frames before a seek's time are thinned by the rate they were pulled at.
+    EndPreroll(false);
     if (m_tFileParam.byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->SetPlayRate(kReaderSlow, s)) return rc;
     } else {
@@ -264,6 +269,7 @@ u16 CVxvDecoder::SetPlayFileFast(u8 r) {
     if (r == 0) return DEC_ERR_PARAM;
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    EndPreroll(false);
     if (m_tFileParam.byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->SetPlayRate(kReaderFast, r)) return rc;
     } else {
@@ -297,7 +303,13 @@ u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
     return RestartFileAt(dwSeconds * 1000);
 }
 
+struct CVxvDecoder::TPrerollFrame {
+    TStreamDataPayload frame;
+    std::vector<u8> data;
+};
+
 u16 CVxvDecoder::RestartFileAt(u32 at) {
+    EndPreroll(true);
     // The reader's stop waits for a frame it is handing over; only then is the frame memory
     // the callback reads reset.
     if (const u16 rc = m_pcFileReader->Stop()) return rc;
@@ -306,15 +318,34 @@ u16 CVxvDecoder::RestartFileAt(u32 at) {
     // key-frame rates play starts at that key frame, which is shown at once.
     ++m_dwVideoFrameId;
     m_bHaveLastFrame = false;
-    if ((m_byParts & 1) && m_pcVideo) at = PrerollFileVideo(at, m_byFileRate >= kKeyOnlyRate);
-    return m_pcFileReader->Start(at, true, false);
+    // Where play is until the reader hands on its first frame (a rate switch restarts there).
+    m_dwFileMs = at;
+    if (!(m_byParts & 1) || !m_pcVideo) return m_pcFileReader->Start(at, true, false);
+    const bool keysOnly = m_byFileRate >= kKeyOnlyRate;
+    std::vector<TPrerollFrame> frames;
+    bool hide = false;
+    at = PullPreroll(at, keysOnly, &frames, &hide);
+    if (!hide) return m_pcFileReader->Start(at, true, false);
+    // Without a key frame before the time nothing is shown until the next one comes.
+    m_pcVideo->HidePictures();
+    if (frames.empty()) {
+        m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
+        return m_pcFileReader->Start(at, true, false);
+    }
+    // The video part takes the frames as fast as it decodes them: they go on from a thread
+    // of their own, which starts the reader after them, so that the caller goes on at once.
+    m_bPrerollCancel = false;
+    m_tPreroll = std::thread([this, at, frames = std::move(frames)]() mutable { HandPreroll(&frames, at); });
+    return 0;
 }
 
-u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
-    struct TPulled {
-        TStreamDataPayload frame;
-        std::vector<u8> data;
-    };
+void CVxvDecoder::EndPreroll(bool bCancel) {
+    if (!m_tPreroll.joinable()) return;
+    if (bCancel) m_bPrerollCancel = true;
+    m_tPreroll.join();
+}
+
+u32 CVxvDecoder::PullPreroll(u32 at, bool bKeysOnly, std::vector<TPrerollFrame>* pFrames, bool* pbHide) {
     // Where play will start: a time the reader does not seek to (past the end, or any time
     // in an unfinished file) starts elsewhere, and nothing goes before it.
     u32 state = 0;
@@ -330,7 +361,7 @@ u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
         break;
     } while (m_pcFileReader->GetNextFrame(&state, &f) == 0);
     // The last key frame before it: searched back a second, then two, four... to the start.
-    std::vector<TPulled> frames;
+    std::vector<TPrerollFrame>& frames = *pFrames;
     bool key = false;
     for (u32 back = kPrerollFirstStepMs;; back *= 2) {
         const u32 from = at > back ? at - back : 0;
@@ -349,10 +380,18 @@ u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
         }
         if (key || from == 0) break;
     }
-    if (bKeysOnly) return key ? frames.front().frame.dwTimeStamp : at;
-    // Without a key frame before the seek time nothing is shown until the next one comes.
-    m_pcVideo->HidePictures();
-    for (TPulled& p : frames) {
+    if (bKeysOnly) {
+        const u32 keyAt = key ? frames.front().frame.dwTimeStamp : at;
+        frames.clear();
+        return keyAt;
+    }
+    *pbHide = true;
+    return at;
+}
+
+void CVxvDecoder::HandPreroll(std::vector<TPrerollFrame>* pFrames, u32 at) {
+    for (TPrerollFrame& p : *pFrames) {
+        if (m_bPrerollCancel) return;
         p.frame.pbyData = p.data.data();
         const TFileStreamInfo* entry = FileStreamOf(p.frame.byStreamNumber);
         TFrameHdr h{};
@@ -361,8 +400,10 @@ u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
         // chain, and the gap makes it wait for the next key frame.
         const u32 room = h.m_dwDataSize + kPrerollHeadroom;
         const u32 since = OspTickGet(), rate = OspClkRateGet() ? OspClkRateGet() : 1;
-        while (!m_pcVideo->CanQueue(room) && u64(u32(OspTickGet() - since)) * 1000 / rate < kPrerollRoomWaitMs)
+        while (!m_pcVideo->CanQueue(room) && !m_bPrerollCancel &&
+               u64(u32(OspTickGet() - since)) * 1000 / rate < kPrerollRoomWaitMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_bPrerollCancel) return;
         if (!m_pcVideo->CanQueue(room)) {
             DecPrintf(0, "(CVxvDecoder::SeekPlayFile) no room for the frames before the seek time\n");
             ++m_dwVideoFrameId;
@@ -371,7 +412,8 @@ u32 CVxvDecoder::PrerollFileVideo(u32 at, bool bKeysOnly) {
         HandFileVideo(&h, *entry);
     }
     m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
-    return at;
+    if (const u16 rc = m_pcFileReader->Start(at, true, false))
+        DecPrintf(0, "(CVxvDecoder::SeekPlayFile) the reader did not start again: %u\n", unsigned(rc));
 }
 
 u16 CVxvDecoder::GetFileInfo(TDecFileInfo* ptInfo) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "media/codec/tests/file_play_support.h"
@@ -344,6 +345,43 @@ TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
         EXPECT_EQ(best, frame);
         EXPECT_GT(bestPsnr, 30.0);
     }
+}
+
+// The frames before a seek's time go to the video part from a thread of the decoder's: the
+// caller (the player's window) goes on at once, however long their decoding takes, and the
+// picture at the seek time comes after them.
+TEST_F(FilePlay, ASeekReturnsWhileTheFramesBeforeItsTimeAreStillHandedOn) {
+    const std::string file = Path("g250async.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+    const u32 preroll = [&] {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        return p.seen.video.front().ts;
+    }();
+    const u32 second = (preroll + 8900) / 1000;
+    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
+    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
+    // The sixth frame of the group waits in the sink: the ones after it are not handed on.
+    p.seen.Hold(preroll + 5 * kFrameMs);
+    std::future<u16> seek = std::async(std::launch::async, [&] { return p.dec.SeekPlayFile(second); });
+    const bool returned = seek.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the seek waits for the frames before its time";
+    p.seen.Hold(~0u);
+    ASSERT_EQ(seek.get(), 0);
+    double psnr = 0;
+    codectest::PumpUntil([&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, reference, 0)) > 30.0; });
+    EXPECT_GT(psnr, 30.0);
+    EXPECT_EQ(p.dec.StopPlayFile(), 0);
 }
 
 // A paint of the play window while a seek's frames are decoded unseen draws nothing: the
@@ -708,22 +746,34 @@ TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
     EXPECT_EQ(p.dec.StopPlayFile(), 0);
 }
 
-// Holds the reader a number of frames after the last one handed on by the caller's thread
-// (the frames before a restart's time, decoded unseen), set before the reader goes on.
-struct THoldAfterCaller {
+// Once armed, holds the reader a number of frames after the last frame another thread than
+// the reader's hands on (the frames before a restart's time, decoded unseen), or, with none,
+// after the reader's first. The reader's thread is the one that handed on the first frame.
+struct THoldAfterPreroll {
     TObserver* seen = nullptr;
-    std::thread::id caller = std::this_thread::get_id();
-    std::atomic<u32> heldAt{0};
+    std::mutex lock;
+    std::thread::id reader;
+    bool armed = false;
+    std::atomic<u32> heldAt{0};  // read under the observer's lock
     u32 frames = 10;
 
     static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
-        auto* h = reinterpret_cast<THoldAfterCaller*>(ctx);
-        if (!bAudio && std::this_thread::get_id() == h->caller) {
-            h->heldAt = f->m_dwTimeStamp + h->frames * kFrameMs;
-            h->seen->Hold(h->heldAt);
+        auto* h = reinterpret_cast<THoldAfterPreroll*>(ctx);
+        u32 hold = 0;
+        if (!bAudio) {
+            std::lock_guard<std::mutex> g(h->lock);
+            const bool byReader = h->reader == std::thread::id() || std::this_thread::get_id() == h->reader;
+            if (h->reader == std::thread::id()) h->reader = std::this_thread::get_id();
+            if (h->armed && (!byReader || h->heldAt == 0)) hold = h->heldAt = f->m_dwTimeStamp + h->frames * kFrameMs;
         }
+        if (hold) h->seen->Hold(hold);
         TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(h->seen));
     }
+    void Arm() {
+        std::lock_guard<std::mutex> g(lock);
+        armed = true;
+    }
+    u32 HeldAt() const { return heldAt; }
 };
 
 // At 8x only key frames reach the video part; back at a slower rate the picture goes on from
@@ -741,9 +791,9 @@ TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.fast ? c.fast : c.slow));
         TPlayer p;
-        THoldAfterCaller hold;
+        THoldAfterPreroll hold;
         hold.seen = &p.seen;
-        p.dec.SetFileFrameSink(&THoldAfterCaller::Sink, reinterpret_cast<uintptr_t>(&hold));
+        p.dec.SetFileFrameSink(&THoldAfterPreroll::Sink, reinterpret_cast<uintptr_t>(&hold));
         TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
         ASSERT_EQ(p.dec.OpenFile(&req), 0);
         ASSERT_EQ(p.dec.StartPlayFile(), 0);
@@ -752,14 +802,15 @@ TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
         ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
         const u32 key = preroll + 250 * kFrameMs;
         ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= key; }));
+        hold.Arm();
         ASSERT_EQ(c.fast ? p.dec.SetPlayFileFast(c.fast) : p.dec.SetPlayFileSlow(c.slow), 0);
-        u32 at = hold.heldAt;
-        if (at == 0) {  // nothing went before the reader: hold it where it is now
-            std::lock_guard<std::mutex> g(p.seen.lock);
-            at = p.seen.video.back().ts + hold.frames * kFrameMs;
-        }
-        p.seen.Hold(at);
-        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= at; }, 60000));
+        u32 at = 0;
+        ASSERT_TRUE(p.seen.Wait(
+            [&](TObserver& o) {
+                at = hold.HeldAt();
+                return at != 0 && o.video.back().ts >= at;
+            },
+            60000));
         const int n = int((at - preroll) / kFrameMs);
         ASSERT_LT(n, 490);
         const std::vector<u8> near = FfmpegPictures(file, n - 8, n);
