@@ -100,6 +100,7 @@ CVxvDecoder::CVxvDecoder() {
 
 CVxvDecoder::~CVxvDecoder() {
     DecPrintf(2, "注销\n");
+    EndPreroll(true);
     // The sources' timers end before the parts they feed go away.
     m_pcFileReader.reset();
     m_pcVxsLib.reset();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "media/codec/decoder_types.h"
@@ -241,16 +242,32 @@ private:
     void FileEndReport();
     // An ASF or ZRT reader's frame, after the reports.
     void HandAsfFrame(TStreamDataPayload* ptFrame);
-    // No video frame follows: the video part shows what its decoder still holds.
-    void EndFileVideo();
+    // No video frame follows: the end mark to the video part, whose decode thread reports the end once it has shown
+    // the last frame; false when it took none.
+    bool EndFileVideo();
+    static void VideoEndProc(uintptr_t dwContext);
     void HandOn(TFrameHdr* ptFrame, bool bAudio);
     const TFileStreamInfo* FileStreamOf(u8 byStreamNumber) const;
     // A video frame of the file to the video part: numbered, thinned at fast rates and its
     // stream's parameter sets put before a key frame that lacks them.
     void HandFileVideo(TFrameHdr* ptFrame, const TFileStreamInfo& tEntry);
+    // A frame pulled from the reader, with its bytes.
+    struct TPrerollFrame;
     // Before a seek's play starts at dwTimeMs: the video frames from the last key frame
-    // before it, decoded by the video part without being shown.
-    void PrerollFileVideo(u32 dwTimeMs);
+    // before it (into *pFrames, *pbHide set when the video part is to hide the pictures
+    // before the time). With bKeysOnly none are kept and the time of that key frame is
+    // returned; else the time play starts at.
+    u32 PullPreroll(u32 dwTimeMs, bool bKeysOnly, std::vector<TPrerollFrame>* pFrames, bool* pbHide);
+    // On the preroll thread: the frames to the video part, to be decoded unseen, then the
+    // reader started at dwTimeMs; a cancel ends it between frames.
+    void HandPreroll(std::vector<TPrerollFrame>* pFrames, u32 dwTimeMs);
+    // Waits for the preroll thread, cancelled first with bCancel (the reader is then not
+    // started by it).
+    void EndPreroll(bool bCancel);
+    // The reader stopped and started again at dwTimeMs, the video part told of the gap.
+    u16 RestartFileAt(u32 dwTimeMs);
+    // The frame thinning of a new rate; leaving the key-frame rates restarts play where it is.
+    u16 LeaveFileRate(u8 byRate);
     void SetFileRecvFlags(BOOL32 bOn);
     void StopFileDecoders();
     void SetFileDecMul(u8 byRate);
@@ -271,6 +288,9 @@ private:
     std::vector<u8> m_vecKeyFrame;
     TDecFileInfo m_tFileInfo{};
     std::atomic<u32> m_dwFileSecond{0};
+    std::atomic<u32> m_dwFileMs{0};  // the time of the frame read last
+    std::thread m_tPreroll;
+    std::atomic<bool> m_bPrerollCancel{false};
     std::atomic<u32> m_dwVideoFrameId{0};
     std::atomic<u32> m_dwAudioFrameId{0};
     TReportClock m_tAsfClock;

@@ -159,6 +159,7 @@ u16 CVxvDecoder::OpenFile(TDecFileParam* ptParam) {
     m_tVxsClock = TReportClock{};
     m_bHaveLastFrame = false;
     m_dwFileSecond = 0;
+    m_dwFileMs = 0;
     if (ptParam->byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->Create()) return rc;
         if (const u16 rc =
@@ -215,6 +216,7 @@ u16 CVxvDecoder::StopPlayFile() {
     if (!m_bCreated) return DEC_ERR_NOT_CREATED;
     if (m_byFileState == DEC_FILE_STOPPED) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    EndPreroll(true);
     StopFileDecoders();
     const u16 rc = m_tFileParam.byFileType == DEC_FILE_VXS ? m_pcVxsLib->StopAutoRead() : m_pcFileReader->Stop();
     if (rc) return rc;
@@ -227,6 +229,8 @@ u16 CVxvDecoder::PausePlayFile() {
     if (!m_bCreated) return DEC_ERR_NOT_CREATED;
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    // A pause comes after the frames before a seek's time: the reader starts after them.
+    EndPreroll(false);
     const u16 rc = m_tFileParam.byFileType == DEC_FILE_VXS ? m_pcVxsLib->PauseAutoRead() : m_pcFileReader->Pause();
     if (rc) return rc;
     m_byFileState = DEC_FILE_PAUSED;
@@ -248,6 +252,8 @@ u16 CVxvDecoder::SetPlayFileSlow(u8 s) {
     if (s == 0) return DEC_ERR_PARAM;  // a divisor of 0 names no speed
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    // The frames before a seek's time are thinned by the rate they were pulled at.
+    EndPreroll(false);
     if (m_tFileParam.byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->SetPlayRate(kReaderSlow, s)) return rc;
     } else {
@@ -255,8 +261,7 @@ u16 CVxvDecoder::SetPlayFileSlow(u8 s) {
     }
     m_bAudioSkip = s != 1;
     m_byCurRate = s;
-    m_byFileRate = 1;
-    return 0;
+    return LeaveFileRate(1);
 }
 
 u16 CVxvDecoder::SetPlayFileFast(u8 r) {
@@ -264,6 +269,7 @@ u16 CVxvDecoder::SetPlayFileFast(u8 r) {
     if (r == 0) return DEC_ERR_PARAM;
     if (m_byFileState != DEC_FILE_PLAYING) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
+    EndPreroll(false);
     if (m_tFileParam.byFileType == DEC_FILE_VXS) {
         if (const u16 rc = m_pcVxsLib->SetPlayRate(kReaderFast, r)) return rc;
     } else {
@@ -271,9 +277,17 @@ u16 CVxvDecoder::SetPlayFileFast(u8 r) {
     }
     m_bAudioSkip = r != 1;
     m_byCurRate = r;
-    m_byFileRate = r;
     SetFileDecMul(r);
-    return 0;
+    return LeaveFileRate(r);
+}
+
+u16 CVxvDecoder::LeaveFileRate(u8 byRate) {
+    const bool keysLeft = m_byFileRate >= kKeyOnlyRate && byRate < kKeyOnlyRate;
+    m_byFileRate = byRate;
+    // The video part waits for the next key frame after the frames left out at the key-frame
+    // rates: play goes on where the reader is, from the key frame before, as after a seek.
+    if (!keysLeft || m_tFileParam.byFileType == DEC_FILE_VXS) return 0;
+    return RestartFileAt(m_dwFileMs);
 }
 
 u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
@@ -286,39 +300,68 @@ u16 CVxvDecoder::SeekPlayFile(u32 dwSeconds) {
         m_bHaveLastFrame = false;
         return m_pcVxsLib->SetReadPos(dwSeconds);
     }
+    return RestartFileAt(dwSeconds * 1000);
+}
+
+struct CVxvDecoder::TPrerollFrame {
+    TStreamDataPayload frame;
+    std::vector<u8> data;
+};
+
+u16 CVxvDecoder::RestartFileAt(u32 at) {
+    EndPreroll(true);
     // The reader's stop waits for a frame it is handing over; only then is the frame memory
     // the callback reads reset.
     if (const u16 rc = m_pcFileReader->Stop()) return rc;
     // The gap in the frame numbers makes the video part wait for a key frame: the frames
-    // before the seek time from the last key frame on come first, to be decoded unseen.
+    // before the time from the last key frame on come first, to be decoded unseen. At the
+    // key-frame rates play starts at that key frame, which is shown at once.
     ++m_dwVideoFrameId;
     m_bHaveLastFrame = false;
-    const u32 at = dwSeconds * 1000;
-    if ((m_byParts & 1) && m_pcVideo && m_byFileRate < kKeyOnlyRate) PrerollFileVideo(at);
-    return m_pcFileReader->Start(at, true, false);
+    // Where play is until the reader hands on its first frame (a rate switch restarts there).
+    m_dwFileMs = at;
+    if (!(m_byParts & 1) || !m_pcVideo) return m_pcFileReader->Start(at, true, false);
+    const bool keysOnly = m_byFileRate >= kKeyOnlyRate;
+    std::vector<TPrerollFrame> frames;
+    bool hide = false;
+    at = PullPreroll(at, keysOnly, &frames, &hide);
+    if (!hide) return m_pcFileReader->Start(at, true, false);
+    // Without a key frame before the time nothing is shown until the next one comes.
+    m_pcVideo->HidePictures();
+    if (frames.empty()) {
+        m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
+        return m_pcFileReader->Start(at, true, false);
+    }
+    // The video part takes the frames as fast as it decodes them: they go on from a thread
+    // of their own, which starts the reader after them, so that the caller goes on at once.
+    m_bPrerollCancel = false;
+    m_tPreroll = std::thread([this, at, frames = std::move(frames)]() mutable { HandPreroll(&frames, at); });
+    return 0;
 }
 
-void CVxvDecoder::PrerollFileVideo(u32 at) {
-    struct TPulled {
-        TStreamDataPayload frame;
-        std::vector<u8> data;
-    };
+void CVxvDecoder::EndPreroll(bool bCancel) {
+    if (!m_tPreroll.joinable()) return;
+    if (bCancel) m_bPrerollCancel = true;
+    m_tPreroll.join();
+}
+
+u32 CVxvDecoder::PullPreroll(u32 at, bool bKeysOnly, std::vector<TPrerollFrame>* pFrames, bool* pbHide) {
     // Where play will start: a time the reader does not seek to (past the end, or any time
     // in an unfinished file) starts elsewhere, and nothing goes before it.
     u32 state = 0;
     TStreamDataPayload* f = nullptr;
     if (m_pcFileReader->Start(at, false, false) != 0 || m_pcFileReader->GetNextFrame(&state, &f) != 0 ||
         f->dwTimeStamp < at)
-        return;
+        return at;
     // Play that starts on a key frame needs nothing before it.
     do {
         const TFileStreamInfo* entry = FileStreamOf(f->byStreamNumber);
         if (!entry || entry->bAudio || entry->byMediaType == kDecMediaUnsupported || !f->dwFrameSize) continue;
-        if (f->dwKeyFrame) return;
+        if (f->dwKeyFrame) return at;
         break;
     } while (m_pcFileReader->GetNextFrame(&state, &f) == 0);
     // The last key frame before it: searched back a second, then two, four... to the start.
-    std::vector<TPulled> frames;
+    std::vector<TPrerollFrame>& frames = *pFrames;
     bool key = false;
     for (u32 back = kPrerollFirstStepMs;; back *= 2) {
         const u32 from = at > back ? at - back : 0;
@@ -337,9 +380,18 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
         }
         if (key || from == 0) break;
     }
-    // Without a key frame before the seek time nothing is shown until the next one comes.
-    m_pcVideo->HidePictures();
-    for (TPulled& p : frames) {
+    if (bKeysOnly) {
+        const u32 keyAt = key ? frames.front().frame.dwTimeStamp : at;
+        frames.clear();
+        return keyAt;
+    }
+    *pbHide = true;
+    return at;
+}
+
+void CVxvDecoder::HandPreroll(std::vector<TPrerollFrame>* pFrames, u32 at) {
+    for (TPrerollFrame& p : *pFrames) {
+        if (m_bPrerollCancel) return;
         p.frame.pbyData = p.data.data();
         const TFileStreamInfo* entry = FileStreamOf(p.frame.byStreamNumber);
         TFrameHdr h{};
@@ -348,8 +400,10 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
         // chain, and the gap makes it wait for the next key frame.
         const u32 room = h.m_dwDataSize + kPrerollHeadroom;
         const u32 since = OspTickGet(), rate = OspClkRateGet() ? OspClkRateGet() : 1;
-        while (!m_pcVideo->CanQueue(room) && u64(u32(OspTickGet() - since)) * 1000 / rate < kPrerollRoomWaitMs)
+        while (!m_pcVideo->CanQueue(room) && !m_bPrerollCancel &&
+               u64(u32(OspTickGet() - since)) * 1000 / rate < kPrerollRoomWaitMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_bPrerollCancel) return;
         if (!m_pcVideo->CanQueue(room)) {
             DecPrintf(0, "(CVxvDecoder::SeekPlayFile) no room for the frames before the seek time\n");
             ++m_dwVideoFrameId;
@@ -358,6 +412,8 @@ void CVxvDecoder::PrerollFileVideo(u32 at) {
         HandFileVideo(&h, *entry);
     }
     m_pcVideo->ShowPicturesFrom(m_dwVideoFrameId);
+    if (const u16 rc = m_pcFileReader->Start(at, true, false))
+        DecPrintf(0, "(CVxvDecoder::SeekPlayFile) the reader did not start again: %u\n", unsigned(rc));
 }
 
 u16 CVxvDecoder::GetFileInfo(TDecFileInfo* ptInfo) {
@@ -397,15 +453,20 @@ void CVxvDecoder::ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TS
     auto* dec = reinterpret_cast<CVxvDecoder*>(dwContext);
     if (!dec) return;
     dec->m_dwFileSecond = dwTime / 1000;
+    dec->m_dwFileMs = dwTime;
     dec->FilePlayReport(dec->m_tAsfClock, dwTime / 1000, true);
-    if (wCode == VXMFILE_STATE_END) dec->FileEndReport();
     dec->HandAsfFrame(f);
-    if (wCode == VXMFILE_STATE_END) dec->EndFileVideo();
+    // The end is reported once the last frame is on the window, before the caller moves on.
+    if (wCode == VXMFILE_STATE_END && !dec->EndFileVideo()) dec->FileEndReport();
 }
 
-void CVxvDecoder::EndFileVideo() {
-    if ((m_byParts & 1) && m_pcVideo) m_pcVideo->EndOfFrames();
+bool CVxvDecoder::EndFileVideo() {
+    if (!(m_byParts & 1) || !m_pcVideo) return false;
+    m_pcVideo->SetEndCallBack(&CVxvDecoder::VideoEndProc, reinterpret_cast<uintptr_t>(this));
+    return m_pcVideo->EndOfFrames();
 }
+
+void CVxvDecoder::VideoEndProc(uintptr_t dwContext) { reinterpret_cast<CVxvDecoder*>(dwContext)->FileEndReport(); }
 
 void CVxvDecoder::HandAsfFrame(TStreamDataPayload* f) {
     // The reader hands its last frame once more with the end code: it was handled already.
@@ -473,8 +534,7 @@ void CVxvDecoder::VXSReadCallBack(uintptr_t dwContext, u16 wCode, TVxsPacket* p)
     dec->m_pcUdp2Asf->InputPacket(p->pbyData, p->dwDataLen, p->dwTimeStamp, 0, p->byStreamId);
     if (wCode != VXS_PACKET_LAST) return;
     dec->m_pcUdp2Asf->Flush();
-    dec->EndFileVideo();
-    dec->FileEndReport();
+    if (!dec->EndFileVideo()) dec->FileEndReport();
 }
 
 void CVxvDecoder::VxsFrameCallBack(TFrameHdr* f, uintptr_t dwContext) {

@@ -278,6 +278,9 @@ s32 CVxvVideoDec::StartVideoDec() {
     m_pcCodec->SetKeyFrame(0);
     m_tHeld = TVideoPicture{};
     m_bHiding = m_bHideOpen = m_bHeldHidden = false;
+    m_bNoRedraw = false;
+    m_dwShownTick = m_dwShownGap = 0;
+    NextRun();
     return 1;
 }
 
@@ -288,7 +291,14 @@ s32 CVxvVideoDec::StopVideoDec() {
     std::lock_guard<std::mutex> g(m_decodeLock);
     m_pcCodec->OnDecoderStop();
     m_tHeld = TVideoPicture{};
+    m_bNoRedraw = false;
+    NextRun();
     return 1;
+}
+
+void CVxvVideoDec::NextRun() {
+    ++m_dwRun;
+    m_cvRun.notify_all();
 }
 
 s32 CVxvVideoDec::SetDecodeMode(s32 nMode, float fSpeed) {
@@ -335,7 +345,7 @@ s32 CVxvVideoDec::ClearWindow() {
     return CThreadMailbox::Post(m_dwDecodeThreadId, WM_VXV_CLEAR_WINDOW) ? 1 : 0;
 }
 
-s32 CVxvVideoDec::Redraw() { return m_bDecoding ? m_pcOut->RedrawLastFrame() : 0; }
+s32 CVxvVideoDec::Redraw() { return m_bDecoding && !m_bNoRedraw ? m_pcOut->RedrawLastFrame() : 0; }
 
 s32 CVxvVideoDec::SetPlayTimeCallBack(PVXVPLAYTIMEPROC pfProc, uintptr_t dwContext) {
     m_dwPlayTimeCtx = dwContext;
@@ -404,6 +414,8 @@ void CVxvVideoDec::HidePictures() {
     {
         std::lock_guard<std::mutex> g(m_decodeLock);
         m_bHiding = m_bHideOpen = true;
+        m_bNoRedraw = true;
+        NextRun();
     }
     EmptyLoopBuf();
 }
@@ -546,12 +558,18 @@ void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f, u32 marks) {
     m_dwBytesHeld += u32(need);
 }
 
-void CVxvVideoDec::EndOfFrames() {
-    if (m_dwMark != kMark || !m_bReceiving) return;
+bool CVxvVideoDec::EndOfFrames() {
+    if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding || m_bReversePlay) return false;
+    u32 run = 0;
+    {
+        std::lock_guard<std::mutex> g(m_decodeLock);
+        run = m_dwRun;
+    }
     {
         std::lock_guard<std::mutex> g(m_loopLock);
-        if (!m_ptLoop || uint64_t(LoopBufFreeLen(m_ptLoop)) < kRecordExtra) return;
-        const TFrameHdr hdr{};
+        if (!m_ptLoop || uint64_t(LoopBufFreeLen(m_ptLoop)) < kRecordExtra) return false;
+        TFrameHdr hdr{};
+        hdr.m_dwFrameID = run;
         const u32 word = kQueuedEnd;
         LoopBufWrite(m_ptLoop, &hdr, s32(sizeof hdr));
         LoopBufWrite(m_ptLoop, &word, 4);
@@ -559,6 +577,7 @@ void CVxvVideoDec::EndOfFrames() {
         m_dwBytesHeld += u32(kRecordExtra);
     }
     if (m_nDecodeMode == 1) CThreadMailbox::Post(m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
+    return true;
 }
 
 bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out, u32* marks) {
@@ -600,7 +619,7 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
                 u32 marks = 0;
                 if (!ReadFromLoopBuf(&f, &marks)) return;
                 if (marks & kQueuedEnd)
-                    DrainPictures();
+                    DrainPictures(f.m_dwFrameID);
                 else
                     DealData(&f, 1, (marks & kQueuedAlone) != 0);
             };
@@ -803,20 +822,32 @@ bool CVxvVideoDec::HiddenFrame(u32 id) const {
     return m_bHiding && (m_bHideOpen || s32(id - m_dwShowFrom) < 0);
 }
 
-void CVxvVideoDec::DrainPictures() {
-    if (m_dwMark != kMark || !m_bDecoding || !m_ptParam || !(m_ptParam->m_byMask & 1)) return;
-    std::lock_guard<std::mutex> g(m_decodeLock);
+void CVxvVideoDec::DrainPictures(u32 dwRun) {
+    if (m_dwMark != kMark || !m_bDecoding || !m_ptParam) return;
+    std::unique_lock<std::mutex> g(m_decodeLock);
+    // A stop, start or seek since the mark was queued: its frames are gone.
+    if (dwRun != m_dwRun || !m_bDecoding) return;
+    const bool shown = (m_ptParam->m_byMask & 1) != 0;
     // The picture of the last frame waits for a next frame to be shown: none comes.
-    if (!m_tHeld.IsEmpty() && !m_bHeldHidden) {
+    if (shown && !m_tHeld.IsEmpty() && !m_bHeldHidden) {
         m_pcOut->SetFreshPicture(0);
         m_pcOut->DrawPicture(m_tHeld);
     }
     TVideoPicture pic;
     TFrameHdr source{};
     TFrameHdr* out = &source;
-    while (m_pcCodec->Drain(&pic, &out)) {
+    // The frames apart as they came, and no more than a second.
+    constexpr u32 kLongestGapMs = 1000;
+    const auto gap = std::chrono::milliseconds(std::min(m_dwShownGap, kLongestGapMs));
+    while (shown && m_pcCodec->Drain(&pic, &out)) {
         if (HiddenFrame(source.m_dwFrameID)) continue;
+        // The lock is let go while waiting: a stop or seek ends the drain, and so does
+        // reverse play, whose thread takes the decoder.
+        if (!m_tHeld.IsEmpty() && !m_bHeldHidden &&
+            (m_cvRun.wait_for(g, gap, [&] { return dwRun != m_dwRun; }) || !m_bDecoding || m_bReversePlay))
+            return;
         m_bHiding = false;
+        m_bNoRedraw = false;
         ++m_dwDecoded;
         m_tHeld = pic;
         m_bHeldHidden = false;
@@ -828,6 +859,7 @@ void CVxvVideoDec::DrainPictures() {
             m_pcOut->DrawPicture(pic);
         }
     }
+    if (PVXVENDPROC pf = m_pfEnd) pf(m_dwEndCtx);
 }
 
 s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {
@@ -894,6 +926,9 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {
     m_tHeld = pic;
     m_bHeldHidden = hidden;
     if (hidden) return 1;  // a reference for the frames to come only
+    const u32 now = timeGetTime();
+    m_dwShownGap = m_dwShownTick && !afterGap ? now - m_dwShownTick : 0;
+    m_dwShownTick = now;
     m_pcOut->SetFreshPicture(1);
     if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
         m_pcOut->DrawPicture(pic);
@@ -905,6 +940,7 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {
             m_pcOut->DrawPicture(pic);
         }
     }
+    m_bNoRedraw = false;
     ReportAnalysis(f);
     if (m_bSnapPending) {
         InterGrabPic(pic);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,9 @@ struct TNetSndParam;
 
 // Play-time report: the play time in ms and the caller's context.
 typedef void (*PVXVPLAYTIMEPROC)(u32 dwPlayTime, uintptr_t dwContext);
+// The end of the frames reached the window: called on the decode thread, under its lock
+// (it must not call the video part back).
+typedef void (*PVXVENDPROC)(uintptr_t dwContext);
 
 // The debug frame-skip mode of the shell: when on, only key frames are decoded, and of them
 // only every N-th. Off with N = 1 at start.
@@ -118,8 +122,14 @@ public:
     // when it is a key frame, has no frame after it that refers to it.
     void MarkNextFrameAlone() { m_bNextAlone = true; }
     // No frame follows the ones queued (the end of a file): once they are decoded, the
-    // pictures the decoder still holds back for reordering come out and are shown.
-    void EndOfFrames();
+    // pictures the decoder still holds back for reordering come out and are shown, at the
+    // pace the frames came, and then the end callback is called. False when the mark could
+    // not be queued (no callback comes then).
+    bool EndOfFrames();
+    void SetEndCallBack(PVXVENDPROC pfProc, uintptr_t dwContext) {
+        m_dwEndCtx = dwContext;
+        m_pfEnd = pfProc;
+    }
     // The multi-thread switch of the codec, turned on at the next key frame decoded, so that
     // the re-open it takes does not drop the references of the frames between.
     void MultiThreadFromNextKey() { m_bMultiThreadAtKey = true; }
@@ -182,8 +192,12 @@ private:
     void DealData(TFrameHdr* ptFrame, BOOL32 bDraw, bool bAlone = false);
     s32 Play(TFrameHdr* ptFrame, BOOL32 bDraw, bool bAlone);
     // At the end of the frames: shows the picture kept from the last one, then those the
-    // decoder still holds back, in their order.
-    void DrainPictures();
+    // decoder still holds back, in their order, and reports the end. dwRun is the run of
+    // frames the mark was queued in.
+    void DrainPictures(u32 dwRun);
+    // A new run of frames (a start, stop or seek): an end mark of the run before is stale,
+    // and a drain waiting between pictures stops. Under the decode lock.
+    void NextRun();
     // Whether a picture of this frame is one of a seek's hidden ones (under the decode lock).
     bool HiddenFrame(u32 dwFrameId) const;
     s32 InterGrabPic(const u8* pbyPic, s32 nWidth, s32 nHeight);
@@ -257,6 +271,18 @@ private:
     bool m_bHeldHidden = false;
     // The number of the frame play took last (under the decode lock).
     u32 m_dwPlayedId = 0;
+    // When play drew its last picture and the time between its last two (under the decode
+    // lock): the pictures drained at the end are shown that far apart.
+    u32 m_dwShownTick = 0;
+    u32 m_dwShownGap = 0;
+    // The run of frames (under the decode lock) and the wait of a drain between pictures.
+    u32 m_dwRun = 0;
+    std::condition_variable m_cvRun;
+    std::atomic<PVXVENDPROC> m_pfEnd{nullptr};
+    std::atomic<uintptr_t> m_dwEndCtx{0};
+    // While a seek's pictures are hidden, a redraw would bring back the picture kept from
+    // before the seek.
+    std::atomic<bool> m_bNoRedraw{false};
     std::vector<u8> m_vRevPic;  // the last reverse-play picture, contiguous for the stores
 
     // Rates.

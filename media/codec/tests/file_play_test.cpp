@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "media/codec/tests/file_play_support.h"
 #include "media/codec/vxv_mp4_codec.h"
@@ -345,6 +347,91 @@ TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
     }
 }
 
+// The frames before a seek's time go to the video part from a thread of the decoder's: the
+// caller (the player's window) goes on at once, however long their decoding takes, and the
+// picture at the seek time comes after them.
+TEST_F(FilePlay, ASeekReturnsWhileTheFramesBeforeItsTimeAreStillHandedOn) {
+    const std::string file = Path("g250async.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+    const u32 preroll = [&] {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        return p.seen.video.front().ts;
+    }();
+    const u32 second = (preroll + 8900) / 1000;
+    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
+    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
+    // The sixth frame of the group waits in the sink: the ones after it are not handed on.
+    p.seen.Hold(preroll + 5 * kFrameMs);
+    std::future<u16> seek = std::async(std::launch::async, [&] { return p.dec.SeekPlayFile(second); });
+    const bool returned = seek.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the seek waits for the frames before its time";
+    p.seen.Hold(~0u);
+    ASSERT_EQ(seek.get(), 0);
+    double psnr = 0;
+    codectest::PumpUntil([&] { return (psnr = codectest::SurfacePsnr(p.hwnd, kW, kH, reference, 0)) > 30.0; });
+    EXPECT_GT(psnr, 30.0);
+    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+}
+
+// A paint of the play window while a seek's frames are decoded unseen draws nothing: the
+// picture kept from before the seek would flash before the one at the seek time.
+TEST_F(FilePlay, ARedrawWhileASeeksFramesAreHiddenBringsBackNoOldPicture) {
+    const std::string file = Path("g250redraw.asf");
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
+                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
+                       file + "'"));
+    TPlayer p;
+    TFirstDraw first;
+    first.seen = &p.seen;
+    first.dec = &p.dec;
+    p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
+    ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
+    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 5; }));
+    const u32 preroll = [&] {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        return p.seen.video.front().ts;
+    }();
+    const u32 second = (preroll + 8900) / 1000;
+    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+    const u32 at = preroll + frame * kFrameMs;
+    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
+                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
+    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
+    // The frames before the seek time go in unseen; the one at it waits in the sink while
+    // the window is painted.
+    p.seen.Hold(at - 1);
+    ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
+    {
+        std::lock_guard<std::mutex> g(first.lock);
+        first.armed = true;
+    }
+    ASSERT_EQ(p.dec.RedrawLastFrame(), 0);
+    p.seen.Hold(~0u);
+    codectest::PumpUntil([&] {
+        std::lock_guard<std::mutex> g(first.lock);
+        return !first.pixels.empty();
+    });
+    std::lock_guard<std::mutex> g(first.lock);
+    ASSERT_FALSE(first.pixels.empty());
+    EXPECT_GT(codectest::Psnr(first.pixels.data(), reference.data(), reference.size()), 30.0);
+}
+
 TEST_F(FilePlay, PauseHoldsTheFramesAndResumeGoesOn) {
     for (const char* file : {"aac.asf", "av.vxs"}) {
         SCOPED_TRACE(file);
@@ -517,8 +604,9 @@ TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
 }  // namespace
 
 // At 8x and 16x only key frames reach the video part, the reader's pace apart (here 10 s of
-// the file): after a seek each is drawn when it comes, not when the next one does, also in a
-// file with B-frames, whose decoder would hold each picture back for frames that never come.
+// the file): a seek starts at the key frame before the seek time, shown at once, and each
+// after it is drawn when it comes, not when the next one does, also in a file with B-frames,
+// whose decoder would hold each picture back for frames that never come.
 TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
     for (const char* bframes : {"0", "3"}) {
         SCOPED_TRACE(std::string("B-frames ") + bframes);
@@ -547,11 +635,11 @@ TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
                 return p.seen.video.front().ts;
             }();
             ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
-            // Into the second group; the reader goes on from the key frame after the seek
-            // time, and the one after that waits in the sink until the first is judged.
+            // Late in the third group; the reader goes on from its key frame, and the one
+            // after that waits in the sink until the first is judged.
             const u32 key[2] = {preroll + 500 * kFrameMs, preroll + 750 * kFrameMs};
             p.seen.Hold(key[0]);
-            ASSERT_EQ(p.dec.SeekPlayFile((key[0] - 2000) / 1000), 0);
+            ASSERT_EQ(p.dec.SeekPlayFile((key[1] - 2000) / 1000), 0);
             for (int i = 0; i < 2; ++i) {
                 SCOPED_TRACE(i);
                 ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == key[i]; }));
@@ -658,29 +746,139 @@ TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
     EXPECT_EQ(p.dec.StopPlayFile(), 0);
 }
 
-// x264's B-frames leave the last pictures of a file in the decoder: at the end they come out,
-// and the last frame of the file is the one left on screen.
-TEST_F(FilePlay, TheEndOfAFileWithBFramesShowsItsLastFrame) {
-    const std::string file = Path("bf3end.asf");
+// Once armed, holds the reader a number of frames after the last frame another thread than
+// the reader's hands on (the frames before a restart's time, decoded unseen), or, with none,
+// after the reader's first. The reader's thread is the one that handed on the first frame.
+struct THoldAfterPreroll {
+    TObserver* seen = nullptr;
+    std::mutex lock;
+    std::thread::id reader;
+    bool armed = false;
+    std::atomic<u32> heldAt{0};  // read under the observer's lock
+    u32 frames = 10;
+
+    static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
+        auto* h = reinterpret_cast<THoldAfterPreroll*>(ctx);
+        u32 hold = 0;
+        if (!bAudio) {
+            std::lock_guard<std::mutex> g(h->lock);
+            const bool byReader = h->reader == std::thread::id() || std::this_thread::get_id() == h->reader;
+            if (h->reader == std::thread::id()) h->reader = std::this_thread::get_id();
+            if (h->armed && (!byReader || h->heldAt == 0)) hold = h->heldAt = f->m_dwTimeStamp + h->frames * kFrameMs;
+        }
+        if (hold) h->seen->Hold(hold);
+        TObserver::Sink(f, bAudio, reinterpret_cast<uintptr_t>(h->seen));
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> g(lock);
+        armed = true;
+    }
+    u32 HeldAt() const { return heldAt; }
+};
+
+// At 8x only key frames reach the video part; back at a slower rate the picture goes on from
+// where play is (from the key frame before it, decoded unseen), not from the next key frame
+// ten seconds of the file later.
+TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
+    const std::string file = Path("g250leave.asf");
     ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
+        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 24 "
                        "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
                        file + "'"));
-    const std::vector<u8> last = FfmpegPictures(file, 40, 49);
-    ASSERT_EQ(last.size(), size_t(10) * kW * kH * 4);
-    TPlayer p;
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= 50; }));
-    std::pair<int, double> best;
-    codectest::PumpUntil([&] {
-        best = BestShown(p.hwnd, last, 40);
-        return best.first == 49 && best.second > 30.0;
-    });
-    EXPECT_EQ(best.first, 49);
-    EXPECT_GT(best.second, 30.0);
-    EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    struct TCase {
+        u8 fast, slow;  // the rate left for: fast 4, or slow 1 or 2
+    } const cases[] = {{0, 1}, {4, 0}, {0, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.fast ? c.fast : c.slow));
+        TPlayer p;
+        THoldAfterPreroll hold;
+        hold.seen = &p.seen;
+        p.dec.SetFileFrameSink(&THoldAfterPreroll::Sink, reinterpret_cast<uintptr_t>(&hold));
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return !o.video.empty(); }));
+        const u32 preroll = FirstVideoTime(p.seen);
+        ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
+        const u32 key = preroll + 250 * kFrameMs;
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= key; }));
+        hold.Arm();
+        ASSERT_EQ(c.fast ? p.dec.SetPlayFileFast(c.fast) : p.dec.SetPlayFileSlow(c.slow), 0);
+        u32 at = 0;
+        ASSERT_TRUE(p.seen.Wait(
+            [&](TObserver& o) {
+                at = hold.HeldAt();
+                return at != 0 && o.video.back().ts >= at;
+            },
+            60000));
+        const int n = int((at - preroll) / kFrameMs);
+        ASSERT_LT(n, 490);
+        const std::vector<u8> near = FfmpegPictures(file, n - 8, n);
+        ASSERT_EQ(near.size(), size_t(9) * kW * kH * 4);
+        std::pair<int, double> best;
+        codectest::PumpUntil([&] { return (best = BestShown(p.hwnd, near, n - 8)).second > 30.0; });
+        EXPECT_GT(best.second, 30.0) << "shown frame " << best.first;
+        p.seen.Hold(~0u);
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
+}
+
+// The play window's picture at the moment the end of a file is reported: the caller moves on
+// (and stops the decoder) when the report comes.
+struct TEndShot {
+    HWND hwnd = nullptr;
+    TObserver* seen = nullptr;
+    std::mutex lock;
+    std::vector<uint32_t> pixels;
+
+    static void Report(u32 type, u32 value, uintptr_t ctx) {
+        auto* e = reinterpret_cast<TEndShot*>(ctx);
+        if (type == DEC_FILE_REPORT_END) {
+            int w = 0, h = 0;
+            std::vector<uint32_t> px = codectest::ReadSurface(e->hwnd, &w, &h);
+            std::lock_guard<std::mutex> g(e->lock);
+            if (w == kW && h == kH) e->pixels = std::move(px);
+        }
+        TObserver::Report(type, value, reinterpret_cast<uintptr_t>(e->seen));
+    }
+};
+
+// x264's B-frames leave the last pictures of a file in the decoder: at the end they come out,
+// and the last frame of the file is on the window when the end is reported, with B-frames or
+// without.
+TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
+    for (const char* bframes : {"3", "0"}) {
+        SCOPED_TRACE(std::string("B-frames ") + bframes);
+        const std::string file = Path("end.asf");
+        ASSERT_TRUE(
+            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
+                           "-c:v libx264 -preset veryfast -g 250 -bf " +
+                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        const std::vector<u8> last = FfmpegPictures(file, 40, 49);
+        const size_t picture = size_t(kW) * kH * 4;
+        ASSERT_EQ(last.size(), 10 * picture);
+        TPlayer p;
+        TEndShot shot;
+        shot.hwnd = p.hwnd;
+        shot.seen = &p.seen;
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        req.pfnFileCallBack = &TEndShot::Report;
+        req.dwContext = reinterpret_cast<uintptr_t>(&shot);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
+        std::lock_guard<std::mutex> g(shot.lock);
+        ASSERT_FALSE(shot.pixels.empty());
+        std::pair<int, double> best{-1, 0.0};
+        for (int i = 0; i < 10; ++i) {
+            const double psnr = codectest::Psnr(reinterpret_cast<const u8*>(shot.pixels.data()),
+                                                last.data() + size_t(i) * picture, picture);
+            if (psnr > best.second) best = {40 + i, psnr};
+        }
+        EXPECT_EQ(best.first, 49);
+        EXPECT_GT(best.second, 30.0);
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
 }
 
 // Key frames passed on alone at rate 8 of an ASF file are drained out of the decoder; the
