@@ -267,17 +267,19 @@ void CDlgUserInfoMgr::OnBtnPriCancel() {
     const TNvrUserInfo* entry = SelectedEntryOrTell();
     if (!entry) return;
     // The NVR's record of the user is read away from the window thread; the edits go when it
-    // comes (or the message says it could not be read).
+    // comes. When it cannot be read the message says so and the edits stay on screen, still
+    // pending: nothing the NVR gave replaces them, so they must not look saved.
     auto fresh = std::make_shared<TNvrUserInfo>();
     fresh->UserId = entry->UserId;
     AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
                 [this, fresh](int rc) {
                     if (rc != 0) {
                         Tell(10323);
-                    } else {
-                        for (TNvrUserInfo& e : m_tTable.m_vecUsers)
-                            if (e.UserId == fresh->UserId) e = *fresh;
+                        UpdateButtonState();
+                        return;
                     }
+                    for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+                        if (e.UserId == fresh->UserId) e = *fresh;
                     ShowUserInfo(false);
                 });
 }

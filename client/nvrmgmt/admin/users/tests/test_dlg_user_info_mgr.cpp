@@ -221,6 +221,46 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_EQ(boxes.size(), 2u) << "Cancel says nothing";
 }
 
+// The administrator's address restriction ticked on an NVR whose users nobody changed yet:
+// Cancel gives back the NVR's record. When the NVR cannot give it, the message says so and
+// the tick stays on screen, still pending with Save and Cancel on, until a Cancel is answered.
+TEST_F(UserMgrWnd, CancelGivesBackTheAdministratorsRecordAndAFailedReadKeepsTheEditPending) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ASSERT_EQ(Users()->GetCurSel(), 0);
+    auto* ipCheck = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_IP_ALLOWED"));
+    const auto tick = [&] {
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_IP_ALLOWED"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ipCheck->GetCheck());
+        ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    };
+    const auto cancel = [&] {
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
+        ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
+    };
+    const auto clean = [&] {
+        EXPECT_FALSE(ipCheck->GetCheck());
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    };
+    tick();
+    cancel();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    clean();
+
+    tick();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_GET_USERBASEINFO_REQ) + " nack 5 1"), "ok");
+    cancel();
+    EXPECT_EQ(boxes, std::vector<std::string>{LangStr(10323)});
+    EXPECT_TRUE(ipCheck->GetCheck());
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the edit looks saved";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    cancel();
+    EXPECT_EQ(boxes.size(), 1u);
+    clean();
+}
+
 // Return on a focused box sends its click without turning the box: the user's rights stay
 // unedited (Save and Cancel stay off) until a box really changes, as Space does it. Tab from
 // the window's opening focus reaches the address box, then the channel table's boxes.
