@@ -730,6 +730,46 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
 
 // The NVR's own users only (no user table given, as `make run`'s NVR has them): a user added
 // joins the list and is listed again when the window is opened anew.
+// The add dialog opens with the keys in the user name: the name typed at once and the
+// password after a Tab each land in their own field, and Return adds the user.
+TEST_F(UserMgrWnd, TheAddDialogTakesANameTypedAtOnce) {
+    UINT result = 0;
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        struct CDlg : CDlgUserInfoAdd {
+            using CDlgUserInfoAdd::CDlgUserInfoAdd;
+            LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+                if (uMsg == WM_CLOSE) result = UINT(wParam);
+                return CDlgUserInfoAdd::HandleMessage(uMsg, wParam, lParam);
+            }
+            UINT result = 0;
+        } dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        ua::TypeText("op1");
+        ua::PressKey(VK_TAB);
+        ua::TypeText("ab12.;cd");
+        ua::PressKey(VK_TAB);
+        ua::TypeText("ab12.;cd");
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(d, "IDC_EDIT_USERNAME"), "op1");
+        ua::PressKey(VK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return dlg.result != 0; })) << "the add is not answered";
+        result = dlg.result;
+        if (::IsWindow(d)) ::DestroyWindow(d);
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(result, 1u);
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "the new user is not listed";
+    EXPECT_EQ(Row(1), "op1 " + Online(0));
+}
+
 TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
     addUser = [&] {
         IManagerDisp* manager = Cfg()->m_pcManager;
