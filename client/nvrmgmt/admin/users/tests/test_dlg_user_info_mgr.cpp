@@ -419,6 +419,47 @@ TEST_F(UserMgrWnd, TheUnsavedEditsQuestionAsksTheNvrAwayFromTheWindowThread) {
     }
 }
 
+// Choosing another user (or Copy Rights To) while the NVR refuses the save asked for, or
+// cannot give back the record asked for: the message says so and the window stays on the
+// user being edited, the edit on screen and pending, until it is saved or dropped.
+TEST_F(UserMgrWnd, AFailedSaveOrReadOnChoosingAnotherUserKeepsTheEditPending) {
+    const struct {
+        bool copy;  // Copy Rights To asks (no receiver chosen), else choosing user02
+        int reply;
+        uint16_t failed;
+        int text;
+    } cases[] = {{false, IDYES, NC_NVR20_MOD_USERINFO_REQ, 10315},
+                 {false, IDNO, NC_NVR20_GET_USERBASEINFO_REQ, 10316},
+                 {true, IDNO, NC_NVR20_GET_USERBASEINFO_REQ, 10316}};
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    const auto answered = [&] { return PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); }); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy ? "copy" : std::to_string(c.text));
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+        ua::PumpMessages();
+        const bool had = device->GetCheck();
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        ua::PumpMessages();
+        answer = c.reply;
+        boxes.clear();
+        ASSERT_EQ(sim->Control("fault " + std::to_string(c.failed) + " nack 5 1"), "ok");
+        ASSERT_TRUE(ua::Click(h, c.copy ? ua::FindControl(h, "IDC_BTN_PRI_COPYTO") : Users()->GetItemAt(1)));
+        ASSERT_TRUE(answered()) << "no answer taken";
+        EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10313), LangStr(c.text)}));
+        EXPECT_EQ(Users()->GetCurSel(), 4) << "the edited user is left";
+        EXPECT_EQ(device->GetCheck(), !had);
+        EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the edit looks saved";
+        // Dropped now that the NVR answers: back as it was for the next case.
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(device->GetCheck(), had);
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    }
+}
+
 // The user being edited logs in and out on the NVR: the unsent edit stays pending and
 // shown, and Save then sends it.
 TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
