@@ -1,6 +1,7 @@
 // Renaming a camera from the device tree: the camera's menu opens the rename dialog with the
-// name the NVR holds; the operator types a longer name and confirms; one rename request with
-// that name reaches the NVR, the dialog closes and the tree's row shows the longer name.
+// name the NVR holds and the keys in its new name; the operator types a longer name at once
+// and confirms; one rename request with that name reaches the NVR, the dialog closes and the
+// tree's row shows the longer name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
         << "the rename dialog does not open";
     s.Keep("chn_rename_dialog");
 
-    s.Screen().Click(kRenameEditX, kRenameEditY);
+    // The dialog opens with the keys in the new name: the name is typed at once.
     s.Screen().Type("EntranceNorthGate-2");
     s.Keep("chn_rename_typed");
     const TShot typed = s.Screen().Shot();

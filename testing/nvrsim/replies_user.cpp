@@ -44,7 +44,8 @@ void OnGetUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         auto it = g_users.find(r.body[0]);
         if (it != g_users.end()) rec = it->second;
     }
-    if (rec.empty() && r.body.size() == RecLen(sim)) SimTableUser(r.body[0], &rec);
+    // The user table holds full records only.
+    if (rec.empty() && r.body.size() == kFull && RecLen(sim) == kFull) SimTableUser(sim, r.body[0], &rec);
     if (rec.empty()) {
         sim.Reply(s, NVR20_NC_GET_USERBASEINFO_NACK, nullptr, 0, r.wValue, kNoUser);
         return;
@@ -83,7 +84,7 @@ void OnUserList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 // A modified user is kept as sent when it is one of the user table's.
 void OnModUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    if (r.body.size() == RecLen(sim)) SetSimTableUser(r.body);
+    if (r.body.size() == RecLen(sim)) SetSimTableUser(sim, r.body);
     sim.Reply(s, NVR20_NC_MOD_USERINFO_ACK, nullptr, 0, r.wValue);
 }
 

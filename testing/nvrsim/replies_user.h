@@ -11,8 +11,9 @@ namespace nvrsim {
 void ClearSimUsers();
 
 class CNvrSim;
-// The user table the user manager reads: `count` users, user 1 the first configured one as
-// administrator, the others "userNN" with one right; back to the configured users.
+// The user table the user manager reads, the configured users until one is set: `count`
+// users, user 1 the first configured one as administrator, the others "userNN" with one
+// right; back to the configured users.
 void SetSimUserTable(CNvrSim& sim, unsigned count);
 void ClearSimUserTable();
 // A change to user `id` of the table (2 deleted, 3 suspended, 4 resumed, 5 and 6 one login
@@ -20,9 +21,9 @@ void ClearSimUserTable();
 // unknown user.
 int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id);
 // User `id` of the table as the NVR keeps it; false when the table has none.
-bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec);
+bool SimTableUser(CNvrSim& sim, uint8_t id, std::vector<uint8_t>* rec);
 // A record sent to the NVR replaces the table's user of its number.
-void SetSimTableUser(const std::vector<uint8_t>& rec);
+void SetSimTableUser(CNvrSim& sim, const std::vector<uint8_t>& rec);
 // A user added by the client joins the table under the next number and is announced.
 void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec);
 

@@ -1,6 +1,7 @@
-// The simulated NVR's table of user accounts as the user manager reads it: a table of a
-// chosen size, the administrator first, answered in chunks of at most 16 records, and the
-// change notices the NVR sends after a change to one of them.
+// The simulated NVR's table of user accounts as the user manager reads it: the configured
+// users from the start, or a table of a chosen size, the administrator first; answered in
+// chunks of at most 16 records, each user readable on its own, and the change notices the
+// NVR sends after a change to one of them.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,8 @@ constexpr uint8_t kAdminType = 1, kOrdinaryType = 2;
 constexpr uint8_t kAllRights = 0x7F, kRecordRight = 0x01;
 
 std::mutex g_mutex;
-std::vector<std::vector<uint8_t>> g_table;  // empty: the configured users
+std::vector<std::vector<uint8_t>> g_table;
+bool g_built = false;  // false: the table is made of the configured users at its first use
 
 std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin) {
     std::vector<uint8_t> rec(kRecLen, 0);
@@ -39,12 +41,20 @@ std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin)
     return rec;
 }
 
+// The table, made of the configured users when none was set; the caller holds g_mutex.
+std::vector<std::vector<uint8_t>>& BuiltTable(const std::vector<TSimUser>& users) {
+    if (!g_built) {
+        g_table.clear();
+        for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1));
+        g_built = true;
+    }
+    return g_table;
+}
+
 std::vector<std::vector<uint8_t>> Table(CNvrSim& sim) {
+    const std::vector<TSimUser> users = sim.Config().users;
     std::lock_guard<std::mutex> g(g_mutex);
-    if (!g_table.empty()) return g_table;
-    std::vector<std::vector<uint8_t>> out;
-    for (const TSimUser& u : sim.Config().users) out.push_back(UserRecord(u.byId, u.name, u.byId == 1));
-    return out;
+    return BuiltTable(users);
 }
 
 void OnGetAllUsers(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -68,9 +78,10 @@ void OnStopUser(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR20_NC_STOP_USERINFO_ACK, nullptr, 0, r.wValue);
     if (r.body.size() != kRecLen) return;
     std::vector<uint8_t> notice(1 + kRecLen, 0);
+    const std::vector<TSimUser> users = sim.Config().users;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        for (auto& rec : g_table)
+        for (auto& rec : BuiltTable(users))
             if (rec[0] == r.body[0]) {
                 rec[kStopAt] = r.body[kStopAt];
                 std::memcpy(&rec[kValidTimeAt], &r.body[kValidTimeAt], 4);
@@ -99,15 +110,17 @@ void SetSimUserTable(CNvrSim& sim, unsigned count) {
     }
     std::lock_guard<std::mutex> g(g_mutex);
     g_table = std::move(table);
+    g_built = true;
 }
 
 int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
     std::vector<uint8_t> notice(1 + kRecLen, 0);
     notice[0] = type;
+    const std::vector<TSimUser> users = sim.Config().users;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         std::vector<uint8_t>* rec = nullptr;
-        for (auto& r : g_table)
+        for (auto& r : BuiltTable(users))
             if (r[0] == id) rec = &r;
         if (!rec) return -1;
         switch (type) {
@@ -134,9 +147,10 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
     return sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
 }
 
-bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec) {
+bool SimTableUser(CNvrSim& sim, uint8_t id, std::vector<uint8_t>* rec) {
+    const std::vector<TSimUser> users = sim.Config().users;
     std::lock_guard<std::mutex> g(g_mutex);
-    for (const auto& r : g_table)
+    for (const auto& r : BuiltTable(users))
         if (r[0] == id) {
             *rec = r;
             return true;
@@ -144,10 +158,11 @@ bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec) {
     return false;
 }
 
-void SetSimTableUser(const std::vector<uint8_t>& rec) {
+void SetSimTableUser(CNvrSim& sim, const std::vector<uint8_t>& rec) {
     if (rec.size() != kRecLen) return;
+    const std::vector<TSimUser> users = sim.Config().users;
     std::lock_guard<std::mutex> g(g_mutex);
-    for (auto& r : g_table)
+    for (auto& r : BuiltTable(users))
         if (r[0] == rec[0]) r = rec;
 }
 
@@ -157,11 +172,8 @@ void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
     const std::vector<TSimUser> users = sim.Config().users;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        // The configured users make the table the first added user joins.
-        if (g_table.empty())
-            for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1));
         uint8_t id = 0;
-        for (const auto& r : g_table) id = std::max(id, r[0]);
+        for (const auto& r : BuiltTable(users)) id = std::max(id, r[0]);
         rec[0] = uint8_t(id + 1);
         g_table.push_back(rec);
         notice[0] = 1;
@@ -173,6 +185,7 @@ void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
 void ClearSimUserTable() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_table.clear();
+    g_built = false;
 }
 
 }  // namespace nvrsim

@@ -92,7 +92,19 @@ void CDlgChnAlias::Notify(TNotifyUI& msg) {
         }
     } else if (Is(msg, uinotify::kEnTextchanged) && name == "Edit_NewAlias") {
         CleanNewAlias();
+    } else if (Is(msg, uinotify::kPnWindowinit)) {
+        TakeKeys();
     }
+}
+
+// The new name takes the keys when the dialog shows, the caret after its text: a name typed
+// at once goes there.
+void CDlgChnAlias::TakeKeys() {
+    auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("Edit_NewAlias"));
+    if (!edit) return;
+    edit->SetFocus();
+    const long end = long(edit->GetText().GetLength());
+    edit->SetSel(end, end);
 }
 
 LRESULT CDlgChnAlias::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 // CDlgChnAlias: a new name for one camera channel of an NVR. The device tree opens it as a
-// popup over its window with the channel's current name; OK sends the rename to the NVR
-// without waiting for the answer and closes, Cancel and the NVR's loss close without sending.
+// popup over its window with the channel's current name, the keys in the new name's edit; OK
+// sends the rename to the NVR without waiting for the answer and closes, Cancel and the NVR's
+// loss close without sending.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     uint8_t m_byInsId = 0;
 
 private:
+    void TakeKeys();
+
     std::function<IManagerDisp*()> m_manager;
     HWND m_hRegistered = nullptr;
 };

@@ -149,6 +149,20 @@ TEST_F(ChnAliasDlg, TheTypedNameGoesToTheNvrAndTheDialogCloses) {
     EXPECT_FALSE(::IsWindow(h));
 }
 
+// The dialog opens with the keys in the new name: a name typed at once, with no click
+// first, is the name sent.
+TEST_F(ChnAliasDlg, ANameTypedAtOnceIsTheNewName) {
+    ua::TypeText("Foyer");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "Edit_NewAlias"), "Foyer");
+    EXPECT_EQ(ua::GetText(h, "Edit_OrgAlias"), "01 Entrance");
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !RenamesSince(mark).empty(); }));
+    const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 5, 'F', 'o', 'y', 'e', 'r'};
+    EXPECT_EQ(RenamesSince(mark)[0].body, golden);
+}
+
 TEST_F(ChnAliasDlg, RefusedNamesShowTheirMessageAndSendNothing) {
     const size_t mark = env->Requests().size();
     EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(10561));  // empty

@@ -57,6 +57,11 @@ void CDlgUserInfoAdd::InitWindow() {
     On(uinotify::kBnClick, "IDCANCEL", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
     On(uinotify::kEnTextchanged, kPwd, [this](TNotifyUI&) { CheckPwdStrength(); });
+    // The user name takes the keys when the dialog shows: a name typed at once goes there, and
+    // the first Tab leads on to the password.
+    On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) {
+        if (auto* edit = Ctl<CEditUI>(kName)) edit->SetFocus();
+    });
     SelectTextOnFocus();
     if (auto* edit = Ctl<CEditUI>(kName)) edit->SetMaxChar(kNvrPwdMaxLen);
     for (const char* name : {kPwd, kConfirm}) SetNvrPwdEdit(Ctl<CEditUI>(name), kNvrPwdMaxLen);

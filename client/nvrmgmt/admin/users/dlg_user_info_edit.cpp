@@ -267,17 +267,19 @@ void CDlgUserInfoMgr::OnBtnPriCancel() {
     const TNvrUserInfo* entry = SelectedEntryOrTell();
     if (!entry) return;
     // The NVR's record of the user is read away from the window thread; the edits go when it
-    // comes (or the message says it could not be read).
+    // comes. When it cannot be read the message says so and the edits stay on screen, still
+    // pending: nothing the NVR gave replaces them, so they must not look saved.
     auto fresh = std::make_shared<TNvrUserInfo>();
     fresh->UserId = entry->UserId;
     AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
                 [this, fresh](int rc) {
                     if (rc != 0) {
                         Tell(10323);
-                    } else {
-                        for (TNvrUserInfo& e : m_tTable.m_vecUsers)
-                            if (e.UserId == fresh->UserId) e = *fresh;
+                        UpdateButtonState();
+                        return;
                     }
+                    for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+                        if (e.UserId == fresh->UserId) e = *fresh;
                     ShowUserInfo(false);
                 });
 }
@@ -305,8 +307,18 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     }
     m_nShownIndex = now;
     m_bModified = false;
-    auto show = [this](bool) {
-        ShowUserInfo(false);
+    auto show = [this, id](bool ok) {
+        const int back = ok ? -1 : FindUserRow(id);
+        if (auto* users = Ctl<CListUI>(kUserList); users && back >= 0) {
+            // The NVR did not take the edits or could not give its record: they stay with the
+            // user being edited, on screen and pending, and the window goes back to him.
+            m_nShownIndex = back;
+            m_bModified = true;
+            users->SelectItem(back);
+            UpdateButtonState();
+        } else {
+            ShowUserInfo(false);
+        }
         m_bUserInfoReady = true;
     };
     // The user chosen is shown once the NVR took the edits of the one left, or gave its record.
@@ -546,9 +558,10 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
     }
     const bool save = Ask(10313);
     if (save && !CheckIpControls(false)) return;
-    // A refused save leaves the edits pending, the copy going with them all the same.
-    SaveOrReadAgain(save, sourceId, 10325, [this, save, sourceId](bool ok) {
-        if (!save || ok) ShowUserInfo(false);
+    // A refused save or a failed re-read leaves the edits pending, the copy going with them
+    // all the same.
+    SaveOrReadAgain(save, sourceId, 10325, [this, sourceId](bool ok) {
+        if (ok) ShowUserInfo(false);
         CopyRightsFrom(sourceId);
     });
 }

@@ -221,6 +221,46 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_EQ(boxes.size(), 2u) << "Cancel says nothing";
 }
 
+// The administrator's address restriction ticked on an NVR whose users nobody changed yet:
+// Cancel gives back the NVR's record. When the NVR cannot give it, the message says so and
+// the tick stays on screen, still pending with Save and Cancel on, until a Cancel is answered.
+TEST_F(UserMgrWnd, CancelGivesBackTheAdministratorsRecordAndAFailedReadKeepsTheEditPending) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ASSERT_EQ(Users()->GetCurSel(), 0);
+    auto* ipCheck = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_IP_ALLOWED"));
+    const auto tick = [&] {
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_IP_ALLOWED"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ipCheck->GetCheck());
+        ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    };
+    const auto cancel = [&] {
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
+        ASSERT_TRUE(PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); })) << "no answer taken";
+    };
+    const auto clean = [&] {
+        EXPECT_FALSE(ipCheck->GetCheck());
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    };
+    tick();
+    cancel();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    clean();
+
+    tick();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_GET_USERBASEINFO_REQ) + " nack 5 1"), "ok");
+    cancel();
+    EXPECT_EQ(boxes, std::vector<std::string>{LangStr(10323)});
+    EXPECT_TRUE(ipCheck->GetCheck());
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the edit looks saved";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_CANCEL"));
+    cancel();
+    EXPECT_EQ(boxes.size(), 1u);
+    clean();
+}
+
 // Return on a focused box sends its click without turning the box: the user's rights stay
 // unedited (Save and Cancel stay off) until a box really changes, as Space does it. Tab from
 // the window's opening focus reaches the address box, then the channel table's boxes.
@@ -376,6 +416,47 @@ TEST_F(UserMgrWnd, TheUnsavedEditsQuestionAsksTheNvrAwayFromTheWindowThread) {
             ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
             Save();
         }
+    }
+}
+
+// Choosing another user (or Copy Rights To) while the NVR refuses the save asked for, or
+// cannot give back the record asked for: the message says so and the window stays on the
+// user being edited, the edit on screen and pending, until it is saved or dropped.
+TEST_F(UserMgrWnd, AFailedSaveOrReadOnChoosingAnotherUserKeepsTheEditPending) {
+    const struct {
+        bool copy;  // Copy Rights To asks (no receiver chosen), else choosing user02
+        int reply;
+        uint16_t failed;
+        int text;
+    } cases[] = {{false, IDYES, NC_NVR20_MOD_USERINFO_REQ, 10315},
+                 {false, IDNO, NC_NVR20_GET_USERBASEINFO_REQ, 10316},
+                 {true, IDNO, NC_NVR20_GET_USERBASEINFO_REQ, 10316}};
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    const auto answered = [&] { return PumpUntil([&] { return !ua::FindControl(h, "UserMgrWait")->IsVisible(); }); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy ? "copy" : std::to_string(c.text));
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+        ua::PumpMessages();
+        const bool had = device->GetCheck();
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        ua::PumpMessages();
+        answer = c.reply;
+        boxes.clear();
+        ASSERT_EQ(sim->Control("fault " + std::to_string(c.failed) + " nack 5 1"), "ok");
+        ASSERT_TRUE(ua::Click(h, c.copy ? ua::FindControl(h, "IDC_BTN_PRI_COPYTO") : Users()->GetItemAt(1)));
+        ASSERT_TRUE(answered()) << "no answer taken";
+        EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10313), LangStr(c.text)}));
+        EXPECT_EQ(Users()->GetCurSel(), 4) << "the edited user is left";
+        EXPECT_EQ(device->GetCheck(), !had);
+        EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the edit looks saved";
+        // Dropped now that the NVR answers: back as it was for the next case.
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(device->GetCheck(), had);
+        EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     }
 }
 
@@ -690,6 +771,46 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
 
 // The NVR's own users only (no user table given, as `make run`'s NVR has them): a user added
 // joins the list and is listed again when the window is opened anew.
+// The add dialog opens with the keys in the user name: the name typed at once and the
+// password after a Tab each land in their own field, and Return adds the user.
+TEST_F(UserMgrWnd, TheAddDialogTakesANameTypedAtOnce) {
+    UINT result = 0;
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        struct CDlg : CDlgUserInfoAdd {
+            using CDlgUserInfoAdd::CDlgUserInfoAdd;
+            LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+                if (uMsg == WM_CLOSE) result = UINT(wParam);
+                return CDlgUserInfoAdd::HandleMessage(uMsg, wParam, lParam);
+            }
+            UINT result = 0;
+        } dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        ua::TypeText("op1");
+        ua::PressKey(VK_TAB);
+        ua::TypeText("ab12.;cd");
+        ua::PressKey(VK_TAB);
+        ua::TypeText("ab12.;cd");
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(d, "IDC_EDIT_USERNAME"), "op1");
+        ua::PressKey(VK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return dlg.result != 0; })) << "the add is not answered";
+        result = dlg.result;
+        if (::IsWindow(d)) ::DestroyWindow(d);
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(result, 1u);
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "the new user is not listed";
+    EXPECT_EQ(Row(1), "op1 " + Online(0));
+}
+
 TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
     addUser = [&] {
         IManagerDisp* manager = Cfg()->m_pcManager;
