@@ -10,8 +10,6 @@ namespace {
 
 const char kSeparator[] = "/************************************************************/";
 
-std::string Lang(int number) { return LangStr(number); }
-
 std::string DottedIp(uint32_t ip) {
     char text[16];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip & 0xFF, ip >> 8 & 0xFF, ip >> 16 & 0xFF, ip >> 24 & 0xFF);
@@ -33,7 +31,7 @@ void WriteAssetList(std::ostream& out, const std::vector<TAssetNvr>& nvrs) {
         for (const TAssetDevice& d : n.vecDevices) {
             out << LangStr(38217) << std::setw(3) << ++number << LangStr(38218) << std::setw(20) << d.strName
                 << LangStr(38219) << std::setw(20) << d.strModel << LangStr(38220) << std::setw(20) << DottedIp(d.dwIp)
-                << LangStr(38231) << std::setw(20) << Lang(d.bOnline ? 10200 : 10201) << "\n";
+                << LangStr(38231) << std::setw(20) << (d.bOnline ? LangStr(10200) : LangStr(10201)) << "\n";
         }
     }
     out << "\n";

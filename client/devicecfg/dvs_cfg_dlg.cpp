@@ -232,7 +232,7 @@ int CDvsCfgDlg::AwaitNvr(int lane, bool saving, const std::function<int()>& requ
 void CDvsCfgDlg::ShowBusy(bool saving) {
     if (m_bGone) return;
     if (CControlUI* sign = m_PaintManager.FindControl(kBusySign)) {
-        sign->SetText(LangStr(saving ? kSavingText : kReadingText));
+        sign->SetText(saving ? LangStr(kSavingText) : LangStr(kReadingText));
         sign->SetVisible(true);
     }
     for (const char* name : kBusyButtons)

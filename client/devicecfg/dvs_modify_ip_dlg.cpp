@@ -68,9 +68,9 @@ void CDvsModifyIpDlg::AddRegEntry(int textNo, int number, uint32_t addr) {
     std::snprintf(dotted, sizeof dotted, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
     char text[160];
     if (textNo == kEntryText)
-        std::snprintf(text, sizeof text, LangStr(textNo), number, dotted);
+        std::snprintf(text, sizeof text, LangStr(kEntryText), number, dotted);
     else
-        std::snprintf(text, sizeof text, LangStr(textNo), dotted);
+        std::snprintf(text, sizeof text, LangStr(kPppoeText), dotted);
     auto* item = new CListLabelElementUI;
     item->SetText(text);
     item->SetTag(addr);

@@ -125,17 +125,17 @@ void CDvsParamAlarm::UpdateLanguage(CControlUI*) {
     const struct {
         CComboUI* combo;
         size_t count;
-        int item, none;
-    } numbered[] = {{m_pLinkedChn, dev.cap[kVideoChnCount], 11121, 11122},
-                    {m_pOutput, dev.cap[kAlarmOutCount], 11123, 11124}};
+        CTextNo item, none;
+    } numbered[] = {{m_pLinkedChn, dev.cap[kVideoChnCount], TextNo(11121), TextNo(11122)},
+                    {m_pOutput, dev.cap[kAlarmOutCount], TextNo(11123), TextNo(11124)}};
     for (const auto& n : numbered) {
         if (!n.combo) continue;
         for (size_t i = 0; i < n.count; ++i) {
             char text[128];
-            std::snprintf(text, sizeof text, "%s %d", LangStr(n.item), int(i + 1));
+            std::snprintf(text, sizeof text, "%s %d", LangStrOf(n.item), int(i + 1));
             AddComboItem(n.combo, text, i);
         }
-        AddComboItem(n.combo, LangStr(n.none), kNone);
+        AddComboItem(n.combo, LangStrOf(n.none), kNone);
         Select(n.combo, 0);
     }
     if (m_pInputState) {
@@ -144,11 +144,12 @@ void CDvsParamAlarm::UpdateLanguage(CControlUI*) {
         Select(m_pInputState, 0);
     }
     if (m_pMode) {
-        for (int m = 0; m < 4; ++m) AddComboItem(m_pMode, LangStr(11127 + m), UINT_PTR(m));
+        for (int m = 0; m < 4; ++m) AddComboItem(m_pMode, LangStrOf(TextNoIn(11127, 11130, m)), UINT_PTR(m));
         Select(m_pMode, 0);
     }
     if (m_pWeekday)
-        for (int d = 0; d < int(kSlots); ++d) AddComboItem(m_pWeekday, LangStr(11131 + d), UINT_PTR(d));
+        for (int d = 0; d < int(kSlots); ++d)
+            AddComboItem(m_pWeekday, LangStrOf(TextNoIn(11131, 11137, d)), UINT_PTR(d));
     if (m_pName) m_pName->SetMaxChar(kNameMax);
     for (CEditUI* e : m_apDuration)
         if (e) e->SetMaxChar(kDurationMax);
@@ -305,12 +306,14 @@ bool CDvsParamAlarm::CheckData(CControlUI*) {
     const bool show = m_pShowName && m_pShowName->GetCheck();
     Enable(m_pName, show);
     if (show) {
-        const int refusal = name.empty() ? 11138 : name.find_first_of(" \t") != std::string::npos ? 11139 : 0;
+        const char* refusal = name.empty()                                     ? LangStr(11138)
+                              : name.find_first_of(" \t") != std::string::npos ? LangStr(11139)
+                                                                               : nullptr;
         if (refusal) {
             if (m_bBalloon) {
                 if (auto* option = dynamic_cast<COptionUI*>(GetOwner()->FindControl("alarmconfig")))
                     option->Selected(true);
-                ShowError(LangStr(refusal), "IDC_EDIT_DEV_ALARMNAME1");
+                ShowError(refusal, "IDC_EDIT_DEV_ALARMNAME1");
             }
             if (m_pName) m_pName->SetFocus();
             return false;

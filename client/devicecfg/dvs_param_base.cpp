@@ -25,7 +25,7 @@ constexpr size_t kChnName = 26, kChnNameLen = 33;
 // extended capabilities says the device has one.
 constexpr size_t kShowModeCapAt = 2;
 constexpr uint8_t kShowModeCapBit = 0x01;
-constexpr int kShowModeTexts[] = {10564, 10565};
+constexpr CTextNo kShowModeTexts[] = {TextNo(10564), TextNo(10565)};
 // The NVR versions from which ONVIF devices are set through the NVR, their model is read and
 // the show mode exists.
 constexpr uint32_t kOnvifBehindNvrVersion = 12811, kBaseExtVersion = 12812, kShowModeVersion = 12813;
@@ -70,9 +70,9 @@ void CDvsParamBase::FillShowModes() {
     if (!combo) return;
     const int kept = combo->GetCurSel();
     combo->RemoveAll();
-    for (int text : kShowModeTexts) {
+    for (CTextNo text : kShowModeTexts) {
         auto* item = new CListLabelElementUI;
-        item->SetText(LangStr(text));
+        item->SetText(LangStrOf(text));
         combo->Add(item);
     }
     combo->SelectItem(kept > 0 ? kept : 0);
@@ -183,8 +183,8 @@ bool CDvsParamBase::LoadData(CControlUI*) {
     return true;
 }
 
-bool CDvsParamBase::Refuse(int text, const char* control) {
-    ShowError(LangStr(text), control);
+bool CDvsParamBase::Refuse(const char* text, const char* control) {
+    ShowError(text, control);
     if (CPaintManagerUI* pm = GetOwner())
         if (CControlUI* c = pm->FindControl(control)) c->SetFocus();
     return false;
@@ -193,12 +193,12 @@ bool CDvsParamBase::Refuse(int text, const char* control) {
 bool CDvsParamBase::CheckData(CControlUI*) {
     if (OnvifBehindNvr()) return true;
     const std::string name = TrimToUnderline(m_szName);
-    if (name.empty()) return Refuse(10561, "IDC_EDIT_DVS_NAME");
-    if (name[0] == '+' || name[0] == '-' || name[0] == '.') return Refuse(10562, "IDC_EDIT_DVS_NAME");
+    if (name.empty()) return Refuse(LangStr(10561), "IDC_EDIT_DVS_NAME");
+    if (name[0] == '+' || name[0] == '-' || name[0] == '.') return Refuse(LangStr(10562), "IDC_EDIT_DVS_NAME");
     CPaintManagerUI* pm = GetOwner();
     CControlUI* restore = pm ? pm->FindControl("IDC_EDIT_ALARM_RESTORE_TIME") : nullptr;
     const long t = restore ? std::strtol(restore->GetText().GetData(), nullptr, 10) : m_wRestore;
-    if (t < kRestoreMin || t > kRestoreMax) return Refuse(10563, "IDC_EDIT_ALARM_RESTORE_TIME");
+    if (t < kRestoreMin || t > kRestoreMax) return Refuse(LangStr(10563), "IDC_EDIT_ALARM_RESTORE_TIME");
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     const uint8_t* Block() const { return m_abyBase; }
 
 private:
-    bool Refuse(int text, const char* control);
+    bool Refuse(const char* text, const char* control);
     void Show(const char* name, bool shown);
     void FillShowModes();
     // ONVIF devices keep their settings behind the NVR from version 12811 on.

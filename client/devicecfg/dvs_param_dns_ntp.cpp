@@ -174,10 +174,10 @@ bool CDvsParamNTP::Notify(TNotifyUI& msg) {
     return false;
 }
 
-bool CDvsParamNTP::Refuse(int text) {
+bool CDvsParamNTP::Refuse(const char* text) {
     CPaintManagerUI* pm = GetOwner();
     SelectOption(pm, "dvs_ntp");
-    ShowError(LangStr(text), kServerEdit);
+    ShowError(text, kServerEdit);
     if (CControlUI* c = pm ? pm->FindControl(kServerEdit) : nullptr) c->SetFocus();
     return false;
 }
@@ -192,7 +192,7 @@ bool CDvsParamNTP::CheckData(CControlUI*) {
     StoreLe32(m_abyNtp + kSyncEnable, 1);
     CControlUI* edit = pm->FindControl(kServerEdit);
     const std::string text = edit ? edit->GetText().GetData() : "";
-    if (text.empty()) return Refuse(11853);
+    if (text.empty()) return Refuse(LangStr(11853));
     in_addr a{};
     const bool isAddress = inet_pton(AF_INET, text.c_str(), &a) == 1;
     if (!isAddress) {
@@ -207,7 +207,7 @@ bool CDvsParamNTP::CheckData(CControlUI*) {
         StoreLe32(m_abyNtp + kServerIp, a.s_addr);
         return true;
     }
-    return Refuse(11855);
+    return Refuse(LangStr(11855));
 }
 
 bool CDvsParamNTP::SaveData(CControlUI*) {

@@ -38,7 +38,7 @@ public:
 
 private:
     void OnSourceChanged();
-    bool Refuse(int text);
+    bool Refuse(const char* text);
 
     uint8_t m_abyNtp[kDvsNtpLen] = {};
     uint8_t m_abyLoaded[kDvsNtpLen] = {};

@@ -126,7 +126,7 @@ bool CDvsParamMotionDetect::CheckData(CControlUI*) {
         uint8_t taken = 0;
         bAreasValid = m_pEditor->GetAreas(list, sizeof list, &taken);
         if (!bAreasValid) {
-            Refuse(kOption, kTooManyAreas);
+            Refuse(kOption, LangStr(kTooManyAreas));
             list[0] = 0;
         }
         const int count = std::min<int>(list[0], kAreaSlots);
@@ -148,7 +148,7 @@ bool CDvsParamMotionDetect::SaveData(CControlUI*) {
     if (!rec || !m_tBlocks.Changed(m_nShown)) return true;
     if (!bAreasValid) return false;
     if (bEnable && rec[kAreaNum] == 0) {
-        Refuse(kOption, kNoArea);
+        Refuse(kOption, LangStr(kNoArea));
         return false;
     }
     if (!ChannelParam(uint8_t(m_nShown), DVS_CONFIG_MOTIONDETECT, rec, kDvsMotionLen, true)) return false;

@@ -99,7 +99,7 @@ bool CDvsParamImageShade::CheckData(CControlUI*) {
     uint8_t taken = 0;
     bAreasValid = m_pEditor->GetAreas(rec, kDvsShadeLen, &taken);
     if (!bAreasValid) {
-        Refuse(kOption, kTooManyAreas);
+        Refuse(kOption, LangStr(kTooManyAreas));
         return false;
     }
     if (nAreaMode == 0) {
@@ -107,11 +107,11 @@ bool CDvsParamImageShade::CheckData(CControlUI*) {
         SetWhole(rec + kAreas);
     }
     if (rec[kAreaNum] == 0) {
-        Refuse(kOption, kNoArea);
+        Refuse(kOption, LangStr(kNoArea));
         return false;
     }
     if (m_pEditor->GetMarkedCellCount() > kCellLimit) {
-        Refuse(kOption, kTooManyCells);
+        Refuse(kOption, LangStr(kTooManyCells));
         return false;
     }
     return true;

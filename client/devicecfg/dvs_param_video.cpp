@@ -143,7 +143,7 @@ CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc::BitRateRule() const {
     TBitRateRule rule;
     rule.onvif = DeviceKind() == Kind::Onvif && NvrVersion() >= kOnvifRateCheckVersion;
     rule.ceiling = BitRateCeiling();
-    rule.overText = kOverCeilingText;
+    rule.overText = TextNo(kOverCeilingText);
     return rule;
 }
 

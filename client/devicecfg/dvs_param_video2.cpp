@@ -222,7 +222,7 @@ CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc2nd::BitRateRule() const {
     // Older NVRs know only the set-A rule; newer ones the ceiling of the main stream.
     rule.ceiling =
         NvrVersion() < kRangeLabelVersion ? (NvrTypeSetA() ? kSetACeiling : kBitRateCeiling) : NvrBitRateCeiling();
-    rule.overText = kOverCeilingText;
+    rule.overText = TextNo(kOverCeilingText);
     return rule;
 }
 

@@ -299,9 +299,9 @@ void CDvsUpgrade::ShowBalloon(const std::string& text) {
     m_pErrorTip->SetVisible(true);
 }
 
-bool CDvsUpgrade::Ask(int text, UINT style) {
-    if (m_tEnv.ask) return m_tEnv.ask(LangStr(text), LangStr(10732), style);
-    return ShowMessage(LangStr(text), LangStr(10732), style) == kYes;
+bool CDvsUpgrade::Ask(const char* text, UINT style) {
+    if (m_tEnv.ask) return m_tEnv.ask(text, LangStr(10732), style);
+    return ShowMessage(text, LangStr(10732), style) == kYes;
 }
 
 void CDvsUpgrade::FillTypeCombo() {
@@ -422,7 +422,7 @@ void CDvsUpgrade::ChooseFile() {
         ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
         if (::GetOpenFileNameA(&ofn)) path = file;
     }
-    if (!CheckPackageName(path, SelectedType()) && !Ask(29068, kAskQuestion)) return;
+    if (!CheckPackageName(path, SelectedType()) && !Ask(LangStr(29068), kAskQuestion)) return;
     m_strLocalFile = path;
     m_tNty.SetPath(kDvsUpdateRemoteDir + DvsPackageFileName(path));
     SetTextOf(kFileEdit, path.c_str());
@@ -476,7 +476,7 @@ void CDvsUpgrade::FinishStartUpgrade(const std::string& type, int fit) {
         ShowBalloon(text);
         return;
     }
-    if (!Ask(fit == kNotNewer ? 29067 : 29070, fit == kNotNewer ? kAskQuestion : kAskWarning)) return;
+    if (!Ask(fit == kNotNewer ? LangStr(29067) : LangStr(29070), fit == kNotNewer ? kAskQuestion : kAskWarning)) return;
     UikitLogInfo("发送升级设备请求\n");
     if (!m_tEnv.dvsUpdate || m_tEnv.dvsUpdate(m_byInsId) != 0) UikitLogError("******请求失败\n");
 }

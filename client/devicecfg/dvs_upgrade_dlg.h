@@ -126,7 +126,7 @@ private:
     void ShowBalloon(const std::string& text);
     void EnableInputs(bool on);
     void UpdateUpgradeButton(bool anyTicked);
-    bool Ask(int text, UINT style);
+    bool Ask(const char* text, UINT style);
 
     TDvsUpgradeEnv m_tEnv;
     uint8_t m_byInsId;

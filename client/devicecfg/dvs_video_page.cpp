@@ -82,14 +82,13 @@ size_t CDvsVideoPage::ChannelCount() {
     return ShowTabs(m_vecTabs, dev.cap[kVideoChnCount]);
 }
 
-void CDvsVideoPage::Refuse(const char* option, int text) {
+void CDvsVideoPage::Refuse(const char* option, const char* text) {
     CPaintManagerUI* pm = GetOwner();
     if (auto* o = pm ? dynamic_cast<COptionUI*>(pm->FindControl(option)) : nullptr) o->Selected(true);
     if (m_pEnv && m_pEnv->tell)
-        m_pEnv->tell(LangStr(text), LangStr(kWarningCaption));
+        m_pEnv->tell(text, LangStr(kWarningCaption));
     else
-        ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, 255, LangStr(text), LangStr(kWarningCaption),
-                          kTaskModal);
+        ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, 255, text, LangStr(kWarningCaption), kTaskModal);
 }
 
 bool CDvsVideoPage::IsTab(CControlUI* sender) const {

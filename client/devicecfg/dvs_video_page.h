@@ -37,7 +37,7 @@ protected:
     // One tab and one record pair per video channel of the device, no more than the tabs.
     size_t ChannelCount();
     // The dialog's option of this page selected, then the notice over the dialog.
-    void Refuse(const char* option, int text);
+    void Refuse(const char* option, const char* text);
     bool IsTab(CControlUI* sender) const;
     // The preview's share of a notification, then whether it is the page's own option being
     // chosen (the editor then takes the picture).

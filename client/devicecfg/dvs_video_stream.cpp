@@ -206,13 +206,14 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
     const int high = int(MaxBitRate(enc));
     int rate = EditNumber(m_pBitRate);
     char text[256];
-    auto refuse = [&](int number, int low, int top) {
-        std::snprintf(text, sizeof text, LangStr(number), low, top);
+    auto refuse = [&](const char* format, int low, int top) {
+        std::snprintf(text, sizeof text, format, low, top);
         return Refuse(text, Named("IDC_EDIT_BITRATE").c_str());
     };
     if (rule.onvif) {
         if (!RateInRange(rate, enc, rule))
-            return high != 0 ? refuse(kRangeText, MinBitRate(enc), high) : refuse(rule.overText, 0, rule.ceiling);
+            return high != 0 ? refuse(LangStr(kRangeText), MinBitRate(enc), high)
+                             : refuse(LangStrOf(rule.overText), 0, rule.ceiling);
         if (high == 0 && !Ask(LangStr(kUnknownRangeQuestion), LangStr(kUnknownRangeCaption))) return false;
         SetNumber(m_pBitRate, rate);
         StoreLe16(enc + kBitRate, rate);
@@ -220,8 +221,9 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
     }
     if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(kMaxQuantText), Named("IDC_EDIT_MAXQUANT").c_str());
     if (!RateInRange(rate, enc, rule)) {
-        if (version < kRangeLabelVersion) return refuse(kOldCeilingText, 0, rule.ceiling);
-        return high != 0 ? refuse(kRangeText, kLowestBitRate, high) : refuse(rule.overText, 0, rule.ceiling);
+        if (version < kRangeLabelVersion) return refuse(LangStr(kOldCeilingText), 0, rule.ceiling);
+        return high != 0 ? refuse(LangStr(kRangeText), kLowestBitRate, high)
+                         : refuse(LangStrOf(rule.overText), 0, rule.ceiling);
     }
     if (version >= kRangeLabelVersion && high == 0 && rate != LoadLe16(loaded + kBitRate) &&
         !Ask(LangStr(kUnknownRangeQuestion), LangStr(kUnknownRangeCaption)))

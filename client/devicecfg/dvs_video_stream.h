@@ -10,6 +10,7 @@
 
 #include "client/devicecfg/dvs_cfg_page.h"
 #include "client/devicecfg/dvs_video_rec.h"
+#include "client/uikit/lang_str.h"
 
 // Small control helpers of the stream pages; each does nothing without its control.
 namespace dvsvideo {
@@ -61,7 +62,7 @@ protected:
     struct TBitRateRule {
         bool onvif = false;  // an ONVIF front end checked by its own range, kept as typed
         int ceiling = 0;     // the NVR's highest rate, for devices that give no range
-        int overText = 0;    // the text of a rate above that ceiling on newer NVRs
+        CTextNo overText;    // the text of a rate above that ceiling on newer NVRs
     };
 
     bool ListMode() const { return NvrVersion() > dvsvideo::kListModeVersion; }

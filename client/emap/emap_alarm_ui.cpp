@@ -16,7 +16,7 @@
 namespace {
 
 constexpr char kList[] = "emapex_list_alarmcamera", kShow[] = "emapex_show_alarm", kCancel[] = "emapex_cancel_alarm";
-constexpr int kFirstTypeText = 41155, kLastType = 14;
+constexpr int kFirstTypeText = 41155, kLastTypeText = 41169, kLastType = 14;
 constexpr int kTextSelectFirst = 41115, kCaptionEMap = 41106;
 constexpr uint8_t kCancelState = 1;
 constexpr uint32_t kTypeVideoLoss = 11;
@@ -29,7 +29,9 @@ std::string Cell(const std::string& text) { return "{x 0} " + text; }
 
 }  // namespace
 
-const char* EMapAlarmTypeText(uint32_t type) { return type <= kLastType ? LangStr(int(kFirstTypeText + type)) : ""; }
+const char* EMapAlarmTypeText(uint32_t type) {
+    return type <= kLastType ? LangStrOf(TextNoIn(kFirstTypeText, kLastTypeText, int(type))) : "";
+}
 
 bool EMapAlarmListed(uint32_t alarmType, int32_t nvrType) {
     if (alarmType != kTypeVideoLoss || nvrType < 0) return true;

@@ -43,20 +43,21 @@ void CEMapBodyMapPaneInfoUI::SetPicture(const std::string& path) {
 bool CEMapBodyMapPaneInfoUI::Save(TEMapAddInfo* out) {
     if (!m_pName || !m_pManager) return false;
     const std::string name = m_pName->GetText().GetData();
-    auto refuse = [&](int text) {
-        if (m_fnSay) m_fnSay(LangStr(text), LangStr(kTextCaption));
+    auto refuse = [&](const char* text) {
+        if (m_fnSay) m_fnSay(text, LangStr(kTextCaption));
         return false;
     };
     if (name.empty()) {
         m_pName->SetFocus();
         m_pName->SetSel(0, -1);
-        return refuse(kTextEmpty);
+        return refuse(LangStr(kTextEmpty));
     }
-    if (EMapNameChars(name) > EMAP_MAP_NAME_CHARS) return refuse(kTextTooLong);
+    if (EMapNameChars(name) > EMAP_MAP_NAME_CHARS) return refuse(LangStr(kTextTooLong));
     TEMapInfo map;
     const bool known = m_pManager->GetEMapInfo(m_dwMapId, &map) != 0;
     const bool renamed = !(known && name == map.EMapName);
-    if (renamed && m_pManager->MapNameExists(known ? map.ParentEMapID : 0, name.c_str())) return refuse(kTextTaken);
+    if (renamed && m_pManager->MapNameExists(known ? map.ParentEMapID : 0, name.c_str()))
+        return refuse(LangStr(kTextTaken));
     *out = TEMapAddInfo{};
     out->byMapId = uint8_t(m_dwMapId);
     out->Type = EMAP_TYPE_PICTURE;

@@ -92,7 +92,7 @@ void CEMapDataDlgUI::OnBrowse() {
     m_pName->SetText(m_strPackage.c_str());
     m_pDone->SetText("");
     ClearList();
-    SetStatus(m_bImport ? 40128 : 40129);
+    SetStatus(m_bImport ? LangStr(40128) : LangStr(40129));
     OnChosen();
 }
 
@@ -166,10 +166,10 @@ void CEMapDataDlgUI::ShowCount(CLabelUI* label, int n) {
     if (label) label->SetText(text);
 }
 
-void CEMapDataDlgUI::SetStatus(int textId) {
+void CEMapDataDlgUI::SetStatus(const char* text) {
     if (!m_pStatus) return;
     m_pStatus->SetVisible(false);
-    m_pStatus->SetText(LangStr(textId));
+    m_pStatus->SetText(text);
     m_pStatus->SetVisible(true);
 }
 

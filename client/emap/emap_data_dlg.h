@@ -62,7 +62,7 @@ protected:
     // Called from the worker: queues a row for the list; false once a stop was asked.
     bool Row(const std::string& text, int count);
     void ShowCount(CLabelUI* label, int n);
-    void SetStatus(int textId);
+    void SetStatus(const char* text);
     void ClearList();
     void AddRow(const std::string& text);
     void ShowBusy(bool on);

@@ -67,7 +67,7 @@ void CEMapDataExportUI::OnBegin() {
     }
     ShowCount(m_pSum, CountMaps());
     ShowCount(m_pDone, 0);
-    SetStatus(41124);
+    SetStatus(LangStr(41124));
     ClearList();
     char temp[64];
     snprintf(temp, sizeof temp, "/%uemaptmp.vxm", unsigned(GetTickCount()));
@@ -83,13 +83,13 @@ void CEMapDataExportUI::OnBegin() {
 void CEMapDataExportUI::OnWorkerEnd(bool ok) {
     if (ok) {
         m_strPackage.clear();
-        SetStatus(41125);
+        SetStatus(LangStr(41125));
         return;
     }
     ShowCount(m_pDone, 0);
     if (!m_strPackage.empty()) std::remove(corvane::win32::detail::NativePath(m_strPackage.c_str()).c_str());
     ClearList();
-    SetStatus(41127);
+    SetStatus(LangStr(41127));
 }
 
 int RunEMapDataDialog(HWND owner, CNCDataEMapManagerEx* manager, bool import) {

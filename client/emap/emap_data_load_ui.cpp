@@ -38,7 +38,7 @@ void CEMapDataLoadUI::OnBegin() {
     if (count < 1) return;
     ShowCount(m_pSum, int(count));
     ShowCount(m_pDone, 0);
-    SetStatus(41117);
+    SetStatus(LangStr(41117));
     ClearList();
     const int prepared = PrepareEMapImport(m_pManager, m_strPackage, &m_maps);
     if (prepared == EMAP_PKG_TOO_MANY) {
@@ -63,7 +63,7 @@ void CEMapDataLoadUI::Failed() {
     m_maps.clear();
     ShowCount(m_pDone, 0);
     ClearList();
-    SetStatus(41119);
+    SetStatus(LangStr(41119));
 }
 
 void CEMapDataLoadUI::OnWorkerEnd(bool ok) {
@@ -74,5 +74,5 @@ void CEMapDataLoadUI::OnWorkerEnd(bool ok) {
     FinishEMapImport(m_pManager, m_maps);
     m_maps.clear();
     m_strPackage.clear();
-    SetStatus(41120);
+    SetStatus(LangStr(41120));
 }

@@ -78,9 +78,9 @@ void CopyCompanion(const std::string& from, const std::string& to) {
     if (ReadFile(from, &bytes) && !WriteFile(to, bytes)) NcLogError("EMapPackage: could not copy %s", from.c_str());
 }
 
-std::string RowText(const char* name, int textId) {
+std::string RowText(const char* name, const char* text) {
     char row[EMAP_NAME_LEN + 128];
-    snprintf(row, sizeof row, "'%s' %s", name, LangStr(textId));
+    snprintf(row, sizeof row, "'%s' %s", name, text);
     return row;
 }
 
@@ -178,7 +178,7 @@ int ExportEMapPackage(const std::string& mapConfigPath, uint8_t userId, const st
         field.resize(EMAP_PKG_NAME_LEN, '\0');
         pkg += field;
         pkg += data;
-        if (progress && !progress(RowText(name.c_str(), 41125), ++written)) {
+        if (progress && !progress(RowText(name.c_str(), LangStr(41125)), ++written)) {
             std::remove(Native(packagePath).c_str());
             return EMAP_PKG_FAILED;
         }
@@ -232,7 +232,7 @@ int ExtractEMapPackage(const std::string& packagePath, const std::string& dataFo
         const std::string companion = FileNameOf(EMapCompanionOf(file));
         if (companion != file) CopyCompanion(companions + "/" + companion, EMapCompanionOf(dest));
         CopyEMapText(r.EMapConfigFile, dest.c_str());
-        if (progress && !progress(RowText(r.EMapName, 41120), ++done)) return EMAP_PKG_FAILED;
+        if (progress && !progress(RowText(r.EMapName, LangStr(41120)), ++done)) return EMAP_PKG_FAILED;
     }
     // The maps whose entries were not read keep the file name of the index, in the data folder.
     for (auto& [id, r] : *maps) {

@@ -31,18 +31,19 @@ constexpr size_t kSecondStreamAt = 80;
 
 bool ValidIns(uint8_t ins) { return ins >= 1 && ins <= 128; }
 
-// The status text of a show state; 0 for none.
-int StatusText(int state) {
+// The status text of a show state; none for none.
+CTextNo StatusText(int state) {
     static constexpr struct {
-        int state, text;
-    } kTexts[] = {{EMAP_SHOW_OFFLINE, 281},
-                  {EMAP_SHOW_REFUSED, 41143},
-                  {EMAP_SHOW_STOPPED, 41144},
-                  {EMAP_SHOW_FAILED, 41145},
-                  {EMAP_SHOW_NO_RIGHT, 41146}};
+        int state;
+        CTextNo text;
+    } kTexts[] = {{EMAP_SHOW_OFFLINE, TextNo(281)},
+                  {EMAP_SHOW_REFUSED, TextNo(41143)},
+                  {EMAP_SHOW_STOPPED, TextNo(41144)},
+                  {EMAP_SHOW_FAILED, TextNo(41145)},
+                  {EMAP_SHOW_NO_RIGHT, TextNo(41146)}};
     for (const auto& t : kTexts)
         if (t.state == state) return t.text;
-    return 0;
+    return CTextNo();
 }
 
 }  // namespace
@@ -395,7 +396,7 @@ void CEMapVideoPlayerUI::UpdateTitle() {
                 m_nShowState = EMAP_SHOW_NORMAL;
                 if (!nvr->IsDvsOnline(ins, dev)) m_nShowState = EMAP_SHOW_OFFLINE;
             }
-            if (const int text = StatusText(m_nShowState)) m_sStatus = LangStr(text);
+            if (const CTextNo text = StatusText(m_nShowState)) m_sStatus = LangStrOf(text);
         }
     }
     SetText((m_sStatus.empty() ? m_sTitle : m_sTitle + "(" + m_sStatus + ")").c_str());

@@ -74,14 +74,14 @@ void CEMapViewToolbarUI::UpdateButtons() {
     if (!m_bBound || !m_pPlay) return;
     if (m_pPlay->PtzMode() != (m_bClickZoom != 0)) {
         m_bClickZoom = m_pPlay->PtzMode() ? 1 : 0;
-        m_pStretch->SetToolTip(LangStr(m_bClickZoom ? kTipStretchOn : kTipStretchOff));
+        m_pStretch->SetToolTip(m_bClickZoom ? LangStr(kTipStretchOn) : LangStr(kTipStretchOff));
         SetButtonHighlight(m_pStretch, m_bClickZoom != 0);
     }
     const bool calling = m_pPlay->Calling();
     if (calling != (m_bCalling != 0)) {
         NcLogDebug("InsId:%d, DvsID:%d, PaneID:%d\n", m_pPlay->Nvr(), m_pPlay->Dev(), m_pPlay->ViewNumber());
         m_bCalling = calling ? 1 : 0;
-        m_pCall->SetToolTip(LangStr(calling ? kTipCallOn : kTipCallOff));
+        m_pCall->SetToolTip(calling ? LangStr(kTipCallOn) : LangStr(kTipCallOff));
         SetButtonHighlight(m_pCall, calling);
     }
     // While the NVR broadcasts only the window that calls may end its call.

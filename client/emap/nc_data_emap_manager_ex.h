@@ -15,6 +15,7 @@
 #include "client/emap/emap_data_tree.h"
 #include "client/emap/emap_map_file.h"
 #include "client/emap/emap_records.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/subject.h"
 #include "compat/win32/win32_types.h"
 
@@ -219,7 +220,7 @@ public:
 
 protected:
     // The client's message box with texts by number; tests watch it.
-    virtual void ShowMessage(int textId, int captionId);
+    virtual void ShowMessage(CTextNo text, CTextNo caption);
 
 public:
     // A message box of a text already formatted from text number textId, without caption.

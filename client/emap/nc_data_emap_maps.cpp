@@ -74,10 +74,10 @@ CNCDataEMapManagerEx::~CNCDataEMapManagerEx() {
     if (g_pEMapManager == this) g_pEMapManager = nullptr;
 }
 
-void CNCDataEMapManagerEx::ShowMessage(int textId, int captionId) {
-    NcLogWarning("%s", LangStr(textId));
+void CNCDataEMapManagerEx::ShowMessage(CTextNo text, CTextNo caption) {
+    NcLogWarning("%s", LangStrOf(text));
     if (g_pNcGlobal)
-        g_pNcGlobal->NvrMessageBox(m_hMainWnd, 255, LangStr(textId), LangStr(captionId), 0x2000, false, -1, false);
+        g_pNcGlobal->NvrMessageBox(m_hMainWnd, 255, LangStrOf(text), LangStrOf(caption), 0x2000, false, -1, false);
 }
 
 void CNCDataEMapManagerEx::ShowMessageText(int textId, const std::string& text) {
@@ -218,7 +218,7 @@ int CNCDataEMapManagerEx::CreateMap(const TEMapAddInfo& info, uint8_t parentId) 
     CCriticalLock lock(&m_csMap);
     const uint8_t id = FindFreeMapId();
     if (id == 0) {
-        ShowMessage(41107, 168);
+        ShowMessage(TextNo(41107), TextNo(168));
         return 0;
     }
     if (!IsSafeEMapName(info.szName)) {
@@ -243,7 +243,7 @@ int CNCDataEMapManagerEx::CreateMap(const TEMapAddInfo& info, uint8_t parentId) 
         return 0;
     }
     const int written = WriteMapDataFile(a);
-    if (written == EMAP_FILE_NOT_PICTURE) ShowMessage(40130, 41106);
+    if (written == EMAP_FILE_NOT_PICTURE) ShowMessage(TextNo(40130), TextNo(41106));
     if (written != EMAP_FILE_OK) {
         NcLogError("创建电子地图文件失败");
         return 0;
@@ -265,7 +265,7 @@ int CNCDataEMapManagerEx::CreateMap(const TEMapAddInfo& info, uint8_t parentId) 
 int CNCDataEMapManagerEx::AddEMap(const TEMapInfo& record) {
     CCriticalLock lock(&m_csMap);
     if (FindFreeMapId() == 0) {
-        ShowMessage(41107, 168);
+        ShowMessage(TextNo(41107), TextNo(168));
         return 0;
     }
     if (record.EMapID == 0 || record.EMapID > EMAP_MAX_MAPS || !IsSafeEMapName(record.EMapName)) return 0;
@@ -309,7 +309,7 @@ int CNCDataEMapManagerEx::ModifyMap(uint8_t id, const TEMapAddInfo& info) {
     if (info.szPicPath[0]) {
         // A source that is no picture is refused before the map loses its points.
         if (!IsPictureFile(info.szPicPath)) {
-            ShowMessage(40130, 41106);
+            ShowMessage(TextNo(40130), TextNo(41106));
             NcLogError("创建电子地图文件失败");
             return 0;
         }

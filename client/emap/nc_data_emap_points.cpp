@@ -13,7 +13,7 @@ int CNCDataEMapManagerEx::AddMonitorPoint(const TEMapCameraInfoEx& point) {
     const uint32_t key = p.Key();
     // The head of a data file indexes at most 270 points: a further one is refused.
     if (!m_mapPoints.count(key) && MapPointCount(p.byEMapId) >= EMAP_MAX_POINTS) {
-        ShowMessage(41114, 41106);
+        ShowMessage(TextNo(41114), TextNo(41106));
         return 0;
     }
     const uint32_t alarmId = key & 0xFFFFFF;

@@ -26,14 +26,12 @@ const char kStreamIcon[] = "ecr_enc_src_item_icon.png";
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
 
-std::string Lang(int number) { return LangStr(number); }
-
 uint32_t Entry(uint8_t localId, uint8_t dev, uint8_t chn, bool major) {
     return uint32_t(localId) | uint32_t(dev) << 8 | uint32_t(chn) << 16 | uint32_t(major ? 1 : 0) << 24;
 }
 
 // The stream's name after the channel's text, a blank between.
-std::string StreamText(uint32_t entry) { return " " + Lang((entry >> 24) == 1 ? 63 : 64); }
+std::string StreamText(uint32_t entry) { return std::string(" ") + ((entry >> 24) == 1 ? LangStr(63) : LangStr(64)); }
 
 int EntryCount(const TCycleInfo& c) { return c.ChnNum < kMaxEntries ? c.ChnNum : kMaxEntries; }
 
@@ -52,19 +50,19 @@ std::set<uint8_t>& ModifiedIds() {
 
 }  // namespace
 
-bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(uint32_t)>& info,
+bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(const char*)>& info,
                        TDroppedCamera* out) {
     const uint16_t ins = uint16_t((value >> 16) & 0xFFFF);
     out->dev = uint8_t(value >> 8);
     out->chn = uint8_t(value);
     if (!host->LocalIdOfIns(ins, &out->localId)) return false;
     if (listFull) {
-        info(199);
+        info(LangStr(199));
         return false;
     }
     uint8_t first = 0;
     if (!host->FirstEncChn(ins, out->dev, &first, &out->minor)) {
-        info(200);
+        info(LangStr(200));
         return false;
     }
     return true;
@@ -153,7 +151,7 @@ int CMonitorWndEncChnRollVisit::Box(const std::string& text, UINT style) {
     return m_pHost ? m_pHost->MessageBox(m_hWnd, text, style) : IDCANCEL;
 }
 
-int CMonitorWndEncChnRollVisit::Info(uint32_t text) { return Box(Lang(int(text)), kInfo); }
+int CMonitorWndEncChnRollVisit::Info(const char* text) { return Box(text, kInfo); }
 
 void CMonitorWndEncChnRollVisit::ListSchemes(bool reload) {
     m_nSchemes = 0;
@@ -303,7 +301,7 @@ void CMonitorWndEncChnRollVisit::OnStart() {
     TCycleInfo* c = SelectedScheme(&row);
     if (!c) return;
     if (IsCycleModified(c->CycleId) && !SaveScheme(row, c)) {
-        Info(198);
+        Info(LangStr(198));
         return;
     }
     if (m_nDwell < kMinDwell || m_nDwell > kMaxDwell) {
@@ -318,7 +316,7 @@ void CMonitorWndEncChnRollVisit::OnStart() {
         return;
     }
     if (c->ChnNum == 0) {
-        Info(197);
+        Info(LangStr(197));
         return;
     }
     if (!m_pPane) return;
@@ -463,7 +461,7 @@ bool CMonitorWndEncChnRollVisit::OnDrop(const char* tag, uint32_t type, uintptr_
     if (type >= 2 && type <= 4) {
         TDroppedCamera cam;
         if (!TakeDroppedCamera(
-                m_pHost, value, m_pStreamList->GetCount() >= kMaxStreamRows, [this](uint32_t text) { Info(text); },
+                m_pHost, value, m_pStreamList->GetCount() >= kMaxStreamRows, [this](const char* text) { Info(text); },
                 &cam))
             return true;
         added = AddStream(Entry(cam.localId, cam.dev, cam.chn, type != 4));
@@ -471,7 +469,7 @@ bool CMonitorWndEncChnRollVisit::OnDrop(const char* tag, uint32_t type, uintptr_
             if (m_pStreamList->GetCount() < kMaxStreamRows)
                 added = AddStream(Entry(cam.localId, cam.dev, cam.chn, false)) || added;
             else
-                Info(199);
+                Info(LangStr(199));
         }
     } else if (type == 1) {
         uint8_t localId = 0;
@@ -479,7 +477,7 @@ bool CMonitorWndEncChnRollVisit::OnDrop(const char* tag, uint32_t type, uintptr_
         if (!m_pHost->NvrDevices(value, &localId, &devices)) return true;
         for (const TRollDevice& d : devices) {
             if (m_pStreamList->GetCount() >= kMaxStreamRows) {
-                Info(199);
+                Info(LangStr(199));
                 break;
             }
             if (!d.hasEncChn) continue;
@@ -529,24 +527,24 @@ void CMonitorWndECRNewScheme::OnOk() {
     CControlUI* edit = m_PaintManager.FindControl("SchemeName");
     std::string& name = ChnRollSchemeName();
     name = edit ? edit->GetText().GetData() : "";
-    auto info = [this](int text) {
-        const std::string s = Lang(text);
+    auto info = [this](const char* text) {
+        const std::string s = text;
         if (m_pOwner) m_pOwner->Box(s, kInfo);
     };
     if (name.empty()) {
-        info(190);
+        info(LangStr(190));
         return;
     }
     TCycleInfo* list[64] = {};
     int count = 0;
     if (CNcLocalDataCenter* c = Center(); c && c->GetCycleChnList(list, &count, false)) {
         if (count >= 64) {
-            info(195);
+            info(LangStr(195));
             return;
         }
         for (int i = 0; i < count; i++)
             if (NameOf(*list[i]) == name) {
-                info(189);
+                info(LangStr(189));
                 return;
             }
     }

@@ -63,7 +63,7 @@ struct TDroppedCamera {
     uint8_t localId = 0, dev = 0, chn = 0;
     bool minor = false;
 };
-bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(uint32_t)>& info,
+bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(const char*)>& info,
                        TDroppedCamera* out);
 
 // The scheme was changed and not yet saved (kept per scheme id for the process).
@@ -109,7 +109,7 @@ public:
     int DwellTime() const { return m_nDwell; }
     CNcLocalDataCenter* Center() const { return m_pCenter; }
     int Box(const std::string& text, UINT style);
-    int Info(uint32_t text);
+    int Info(const char* text);
 
 private:
     TCycleInfo* SelectedScheme(CControlUI** row = nullptr);

@@ -21,11 +21,9 @@ const char kOperations[] =
     "<i group_enc_rename.png><x 6><i group_enc_del.png><x 6><i group_enc_up.png><x 6><i group_enc_down.png>";
 // The icons' spans from the left edge of the operation column.
 constexpr int kIconSpans[4][2] = {{20, 35}, {41, 57}, {63, 79}, {85, 101}};
-constexpr int kIconTips[4] = {67, 60071, 30409, 30410};
+constexpr CTextNo kIconTips[4] = {TextNo(67), TextNo(60071), TextNo(30409), TextNo(30410)};
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
-
-std::string Lang(int number) { return LangStr(number); }
 
 uint32_t TagOf(int32_t nvr, int32_t dev, int32_t chn) {
     return uint32_t(nvr & 0xFF) << 16 | uint32_t(dev & 0xFF) << 8 | uint32_t(chn & 0xFF);
@@ -74,7 +72,7 @@ CDuiString CDevListElementUI::GetToolTip() const {
     if (m_pManager && GetCursorPos(&pt)) {
         ScreenToClient(m_pManager->GetPaintWindow(), &pt);
         const int icon = IconAt(pt);
-        if (icon >= 0) return Lang(kIconTips[icon]).c_str();
+        if (icon >= 0) return LangStrOf(kIconTips[icon]);
     }
     return CListTextElementUI::GetToolTip();
 }
@@ -109,8 +107,8 @@ CControlUI* CWndNvrGroupSetting::CreateControl(const char* pstrClass) {
     return CDialogBase::CreateControl(pstrClass);
 }
 
-int CWndNvrGroupSetting::Info(uint32_t text) {
-    return m_pHost ? m_pHost->MessageBox(m_hWnd, Lang(int(text)), kInfo) : IDCANCEL;
+int CWndNvrGroupSetting::Info(const char* text) {
+    return m_pHost ? m_pHost->MessageBox(m_hWnd, text, kInfo) : IDCANCEL;
 }
 
 void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
@@ -246,7 +244,7 @@ const char* CWndNvrGroupSetting::GetItemText(CControlUI* control, int item, int 
                 }
             break;
         }
-        case 3: m_sCell = Lang(known && !m_pHost->DeviceOnline(ins, dev) ? 30414 : 30413); break;
+        case 3: m_sCell = known && !m_pHost->DeviceOnline(ins, dev) ? LangStr(30414) : LangStr(30413); break;
         case 4: m_sCell = kOperations; break;
         default: break;
     }
@@ -384,13 +382,14 @@ void CWndNvrGroupSetting::AddMember(uint8_t localId, uint8_t dev, uint8_t chn) {
 bool CWndNvrGroupSetting::OnDrop(const char* tag, uint32_t type, uintptr_t value) {
     if (!tag || std::strcmp(tag, "MDLDragDataObject") != 0) return false;
     if (!m_pGroupList || !m_pMemberList || !m_pHost || m_pGroupList->GetCount() == 0 || m_pGroupList->GetCurSel() < 0) {
-        Info(30417);
+        Info(LangStr(30417));
         return true;
     }
     if (type >= 2 && type <= 4) {
         TDroppedCamera cam;
         if (TakeDroppedCamera(
-                m_pHost, value, m_pMemberList->GetCount() >= kMaxMembers, [this](uint32_t text) { Info(text); }, &cam))
+                m_pHost, value, m_pMemberList->GetCount() >= kMaxMembers, [this](const char* text) { Info(text); },
+                &cam))
             AddMember(cam.localId, cam.dev, cam.chn);
     } else if (type == 1) {
         uint8_t localId = 0;
@@ -398,7 +397,7 @@ bool CWndNvrGroupSetting::OnDrop(const char* tag, uint32_t type, uintptr_t value
         if (!m_pHost->NvrDevices(value, &localId, &devices)) return true;
         for (const TRollDevice& d : devices) {
             if (m_pMemberList->GetCount() >= kMaxMembers) {
-                Info(199);
+                Info(LangStr(199));
                 break;
             }
             if (d.hasEncChn) AddMember(localId, d.dev, d.firstChn);
@@ -420,11 +419,11 @@ bool CMonitorWndNewGroup::Commit() {
     name = TypedName();
     CNcLocalDataCenter* center = m_pOwner ? m_pOwner->Center() : nullptr;
     if (name.empty()) {
-        if (m_pOwner) m_pOwner->Info(388);
+        if (m_pOwner) m_pOwner->Info(LangStr(388));
         return false;
     }
     if (center && center->IsEncGroupNameExist(name.c_str())) {
-        m_pOwner->Info(389);
+        m_pOwner->Info(LangStr(389));
         return false;
     }
     if (m_pOwner) m_pOwner->AddGroup(name);

@@ -81,7 +81,7 @@ public:
     const std::vector<TGroupEncDetail>& Members() const { return m_vecMembers; }
     CMonitorWndNewGroup* NewDialog() const { return m_pNewDlg; }
     CNcLocalDataCenter* Center() const { return m_pCenter; }
-    int Info(uint32_t text);
+    int Info(const char* text);
 
 private:
     TEncGroupInfo* SelectedGroup();

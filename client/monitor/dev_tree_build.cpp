@@ -18,8 +18,6 @@ namespace {
 constexpr char kAreaImage[] = "monitor_icon_area.png";
 constexpr uint8_t kAllNvrs = 255;
 
-std::string Lang(int number) { return LangStr(number); }
-
 int Box(const TDevTreeEnv& env, int text, uint32_t style) { return MonitorBox(env, text, 37999, style); }
 
 std::vector<CNcNvrData*> AllNvrs(CNcLocalDataCenter* center) {
@@ -87,10 +85,10 @@ std::vector<int> WebModeTopLevel(const TDevTreeEnv& env, const std::vector<CNcNv
 }  // namespace
 
 int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style, const std::string* text) {
-    const std::string shown = text ? *text : Lang(textId);
+    const std::string shown = text ? *text : LangStr(textId);
     if (env.box) return env.box(textId, captionId, shown, style);
     if (!env.global) return IDOK;
-    return env.global->NvrMessageBox(env.owner, kAllNvrs, shown, Lang(captionId), style, false, -1, false);
+    return env.global->NvrMessageBox(env.owner, kAllNvrs, shown, LangStr(captionId), style, false, -1, false);
 }
 
 int NvrConnState(const CNcNvrData* nvr) {

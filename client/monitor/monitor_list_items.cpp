@@ -27,8 +27,6 @@ namespace {
 bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 RECT EmptyAt(int x, int y) { return RECT{x, y, x, y}; }
 
-std::string Lang(int number) { return LangStr(number); }
-
 bool IsResImage(const std::string& image, int res) { return image == ResImageText(res); }
 
 }  // namespace
@@ -165,7 +163,7 @@ CDuiString CMonitorListNvrItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorListNvrItemUI*>(this);
     if (!GetManager()) return CLabelUI::GetToolTip();
     if (!m_sConnectIcon.empty() && self->CursorIn(m_rcConnect))
-        return Lang(m_sConnectIcon == kNvrConnectImage ? 115 : 116).c_str();
+        return m_sConnectIcon == kNvrConnectImage ? LangStr(115) : LangStr(116);
     if (!m_sPropertyIcon.empty() && self->CursorIn(m_rcProperty)) return LangStr(117);
     if (IsAddDelDevIconShown() && self->CursorIn(m_rcAddDelDev)) return LangStr(118);
     if (IsSysMgrIconShown() && self->CursorIn(m_rcSysMgr)) return LangStr(119);

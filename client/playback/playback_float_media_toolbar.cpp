@@ -32,20 +32,19 @@ const char* const kPaneButtons[] = {
 
 // The text of a pane's state behind its camera name in the toolbar (play types 11, 13 and 14
 // name their speed).
-int SpeedTextNumber(uint8_t playType, uint8_t step) {
-    if (playType != 11 && playType != 13 && playType != 14) return 51406;
+CTextNo SpeedTextNumber(uint8_t playType, uint8_t step) {
+    if (playType != 11 && playType != 13 && playType != 14) return TextNo(51406);
     struct TStep {
         uint8_t step;
-        int text;
+        CTextNo text;
     };
-    static constexpr TStep kSteps[] = {{10, 51411}, {20, 51409}, {30, 51404}, {40, 51405},
-                                       {60, 51407}, {70, 51408}, {80, 51410}, {90, 51412}};
+    static constexpr TStep kSteps[] = {{10, TextNo(51411)}, {20, TextNo(51409)}, {30, TextNo(51404)},
+                                       {40, TextNo(51405)}, {60, TextNo(51407)}, {70, TextNo(51408)},
+                                       {80, TextNo(51410)}, {90, TextNo(51412)}};
     for (const TStep& s : kSteps)
         if (s.step == step) return s.text;
-    return 51406;
+    return TextNo(51406);
 }
-
-std::string LangText(int number) { return LangStr(number); }
 
 }  // namespace
 
@@ -92,8 +91,8 @@ void CPlaybackFloatMediaToolbar::SetCtrlImageOrText(const char* name, const char
     }
 }
 
-void CPlaybackFloatMediaToolbar::SetTip(const char* name, int text) {
-    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetToolTip(LangText(text).c_str());
+void CPlaybackFloatMediaToolbar::SetTip(const char* name, const char* text) {
+    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetToolTip(text);
 }
 
 void CPlaybackFloatMediaToolbar::ShowLabel(const char* name, bool show) {
@@ -142,7 +141,7 @@ void CPlaybackFloatMediaToolbar::ApplyStateBlock(int state) {
     if (state == 1 || plays) {
         SetBtnState("playbackctrlplay_toolbar", true, false, false);
         SetCtrlImageOrText("playbackctrlplay_toolbar", state == 3 ? kPauseImage : kPlayImage, true, false);
-        SetTip("playbackctrlplay_toolbar", state == 3 ? kPauseTip : kPlayTip);
+        SetTip("playbackctrlplay_toolbar", state == 3 ? LangStr(kPauseTip) : LangStr(kPlayTip));
     }
     if (plays) {
         for (const char* n : {"playbackctrlstop_toolbar", "playbackctrlsnap_toolbar", "playbackctrlinfo_toolbar"})
@@ -179,11 +178,11 @@ void CPlaybackFloatMediaToolbar::ApplyStateBlock(int state) {
     if (state == 0) {
         SetCtrlImageOrText("playbacktoolbarcameraname_toolbar", "", false, true);
     } else if (nvr) {
-        const int text = state == 1   ? 51403
-                         : state == 2 ? 51414
-                         : state == 4 ? 51413
-                                      : SpeedTextNumber(m_pTab->PlayType(i), m_pTab->SpeedStep(i));
-        const std::string label = env->CameraName(nvr, v.byChnType, v.byChn) + "(" + LangText(text) + ")";
+        const CTextNo text = state == 1   ? TextNo(51403)
+                             : state == 2 ? TextNo(51414)
+                             : state == 4 ? TextNo(51413)
+                                          : SpeedTextNumber(m_pTab->PlayType(i), m_pTab->SpeedStep(i));
+        const std::string label = env->CameraName(nvr, v.byChnType, v.byChn) + "(" + LangStrOf(text) + ")";
         SetCtrlImageOrText("playbacktoolbarcameraname_toolbar", label.c_str(), false, true);
     }
     char date[16] = "", time[16] = "";
@@ -243,7 +242,7 @@ void CPlaybackFloatMediaToolbar::UpdateBackPlayCtrl() {
         SetCtrlImageOrText("playbackctrlbackplay_toolbar",
                            d.m_bReversePlay ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_slow.png'",
                            true, false);
-        SetTip("playbackctrlbackplay_toolbar", d.m_bReversePlay ? kForwardTip : kBackTip);
+        SetTip("playbackctrlbackplay_toolbar", d.m_bReversePlay ? LangStr(kForwardTip) : LangStr(kBackTip));
     } else if (offered && state <= 2 && d.m_bReversePlay) {
         d.StopReversePlay();
     }
@@ -266,8 +265,8 @@ void CPlaybackFloatMediaToolbar::UpdatePlayTime() {
     if (CControlUI* c = m_PaintManager.FindControl("playbacktoolbartimetip_toolbar")) c->SetText(time);
     if (const uint8_t nvr = PaneNvr()) {
         const uint8_t type = m_pTab->PlayType(i);
-        const int text = type == 12 || type == 24 ? 51413 : SpeedTextNumber(type, m_pTab->SpeedStep(i));
-        const std::string label = m_pTab->Env()->CameraName(nvr, v.byChnType, v.byChn) + "(" + LangText(text) + ")";
+        const CTextNo text = type == 12 || type == 24 ? TextNo(51413) : SpeedTextNumber(type, m_pTab->SpeedStep(i));
+        const std::string label = m_pTab->Env()->CameraName(nvr, v.byChnType, v.byChn) + "(" + LangStrOf(text) + ")";
         if (CControlUI* c = m_PaintManager.FindControl("playbacktoolbarcameraname_toolbar")) {
             c->SetText(label.c_str());
             c->SetToolTip(label.c_str());

@@ -34,7 +34,7 @@ private:
     void ApplyStateBlock(int state);
     void ApplyResets(int state);
     void ShowLabel(const char* name, bool show);
-    void SetTip(const char* name, int text);
+    void SetTip(const char* name, const char* text);
 
     CPlaybackTab* m_pTab;
     CPlaybackPageWnd* m_pPage;

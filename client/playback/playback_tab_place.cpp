@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kTextOtherNvr = 9310, kTextSameDevice = 9309, kTextSyncRunning = 50055, kTextNvrGone = 9311;
 
-std::string LangText(int number) { return LangStr(number); }
-
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 
 }  // namespace
@@ -59,17 +57,17 @@ void CPlaybackTab::RefusePlacement(int index, int refusal, uint16_t nvr, uint8_t
     UpdatePlaybackPaneCtrls(index);
     std::string text;
     if (refusal == 1) {
-        text = LangText(kTextOtherNvr);
+        text = LangStr(kTextOtherNvr);
     } else if (refusal == 2) {
         const std::string name = ValidNvr(static_cast<uint8_t>(nvr)) && m_pEnv->Record(static_cast<uint8_t>(nvr))
                                      ? m_pEnv->CameraName(static_cast<uint8_t>(nvr), dev, chn)
                                      : std::string();
-        const std::string format = LangText(kTextSameDevice);
+        const std::string format = LangStr(kTextSameDevice);
         char out[512];
         std::snprintf(out, sizeof out, format.c_str(), name.c_str());
         text = out;
     } else {
-        text = LangText(kTextSyncRunning);
+        text = LangStr(kTextSyncRunning);
         NcLogError("%s\n", text.c_str());
     }
     if (v.pMedia) v.pMedia->ShowTextTip(text);

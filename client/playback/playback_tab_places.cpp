@@ -21,8 +21,6 @@ constexpr uint32_t kAlarmLead = 33;
 constexpr int kNoReadyPaneText = 50058;
 constexpr int kNoAlarmRecordText = 9312;
 
-std::string LangText(int number) { return LangStr(number); }
-
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }
 bool TakesSeek(uint8_t t) { return (t >= 11 && t <= 14) || t == 24; }
@@ -212,7 +210,7 @@ void CPlaybackTab::PlaybackStartAlarmPlay() {
     INcRecAlarmWnd* w = AlarmWnd();
     uint32_t from = 0, to = 0;
     if (!w || !RecordRangeIn(*p.rec, w->AlarmStart() - kAlarmLead, w->AlarmEndWithTail(), &from, &to)) {
-        if (w) w->ShowRecPlayTip(LangText(kNoAlarmRecordText), 1);
+        if (w) w->ShowRecPlayTip(LangStr(kNoAlarmRecordText), 1);
         return;
     }
     SendPlaceStart(p, rec, req, from, to);
@@ -332,7 +330,7 @@ void CPlaybackTab::StartTrackGroup(uint32_t from, uint32_t to) {
     for (const TNcRecPlayView& v : m_tCore.aTracking)
         if (v.byChnType != 0 && !m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return;
     if (first < 0) {
-        ShowPlaybackTaskInfoTips(LangText(kNoReadyPaneText), 1);
+        ShowPlaybackTaskInfoTips(LangStr(kNoReadyPaneText), 1);
         return;
     }
     const TNcRecPlayView& lead = m_tCore.aTracking[first];

@@ -29,8 +29,6 @@ constexpr int kMaxAreas = 10;
 constexpr size_t kExtQuerySize = 30;
 constexpr uint32_t kExtKindSpans = 1, kExtKindObjects = 16;
 
-std::string LangText(int number) { return LangStr(number); }
-
 bool Ready(int state) { return state == 1 || state == 3 || state == 4; }
 
 }  // namespace
@@ -38,7 +36,7 @@ bool Ready(int state) { return state == 1 || state == 3 || state == 4; }
 bool SynopsisOfferedFor(int deviceType) { return deviceType >= 115 && deviceType <= 117; }
 
 std::string RangeSizeText(uint64_t mb) {
-    const std::string word = LangText(kSizeWordText);
+    const std::string word = LangStr(kSizeWordText);
     char text[96];
     if (mb >= 1024)
         std::snprintf(text, sizeof text, "%s:%.2fGB", word.c_str(), static_cast<double>(mb) / 1024.0);
@@ -120,11 +118,11 @@ void CPlaybackTab::OnScaleSummaryBtn() {
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
     if (!ValidNvr(nvr) || !m_pEnv->CheckNvrRight(nvr, kSynopsisRight) || !m_pEnv->Record(nvr)) return;
     if (!SynopsisOfferedFor(m_pEnv->NvrDeviceType(nvr))) {
-        ShowPlaybackTaskInfoTips(LangText(kNoSynopsisText), 1);
+        ShowPlaybackTaskInfoTips(LangStr(kNoSynopsisText), 1);
         return;
     }
     if (!Ready(v.byState)) {
-        ShowPlaybackTaskInfoTips(LangText(kPaneNotReadyText), 1);
+        ShowPlaybackTaskInfoTips(LangStr(kPaneNotReadyText), 1);
         return;
     }
     m_tSetting.tag = 0;
@@ -141,7 +139,7 @@ uint32_t CPlaybackTab::SettingNvrTime(int64_t local) const {
 
 bool CPlaybackTab::SettingRange(int* index, uint32_t* start, uint32_t* end) {
     if (m_tSetting.start >= m_tSetting.end) {
-        ShowSummarySettingErrTip(LangText(kRangeOrderText), true);
+        ShowSummarySettingErrTip(LangStr(kRangeOrderText), true);
         return false;
     }
     *index = m_tSetting.pane - 1;
@@ -157,7 +155,7 @@ void CPlaybackTab::OnSummarySettingStart() {
     if (!SettingRange(&index, &start, &end)) return;
     TSegmentList segments;
     if (m_tCtx.m_atPane[index].BuildSummarySegments(start, end, &segments) != 0) {
-        m_pEnv->ShowErrorBox(LangText(kNoSegmentText));
+        m_pEnv->ShowErrorBox(LangStr(kNoSegmentText));
         return;
     }
     const TNcRecPlayView& v = m_tCore.aPanes[index];
@@ -174,7 +172,7 @@ void CPlaybackTab::OnSummarySettingStart() {
         return;
     }
     ToggleSummarySelection(index);
-    ShowPlaybackTaskInfoTips(LangText(kCreatedText), 1);
+    ShowPlaybackTaskInfoTips(LangStr(kCreatedText), 1);
 }
 
 void CPlaybackTab::OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key) {
@@ -279,7 +277,7 @@ void CPlaybackTab::OnScaleDownloadBtn() {
     if (pane < 1 || pane > kPanes) return;
     const TNcRecPlayView& v = m_tCore.aPanes[pane - 1];
     if (!Ready(v.byState)) {
-        ShowPlaybackTaskInfoTips(LangText(kDownloadNotReadyText), 1);
+        ShowPlaybackTaskInfoTips(LangStr(kDownloadNotReadyText), 1);
         return;
     }
     if (!m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return;

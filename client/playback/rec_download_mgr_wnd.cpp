@@ -48,16 +48,16 @@ bool InFinished(int s) { return s == 3; }
 // The state icon and the status text's language number of a task state (0: none).
 struct TStateLook {
     const char* icon;
-    int text, summaryText;
+    CTextNo text, summaryText;
 };
 const TStateLook* LookOf(int state) {
     static const TStateLook kLooks[] = {
-        {nullptr, 0, 0},
-        {" <i playback_playtime_tip.png>", 50220, 50220},
-        {" <i playback_download_flag_loading.png>", 50221, 9349},
-        {" <i playback_download_flag_finish.png>", 50225, 9350},
-        {nullptr, 0, 0},
-        {" <i playback_download_flag_fail.png>", 0, 0},
+        {nullptr, {}, {}},
+        {" <i playback_playtime_tip.png>", TextNo(50220), TextNo(50220)},
+        {" <i playback_download_flag_loading.png>", TextNo(50221), TextNo(9349)},
+        {" <i playback_download_flag_finish.png>", TextNo(50225), TextNo(9350)},
+        {nullptr, {}, {}},
+        {" <i playback_download_flag_fail.png>", {}, {}},
     };
     return state >= 0 && state <= 5 ? &kLooks[state] : nullptr;
 }
@@ -72,8 +72,6 @@ std::string LocalText(uint32_t t) {
     return b;
 }
 
-std::string Lang(int number) { return LangStr(number); }
-
 std::string SizeText(uint64_t mb) {
     char b[40];
     if (mb >= 1024)
@@ -87,9 +85,7 @@ std::string SizeText(uint64_t mb) {
 
 std::string FailureText(const std::string& stored) {
     if (stored.size() < 7 || strncasecmp(stored.c_str(), "strnum=", 7) != 0) return stored;
-    const size_t a = stored.find('\''), b = stored.rfind('\'');
-    if (a == std::string::npos || b <= a) return std::string();
-    return Lang(std::atoi(stored.substr(a + 1, b - a - 1).c_str()));
+    return LangStrOfStored(stored.c_str());
 }
 
 bool SpawnWithArguments(const std::string& program, const std::vector<std::string>& args) {
@@ -256,9 +252,9 @@ const char* CRecPlaybackDownloadMgrWnd::GetItemText(CControlUI* row, int, int co
                 // column says that the task failed, the row's tooltip gives the reason whole.
                 if (row) row->SetToolTip(t->m_nState == 5 ? FailureText(t->m_strFailText).c_str() : "");
                 if (t->m_nState == 5) {
-                    m_strText = " " + Lang(kFailedText);
+                    m_strText = std::string(" ") + LangStr(kFailedText);
                 } else if (look && look->text) {
-                    m_strText = " " + Lang(t->m_nSummaryMark ? look->summaryText : look->text);
+                    m_strText = std::string(" ") + LangStrOf(t->m_nSummaryMark ? look->summaryText : look->text);
                 }
                 break;
             case 6:

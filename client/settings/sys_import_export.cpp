@@ -49,7 +49,7 @@ struct CSysImportExport::TFileChoice {
     const char* button;
     const char* field;
     const char* ext;
-    int filterText;
+    CTextNo filterText;
     bool save;
     const char* key;
 };
@@ -111,7 +111,7 @@ void CSysImportExport::ChooseInto(const TFileChoice& choice) {
         folder = text;
     }
     std::string pattern = std::string("*") + choice.ext;
-    const char* description = LangStr(choice.filterText);
+    const char* description = LangStrOf(choice.filterText);
     std::string chosen = ChooseFile(choice.save, folder, description, pattern.c_str());
     if (chosen.empty()) return;
     if (chosen.find(choice.ext) == std::string::npos) chosen += choice.ext;
@@ -249,7 +249,7 @@ void CSysImportExport::OnGroupResult(WPARAM code, LPARAM data) {
         Box(refusal[0] ? WithValue(LangStr(30408), owner).c_str() : LangStr(30415));
         delete[] refusal;
     } else {
-        Box(LangStr(code == GROUPDATA_EXPORT_FAILED ? 38208 : 38210));
+        Box(code == GROUPDATA_EXPORT_FAILED ? LangStr(38208) : LangStr(38210));
     }
     ShowWait(false);
     if (m_pEnv->enableMainWnd) m_pEnv->enableMainWnd(true);
@@ -269,11 +269,11 @@ void CSysImportExport::ShowWait(bool shown) {
 
 bool CSysImportExport::Notify(TNotifyUI& msg) {
     static const TFileChoice kChoices[] = {
-        {"exportpathbtn", "exportpath", ".xml", 378, true, "Export-Path-Name"},
-        {"importpathbtn", "importpath", ".xml", 378, false, "Import-Path-Name"},
-        {"export_asset_pathbtn", "export_asset_path", ".txt", 401, true, "Export-AssetPath-Name"},
-        {"export_groupdata_pathbtn", "export_groupdata_path", ".bak", 402, true, "Export-GroupPath-Name"},
-        {"import_groupdata_pathbtn", "import_groupdata_path", ".bak", 402, false, "Import-GroupPath-Name"},
+        {"exportpathbtn", "exportpath", ".xml", TextNo(378), true, "Export-Path-Name"},
+        {"importpathbtn", "importpath", ".xml", TextNo(378), false, "Import-Path-Name"},
+        {"export_asset_pathbtn", "export_asset_path", ".txt", TextNo(401), true, "Export-AssetPath-Name"},
+        {"export_groupdata_pathbtn", "export_groupdata_path", ".bak", TextNo(402), true, "Export-GroupPath-Name"},
+        {"import_groupdata_pathbtn", "import_groupdata_path", ".bak", TextNo(402), false, "Import-GroupPath-Name"},
     };
     if (msg.dwTimestamp == UIMSG_SYSSET_RESULT && msg.sType.IsEmpty()) {
         OnGroupResult(msg.wParam, msg.lParam);

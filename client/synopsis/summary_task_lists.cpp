@@ -14,11 +14,15 @@ namespace {
 
 // Texts of the state column and the colour that marks them.
 struct TStateText {
-    int nText;
+    CTextNo nText;
     const char* pszColour;
 };
 constexpr TStateText kStateTexts[kStateCount] = {
-    {60059, ""}, {60060, "<c #1c86de>"}, {60061, ""}, {60062, "<c #ff0000>"}, {60063, "<c #ff0000>"},
+    {TextNo(60059), ""},
+    {TextNo(60060), "<c #1c86de>"},
+    {TextNo(60061), ""},
+    {TextNo(60062), "<c #ff0000>"},
+    {TextNo(60063), "<c #ff0000>"},
 };
 
 constexpr char kStopIcon[] = "<i res='552' restype='png'>";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/synopsis/summary_task.h"
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace synview {
@@ -38,7 +39,7 @@ constexpr uint16_t kBatchDelete = 3;
 std::vector<uint8_t> BuildBatchOper(uint16_t oper, const std::vector<uint32_t>& ids);
 
 // The texts of the language table by number.
-using LangTextFn = std::function<std::string(int)>;
+using LangTextFn = std::function<std::string(CTextNo)>;
 
 class CSummaryTaskLists {
 public:

@@ -36,10 +36,12 @@ const char* const kMuteImages[4] = {"file='summary_mute_btn_nor.png'", "summary_
 
 // Speed steps of the play types that play at a speed, and their texts.
 struct TSpeedText {
-    int step, text;
+    int step;
+    CTextNo text;
 };
-constexpr TSpeedText kSpeedTexts[] = {{10, 51411}, {20, 51409}, {30, 51404}, {40, 51405}, {50, 51406},
-                                      {60, 51407}, {70, 51408}, {80, 51410}, {90, 51412}};
+constexpr TSpeedText kSpeedTexts[] = {{10, TextNo(51411)}, {20, TextNo(51409)}, {30, TextNo(51404)},
+                                      {40, TextNo(51405)}, {50, TextNo(51406)}, {60, TextNo(51407)},
+                                      {70, TextNo(51408)}, {80, TextNo(51410)}, {90, TextNo(51412)}};
 
 // What the record controls show in a play state.
 struct TRecCtrlState {
@@ -63,12 +65,12 @@ std::string TimeText(int y, int mo, int d, int h, int mi, int s) {
 
 }  // namespace
 
-int CVideoSummaryUI::RecSpeedText(int playType, int step) {
-    if (playType == kPausePlayType) return kPauseText;
-    if (playType != 11 && playType != 13 && playType != 14) return kNormalText;
+CTextNo CVideoSummaryUI::RecSpeedText(int playType, int step) {
+    if (playType == kPausePlayType) return TextNo(kPauseText);
+    if (playType != 11 && playType != 13 && playType != 14) return TextNo(kNormalText);
     for (const TSpeedText& t : kSpeedTexts)
         if (t.step == step) return t.text;
-    return kNormalText;
+    return TextNo(kNormalText);
 }
 
 void CVideoSummaryUI::SetRecButtonImages(const char* name, const char* const images[4]) {
@@ -90,7 +92,7 @@ void CVideoSummaryUI::RefreshRecPlayCtrls() {
     if (!s.keepCycle && m_pRecPlay) m_pRecPlay->ResetSpan();
     SetRecButtonImages("video_summary_rec_play_btn", s.pauseImages ? kPauseImages : kPlayImages);
     if (CControlUI* c = SubCtl(this, "video_summary_rec_play_btn"))
-        c->SetToolTip(LangStr(s.pauseImages ? kPauseText : kPlayText));
+        c->SetToolTip(s.pauseImages ? LangStr(kPauseText) : LangStr(kPlayText));
     const bool muted = s.voiceOn && m_pRecPlay && m_pRecPlay->Muted();
     SetRecButtonImages("video_summary_rec_voice_btn", muted ? kMuteImages : kVolumeImages);
     if (CControlUI* c = SubCtl(this, "video_summary_rec_voice_btn")) c->SetEnabled(s.voiceOn);
@@ -133,7 +135,7 @@ void CVideoSummaryUI::ShowRecTimes(uint32_t now) {
     if (CControlUI* c = SubCtl(this, "video_summary_rec_time_show_btn")) c->SetVisible(true);
     const uint32_t* words = m_pRecPlay->Pane()->adwProgress;
     if (CControlUI* c = SubCtl(this, "video_summary_rec_play_speed")) {
-        c->SetText(LangStr(RecSpeedText(PlayTypeOf(words), StepOf(words))));
+        c->SetText(LangStrOf(RecSpeedText(PlayTypeOf(words), StepOf(words))));
         c->SetVisible(true);
     }
 }

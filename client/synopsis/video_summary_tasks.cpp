@@ -42,14 +42,14 @@ T* Sibling(CControlUI* of, const char* name) {
 
 }  // namespace
 
-bool CVideoSummaryUI::Ask(int text) {
-    const std::string question = LangStr(text), caption = LangStr(kCaption);
+bool CVideoSummaryUI::Ask(const char* text) {
+    const std::string question = text, caption = LangStr(kCaption);
     if (question.empty() || caption.empty() || !m_env.messageBox) return false;
     return m_env.messageBox(question, caption, kQuestion) == kYes;
 }
 
-void CVideoSummaryUI::Tell(int text) {
-    const std::string message = LangStr(text), caption = LangStr(kCaption);
+void CVideoSummaryUI::Tell(const char* text) {
+    const std::string message = text, caption = LangStr(kCaption);
     if (!message.empty() && !caption.empty() && m_env.messageBox) m_env.messageBox(message, caption, kMessage);
 }
 
@@ -126,7 +126,7 @@ void CVideoSummaryUI::OnListItemActivate(TNotifyUI& msg) {
 
 void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
     if (m_bLoading) {
-        Tell(60086);
+        Tell(LangStr(60086));
         return;
     }
     CVideoSummaryList::Node* nvrNode = FirstNvrNode();
@@ -146,7 +146,7 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
         const std::string folder = synview::TaskText(*task, synview::kTaskFolder, synview::kTaskFolderField);
         const std::string file = synview::TaskText(*task, synview::kTaskFile, synview::kTaskFileField);
         if (!synview::TaskByte(*task, synview::kTaskReady)) {
-            Tell(60093);
+            Tell(LangStr(60093));
             return;
         }
         // A folder or name that would leave the share opens nothing.
@@ -197,7 +197,7 @@ void CVideoSummaryUI::SetTaskPaths(const std::string& taskPath, const std::strin
 
 void CVideoSummaryUI::OpenSynopsisFile(const std::string& path) {
     if (m_bLoading) {
-        Tell(60086);
+        Tell(LangStr(60086));
         return;
     }
     m_strSharePath = path;
@@ -255,11 +255,12 @@ void CVideoSummaryUI::OnRunningTaskIconClick(TNotifyUI& msg) {
     auto inside = [&pt](const RECT& r) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; };
     if (inside(icons[0])) {
         const bool running = synview::TaskState(tasks[size_t(index)]) == synview::kStateRunning;
-        if (Ask(running ? 60064 : 60065)) m_lists.StopOrRestartTask(Record(m_nRunningNvr), size_t(index));
+        if (Ask(running ? LangStr(60064) : LangStr(60065)))
+            m_lists.StopOrRestartTask(Record(m_nRunningNvr), size_t(index));
     } else if (inside(icons[1])) {
         if (synview::TaskState(tasks[size_t(index)]) == synview::kStateRunning) {
-            Tell(60066);
-        } else if (Ask(60067) &&
+            Tell(LangStr(60066));
+        } else if (Ask(LangStr(60067)) &&
                    m_lists.DeleteRunningTask(Record(m_nRunningNvr), size_t(index)) == synview::kSummaryOk) {
             FillTaskList(synview::kRunningList);
         }
@@ -279,7 +280,7 @@ void CVideoSummaryUI::OnRunningTaskIconClick(TNotifyUI& msg) {
     }
 }
 
-void CVideoSummaryUI::BatchOperateTasks(int question, uint16_t oper) {
+void CVideoSummaryUI::BatchOperateTasks(const char* question, uint16_t oper) {
     if (!m_pRunningList) return;
     std::vector<int> checked;
     m_pRunningList->GetCheckedItems(checked);
@@ -290,10 +291,10 @@ void CVideoSummaryUI::BatchOperateTasks(int question, uint16_t oper) {
     if (!record || running.size() != size_t(m_pRunningList->GetCount())) return;
     std::vector<TSummaryTaskInfo> tasks;
     for (int row : checked) tasks.push_back(running[size_t(row)]);
-    if (m_lists.BatchOperateTasks(record, oper, tasks) == synview::kSummaryRunning) Tell(60066);
+    if (m_lists.BatchOperateTasks(record, oper, tasks) == synview::kSummaryRunning) Tell(LangStr(60066));
 }
 
-bool CVideoSummaryUI::DeleteFinishedTasks(int question) {
+bool CVideoSummaryUI::DeleteFinishedTasks(const char* question) {
     if (!SubCtl(this, "Video_Summary_List") || !Ask(question)) return false;
     CVideoSummaryList::Node* nvrNode = FirstNvrNode();
     if (!nvrNode || !m_env.nvrOfObject || m_selectedIds.empty()) return false;
@@ -325,12 +326,12 @@ void CVideoSummaryUI::OnFinishedRowButton(const std::string& name, CControlUI* b
         if (!wasSelected)
             for (const TSummaryTaskInfo& t : m_lists.FinishedTasks()) m_selectedIds.push_back(uint32_t(t.dwTaskId));
     } else if (name == "summary_delete_btn" && node) {
-        if (m_lists.QueryWaiting() || !Ask(60067)) return;
+        if (m_lists.QueryWaiting() || !Ask(LangStr(60067))) return;
         CVideoSummaryList::Node* nvrNode = FirstNvrNode();
         INVRRecord* record = nvrNode && m_env.nvrOfObject ? Record(m_env.nvrOfObject(nvrNode->user)) : nullptr;
         if (m_lists.DeleteFinishedTask(record, id) == synview::kSummaryOk) FillTaskList(synview::kFinishedList);
     } else if (name == "summary_deletebatch_btn") {
-        if (!tree || tree->GetCount() == 0 || m_selectedIds.empty() || !DeleteFinishedTasks(60067)) return;
+        if (!tree || tree->GetCount() == 0 || m_selectedIds.empty() || !DeleteFinishedTasks(LangStr(60067))) return;
         for (uint32_t selected : m_selectedIds) m_lists.RemoveTask(selected, synview::kFinishedList);
         m_selectedIds.clear();
         FillTaskList(synview::kFinishedList);
@@ -358,7 +359,7 @@ void CVideoSummaryUI::BeginAliasEdit(CControlUI* button) {
 }
 
 void CVideoSummaryUI::OnAliasTextChanged(TNotifyUI& msg) {
-    if (msg.pSender->GetText().GetLength() >= 64) Tell(60085);
+    if (msg.pSender->GetText().GetLength() >= 64) Tell(LangStr(60085));
 }
 
 void CVideoSummaryUI::ConfirmAlias(CControlUI* button) {
@@ -376,11 +377,11 @@ void CVideoSummaryUI::ConfirmAlias(CControlUI* button) {
     const std::string oldName = node->text;
     const std::string newName = edit->GetText().GetData();
     if (!synview::AliasFits(newName)) {
-        Tell(60085);
+        Tell(LangStr(60085));
         return;
     }
     if (newName.empty()) {
-        Tell(60087);
+        Tell(LangStr(60087));
         return;
     }
     if (newName == oldName) return;
@@ -393,7 +394,7 @@ void CVideoSummaryUI::ConfirmAlias(CControlUI* button) {
         label->SetToolTip(newName.c_str());
     } else {
         edit->SetText(oldName.c_str());
-        Tell(60084);
+        Tell(LangStr(60084));
     }
 }
 

@@ -122,7 +122,7 @@ int64_t TodayAt(int hour, int minute, int second) {
 }  // namespace
 
 CVideoSummaryUI::CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager)
-    : m_env(std::move(env)), m_pManager(manager), m_lists([](int n) { return std::string(LangStr(n)); }) {
+    : m_env(std::move(env)), m_pManager(manager), m_lists([](CTextNo n) { return std::string(LangStrOf(n)); }) {
     // The export button shows while an export runs; the dialog tells the view.
     auto outer = m_env.exportEnv.downloading;
     m_env.exportEnv.downloading = [this, outer](bool running) {
@@ -240,11 +240,11 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
                name == "summary_deletebatch_btn" || name == "Alias_change_btn" || name == "Edit_confirm_btn") {
         OnFinishedRowButton(name, msg.pSender);
     } else if (name == "RestartAllTask") {
-        BatchOperateTasks(60092, synview::kBatchRestart);
+        BatchOperateTasks(LangStr(60092), synview::kBatchRestart);
     } else if (name == "StopAllTask") {
-        BatchOperateTasks(60088, synview::kBatchStop);
+        BatchOperateTasks(LangStr(60088), synview::kBatchStop);
     } else if (name == "DeleteAllTask") {
-        BatchOperateTasks(60067, synview::kBatchDelete);
+        BatchOperateTasks(LangStr(60067), synview::kBatchDelete);
     } else if (name == "ApplyPriority") {
         const int row = m_pRunningList ? m_pRunningList->GetCurSel() : -1;
         if (row <= 0 || m_lists.RunningTasks().size() < 2) return;

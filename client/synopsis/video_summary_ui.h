@@ -138,7 +138,7 @@ public:
     CSummaryRecTagWnd* TagWindow() const { return m_pTagWnd.get(); }
     uint32_t TaskStart() const { return m_dwStart; }
     uint32_t TaskEnd() const { return m_dwEnd; }
-    static int RecSpeedText(int playType, int step);
+    static CTextNo RecSpeedText(int playType, int step);
     // INcSummaryView: a finished task the NVR handed over (its NVR, then its stretch).
     void SetCurrentNvr(uint16_t ins) override { m_nOpenedNvr = ins; }
     void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device, uint8_t channel) override {
@@ -149,8 +149,8 @@ public:
 
 private:
     bool Owns(CControlUI* c) const;
-    bool Ask(int text);
-    void Tell(int text);
+    bool Ask(const char* text);
+    void Tell(const char* text);
     INVRRecord* Record(int ins) const;
     // The task list queries of an NVR go to it away from the window thread, one at a time.
     bool AskQuery(int ins, INVRRecord* record, std::vector<uint8_t> query, std::function<void(int)> taken);
@@ -171,8 +171,8 @@ private:
     void OnAliasTextChanged(TNotifyUI& msg);
     void ToggleSearchArea();
     void Search(CControlUI* button);
-    void BatchOperateTasks(int question, uint16_t oper);
-    bool DeleteFinishedTasks(int question);
+    void BatchOperateTasks(const char* question, uint16_t oper);
+    bool DeleteFinishedTasks(const char* question);
     void OnFinishedRowButton(const std::string& name, CControlUI* button);
     void BeginAliasEdit(CControlUI* button);
     void ConfirmAlias(CControlUI* button);

@@ -34,8 +34,6 @@ const uint8_t* RemoteRecord(const TNcTvWallTables* t, int i) {
 
 std::string Text(const uint8_t* p, size_t n) { return TvWallRecordText(p, n); }
 
-std::string Lang(int number) { return LangStr(number); }
-
 bool IsGridCount(int n) {
     for (int k = 1; k <= 8; ++k)
         if (k * k == n) return true;
@@ -192,7 +190,7 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
         sn->SetText(text);
     }
     const uint8_t* enc = PaneEntry(t, index);
-    const std::string stream = Lang(enc[kRefStream] == 1 ? 64 : 63);
+    const std::string stream = enc[kRefStream] == 1 ? LangStr(64) : LangStr(63);
     if (CTVWallAutoSizeLabelUI* label = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {
         const bool playing = scheme == m_nPlaybackScheme && m_anPlayState[index] != 0 && m_anPlayTask[index] != -1;
         if (RemoteFlag(t, index)) {
@@ -269,7 +267,7 @@ void CTVWallBodyUI::SetPanePlayState(int task, int state, const std::string& nam
         if (m_nScheme != m_nPlaybackScheme || !pane) return;
         const bool on = state != 0 && task != -1;
         if (CTVWallAutoSizeLabelUI* status = TvWallPaneLabel(pane, "AutoSizeLabelPlayStatus")) {
-            status->SetLabelText(state >= 0 && state <= 3 ? Lang(107 + state) : std::string());
+            status->SetLabelText(state >= 0 && state <= 3 ? LangStrOf(TextNoIn(107, 110, state)) : std::string());
             status->SetVisible(on);
         }
         if (CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {

@@ -71,8 +71,6 @@ void MakeRef(uint8_t* ref, const uint8_t* rec) {
     std::memcpy(ref + 8, rec + 8, 8);
 }
 
-std::string Lang(int number) { return LangStr(number); }
-
 // The scheme as it was before an edit: the cache entry now, with `undo` taking the edit out.
 std::shared_ptr<const std::map<int, TNcTvWallTables>> BeforeOf(int scheme, const TNcTvWallTables& now,
                                                                const std::function<void(TNcTvWallTables*)>& undo) {
@@ -116,7 +114,7 @@ void CTVWallBodyUI::ShowRefusal(CControlUI* pane) {
             e->SetVisible(false);
         }
     if (CControlUI* e = TvWallPanePart(pane, "ErrText")) {
-        e->SetText(Lang(kRefusalText).c_str());
+        e->SetText(LangStr(kRefusalText));
         e->SetVisible(true);
     }
     m_bErrShown = true;
@@ -142,7 +140,7 @@ void CTVWallBodyUI::PaneSelEncChn(CControlUI* pane, int kind, uint32_t key) {
     uint8_t* ref = t->abyStyle + kPanesAt + size_t(i) * kPaneSize;
     MakeRef(ref, rec);
     ref[14] = kind == 4 ? 1 : 0;
-    const std::string chn = Text(rec + kEncNameAt, kNameLen), stream = Lang(kind == 4 ? 64 : 63);
+    const std::string chn = Text(rec + kEncNameAt, kNameLen), stream = kind == 4 ? LangStr(64) : LangStr(63);
     uint8_t* remoteRec = t->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize;
     std::string label;
     if (remote) {

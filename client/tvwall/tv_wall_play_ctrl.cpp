@@ -350,9 +350,10 @@ void CTvWallPlayCtrl::UpdatePlayState(int task) {
         m_pView->SetCameraText("");
         return;
     }
-    static constexpr int kStateText[5] = {0, 9353, 9354, 0, 51413};
-    const int num = state == kPlayPlaying ? TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep) : kStateText[state];
-    m_pView->SetCameraText(CameraName(*t) + "(" + tvroll::Lang(num) + ")");
+    static constexpr CTextNo kStateText[5] = {{}, TextNo(9353), TextNo(9354), {}, TextNo(51413)};
+    const CTextNo num =
+        state == kPlayPlaying ? TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep) : kStateText[state];
+    m_pView->SetCameraText(CameraName(*t) + "(" + LangStrOf(num) + ")");
     if (!t->IsActive()) {
         m_pView->SetDateText(Format("%.4d-%.2d-%.2d", t->m_nYear, t->m_nMonth, t->m_nDay));
         return;
@@ -377,7 +378,7 @@ void CTvWallPlayCtrl::UpdatePlayProgress(int task) {
     m_pView->SetDateText(Format("%.4d-%.2d-%.2d", v[0], v[1], v[2]));
     m_pView->SetTimeText(Format("%.2d:%.2d:%.2d", v[3], v[4], v[5]));
     m_pView->SetScaleCurTime(t->m_dwCurTime, false);
-    m_pView->SetCameraText(CameraName(*t) + "(" + tvroll::Lang(TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep)) +
+    m_pView->SetCameraText(CameraName(*t) + "(" + LangStrOf(TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep)) +
                            ")");
 }
 

@@ -139,11 +139,12 @@ uint8_t TvWallSlowerStep(uint8_t step) {
 bool IsNormalPlayType(uint8_t t) { return t == 11 || t == 13 || t == 14; }
 bool IsFramePlayType(uint8_t t) { return t == 12 || t == 24; }
 
-int TvWallSpeedTextNum(uint8_t playType, uint8_t step) {
-    if (IsFramePlayType(playType)) return 51413;
-    if (!IsNormalPlayType(playType)) return 51406;
+CTextNo TvWallSpeedTextNum(uint8_t playType, uint8_t step) {
+    if (IsFramePlayType(playType)) return TextNo(51413);
+    if (!IsNormalPlayType(playType)) return TextNo(51406);
     // Speed steps 10 to 90 in order.
-    static constexpr int kText[9] = {51411, 51409, 51404, 51405, 51406, 51407, 51408, 51410, 51412};
-    if (step % 10 != 0 || step < 10 || step > 90) return 51406;
+    static constexpr CTextNo kText[9] = {TextNo(51411), TextNo(51409), TextNo(51404), TextNo(51405), TextNo(51406),
+                                         TextNo(51407), TextNo(51408), TextNo(51410), TextNo(51412)};
+    if (step % 10 != 0 || step < 10 || step > 90) return TextNo(51406);
     return kText[step / 10 - 1];
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/playback/playback_records.h"
+#include "client/uikit/lang_str.h"
 
 constexpr int kTvWallPlayTasks = 16;
 // User data of the record requests of a task: 5000 + the task's index.
@@ -68,6 +69,6 @@ constexpr uint8_t kNormalSpeed = 50;
 uint8_t TvWallFasterStep(uint8_t step);
 uint8_t TvWallSlowerStep(uint8_t step);
 // The language string of the speed shown behind the camera name.
-int TvWallSpeedTextNum(uint8_t playType, uint8_t step);
+CTextNo TvWallSpeedTextNum(uint8_t playType, uint8_t step);
 bool IsNormalPlayType(uint8_t playType);  // 11, 13, 14
 bool IsFramePlayType(uint8_t playType);   // 12, 24

@@ -8,6 +8,7 @@
 
 #include "client/playback/playback_progress_bar.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
+#include "client/uikit/lang_str.h"
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
@@ -308,7 +309,7 @@ void CTvWallPlaybackWnd::SetCameraText(const std::string& text) {
     }
     // The video shows on the wall, not here: the window's large area says so, with the state.
     if (CControlUI* c = Find("tvwall_output_state")) {
-        const std::string where = tvroll::Lang(kOutputStateText);
+        const std::string where = LangStr(kOutputStateText);
         c->SetText((text.empty() ? where : where + "\n" + text).c_str());
     }
 }

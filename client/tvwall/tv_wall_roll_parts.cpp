@@ -32,8 +32,6 @@ bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData
 
 std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
 
-std::string Lang(int number) { return LangStr(number); }
-
 std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
 
 bool Checked(CControlUI* check) {

@@ -19,7 +19,6 @@ namespace tvroll {
 
 bool Is(TNotifyUI& msg, const char* type);
 std::string SenderName(TNotifyUI& msg);
-std::string Lang(int number);
 // The NVR's text of a result code.
 std::string ErrorText(int code);
 bool Checked(CControlUI* check);

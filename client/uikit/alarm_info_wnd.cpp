@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* Lang(int number) { return LangStr(number); }
-
 std::string Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* fmt, ...) {
     char buf[512];
@@ -44,8 +42,8 @@ std::string FormatAlarmTime(int64_t nvrTime, int offsetHours) {
 std::string AlarmTypeText(const uint8_t* record, size_t len) {
     if (!record || len <= kAlarmType) return LangStr(286);
     int t = record[kAlarmClass] <= 1 ? record[kAlarmType] : 0;
-    if (t <= 14) return Lang(271 + t);
-    if (t >= 50 && t <= 60) return Lang(50477 + t);
+    if (t <= 14) return LangStrOf(TextNoIn(271, 285, t));
+    if (t >= 50 && t <= 60) return LangStrOf(TextNoIn(50527, 50537, t - 50));
     if (t == 71) return LangStr(50538);
     return LangStr(286);
 }
@@ -88,7 +86,7 @@ std::string AlarmSourceText(const uint8_t* record, size_t len, const IUikitNvr* 
             origin);
         return std::string();
     }
-    return Lang(origin == e + 1 ? 269 : 270);
+    return origin == e + 1 ? LangStr(269) : LangStr(270);
 }
 
 void CWndAlarmInfo::Notify(TNotifyUI& msg) {

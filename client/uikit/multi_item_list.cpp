@@ -36,8 +36,6 @@ constexpr char kEncSrcMinorIcon[] = "ecr_enc_src_item_icon_minor.png";
 constexpr char kEncSrcDeleteIcon[] = "ecr_enc_src_item_icon_del.png";
 constexpr int kRowHeight = 26;
 
-std::string Lang(int number) { return LangStr(number); }
-
 CControlUI* FindByName(CControlUI* parent, const char* name) { return FindInRow(parent, name); }
 
 CLabelUI* NewLabel(const char* name) {
@@ -47,12 +45,12 @@ CLabelUI* NewLabel(const char* name) {
     return l;
 }
 
-CButtonUI* NewButton(const char* name, int tooltip, const char* image = nullptr) {
+CButtonUI* NewButton(const char* name, const char* tooltip, const char* image = nullptr) {
     auto* b = new CButtonUI();
     b->SetName(name);
     b->SetFixedWidth(20);
     if (image) b->SetNormalImage(image);
-    if (tooltip) b->SetToolTip(Lang(tooltip).c_str());
+    if (tooltip) b->SetToolTip(tooltip);
     return b;
 }
 
@@ -97,11 +95,12 @@ CListContainerElementUI* BuildRow(int kind) {
             icon->SetFixedWidth(16);
             layout->Add(icon);
             layout->Add(NewLabel("ItemTitle"));
+            layout->Add(NewButton("scheme_list_item_upload", LangStr(131),
+                                  "file='scheme_list_item_upload.png' dest='2,3,18,19'"));
+            layout->Add(NewButton("scheme_list_item_download", LangStr(132),
+                                  "file='scheme_list_item_download.png' dest='2,3,18,19'"));
             layout->Add(
-                NewButton("scheme_list_item_upload", 131, "file='scheme_list_item_upload.png' dest='2,3,18,19'"));
-            layout->Add(
-                NewButton("scheme_list_item_download", 132, "file='scheme_list_item_download.png' dest='2,3,18,19'"));
-            layout->Add(NewButton("scheme_list_item_del", 106, "file='scheme_list_item_del.png' dest='2,3,18,19'"));
+                NewButton("scheme_list_item_del", LangStr(106), "file='scheme_list_item_del.png' dest='2,3,18,19'"));
             break;
         }
         default: {
@@ -110,8 +109,8 @@ CListContainerElementUI* BuildRow(int kind) {
             icon->SetFixedWidth(16);
             layout->Add(icon);
             layout->Add(NewLabel("ItemTitle"));
-            layout->Add(NewButton("list_item_save", 59));
-            layout->Add(NewButton("list_item_rename", 67));
+            layout->Add(NewButton("list_item_save", LangStr(59)));
+            layout->Add(NewButton("list_item_rename", LangStr(67)));
             break;
         }
     }

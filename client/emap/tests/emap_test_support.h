@@ -45,7 +45,7 @@ public:
     std::vector<int> messages;
 
 protected:
-    void ShowMessage(int textId, int) override { messages.push_back(textId); }
+    void ShowMessage(CTextNo text, CTextNo) override { messages.push_back(text.Number()); }
 
 public:
     void ShowMessageText(int textId, const std::string& text) override {

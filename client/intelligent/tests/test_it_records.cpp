@@ -99,7 +99,7 @@ TEST(ITRecords, MonitorEntries) {
         uint32_t code;
         int text;
     } colours[] = {{1, 60034}, {8, 60026}, {512, 60131}, {3, 60132}, {0, 60132}};
-    for (const auto& c : colours) EXPECT_EQ(ITColourText(c.code), c.text) << c.code;
+    for (const auto& c : colours) EXPECT_EQ(ITColourText(c.code).Number(), c.text) << c.code;
 }
 
 TEST(ITRecords, ImageNamesAndKeys) {

@@ -106,8 +106,8 @@ protected:
             return fs::is_directory(p);
         };
         env.postDownload = [this](int job) { posted.push_back(job); };
-        env.messageTitled = [this](int title, const std::string& t) {
-            titles.push_back(title);
+        env.messageTitled = [this](CTextNo title, const std::string& t) {
+            titles.push_back(title.Number());
             messages.push_back(t);
         };
         env.ask = [this](const std::string& t) {

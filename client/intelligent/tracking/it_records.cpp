@@ -23,10 +23,11 @@ constexpr size_t kPlateChars = 19;
 
 struct TColourRow {
     uint32_t code;
-    int text;
+    CTextNo text;
 };
-constexpr TColourRow kColours[] = {{1, 60034},  {2, 60030},  {4, 60035},   {8, 60026},   {16, 60031},
-                                   {32, 60027}, {64, 60032}, {128, 60028}, {256, 60033}, {512, 60131}};
+constexpr TColourRow kColours[] = {{1, TextNo(60034)},   {2, TextNo(60030)},  {4, TextNo(60035)},  {8, TextNo(60026)},
+                                   {16, TextNo(60031)},  {32, TextNo(60027)}, {64, TextNo(60032)}, {128, TextNo(60028)},
+                                   {256, TextNo(60033)}, {512, TextNo(60131)}};
 constexpr int kOtherColour = 60132;
 
 std::string FileNameOf(const std::string& path) {
@@ -115,10 +116,10 @@ bool ITParseMonitorEntry(const char* text, size_t size, TITMonitorEntry* out) {
     return true;
 }
 
-int ITColourText(uint32_t code) {
+CTextNo ITColourText(uint32_t code) {
     for (const TColourRow& row : kColours)
         if (row.code == code) return row.text;
-    return kOtherColour;
+    return TextNo(kOtherColour);
 }
 
 std::string ITImageName(const std::string& path) {

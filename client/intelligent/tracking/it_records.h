@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
+
 using TITRecord = std::array<uint8_t, 58>;
 
 // Flags of the record.
@@ -53,7 +55,7 @@ constexpr size_t kITMonitorFolder = 512, kITMonitorEntry = 1024, kITMonitorEntri
 constexpr size_t kITMonitorBody = kITMonitorFolder + kITMonitorEntries * kITMonitorEntry;
 bool ITParseMonitorEntry(const char* text, size_t size, TITMonitorEntry* out);
 // The string number of a vehicle's colour code.
-int ITColourText(uint32_t code);
+CTextNo ITColourText(uint32_t code);
 
 // The shown name of a result picture: the date and time of a "number_text_seconds.jpg" name
 // in local time, any other file name as it is.

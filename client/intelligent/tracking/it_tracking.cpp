@@ -487,7 +487,7 @@ void CUIIntelligentTracking::StopMonitor(int nvr) {
 
 void CUIIntelligentTracking::SetLivePaused(bool paused) {
     if (CControlUI* b = FindSubControl("BtnMonitorScorllImageStatus")) {
-        b->SetText(LangStr(paused ? kTextPaused : kTextLive));
+        b->SetText(paused ? LangStr(kTextPaused) : LangStr(kTextLive));
         b->SetTag(paused ? 1 : 0);
     }
     if (m_pGrid) m_pGrid->m_bLive = !paused;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/intelligent/tracking/it_download.h"
+#include "client/uikit/lang_str.h"
 #include "client/intelligent/tracking/it_playback_layout.h"
 #include "client/intelligent/tracking/it_records.h"
 #include "compat/uitk/container.h"
@@ -62,7 +63,7 @@ struct TITEnv {
     std::function<bool(const std::string& path)> createDirs;
     std::function<void(int job)> postDownload;
     // A message box with its own title; a yes/no question with title 168.
-    std::function<void(int title, const std::string& text)> messageTitled;
+    std::function<void(CTextNo title, const std::string& text)> messageTitled;
     std::function<bool(const std::string& text)> ask;
     // Puts a picture into the real-time face library; false with the error.
     std::function<bool(const std::string& path, uint32_t* error)> putInFaceLib;
@@ -169,7 +170,7 @@ private:
     void EnableSearch(bool enable);
     void ShowPageSteps(int page);
     void Refused(uintptr_t value);
-    void Message(int title, int text, const std::string& arg = std::string());
+    void Message(CTextNo title, const char* text, const std::string& arg = std::string());
     bool MakeJobFolder(bool selected, std::string* folder);
     void ShowStatus(const TITDownloadJob& job);
 

@@ -23,8 +23,8 @@ std::string WithArg(const char* text, const std::string& arg) {
 
 }  // namespace
 
-void CUIIntelligentTracking::Message(int title, int text, const std::string& arg) {
-    const std::string body = WithArg(LangStr(text), arg);
+void CUIIntelligentTracking::Message(CTextNo title, const char* text, const std::string& arg) {
+    const std::string body = WithArg(text, arg);
     if (m_env.messageTitled)
         m_env.messageTitled(title, body);
     else if (m_env.message)
@@ -34,13 +34,13 @@ void CUIIntelligentTracking::Message(int title, int text, const std::string& arg
 bool CUIIntelligentTracking::MakeJobFolder(bool selected, std::string* folder) {
     const std::string base = m_env.snapshotFolder ? m_env.snapshotFolder() : std::string();
     if (base.empty() || !m_env.createDirs || !m_env.createDirs(base)) {
-        Message(168, 423, base);
+        Message(TextNo(168), LangStr(423), base);
         return false;
     }
     const std::tm now = TimeGetLocalTm(int64_t(std::time(nullptr)));
     *folder = ITJobFolder(base, now, selected, uint64_t(GetTickCount64()));
     if (!m_env.createDirs(*folder)) {
-        Message(10732, 10436, *folder);
+        Message(TextNo(10732), LangStr(10436), *folder);
         return false;
     }
     return true;
@@ -50,12 +50,12 @@ void CUIIntelligentTracking::OnBtnDownloadAll() {
     CControlUI* button = FindSubControl("IT_Image_Download_All");
     if (button && button->GetText() == LangStr(617) && g_ITDownloadAll.busy.load()) {
         if (g_ITDownloadAll.cancel.load())
-            Message(10732, 622);
+            Message(TextNo(10732), LangStr(622));
         else if (m_env.ask && m_env.ask(LangStr(621)))
             g_ITDownloadAll.cancel.store(1);
         return;
     }
-    if (g_ITDownloadSel.busy.load()) return Message(10732, 627);
+    if (g_ITDownloadSel.busy.load()) return Message(TextNo(10732), LangStr(627));
     if (g_ITDownloadAll.busy.load()) return;
     std::string folder;
     if (!MakeJobFolder(false, &folder)) return;
@@ -70,10 +70,10 @@ void CUIIntelligentTracking::OnBtnDownloadAll() {
 
 void CUIIntelligentTracking::OnBtnDownloadSelected() {
     if (!m_pGrid) return;
-    if (g_ITDownloadAll.busy.load()) return Message(10732, 627);
+    if (g_ITDownloadAll.busy.load()) return Message(TextNo(10732), LangStr(627));
     if (g_ITDownloadSel.busy.load()) return;
     std::vector<std::string> files;
-    if (!m_pGrid->GetCheckedFiles(&files) || files.empty()) return Message(168, 626);
+    if (!m_pGrid->GetCheckedFiles(&files) || files.empty()) return Message(TextNo(168), LangStr(626));
     std::string folder;
     if (!MakeJobFolder(true, &folder)) return;
     g_ITDownloadSel.files = std::move(files);
@@ -88,7 +88,7 @@ void CUIIntelligentTracking::OnBtnDownloadSelected() {
 void CUIIntelligentTracking::OnBtnCancelDownload() {
     if (!g_ITDownloadSel.busy.load()) return;
     if (g_ITDownloadSel.cancel.load())
-        Message(10732, 622);
+        Message(TextNo(10732), LangStr(622));
     else if (m_env.ask && m_env.ask(LangStr(621)))
         g_ITDownloadSel.cancel.store(1);
 }
@@ -144,6 +144,6 @@ void CUIIntelligentTracking::OnBtnAddToFeatureLib() {
         else
             NcLogError("CUIIntelligentTracking::OnBtnClicked NvrFacematchPutImageInfoInLib - error = %d\n", int(error));
     }
-    Message(168, done == files.size() ? 60257 : 60258);
+    Message(TextNo(168), done == files.size() ? LangStr(60257) : LangStr(60258));
     m_bImporting = false;
 }

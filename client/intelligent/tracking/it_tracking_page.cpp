@@ -144,8 +144,8 @@ TITEnv CITTrackingPage::TrackingEnv() {
     env.postDownload = [this](int job) {
         if (m_pITDownloader) m_pITDownloader->Post(job);
     };
-    env.messageTitled = [this](int title, const std::string& text) {
-        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(title), MB_OK, false, -1, false);
+    env.messageTitled = [this](CTextNo title, const std::string& text) {
+        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStrOf(title), MB_OK, false, -1, false);
     };
     env.ask = [this](const std::string& text) {
         return g_pNcGlobal &&

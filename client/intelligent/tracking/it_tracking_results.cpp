@@ -121,7 +121,7 @@ void CUIIntelligentTracking::OnMonitorNotify(int result, const uint8_t* body) {
             SetText("LabelCarFlow", std::to_string(++m_nCarCount));
             if (e.hasPlate) {
                 vehicle = std::string(LangStr(kTextVehicle)) + " " + e.plate + " " + LangStr(kTextColour) + " " +
-                          LangStr(ITColourText(e.colour));
+                          LangStrOf(ITColourText(e.colour));
                 if (vehicle.size() > kVehicleText) vehicle.resize(kVehicleText);
             }
         } else if (e.kind == kKindPerson) {

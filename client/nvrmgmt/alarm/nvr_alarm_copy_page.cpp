@@ -24,7 +24,8 @@ constexpr uint32_t kKindCamera = 6, kKindNvr = 3;
 constexpr int kNvrInputs = 18;
 constexpr int kAllText = 50630;
 // The week combo: every day, then Monday to Sunday by their day-option texts.
-constexpr int kWeekTexts[] = {kAllText, 11132, 11133, 11134, 11135, 11136, 11137, 11131};
+constexpr CTextNo kWeekTexts[] = {TextNo(kAllText), TextNo(11132), TextNo(11133), TextNo(11134),
+                                  TextNo(11135),    TextNo(11136), TextNo(11137), TextNo(11131)};
 
 CListLabelElementUI* Item(const std::string& text, uint32_t tag) {
     auto* item = new CListLabelElementUI;
@@ -56,7 +57,8 @@ void FillDeviceCombo(CComboUI* combo, uint8_t nvr, const std::vector<TAlarmChann
 void FillWeekCombo(CComboUI* week) {
     if (!week) return;
     week->RemoveAll();
-    for (uint32_t code = 0; code < std::size(kWeekTexts); ++code) week->Add(Item(LangStr(kWeekTexts[code]), code << 8));
+    for (uint32_t code = 0; code < std::size(kWeekTexts); ++code)
+        week->Add(Item(LangStrOf(kWeekTexts[code]), code << 8));
     week->SelectItem(0, false);
 }
 

@@ -21,15 +21,20 @@ constexpr uint16_t kVerFurtherTypes = 12828, kVerDeviceCode8 = 12830, kVerOtherS
 
 // The service types by item code (1..3 and the further kinds) and the NVR's type of each.
 struct TTypeItem {
-    int code, text, nvrType;
+    int code;
+    CTextNo text;
+    int nvrType;
 };
-constexpr TTypeItem kServiceTypes[] = {{1, 50506, 0}, {2, 50507, 3}, {3, 50508, 1}};
+constexpr TTypeItem kServiceTypes[] = {{1, TextNo(50506), 0}, {2, TextNo(50507), 3}, {3, TextNo(50508), 1}};
 constexpr int kFurtherCodes[] = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 71};
-constexpr int kFurtherTexts[] = {50527, 50528, 50529, 50530, 50531, 50532, 50533,
-                                 50534, 50535, 50536, 50537, 273,   50538};
+constexpr CTextNo kFurtherTexts[] = {TextNo(50527), TextNo(50528), TextNo(50529), TextNo(50530), TextNo(50531),
+                                     TextNo(50532), TextNo(50533), TextNo(50534), TextNo(50535), TextNo(50536),
+                                     TextNo(50537), TextNo(273),   TextNo(50538)};
 // The device types 1..10 and the NVR's type of each.
-constexpr TTypeItem kDeviceTypes[] = {{1, 50509, 4}, {2, 50510, 5},  {3, 50511, 6},  {4, 50512, 7},  {5, 50513, 8},
-                                      {6, 50514, 9}, {7, 50515, 10}, {8, 50516, 11}, {9, 50517, 15}, {10, 41179, 17}};
+constexpr TTypeItem kDeviceTypes[] = {{1, TextNo(50509), 4},  {2, TextNo(50510), 5},  {3, TextNo(50511), 6},
+                                      {4, TextNo(50512), 7},  {5, TextNo(50513), 8},  {6, TextNo(50514), 9},
+                                      {7, TextNo(50515), 10}, {8, TextNo(50516), 11}, {9, TextNo(50517), 15},
+                                      {10, TextNo(41179), 17}};
 
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
     auto* item = new CListLabelElementUI;
@@ -65,16 +70,16 @@ void CNVRAlarmManagerWnd::FillHisTypes(int kind) {
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
     const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     if (kind == kClassService) {
-        for (const TTypeItem& t : kServiceTypes) AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
+        for (const TTypeItem& t : kServiceTypes) AddItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
         if (m.bFound && m.wVersion > kVerFurtherTypes)
             for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
-                AddItem(types, std::string(" ") + LangStr(kFurtherTexts[i]),
+                AddItem(types, std::string(" ") + LangStrOf(kFurtherTexts[i]),
                         kTagCode | uint32_t(kFurtherCodes[i]) << 8);
     } else if (kind == kClassDevice) {
         for (const TTypeItem& t : kDeviceTypes) {
             if (t.code == 10 && (ab || !InSet(m, kNvrSet_IsModelSetX))) continue;
             if (t.code == 8 && ab && m.wVersion <= kVerDeviceCode8) continue;
-            AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
+            AddItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
         }
     }
     types->SelectItem(0, false);
@@ -159,9 +164,9 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
 
 void CNVRAlarmManagerWnd::ReTextHisCombos() {
     if (CComboUI* classes = HisCombo(kClassCombo)) {
-        constexpr int kClassTexts[] = {50500, 50501, 50502};
+        constexpr CTextNo kClassTexts[] = {TextNo(50500), TextNo(50501), TextNo(50502)};
         for (int i = 0; i < classes->GetCount() && i < int(std::size(kClassTexts)); ++i)
-            classes->GetItemAt(i)->SetText(LangStr(kClassTexts[i]));
+            classes->GetItemAt(i)->SetText(LangStrOf(kClassTexts[i]));
         classes->Invalidate();
     }
     // A type item's text by its code in its class; the "All" item has code 0.
@@ -169,13 +174,13 @@ void CNVRAlarmManagerWnd::ReTextHisCombos() {
         if (code == 0) return LangStr(50503);
         if (kind == kClassDevice) {
             for (const TTypeItem& t : kDeviceTypes)
-                if (t.code == code) return LangStr(t.text);
+                if (t.code == code) return LangStrOf(t.text);
             return {};
         }
         for (const TTypeItem& t : kServiceTypes)
-            if (t.code == code) return LangStr(t.text);
+            if (t.code == code) return LangStrOf(t.text);
         for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
-            if (kFurtherCodes[i] == code) return std::string(" ") + LangStr(kFurtherTexts[i]);
+            if (kFurtherCodes[i] == code) return std::string(" ") + LangStrOf(kFurtherTexts[i]);
         return {};
     };
     if (CComboUI* types = HisCombo(kTypeCombo)) {

@@ -14,16 +14,15 @@ namespace {
 constexpr char kTick[] = "   <i playback_download_flag_finish.png>";
 constexpr int kBuzzerText = 50423, kOutputText = 50480, kEmailText = 50518, kSourceMark = 9332;
 // Camera action labels: 0..8 from 50481; 10, 11 and 12 their own; 9 and 13 by model.
-constexpr int kFirstActionText = 50481, kPresetAction = 4, kTvWallAction = 8, kAuxAction = 9, kAuxHdmiAction = 13;
+constexpr int kFirstActionText = 50481, kLastActionText = 50489, kPresetAction = 4, kTvWallAction = 8, kAuxAction = 9,
+              kAuxHdmiAction = 13;
 constexpr uint16_t kPresetBit = 0x10, kTvWallBit = 0x100, kVerAuxNumbered = 12825;
-constexpr struct { int action, text; } kOwnTexts[] = {{10, 50491}, {11, 50519}, {12, 50525}};
+constexpr struct {
+    int action;
+    CTextNo text;
+} kOwnTexts[] = {{10, TextNo(50491)}, {11, TextNo(50519)}, {12, TextNo(50525)}};
 // The device entry: the decoder (TV wall) device and channel besides the fields of alarmrec.
 constexpr size_t kDevDecAt = 4, kDevDecChnAt = 6;
-
-std::string Text(int number) {
-    const char* t = LangStr(number);
-    return t ? t : "";
-}
 
 std::string Format(const char* format, const std::string& a) {
     char text[300];
@@ -37,20 +36,21 @@ std::string Heading(const char* image, const std::string& name) {
 
 std::string CameraName(const TAlarmChannel& c, int shownSrc) {
     std::string name = AlarmChannelLabel(c);
-    if (c.byDevId != 0 && c.byDevId == shownSrc) name += Text(kSourceMark);
+    if (c.byDevId != 0 && c.byDevId == shownSrc) name += LangStr(kSourceMark);
     return name;
 }
 
 std::string ActionLabel(int k, const TAlarmNvrModel& m) {
     for (const auto& t : kOwnTexts)
-        if (t.action == k) return Text(t.text);
-    if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
+        if (t.action == k) return LangStrOf(t.text);
+    if (k >= 0 && k <= kTvWallAction) return LangStrOf(TextNoIn(kFirstActionText, kLastActionText, k));
     const bool numbered = m.wVersion >= kVerAuxNumbered;
     if (k == kAuxAction) {
-        if (!InSet(m, kNvrSet_IsModelSetD)) return "  " + Text(43001);
-        return m.bFound ? "  " + Text(numbered ? 43004 : 43002) : std::string();
+        if (!InSet(m, kNvrSet_IsModelSetD)) return "  " + std::string(LangStr(43001));
+        return m.bFound ? "  " + std::string(numbered ? LangStr(43004) : LangStr(43002)) : std::string();
     }
-    if (k == kAuxHdmiAction) return m.bFound ? "  " + Text(numbered ? 43005 : 43003) : std::string();
+    if (k == kAuxHdmiAction)
+        return m.bFound ? "  " + std::string(numbered ? LangStr(43005) : LangStr(43003)) : std::string();
     return {};
 }
 
@@ -138,9 +138,9 @@ std::string LinkageCellText(uint32_t tag, int column, const std::vector<const ui
         if (low != 0xFF) return {};
         if (id == kHeading) return column == 0 ? Heading("playback_nvr.png", "NVR") : std::string();
         if (column == 0) {
-            if (id == kRowBuzzer) return Format("  %s", Text(kBuzzerText));
-            if (id == kRowEmail) return Format("  %s", Text(kEmailText));
-            if (id >= 1 && id <= kOutputs) return Format("  %s", Text(kOutputText)) + std::to_string(id);
+            if (id == kRowBuzzer) return Format("  %s", LangStr(kBuzzerText));
+            if (id == kRowEmail) return Format("  %s", LangStr(kEmailText));
+            if (id >= 1 && id <= kOutputs) return Format("  %s", LangStr(kOutputText)) + std::to_string(id);
             return {};
         }
         return link ? NvrCell(id, link, cells) : std::string();

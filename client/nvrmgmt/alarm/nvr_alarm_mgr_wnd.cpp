@@ -252,14 +252,16 @@ void CNVRAlarmManagerWnd::OnWindowInit() {
 
 namespace {
 // The type combo's items by kind index: the three base kinds, then the further kinds.
-constexpr int kTypeTexts[] = {50408, 50409, 50410, 50527, 50528, 50529, 50530, 50531,
-                              50532, 50533, 50534, 50535, 50536, 50537, 273,   50538};
+constexpr CTextNo kTypeTexts[] = {TextNo(50408), TextNo(50409), TextNo(50410), TextNo(50527),
+                                  TextNo(50528), TextNo(50529), TextNo(50530), TextNo(50531),
+                                  TextNo(50532), TextNo(50533), TextNo(50534), TextNo(50535),
+                                  TextNo(50536), TextNo(50537), TextNo(273),   TextNo(50538)};
 constexpr int kBaseTypeTexts = 3;
 constexpr char kTypeImage[] = "nvr_disk_status_err.png";
 
 // The alarm sign and the kind's name; an item whose name the tables lack stays empty.
 std::string TypeItemText(int kind) {
-    const std::string name = LangStr(kTypeTexts[kind]);
+    const std::string name = LangStrOf(kTypeTexts[kind]);
     return name.empty() ? name : AlarmIconText(kTypeImage, name);
 }
 }  // namespace

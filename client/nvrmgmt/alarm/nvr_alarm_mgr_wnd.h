@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/uikit/lang_str.h"
 #include "client/core/nvr_asker.h"
 #include "client/core/nclib_msg_record.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
@@ -374,4 +375,4 @@ private:
 // The fault of a day's time slots in a setting: 0 when every slot in use starts before it
 // ends and no two slots in use overlap (touching ends count), else the text naming it
 // (9335 a slot ends first, 9336 two slots overlap).
-int AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day);
+CTextNo AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day);

@@ -10,10 +10,11 @@ namespace {
 constexpr int kSpeedNormalText = 51406, kSpeedPausedText = 51413;
 struct TSpeedText {
     int step;
-    int text;
+    CTextNo text;
 };
-constexpr TSpeedText kSpeedTexts[] = {{10, 51411}, {20, 51409}, {30, 51404}, {40, 51405}, {50, 51406},
-                                      {60, 51407}, {70, 51408}, {80, 51410}, {90, 51412}};
+constexpr TSpeedText kSpeedTexts[] = {{10, TextNo(51411)}, {20, TextNo(51409)}, {30, TextNo(51404)},
+                                      {40, TextNo(51405)}, {50, TextNo(51406)}, {60, TextNo(51407)},
+                                      {70, TextNo(51408)}, {80, TextNo(51410)}, {90, TextNo(51412)}};
 constexpr int kSteppedTypes[] = {11, 13, 14};
 constexpr int kPausedTypes[] = {12, 24};
 
@@ -50,12 +51,12 @@ std::vector<TAlarmRecCamera> AlarmRecCameras(uint8_t* alarm, uint8_t nvr,
 uint8_t AlarmRecDevOfTag(uint32_t tag) { return uint8_t(tag >> 8); }
 uint8_t AlarmRecChnOfTag(uint32_t tag) { return uint8_t(tag); }
 
-int AlarmRecSpeedTextId(uint8_t state, int playType, int step) {
-    if (state == kPanePaused || In(kPausedTypes, playType)) return kSpeedPausedText;
-    if (!In(kSteppedTypes, playType)) return kSpeedNormalText;
+CTextNo AlarmRecSpeedTextId(uint8_t state, int playType, int step) {
+    if (state == kPanePaused || In(kPausedTypes, playType)) return TextNo(kSpeedPausedText);
+    if (!In(kSteppedTypes, playType)) return TextNo(kSpeedNormalText);
     for (const TSpeedText& s : kSpeedTexts)
         if (s.step == step) return s.text;
-    return kSpeedNormalText;
+    return TextNo(kSpeedNormalText);
 }
 
 std::string AlarmRecTimeText(uint32_t position, uint32_t total) {

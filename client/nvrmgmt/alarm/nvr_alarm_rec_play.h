@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
 #include "compat/win32/win32_types.h"
 
 // The alarm record as the NVR sends it: camera entries of 6 bytes (device, channel, 4 more).
@@ -36,7 +37,7 @@ uint8_t AlarmRecDevOfTag(uint32_t tag);
 uint8_t AlarmRecChnOfTag(uint32_t tag);
 
 // The language string of the speed text: paused, or by speed step for the stepped play types.
-int AlarmRecSpeedTextId(uint8_t state, int playType, int step);
+CTextNo AlarmRecSpeedTextId(uint8_t state, int playType, int step);
 // "hh:mm:ss/hh:mm:ss" of the played and the recorded seconds.
 std::string AlarmRecTimeText(uint32_t position, uint32_t total);
 // The media window's rectangle: the pane inset by one pixel, fitted to the video's aspect

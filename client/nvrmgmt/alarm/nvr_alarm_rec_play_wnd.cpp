@@ -170,7 +170,7 @@ void CNVRAlarmRecPlayWnd::SwitchCamera(uint32_t tag) {
 }
 
 std::string CNVRAlarmRecPlayWnd::SpeedText(const TAlarmRecPaneView& v) const {
-    return LangStr(AlarmRecSpeedTextId(v.byState, v.nPlayType, v.nStep));
+    return LangStrOf(AlarmRecSpeedTextId(v.byState, v.nPlayType, v.nStep));
 }
 
 void CNVRAlarmRecPlayWnd::ShowCameraName(const std::string& suffix) {

@@ -202,8 +202,8 @@ void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
     ShowLinkPanel();
 }
 
-int AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day) {
-    if (day < 0 || day >= kDays) return 0;
+CTextNo AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day) {
+    if (day < 0 || day >= kDays) return CTextNo();
     int start[kSlotsPerDay], end[kSlotsPerDay];
     bool on[kSlotsPerDay];
     for (int s = 0; s < kSlotsPerDay; ++s) {
@@ -211,14 +211,14 @@ int AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day) {
         on[s] = t[4] != 0;
         start[s] = t[0] * 60 + t[1];
         end[s] = t[2] * 60 + t[3];
-        if (on[s] && start[s] >= end[s]) return kTextSlotEndsFirst;
+        if (on[s] && start[s] >= end[s]) return TextNo(kTextSlotEndsFirst);
     }
     // Slots whose ends touch overlap too.
     auto within = [&](int at, int slot) { return at >= start[slot] && at <= end[slot]; };
     for (int a = 0; a < kSlotsPerDay; ++a)
         for (int b = a + 1; b < kSlotsPerDay; ++b)
-            if (on[a] && on[b] && (within(start[a], b) || within(start[b], a))) return kTextSlotsOverlap;
-    return 0;
+            if (on[a] && on[b] && (within(start[a], b) || within(start[b], a))) return TextNo(kTextSlotsOverlap);
+    return CTextNo();
 }
 
 bool CNVRAlarmManagerWnd::CheckTimeSlots() {
@@ -237,8 +237,8 @@ bool CNVRAlarmManagerWnd::CheckTimeSlots() {
     add(kAlarmTypeAi, m_nCurSrcChn);
     for (int kind = kBaseAlarmTypes; kind < kAllAlarmTypes; ++kind) add(kind, 0);
     for (const TSrvAlarmCfg* cfg : records)
-        if (const int fault = AlarmDaySlotFault(*cfg, m_nCurDay)) {
-            ShowServiceTip(m_byNvrInsId, LangStr(fault), true);
+        if (const CTextNo fault = AlarmDaySlotFault(*cfg, m_nCurDay)) {
+            ShowServiceTip(m_byNvrInsId, LangStrOf(fault), true);
             return false;
         }
     return true;
@@ -734,8 +734,10 @@ void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
     shown[kColAuxHdmi] = ShowAuxHdmiRow(model);
     shown[kColOneScreen] = ShowOneScreenRow(model);
     shown[kColSnap] = !IsLegacySnapModel(model);
-    if (shown[kColAuxiliary]) SetTextOf((p + "auxiliary").c_str(), LangStr(!setD ? 43001 : numbered ? 43004 : 43002));
-    if (shown[kColAuxHdmi] && setD) SetTextOf((p + "auxiliary_hdmi").c_str(), LangStr(numbered ? 43005 : 43003));
+    if (shown[kColAuxiliary])
+        SetTextOf((p + "auxiliary").c_str(), !setD ? LangStr(43001) : (numbered ? LangStr(43004) : LangStr(43002)));
+    if (shown[kColAuxHdmi] && setD)
+        SetTextOf((p + "auxiliary_hdmi").c_str(), numbered ? LangStr(43005) : LangStr(43003));
     for (int c = 0; c < kCamColumns; ++c) {
         SetShown((p + kCamColumnNames[c].label).c_str(), shown[c]);
         for (int s = 1; s <= slots; ++s)

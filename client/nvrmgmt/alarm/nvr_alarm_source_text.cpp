@@ -22,23 +22,17 @@ constexpr int kSystemDisk = 0, kLastLetteredDisk = 24, kAnyDisk = 255, kBayDisk 
 // Disk K carries the letter 'B' + K: 'C' for the first data disk.
 constexpr char kDiskLetterBase = 'B';
 
-std::string Text(int number) {
-    const char* t = LangStr(number);
-    return t ? t : "";
-}
-
 std::string Named(const std::string& name, const std::string& alias) {
-    return alias.empty() ? name : name + "(" + Text(kAliasMark) + alias + ")";
+    return alias.empty() ? name : name + "(" + std::string(LangStr(kAliasMark)) + alias + ")";
 }
 
 std::string DiskErrorText(int disk, int bay) {
     char text[200];
-    const std::string nvr = "NVR", diskText = Text(kDiskText), bayText = Text(kBayText);
-    if (disk == kAnyDisk) return Text(kDiskErrorText);
+    const std::string nvr = "NVR", diskText = LangStr(kDiskText), bayText = LangStr(kBayText);
+    if (disk == kAnyDisk) return LangStr(kDiskErrorText);
     if (disk == kBayDisk) return FormatLangInt(kBayErrorText, bay);
     if (disk == kSystemDisk)
-        std::snprintf(text, sizeof text, "%s (%s)(%s %d)", nvr.c_str(), Text(kSystemDiskText).c_str(), bayText.c_str(),
-                      bay);
+        std::snprintf(text, sizeof text, "%s (%s)(%s %d)", nvr.c_str(), LangStr(kSystemDiskText), bayText.c_str(), bay);
     else if (disk <= kLastLetteredDisk)
         std::snprintf(text, sizeof text, "%s (%s %c)(%s %d)", nvr.c_str(), diskText.c_str(),
                       char(kDiskLetterBase + disk), bayText.c_str(), bay);
@@ -49,13 +43,13 @@ std::string DiskErrorText(int disk, int bay) {
 }
 
 std::string SpaceFullText(int what, int param, const std::string& alias, const std::vector<TAlarmChannel>& channels) {
-    if (what == 0) return "NVR " + Text(kSpaceFullText);
-    if (what == 1) return "NVR " + Text(kDiskSpaceFullText) + ":" + std::to_string(param);
+    if (what == 0) return "NVR " + std::string(LangStr(kSpaceFullText));
+    if (what == 1) return "NVR " + std::string(LangStr(kDiskSpaceFullText)) + ":" + std::to_string(param);
     if (what != 2) return {};
     std::string name;
     for (const TAlarmChannel& c : channels)
         if (c.byDevId == param && c.byChn == 0) name = c.name;
-    if (name.empty()) name = Text(kUnnamedText);
+    if (name.empty()) name = LangStr(kUnnamedText);
     return alias.empty() ? "NVR IPC:" + name : Named(name, alias);
 }
 
@@ -98,7 +92,7 @@ std::string WithPortSuffix(const std::string& source, const uint8_t* alarm, cons
     }
     const int port = PortNumber(x, model);
     if (port < 0) return source;
-    return source + " " + Text(kPortText) + std::to_string(port);
+    return source + " " + std::string(LangStr(kPortText)) + std::to_string(port);
 }
 
 }  // namespace alarmsrc

@@ -172,7 +172,8 @@ void CRecStatusSet::SetRowOnline(int row) {
     auto* r = dynamic_cast<CListTextElementUI*>(m_pChnList->GetItemAt(row));
     if (!r || size_t(row) >= m_aRecParam.size()) return;
     uint32_t online = 0;
-    if (m_pLibData->GetDvsOnline(m_aRecParam[size_t(row)][0], &online)) r->SetText(1, LangStr(online ? 20232 : 20231));
+    if (m_pLibData->GetDvsOnline(m_aRecParam[size_t(row)][0], &online))
+        r->SetText(1, online ? LangStr(20232) : LangStr(20231));
 }
 
 void CRecStatusSet::SetRowMode(int row) {

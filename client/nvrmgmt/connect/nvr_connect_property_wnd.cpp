@@ -305,8 +305,8 @@ void CNvrConnectPropertyWnd::OnRemoteUrlKillFocus() {
     Enable("ncRemotePortEdit", !OnDdnsService(text) || m_bDdnsPortEdit);
 }
 
-bool CNvrConnectPropertyWnd::Refuse(const char* control, int text, bool emptied, UINT style) {
-    ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(kCaption), style);
+bool CNvrConnectPropertyWnd::Refuse(const char* control, const char* text, bool emptied, UINT style) {
+    ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(kCaption), style);
     if (CControlUI* c = m_PaintManager.FindControl(control)) {
         if (emptied) c->SetText("");
         c->SetFocus();
@@ -342,7 +342,7 @@ void CNvrConnectPropertyWnd::OnOK() {
 
 bool CNvrConnectPropertyWnd::LoginTyped() {
     for (const char* edit : {"ncUserNameEdit", "ncPasswordEdit"})
-        if (TextOf(edit).empty()) return Refuse(edit, kTxtLoginNeeded);
+        if (TextOf(edit).empty()) return Refuse(edit, LangStr(kTxtLoginNeeded));
     return true;
 }
 
@@ -357,7 +357,7 @@ bool CNvrConnectPropertyWnd::FinishProperties() {
 bool CNvrConnectPropertyWnd::FinishAdd() {
     const int ins = m_env.add ? m_env.add(m_tNvrInfo) : kAddRefused;
     if (ins == kAddRefused) return false;
-    if (ins < kFirstIns || ins > kLastIns) return Refuse("ncNameEdit", kTxtNotStored);
+    if (ins < kFirstIns || ins > kLastIns) return Refuse("ncNameEdit", LangStr(kTxtNotStored));
     if (m_env.added) m_env.added(ins);
     return true;
 }
@@ -440,7 +440,7 @@ bool CNvrConnectPropertyWnd::CollectNameAndRemote() {
     r.IsSavNvrUserName = Checked("ncRememberUser") ? 1 : 0;
     Store(r.NvrUserName, r.IsSavNvrUserName ? user : std::string());
     const std::string pwd = TextOf("ncPasswordEdit");
-    if (pwd.empty() || pwd.size() > kMaxPwd) return Refuse("ncPasswordEdit", kTxtPwdLength);
+    if (pwd.empty() || pwd.size() > kMaxPwd) return Refuse("ncPasswordEdit", LangStr(kTxtPwdLength));
     r.IsSavNvrPwd = Checked("ncRememberPsd") ? 1 : 0;
     Store(r.NvrPwd, r.IsSavNvrPwd ? pwd : std::string());
     CControlUI* autoConnect = m_PaintManager.FindControl("ncAutoConnect");
@@ -454,26 +454,26 @@ bool CNvrConnectPropertyWnd::CheckAddresses() {
             auto* ip = Ctl<CDuiIPAddress>("ncRadioEditIP");
             if (ip && ip->GetIP() != 0) return true;
             ShowAdvancedPanel();
-            return Refuse("ncRadioEditIP", kTxtLocalAddrEmpty);
+            return Refuse("ncRadioEditIP", LangStr(kTxtLocalAddrEmpty));
         }
         const std::string url = NoSpaces(TextOf("ncLocalURLEdit"));
         const std::string rest = HasPrefix(url) ? url.substr(kHttpLen) : std::string();
         if (rest.empty() || rest.size() > kMaxUrlAddr) {
             ShowAdvancedPanel();
-            return Refuse("ncLocalURLEdit", kTxtLocalUrlBad);
+            return Refuse("ncLocalURLEdit", LangStr(kTxtLocalUrlBad));
         }
         Store(m_tNvrInfo.NvrAddr, rest);
         return true;
     }
     if (m_tNvrInfo.AddrTypeRemote == 0) {
         auto* ip = Ctl<CDuiIPAddress>("ncRemoteIPEdit");
-        return (ip && ip->GetIP() != 0) || Refuse("ncRemoteIPEdit", kTxtBadRemote);
+        return (ip && ip->GetIP() != 0) || Refuse("ncRemoteIPEdit", LangStr(kTxtBadRemote));
     }
     const std::string url = NoSpaces(TextOf("ncRemoteURLEdit"));
-    if (!HasPrefix(url)) return Refuse("ncRemoteURLEdit", kTxtBadRemote);
+    if (!HasPrefix(url)) return Refuse("ncRemoteURLEdit", LangStr(kTxtBadRemote));
     const std::string rest = url.substr(kHttpLen);
-    if (rest.empty()) return Refuse("ncRemoteURLEdit", kTxtNothingAfterPrefix);
-    if (rest.size() > kMaxUrlAddr) return Refuse("ncRemoteURLEdit", kTxtUnreachable, false, kWarnStyle);
+    if (rest.empty()) return Refuse("ncRemoteURLEdit", LangStr(kTxtNothingAfterPrefix));
+    if (rest.size() > kMaxUrlAddr) return Refuse("ncRemoteURLEdit", LangStr(kTxtUnreachable), false, kWarnStyle);
     Store(m_tNvrInfo.NvrAddrRemote, rest);
     return true;
 }
@@ -486,43 +486,47 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
         const long n = PortNumber(port);
         if (port.empty() || n < 1 || n > 65535) {
             ShowAdvancedPanel();
-            return Refuse("ncRadioEditPort", port.empty() ? kTxtLocalPortEmpty : kTxtLocalPortRange, true);
+            return Refuse("ncRadioEditPort", port.empty() ? LangStr(kTxtLocalPortEmpty) : LangStr(kTxtLocalPortRange),
+                          true);
         }
         r.NvrPort = uint16_t(n);
     }
     if (remoteLogin && r.AddrTypeRemote == 0) {
         const std::string port = NoSpaces(TextOf("ncRemotePortEdit"));
-        if (port.empty()) return Refuse("ncRemotePortEdit", kTxtRemotePortEmpty, true);
+        if (port.empty()) return Refuse("ncRemotePortEdit", LangStr(kTxtRemotePortEmpty), true);
         CControlUI* edit = m_PaintManager.FindControl("ncRemotePortEdit");
         const long n = PortNumber(port);
         if (edit && edit->IsVisible() && (n < 1 || n > 65535))
-            return Refuse("ncRemotePortEdit", kTxtRemotePortRange, true);
+            return Refuse("ncRemotePortEdit", LangStr(kTxtRemotePortRange), true);
     }
     if (r.IsUseSocks5 == 1 && remoteLogin) {
-        const auto panel = [this](const char* control, int text, bool emptied = false) {
+        const auto panel = [this](const char* control, const char* text, bool emptied = false) {
             ShowAdvancedPanel();
             return Refuse(control, text, emptied);
         };
         auto* ip = Ctl<CDuiIPAddress>("UseOtherServerEdit");
-        if (!ip || ip->GetIP() == 0) return panel("UseOtherServerEdit", kTxtProxyAddrEmpty);
+        if (!ip || ip->GetIP() == 0) return panel("UseOtherServerEdit", LangStr(kTxtProxyAddrEmpty));
         const std::string port = NoSpaces(TextOf("UseOtherPortEdit"));
-        if (port.empty()) return panel("UseOtherPortEdit", kTxtProxyPortEmpty, true);
+        if (port.empty()) return panel("UseOtherPortEdit", LangStr(kTxtProxyPortEmpty), true);
         if (const long n = PortNumber(port); n < 1 || n > 65535)
-            return panel("UseOtherPortEdit", kTxtProxyPortRange, true);
-        if (NoSpaces(TextOf("UseOtherUserNameEdit")).empty()) return panel("UseOtherUserNameEdit", kTxtProxyUserEmpty);
-        if (NoSpaces(TextOf("UseOtherPasswordEdit")).empty()) return panel("UseOtherPasswordEdit", kTxtProxyPwdEmpty);
+            return panel("UseOtherPortEdit", LangStr(kTxtProxyPortRange), true);
+        if (NoSpaces(TextOf("UseOtherUserNameEdit")).empty())
+            return panel("UseOtherUserNameEdit", LangStr(kTxtProxyUserEmpty));
+        if (NoSpaces(TextOf("UseOtherPasswordEdit")).empty())
+            return panel("UseOtherPasswordEdit", LangStr(kTxtProxyPwdEmpty));
     }
-    if (NoSpaces(TextOf("ncNameEdit")).empty()) return Refuse("ncNameEdit", kTxtNameEmpty, true);
+    if (NoSpaces(TextOf("ncNameEdit")).empty()) return Refuse("ncNameEdit", LangStr(kTxtNameEmpty), true);
     if (r.IsSavNvrUserName == 1 && TextOf("ncUserNameEdit").empty())
-        return Refuse("ncUserNameEdit", kTxtUserEmpty, true);
-    if (r.IsSavNvrPwd == 1 && TextOf("ncPasswordEdit").empty()) return Refuse("ncPasswordEdit", kTxtPwdEmpty, true);
+        return Refuse("ncUserNameEdit", LangStr(kTxtUserEmpty), true);
+    if (r.IsSavNvrPwd == 1 && TextOf("ncPasswordEdit").empty())
+        return Refuse("ncPasswordEdit", LangStr(kTxtPwdEmpty), true);
     constexpr bool kPanel = true;
     if (!remoteLogin && r.AddrType == 0 && !HostAddressPasses("ncRadioEditIP", kPanel, kWarnStyle)) return false;
     if (!remoteLogin && r.AddrType == 1) {
         const std::string addr = Field(r.NvrAddr);
         if (!m_env.resolve || m_env.resolve(addr.substr(0, addr.find(':'))).empty()) {
             ShowAdvancedPanel();
-            return Refuse("ncLocalURLEdit", kTxtUnreachable, false, kWarnStyle);
+            return Refuse("ncLocalURLEdit", LangStr(kTxtUnreachable), false, kWarnStyle);
         }
     }
     if (remoteLogin && r.AddrTypeRemote == 0 && !HostAddressPasses("ncRemoteIPEdit", !kPanel, kWarnStyle)) return false;
@@ -533,7 +537,7 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
         Store(r.NvrAddrRemote, addr);
         const std::string host = addr.substr(0, addr.find(':'));
         if (!PortPartValid(addr) || !m_env.resolve || m_env.resolve(host).empty())
-            return Refuse("ncRemoteURLEdit", kTxtUnreachable, false, kWarnStyle);
+            return Refuse("ncRemoteURLEdit", LangStr(kTxtUnreachable), false, kWarnStyle);
     }
     if (r.IsUseSocks5 == 1 && remoteLogin && !HostAddressPasses("UseOtherServerEdit", kPanel, kWarnIcon)) return false;
     return true;

@@ -90,7 +90,7 @@ private:
     bool ValidateAndStore();
     // The message of that number over every window; the control takes the focus, emptied first
     // when asked.
-    bool Refuse(const char* control, int text, bool emptied = false, UINT style = kBoxStyle);
+    bool Refuse(const char* control, const char* text, bool emptied = false, UINT style = kBoxStyle);
     bool Checked(const char* name);
     void SetChecked(const char* name, bool checked);
     bool Selected(const char* name);

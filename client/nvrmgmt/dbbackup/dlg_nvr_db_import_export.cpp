@@ -18,9 +18,9 @@
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/nclib_wm.h"
 
-const TNvrDbFile kNvrDbFiles[6] = {{0x01, "Nvr.bak", 10428},    {0x02, "NvrAlarm.bak", 10429},
-                                   {0x04, "NvrAnr.bak", 10430}, {0x08, "NvrTag.bak", 10431},
-                                   {0x10, "Dvs.bak", 10441},    {0x20, "NvrGb.bak", 10441}};
+const TNvrDbFile kNvrDbFiles[6] = {{0x01, "Nvr.bak", TextNo(10428)},    {0x02, "NvrAlarm.bak", TextNo(10429)},
+                                   {0x04, "NvrAnr.bak", TextNo(10430)}, {0x08, "NvrTag.bak", TextNo(10431)},
+                                   {0x10, "Dvs.bak", TextNo(10441)},    {0x20, "NvrGb.bak", TextNo(10441)}};
 
 namespace {
 
@@ -67,8 +67,8 @@ std::string Text(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p), strnlen((const char*)p, n));
 }
 
-std::string Format(int text, const std::string& arg) {
-    const std::string f = LangStr(text);
+std::string Format(const char* text, const std::string& arg) {
+    const std::string f = text;
     const size_t at = f.find("%s");
     return at == std::string::npos ? f + " " + arg : f.substr(0, at) + arg + f.substr(at + 2);
 }
@@ -333,7 +333,7 @@ bool CDlgNVRDBImportExport::CheckExportPath() {
     m_bExportPathValid = colons == 0;
     if (!m_bExportPathValid) {
         // No drive part here: one colon is a character a folder name may not hold.
-        Box(colons > 1 ? std::string(LangStr(10426)) : Format(10436, text), kInfoStyle);
+        Box(colons > 1 ? std::string(LangStr(10426)) : Format(LangStr(10436), text), kInfoStyle);
         if (CControlUI* e = m_PaintManager.FindControl(kEditExport)) e->SetFocus();
     }
     return m_bExportPathValid;
@@ -355,14 +355,14 @@ void CDlgNVRDBImportExport::StartImport() {
     for (const TNvrDbFile& f : kNvrDbFiles) {
         if (!(m_byImportMask & f.bit) || FileExists(dir + "/" + f.file)) continue;
         missing += f.file;
-        if (f.missingText != kMissingHeading) missing += std::string(" (") + LangStr(f.missingText) + ")";
+        if (f.missingText != TextNo(kMissingHeading)) missing += std::string(" (") + LangStrOf(f.missingText) + ")";
         missing += "\r\n";
     }
     if (!missing.empty()) {
         Box(std::string(LangStr(kMissingHeading)) + "\r\n" + missing, kInfoStyle);
         return;
     }
-    if (Box(Format(10432, m_env.nvrName ? m_env.nvrName() : std::string()), kQuestionStyle) != IDYES) return;
+    if (Box(Format(LangStr(10432), m_env.nvrName ? m_env.nvrName() : std::string()), kQuestionStyle) != IDYES) return;
     if (m_env.profileSet) m_env.profileSet(kImportKey, dir);
     INVRDisp* d = NvrDisp();
     if (!d) return;
@@ -384,19 +384,19 @@ void CDlgNVRDBImportExport::StartExport() {
     const std::string dir = DbFolderOf(text);
     if (!FolderExists(dir)) {
         if (dir.find_first_of(kBadFolderChars) != std::string::npos) {
-            Box(Format(10436, dir), kInfoStyle);
+            Box(Format(LangStr(10436), dir), kInfoStyle);
             return;
         }
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec || !FolderExists(dir)) {
-            Box(Format(kTextNotCreated, dir), kInfoStyle);
+            Box(Format(LangStr(kTextNotCreated), dir), kInfoStyle);
             return;
         }
     }
     // The NVR is not asked to write files that could not be kept here.
     if (!FolderWritable(dir)) {
-        Box(Format(kTextNotWritable, dir), kInfoStyle);
+        Box(Format(LangStr(kTextNotWritable), dir), kInfoStyle);
         return;
     }
     if (m_env.profileSet) m_env.profileSet(kExportKey, text);
@@ -636,17 +636,17 @@ void CDlgNVRDBImportExport::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
     if (kind != FTP_MSG_FAILED) return;
     static constexpr struct {
         LPARAM value;
-        int text;
-    } kFailures[] = {{FTP_FAIL_CONNECT, 10413},
-                     {FTP_FAIL_REMOTE_FILE, 10414},
-                     {FTP_FAIL_DOWNLOAD, 10416},
-                     {FTP_FAIL_DOWNLOAD_EXCEPTION, 10415}};
+        CTextNo text;
+    } kFailures[] = {{FTP_FAIL_CONNECT, TextNo(10413)},
+                     {FTP_FAIL_REMOTE_FILE, TextNo(10414)},
+                     {FTP_FAIL_DOWNLOAD, TextNo(10416)},
+                     {FTP_FAIL_DOWNLOAD_EXCEPTION, TextNo(10415)}};
     for (const auto& f : kFailures) {
         if (f.value != value) continue;
         const CDuiString error = GetFtpTaskError(&m_tDownload);
         if (!error.IsEmpty()) NcLogError("CDlgNVRDBImportExport: download failed: %s\n", error.GetData());
         FinishExport(false);
-        Box(LangStr(f.text), kInfoStyle);
+        Box(LangStrOf(f.text), kInfoStyle);
         return;
     }
 }

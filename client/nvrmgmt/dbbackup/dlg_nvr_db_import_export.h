@@ -13,6 +13,7 @@
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "client/uikit/dialog_base.h"
+#include "client/uikit/lang_str.h"
 
 class CNCLibData;
 class IManagerDisp;
@@ -40,7 +41,7 @@ struct TDbImportExportEnv {
 struct TNvrDbFile {
     uint8_t bit;
     const char* file;
-    int missingText;
+    CTextNo missingText;
 };
 extern const TNvrDbFile kNvrDbFiles[6];
 constexpr uint8_t kNvrDbAll = 0x3f, kNvrDbDefault = 0x1f, kNvrDbMain = 0x01, kNvrDbGb = 0x20;

@@ -130,7 +130,7 @@ void CNVRDiskManagerWnd::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
     if (kind == FTP_MSG_PROGRESS && value != FTP_PROGRESS_DONE) return;
     StopFtpDownload(&m_tFtpTask);
     if (kind == FTP_MSG_FAILED) {
-        if (const int text = nvrpic::FtpFailureText(value)) ShowStatusTip(m_byNvrInsId, LangStr(text), true);
+        if (const CTextNo text = nvrpic::FtpFailureText(value)) ShowStatusTip(m_byNvrInsId, LangStrOf(text), true);
         return;
     }
     if (kind == FTP_MSG_PROGRESS) ShowStatusTip(m_byNvrInsId, LangStr(kDoneText), true, true);

@@ -86,13 +86,8 @@ CNcLogManager::CNcLogManager(TNcLogManagerEnv env, uint8_t insId) : m_env(std::m
 
 CNcLogManager::~CNcLogManager() { CloseExportFile(); }
 
-std::string CNcLogManager::Text(int number) {
-    const char* s = LangStr(number);
-    return s ? s : "";
-}
-
-void CNcLogManager::Message(int text) {
-    const std::string t = Text(text);
+void CNcLogManager::Message(const char* text) {
+    const std::string t = text;
     if (m_env.message)
         m_env.message(t);
     else
@@ -123,7 +118,7 @@ void CNcLogManager::InitWindow() {
     IUserDisp* users = m->GetUserDisp();
     const bool v20 = m_wVersion >= kUserList20From;
     const int rc = !users ? -1 : v20 ? users->GetAllUserBaseInfo20() : users->GetAllUser();
-    if (rc != 0) Message(v20 ? 38024 : 38023);
+    if (rc != 0) Message(v20 ? LangStr(38024) : LangStr(38023));
 }
 
 bool CNcLogManager::OnPreClose() {
@@ -161,7 +156,7 @@ void CNcLogManager::FillUserCombo() {
     AddNumbered(combo, 38010, kLogAllUsers);
     AddNumbered(combo, 38011, kLogPlatformUser);
     if (m_wVersion >= kUserList20From) {
-        if (m_dwUserCount >= kUsersWarnFrom) Message(38025);
+        if (m_dwUserCount >= kUsersWarnFrom) Message(LangStr(38025));
         for (const TNvrUser& u : m_vUsers)
             if (u.id != kUserSlotSkip) AddItem(combo, u.name, u.id);
     } else if (CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr) {
@@ -179,7 +174,7 @@ void CNcLogManager::FillUserCombo() {
 
 void CNcLogManager::OnUsers(uint32_t result, const uint8_t* rec, bool notice) {
     if (m_wVersion < kUserList20From) return;
-    if (result == kTimeout || result == kRefused) return Message(38028);
+    if (result == kTimeout || result == kRefused) return Message(LangStr(38028));
     if (result != kOk || !rec) return;
     if (!notice) {
         m_dwUserCount = rec[0];
@@ -262,7 +257,7 @@ void CNcLogManager::Search() {
     EnablePaging(false);
     if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(false);
     if (!Send()) {
-        Message(38027);
+        Message(LangStr(38027));
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
     }
 }
@@ -278,7 +273,7 @@ void CNcLogManager::Page(EPending op) {
     m_ePending = op;
     m_bQuerying = true;
     m_bListMode = true;
-    if (!Send()) Message(38027);
+    if (!Send()) Message(LangStr(38027));
 }
 
 void CNcLogManager::OnQueryRes(uint32_t result, uint32_t code) {
@@ -339,7 +334,7 @@ void CNcLogManager::RebuildList() {
     if (!list) return;
     list->RemoveAll();
     m_vCells.clear();
-    const TLogText text = [this](int n) { return Text(n); };
+    const TLogText text = [](CTextNo n) { return std::string(LangStrOf(n)); };
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
         m_vCells.push_back({LogTypeIcon(e.type), LogTypeText(e.type, text), LogUserText(e.user, text),
@@ -389,12 +384,12 @@ void CNcLogManager::OnRows(const uint8_t* rec) {
         WriteChunk();
     }
     if (m_dwPageCount == 0)
-        Message(38030);
+        Message(LangStr(38030));
     else if (auto* header = Ctl<CListHeaderUI>(kHeader))
         header->SetFixedWidth(kHeaderWidth);
     if (total >= kManyEntries && m_bFirstResult) {
         m_bFirstResult = false;
-        Message(38029);
+        Message(LangStr(38029));
     }
 }
 
@@ -462,8 +457,8 @@ bool CNcLogManager::PrepareExportFile() {
     } else {
         std::vector<char> name(kSaveNameMax, '\0');
         std::strcpy(name.data(), "nvrlog_");
-        std::string filter = Text(401) + '\0' + "*.txt" + '\0' + '\0';
-        const std::string title = Text(9329);
+        std::string filter = LangStr(401) + std::string(1, '\0') + "*.txt" + '\0' + '\0';
+        const std::string title = LangStr(9329);
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = m_hWnd;
@@ -497,7 +492,7 @@ bool CNcLogManager::PrepareExportFile() {
     if (!m_pFile) {
         // Said at once; the export does not go on into a file that is not there.
         NcLogError("CNcLogManager: the export file %s cannot be opened\n", m_strExportPath.c_str());
-        Message(61943);
+        Message(LangStr(61943));
         StopSpinner();
         m_bExporting = false;
         m_bCancel = true;
@@ -531,7 +526,7 @@ void CNcLogManager::WriteChunk() {
         m_bListMode = true;
         return;
     }
-    const TLogText text = [this](int n) { return Text(n); };
+    const TLogText text = [](CTextNo n) { return std::string(LangStrOf(n)); };
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
         const std::string s = LogExportEntry(e, t, text, m_dwNvrCodePage);
@@ -556,7 +551,7 @@ void CNcLogManager::WriteChunk() {
 void CNcLogManager::FinishExport() {
     m_bQuerying = false;
     m_bListMode = true;
-    WriteExport(LogExportFooter([this](int n) { return Text(n); }));
+    WriteExport(LogExportFooter([](CTextNo n) { return std::string(LangStrOf(n)); }));
     const bool written = CloseExportFile() && !m_bWriteFailed;
     if (!written) {
         NcLogError("CNcLogManager: the export file %s was not written whole\n", m_strExportPath.c_str());
@@ -574,7 +569,7 @@ void CNcLogManager::FinishExport() {
         if (CControlUI* b = m_PaintManager.FindControl(c)) b->SetEnabled(true);
     SetExportText(kTxtExport);
     UpdatePaging();
-    Message(written ? 38038 : kTxtExportFailed);
+    Message(written ? LangStr(38038) : LangStr(kTxtExportFailed));
 }
 
 bool CNcLogManager::CloseExportFile() {

@@ -77,7 +77,7 @@ private:
     void EnablePaging(bool on);
     void UpdatePaging();
     void RebuildList();
-    void Message(int text);
+    void Message(const char* text);
     bool StartExport();
     bool PrepareExportFile();
     void WriteChunk();
@@ -91,7 +91,6 @@ private:
     void Register(bool on);
     void OnUsers(uint32_t result, const uint8_t* rec, bool notice);
     uint32_t ComboTag(const char* name, bool* ok);
-    std::string Text(int number);
 
     TNcLogManagerEnv m_env;
     uint8_t m_byInsId;

@@ -19,8 +19,9 @@ constexpr size_t kIndexAt = 0, kUserIdAt = 4, kLevelAt = 5, kTypeAt = 6, kTimeAt
 constexpr size_t kQStartAt = 36, kQEndAt = 40, kQIndexAt = 44, kQCountAt = 48, kQLanguageAt = 52;
 constexpr size_t kUserNameAt = 1, kUserNameLen = 32;
 constexpr uint8_t kTypes = 6, kLevels = 4;
-constexpr int kTypeTexts[kTypes] = {38000, 38001, 38002, 38003, 38004, 38005};
-constexpr int kLevelTexts[kLevels] = {38006, 38007, 38008, 38009};
+constexpr CTextNo kTypeTexts[kTypes] = {TextNo(38000), TextNo(38001), TextNo(38002),
+                                        TextNo(38003), TextNo(38004), TextNo(38005)};
+constexpr CTextNo kLevelTexts[kLevels] = {TextNo(38006), TextNo(38007), TextNo(38008), TextNo(38009)};
 const char* const kTypeIcons[kTypes] = {"<i log_type_user_log.png>", "<i log_type_user_oper.png>",
                                         "<i log_type_eqp.png>",      "<i log_type_alarm.png>",
                                         "<i log_type_backup.png>",   "<i log_type_update.png>"};
@@ -121,9 +122,9 @@ std::string LogLevelText(uint8_t level, const TLogText& text) {
 }
 
 std::string LogUserText(const std::string& user, const TLogText& text) {
-    if (user == "All Users") return text(38010);
-    if (user == "Platform") return text(38011);
-    if (user == "Unauthorized user") return text(38026);
+    if (user == "All Users") return text(TextNo(38010));
+    if (user == "Platform") return text(TextNo(38011));
+    if (user == "Unauthorized user") return text(TextNo(38026));
     return user;
 }
 
@@ -158,18 +159,18 @@ std::string LogExportConvert(const std::string& text, uint32_t fromCodePage, uin
 
 std::string LogExportEntry(const TNvrLogEntry& e, const std::tm& nvrTime, const TLogText& text, uint32_t nvrCodePage) {
     std::string s;
-    s += text(38031) + std::to_string(e.index) + kEol;
-    s += text(38032) + LogLevelText(e.level, text) + kEol;
-    s += text(38033) + LogTypeText(e.type, text) + kEol;
-    s += text(38034) + LogTimeText(nvrTime) + kEol;
-    s += text(38035) + LogExportConvert(e.user, nvrCodePage, CP_OEMCP) + kEol;
-    s += text(38036) + LogExportConvert(e.content, nvrCodePage, CP_OEMCP) + kEol;
+    s += text(TextNo(38031)) + std::to_string(e.index) + kEol;
+    s += text(TextNo(38032)) + LogLevelText(e.level, text) + kEol;
+    s += text(TextNo(38033)) + LogTypeText(e.type, text) + kEol;
+    s += text(TextNo(38034)) + LogTimeText(nvrTime) + kEol;
+    s += text(TextNo(38035)) + LogExportConvert(e.user, nvrCodePage, CP_OEMCP) + kEol;
+    s += text(TextNo(38036)) + LogExportConvert(e.content, nvrCodePage, CP_OEMCP) + kEol;
     s += std::string(kRule) + kEol;
     return s;
 }
 
 std::string LogExportFooter(const TLogText& text) {
-    return std::string(kEol) + kStars + kEol + kStars + kEol + text(38037);
+    return std::string(kEol) + kStars + kEol + kStars + kEol + text(TextNo(38037));
 }
 
 std::string LogExportPath(const std::string& chosen) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
+
 constexpr size_t kLogQueryLen = 53;
 constexpr size_t kLogEntryLen = 300;
 constexpr size_t kLogRowsHead = 8;
@@ -67,7 +69,7 @@ bool LastLogPage(uint32_t index, uint32_t total);
 
 // The texts the cells and the export use, by number; `text(n)` gives the current
 // language's text.
-using TLogText = std::function<std::string(int number)>;
+using TLogText = std::function<std::string(CTextNo text)>;
 std::string LogTypeIcon(uint8_t type);
 std::string LogTypeText(uint8_t type, const TLogText& text);
 std::string LogLevelText(uint8_t level, const TLogText& text);

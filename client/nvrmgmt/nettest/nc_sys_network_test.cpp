@@ -189,10 +189,7 @@ void CNcSysNetWorkTest::OnPingResult(const uint8_t* rec) {
     const TPingResult r = ParsePingResult(rec, rec ? kPingResultLen : 0);
     ++m_dwProbes;
     if (!m_bRunning) return;
-    const std::string line = ProbeLine(m_dwProbes, r, [](int n) {
-        const char* s = LangStr(n);
-        return std::string(s ? s : "");
-    });
+    const std::string line = ProbeLine(m_dwProbes, r, [](CTextNo n) { return std::string(LangStrOf(n)); });
     if (auto* list = Ctl<CListUI>(kResult)) {
         auto* row = new CListLabelElementUI;
         row->SetText(line.c_str());
@@ -249,7 +246,7 @@ LRESULT CNcSysNetWorkTest::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lP
     const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     auto* list = Ctl<CListUI>(kResult);
     if (list && list->GetCount() > 0) {
-        SetTextOf(kBegin, LangStr(m_bRunning ? 30061 : 30060));
+        SetTextOf(kBegin, m_bRunning ? LangStr(30061) : LangStr(30060));
         list->RemoveAll();
     }
     return r;

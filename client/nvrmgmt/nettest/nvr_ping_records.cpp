@@ -21,18 +21,18 @@ TPingResult ParsePingResult(const uint8_t* rec, size_t len) {
     return r;
 }
 
-std::string ProbeLine(uint32_t n, const TPingResult& r, const std::function<std::string(int)>& text) {
+std::string ProbeLine(uint32_t n, const TPingResult& r, const std::function<std::string(CTextNo)>& text) {
     char line[256];
     if (r.reply == 0) {
-        std::snprintf(line, sizeof line, "%u. %s", n, text(38094).c_str());
+        std::snprintf(line, sizeof line, "%u. %s", n, text(TextNo(38094)).c_str());
         return line;
     }
     char value[32];
     std::snprintf(value, sizeof value, "%ums", r.value);
     char time[96];
-    std::snprintf(time, sizeof time, text(38091).c_str(), value);
-    std::snprintf(line, sizeof line, "%u. %sTTL=%u, %s, %s", n, text(38092).c_str(), r.ttl, time,
-                  text(r.kind != 0 ? 38093 : 38095).c_str());
+    std::snprintf(time, sizeof time, text(TextNo(38091)).c_str(), value);
+    std::snprintf(line, sizeof line, "%u. %sTTL=%u, %s, %s", n, text(TextNo(38092)).c_str(), r.ttl, time,
+                  text(r.kind != 0 ? TextNo(38093) : TextNo(38095)).c_str());
     return line;
 }
 

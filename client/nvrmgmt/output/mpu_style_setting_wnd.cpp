@@ -40,11 +40,6 @@ constexpr int kTextReading = 65100, kTextNoAnswer = 38142;
 
 std::string N(const char* base, int n) { return base + std::to_string(n); }
 
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
-
 std::string ChnName(const uint8_t* rec) {
     const char* n = reinterpret_cast<const char*>(rec + kChnNameAt);
     return std::string(n, strnlen(n, kChnNameLen));
@@ -252,7 +247,7 @@ void CNVRMpuStyleSettingWnd::TakeStyleRows(const TMpuRowInputs& in, bool answere
     ShowLoading(false);
     for (const auto& [suffix, shown] : MpuStyleRowVisibility(in)) SetStyleRowVisible(suffix.c_str(), shown);
     ApplyRegisterKind16Rows();
-    if (!answered) ShowTip(m_byNvrInsId, Str(kTextNoAnswer), true);
+    if (!answered) ShowTip(m_byNvrInsId, LangStr(kTextNoAnswer), true);
 }
 
 void CNVRMpuStyleSettingWnd::ShowSavedTip() {
@@ -338,12 +333,12 @@ void CNVRMpuStyleSettingWnd::FillPaneLabels() {
             SetPaneLabel(p, "", false, false);
             continue;
         }
-        std::string state = Str(237);
+        std::string state = LangStr(237);
         if (online) {
             TChnInfo info;
             uint8_t raw[sizeof(TChnInfo)] = {};
             if (lib->GetEncChnState(src.chnIdx, src.devId, &info) == 1) std::memcpy(raw, &info, sizeof raw);
-            state = raw[kStateRecordingAt] == 1 ? Str(9345) : Str(9346);
+            state = raw[kStateRecordingAt] == 1 ? LangStr(9345) : LangStr(9346);
         }
         // The state texts may carry the space that separates them elsewhere.
         state.erase(0, state.find_first_not_of(' '));

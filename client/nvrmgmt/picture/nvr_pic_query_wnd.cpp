@@ -71,19 +71,22 @@ constexpr TTagRow kTags[kTagCount] = {
 // The fixed type items: type code, text, the NVR's picture type.
 struct TTypeItem {
     int code;
-    int text;
+    CTextNo text;
     uint8_t nvrType;
 };
-constexpr TTypeItem kTypes[] = {{1, 50408, 0}, {2, 50410, 1}, {3, 50409, 3}, {4, 50634, 4}};
-constexpr int kMoreTypesFrom = 50, kMoreTypesTo = 60, kMoreTypesText = 50527, kTagCodeFrom = 5;
+constexpr TTypeItem kTypes[] = {
+    {1, TextNo(50408), 0}, {2, TextNo(50410), 1}, {3, TextNo(50409), 3}, {4, TextNo(50634), 4}};
+constexpr int kMoreTypesFrom = 50, kMoreTypesTo = 60, kMoreTypesText = 50527, kMoreTypesLastText = 50537,
+              kTagCodeFrom = 5;
 
 void SetFlags(TNvrPicQuery& q, uint16_t f) { StoreLe16(q.abyData, f); }
 uint32_t IdOf(const TNvrGrabPicInfo& p) { return LoadLe32(p.abyData); }
 
 const char* TypeText(int type) {
     for (const TTypeItem& t : kTypes)
-        if (t.nvrType == type) return LangStr(t.text);
-    if (type >= kMoreTypesFrom && type <= kMoreTypesTo) return LangStr(type + 50477);
+        if (t.nvrType == type) return LangStrOf(t.text);
+    if (type >= kMoreTypesFrom && type <= kMoreTypesTo)
+        return LangStrOf(TextNoIn(kMoreTypesText, kMoreTypesLastText, type - kMoreTypesFrom));
     return "";
 }
 
@@ -230,11 +233,12 @@ void CNVRPicSnapShotQueryWnd::FillTypeCombo(uint8_t insId) {
     types->RemoveAll();
     const uint32_t nvr = uint32_t(m_byNvrInsId) << 16;
     AddItem(types, LangStr(50630), kTagAll | nvr);
-    for (const TTypeItem& t : kTypes) AddItem(types, LangStr(t.text), kTagAll | nvr | uint32_t(t.code) << 8);
+    for (const TTypeItem& t : kTypes) AddItem(types, LangStrOf(t.text), kTagAll | nvr | uint32_t(t.code) << 8);
     CNCLibData* lib = Lib();
     if (lib && lib->GetNvrVersion() > kVerMoreTypes)
         for (int code = kMoreTypesFrom; code <= kMoreTypesTo; ++code)
-            AddItem(types, LangStr(kMoreTypesText + code - kMoreTypesFrom), kTagAll | nvr | uint32_t(code) << 8);
+            AddItem(types, LangStrOf(TextNoIn(kMoreTypesText, kMoreTypesLastText, code - kMoreTypesFrom)),
+                    kTagAll | nvr | uint32_t(code) << 8);
     const auto names = TagNamesOf(m_tTagContent);
     for (size_t i = 0; i < kTagCount; ++i) AddItem(types, names[i], kTagAll | nvr | uint32_t(kTagCodeFrom + i) << 8);
     types->SelectItem(keep < types->GetCount() ? keep : 0);
@@ -527,7 +531,7 @@ void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     StopFtpDownload(&m_tPreviewTask);
     ShowPreviewWait(false);
     if (kind == FTP_MSG_FAILED) {
-        if (const int text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStr(text), true);
+        if (const CTextNo text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStrOf(text), true);
         // Whatever failed, a batch goes on with its next picture, and its cover (over the whole
         // window, close button included) goes once the queue is done.
         AdvanceDownload();
@@ -759,7 +763,7 @@ void CNVRPicSnapShotQueryWnd::ApplyTags() {
     const int marksRc = p->SetPicTag20(rec, sizeof rec);
     // Both go without waiting for the NVR: what is told is whether they went.
     const bool sentBoth = namesRc == 0 && marksRc == 0;
-    ShowErrorTip2(m_byNvrInsId, LangStr(sentBoth ? 29112 : 29116), true, !sentBoth);
+    ShowErrorTip2(m_byNvrInsId, sentBoth ? LangStr(29112) : LangStr(29116), true, !sentBoth);
 }
 
 void CNVRPicSnapShotQueryWnd::SetFtpInfo(const uint8_t* rec) {

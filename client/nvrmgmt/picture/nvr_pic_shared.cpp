@@ -27,12 +27,12 @@ std::string SystemTempFolder() {
 
 struct TFtpFailure {
     LPARAM value;
-    int text;
+    CTextNo text;
 };
-constexpr TFtpFailure kFtpFailures[] = {{FTP_FAIL_CONNECT, 50609},
-                                        {FTP_FAIL_REMOTE_FILE, 50610},
-                                        {FTP_FAIL_DOWNLOAD, 50611},
-                                        {FTP_FAIL_DOWNLOAD_EXCEPTION, 50613}};
+constexpr TFtpFailure kFtpFailures[] = {{FTP_FAIL_CONNECT, TextNo(50609)},
+                                        {FTP_FAIL_REMOTE_FILE, TextNo(50610)},
+                                        {FTP_FAIL_DOWNLOAD, TextNo(50611)},
+                                        {FTP_FAIL_DOWNLOAD_EXCEPTION, TextNo(50613)}};
 
 }  // namespace
 
@@ -96,10 +96,10 @@ void RemovePrivateFolder(const std::string& folder) {
     std::filesystem::remove_all(folder, ec);
 }
 
-int FtpFailureText(LPARAM value) {
+CTextNo FtpFailureText(LPARAM value) {
     for (const TFtpFailure& f : kFtpFailures)
         if (f.value == value) return f.text;
-    return 0;
+    return CTextNo();
 }
 
 std::string PicSizeText(const char* path) {

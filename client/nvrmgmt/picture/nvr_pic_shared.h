@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "client/uikit/lang_str.h"
 #include "compat/win32/win32_types.h"
 
 class CNCLibData;
@@ -40,7 +41,7 @@ std::string MakePrivateFolder(const char* stem);
 void RemovePrivateFolder(const std::string& folder);
 
 // The language text of an FTP worker's failure value, 0 for a value that is not reported.
-int FtpFailureText(LPARAM value);
+CTextNo FtpFailureText(LPARAM value);
 // "width * height" of a picture file, empty when it cannot be read.
 std::string PicSizeText(const char* path);
 

@@ -160,7 +160,8 @@ void CNVRPicSnapShotWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     StopFtpDownload(&m_tFtpTask);
     SetWaiting(false);
     if (kind == FTP_MSG_FAILED) {
-        if (const int text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStr(text), true, text, false);
+        if (const CTextNo text = FtpFailureText(value))
+            ShowErrorTip(m_byNvrInsId, LangStrOf(text), true, text.Number(), false);
     } else if (kind == FTP_MSG_PROGRESS && value == FTP_PROGRESS_DONE) {
         ShowPicture();
     }

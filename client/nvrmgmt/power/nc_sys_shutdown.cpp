@@ -64,13 +64,13 @@ void CNcSysShutdown::FillActions(int select) {
     combo->RemoveAll();
     const struct {
         const char* icon;
-        int text;
+        CTextNo text;
         uint8_t tag;
-    } rows[] = {{"<i monitor_list_nvr_sys_shutdown.png> ", 38126, kShutDown},
-                {"<i monitor_list_nvr_sys_reboot.png> ", 38125, kRestart}};
+    } rows[] = {{"<i monitor_list_nvr_sys_shutdown.png> ", TextNo(38126), kShutDown},
+                {"<i monitor_list_nvr_sys_reboot.png> ", TextNo(38125), kRestart}};
     for (const auto& r : rows) {
         auto* item = new CListLabelElementUI;
-        item->SetText((std::string(r.icon) + LangStr(r.text)).c_str());
+        item->SetText((std::string(r.icon) + LangStrOf(r.text)).c_str());
         item->SetTag(r.tag);
         item->SetFixedHeight(kRowHeight);
         combo->Add(item);

@@ -36,7 +36,7 @@ constexpr size_t kFtpInfoLen = 66, kFtpFieldLen = 33, kMaxPictureFile = 0x400000
 constexpr uint16_t kFtpTimedOut = 1, kFtpRefused = 51, kFtpOk = 0;
 constexpr int kTextFtpTimedOut = 29064, kTextCaption = 10732, kTextOnline = 28077, kTextOffline = 28078;
 // The log texts of a failed QR-code download, by the task's failure code 1 to 4.
-constexpr int kFtpFailureText[] = {50609, 50610, 50611, 50613};
+constexpr CTextNo kFtpFailureText[] = {TextNo(50609), TextNo(50610), TextNo(50611), TextNo(50613)};
 
 std::string Field(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), n));
@@ -182,7 +182,7 @@ void CNcSysStatus::ShowP2P(const TP2PStatus& p2p, const char* tips, const char* 
         if (r) SetShown(r, p2p.enabled);
     if (!p2p.enabled) return;
     m_bOnline = p2p.online;
-    SetTextOf("EditICEState", LangStr(p2p.online ? kTextOnline : kTextOffline));
+    SetTextOf("EditICEState", p2p.online ? LangStr(kTextOnline) : LangStr(kTextOffline));
     SetTextOf("EditRegisterICEID", p2p.iceId.c_str());
 }
 
@@ -278,8 +278,8 @@ void CNcSysStatus::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
     if (kind == FTP_MSG_PROGRESS && value != FTP_PROGRESS_DONE) return;
     StopFtpDownload(&m_tQrTask);
     if (kind == FTP_MSG_FAILED) {
-        const int text = value >= 1 && value <= 4 ? kFtpFailureText[value - 1] : 0;
-        NcLogError("CNcSysStatus: the QR-code download failed: %s\n", text ? LangStr(text) : "");
+        const CTextNo text = value >= 1 && value <= 4 ? kFtpFailureText[value - 1] : CTextNo();
+        NcLogError("CNcSysStatus: the QR-code download failed: %s\n", LangStrOf(text));
     } else if (kind == FTP_MSG_PROGRESS) {
         ShowQRCodeBmp();
     }
@@ -466,7 +466,7 @@ void CNcSysStatus::TakeRefresh(int rc, bool parsed, const TNvrStatus& s) {
 LRESULT CNcSysStatus::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     FillStatus(false);
-    SetTextOf("EditICEState", LangStr(m_bOnline ? kTextOnline : kTextOffline));
+    SetTextOf("EditICEState", m_bOnline ? LangStr(kTextOnline) : LangStr(kTextOffline));
     return r;
 }
 

@@ -14,14 +14,13 @@ constexpr int kLevels = 5, kUnknown = 20834, kLte = 20842;
 struct TNetType {
     uint32_t bits;
     const char* name;
-    int chinese;  // language string shown in Chinese
+    CTextNo chinese;  // language string shown in Chinese
 };
 const TNetType kNetTypes[] = {
-    {1, "GSM", 20837},      {2, "CDMA", 20838}, {4, "WCDMA", 20839}, {8, "CDMA2000", 20840},
-    {16, "TDSCDMA", 20841}, {32, "LTE", kLte},  {64, "TDLTE", kLte}, {128 | 256, "FDDLTE", kLte},
+    {1, "GSM", TextNo(20837)},      {2, "CDMA", TextNo(20838)},          {4, "WCDMA", TextNo(20839)},
+    {8, "CDMA2000", TextNo(20840)}, {16, "TDSCDMA", TextNo(20841)},      {32, "LTE", TextNo(kLte)},
+    {64, "TDLTE", TextNo(kLte)},    {128 | 256, "FDDLTE", TextNo(kLte)},
 };
-
-std::string Text(int number) { return LangStr(number); }
 
 }  // namespace
 
@@ -34,8 +33,8 @@ std::string SignalImage(uint8_t strength) {
 std::string NetTypeText(uint32_t type, bool chinese) {
     for (const TNetType& t : kNetTypes)
         if (type != 0 && (type & (type - 1)) == 0 && (type & t.bits))  // one bit, of this kind
-            return chinese ? Text(t.chinese) : t.name;
-    return Text(kUnknown);
+            return chinese ? LangStrOf(t.chinese) : t.name;
+    return LangStr(kUnknown);
 }
 
 std::string SupportTypesText(uint32_t types, bool chinese) {
@@ -43,12 +42,12 @@ std::string SupportTypesText(uint32_t types, bool chinese) {
     bool lteShown = false;
     for (const TNetType& t : kNetTypes) {
         if (!(types & t.bits)) continue;
-        if (chinese && t.chinese == kLte) {
+        if (chinese && t.chinese == TextNo(kLte)) {
             if (lteShown) continue;
             lteShown = true;
         }
         if (!out.empty()) out += "/";
-        out += std::string(" ") + (chinese ? Text(t.chinese) : t.name) + " ";
+        out += std::string(" ") + (chinese ? LangStrOf(t.chinese) : t.name) + " ";
     }
     return out;
 }
@@ -58,11 +57,11 @@ std::string VendorText(const char* name, size_t size, bool chinese) {
     if (!chinese) return s;
     const struct {
         const char* part;
-        int text;
-    } kCarriers[] = {{"unicom", 20843}, {"telecom", 20844}, {"mobile", 20845}};
+        CTextNo text;
+    } kCarriers[] = {{"unicom", TextNo(20843)}, {"telecom", TextNo(20844)}, {"mobile", TextNo(20845)}};
     for (const auto& c : kCarriers)
-        if (s.find(c.part) != std::string::npos) return Text(c.text);
-    return Text(kUnknown);
+        if (s.find(c.part) != std::string::npos) return LangStrOf(c.text);
+    return LangStr(kUnknown);
 }
 
 std::string SpeedText(uint32_t s) {

@@ -215,7 +215,7 @@ void CNcSysMgrGB::Classify(const std::string& id) {
 void CNcSysMgrGB::FillTip(const std::string& id) {
     const int kind = IdKind(id);
     if (CControlUI* c = Find("gbmgrlabellocalgbnotip"))
-        c->SetText(kind < 0 ? "" : LangStr(kind == 1 ? kPlatformIdText : kDeviceIdText));
+        c->SetText(kind < 0 ? "" : (kind == 1 ? LangStr(kPlatformIdText) : LangStr(kDeviceIdText)));
 }
 
 void CNcSysMgrGB::UpdateGbSwitch() {
@@ -226,7 +226,8 @@ void CNcSysMgrGB::UpdateGbSwitch() {
 
 void CNcSysMgrGB::ShowState(bool registered) {
     if (CControlUI* c = Find(StateName()))
-        c->SetText(LangStr(m_tGb.dwSwitch == 0 ? kOffText : registered ? kRegisteredText : kNotRegisteredText));
+        c->SetText(m_tGb.dwSwitch == 0 ? LangStr(kOffText)
+                                       : (registered ? LangStr(kRegisteredText) : LangStr(kNotRegisteredText)));
 }
 
 void CNcSysMgrGB::ShowRecord() {
@@ -429,9 +430,9 @@ std::string CNcSysMgrGB::LabelLessLast(const char* label) const {
     return text;
 }
 
-bool CNcSysMgrGB::Fail(int text, const char* beside, const std::string& arg, bool advanced) {
+bool CNcSysMgrGB::Fail(const char* format, const char* beside, const std::string& arg, bool advanced) {
     char message[512];
-    std::snprintf(message, sizeof message, LangStr(text), arg.c_str(), 1);
+    std::snprintf(message, sizeof message, format, arg.c_str(), 1);
     CControlUI* at = Find(beside);
     if (advanced) {
         CControlUI* section = Find("gbmgrhorhighlevel");
@@ -448,28 +449,30 @@ bool CNcSysMgrGB::CheckData(CControlUI*) {
         return !ip || ip->GetIP() == 0;
     };
     if (FieldText(m_tGb.szDomainId).size() < kIdChars)
-        return Fail(kShortIdText, "gbmgrdomaingbno", LabelLessLast("gbmgrlabeldomaingbno"));
-    if (zero("gbmgrdomainip")) return Fail(kZeroAddressText, "gbmgrdomainip", LabelLessLast("gbmgrlabeldomainip"));
-    if (m_tGb.wDomainPort == 0) return Fail(kZeroValueText, "gbmgrdomainport");
+        return Fail(LangStr(kShortIdText), "gbmgrdomaingbno", LabelLessLast("gbmgrlabeldomaingbno"));
+    if (zero("gbmgrdomainip"))
+        return Fail(LangStr(kZeroAddressText), "gbmgrdomainip", LabelLessLast("gbmgrlabeldomainip"));
+    if (m_tGb.wDomainPort == 0) return Fail(LangStr(kZeroValueText), "gbmgrdomainport");
     if (FieldText(m_tGb.szLocalId).size() < kIdChars)
-        return Fail(kShortIdText, "gbmgrlocalgbno", LabelLessLast("gbmgrlabellocalgbno"));
+        return Fail(LangStr(kShortIdText), "gbmgrlocalgbno", LabelLessLast("gbmgrlabellocalgbno"));
     if (zero("gbmgrlistenip"))
-        return Fail(kZeroAddressText, "gbmgrlistenip", LabelLessLast("gbmgrlabellistenip"), true);
-    if (m_tGb.wListenPort == 0) return Fail(kZeroValueText, "gbmgrlistenport", "", true);
-    if (FieldText(m_tGb.szDomainName).empty()) return Fail(kNoDomainText, "gbmgrdomianname", "", true);
-    if (m_tGb.wAliveInterval == 0) return Fail(kZeroValueText, "gbmgraliveinterval", "", true);
-    if (m_tGb.wDiscTimeout == 0) return Fail(kZeroValueText, "gbmgrdisctimeout", "", true);
-    if (FieldText(m_tGb.szUser).empty()) return Fail(kEmptyText, "gbmgrusername", LabelLessLast("gbmgrlabelusername"));
+        return Fail(LangStr(kZeroAddressText), "gbmgrlistenip", LabelLessLast("gbmgrlabellistenip"), true);
+    if (m_tGb.wListenPort == 0) return Fail(LangStr(kZeroValueText), "gbmgrlistenport", "", true);
+    if (FieldText(m_tGb.szDomainName).empty()) return Fail(LangStr(kNoDomainText), "gbmgrdomianname", "", true);
+    if (m_tGb.wAliveInterval == 0) return Fail(LangStr(kZeroValueText), "gbmgraliveinterval", "", true);
+    if (m_tGb.wDiscTimeout == 0) return Fail(LangStr(kZeroValueText), "gbmgrdisctimeout", "", true);
+    if (FieldText(m_tGb.szUser).empty())
+        return Fail(LangStr(kEmptyText), "gbmgrusername", LabelLessLast("gbmgrlabelusername"));
     if (FieldText(m_tGb.szPassword).empty())
-        return Fail(kEmptyText, "gbmgrpassword", LabelLessLast("gbmgrlabelpassword"));
+        return Fail(LangStr(kEmptyText), "gbmgrpassword", LabelLessLast("gbmgrlabelpassword"));
     if (!LocalIsPlatform() && (m_tGb.dwChanCount < 1 || m_tGb.dwChanCount > kCountMax))
-        return Fail(kCountText, "gbmgrchancount");
+        return Fail(LangStr(kCountText), "gbmgrchancount");
     if (!NvrPresent()) return false;
     if (Version() >= kNewerVersion) {
-        if ((m_tGb.dwWordB & kTimeVisibleMask) == 0) return Fail(kTimeVisibleText, "gbmgrtimevisible");
-        if ((m_tGb.dwWordA & kRelinkMask) < kRelinkMin) return Fail(kRelinkText, "gbmgrtimerelink");
+        if ((m_tGb.dwWordB & kTimeVisibleMask) == 0) return Fail(LangStr(kTimeVisibleText), "gbmgrtimevisible");
+        if ((m_tGb.dwWordA & kRelinkMask) < kRelinkMin) return Fail(LangStr(kRelinkText), "gbmgrtimerelink");
         // The alarm table holds 256 entries.
-        if (m_tAlarmCount.dwCount > kCountMax) return Fail(kCountText, "gbmgralarmnum");
+        if (m_tAlarmCount.dwCount > kCountMax) return Fail(LangStr(kCountText), "gbmgralarmnum");
     }
     return true;
 }

@@ -111,7 +111,7 @@ private:
     bool LocalIsPlatform() const;
     int ChanCount() const;
     int AlarmCount() const;
-    bool Fail(int text, const char* beside, const std::string& arg = std::string(), bool advanced = false);
+    bool Fail(const char* format, const char* beside, const std::string& arg = std::string(), bool advanced = false);
     std::string LabelLessLast(const char* label) const;
     void ShowChanInfo(bool alarm);
     void FillTip(const std::string& id);

@@ -413,18 +413,18 @@ bool CNcSysMgrMail::CheckTestInput() {
     const bool auth = Checked("mailparamchecksupport");
     const struct {
         bool ok;
-        int lang;
+        CTextNo lang;
         const char* beside;
     } kChecks[] = {
-        {IsValidEmail(text("mailparamlocalmail")), 29037, "mailparamlocalmail"},
-        {!auth || !text("mailparammailpwd").empty(), 29088, "mailparammailpwd"},
-        {!text("mailparamsmtpdomainport").empty(), 29097, "mailparamsmtpdomainport"},
-        {!auth || !text("mailparamusername").empty(), 29089, "mailparamusername"},
-        {!text("mailparamsmtpdomain").empty(), 29038, "mailparamsmtpdomain"},
+        {IsValidEmail(text("mailparamlocalmail")), TextNo(29037), "mailparamlocalmail"},
+        {!auth || !text("mailparammailpwd").empty(), TextNo(29088), "mailparammailpwd"},
+        {!text("mailparamsmtpdomainport").empty(), TextNo(29097), "mailparamsmtpdomainport"},
+        {!auth || !text("mailparamusername").empty(), TextNo(29089), "mailparamusername"},
+        {!text("mailparamsmtpdomain").empty(), TextNo(29038), "mailparamsmtpdomain"},
     };
     for (const auto& c : kChecks)
         if (!c.ok) {
-            ShowError(LangStr(c.lang), c.beside);
+            ShowError(LangStrOf(c.lang), c.beside);
             return false;
         }
     return true;

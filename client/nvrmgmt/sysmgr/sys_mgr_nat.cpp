@@ -303,9 +303,9 @@ void CNcSysMgrNat::TakeRead(const TSysMgrNatRead& r) {
 }
 
 bool CNcSysMgrNat::CheckData(CControlUI*) {
-    const auto fail = [this](int text, const char* beside) {
+    const auto fail = [this](const char* format, const char* beside) {
         char line[512];
-        std::snprintf(line, sizeof line, LangStr(text), 1, 65535);
+        std::snprintf(line, sizeof line, format, 1, 65535);
         // A port the user cannot edit in its edit (greyed, as the search and NAT ports of
         // the NVRs that map them in the port table) is pointed at where it is edited: the
         // port table when it shows, else the Save button.
@@ -317,24 +317,24 @@ bool CNcSysMgrNat::CheckData(CControlUI*) {
         if (m_pTips) m_pTips->ShowError(line, at);
         return false;
     };
-    if (SearchPort() == 0) return fail(29058, "nvrsearchport");
-    if (LoadLe16(m_tEdit.nat + kNvrNatPortAt) == 0) return fail(29059, "nvrnatport");
-    if (LoadLe16(m_tEdit.nat + kDvsNatPortAt) == 0) return fail(29059, "dvsnatport");
+    if (SearchPort() == 0) return fail(LangStr(29058), "nvrsearchport");
+    if (LoadLe16(m_tEdit.nat + kNvrNatPortAt) == 0) return fail(LangStr(29059), "nvrnatport");
+    if (LoadLe16(m_tEdit.nat + kDvsNatPortAt) == 0) return fail(LangStr(29059), "dvsnatport");
     auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
     if (combo && combo->GetCount() > 0)
         for (size_t i = 0; i < kEntries; ++i) {
             const uint8_t* e = m_tEdit.nat + kHeaderLen + i * kEntryLen;
             if (!IsUsed(e)) continue;
-            if (LoadLe16(e + kAudioNatAt) == 0) return fail(29059, "nataudioport");
-            if (LoadLe16(e + kMainNatAt) == 0) return fail(29059, "natmainvideoport");
-            if (LoadLe16(e + kSecNatAt) == 0) return fail(29059, "natsecvideoport");
+            if (LoadLe16(e + kAudioNatAt) == 0) return fail(LangStr(29059), "nataudioport");
+            if (LoadLe16(e + kMainNatAt) == 0) return fail(LangStr(29059), "natmainvideoport");
+            if (LoadLe16(e + kSecNatAt) == 0) return fail(LangStr(29059), "natsecvideoport");
         }
     if (!HasCache()) return false;
     if (PilexRule()) {
         if (LoadLe16(m_tEdit.pilex) == 0 || LoadLe16(m_tEdit.pilex + 6) == 0 || LoadLe16(m_tEdit.pilex + 10) == 0)
-            return fail(29059, nullptr);
+            return fail(LangStr(29059), nullptr);
         const uint16_t rtspNat = LoadLe16(m_tEdit.pilex + 2);
-        if (rtspNat <= kRtspLowest && rtspNat != kRtspDefault) return fail(29096, nullptr);
+        if (rtspNat <= kRtspLowest && rtspNat != kRtspDefault) return fail(LangStr(29096), nullptr);
     }
     auto* mode = static_cast<CComboUI*>(Find("natupnpmode"));
     if (UpnpGeneration() && mode && mode->GetCurSel() == 1)
@@ -344,7 +344,7 @@ bool CNcSysMgrNat::CheckData(CControlUI*) {
             UikitLogInfo("------------外部端口值 = %d----------\n", out);
             if (out == 0) {
                 UikitLogInfo("端口值为0\n");
-                return fail(28048, nullptr);
+                return fail(LangStr(28048), nullptr);
             }
         }
     return true;

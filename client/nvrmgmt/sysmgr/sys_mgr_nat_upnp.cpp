@@ -28,33 +28,36 @@ struct TPortCell {
     int at;
 };
 struct TPortRow {
-    int text;
+    CTextNo text;
     const char* name;
     TPortCell in, out;
     bool inEditable;
 };
 const TPortRow kUpnpRows[] = {
-    {0, "HTTP", {'u', 0}, {'u', 0}, false},
-    {28038, nullptr, {'u', 1}, {'u', 1}, false},
-    {28039, nullptr, {'u', 2}, {'u', 2}, true},
-    {28040, nullptr, {'u', 3}, {'u', 3}, true},
+    {{}, "HTTP", {'u', 0}, {'u', 0}, false},
+    {TextNo(28038), nullptr, {'u', 1}, {'u', 1}, false},
+    {TextNo(28039), nullptr, {'u', 2}, {'u', 2}, true},
+    {TextNo(28040), nullptr, {'u', 3}, {'u', 3}, true},
 };
 const TPortRow kServiceRows[] = {
-    {0, "HTTP", {'c', 0}, {'c', 2}, false},       {28038, nullptr, {'p', 0}, {'c', 6}, false},
-    {28044, nullptr, {'p', 2}, {'n', 7}, true},   {28039, nullptr, {'c', 8}, {'c', 10}, true},
-    {28040, nullptr, {'c', 12}, {'c', 14}, true}, {0, "FTP", {'c', 16}, {'c', 18}, false},
+    {{}, "HTTP", {'c', 0}, {'c', 2}, false},
+    {TextNo(28038), nullptr, {'p', 0}, {'c', 6}, false},
+    {TextNo(28044), nullptr, {'p', 2}, {'n', 7}, true},
+    {TextNo(28039), nullptr, {'c', 8}, {'c', 10}, true},
+    {TextNo(28040), nullptr, {'c', 12}, {'c', 14}, true},
+    {{}, "FTP", {'c', 16}, {'c', 18}, false},
 };
 
 // The texts of a mapping status and of the UPnP state; null leaves the text as it was.
 const char* StatusText(uint8_t s) {
-    static const int kTexts[] = {0, 28035, 28036, 28037};
+    static const CTextNo kTexts[] = {{}, TextNo(28035), TextNo(28036), TextNo(28037)};
     if (s >= 4) return nullptr;
-    return kTexts[s] ? LangStr(kTexts[s]) : " ";
+    return kTexts[s] ? LangStrOf(kTexts[s]) : " ";
 }
 const char* StateText(uint8_t s) {
-    static const int kTexts[] = {0, 28041, 28042, 28037, 28043};
+    static const CTextNo kTexts[] = {{}, TextNo(28041), TextNo(28042), TextNo(28037), TextNo(28043)};
     if (s >= 5) return nullptr;
-    return kTexts[s] ? LangStr(kTexts[s]) : " ";
+    return kTexts[s] ? LangStrOf(kTexts[s]) : " ";
 }
 
 // Where a cell's port lies in the working records.
@@ -94,7 +97,7 @@ void CNcSysMgrNat::RebuildPortTable() {
         const uint16_t in = LoadLe16(CellAt(m_tEdit, row.in, false)), out = LoadLe16(CellAt(m_tEdit, row.out, true));
         auto* item = new CListTextElementUI;
         list->Add(item);
-        item->SetText(0, row.text ? LangStr(row.text) : row.name);
+        item->SetText(0, row.text ? LangStrOf(row.text) : row.name);
         item->SetText(1, std::to_string(in).c_str());
         item->SetText(2, std::to_string(out).c_str());
         if (upnp)

@@ -63,21 +63,21 @@ bool sysmgr_net::CheckAddressKind(uint32_t value, int kind, const std::string& c
                                   std::string* message) {
     const uint32_t first = value >> 24;
     bool ok = false;
-    int text = 0;
+    const char* text = nullptr;
     switch (kind) {
         case 1:
         case 2:
             ok = (first >= 1 && first <= 223) || value == 0;
-            text = 29014;
+            text = LangStr(29014);
             break;
         case 3:
             ok = (first >= 224 && first <= 239) || value == 0;
-            text = 29015;
+            text = LangStr(29015);
             break;
         case 5: {
             const uint32_t x = (value ^ (value << 1)) & 0x7FFFFFFF;
             ok = (value & 0x80000000) && x != 0 && (x & (x - 1)) == 0;
-            text = 29016;
+            text = LangStr(29016);
             break;
         }
         default: break;
@@ -85,7 +85,7 @@ bool sysmgr_net::CheckAddressKind(uint32_t value, int kind, const std::string& c
     if (message) message->clear();
     if (ok || !text || !message) return ok;
     char line[512];
-    std::snprintf(line, sizeof line, LangStr(text), caption.c_str(), number);
+    std::snprintf(line, sizeof line, text, caption.c_str(), number);
     *message = line;
     return false;
 }
@@ -178,12 +178,12 @@ void CNcSysMgrNet::FillSpeeds(int mode) {
     if (!combo) return;
     combo->RemoveAll();
     const struct {
-        int text;
+        CTextNo text;
         const char* data;
-    } kSpeeds[] = {{20045, "0"}, {20044, "1"}};
+    } kSpeeds[] = {{TextNo(20045), "0"}, {TextNo(20044), "1"}};
     for (const auto& s : kSpeeds) {
         auto* item = new CListLabelElementUI;
-        item->SetText(LangStr(s.text));
+        item->SetText(LangStrOf(s.text));
         item->SetUserData(s.data);
         combo->Add(item);
     }

@@ -57,15 +57,15 @@ std::string Dotted(uint32_t a) {
 bool Alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The Oray account name's rules; 0 when it passes.
-int CheckOrayUser(const std::string& u, bool below) {
-    if (u.empty()) return 29081;
-    if (u.size() < 5) return 29082;
-    if (below && u.size() > 16) return 29083;
-    if (!Alnum(u[0])) return 29084;
-    if (u.find("--") != std::string::npos || u.back() == '-') return 29085;
-    if (!std::all_of(u.begin(), u.end(), [](char c) { return Alnum(c) || c == '-'; })) return 29086;
-    if (std::all_of(u.begin(), u.end(), [](char c) { return c >= '0' && c <= '9'; })) return 29087;
-    return 0;
+CTextNo CheckOrayUser(const std::string& u, bool below) {
+    if (u.empty()) return TextNo(29081);
+    if (u.size() < 5) return TextNo(29082);
+    if (below && u.size() > 16) return TextNo(29083);
+    if (!Alnum(u[0])) return TextNo(29084);
+    if (u.find("--") != std::string::npos || u.back() == '-') return TextNo(29085);
+    if (!std::all_of(u.begin(), u.end(), [](char c) { return Alnum(c) || c == '-'; })) return TextNo(29086);
+    if (std::all_of(u.begin(), u.end(), [](char c) { return c >= '0' && c <= '9'; })) return TextNo(29087);
+    return CTextNo();
 }
 
 bool SpawnOpener(const std::string& page) {
@@ -97,22 +97,22 @@ std::vector<std::pair<std::string, uint8_t>> sysmgr_ddns::ProviderList(int t, ui
 
 bool sysmgr_ddns::OrayOnly(int t) { return t >= 36 && t <= 46; }
 
-int sysmgr_ddns::CheckInputValues(uint8_t provider, bool atThreshold, const std::string& u, const std::string& p,
-                                  const std::string& d, bool* besideDevice, bool* besidePassword) {
+CTextNo sysmgr_ddns::CheckInputValues(uint8_t provider, bool atThreshold, const std::string& u, const std::string& p,
+                                      const std::string& d, bool* besideDevice, bool* besidePassword) {
     *besideDevice = *besidePassword = false;
     if (provider == kOray) {
-        if (int text = CheckOrayUser(u, !atThreshold)) return text;
+        if (CTextNo text = CheckOrayUser(u, !atThreshold)) return text;
     } else if (provider == kDynPoint && atThreshold) {
         *besideDevice = true;
-        if (d.size() < 4 || d.size() > 20) return 61120;
-        if (!std::all_of(d.begin(), d.end(), Alnum)) return 29106;
+        if (d.size() < 4 || d.size() > 20) return TextNo(61120);
+        if (!std::all_of(d.begin(), d.end(), Alnum)) return TextNo(29106);
         *besideDevice = false;
-        return 0;
+        return CTextNo();
     } else if (u.empty()) {
-        return atThreshold ? 29081 : 29089;
+        return atThreshold ? TextNo(29081) : TextNo(29089);
     }
     *besidePassword = p.empty();
-    return p.empty() ? 29088 : 0;
+    return p.empty() ? TextNo(29088) : CTextNo();
 }
 
 uint8_t* sysmgr_ddns::StoredState(uint8_t nvrIndex) {
@@ -341,7 +341,7 @@ void CNcSysMgrNetDdnsCfg::ShowProvider() {
                 SetTextOf("netddnslabeloraystat", status.c_str());
         }
         if (status == LangStr(28016) || status == LangStr(28017))
-            SetTextOf("netddnslabeltype", LangStr(LoadLe32(state + kAccountFlagAt) == 0 ? 20233 : 20234));
+            SetTextOf("netddnslabeltype", LoadLe32(state + kAccountFlagAt) == 0 ? LangStr(20233) : LangStr(20234));
         else
             SetTextOf("netddnslabeltype", "");
         const std::string account = TextAt(state, 0, kAccountLen);
@@ -383,11 +383,12 @@ void CNcSysMgrNetDdnsCfg::ShowProvider() {
 void CNcSysMgrNetDdnsCfg::ShowDynPointState() {
     const std::string server = TextAt(m_tDynPointCfg, kDpServerAt), device = TextAt(m_tDynPointCfg, kDpDeviceAt);
     SetTextOf("netdynpointalldomainlabel", (server + "/" + device).c_str());
-    static const int kStateTexts[] = {20231, 20232, 20236, 20235, 28020, 28055};
+    static const CTextNo kStateTexts[] = {TextNo(20231), TextNo(20232), TextNo(20236),
+                                          TextNo(20235), TextNo(28020), TextNo(28055)};
     const uint32_t state = LoadLe32(m_tDynPointCfg + kDpStateAt);
     char line[512];
     if (state < std::size(kStateTexts)) {
-        SetTextOf("netdynpointstatelabel", LangStr(kStateTexts[state]));
+        SetTextOf("netdynpointstatelabel", LangStrOf(kStateTexts[state]));
     } else if (state == 6) {
         std::snprintf(line, sizeof line, LangStr(28056), TextAt(m_tDynPointCfg, kDpTextAt).c_str());
         SetTextOf("netdynpointstatelabel", line);
@@ -451,9 +452,9 @@ void CNcSysMgrNetDdnsCfg::OnText(const char* edit) {
     m_bChanged = true;
 }
 
-void CNcSysMgrNetDdnsCfg::ShowError(int text, const char* beside) {
+void CNcSysMgrNetDdnsCfg::ShowError(const char* text, const char* beside) {
     if (!m_pTip) return;
-    m_pTip->SetText(LangStr(text));
+    m_pTip->SetText(text);
     m_pTip->ShowBeside(m_PaintManager.FindControl(beside));
     m_pTip->SetVisible(true);
 }
@@ -469,10 +470,10 @@ bool CNcSysMgrNetDdnsCfg::CheckInput() {
         combo && combo->GetCurSel() >= 0 ? uint8_t(combo->GetItemAt(combo->GetCurSel())->GetTag()) : uint8_t(0);
     const bool atThreshold = v >= (InAny(t, {G::A, G::B, G::K}) ? kNewFamilyFrom : kOtherFrom);
     bool device = false, password = false;
-    const int text = CheckInputValues(tag, atThreshold, TextOf("netddnsname"), TextOf("netddnspwd"),
-                                      TextOf("netdynpointdeviceedit"), &device, &password);
-    if (text == 0) return true;
-    ShowError(text, device ? "netdynpointdeviceedit" : password ? "netddnspwd" : "netddnsname");
+    const CTextNo text = CheckInputValues(tag, atThreshold, TextOf("netddnsname"), TextOf("netddnspwd"),
+                                          TextOf("netdynpointdeviceedit"), &device, &password);
+    if (!text) return true;
+    ShowError(LangStrOf(text), device ? "netdynpointdeviceedit" : password ? "netddnspwd" : "netddnsname");
     return false;
 }
 

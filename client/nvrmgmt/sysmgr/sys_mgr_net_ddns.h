@@ -14,6 +14,7 @@
 
 #include "client/core/nvr_asker.h"
 #include "client/uikit/dialog_base.h"
+#include "client/uikit/lang_str.h"
 
 class CAnimateHorUI;
 
@@ -43,8 +44,8 @@ bool OrayOnly(int type);
 // The input check of OK with the switch on: 0 when the input passes, otherwise the text's
 // number, with `besideDevice` telling whether it goes beside the device-name edit and
 // `besidePassword` beside the password edit (else beside the user-name edit).
-int CheckInputValues(uint8_t provider, bool atThreshold, const std::string& user, const std::string& password,
-                     const std::string& device, bool* besideDevice, bool* besidePassword);
+CTextNo CheckInputValues(uint8_t provider, bool atThreshold, const std::string& user, const std::string& password,
+                         const std::string& device, bool* besideDevice, bool* besidePassword);
 
 // The last DDNS state each NVR reported, by instance number (all zero until one arrives).
 uint8_t* StoredState(uint8_t nvrIndex);
@@ -98,7 +99,7 @@ private:
     void TakeNatAddress(uint32_t natAddr);
     void SelectTag(const char* combo, uint8_t tag);
     void OnText(const char* edit);
-    void ShowError(int text, const char* beside);
+    void ShowError(const char* text, const char* beside);
     void ShowRows(std::initializer_list<const char*> names, bool shown);
     bool NvrVersionAndType(uint16_t* version, int* type) const;
     CAnimateHorUI* m_pTip = nullptr;

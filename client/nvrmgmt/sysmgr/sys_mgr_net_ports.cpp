@@ -143,13 +143,13 @@ void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
     const struct {
         const char* edit;
         uint32_t max;
-        int range;
+        CTextNo range;
         uint8_t* at;
     } kPorts[] = {
-        {"netncconnectport", kPortMax, 29019, m_tEdit.port30 + kConnectAt},
-        {"netncresendport", kResendMax, 29020, m_tEdit.port30 + kResendAt},
-        {"netmobileconnectport", kPortMax, 29019, reinterpret_cast<uint8_t*>(&m_tEdit.mobilePort)},
-        {"netwebport", kPortMax, 29019, m_tEdit.net + kWebPortAt},
+        {"netncconnectport", kPortMax, TextNo(29019), m_tEdit.port30 + kConnectAt},
+        {"netncresendport", kResendMax, TextNo(29020), m_tEdit.port30 + kResendAt},
+        {"netmobileconnectport", kPortMax, TextNo(29019), reinterpret_cast<uint8_t*>(&m_tEdit.mobilePort)},
+        {"netwebport", kPortMax, TextNo(29019), m_tEdit.net + kWebPortAt},
     };
     for (const auto& p : kPorts) {
         if (name != p.edit) continue;
@@ -159,7 +159,7 @@ void CNcSysMgrNet::OnPortTextChanged(TNotifyUI& msg) {
             // A number typed over the range is told, beside its edit, as it is held back.
             if (!m_bUpdating && m_pTips) {
                 char line[256];
-                std::snprintf(line, sizeof line, LangStr(p.range), 1, int(p.max));
+                std::snprintf(line, sizeof line, LangStrOf(p.range), 1, int(p.max));
                 m_pTips->ShowError(line, msg.pSender);
             }
             return;
@@ -268,19 +268,19 @@ bool CNcSysMgrNet::CheckPortConflicts() {
     const struct {
         const char* a;
         const char* b;
-        int text;
+        CTextNo text;
         const char* beside;
         bool mobileRow;
     } kPairs[] = {
-        {"netncconnectport", "netncresendport", 29005, "netncconnectport", false},
-        {"netncresendport", "netwebport", 29006, "netncresendport", false},
-        {"netncconnectport", "netwebport", 29008, "netncconnectport", false},
-        {"netncconnectport", "netmobileconnectport", 29009, "netncconnectport", true},
-        {"netncresendport", "netmobileconnectport", 29010, "netncresendport", true},
-        {"netdownloadport", "netmobileconnectport", 29011, "netdownloadport", true},
-        {"netmobileconnectport", "netwebport", 29007, "netmobileconnectport", true},
-        {"netdownloadport", "netncresendport", 29012, "netdownloadport", false},
-        {"netdownloadport", "netwebport", 29013, "netdownloadport", false},
+        {"netncconnectport", "netncresendport", TextNo(29005), "netncconnectport", false},
+        {"netncresendport", "netwebport", TextNo(29006), "netncresendport", false},
+        {"netncconnectport", "netwebport", TextNo(29008), "netncconnectport", false},
+        {"netncconnectport", "netmobileconnectport", TextNo(29009), "netncconnectport", true},
+        {"netncresendport", "netmobileconnectport", TextNo(29010), "netncresendport", true},
+        {"netdownloadport", "netmobileconnectport", TextNo(29011), "netdownloadport", true},
+        {"netmobileconnectport", "netwebport", TextNo(29007), "netmobileconnectport", true},
+        {"netdownloadport", "netncresendport", TextNo(29012), "netdownloadport", false},
+        {"netdownloadport", "netwebport", TextNo(29013), "netdownloadport", false},
     };
     for (const auto& p : kPairs) {
         if (p.mobileRow && !mobile) continue;
@@ -289,7 +289,7 @@ bool CNcSysMgrNet::CheckPortConflicts() {
         if (!a || !b) continue;
         // An empty edit (a port this NVR has not) equals nothing.
         if (a->GetText().IsEmpty() || a->GetText() != b->GetText()) continue;
-        if (m_pTips) m_pTips->ShowError(LangStr(p.text), Find(p.beside));
+        if (m_pTips) m_pTips->ShowError(LangStrOf(p.text), Find(p.beside));
         return false;
     }
     return true;

@@ -144,7 +144,7 @@ void CNcSysMgrNetPppoeCfg::UpdateControls(bool on, bool reconnect) {
     SetShown("netpppoelabelsucflag", on);
     const bool address = on && m_dwPppoeIp != 0;
     if (on) {
-        SetTextOf("netpppoelabelsucflag", LangStr(m_dwPppoeIp != 0 ? 20251 : 20252));
+        SetTextOf("netpppoelabelsucflag", m_dwPppoeIp != 0 ? LangStr(20251) : LangStr(20252));
         if (auto* ip =
                 static_cast<CDuiIPAddress*>(m_PaintManager.FindControl("netpppoeip")
                                                 ? m_PaintManager.FindControl("netpppoeip")->GetInterface("DuiIpAddress")

@@ -25,15 +25,15 @@ constexpr size_t kMaskAt = 4, kGatewayAt = 8, kIpEntryLen = 20;
 constexpr int kNetEntries = 6, kEth3Entries = 3;
 constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 
-bool IsHostAddress(uint32_t a, int* text) {
+bool IsHostAddress(uint32_t a, CTextNo* text) {
     if (a == 0) return true;
     const uint32_t first = a >> 24, last = a & 0xFF;
     if (last == 0 || last == 255) {
-        *text = 29073;
+        *text = TextNo(29073);
         return false;
     }
     if (first < 1 || first > 223) {
-        *text = 29079;
+        *text = TextNo(29079);
         return false;
     }
     return true;
@@ -85,20 +85,21 @@ bool sysmgr_route::IsRoute(const uint8_t* e) {
     return LoadBe32(e) != 0 && LoadBe32(e + kMaskAt) != 0 && LoadBe32(e + kGatewayAt) != 0;
 }
 
-int sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table, int editIndex,
-                                   const uint8_t* net, const uint8_t* eth3) {
-    if (dest == 0) return 29017;
-    if (!IsMask(mask)) return 38101;
+CTextNo sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table,
+                                       int editIndex, const uint8_t* net, const uint8_t* eth3) {
+    if (dest == 0) return TextNo(29017);
+    if (!IsMask(mask)) return TextNo(38101);
     for (int i = 0; i < kRoutes; ++i) {
         const uint8_t* e = table + i * kRouteLen;
-        if (LoadBe32(e) == dest && LoadBe32(e + kMaskAt) == mask && i != editIndex) return 29075;
+        if (LoadBe32(e) == dest && LoadBe32(e + kMaskAt) == mask && i != editIndex) return TextNo(29075);
     }
-    int text = 0;
+    CTextNo text;
     if (!IsHostAddress(gateway, &text)) return text;
-    if (gateway == 0) return 29109;
-    if ((dest & mask) != dest) return 29076;
-    if (!InSubnetOf(gateway, net, kNetEntries) && !(eth3 && InSubnetOf(gateway, eth3, kEth3Entries))) return 29107;
-    return 0;
+    if (gateway == 0) return TextNo(29109);
+    if ((dest & mask) != dest) return TextNo(29076);
+    if (!InSubnetOf(gateway, net, kNetEntries) && !(eth3 && InSubnetOf(gateway, eth3, kEth3Entries)))
+        return TextNo(29107);
+    return CTextNo();
 }
 
 CNcSysMgrNetAddRoute::CNcSysMgrNetAddRoute(uint8_t nvrIndex) : m_byNvrIndex(nvrIndex) {
@@ -134,15 +135,15 @@ uint32_t CNcSysMgrNetAddRoute::ValueOf(const char* name) {
 }
 
 bool CNcSysMgrNetAddRoute::CheckRoute() {
-    const int text =
+    const CTextNo text =
         CheckRouteValues(ValueOf("netrouteipaddress"), ValueOf("netrouteipmask"), ValueOf("netroutegateway"), m_atRoute,
                          m_bEditMode ? m_nEditIndex : -1, m_tNetParam, m_bHasEth3 ? m_atEth3 : nullptr);
-    if (text == 0) return true;
-    std::string message = LangStr(text);
-    if (text == 29017 || text == 29073) {
+    if (!text) return true;
+    std::string message = LangStrOf(text);
+    if (text == TextNo(29017) || text == TextNo(29073)) {
         // These texts name the field and its number.
         char line[512];
-        std::snprintf(line, sizeof line, LangStr(text), LangStr(text == 29017 ? 61068 : 61070), 1);
+        std::snprintf(line, sizeof line, LangStrOf(text), text == TextNo(29017) ? LangStr(61068) : LangStr(61070), 1);
         message = line;
     }
     if (m_pTip) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/uikit/dialog_base.h"
+#include "client/uikit/lang_str.h"
 
 class CAnimateHorUI;
 
@@ -20,8 +21,8 @@ bool IsRoute(const uint8_t* entry);
 // The language string of the first refusal of a route (host order values), 0 when it is
 // acceptable. `editIndex` is the entry being edited, -1 for a new route; `eth3` is null
 // when the NVR has no third interface.
-int CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table, int editIndex,
-                     const uint8_t* net, const uint8_t* eth3);
+CTextNo CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table, int editIndex,
+                         const uint8_t* net, const uint8_t* eth3);
 }  // namespace sysmgr_route
 
 class CNcSysMgrNetAddRoute : public CDialogBase {

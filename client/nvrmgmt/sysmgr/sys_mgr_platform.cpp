@@ -37,41 +37,37 @@ constexpr int kChineseWidth = 200, kOtherWidth = 400;
 struct TTypeRow {
     uint8_t value;
     const char* name;  // the product's own name, or null for the text
-    int text;
+    CTextNo text;
     uint32_t since;
 };
 const TTypeRow kTypes[] = {
-    {0, "Kestrine", 0, 0},
-    {1, nullptr, 20175, 0},
-    {2, "Solvard", 0, 0},
-    {3, "Pellion", 0, 0},
-    {4, "Quarnet", 0, kQuarnetVersion},
-    {6, nullptr, 28051, kAccessTypeVersion},
+    {0, "Kestrine", {}, 0}, {1, nullptr, TextNo(20175), 0},      {2, "Solvard", {}, 0},
+    {3, "Pellion", {}, 0},  {4, "Quarnet", {}, kQuarnetVersion}, {6, nullptr, TextNo(28051), kAccessTypeVersion},
 };
 
 // What the information panel shows for a type: the note, the three lines (first text,
-// then the versions or a second text; 0 hides the line) and the panel's height.
+// then the versions or a second text; an empty one hides the line) and the panel's height.
 struct TVersionLine {
-    int text;              // 0: none
+    CTextNo text;          // empty: none
     const char* versions;  // after the text, or null; with neither the line is hidden
-    int suffix;            // a text after the first, or 0
+    CTextNo suffix;        // a text after the first, or none
 };
 struct TInfoRow {
     uint8_t type;
     bool localised;  // only for languages 3 to 5
-    int note;
+    CTextNo note;
     TVersionLine lines[3];
     int height;
 };
 constexpr char kVersions1[] = "V2.0, V2.1, V3.0", kVersions2[] = "V1.0 - V1.5", kVersions3[] = "V3.0",
                kVersions4[] = "V4.0, V4.1";
 const TInfoRow kInfo[] = {
-    {1, false, 20177, {{20178, nullptr, 0}, {0, kVersions1, 0}, {0, nullptr, 0}}, 78},
-    {2, false, 20179, {{20178, nullptr, 0}, {0, kVersions2, 0}, {0, nullptr, 0}}, 78},
-    {3, false, 20180, {{20178, kVersions3, 0}, {0, nullptr, 0}, {0, nullptr, 0}}, 52},
-    {4, true, 28888, {{28889, nullptr, 0}, {20178, nullptr, 0}, {0, kVersions4, 0}}, 104},
-    {4, false, 20181, {{20178, nullptr, 0}, {0, kVersions4, 0}, {0, nullptr, 0}}, 104},
-    {6, false, 28052, {{20178, nullptr, 28053}, {0, nullptr, 0}, {0, nullptr, 0}}, 52},
+    {1, false, TextNo(20177), {{TextNo(20178), nullptr, {}}, {{}, kVersions1, {}}, {{}, nullptr, {}}}, 78},
+    {2, false, TextNo(20179), {{TextNo(20178), nullptr, {}}, {{}, kVersions2, {}}, {{}, nullptr, {}}}, 78},
+    {3, false, TextNo(20180), {{TextNo(20178), kVersions3, {}}, {{}, nullptr, {}}, {{}, nullptr, {}}}, 52},
+    {4, true, TextNo(28888), {{TextNo(28889), nullptr, {}}, {TextNo(20178), nullptr, {}}, {{}, kVersions4, {}}}, 104},
+    {4, false, TextNo(20181), {{TextNo(20178), nullptr, {}}, {{}, kVersions4, {}}, {{}, nullptr, {}}}, 104},
+    {6, false, TextNo(28052), {{TextNo(20178), nullptr, TextNo(28053)}, {{}, nullptr, {}}, {{}, nullptr, {}}}, 52},
 };
 const char* const kVersionLabels[3] = {"platformver1", "platformver2", "platformver3"};
 
@@ -170,7 +166,7 @@ void CNcSysMgrPlatform::FillTypeList() {
     for (const TTypeRow& t : kTypes) {
         if (version < t.since) continue;
         auto* item = new CListLabelElementUI;
-        item->SetText(t.name ? t.name : LangStr(t.text));
+        item->SetText(t.name ? t.name : LangStrOf(t.text));
         item->SetUserData(std::to_string(t.value).c_str());
         item->SetTag(t.value);
         combo->Add(item);
@@ -274,7 +270,8 @@ void CNcSysMgrPlatform::RefreshControls(bool stateLabel) {
         if (CControlUI* c = Find(name)) c->SetEnabled(on);
     if (stateLabel)
         if (CControlUI* c = Find("labelplatformstatus"))
-            c->SetText(LangStr(!on ? kOffText : m_tParam.byRegistered ? kRegisteredText : kNotRegisteredText));
+            c->SetText(!on ? LangStr(kOffText)
+                           : (m_tParam.byRegistered ? LangStr(kRegisteredText) : LangStr(kNotRegisteredText)));
     m_bFilling = false;
 }
 
@@ -300,17 +297,17 @@ void CNcSysMgrPlatform::ShowPlatformInfo(bool show) {
     const bool localised = lang >= 3 && lang <= 5;
     for (const TInfoRow& row : kInfo) {
         if (row.type != type || (row.type == 4 && row.localised != localised)) continue;
-        if (CControlUI* note = Find("platforminfonote")) note->SetText(LangStr(row.note));
+        if (CControlUI* note = Find("platforminfonote")) note->SetText(LangStrOf(row.note));
         for (int i = 0; i < 3; ++i) {
             CControlUI* label = Find(kVersionLabels[i]);
             if (!label) continue;
             const TVersionLine& line = row.lines[i];
-            const bool shown = line.text != 0 || line.versions;
+            const bool shown = line.text || line.versions;
             label->SetVisible(shown);
             if (!shown) continue;
-            std::string text = line.text ? LangStr(line.text) : "";
+            std::string text = LangStrOf(line.text);
             if (line.versions) text += line.versions;
-            if (line.suffix) text += LangStr(line.suffix);
+            if (line.suffix) text += LangStrOf(line.suffix);
             label->SetText(text.c_str());
         }
         panel->SetMaxHeight(row.height);

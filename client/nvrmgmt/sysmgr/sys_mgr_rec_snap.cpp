@@ -507,12 +507,13 @@ bool CNcSysMgrRecSnap::SaveSnapParams() {
     // A refused value names what is wrong beside its edit, with the note that nothing was saved.
     const struct {
         bool valid;
-        int text;
+        CTextNo text;
         const char* edit;
-    } kChecks[] = {{IntervalValid(interval), 29030, "editsnaptime"}, {CountValid(count), 29031, "editsnapnum"}};
+    } kChecks[] = {{IntervalValid(interval), TextNo(29030), "editsnaptime"},
+                   {CountValid(count), TextNo(29031), "editsnapnum"}};
     for (const auto& c : kChecks)
         if (!c.valid) {
-            m_pTips->ShowError((std::string(LangStr(c.text)) + "\n" + LangStr(29116)).c_str(), Find(c.edit));
+            m_pTips->ShowError((std::string(LangStrOf(c.text)) + "\n" + LangStr(29116)).c_str(), Find(c.edit));
             return false;
         }
     m_nInterval = interval;

@@ -220,7 +220,7 @@ void CNcSysMgrSerialPort::OnUse(const char* option) {
     const uint8_t taken = alarm ? kAlarmBit[other] : kGpsBit[other];
     if (m_byLoadedUse & taken) {
         CControlUI* c = m_pOwner->FindControl(option);
-        if (m_pTips) m_pTips->ShowError(LangStr(alarm ? 29047 : 375), c);
+        if (m_pTips) m_pTips->ShowError(alarm ? LangStr(29047) : LangStr(375), c);
         if (auto* o = c ? static_cast<COptionUI*>(c->GetInterface("Option")) : nullptr) o->Selected(false);
         Select("serialportkeyboard");
         return;
@@ -345,7 +345,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
     }
     if (m_bRs485 && GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
     // A save with nothing edited sends nothing, and says so, as the other pages do.
-    tips.ShowSuccess(LangStr(saved ? kSavedText : kNothingToSaveText));
+    tips.ShowSuccess(saved ? LangStr(kSavedText) : LangStr(kNothingToSaveText));
     return true;
 }
 

@@ -19,13 +19,13 @@ using namespace sysmgr_standby;
 
 namespace {
 
-constexpr int kConnStateFirst = 20720, kConnStates = 8;
+constexpr int kConnStateFirst = 20720, kConnStateLast = 20727, kConnStates = 8;
 constexpr int kRoleTexts[] = {20718, 20719};
 constexpr uint32_t kRoleTags[] = {kWorking, kStandby};
 constexpr struct {
     uint8_t state;
-    int text;
-} kMasterStates[] = {{2, 20728}, {3, 20729}, {4, 20730}};
+    CTextNo text;
+} kMasterStates[] = {{2, TextNo(20728)}, {3, TextNo(20729)}, {4, TextNo(20730)}};
 constexpr int kNumberLow = 1, kNumberHigh = kMasterCount, kBackerLow = 1, kBackerHigh = 255;
 constexpr int kRangeText = 238, kZeroAddressText = 29017, kStandbyAddressLabel = 61198, kSavedText = 29112;
 constexpr int kNotReadText = 65102;
@@ -52,12 +52,14 @@ void CopyText(char* to, size_t max, const char* from) {
 
 namespace sysmgr_standby {
 
-int ConnStateText(uint8_t state) { return state >= 1 && state <= kConnStates ? kConnStateFirst + state - 1 : 0; }
+CTextNo ConnStateText(uint8_t state) {
+    return state >= 1 && state <= kConnStates ? TextNoIn(kConnStateFirst, kConnStateLast, state - 1) : CTextNo();
+}
 
-int MasterStateText(uint8_t state) {
+CTextNo MasterStateText(uint8_t state) {
     for (const auto& s : kMasterStates)
         if (s.state == state) return s.text;
-    return 0;
+    return CTextNo();
 }
 
 std::string ConnTimeText(uint32_t seconds) {
@@ -153,8 +155,8 @@ uint32_t CNcSysMgrStandby::SelectedRole() const {
 }
 
 void CNcSysMgrStandby::ShowConnState(uint8_t state) {
-    if (const int text = ConnStateText(state))
-        if (CControlUI* c = Find("MasterConnectBackStateLable")) c->SetText(LangStr(text));
+    if (const CTextNo text = ConnStateText(state))
+        if (CControlUI* c = Find("MasterConnectBackStateLable")) c->SetText(LangStrOf(text));
 }
 
 void CNcSysMgrStandby::ShowParam() {
@@ -187,7 +189,7 @@ void CNcSysMgrStandby::FillMasterList() {
     list->RemoveAll();
     int rows = 0;
     for (const TNvrN1MasterItem& m : m_tParam.tBacker.atMaster) {
-        const int stateText = MasterStateText(m.byState);
+        const CTextNo stateText = MasterStateText(m.byState);
         if (!stateText) continue;
         char name[sizeof m.szName] = {}, address[20], mac[24];
         std::memcpy(name, m.szName, sizeof m.szName - 1);
@@ -204,7 +206,7 @@ void CNcSysMgrStandby::FillMasterList() {
         row->SetText(3, mac);
         row->SetText(4, ConnTimeText(m.dwConnSeconds).c_str());
         row->SetTag(m.dwConnSeconds);
-        row->SetText(5, LangStr(stateText));
+        row->SetText(5, LangStrOf(stateText));
         ++rows;
     }
     if (rows > 0 && !m_bTimer && m_pOwner)

@@ -9,6 +9,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
+#include "client/uikit/lang_str.h"
 
 class CCheckButtonUI;
 
@@ -55,8 +56,8 @@ static_assert(sizeof(TNvrN1Param) == kBlockLen, "the N+1 block is 4648 bytes");
 
 // The language text of a connection state (1 to 8) and of a guarded NVR's state (2 to 4);
 // 0 for any other value.
-int ConnStateText(uint8_t state);
-int MasterStateText(uint8_t state);
+CTextNo ConnStateText(uint8_t state);
+CTextNo MasterStateText(uint8_t state);
 // "%d h %d min" of a number of seconds.
 std::string ConnTimeText(uint32_t seconds);
 }  // namespace sysmgr_standby

@@ -122,11 +122,11 @@ void CNcSysMgrVidOutput::Show(const char* name, bool shown) {
     if (CControlUI* c = Find(name)) c->SetVisible(shown);
 }
 
-void CNcSysMgrVidOutput::SetRowCaption(const char* row, int text) {
+void CNcSysMgrVidOutput::SetRowCaption(const char* row, const char* text) {
     auto* box = dynamic_cast<CContainerUI*>(Find(row));
     for (int i = 0; box && i < box->GetCount(); ++i)
         if (CControlUI* c = box->GetItemAt(i); c && strcasecmp(c->GetClass(), "LabelUI") == 0) {
-            c->SetText(LangStr(text));
+            c->SetText(text);
             return;
         }
 }
@@ -199,7 +199,8 @@ bool CNcSysMgrVidOutput::InitPage() {
     if (!minor || minor->GetCount() == 0) return false;
     Select("minorwinmode", 0);
     Enable("minorwinmode", false);
-    const int captions[] = {k.JN() ? 20420 : 20104, k.JN() ? 20421 : 20105, k.JN() ? 20422 : 20106};
+    const char* const captions[] = {k.JN() ? LangStr(20420) : LangStr(20104), k.JN() ? LangStr(20421) : LangStr(20105),
+                                    k.JN() ? LangStr(20422) : LangStr(20106)};
     for (int i = 0; i < 3; ++i) {
         SetRowCaption(kMinorRows[i], captions[i]);
         Show(kMinorRows[i], false);
@@ -639,7 +640,7 @@ void CNcSysMgrVidOutput::OnSupportResolutionClick() {
         }
         const long v = Value("screentype");
         if (m_tMainModes.noSupported) {
-            m_pTips->ShowError(LangStr(v != 0 && m_tMinorModes.noSupported ? 29051 : 29050));
+            m_pTips->ShowError(v != 0 && m_tMinorModes.noSupported ? LangStr(29051) : LangStr(29050));
             SetSupportedOnly(false);
         } else if (v != 0 && m_tMinorModes.noSupported) {
             m_pTips->ShowError(LangStr(29052));
@@ -725,11 +726,11 @@ void CNcSysMgrVidOutput::UpdateLanguage(CControlUI*) {
     if (!c) return;
     const struct {
         long value;
-        int text;
-    } kTexts[] = {{kModeSingle, 20116}, {kModeDual, 20117}, {kModeThree, 20419}};
+        CTextNo text;
+    } kTexts[] = {{kModeSingle, TextNo(20116)}, {kModeDual, TextNo(20117)}, {kModeThree, TextNo(20419)}};
     for (int i = 0; i < c->GetCount(); ++i)
         for (const auto& t : kTexts)
             if (std::strtol(c->GetItemAt(i)->GetUserData().GetData(), nullptr, 10) == t.value)
-                c->GetItemAt(i)->SetText(LangStr(t.text));
+                c->GetItemAt(i)->SetText(LangStrOf(t.text));
     c->Invalidate();
 }

@@ -54,7 +54,7 @@ private:
     void SelectValue(const char* combo, long value);  // the last item of that value
     void Enable(const char* name, bool enabled);
     void Show(const char* name, bool shown);
-    void SetRowCaption(const char* row, int text);
+    void SetRowCaption(const char* row, const char* text);
     bool SupportedOnly() const;
     void SetSupportedOnly(bool checked);
     void Fill(const char* combo, const vidout::TListResult& r);

@@ -205,11 +205,12 @@ void CNcSysMgrVidOutput5024::ShowDisplayParam() {
     } else if (screens == 2) {
         const struct {
             const char* label;
-            int text;
-        } kCaptions[] = {
-            {"minorscreen1labeltype", 20104}, {"minorscreen1labelsolution", 20105}, {"minorscreen1labelfresh", 20106}};
+            CTextNo text;
+        } kCaptions[] = {{"minorscreen1labeltype", TextNo(20104)},
+                         {"minorscreen1labelsolution", TextNo(20105)},
+                         {"minorscreen1labelfresh", TextNo(20106)}};
         for (const auto& c : kCaptions)
-            if (CControlUI* l = Find(c.label)) l->SetText(LangStr(c.text));
+            if (CControlUI* l = Find(c.label)) l->SetText(LangStrOf(c.text));
         if (x) {
             connectors("mainscreentype", {{"VGA", kVga}, {"HDMI1", kHdmi}});
             connectors("minorscreentype", {{"HDMI2", kHdmi2}});
@@ -393,6 +394,6 @@ bool CNcSysMgrVidOutput5024::SaveData(CControlUI*) {
     }
     SetChannel(0);
     // A restore is no save: the operator is told which settings are in force.
-    m_pTips->ShowSuccess(LangStr(answer == CDlgResolutionRestore::kKeep ? 29112 : kTextRestored));
+    m_pTips->ShowSuccess(answer == CDlgResolutionRestore::kKeep ? LangStr(29112) : LangStr(kTextRestored));
     return true;
 }

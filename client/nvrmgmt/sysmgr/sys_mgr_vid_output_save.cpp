@@ -65,7 +65,7 @@ bool CNcSysMgrVidOutput::CheckSize(const TMainScrMode& main, const TMinorScrMode
     if (!single) ok = ok && Pixels(minor.wX, minor.wY) <= limit.Pixels();
     if (ok) return true;
     char text[256];
-    std::snprintf(text, sizeof text, LangStr(29048), LangStr(single ? kTextSingle : kTextDual), int(limit.w),
+    std::snprintf(text, sizeof text, LangStr(29048), single ? LangStr(kTextSingle) : LangStr(kTextDual), int(limit.w),
                   int(limit.h));
     m_pTips->ShowError(text);
     return false;
@@ -223,6 +223,6 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     if (toDual && answer == CDlgResolutionRestore::kKeep && !StopMinorDisplay()) return false;
     SetChannel(0);
     // A restore is no save: the operator is told which settings are in force.
-    m_pTips->ShowSuccess(LangStr(answer == CDlgResolutionRestore::kKeep ? 29112 : kTextRestored));
+    m_pTips->ShowSuccess(answer == CDlgResolutionRestore::kKeep ? LangStr(29112) : LangStr(kTextRestored));
     return true;
 }

@@ -426,7 +426,7 @@ bool CNcNvrUpgrade::CheckNvrVerion(int modelRc, const uint8_t* ver) {
     const bool nvrOk = ReadPackageDate(std::to_string(LoadLe32(ver + kBuildDateAt)), &nvrDate);
     if (!pkgOk || !nvrOk) {
         // A package or firmware without a readable date cannot be compared: say so.
-        Balloon(LangStr(pkgOk ? 61933 : 61932), kUpgrade);
+        Balloon(pkgOk ? LangStr(61933) : LangStr(61932), kUpgrade);
         return false;
     }
     if (pkgDate > nvrDate) return true;

@@ -45,13 +45,13 @@ std::string CutPipName(const std::string& name) {
 
 int PipChannelsOffered(int capabilityCount) { return std::clamp(capabilityCount, 0, kPipChannelsHeld); }
 
-int BuildPipWrite(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {
-    if (e.byMainDev == 0) return kMessageNoMain;
-    if (e.little.empty()) return kMessageNoLittle;
+CTextNo BuildPipWrite(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {
+    if (e.byMainDev == 0) return TextNo(kMessageNoMain);
+    if (e.little.empty()) return TextNo(kMessageNoLittle);
     if (uint16_t(e.bitRate) == 0 || uint8_t(e.iFrame) == 0 || uint16_t(e.uploadCap) == 0 || uint8_t(e.maxDelay) == 0)
-        return kMessageZeroValue;
+        return TextNo(kMessageZeroValue);
     ApplyPipEdit(e, rec, common);
-    return 0;
+    return CTextNo();
 }
 
 void ApplyPipEdit(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
+
 #pragma pack(push, 1)
 
 struct TPipPicture {
@@ -99,7 +101,7 @@ struct TPipEdit {
 // Checks the edit and fills the channel record (starting from `rec`, as read) and the common
 // bytes. 0 when done, else the number of the message that says why not: 11781 no main
 // picture, 11782 no little picture, 11785 an encoding value of 0.
-int BuildPipWrite(const TPipEdit& edit, TPipChnCfg* rec, TPipCommon* common);
+CTextNo BuildPipWrite(const TPipEdit& edit, TPipChnCfg* rec, TPipCommon* common);
 // Fills the record and the common bytes from the edit without checking it (the edits of a
 // channel kept while another is shown).
 void ApplyPipEdit(const TPipEdit& edit, TPipChnCfg* rec, TPipCommon* common);

@@ -87,23 +87,23 @@ CControlUI* CPIPSetting::CreateControl(const char* cls) {
     return CDialogBase::CreateControl(cls);
 }
 
-int CPIPSetting::Message(int text, UINT flags) {
-    const char* t = LangStr(text);
+int CPIPSetting::Message(CTextNo text, UINT flags) {
+    const char* t = LangStrOf(text);
     return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
                             : ShowMessage(t, LangStr(kCaption), flags);
 }
 
 TKindWriter CPIPSetting::Writer() {
     TKindWriter w;
-    w.ask = [this](int text, UINT flags) { return Message(text, flags); };
-    w.failed = [this](int) { Message(kWriteFailed, kOneButton); };
+    w.ask = [this](CTextNo text, UINT flags) { return Message(text, flags); };
+    w.failed = [this](int) { Message(TextNo(kWriteFailed), kOneButton); };
     w.setCfg = m_env.setCfg;
     return w;
 }
 
-int CPIPSetting::EndQuestion() const {
+CTextNo CPIPSetting::EndQuestion() const {
     // Another kind of virtual channel ends with this write: the operator says so first.
-    return m_nLastKind != kVirtualOff && m_nLastKind != kVirtualPip ? kEndVirtual : 0;
+    return m_nLastKind != kVirtualOff && m_nLastKind != kVirtualPip ? TextNo(kEndVirtual) : CTextNo();
 }
 
 std::vector<CComboUI*> CPIPSetting::LittleCombos() {
@@ -353,7 +353,7 @@ void CPIPSetting::OnSwitch() {
     auto* chk = Ctl<CCheckButtonUI>("checkBtnPIP");
     const bool on = chk && chk->GetCheck();
     m_nKind = on ? kVirtualPip : kVirtualOff;
-    if (on) Message(kSwitchedOn, kOneButton);
+    if (on) Message(TextNo(kSwitchedOn), kOneButton);
     SetShown("verPIPConfigInfo", on);
     if (on) ShowChannel();
 }
@@ -365,7 +365,7 @@ void CPIPSetting::Write() {
         if (i < 0) return;
         TPipChnCfg r = m_atEdit[i];
         TPipCommon common = m_tCommon;
-        const int message = BuildPipWrite(Collect(), &r, &common);
+        const CTextNo message = BuildPipWrite(Collect(), &r, &common);
         if (message) {
             Message(message, kOneButton);
             return;
@@ -398,7 +398,7 @@ void CPIPSetting::Write() {
 }
 
 void CPIPSetting::OnClose() {
-    if (m_dwRestart && Message(kRestartQuestion, kYesNo) == kFirstButton && m_env.reboot) m_env.reboot();
+    if (m_dwRestart && Message(TextNo(kRestartQuestion), kYesNo) == kFirstButton && m_env.reboot) m_env.reboot();
     CloseWith(0);
 }
 

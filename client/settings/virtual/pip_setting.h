@@ -59,9 +59,9 @@ private:
     uint8_t FlagOf(uint8_t dev) const;
     void SelectDevice(CComboUI* combo, uint8_t dev);
     std::vector<CComboUI*> LittleCombos();
-    int Message(int text, UINT flags);
+    int Message(CTextNo text, UINT flags);
     TKindWriter Writer();
-    int EndQuestion() const;
+    CTextNo EndQuestion() const;
 
     RenameFn m_rename;
     CPipBodyUI* m_pBody = nullptr;

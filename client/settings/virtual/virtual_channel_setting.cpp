@@ -151,8 +151,8 @@ std::string CVirtualChannelSetting::DeviceName(uint32_t key) {
     return name;
 }
 
-int CVirtualChannelSetting::Message(int text, UINT flags) {
-    const char* t = LangStr(text);
+int CVirtualChannelSetting::Message(CTextNo text, UINT flags) {
+    const char* t = LangStrOf(text);
     return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
                             : ShowMessage(t, LangStr(kCaption), flags);
 }
@@ -471,7 +471,7 @@ void CVirtualChannelSetting::OnSwitch() {
     const bool pip = m_env.isPipModel && m_env.isPipModel();
     if (on) {
         // A picture-in-picture model composes no mosaic: its virtual channel is zero encode.
-        if (pip && m_env.nvrVersion && m_env.nvrVersion() >= kVersionPipMessage) Message(11749, kOneButton);
+        if (pip && m_env.nvrVersion && m_env.nvrVersion() >= kVersionPipMessage) Message(TextNo(11749), kOneButton);
         if (pip) {
             // The kind options say what the window shows.
             if (auto* zero = Ctl<COptionUI>("Radio_ZeroEncode")) zero->Selected(true);
@@ -550,7 +550,7 @@ bool CVirtualChannelSetting::BuildSources(std::vector<TMosaicSource>* out) {
             if (pane->GetSource() == 0 || pane->GetSource() == CScreenStyleUI::kNone || t >= m_wResCount) {
                 // A visible pane without a valid source: the operator is told, nothing is written.
                 NcLogError("pScreenStyle->GetDeviceItem() == 0 %s \n", pane->GetName().GetData());
-                Message(11733, kOneButton);
+                Message(TextNo(11733), kOneButton);
                 return false;
             }
             const TPuResItem& e = m_atRes[t];
@@ -565,21 +565,21 @@ bool CVirtualChannelSetting::BuildSources(std::vector<TMosaicSource>* out) {
         if (!out->empty() && maxX == minX && maxY == minY && maxX != 0 && maxY != 0) return true;
     }
     NcLogError("分辨率不相等\n nMaxX = %d , nMinX = %d, nMaxY = %d, nMinY = %d \n", maxX, minX, maxY, minY);
-    Message(11734, kOneButton);
+    Message(TextNo(11734), kOneButton);
     return false;
 }
 
 TKindWriter CVirtualChannelSetting::Writer() {
     TKindWriter w;
-    w.ask = [this](int text, UINT flags) { return Message(text, flags); };
+    w.ask = [this](CTextNo text, UINT flags) { return Message(text, flags); };
     w.failed = [this](int rc) { ShowError(rc); };
     w.setCfg = m_env.setCfg;
     return w;
 }
 
-int CVirtualChannelSetting::EndQuestion() const {
+CTextNo CVirtualChannelSetting::EndQuestion() const {
     // The NVR runs a picture-in-picture channel: writing another kind ends it.
-    return m_nLastKind == kVirtualPip ? kEndPip : 0;
+    return m_nLastKind == kVirtualPip ? TextNo(kEndPip) : CTextNo();
 }
 
 int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
@@ -594,7 +594,7 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
             if (i < panes && i < int(m_vPanes.size())) {
                 const int t = int(m_vPanes[i]->GetTag());
                 if (t == CScreenStyleUI::kNone || t >= m_wResCount) {
-                    Message(11733, kOneButton);
+                    Message(TextNo(11733), kOneButton);
                     return 0;
                 }
                 m_tMosaic.abySource[i][kSourceDevAt] = m_atRes[t].abyKey[kSourceDevAt];
@@ -649,15 +649,15 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
     if (on != m_bWasOn) {
         uint8_t value = 0;
         if (on) {
-            if (Message(11737, kTwoButtons) == kFirstButton)
+            if (Message(TextNo(11737), kTwoButtons) == kFirstButton)
                 value = kSwitchOn;
             else
-                Message(11738, kWarning);
+                Message(TextNo(11738), kWarning);
         } else {
-            if (Message(11739, kQuestionTwoButtons) == kFirstButton)
+            if (Message(TextNo(11739), kQuestionTwoButtons) == kFirstButton)
                 value = kSwitchOff;
             else
-                Message(11760, kWarning);
+                Message(TextNo(11760), kWarning);
         }
         // The flag follows what the NVR was told, and only when it took it.
         if (value) {
@@ -675,7 +675,7 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
             }
         }
     }
-    if (restart && Message(9356, kYesNo) == kFirstButton && m_env.reboot) m_env.reboot();
+    if (restart && Message(TextNo(9356), kYesNo) == kFirstButton && m_env.reboot) m_env.reboot();
     return 1;
 }
 
@@ -684,7 +684,7 @@ void CVirtualChannelSetting::OpenEditor() {
     auto* res = Ctl<CComboUI>("Combo_EncodeResolution");
     const int cur = res ? res->GetCurSel() : -1;
     if (cur < 0 || size_t(cur) >= m_vResolutions.size()) {
-        Message(11735, kOneButton);
+        Message(TextNo(11735), kOneButton);
         NcLogError("nCurSelect < 0 \n");
         return;
     }

@@ -140,8 +140,8 @@ private:
     // shown) when a pane has no source or the panes' resolutions differ.
     bool BuildSources(std::vector<TMosaicSource>* out);
     TKindWriter Writer();
-    int EndQuestion() const;
-    int Message(int text, UINT flags);
+    CTextNo EndQuestion() const;
+    int Message(CTextNo text, UINT flags);
     void ShowError(int code);
     void SetPaneSource(CScreenStyleUI* pane, int resIndex);
     std::string DeviceName(uint32_t key);

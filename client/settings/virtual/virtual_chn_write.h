@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/uikit/lang_str.h"
 #include "compat/win32/win32.h"
 
 enum class EKindWrite { Declined, Failed, Written };
 
 struct TKindWriter {
     // The window's message box by text number; the first button's result means yes.
-    std::function<int(int text, UINT flags)> ask;
+    std::function<int(CTextNo text, UINT flags)> ask;
     // Shows a write the NVR refused, by its result code.
     std::function<void(int rc)> failed;
     std::function<int(uint8_t kind, const void* data, uint16_t len, uint32_t* restart, uint8_t* preview)> setCfg;
@@ -23,7 +24,7 @@ struct TKindWrite {
     const void* data = nullptr;
     uint16_t len = 0;
     // The question asked before the write (0: it ends nothing the operator must agree to).
-    int endQuestion = 0;
+    CTextNo endQuestion;
 };
 
 // `restart` and `preview` take what the NVR answered to a write it took.

@@ -16,6 +16,8 @@ of the file ("kSearchBtn"), the text a table number written out, chosen between 
   tip->SetText(LangStr(N))                         tip found by name earlier in the
                                                    function, or a member found anywhere in
                                                    the file
+Calls that name a control first but show their text elsewhere (a refusal's message box, a
+tooltip) are no such ways: Refuse("edit", LangStr(N)), SetTip("button", LangStr(N)).
 Tests (folders named "tests") are left out.
 """
 import argparse
@@ -27,14 +29,18 @@ SUFFIXES = (".cpp", ".h")
 # Comments out, string literals kept; newlines kept so line numbers hold.
 TOKENS = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/', re.S)
 # A declaration of integer constants, one or several: "constexpr int kA = 1, kB = 2;" or a table
-# "const int kTexts[] = {1, 2};".
-INT_DECL = re.compile(r"\b(?:constexpr|const)\s+(?:static\s+)?(?:unsigned\s+)?(?:int|long|DWORD|UINT|uint32_t|int32_t|WORD)\b([^;]*);")
+# "const int kTexts[] = {1, 2};", also of kept text numbers ("const CTextNo kTexts[] = {TextNo(1)};").
+INT_DECL = re.compile(
+    r"\b(?:constexpr|const)\s+(?:static\s+)?(?:unsigned\s+)?(?:int|long|DWORD|UINT|uint32_t|int32_t|WORD|CTextNo)\b([^;]*);")
 INT_ITEM = re.compile(r"(\w+)\s*(?:\[[^\]]*\])?\s*=\s*(\{[^}]*\}|\d+)")
 STR_CONST = re.compile(r"\b(?:constexpr|const)\s+(?:const\s+)?char\s*\*?\s*(?:const\s+)?(\w+)\s*(?:\[\s*\])?\s*=\s*\"(\w+)\"\s*;")
-TEXT_CALL = re.compile(r"\b(?:LangStr|(?:CPaintManagerUI::)?GetLangString)\s*\(")
+TEXT_CALL = re.compile(r"\b(?:LangStr|LangStrOf|TextNo|(?:CPaintManagerUI::)?GetLangString)\s*\(")
 NAME = r'(?:"(\w+)"|\b(k[A-Z]\w*))'
 CALL = r"\b\w+(?:<[\w:\s*]+>)?\s*\(\s*"
 NAME_FIRST = re.compile(CALL + NAME + r"\s*,")
+# The calls of the kind whose text does not go on the named control.
+ELSEWHERE = {"Refuse", "panel", "SetTip", "NewButton"}
+CALLEE = re.compile(r"\b(\w+)")
 FINDER = re.compile(CALL + NAME + r"\s*\)")
 SET_TEXT = re.compile(r"(?:\b(\w+)\s*(?:->|\.))?\s*SetText\s*\(")
 NUMBER = re.compile(r"\b\d+\b")
@@ -128,7 +134,7 @@ class Source:
             found = False
             for m in NAME_FIRST.finditer(self.text, start, end):
                 name = self.name(m)
-                if not name:
+                if not name or CALLEE.match(self.text, m.start()).group(1) in ELSEWHERE:
                     continue
                 call_end = closing(self.text, self.text.index("(", m.start()) + 1)
                 for n in self.texts(m.end(), call_end):

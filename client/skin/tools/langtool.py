@@ -8,6 +8,9 @@ Data (client/skin/lang/):
   orders.tsv     texts formatted with other arguments in some languages:
                  number <TAB> tables <TAB> their conversions in order (- for none)
   languages.txt  the table stems a program carries, one a line, when it carries fewer than ten
+  pending.txt    code files still asking for texts through variables, one a line, relative to
+                 the scanned folder: the check passes over their calls and reports a listed
+                 file that asks for none any more, so that the list only shrinks
   <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
                  for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
 
@@ -16,9 +19,14 @@ pack: the skin folder's files go into the skin archive ("nc.zip") that the clien
 check: the numbers in use are those of the registry plus every StrNum='N' and
 GetLangString(N) and LangStr(N) in the scanned code and skins, and every LangStr(kName) by the
 number its constant stands for ("kName = N" in the file itself, else in a header the file
-includes; a name with no number there is reported). Every table must hold exactly these numbers,
-each text must be writable in its language's code page, and a text's printf conversions
-must be those of the English text, in the same order.
+includes; a name with no number there is reported). A number kept for later (a table row, a
+text a function chooses) is written TextNo(N) or TextNo(kName), read the same way, and a run
+of numbers one is picked from by an index TextNoIn(first, last, index), which stands for every
+number from first to last (each written out or a named constant). Any other argument of LangStr,
+TextNo or TextNoIn (a variable, a sum, a choice between numbers) is reported, tests aside, so
+that no number in use escapes the check. Every table must hold exactly these numbers, each text
+must be writable in its language's code page, and a text's printf conversions must be those of
+the English text, in the same order.
 """
 import argparse
 import html
@@ -46,10 +54,25 @@ USE_PATTERNS = [
     re.compile(r"StrNum\s*=\s*'\s*(\d+)\s*'", re.I),
     re.compile(r"GetLangString(?:In)?\s*\(\s*(?:[A-Za-z_][\w:]*\s*,\s*)?(\d+)\s*\)"),
     re.compile(r"\bLangStr\s*\(\s*(\d+)\s*\)"),
+    re.compile(r"\bTextNo\s*\(\s*(\d+)\s*\)"),
 ]
 # A text asked for by a named constant (kName, also Class::kName), and the definition that
 # gives the name its number: "constexpr int kA = 1, kB = 2;" or an enumerator "kA = 1,".
-NAMED_USE = re.compile(r"\bLangStr\s*\(\s*(?:[A-Za-z_]\w*::)*(k[A-Z]\w*)\s*\)")
+NAMED_USE = re.compile(r"\b(?:LangStr|TextNo)\s*\(\s*(?:[A-Za-z_]\w*::)*(k[A-Z]\w*)\s*\)")
+# A number or a named constant, as an argument the check can follow.
+NUMBER = r"(?:\d+|(?:[A-Za-z_]\w*::)*k[A-Z]\w*)"
+RANGE_USE = re.compile(r"\bTextNoIn\s*\(\s*(" + NUMBER + r")\s*,\s*(" + NUMBER + r")\s*,")
+# Every call of the three, with whatever its argument is: those the patterns above do not read
+# are reported. Declarations ("const char* LangStr(int number)") are no calls.
+ANY_USE = re.compile(r"(?<![\w:.>])(?<!CTextNo )(?<!char\* )(LangStr|TextNo|TextNoIn)\s*\(")
+FOLLOWED = {
+    "LangStr": re.compile(r"\s*" + NUMBER + r"\s*$"),
+    "TextNo": re.compile(r"\s*" + NUMBER + r"\s*$"),
+    "TextNoIn": re.compile(r"\s*" + NUMBER + r"\s*,\s*" + NUMBER + r"\s*,[^,]+$", re.S),
+}
+# The functions themselves, and tests, which may ask for the texts they check by variable.
+UNCHECKED_FILES = ("lang_str.h", "lang_str.cpp")
+LINE_COMMENT = re.compile(r"//[^\n]*")
 NAME_DEF = re.compile(r"\b(k[A-Z]\w*)\s*=\s*(\d+)\s*[,;}]")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SCAN_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".xml")
@@ -137,7 +160,50 @@ def resolve_name(path, text, name, cache):
     return numbers
 
 
-def scan_uses(roots, skip, errors):
+def number_of(path, text, arg, cache):
+    """The number an argument written out or named stands for, or None."""
+    if arg.isdigit():
+        return int(arg)
+    numbers = resolve_name(path, text, arg.split("::")[-1], cache)
+    return numbers.pop() if len(numbers) == 1 else None
+
+
+def argument_of(text, start):
+    """The text between the parenthesis at `start` and the one that closes it."""
+    depth = 0
+    for i in range(start, len(text)):
+        if text[i] == "(":
+            depth += 1
+        elif text[i] == ")":
+            depth -= 1
+            if depth == 0:
+                return text[start + 1 : i]
+    return text[start + 1 :]
+
+
+def unfollowed(path, relative, text):
+    """The calls whose text number the check cannot follow, as "line: call" strings."""
+    if os.path.basename(path) in UNCHECKED_FILES or "tests" in relative.split(os.sep):
+        return []
+    code = LINE_COMMENT.sub("", text)
+    found = []
+    for m in ANY_USE.finditer(code):
+        arg = argument_of(code, m.end() - 1)
+        if not FOLLOWED[m.group(1)].match(arg):
+            line = code.count("\n", 0, m.start()) + 1
+            found.append(f"{line}: {m.group(1)}({' '.join(arg.split())})")
+    return found
+
+
+def read_pending(lang_dir):
+    path = os.path.join(lang_dir, "pending.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+def scan_uses(roots, skip, errors, variables=True, pending=frozenset()):
     uses = {}
     cache = {}
     for root in roots:
@@ -158,6 +224,22 @@ def scan_uses(roots, skip, errors):
                         errors.append(f"{path}: LangStr({name}): {what} for {name}")
                         continue
                     uses.setdefault(numbers.pop(), path)
+                for m in RANGE_USE.finditer(text):
+                    first, last = (number_of(path, text, a, cache) for a in m.groups())
+                    if first is None or last is None or last < first:
+                        errors.append(f"{path}: TextNoIn({m.group(1)}, {m.group(2)}, ...): no run of numbers")
+                        continue
+                    for n in range(first, last + 1):
+                        uses.setdefault(n, path)
+                if variables and path.endswith(SCAN_SUFFIXES[:-1]):
+                    relative = os.path.relpath(path, root)
+                    calls = unfollowed(path, relative, text)
+                    if relative in pending:
+                        if not calls:
+                            errors.append(f"{path}: follows every text number: take it off pending.txt")
+                        continue
+                    for call in calls:
+                        errors.append(f"{path}:{call}: a text number the check cannot follow")
     return uses
 
 
@@ -195,7 +277,7 @@ def check(args):
     registry, tables, orders = load(args.lang, errors)
     used = dict.fromkeys(registry, "registry")
     skip = {os.path.normpath(s) for s in args.skip}
-    for n, path in scan_uses(args.scan, skip, errors).items():
+    for n, path in scan_uses(args.scan, skip, errors, True, read_pending(args.lang)).items():
         used.setdefault(n, path)
     english = tables.get("en", {})
     for number, stem, _, codec in languages_of(args.lang):

@@ -350,7 +350,7 @@ TEST(SummaryRecSpeedText, ByPlayTypeAndStep) {
     } cases[] = {{12, 70, 51413}, {11, 70, 51408}, {13, 10, 51411}, {14, 90, 51412}, {11, 20, 51409},
                  {11, 55, 51406}, {1, 70, 51406},  {13, 60, 51407}, {14, 30, 51404}, {11, 80, 51410}};
     for (const auto& c : cases)
-        EXPECT_EQ(CVideoSummaryUI::RecSpeedText(c.type, c.step), c.text) << c.type << "/" << c.step;
+        EXPECT_EQ(CVideoSummaryUI::RecSpeedText(c.type, c.step).Number(), c.text) << c.type << "/" << c.step;
 }
 
 TEST(SummaryRecPicture, FitsTheAreaAtTheVideosRatio) {

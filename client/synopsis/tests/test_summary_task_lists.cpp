@@ -67,7 +67,7 @@ std::vector<uint32_t> Seqs(const std::vector<TSummaryTaskInfo>& tasks) {
 class SummaryTaskLists : public ::testing::Test {
 protected:
     CKeptRecord record;
-    CSummaryTaskLists lists{[](int n) { return "T" + std::to_string(n); }};
+    CSummaryTaskLists lists{[](CTextNo n) { return "T" + std::to_string(n.Number()); }};
 
     void Running(std::initializer_list<TSummaryTaskInfo> tasks) {
         for (const auto& t : tasks) lists.AppendTask(kRunningList, reinterpret_cast<const uint8_t*>(&t));

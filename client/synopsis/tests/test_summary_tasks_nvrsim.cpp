@@ -52,7 +52,7 @@ protected:
         return 99;
     }
 
-    CSummaryTaskLists lists{[](int n) { return std::to_string(n); }};
+    CSummaryTaskLists lists{[](CTextNo n) { return std::to_string(n.Number()); }};
 };
 
 }  // namespace

@@ -132,11 +132,11 @@ TEST(TvWallPlayTask, SpeedStepsAndTheirTexts) {
     for (const auto& c : cases) {
         EXPECT_EQ(+TvWallFasterStep(c.step), +c.faster) << +c.step;
         EXPECT_EQ(+TvWallSlowerStep(c.step), +c.slower) << +c.step;
-        EXPECT_EQ(TvWallSpeedTextNum(13, c.step), c.text) << +c.step;
+        EXPECT_EQ(TvWallSpeedTextNum(13, c.step).Number(), c.text) << +c.step;
     }
-    EXPECT_EQ(TvWallSpeedTextNum(12, 10), 51413);
-    EXPECT_EQ(TvWallSpeedTextNum(24, 90), 51413);
-    EXPECT_EQ(TvWallSpeedTextNum(26, 10), 51406);
+    EXPECT_EQ(TvWallSpeedTextNum(12, 10).Number(), 51413);
+    EXPECT_EQ(TvWallSpeedTextNum(24, 90).Number(), 51413);
+    EXPECT_EQ(TvWallSpeedTextNum(26, 10).Number(), 51406);
 }
 
 TEST(TvWallPlayTask, CalendarOfAMonth) {

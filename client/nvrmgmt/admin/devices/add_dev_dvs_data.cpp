@@ -316,9 +316,9 @@ void CAddDevDvsData::ShowRunRows() {
         auto* row = new CListTextElementUI;
         list->Add(row);
         for (int col = 0; col < 3; col++) row->SetText(col, FoundDevColumn(r.tDev, col).c_str());
-        const int type = FoundDevTypeText(r.tDev.tDevNo.byDevType);
+        const CTextNo type = FoundDevTypeText(r.tDev.tDevNo.byDevType);
         if (type)
-            row->SetText(3, LangStr(type));
+            row->SetText(3, LangStrOf(type));
         else
             UikitLogInfo("CAddDevDvsData: device type %d has no text\n", int(r.tDev.tDevNo.byDevType));
         row->SetChecked(r.bChecked);
@@ -445,7 +445,7 @@ void CAddDevDvsData::OnNvrRegIpInfoNtf(uint32_t count) {
 std::string CAddDevDvsData::GetRegInfoText(int row, int column) const {
     if (row < 0 || size_t(row) >= m_tRun.m_vecRows.size()) return {};
     const TRegColumn c = RegInfoColumn(m_tRun.m_vecRows[size_t(row)].tDev, m_atRegIpInfo, m_dwRegIpNum, column);
-    if (column == kColRegState) return c.stateText ? LangStr(c.stateText) : "";
+    if (column == kColRegState) return LangStrOf(c.stateText);
     return c.text;
 }
 

@@ -34,9 +34,9 @@ constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
 // The NVR's refusals of a replacement and their texts; any other refusal has the last one.
 struct TReplaceText {
     int code;
-    int text;
+    CTextNo text;
 };
-constexpr TReplaceText kReplaceTexts[] = {{43010, 10078}, {55005, 10079}};
+constexpr TReplaceText kReplaceTexts[] = {{43010, TextNo(10078)}, {55005, TextNo(10079)}};
 constexpr int kReplaceOtherText = 9357;
 // The new device's name as the replace dialog holds it, with its terminating NUL.
 constexpr size_t kReplaceNameMax = 31;
@@ -149,7 +149,7 @@ void CAddDevDvsData::OnBtnReplace() {
     if (rc == 0) return;
     const auto text = std::find_if(std::begin(kReplaceTexts), std::end(kReplaceTexts),
                                    [rc](const TReplaceText& t) { return t.code == rc; });
-    Box(LangStr(text != std::end(kReplaceTexts) ? text->text : kReplaceOtherText), LangStr(10732), MB_OK);
+    Box(text != std::end(kReplaceTexts) ? LangStrOf(text->text) : LangStr(kReplaceOtherText), LangStr(10732), MB_OK);
 }
 
 void CAddDevDvsData::OnBtnAutoSearch() {

@@ -35,14 +35,16 @@ std::vector<TDevInfo> CollectFoundDevs(const INCLibData& cache) {
     return out;
 }
 
-int FoundDevTypeText(uint8_t devType) {
+CTextNo FoundDevTypeText(uint8_t devType) {
     static const struct {
         uint8_t type;
-        int text;
-    } kTypes[] = {{kTypeEncoder, kFoundTxtEncoder}, {kTypeDecoder, kFoundTxtDecoder}, {kTypeUnset, kFoundTxtUnset}};
+        CTextNo text;
+    } kTypes[] = {{kTypeEncoder, TextNo(kFoundTxtEncoder)},
+                  {kTypeDecoder, TextNo(kFoundTxtDecoder)},
+                  {kTypeUnset, TextNo(kFoundTxtUnset)}};
     for (const auto& t : kTypes)
         if (t.type == devType) return t.text;
-    return 0;
+    return CTextNo();
 }
 
 std::string FoundDevColumn(const TDevInfo& dev, int column) {
@@ -59,7 +61,7 @@ TRegColumn RegInfoColumn(const TDevInfo& dev, const TRegIpInfo* records, uint32_
     for (uint32_t i = 0; records && i < count; i++) {
         if (records[i].dwIpAddr != dev.dwIpAddr) continue;
         if (column == 4) out.text = DelDevIpText(records[i].dwRegIp);
-        if (column == 5) out.stateText = records[i].byState ? kRegTxtRegistered : kRegTxtUnregistered;
+        if (column == 5) out.stateText = records[i].byState ? TextNo(kRegTxtRegistered) : TextNo(kRegTxtUnregistered);
         break;
     }
     return out;

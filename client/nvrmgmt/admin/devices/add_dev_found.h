@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/msg/dev_records.h"
 
 class INCLibData;
@@ -21,8 +22,8 @@ enum EFoundDevTypeText : int {
 };
 
 std::vector<TDevInfo> CollectFoundDevs(const INCLibData& cache);
-// The language text of a device type; 0 for a type the list leaves blank.
-int FoundDevTypeText(uint8_t devType);
+// The language text of a device type; none for a type the list leaves blank.
+CTextNo FoundDevTypeText(uint8_t devType);
 // Columns 0 alias, 1 address, 2 type name; other columns are empty.
 std::string FoundDevColumn(const TDevInfo& dev, int column);
 
@@ -33,6 +34,6 @@ std::string FoundDevColumn(const TDevInfo& dev, int column);
 enum ERegStateText : int { kRegTxtRegistered = 10096, kRegTxtUnregistered = 10097 };
 struct TRegColumn {
     std::string text;   // column 4
-    int stateText = 0;  // column 5
+    CTextNo stateText;  // column 5
 };
 TRegColumn RegInfoColumn(const TDevInfo& dev, const TRegIpInfo* records, uint32_t count, int column);

@@ -26,11 +26,11 @@ constexpr char kLoginChars[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL
 // One login field: its edit, and the messages of an empty and of a too long text.
 struct TLoginField {
     const char* edit;
-    int emptyText;
-    int longText;
+    CTextNo emptyText;
+    CTextNo longText;
 };
-constexpr TLoginField kUserField{"IDC_EDIT_USER", 10127, 10128};
-constexpr TLoginField kPwdField{"IDC_EDIT_PWD", 10129, 10130};
+constexpr TLoginField kUserField{"IDC_EDIT_USER", TextNo(10127), TextNo(10128)};
+constexpr TLoginField kPwdField{"IDC_EDIT_PWD", TextNo(10129), TextNo(10130)};
 
 }  // namespace
 
@@ -112,7 +112,7 @@ bool CConOnvifDevInfo::OnOK() {
         *values[i] = edit ? edit->GetText().GetData() : "";
         const bool empty = values[i]->empty();
         if (!empty && values[i]->size() <= kLoginMax) continue;
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(empty ? fields[i].emptyText : fields[i].longText),
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStrOf(empty ? fields[i].emptyText : fields[i].longText),
                           LangStr(kCaptionWarning), empty ? kInputWarning : MB_TASKMODAL);
         if (edit) edit->SetFocus();
         return false;

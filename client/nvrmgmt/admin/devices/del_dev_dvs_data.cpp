@@ -116,7 +116,7 @@ void CDelDevDvsData::ShowRows() {
         row->SetText(0, shown->strAlias.c_str());
         row->SetText(1, shown->strType.c_str());
         row->SetText(2, shown->strIp.c_str());
-        row->SetText(3, LangStr(shown->nStateText));
+        row->SetText(3, LangStrOf(shown->nStateText));
         row->SetTag(r.byDevId);
         row->SetChecked(r.bChecked);
     }

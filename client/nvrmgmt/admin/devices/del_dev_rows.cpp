@@ -11,7 +11,7 @@ namespace {
 
 std::string FixedText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-TDelDevRow MakeRow(uint8_t devId, const TDevInfo& dev, int stateText) {
+TDelDevRow MakeRow(uint8_t devId, const TDevInfo& dev, CTextNo stateText) {
     TDelDevRow row;
     row.byDevId = devId;
     row.strAlias = FixedText(dev.achAlias, sizeof(dev.achAlias));
@@ -22,22 +22,22 @@ TDelDevRow MakeRow(uint8_t devId, const TDevInfo& dev, int stateText) {
 }
 
 // An encoder counts as online when the NVR says so and holds its first channel.
-int EncStateText(const INCLibData& cache, uint8_t devId, const TDevFullInfo& full) {
+CTextNo EncStateText(const INCLibData& cache, uint8_t devId, const TDevFullInfo& full) {
     uint16_t index = 0;
     const bool hasChn = cache.GetEncChnIndex(&index, devId, 0) != 0;
-    return full.bOnline && hasChn ? kDelDevTxtOnline : kDelDevTxtOffline;
+    return full.bOnline && hasChn ? TextNo(kDelDevTxtOnline) : TextNo(kDelDevTxtOffline);
 }
 
-int DecStateText(const TDevFullInfo& full) {
-    if (!full.bOnline) return kDelDevTxtOffline;
-    return full.bInUse ? kDelDevTxtDecInUse : kDelDevTxtDecIdle;
+CTextNo DecStateText(const TDevFullInfo& full) {
+    if (!full.bOnline) return TextNo(kDelDevTxtOffline);
+    return full.bInUse ? TextNo(kDelDevTxtDecInUse) : TextNo(kDelDevTxtDecIdle);
 }
 
 // A decoder bound to a channel group: offline, or idle, or showing on the wall when its
 // channel's flag says so.
-int GroupedDecStateText(const TDevFullInfo& full, bool chnFlag) {
-    if (!full.bOnline) return kDelDevTxtDecOffline;
-    return chnFlag ? kDelDevTxtDecInUse : kDelDevTxtDecIdle;
+CTextNo GroupedDecStateText(const TDevFullInfo& full, bool chnFlag) {
+    if (!full.bOnline) return TextNo(kDelDevTxtDecOffline);
+    return chnFlag ? TextNo(kDelDevTxtDecInUse) : TextNo(kDelDevTxtDecIdle);
 }
 
 // Layout of the decoder channel records and of the channel group table.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
+
 class INCLibData;
 
 // Device ids above this name devices of the NVR's decoder list.
@@ -35,7 +37,7 @@ struct TDelDevRow {
     std::string strAlias;
     std::string strType;
     std::string strIp;  // "%d.%d.%d.%d", the first octet from the lowest byte
-    int nStateText = 0;
+    CTextNo nStateText;
 };
 
 // A decoder channel of a channel group the NVR's group table holds: its channel number,

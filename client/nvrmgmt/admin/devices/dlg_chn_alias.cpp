@@ -48,10 +48,10 @@ bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData
 
 }  // namespace
 
-int CheckNewAlias(const std::string& name) {
-    if (name.empty()) return kTextEmptyName;
-    if (name[0] == '+' || name[0] == '-' || name[0] == '.') return kTextBadFirstChar;
-    return 0;
+CTextNo CheckNewAlias(const std::string& name) {
+    if (name.empty()) return TextNo(kTextEmptyName);
+    if (name[0] == '+' || name[0] == '-' || name[0] == '.') return TextNo(kTextBadFirstChar);
+    return CTextNo();
 }
 
 std::string StripRefusedAliasChars(const std::string& text) {
@@ -115,8 +115,8 @@ LRESULT CDlgChnAlias::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 bool CDlgChnAlias::OnOK() {
     CControlUI* edit = m_PaintManager.FindControl("Edit_NewAlias");
     const std::string typed = edit ? edit->GetText().GetData() : "";
-    if (const int refusal = CheckNewAlias(typed)) {
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(refusal), LangStr(kCaptionWarning), MB_TASKMODAL);
+    if (const CTextNo refusal = CheckNewAlias(typed)) {
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStrOf(refusal), LangStr(kCaptionWarning), MB_TASKMODAL);
         return false;
     }
     char name[kNameMax + 1] = {};

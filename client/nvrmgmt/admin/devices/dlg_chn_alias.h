@@ -42,7 +42,7 @@ private:
 
 // The message number of a refused name (10561 empty, 10562 a leading "+", "-" or "."), 0 when
 // the name may be sent.
-int CheckNewAlias(const std::string& name);
+CTextNo CheckNewAlias(const std::string& name);
 // The name with every refused character (and every blank) taken out; the text is in the
 // Chinese ANSI code page, whose two-byte marks are taken as units.
 std::string StripRefusedAliasChars(const std::string& text);

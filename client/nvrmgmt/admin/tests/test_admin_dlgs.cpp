@@ -205,9 +205,9 @@ TEST(ChnAliasNames, RefusedCharactersAndBlanksAreTakenOut) {
         {"front-door.2", "front-door.2"},
     };
     for (const auto& c : cases) EXPECT_EQ(StripRefusedAliasChars(c.text), c.cleaned) << c.text;
-    EXPECT_EQ(CheckNewAlias(""), 10561);
-    for (const char* bad : {"+a", "-a", ".a"}) EXPECT_EQ(CheckNewAlias(bad), 10562) << bad;
-    EXPECT_EQ(CheckNewAlias("a-b"), 0);  // a minus sign inside the name is accepted
+    EXPECT_EQ(CheckNewAlias("").Number(), 10561);
+    for (const char* bad : {"+a", "-a", ".a"}) EXPECT_EQ(CheckNewAlias(bad).Number(), 10562) << bad;
+    EXPECT_FALSE(CheckNewAlias("a-b"));  // a minus sign inside the name is accepted
 }
 
 class OnvifLoginDlg : public AdminDlgTest {

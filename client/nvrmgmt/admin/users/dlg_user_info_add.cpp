@@ -74,9 +74,9 @@ bool CDlgUserInfoAdd::CheckPwdStrength() { return ShowNvrPwdStrength(m_PaintMana
 // mend the name and try again.
 void CDlgUserInfoAdd::OnOK() {
     const std::string name = TextOf(kName), pwd = TextOf(kPwd), confirm = TextOf(kConfirm);
-    if (name.empty()) return Tell(50905, kBoxWarning, kName);
-    if (pwd.size() < kNvrPwdMinLen || !CheckPwdStrength()) return Tell(10139, kBoxWarning, kPwd);
-    if (pwd != confirm) return Tell(10311, kBoxWarning, kConfirm);
+    if (name.empty()) return Tell(LangStr(50905), kBoxWarning, kName);
+    if (pwd.size() < kNvrPwdMinLen || !CheckPwdStrength()) return Tell(LangStr(10139), kBoxWarning, kPwd);
+    if (pwd != confirm) return Tell(LangStr(10311), kBoxWarning, kConfirm);
     if (Adding()) return;
     IUserDisp* disp = UserDisp();
     if (!disp) return OnAdded(kNoAnswer);
@@ -101,6 +101,6 @@ void CDlgUserInfoAdd::ShowAdding(bool adding) {
 
 void CDlgUserInfoAdd::OnAdded(int rc) {
     ShowAdding(false);
-    if (rc != 0) return Tell(10318, kBoxTaskModal, kName);
+    if (rc != 0) return Tell(LangStr(10318), kBoxTaskModal, kName);
     CloseWith(RESULT_OK);
 }

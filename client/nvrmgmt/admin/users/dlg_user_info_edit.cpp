@@ -55,26 +55,26 @@ TNvrUserInfo* CDlgUserInfoMgr::SelectedEntry() {
 
 const TNvrUserInfo* CDlgUserInfoMgr::SelectedUserOrTell() {
     const TNvrUserInfo* u = SelectedUser();
-    if (!u) Tell(10321);
+    if (!u) Tell(LangStr(10321));
     return u;
 }
 
 TNvrUserInfo* CDlgUserInfoMgr::SelectedEntryOrTell() {
     TNvrUserInfo* e = SelectedEntry();
-    if (!e) Tell(10321);
+    if (!e) Tell(LangStr(10321));
     return e;
 }
 
 bool CDlgUserInfoMgr::MayManageUsers(const TNvrUserInfo& login) {
     if (login.wNvrPri & kNvrPriUserMgr) return true;
-    Tell(10317);
+    Tell(LangStr(10317));
     return false;
 }
 
 bool CDlgUserInfoMgr::MayManageUsers() {
     TNvrUserInfo login;
     if (LoginUser(&login)) return MayManageUsers(login);
-    Tell(10317);
+    Tell(LangStr(10317));
     return false;
 }
 
@@ -83,9 +83,9 @@ bool CDlgUserInfoMgr::LoginMayManageUsers() {
     return LoginUser(&login) && MayManageUsers(login);
 }
 
-bool CDlgUserInfoMgr::Ask(int text) {
-    if (m_env.box) return m_env.box(LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
-    return ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
+bool CDlgUserInfoMgr::Ask(const char* text) {
+    if (m_env.box) return m_env.box(text, LangStr(10732), kBoxYesNo) == IDYES;
+    return ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxYesNo) == IDYES;
 }
 
 void CDlgUserInfoMgr::ShowUserInfo(bool take) {
@@ -157,7 +157,7 @@ bool CDlgUserInfoMgr::CheckIpControls(bool ownAddressToo) {
     CControlUI* ipEdit = Ctl(kIpEdit);
     const std::string ip = ipEdit ? ipEdit->GetText().GetData() : "";
     if (ip.empty()) {
-        Tell(10314);
+        Tell(LangStr(10314));
         return false;
     }
     if (!CheckAllowedIpList(ip)) {
@@ -172,7 +172,7 @@ bool CDlgUserInfoMgr::CheckIpControls(bool ownAddressToo) {
     }
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     if (ownAddressToo && lib && inet_addr(ip.c_str()) == lib->GetNvrIp()) {
-        Tell(10324);
+        Tell(LangStr(10324));
         return false;
     }
     return true;
@@ -181,7 +181,7 @@ bool CDlgUserInfoMgr::CheckIpControls(bool ownAddressToo) {
 // The pending edits of a user go to the NVR (or the user's record is read again, dropping
 // them) away from the window thread; `then` goes on on the window thread once it answered,
 // told whether the NVR did what it was asked.
-void CDlgUserInfoMgr::SaveOrReadAgain(bool save, uint8_t id, int refused, std::function<void(bool ok)> then) {
+void CDlgUserInfoMgr::SaveOrReadAgain(bool save, uint8_t id, CTextNo refused, std::function<void(bool ok)> then) {
     if (save) {
         const TNvrUserInfo* entry = m_tTable.Find(id);
         if (!entry) {
@@ -191,7 +191,7 @@ void CDlgUserInfoMgr::SaveOrReadAgain(bool save, uint8_t id, int refused, std::f
         const TNvrUserInfo sent = *entry;
         AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
                     [this, refused, then](int rc) {
-                        if (rc != 0) Tell(refused);
+                        if (rc != 0) Tell(LangStrOf(refused));
                         then(rc == 0);
                     });
         return;
@@ -201,7 +201,7 @@ void CDlgUserInfoMgr::SaveOrReadAgain(bool save, uint8_t id, int refused, std::f
     AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
                 [this, fresh, then](int rc) {
                     if (rc != 0) {
-                        Tell(10316);
+                        Tell(LangStr(10316));
                     } else {
                         for (TNvrUserInfo& e : m_tTable.m_vecUsers)
                             if (e.UserId == fresh->UserId) e = *fresh;
@@ -252,14 +252,14 @@ void CDlgUserInfoMgr::ShowSaving(bool saving) {
 
 void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
     if (!ok) {
-        Tell(10315);
+        Tell(LangStr(10315));
         UpdateButtonState();
         return;
     }
     // The list took no choice meanwhile: the user saved is still the one shown.
     const TNvrUserInfo* shown = SelectedUser();
     if (shown && shown->UserId == id) ShowUserInfo(false);
-    Tell(29112);
+    Tell(LangStr(29112));
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
@@ -274,7 +274,7 @@ void CDlgUserInfoMgr::OnBtnPriCancel() {
     AskUserDisp([fresh](IUserDisp* d) { return d->GetUserInf(*fresh); },
                 [this, fresh](int rc) {
                     if (rc != 0) {
-                        Tell(10323);
+                        Tell(LangStr(10323));
                         UpdateButtonState();
                         return;
                     }
@@ -297,7 +297,7 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     m_bUserInfoReady = false;
     const bool pending = previous >= 0 && previous < list->GetCount() && m_bModified;
     const auto id = pending ? uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId) : uint8_t(0);
-    const bool save = pending && Ask(10313);
+    const bool save = pending && Ask(LangStr(10313));
     if (save && !CheckIpControls(false)) {
         // Back to the user being edited, the edits still on screen.
         m_nShownIndex = previous;
@@ -323,7 +323,7 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     };
     // The user chosen is shown once the NVR took the edits of the one left, or gave its record.
     if (pending)
-        SaveOrReadAgain(save, id, 10315, show);
+        SaveOrReadAgain(save, id, TextNo(10315), show);
     else
         show(true);
 }
@@ -349,7 +349,7 @@ void CDlgUserInfoMgr::OnBtnStopUser() {
     }
     AskUserDisp([copy](IUserDisp* d) { return d->StopUserInfo20(copy); },
                 [this](int rc) {
-                    if (rc != 0) Tell(10322);
+                    if (rc != 0) Tell(LangStr(10322));
                 });
 }
 
@@ -368,7 +368,7 @@ bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
 // user: a refused deletion leaves the user listed.
 void CDlgUserInfoMgr::OnBtnDelUser() {
     if (!LoginMayManageUsers()) return;
-    if (!Ask(10319)) return;
+    if (!Ask(LangStr(10319))) return;
     m_bModified = false;
     const TNvrUserInfo* selected = SelectedUserOrTell();
     if (!selected) return;
@@ -380,7 +380,7 @@ void CDlgUserInfoMgr::OnBtnDelUser() {
 
 void CDlgUserInfoMgr::OnUserDeleted(uint8_t id, int rc) {
     if (rc != 0) {
-        Tell(10320);
+        Tell(LangStr(10320));
         return;
     }
     auto* list = Ctl<CListUI>(kUserList);
@@ -399,7 +399,7 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
     if (!selected) return;
     if (selected->UserId == login.UserId) return ModOwnPassword(login);
     if (!MayManageUsers(login)) return;
-    if (!Ask(10328)) return;
+    if (!Ask(LangStr(10328))) return;
     TNvrUserInfo target;
     target.UserId = selected->UserId;
     AskUserDisp([target](IUserDisp* d) { return d->ResetUserPwd20(target); },
@@ -408,7 +408,7 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
 
 void CDlgUserInfoMgr::OnPwdReset(uint8_t id, int rc) {
     if (rc != 0) {
-        Tell(10327);
+        Tell(LangStr(10327));
         return;
     }
     const TNvrUserInfo* entry = m_tTable.Find(id);
@@ -499,7 +499,7 @@ void CDlgUserInfoMgr::OnChnPriCheckClick(CControlUI* sender) {
     auto* ptz = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(kColPtz + 1));
     auto* live = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(kColLive + 1));
     if (sender == ptz && live && ptz->GetCheck() && !live->GetCheck()) {
-        Tell(10330);
+        Tell(LangStr(10330));
         ptz->SetCheck(false);
     }
     if (ptz && live && !live->GetCheck()) ptz->SetCheck(false);
@@ -556,11 +556,11 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
         CopyRightsFrom(sourceId);
         return;
     }
-    const bool save = Ask(10313);
+    const bool save = Ask(LangStr(10313));
     if (save && !CheckIpControls(false)) return;
     // A refused save or a failed re-read leaves the edits pending, the copy going with them
     // all the same.
-    SaveOrReadAgain(save, sourceId, 10325, [this, sourceId](bool ok) {
+    SaveOrReadAgain(save, sourceId, TextNo(10325), [this, sourceId](bool ok) {
         if (ok) ShowUserInfo(false);
         CopyRightsFrom(sourceId);
     });
@@ -592,7 +592,7 @@ void CDlgUserInfoMgr::CopyRightsFrom(uint8_t sourceId) {
         const TNvrUserInfo sent = receiver;
         AskUserDisp([sent](IUserDisp* d) { return d->ModifyUserInf20(sent); },
                     [this](int rc) {
-                        if (rc != 0) Tell(10315);
+                        if (rc != 0) Tell(LangStr(10315));
                     });
         return;
     }
@@ -603,7 +603,7 @@ void CDlgUserInfoMgr::OnBtnApplyAll() {
     auto* table = Ctl<CListUI>(kChnTable);
     if (!table || table->GetCurSel() < 0) return;
     auto* chosen = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(table->GetCurSel()));
-    if (!chosen || !Ask(10089) || !SelectedEntry()) return;
+    if (!chosen || !Ask(LangStr(10089)) || !SelectedEntry()) return;
     bool flags[kColCount] = {};
     for (int col = 0; col < kColCount; col++)
         if (auto* box = dynamic_cast<CCheckButtonUI*>(chosen->GetColumnControl(col + 1))) flags[col] = box->GetCheck();

@@ -65,8 +65,8 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 
-void CDlgUserInfoMgr::Tell(int text) {
-    const std::string line = LangStr(text);
+void CDlgUserInfoMgr::Tell(const char* text) {
+    const std::string line = text;
     if (m_env.box)
         m_env.box(line, LangStr(10732), kBoxTaskModal);
     else
@@ -80,7 +80,7 @@ void CDlgUserInfoMgr::InitWindow() {
         m_bAttached = true;
     }
     UpdateButtonState();
-    if (!m_pUserDisp || m_pUserDisp->GetAllUserBaseInfo20() != 0) Tell(10323);
+    if (!m_pUserDisp || m_pUserDisp->GetAllUserBaseInfo20() != 0) Tell(LangStr(10323));
 }
 
 bool CDlgUserInfoMgr::LoginUser(TNvrUserInfo* out) {
@@ -94,13 +94,13 @@ void CDlgUserInfoMgr::OnGetAllUserBaseInfoRes(uint16_t result, const uint8_t* bo
     if (result == kResOk && body) {
         m_tTable.Start(body[0]);
     } else if (result == kResTimeout || result == kResRefused) {
-        Tell(10323);
+        Tell(LangStr(10323));
     }
 }
 
 void CDlgUserInfoMgr::OnGetAllUserBaseInfoNty(uint16_t result, const uint8_t* body) {
     if (result == kResTimeout || result == kResRefused) {
-        Tell(10323);
+        Tell(LangStr(10323));
         return;
     }
     if (result != kResOk || !body) return;
@@ -210,8 +210,8 @@ void CDlgUserInfoMgr::UpdateButtonState() {
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
     const TUserMgrButtons b = UserMgrButtons(login, SelectedUser(), m_bModified);
-    if (CControlUI* pwd = Ctl(kPwdBtn)) pwd->SetText(LangStr(b.nPasswordText));
-    if (CControlUI* stop = Ctl(kStopBtn); stop && b.nStopText) stop->SetText(LangStr(b.nStopText));
+    if (CControlUI* pwd = Ctl(kPwdBtn)) pwd->SetText(LangStrOf(b.nPasswordText));
+    if (CControlUI* stop = Ctl(kStopBtn); stop && b.nStopText) stop->SetText(LangStrOf(b.nStopText));
     auto* ipCheck = Ctl<CCheckButtonUI>(kIpCheck);
     const struct {
         const char* name;

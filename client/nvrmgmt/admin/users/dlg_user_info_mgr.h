@@ -122,13 +122,13 @@ private:
     // The same, but without a login nothing is told.
     bool LoginMayManageUsers();
     void FillRow(CListTextElementUI* row, const TNvrUserInfo& u);
-    void Tell(int text);
-    bool Ask(int text);
+    void Tell(const char* text);
+    bool Ask(const char* text);
     // The IP allow list of the controls checked; false (with its message) when refused.
     bool CheckIpControls(bool ownAddressToo);
     // Saves the pending edits of user `id` (`refused`: the message when the NVR refuses) or
     // reads the user again; `then` runs on the window thread after the answer.
-    void SaveOrReadAgain(bool save, uint8_t id, int refused, std::function<void(bool ok)> then);
+    void SaveOrReadAgain(bool save, uint8_t id, CTextNo refused, std::function<void(bool ok)> then);
     void CopyRightsFrom(uint8_t sourceId);
     // Asks the NVR's user dispatcher away from the window thread, the window waiting meanwhile
     // as for a save; `answer` takes the request's result on the window thread (also when it

@@ -58,12 +58,12 @@ CDlgUserInfoModPwd::~CDlgUserInfoModPwd() = default;
 void CDlgUserInfoModPwd::OnOK() {
     if (Changing()) return;
     TPwdCopies t{TextOf(kOld), TextOf(kNew), TextOf(kConfirm)};
-    if (t.old.empty()) return Tell(10309, kBoxWarning, nullptr);
-    if (t.pwd.size() < kNvrPwdMinLen) return Tell(10139, kBoxWarning, kNew);
-    if (!m_strFactoryPwd.empty() && t.pwd == m_strFactoryPwd) return Tell(10145, kBoxWarning, kNew);
-    if (t.pwd == t.old) return Tell(10138, kBoxWarning, kNew);
-    if (!CheckPwdStrength()) return Tell(10139, kBoxWarning, kNew);
-    if (t.pwd != t.confirm) return Tell(10311, kBoxWarning, kConfirm);
+    if (t.old.empty()) return Tell(LangStr(10309), kBoxWarning, nullptr);
+    if (t.pwd.size() < kNvrPwdMinLen) return Tell(LangStr(10139), kBoxWarning, kNew);
+    if (!m_strFactoryPwd.empty() && t.pwd == m_strFactoryPwd) return Tell(LangStr(10145), kBoxWarning, kNew);
+    if (t.pwd == t.old) return Tell(LangStr(10138), kBoxWarning, kNew);
+    if (!CheckPwdStrength()) return Tell(LangStr(10139), kBoxWarning, kNew);
+    if (t.pwd != t.confirm) return Tell(LangStr(10311), kBoxWarning, kConfirm);
     TNvrUserInfo rec = m_tUserInfo;
     std::memset(rec.szPwd, 0, sizeof rec.szPwd);
     std::memcpy(rec.szPwd, t.old.data(), std::min(t.old.size(), sizeof rec.szPwd - 1));
@@ -101,8 +101,8 @@ void CDlgUserInfoModPwd::ShowChanging(bool changing) {
 
 void CDlgUserInfoModPwd::OnChanged(int rc) {
     ShowChanging(false);
-    if (rc == kWrongOldPwd) return Tell(10339, kBoxTaskModal, nullptr);
-    if (rc != 0) return Tell(10308, kBoxTaskModal, nullptr);
+    if (rc == kWrongOldPwd) return Tell(LangStr(10339), kBoxTaskModal, nullptr);
+    if (rc != 0) return Tell(LangStr(10308), kBoxTaskModal, nullptr);
     CloseWith(RESULT_OK);
 }
 

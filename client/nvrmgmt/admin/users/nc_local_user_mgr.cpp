@@ -233,7 +233,7 @@ void CNcLocalUserMgr::OnModifyPsdClick() {
         // The reset writes the factory default password, which the database keeps hashed.
         const int rc = m_tEnv.center ? m_tEnv.center->UDFuncModifyPwd(sel, NcDataGetDefaultUserPwd()) : NCDATA_NO_TABLE;
         char text[160];
-        std::snprintf(text, sizeof text, LangStr(rc == NCDATA_OK ? 38173 : 38174), name);
+        std::snprintf(text, sizeof text, rc == NCDATA_OK ? LangStr(38173) : LangStr(38174), name);
         Box(m_hWnd, text, LangStr(37999), kBoxInfo);
         return;
     }

@@ -28,11 +28,11 @@ void CNvrPwdDlg::SelectTextOnFocus() {
 
 void CNvrPwdDlg::RegisterForNotices() { SetManagerWnd(m_events ? m_events() : nullptr, m_hWnd, true, &m_hRegistered); }
 
-void CNvrPwdDlg::Tell(int text, UINT flags, const char* focus) {
+void CNvrPwdDlg::Tell(const char* text, UINT flags, const char* focus) {
     if (m_fnTell)
-        m_fnTell(LangStr(text));
+        m_fnTell(text);
     else
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), flags);
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), flags);
     if (focus)
         if (CControlUI* c = Ctl(focus)) c->SetFocus();
 }

@@ -33,7 +33,7 @@ protected:
     void SelectTextOnFocus();
     // Registers the window for the NVR's notices; OnDestroy takes it back.
     void RegisterForNotices();
-    void Tell(int text, UINT flags, const char* focus);
+    void Tell(const char* text, UINT flags, const char* focus);
     // True while the NVR's answer is awaited.
     bool Asking() const;
     // The asker of this dialog's NVR, made at the first question.

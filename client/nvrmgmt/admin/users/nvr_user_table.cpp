@@ -87,13 +87,13 @@ TUserMgrButtons UserMgrButtons(const TNvrUserInfo& login, const TNvrUserInfo* se
     TUserMgrButtons b;
     const bool self = selected && selected->UserId == login.UserId;
     if (!(login.wNvrPri & kNvrPriUserMgr)) {
-        b.nPasswordText = kTxtOwnPassword;
+        b.nPasswordText = TextNo(kTxtOwnPassword);
         b.bPassword = selected != nullptr;
         return b;
     }
     b.bAdd = true;
-    b.nPasswordText = self ? kTxtOwnPassword : kTxtResetPassword;
-    b.nStopText = selected && NvrUserStopped(*selected) ? kTxtResume : kTxtSuspend;
+    b.nPasswordText = self ? TextNo(kTxtOwnPassword) : TextNo(kTxtResetPassword);
+    b.nStopText = selected && NvrUserStopped(*selected) ? TextNo(kTxtResume) : TextNo(kTxtSuspend);
     if (!selected) return b;
     const bool otherOrdinary = !self && !NvrUserIsAdminType(*selected);
     b.bDelete = b.bStop = otherOrdinary;

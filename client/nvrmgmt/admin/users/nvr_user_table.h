@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/msg/user_records.h"
 
 constexpr size_t kMaxNvrUsers = 65;
@@ -63,8 +64,8 @@ public:
 struct TUserMgrButtons {
     bool bAdd = false, bDelete = false, bStop = false, bPassword = false, bIpCheck = false, bIpEdit = false;
     bool bRights = false, bCopy = false, bSave = false;
-    int nPasswordText = 0;  // 10025 own password, 10029 another user's
-    int nStopText = 0;      // 10030 resume, 10031 suspend
+    CTextNo nPasswordText;  // 10025 own password, 10029 another user's
+    CTextNo nStopText;      // 10030 resume, 10031 suspend
 };
 
 // What the manager offers for the selected user (none: null) to the logged-in user.

@@ -840,8 +840,8 @@ TEST(AlarmSlotCheck, ASlotMustEndAfterItStartsAndSlotsInUseMustNotMeetOrOverlap)
             t[2] = uint8_t(c.slots[i].end / 100), t[3] = uint8_t(c.slots[i].end % 100);
             t[4] = c.slots[i].on;
         }
-        EXPECT_EQ(AlarmDaySlotFault(cfg, day), c.fault) << "case " << (&c - cases);
-        EXPECT_EQ(AlarmDaySlotFault(cfg, day - 1), 0) << "another day";
+        EXPECT_EQ(AlarmDaySlotFault(cfg, day).Number(), c.fault) << "case " << (&c - cases);
+        EXPECT_FALSE(AlarmDaySlotFault(cfg, day - 1)) << "another day";
     }
 }
 

@@ -55,7 +55,7 @@ TEST(AlarmRecPlay, SpeedTextByStateTypeAndStep) {
         {kPanePlaying, 24, 10, 51413}, {kPanePlaying, 1, 90, 51406},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AlarmRecSpeedTextId(c.state, c.type, c.step), c.text)
+        EXPECT_EQ(AlarmRecSpeedTextId(c.state, c.type, c.step).Number(), c.text)
             << "state " << int(c.state) << " type " << c.type << " step " << c.step;
 }
 

@@ -126,7 +126,7 @@ TEST(LogRecords, PagesCellsAndExportNames) {
     EXPECT_FALSE(LastLogPage(0, 21));
     EXPECT_TRUE(LastLogPage(20, 21));
     EXPECT_TRUE(LastLogPage(0, 0));
-    const TLogText text = [](int n) { return "#" + std::to_string(n); };
+    const TLogText text = [](CTextNo n) { return "#" + std::to_string(n.Number()); };
     EXPECT_EQ(LogTypeIcon(3), "<i log_type_alarm.png>");
     EXPECT_EQ(LogTypeIcon(6), "");
     EXPECT_EQ(LogTypeText(5, text), "#38005");
@@ -142,8 +142,8 @@ TEST(LogRecords, PagesCellsAndExportNames) {
 
 TEST(LogRecords, TheExportOf45EntriesIsTheGoldenFile) {
     const std::map<int, std::string> en = EnglishTexts();
-    const TLogText text = [&en](int n) {
-        auto it = en.find(n);
+    const TLogText text = [&en](CTextNo n) {
+        auto it = en.find(n.Number());
         return it == en.end() ? std::string() : it->second;
     };
     std::tm start{};
@@ -198,7 +198,7 @@ TEST(LogRecords, TheNvrsTextsAreWrittenInTheOemCodePage) {
     std::vector<TNvrLogEntry> rows;
     ASSERT_TRUE(ParseLogRows(rec.data(), rec.size(), &total, &rows));
     const std::map<int, std::string> en = EnglishTexts();
-    const TLogText text = [&en](int n) { return en.count(n) ? en.at(n) : std::string(); };
+    const TLogText text = [&en](CTextNo n) { return en.count(n.Number()) ? en.at(n.Number()) : std::string(); };
     std::tm t{};
     t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 31, t.tm_hour = 9, t.tm_min = 4, t.tm_sec = 5;
     const std::string want =

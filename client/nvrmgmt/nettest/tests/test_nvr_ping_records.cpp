@@ -15,8 +15,8 @@ TEST(PingRecords, RequestLinesBoundsAndAddresses) {
     q.count = 254;
     EXPECT_EQ(q.Bytes(), (std::vector<uint8_t>{10, 0, 0, 1, 0, 0, 0, 0, 3, 0, 0, 0, 254}));
 
-    const auto text = [](int n) -> std::string {
-        switch (n) {
+    const auto text = [](CTextNo n) -> std::string {
+        switch (n.Number()) {
             case 38091: return "time=%s";
             case 38092: return "Reply: ";
             case 38093: return "lost";

@@ -168,7 +168,9 @@ TEST_F(SysMgrNetDdns, AccountNamesAndDeviceNamesAreChecked) {
     };
     for (const auto& c : kCases) {
         bool device = false, password = false;
-        EXPECT_EQ(CheckInputValues(c.provider, c.atThreshold, c.user, c.password, c.device, &device, &password), c.text)
+        EXPECT_EQ(
+            CheckInputValues(c.provider, c.atThreshold, c.user, c.password, c.device, &device, &password).Number(),
+            c.text)
             << int(c.provider) << " '" << c.user << "' '" << c.device << "'";
         if (c.text == 29088) {
             EXPECT_TRUE(password);

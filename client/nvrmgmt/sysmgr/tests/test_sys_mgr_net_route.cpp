@@ -67,11 +67,11 @@ TEST(SysMgrNetRouteCheck, RouteRules) {
         {Ip(10, 2, 0, 0), Ip(255, 255, 0, 0), Ip(172, 16, 9, 1), -1, true, 0},  // the third interface's subnet
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(CheckRouteValues(c.d, c.m, c.g, table, c.edit, net, c.third ? eth3 : nullptr), c.text)
+        EXPECT_EQ(CheckRouteValues(c.d, c.m, c.g, table, c.edit, net, c.third ? eth3 : nullptr).Number(), c.text)
             << std::hex << c.d << " " << c.m << " " << c.g;
     // An interface with an address and no mask takes every gateway.
     Put(net + 20, Ip(10, 9, 9, 9));
-    EXPECT_EQ(CheckRouteValues(Ip(10, 2, 0, 0), Ip(255, 255, 0, 0), Ip(99, 1, 1, 1), table, -1, net, nullptr), 0);
+    EXPECT_FALSE(CheckRouteValues(Ip(10, 2, 0, 0), Ip(255, 255, 0, 0), Ip(99, 1, 1, 1), table, -1, net, nullptr));
 }
 
 class SysMgrNetRouteWnd : public uikittest::UikitTest {

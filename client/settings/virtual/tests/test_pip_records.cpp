@@ -31,7 +31,7 @@ TEST(PipRecords, AWriteOfOneChannelIsItsRecordAndTheCommonBytes) {
     TPipChnCfg rec{};
     rec.byReserved2 = 1;  // as a fresh record holds it
     TPipCommon common{};
-    ASSERT_EQ(BuildPipWrite(LobbyEdit(), &rec, &common), 0);
+    ASSERT_FALSE(BuildPipWrite(LobbyEdit(), &rec, &common));
     std::vector<uint8_t> want = Hex("01 4c6f626279205049 50");
     want.resize(33, 0);
     const std::vector<uint8_t> head =
@@ -68,7 +68,7 @@ TEST(PipRecords, AWriteIsRefusedWithTheMessageThatSaysWhy) {
         c.spoil(e);
         TPipChnCfg rec{};
         TPipCommon common{};
-        EXPECT_EQ(BuildPipWrite(e, &rec, &common), c.message) << c.what;
+        EXPECT_EQ(BuildPipWrite(e, &rec, &common).Number(), c.message) << c.what;
         EXPECT_EQ(rec.byChnNo, 0) << c.what;
     }
 }

@@ -32,7 +32,7 @@ TEST(VirtualKindWrite, TheQuestionComesFirstAndARefusedWriteIsShown) {
         std::vector<int> asked, shown;
         int writes = 0;
         TKindWriter w;
-        w.ask = [&](int text, UINT) { return asked.push_back(text), c.answer; };
+        w.ask = [&](CTextNo text, UINT) { return asked.push_back(text.Number()), c.answer; };
         w.failed = [&](int rc) { shown.push_back(rc); };
         w.setCfg = [&](uint8_t kind, const void* data, uint16_t len, uint32_t* restart, uint8_t* preview) {
             ++writes;
@@ -44,7 +44,8 @@ TEST(VirtualKindWrite, TheQuestionComesFirstAndARefusedWriteIsShown) {
         };
         uint32_t restart = 0;
         uint8_t preview = 0;
-        EXPECT_EQ(WriteVirtualKind(w, {2, "abc", 3, c.question}, &restart, &preview), c.want);
+        EXPECT_EQ(WriteVirtualKind(w, {2, "abc", 3, c.question ? TextNo(c.question) : CTextNo()}, &restart, &preview),
+                  c.want);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(writes, c.writes);
@@ -58,10 +59,10 @@ TEST(VirtualKindWrite, WithoutAWriterNothingIsClaimedWritten) {
     TKindWriter none;
     int shown = 0;
     none.failed = [&](int) { ++shown; };
-    EXPECT_EQ(WriteVirtualKind(none, {0, nullptr, 0, 0}, nullptr, nullptr), EKindWrite::Failed);
+    EXPECT_EQ(WriteVirtualKind(none, {0, nullptr, 0, CTextNo()}, nullptr, nullptr), EKindWrite::Failed);
     EXPECT_EQ(shown, 1);
     // A question without a box to ask it in is not taken as agreement.
-    EXPECT_EQ(WriteVirtualKind(none, {0, nullptr, 0, 11741}, nullptr, nullptr), EKindWrite::Declined);
+    EXPECT_EQ(WriteVirtualKind(none, {0, nullptr, 0, TextNo(11741)}, nullptr, nullptr), EKindWrite::Declined);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(AddDevFound, ColumnTextsOfAFoundDevice) {
         uint8_t type;
         int text;
     } cases[] = {{2, 395}, {5, 396}, {255, 397}, {0, 0}, {3, 0}};
-    for (const Case& c : cases) EXPECT_EQ(FoundDevTypeText(c.type), c.text) << int(c.type);
+    for (const Case& c : cases) EXPECT_EQ(FoundDevTypeText(c.type).Number(), c.text) << int(c.type);
 }
 
 }  // namespace

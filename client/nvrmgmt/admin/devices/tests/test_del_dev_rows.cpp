@@ -40,7 +40,7 @@ std::string Describe(const std::vector<TDelDevRow>& rows) {
     std::string out;
     for (const TDelDevRow& r : rows)
         out += (out.empty() ? "" : "; ") + std::to_string(r.byDevId) + " " + r.strAlias + " " + r.strType + " " +
-               r.strIp + " " + std::to_string(r.nStateText);
+               r.strIp + " " + std::to_string(r.nStateText.Number());
     return out;
 }
 

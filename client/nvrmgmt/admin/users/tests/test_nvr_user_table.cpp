@@ -111,12 +111,12 @@ TEST(NvrUserTable, TheRulesFollowTheSelectedUser) {
         EXPECT_EQ(b.bRights, c.rights) << c.what;
         EXPECT_EQ(b.bCopy, c.rights) << c.what;
         EXPECT_EQ(b.bAdd, c.add) << c.what;
-        EXPECT_EQ(b.nPasswordText, c.passwordText) << c.what;
+        EXPECT_EQ(b.nPasswordText.Number(), c.passwordText) << c.what;
     }
     TNvrUserInfo stopped = ordinary;
     reinterpret_cast<uint8_t*>(&stopped)[840] = 1;
-    EXPECT_EQ(UserMgrButtons(admin, &stopped, false).nStopText, 10030);
-    EXPECT_EQ(UserMgrButtons(admin, &ordinary, false).nStopText, 10031);
+    EXPECT_EQ(UserMgrButtons(admin, &stopped, false).nStopText.Number(), 10030);
+    EXPECT_EQ(UserMgrButtons(admin, &ordinary, false).nStopText.Number(), 10031);
     EXPECT_TRUE(UserMgrButtons(admin, &ordinary, true).bSave);
 }
 
