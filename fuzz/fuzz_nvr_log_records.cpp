@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TNvrLogEntry> rows;
     if (ParseLogRows(data, size, &total, &rows)) {
         if (rows.size() > kLogPageSize) __builtin_trap();
-        const TLogText text = [](int n) { return std::to_string(n); };
+        const TLogText text = [](CTextNo n) { return std::to_string(n.Number()); };
         for (const TNvrLogEntry& e : rows) {
             if (e.content.size() > 256 || e.user.size() > 32) __builtin_trap();
             std::tm t{};
