@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_player.h"
 #include "compat/win32/win32_automation.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/window_skins.h"

@@ -81,12 +81,12 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                     [this] { return static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd)); },
                     [this] { HideWaitWnd(); }, playbackTab});
     m_pFace = std::make_unique<CFacePage>(TFacePageHost{wnd, &m_PaintManager, center, cfgIni, m_pTracking.get()});
-    m_pSynopsis = std::make_unique<CSynopsisPage>(
-        TSynopsisPageHost{wnd, &m_PaintManager, center, playbackTab,
-                          [this](const std::string& text, const std::string& caption, uint32_t style) {
-                              return NvrMessageBox(text, caption, style, false, false);
-                          },
-                          [this] { ShowSynopsisFromPlayback(); }});
+    m_pSynopsis = std::make_unique<CSummaryPage>(
+        TSummaryPageHost{wnd, &m_PaintManager, center, playbackTab,
+                         [this](const std::string& text, const std::string& caption, uint32_t style) {
+                             return NvrMessageBox(text, caption, style, false, false);
+                         },
+                         [this] { ShowSynopsisFromPlayback(); }});
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(

@@ -44,7 +44,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/playback/playback_auto_download.h"
 #include "client/playback/playback_main_page.h"
-#include "client/synopsis/synopsis_page.h"
+#include "client/summary/summary_page.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
@@ -298,7 +298,7 @@ public:
     // The face-recognition, tracking and synopsis pages.
     CFacePage* Face() const { return m_pFace.get(); }
     CITTrackingPage* Tracking() const { return m_pTracking.get(); }
-    CSynopsisPage* Synopsis() const { return m_pSynopsis.get(); }
+    CSummaryPage* Synopsis() const { return m_pSynopsis.get(); }
     // The playback tab's task button: the synopsis page comes up on its finished tasks.
     void ShowSynopsisFromPlayback();
     // Device tree and group tree tabs, and the channel groups of the current local user.
@@ -365,7 +365,7 @@ private:
     std::unique_ptr<CEMapPage> m_pEMap;
     std::unique_ptr<CITTrackingPage> m_pTracking;
     std::unique_ptr<CFacePage> m_pFace;
-    std::unique_ptr<CSynopsisPage> m_pSynopsis;
+    std::unique_ptr<CSummaryPage> m_pSynopsis;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;
     CNcLocalDataCenter* m_pDataCenter = nullptr;

@@ -12,7 +12,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/monitor/nvr_broadcast.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/video_summary_ui.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data.h"

@@ -8,7 +8,7 @@
 
 #include "client/app/download_links.h"
 #include "client/app/main_frame.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "client/monitor/main_live_page.h"
 #include "client/emap/emap_ui.h"

@@ -14,7 +14,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/playback/playback_tab.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/alarm_info_wnd.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The synopsis export's paths and its copy of a share folder.
-#include "client/synopsis/summary_export.h"
+#include "client/summary/summary_export.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,9 +1,9 @@
 // The export dialog of the synopsis view.
-#include "client/synopsis/summary_export_wnd.h"
+#include "client/summary/summary_export_wnd.h"
 
 #include <cstdio>
 
-#include "client/synopsis/summary_export.h"
+#include "client/summary/summary_export.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"

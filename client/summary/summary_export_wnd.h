@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "client/synopsis/summary_export_worker.h"
+#include "client/summary/summary_export_worker.h"
 #include "client/uikit/dialog_base.h"
 
 // What the dialog asks of the rest of the client.

@@ -1,11 +1,11 @@
 // The export worker of the synopsis view.
-#include "client/synopsis/summary_export_worker.h"
+#include "client/summary/summary_export_worker.h"
 
 #include <chrono>
 
 #include "client/ftp/ftp_session.h"
-#include "client/synopsis/summary_export.h"
-#include "client/synopsis/summary_loader.h"
+#include "client/summary/summary_export.h"
+#include "client/summary/summary_loader.h"
 #include "compat/win32/core.h"
 #include "nvrlink/core/debug/nclib_log.h"
 

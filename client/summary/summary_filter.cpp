@@ -2,8 +2,8 @@
 // synopsis plays again with them from its start.
 #include <cstring>
 
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/video_summary_ui.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/check_button.h"
 

@@ -1,5 +1,5 @@
 // The synopsis view's loader.
-#include "client/synopsis/summary_loader.h"
+#include "client/summary/summary_loader.h"
 
 #include <condition_variable>
 #include <mutex>

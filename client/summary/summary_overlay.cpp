@@ -1,5 +1,5 @@
 // Drawing over the synopsis player's frames.
-#include "client/synopsis/summary_overlay.h"
+#include "client/summary/summary_overlay.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The video synopsis page: made by the control factory, given what it asks of the data
 // centre, told of NVR logins and losses, and handed to the playback tab so that the client
 // core's task answers reach it.
-#include "client/synopsis/synopsis_page.h"
+#include "client/summary/summary_page.h"
 
 #include <cstring>
 
@@ -10,11 +10,11 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/playback/playback_tab.h"
-#include "client/synopsis/summary_play_controls.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_play_controls.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/summary_rec_scale_ui.h"
+#include "client/summary/video_summary_ui.h"
 #include "compat/uitk/button.h"
 #include "compat/win32/core.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -28,17 +28,17 @@ constexpr int kSynopsisNvrTypes[] = {115, 116, 117};
 
 }  // namespace
 
-CSynopsisPage::CSynopsisPage(TSynopsisPageHost host) : m_host(std::move(host)) {}
+CSummaryPage::CSummaryPage(TSummaryPageHost host) : m_host(std::move(host)) {}
 
-CSynopsisPage::~CSynopsisPage() = default;
+CSummaryPage::~CSummaryPage() = default;
 
-CControlUI* CSynopsisPage::CreateSynopsisControl(const char* cls) {
+CControlUI* CSummaryPage::CreateSynopsisControl(const char* cls) {
     if (std::strcmp(cls, CVideoSummaryUI::kTag) != 0 || m_pSynopsis) return nullptr;
     return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), m_host.paintManager);
 }
 
 // The remote address of an NVR, or its address when no remote one is stored (an NVR on the LAN).
-std::function<std::string(int)> CSynopsisPage::SynopsisViewEnvAddress() {
+std::function<std::string(int)> CSummaryPage::SynopsisViewEnvAddress() {
     return [this](int ins) {
         CNcLocalDataCenter* center = m_host.dataCenter();
         CNcNvrData* data = center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
@@ -48,7 +48,7 @@ std::function<std::string(int)> CSynopsisPage::SynopsisViewEnvAddress() {
     };
 }
 
-TSummaryViewEnv CSynopsisPage::SynopsisViewEnv() {
+TSummaryViewEnv CSummaryPage::SynopsisViewEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
         CNcLocalDataCenter* center = m_host.dataCenter();
         return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
@@ -100,7 +100,7 @@ TSummaryViewEnv CSynopsisPage::SynopsisViewEnv() {
 }
 
 // The system's folder browser over the main window, titled with text 10206.
-std::function<std::string()> CSynopsisPage::SynopsisFolderChooser(UINT flags) {
+std::function<std::string()> CSummaryPage::SynopsisFolderChooser(UINT flags) {
     return [this, flags] {
         BROWSEINFOA bi{};
         bi.hwndOwner = m_host.wnd();
@@ -116,7 +116,7 @@ std::function<std::string()> CSynopsisPage::SynopsisFolderChooser(UINT flags) {
     };
 }
 
-TSummaryExportEnv CSynopsisPage::SynopsisExportEnv() {
+TSummaryExportEnv CSummaryPage::SynopsisExportEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
         CNcLocalDataCenter* center = m_host.dataCenter();
         return center && ins >= 1 && ins <= 128 ? center->GetNvrData(uint16_t(ins)) : nullptr;
@@ -156,7 +156,7 @@ TSummaryExportEnv CSynopsisPage::SynopsisExportEnv() {
     return env;
 }
 
-void CSynopsisPage::InitSynopsisView() {
+void CSummaryPage::InitSynopsisView() {
     if (!m_pSynopsis) return;
     InitSynopsisRecPlay();
     m_pSynopsis->InitView();
@@ -182,7 +182,7 @@ void CSynopsisPage::InitSynopsisView() {
 
 // The record area of the page plays the opened task's recording through the playback tab's
 // synopsis pane; its media window is made once, over the main window.
-void CSynopsisPage::InitSynopsisRecPlay() {
+void CSummaryPage::InitSynopsisRecPlay() {
     if (m_pSummaryRec) return;
     TSummaryRecPlayEnv env;
     env.tab = m_host.playbackTab;
@@ -204,7 +204,7 @@ void CSynopsisPage::InitSynopsisRecPlay() {
     m_pSummaryRec->CreateSummaryRecMediaWnd();
 }
 
-void CSynopsisPage::BindSynopsisRecHooks(CPlaybackTab* tab) {
+void CSummaryPage::BindSynopsisRecHooks(CPlaybackTab* tab) {
     CSummaryRecPlay* rec = m_pSummaryRec.get();
     tab->m_fnRefreshSummaryView = [this] {
         if (m_pSynopsis) m_pSynopsis->RefreshRecPlayCtrls();
@@ -227,13 +227,13 @@ void CSynopsisPage::BindSynopsisRecHooks(CPlaybackTab* tab) {
     tab->m_fnSummarySpan = [rec](uint32_t* start, uint32_t* end) { return rec->Span(start, end); };
 }
 
-void CSynopsisPage::DetachSynopsisPlayer() {
+void CSummaryPage::DetachSynopsisPlayer() {
     if (m_pSummaryShow) m_pSummaryShow->SetPlayInfoSink(nullptr);
     if (m_pSynopsis) m_pSynopsis->SetPlayer(nullptr);
     if (m_pSummaryRec) m_pSummaryRec->Detach();
 }
 
-void CSynopsisPage::ShowSynopsisPlayer(bool on) {
+void CSummaryPage::ShowSynopsisPlayer(bool on) {
     CControlUI* done = m_host.paintManager->FindControl("MissionDone");
     const bool shown = on && done && done->IsVisible();
     if (m_pSummaryRec) m_pSummaryRec->ShowSummaryRecPlayCtrl(shown);
@@ -242,7 +242,7 @@ void CSynopsisPage::ShowSynopsisPlayer(bool on) {
 }
 
 // The one player window lies over the page's display and plays the opened task's folder.
-bool CSynopsisPage::PlaySynopsisFolder(const std::string& folder) {
+bool CSummaryPage::PlaySynopsisFolder(const std::string& folder) {
     CControlUI* pane = m_host.paintManager->FindControl("summary_show_pane");
     if (!pane) return false;
     if (!m_pSummaryShow) {
@@ -270,13 +270,13 @@ bool CSynopsisPage::PlaySynopsisFolder(const std::string& folder) {
 
 // The page's option shows while a synopsis NVR is logged in (the caption bar has no room for
 // a page no NVR serves).
-void CSynopsisPage::OnSynopsisNvrLogin(uint16_t insId) {
+void CSummaryPage::OnSynopsisNvrLogin(uint16_t insId) {
     if (!m_pSynopsis) return;
     m_pSynopsis->OnNvrLogin(insId);
     ShowSynopsisOption();
 }
 
-void CSynopsisPage::OnSynopsisNvrLost(uint16_t insId) {
+void CSummaryPage::OnSynopsisNvrLost(uint16_t insId) {
     if (!m_pSynopsis) return;
     // The record playback of that NVR ends: nothing can be asked of it any more.
     if (m_pSummaryRec && m_pSummaryRec->Range().byNvr == insId) {
@@ -288,7 +288,7 @@ void CSynopsisPage::OnSynopsisNvrLost(uint16_t insId) {
     ShowSynopsisOption();
 }
 
-void CSynopsisPage::ShowSynopsisOption() {
+void CSummaryPage::ShowSynopsisOption() {
     // The page shares the option's name: the option is looked for in the caption bar.
     auto* caption = dynamic_cast<CContainerUI*>(m_host.paintManager->FindControl("caption"));
     COptionUI* option = nullptr;

@@ -1,7 +1,7 @@
 // The video synopsis page of the main window: made by the control factory, given what it
 // asks of the data centre, told of NVR logins and losses, handed to the playback tab so that
 // the client core's task answers reach it, its player window over the finished page and its
-// record playback. The page reaches the window that holds it only through TSynopsisPageHost.
+// record playback. The page reaches the window that holds it only through TSummaryPageHost.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_view_env.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/summary_view_env.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
@@ -21,7 +21,7 @@ class CVideoSummaryUI;
 class CWndVideoSummaryShow;
 
 // What the page asks of the main window.
-struct TSynopsisPageHost {
+struct TSummaryPageHost {
     std::function<HWND()> wnd;
     CPaintManagerUI* paintManager = nullptr;
     std::function<CNcLocalDataCenter*()> dataCenter;
@@ -33,12 +33,12 @@ struct TSynopsisPageHost {
     std::function<void()> showFromPlayback;
 };
 
-class CSynopsisPage {
+class CSummaryPage {
 public:
-    explicit CSynopsisPage(TSynopsisPageHost host);
-    ~CSynopsisPage();
-    CSynopsisPage(const CSynopsisPage&) = delete;
-    CSynopsisPage& operator=(const CSynopsisPage&) = delete;
+    explicit CSummaryPage(TSummaryPageHost host);
+    ~CSummaryPage();
+    CSummaryPage(const CSummaryPage&) = delete;
+    CSummaryPage& operator=(const CSummaryPage&) = delete;
 
     // The page's view (its tag in the skin), made once; null for other classes.
     CControlUI* CreateSynopsisControl(const char* cls);
@@ -63,7 +63,7 @@ public:
     CSummaryRecPlay* SynopsisRecPlay() const { return m_pSummaryRec.get(); }
 
 private:
-    TSynopsisPageHost m_host;
+    TSummaryPageHost m_host;
     CVideoSummaryUI* m_pSynopsis = nullptr;  // owned by the main window's controls
     std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
     std::unique_ptr<CSummaryRecPlay> m_pSummaryRec;

@@ -1,5 +1,5 @@
 // Object pictures: the frame copy, the conversion to 24-bit colour and the fitted drawing.
-#include "client/synopsis/summary_pane_image.h"
+#include "client/summary/summary_pane_image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The page's play controls of the synopsis player: play, pause, stop, speed and position.
-#include "client/synopsis/summary_play_controls.h"
+#include "client/summary/summary_play_controls.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "client/synopsis/summary_show_pane.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_show_pane.h"
+#include "client/summary/video_summary_ui.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/progress.h"
 #include "compat/uitk/window_wnd.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_player.h"
 
 class CSummaryPlayInfoRelay : public ISummaryPlayInfo {
 public:

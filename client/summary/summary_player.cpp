@@ -1,5 +1,5 @@
 // The synopsis player: session, filter pass, planning and the paced frame loop.
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_player.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/synopsis/summary_show_pane.h"
+#include "client/summary/summary_show_pane.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/text_engine.h"
 #include "nvrlink/core/debug/nclib_log.h"

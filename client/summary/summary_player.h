@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
-#include "client/synopsis/summary_overlay.h"
-#include "client/synopsis/summary_pane_image.h"
+#include "client/summary/summary_overlay.h"
+#include "client/summary/summary_pane_image.h"
 #include "compat/draw/draw.h"
 #include "client/uikit/wnd_base.h"
 #include "synopsis/condenser/condenser.h"

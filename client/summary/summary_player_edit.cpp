@@ -3,8 +3,8 @@
 // and pointing at an object to hold play on it.
 #include <algorithm>
 
-#include "client/synopsis/summary_overlay.h"
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_overlay.h"
+#include "client/summary/summary_player.h"
 #include "compat/uitk/text_engine.h"
 #include "compat/win32/win32.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "client/synopsis/summary_overlay.h"
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_overlay.h"
+#include "client/summary/summary_player.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"

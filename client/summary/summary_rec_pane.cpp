@@ -1,10 +1,10 @@
 // Placing the synopsis record window in the page's record pane and in its full screen.
-#include "client/synopsis/summary_rec_pane.h"
+#include "client/summary/summary_rec_pane.h"
 
 #include <cstring>
 
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/video_summary_ui.h"
 
 RECT FitRecPicture(const RECT& area, int w, int h) {
     RECT r = area;

@@ -1,14 +1,14 @@
 // The synopsis record playback of the main window: range, record query, stops, volume,
 // marked span and the record window's place (in the page or over the whole monitor).
-#include "client/synopsis/summary_rec_play.h"
+#include "client/summary/summary_rec_play.h"
 
 #include <algorithm>
 
 #include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
-#include "client/synopsis/summary_rec_pane.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_rec_pane.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"

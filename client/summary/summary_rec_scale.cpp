@@ -1,4 +1,4 @@
-#include "client/synopsis/summary_rec_scale.h"
+#include "client/summary/summary_rec_scale.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/playback/playback_records.h"
-#include "client/synopsis/summary_rec_scale.h"
+#include "client/summary/summary_rec_scale.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/container.h"
 #include "compat/uitk/render_engine.h"

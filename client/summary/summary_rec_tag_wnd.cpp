@@ -1,4 +1,4 @@
-#include "client/synopsis/summary_rec_tag_wnd.h"
+#include "client/summary/summary_rec_tag_wnd.h"
 
 #include <strings.h>
 

@@ -2,9 +2,9 @@
 // pages' buttons.
 #include <cstdio>
 
-#include "client/synopsis/summary_play_controls.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_play_controls.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/video_summary_ui.h"
 
 void CVideoSummaryUI::UpdatePicturePageInfo() {
     if (!m_pPlayer || m_pPlayer->ShowMode() != 1) return;

@@ -1,10 +1,10 @@
 // Placing the synopsis player over the page's display and in full screen.
-#include "client/synopsis/summary_show_pane.h"
+#include "client/summary/summary_show_pane.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "client/synopsis/summary_player.h"
+#include "client/summary/summary_player.h"
 
 RECT CRecordSummaryShowPane::PlayerRect(const RECT& p, int a, int b, int w, int h) {
     if (a <= 0 || b <= 0) a = w, b = h;

@@ -1,7 +1,7 @@
 // Reads, writes and builds the synopsis task records.
 #include "base/byte_order.h"
 #include "client/core/nc_path_check.h"
-#include "client/synopsis/summary_task.h"
+#include "client/summary/summary_task.h"
 
 #include <cstring>
 

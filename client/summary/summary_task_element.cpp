@@ -1,5 +1,5 @@
 // A row of the running-task table.
-#include "client/synopsis/summary_task_element.h"
+#include "client/summary/summary_task_element.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The synopsis task lists and the task requests to the NVR.
-#include "client/synopsis/summary_task_lists.h"
+#include "client/summary/summary_task_lists.h"
 
 #include <algorithm>
 #include <cstdio>

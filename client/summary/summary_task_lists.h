@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/synopsis/summary_task.h"
+#include "client/summary/summary_task.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 

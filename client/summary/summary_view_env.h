@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/synopsis/summary_export_wnd.h"
+#include "client/summary/summary_export_wnd.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 struct TSummaryViewEnv {

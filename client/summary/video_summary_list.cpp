@@ -1,5 +1,5 @@
 // The finished-task tree of the synopsis view.
-#include "client/synopsis/video_summary_list.h"
+#include "client/summary/video_summary_list.h"
 
 #include <algorithm>
 #include <cstring>

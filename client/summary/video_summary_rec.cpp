@@ -7,10 +7,10 @@
 #include <ctime>
 
 #include "client/playback/playback_tab.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_rec_tag_wnd.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/summary_rec_tag_wnd.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/label.h"

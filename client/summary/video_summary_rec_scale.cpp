@@ -1,8 +1,8 @@
 // The view's side of the record scale: the record playback moves it, and the seek to the
 // marker's time once the operator let the marker or the scale go.
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/summary_rec_scale_ui.h"
+#include "client/summary/video_summary_ui.h"
 
 CSummaryRecPlayScaleUI* CVideoSummaryUI::RecScale() const {
     return SubCtl<CSummaryRecPlayScaleUI>(this, CSummaryRecPlayScaleUI::kName);

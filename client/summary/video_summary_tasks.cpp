@@ -4,10 +4,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/synopsis/summary_export_wnd.h"
-#include "client/synopsis/summary_loader.h"
-#include "client/synopsis/summary_task_element.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/summary_export_wnd.h"
+#include "client/summary/summary_loader.h"
+#include "client/summary/summary_task_element.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"

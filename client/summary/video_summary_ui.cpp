@@ -1,8 +1,8 @@
 // The video synopsis page: construction, routing of the notifications, the NVRs that come
 // and go, the running page's refresh and the answers the client core hands over.
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/video_summary_ui.h"
 
-#include "client/synopsis/summary_play_controls.h"
+#include "client/summary/summary_play_controls.h"
 #include "compat/uitk/progress.h"
 
 #include <strings.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "client/synopsis/summary_export_wnd.h"
-#include "client/synopsis/summary_loader.h"
-#include "client/synopsis/summary_task_element.h"
+#include "client/summary/summary_export_wnd.h"
+#include "client/summary/summary_loader.h"
+#include "client/summary/summary_task_element.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/combo.h"
@@ -22,11 +22,11 @@
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
-#include "client/synopsis/summary_rec_pane.h"
-#include "client/synopsis/summary_rec_play.h"
-#include "client/synopsis/summary_rec_tag_wnd.h"
-#include "client/synopsis/summary_show_pane.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/summary/summary_rec_pane.h"
+#include "client/summary/summary_rec_play.h"
+#include "client/summary/summary_rec_tag_wnd.h"
+#include "client/summary/summary_show_pane.h"
+#include "client/summary/summary_rec_scale_ui.h"
 #include "client/uikit/client_notify.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"

@@ -12,10 +12,10 @@
 
 #include "client/core/nclib_msg_record.h"
 #include "client/core/nvr_asker.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_task_lists.h"
-#include "client/synopsis/summary_view_env.h"
-#include "client/synopsis/video_summary_list.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/summary_task_lists.h"
+#include "client/summary/summary_view_env.h"
+#include "client/summary/video_summary_list.h"
 #include "compat/uitk/container.h"
 #include "client/uikit/sub_control.h"
 

@@ -58,7 +58,7 @@ inline constexpr char kRecscaleRecdownloadbarchanged[] = "recscale_recdownloadba
 inline constexpr char kRecscaleRecdownloadscalemove[] = "recscale_recdownloadscalemove";
 inline constexpr char kRecscaleRecdownloadscalewheel[] = "recscale_recdownloadscalewheel";
 inline constexpr char kRecscaleRecdownloadscaleTimechangedquery[] = "recscale_recdownloadscale_timechangedquery";
-// The synopsis record scale and its play marker (client/synopsis/summary_rec_scale_ui.cpp):
+// The synopsis record scale and its play marker (client/summary/summary_rec_scale_ui.cpp):
 // the button released on the scale, the scale dragged, the wheel turned over it, the marker
 // dragged and released.
 inline constexpr char kRecscaleRecSummaryscaleTimechangedfinish[] = "recscale_recSummaryscale_timechangedfinish";

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/wnd_base.h"
 
 class CSummaryPageTestWnd : public CWndBase {

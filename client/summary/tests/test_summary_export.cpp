@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "client/synopsis/summary_export.h"
+#include "client/summary/summary_export.h"
 
 using namespace synview;
 namespace fs = std::filesystem;

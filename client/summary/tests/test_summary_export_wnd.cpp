@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "client/ftp/ftp_imp.h"
-#include "client/synopsis/summary_export_wnd.h"
+#include "client/summary/summary_export_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/label.h"

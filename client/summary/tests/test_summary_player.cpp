@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/synopsis/summary_overlay.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_show_pane.h"
+#include "client/summary/summary_overlay.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/summary_show_pane.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "synopsis/condenser/tests/composer_view.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/synopsis/summary_rec_scale.h"
+#include "client/summary/summary_rec_scale.h"
 
 using namespace synscale;
 

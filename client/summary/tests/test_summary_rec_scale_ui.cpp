@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/playback/scale_ticks.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/summary/summary_rec_scale_ui.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/tests/uikit_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/summary/summary_rec_scale_ui.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "testing/support/screen_shot.h"
 #include "testing/support/window_skins.h"
@@ -52,9 +52,9 @@ TEST(RecScaleXvfb, ADayOfRecordsShowsWithItsMarkerWhichTheMouseDrags) {
     ASSERT_TRUE(corvane_test::UseBuiltSkins());
     const std::string bin = std::getenv("CORVANE_BINARY_DIR") ? std::getenv("CORVANE_BINARY_DIR") : ".";
     const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("synopsis_scale_xvfb_" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("summary_scale_xvfb_" + std::to_string(getpid()));
     std::filesystem::create_directories(temp);
-    const std::filesystem::path out = std::filesystem::path(bin) / "synopsis_screens";
+    const std::filesystem::path out = std::filesystem::path(bin) / "summary_screens";
     std::filesystem::create_directories(out);
 
     ScaleWnd wnd;

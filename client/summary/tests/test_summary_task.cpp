@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "client/synopsis/summary_task.h"
-#include "client/synopsis/summary_task_lists.h"
+#include "client/summary/summary_task.h"
+#include "client/summary/summary_task_lists.h"
 
 using namespace synview;
 

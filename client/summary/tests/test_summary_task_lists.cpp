@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "client/synopsis/summary_task_lists.h"
+#include "client/summary/summary_task_lists.h"
 #include "nvrlink/core/tests/null_record.h"
 
 using namespace synview;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/byte_order.h"
-#include "client/synopsis/summary_task_lists.h"
+#include "client/summary/summary_task_lists.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 #include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_summary.h"

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "client/synopsis/tests/summary_page_test_wnd.h"
-#include "client/synopsis/summary_export_wnd.h"
-#include "client/synopsis/summary_player.h"
-#include "client/synopsis/summary_loader.h"
-#include "client/synopsis/summary_pane_image.h"
-#include "client/synopsis/summary_play_controls.h"
-#include "client/synopsis/summary_task_element.h"
-#include "client/synopsis/video_summary_ui.h"
+#include "client/summary/tests/summary_page_test_wnd.h"
+#include "client/summary/summary_export_wnd.h"
+#include "client/summary/summary_player.h"
+#include "client/summary/summary_loader.h"
+#include "client/summary/summary_pane_image.h"
+#include "client/summary/summary_play_controls.h"
+#include "client/summary/summary_task_element.h"
+#include "client/summary/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/wnd_base.h"
