@@ -18,7 +18,7 @@ namespace {
 constexpr char kAreaImage[] = "monitor_icon_area.png";
 constexpr uint8_t kAllNvrs = 255;
 
-int Box(const TDevTreeEnv& env, int text, uint32_t style) { return MonitorBox(env, text, 37999, style); }
+int Box(const TDevTreeEnv& env, CTextNo text, uint32_t style) { return MonitorBox(env, text, TextNo(37999), style); }
 
 std::vector<CNcNvrData*> AllNvrs(CNcLocalDataCenter* center) {
     std::vector<CNcNvrData*> out(NC_NVR_TABLE_SIZE, nullptr);
@@ -84,11 +84,14 @@ std::vector<int> WebModeTopLevel(const TDevTreeEnv& env, const std::vector<CNcNv
 
 }  // namespace
 
-int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style, const std::string* text) {
-    const std::string shown = text ? *text : LangStr(textId);
-    if (env.box) return env.box(textId, captionId, shown, style);
+int MonitorBox(const TDevTreeEnv& env, CTextNo text, CTextNo caption, uint32_t style) {
+    return MonitorBox(env, text.Number(), caption, style, LangStrOf(text));
+}
+
+int MonitorBox(const TDevTreeEnv& env, int textId, CTextNo caption, uint32_t style, const std::string& shown) {
+    if (env.box) return env.box(textId, caption.Number(), shown, style);
     if (!env.global) return IDOK;
-    return env.global->NvrMessageBox(env.owner, kAllNvrs, shown, LangStr(captionId), style, false, -1, false);
+    return env.global->NvrMessageBox(env.owner, kAllNvrs, shown, LangStrOf(caption), style, false, -1, false);
 }
 
 int NvrConnState(const CNcNvrData* nvr) {
@@ -229,7 +232,7 @@ bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::str
         std::snprintf(nvr->AreaName, sizeof nvr->AreaName, "%s", newName.c_str());
         if (env.center->NVRFuncSaveNvr(nvr) != NCDATA_OK) {
             ok = false;
-            Box(env, 38281, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            Box(env, TextNo(38281), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
         }
     }
     return ok;
@@ -243,7 +246,7 @@ bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* area
     if (areaNode->hasExpandIcon) nvrs = NvrsOfArea(env.center, area);
     std::vector<int> states;
     for (CNcNvrData* nvr : nvrs) states.push_back(NvrConnState(nvr));
-    const int text = AreaDeleteText(states);
+    const CTextNo text = AreaDeleteText(states);
     if (text == AREA_DELETE_REFUSED_STR) {
         Box(env, text, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
         return false;
@@ -253,14 +256,14 @@ bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* area
     for (CNcNvrData* nvr : nvrs) {
         if (dropPwdCheck) dropPwdCheck(nvr);
         if (!env.center->NVRFuncRemoveNvr(nvr->m_byInsId, true)) {
-            Box(env, 38263, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            Box(env, TextNo(38263), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
             return false;
         }
     }
     TNcUserInfo user{};
     env.center->GetCurUserInfo(&user);
     if (env.center->UDFuncDelArea(user.NcUserId, area.substr(0, 249).c_str()) != NCDATA_OK) {
-        Box(env, 38264, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+        Box(env, TextNo(38264), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
         return false;
     }
     if (removeEverywhere)

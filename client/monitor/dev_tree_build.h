@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/monitor/monitor_list.h"
+#include "client/uikit/lang_str.h"
 #include "compat/win32/win32_window.h"
 
 class CNcGlobal;
@@ -37,9 +38,11 @@ struct TDevTreeEnv {
     TMonitorBox box;
 };
 
-// Shows a message box of the environment (IDOK when there is none to show).
-// `text` replaces the table text when given.
-int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style, const std::string* text = nullptr);
+// Shows a message box of the environment with a table text (IDOK when there is none to show).
+int MonitorBox(const TDevTreeEnv& env, CTextNo text, CTextNo caption, uint32_t style);
+// The same with the text as shown: a table text with its arguments filled in or a text of the
+// NVR; `textId` is the number it was made from, 0 for none, as the box hook reports it.
+int MonitorBox(const TDevTreeEnv& env, int textId, CTextNo caption, uint32_t style, const std::string& shown);
 
 // The description of an NVR row, disconnected look.
 TDevTreeNodeDesc NvrNodeDesc(const CNcNvrData* nvr, bool webMode);

@@ -56,9 +56,9 @@ bool ValidNvr(CNcLocalDataCenter* center, uint16_t insId, CNcNvrData** out) {
     return *out != nullptr;
 }
 
-int Refuse(const TDevTreeEnv& env, int textId, int captionId, std::initializer_list<std::string> args) {
-    const std::string text = NcFormatLangText(textId, args);
-    MonitorBox(env, textId, captionId, MB_OK | MB_TASKMODAL, &text);
+int Refuse(const TDevTreeEnv& env, CTextNo refusal, CTextNo caption, std::initializer_list<std::string> args) {
+    const std::string text = NcFormatLangText(refusal.Number(), args);
+    MonitorBox(env, refusal.Number(), caption, MB_OK | MB_TASKMODAL, text);
     return NVR_ADD_REFUSED;
 }
 
@@ -66,8 +66,8 @@ int AddChecked(const TDevTreeEnv& env, TNvrInfo record, const std::string& area,
     if (!env.center) return kStoreFailed;
     std::string existingArea;
     if (record.NvrName[0] && env.center->GetNvrAreaByName(record.NvrName, &existingArea)) {
-        if (existingArea == kDefaultArea) return Refuse(env, 38304, 37999, {record.NvrName});
-        return Refuse(env, 38301, 37999, {existingArea, record.NvrName});
+        if (existingArea == kDefaultArea) return Refuse(env, TextNo(38304), TextNo(37999), {record.NvrName});
+        return Refuse(env, TextNo(38301), TextNo(37999), {existingArea, record.NvrName});
     }
     const bool remote = record.DefaultLoginMode == 1;
     const std::string addr = remote ? record.NvrAddrRemote : record.NvrAddr;
@@ -76,9 +76,9 @@ int AddChecked(const TDevTreeEnv& env, TNvrInfo record, const std::string& area,
     if (env.center->FindNvrByAddr(addr.c_str(), port, &existingArea, &name)) {
         const std::string portText = std::to_string(port);
         // A local address outside an area is reported with an empty area.
-        if (!remote && !toArea) return Refuse(env, 205, 168, {"", name, addr, portText});
-        if (existingArea == kDefaultArea) return Refuse(env, 38305, 168, {name, addr, portText});
-        return Refuse(env, 205, 168, {existingArea, name, addr, portText});
+        if (!remote && !toArea) return Refuse(env, TextNo(205), TextNo(168), {"", name, addr, portText});
+        if (existingArea == kDefaultArea) return Refuse(env, TextNo(38305), TextNo(168), {name, addr, portText});
+        return Refuse(env, TextNo(205), TextNo(168), {existingArea, name, addr, portText});
     }
     record.NcUserId = env.center->m_tCurUser.NcUserId;
     std::snprintf(record.AreaName, sizeof record.AreaName, "%s", area.c_str());

@@ -70,7 +70,7 @@ std::string WebModeNvrName(const std::string& address, const std::function<bool(
     return name;
 }
 
-int AreaDeleteText(const std::vector<int>& nvrStates) {
+CTextNo AreaDeleteText(const std::vector<int>& nvrStates) {
     if (nvrStates.empty()) return AREA_DELETE_ASK_EMPTY_STR;
     for (int state : nvrStates)
         if (state != 0) return AREA_DELETE_REFUSED_STR;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/nc_data.h"
+#include "client/uikit/lang_str.h"
 
 struct TDevTreeArea {
     std::string name;
@@ -42,5 +43,7 @@ std::string WebModeNvrName(const std::string& address, const std::function<bool(
 
 // Deleting an area: the text to show first. 38261 refuses (an NVR of the area is connected
 // or connecting), 38265 asks for an empty area, 38262 for an area that holds NVRs.
-enum : int { AREA_DELETE_REFUSED_STR = 38261, AREA_DELETE_ASK_STR = 38262, AREA_DELETE_ASK_EMPTY_STR = 38265 };
-int AreaDeleteText(const std::vector<int>& nvrStates);
+constexpr CTextNo AREA_DELETE_REFUSED_STR = TextNo(38261);
+constexpr CTextNo AREA_DELETE_ASK_STR = TextNo(38262);
+constexpr CTextNo AREA_DELETE_ASK_EMPTY_STR = TextNo(38265);
+CTextNo AreaDeleteText(const std::vector<int>& nvrStates);

@@ -21,8 +21,8 @@ int NvrModeOfState(int state) { return state == 1 ? 0 : state == 2 ? 2 : 1; }
 
 int SetChnRecordMode(const TDevTreeEnv& env, uint16_t insId, uint8_t devId, uint8_t chn, int state) {
     if (insId < 1 || insId > 254 || state < 1 || state > 3) return 0;
-    if (state == 1 &&
-        MonitorBox(env, kAskNormalRecording, kInfoCaption, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES)
+    if (state == 1 && MonitorBox(env, TextNo(kAskNormalRecording), TextNo(kInfoCaption),
+                                 MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES)
         return 0;
     const int mode = NvrModeOfState(state);
     CNcNvrData* nvr = env.center && insId <= 128 ? env.center->GetNvrData(insId) : nullptr;
@@ -33,7 +33,7 @@ int SetChnRecordMode(const TDevTreeEnv& env, uint16_t insId, uint8_t devId, uint
     if (rc == 0) return 1;
     NcLogError("(SetActiveChnRecordMode)SetActiveChnRecordMode %d failed.\n", mode);
     const std::string text = env.global ? env.global->GetTxtResource(uint32_t(rc)) : "";
-    MonitorBox(env, 0, kInfoCaption, MB_OK | MB_ICONWARNING | MB_TASKMODAL, &text);
+    MonitorBox(env, 0, TextNo(kInfoCaption), MB_OK | MB_ICONWARNING | MB_TASKMODAL, text);
     return 0;
 }
 

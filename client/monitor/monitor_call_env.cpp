@@ -160,10 +160,12 @@ TDevTreeEnv CMonitorCallEnv::BoxEnv() const {
 }
 
 bool CMonitorCallEnv::Ask(uint32_t text) {
-    return MonitorBox(BoxEnv(), int(text), kCallCaption, kQuestionStyle) == IDYES;
+    return MonitorBox(BoxEnv(), int(text), TextNo(kCallCaption), kQuestionStyle, LangText(text)) == IDYES;
 }
 
-void CMonitorCallEnv::ShowText(const std::string& text) { MonitorBox(BoxEnv(), 0, kCallCaption, MB_TASKMODAL, &text); }
+void CMonitorCallEnv::ShowText(const std::string& text) {
+    MonitorBox(BoxEnv(), 0, TextNo(kCallCaption), MB_TASKMODAL, text);
+}
 
 void CMonitorCallEnv::ShowTip(const std::string& text) {
     if (m_pServices && m_pServices->main) m_pServices->main->ShowInfoTips(text);

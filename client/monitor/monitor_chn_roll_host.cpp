@@ -101,7 +101,7 @@ CMonitorBodyPaneUI* CMonitorChnRollHost::PaneOfGlobalIndex(int pane) {
 }
 
 int CMonitorChnRollHost::MessageBox(HWND, const std::string& text, UINT style) {
-    return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, kCaptionText, style, &text) : IDCANCEL;
+    return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, TextNo(kCaptionText), style, text) : IDCANCEL;
 }
 
 void CMonitorChnRollHost::OnChnRollWndGone(CMonitorWndEncChnRollVisit* wnd) {
@@ -134,7 +134,7 @@ void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pa
 }
 
 int CMonitorGroupSettingHost::SaveBox(const std::string& text, UINT style) {
-    return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, 37999, style, &text) : IDCANCEL;
+    return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, TextNo(37999), style, text) : IDCANCEL;
 }
 
 void CMonitorGroupSettingHost::OnGroupSettingClosed(CWndNvrGroupSetting* wnd, bool saved) {

@@ -98,18 +98,18 @@ bool OpenHelp(const TDevTreeEnv& env, const std::string& programDir, const std::
         const std::string path = Join(dir, file);
         if (!dir.empty() && IsFile(path)) return OpenDocument(path);
     }
-    MonitorBox(env, 208, kInfoCaption, MB_OK | MB_TASKMODAL);
+    MonitorBox(env, TextNo(208), TextNo(kInfoCaption), MB_OK | MB_TASKMODAL);
     return false;
 }
 
 bool RunExternalProgram(const TDevTreeEnv& env, CNcDataProfile* profile) {
     if (!profile || profile->GetInt("ExtProgEnable", "Set", 0) != 1) {
-        MonitorBox(env, 30311, kInfoCaption, MB_OK);
+        MonitorBox(env, TextNo(30311), TextNo(kInfoCaption), MB_OK);
         return false;
     }
     const std::string path = profile->GetString("Set", "ExternalProg", "");
     if (!IsFile(path)) {
-        MonitorBox(env, 202, kInfoCaption, MB_OK);
+        MonitorBox(env, TextNo(202), TextNo(kInfoCaption), MB_OK);
         return false;
     }
     // The file itself is started (or opened in its application) with no arguments.
@@ -202,6 +202,6 @@ ETreeSearch DoDevTreeSearch(CMonitorListUI* tree, const std::string& text, HWND 
         tree->SelectItem(i);
         return ETreeSearch::Selected;
     }
-    MonitorBox(env, 38321, 37999, MB_OK);
+    MonitorBox(env, TextNo(38321), TextNo(37999), MB_OK);
     return ETreeSearch::NotFound;
 }

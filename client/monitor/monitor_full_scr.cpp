@@ -222,7 +222,7 @@ void CMonitorWndBase::ShowSingleMonitorFullScr() {
     CMonitorBodyPaneUI* focus = body ? body->GetFocusPane() : nullptr;
     if (!focus) return;
     if (!focus->IsVisible()) {
-        MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        MonitorBox(TreeEnv(), TextNo(321), TextNo(168), MB_OK | MB_TASKMODAL);
         return;
     }
     if (m_pSingleFullScr) {

@@ -222,7 +222,7 @@ int CMonitorPtzOwner::CamCtrl(uint16_t ins, const TNcCamAddr& cam, const TNcPtzC
 }
 
 void CMonitorPtzOwner::ShowBox(const std::string&, const std::string& text, uint32_t style) {
-    if (m_pWnd) MonitorBox(m_pWnd->TreeEnv(), 0, kPtzCaption, style, &text);
+    if (m_pWnd) MonitorBox(m_pWnd->TreeEnv(), 0, TextNo(kPtzCaption), style, text);
 }
 
 std::string CMonitorPtzOwner::LangText(uint32_t number) {

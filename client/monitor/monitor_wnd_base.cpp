@@ -202,7 +202,7 @@ LRESULT CMonitorWndBase::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHand
     if (!IsArrowKey(wParam) || !m_fnFocusPane || !m_fnFocusPane(&focus)) return 0;
     NcLogDebug("PTZ pMonitorBody != NULL\n");
     if (!focus.pane || !focus.visible) {
-        MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        MonitorBox(TreeEnv(), TextNo(321), TextNo(168), MB_OK | MB_TASKMODAL);
         return 0;
     }
     NcLogDebug("PTZ pFocusPane != NULL\n");
@@ -218,7 +218,7 @@ LRESULT CMonitorWndBase::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandle
     TKeyPane focus;
     if (IsArrowKey(wParam) && m_fnFocusPane && m_fnFocusPane(&focus)) {
         if (!focus.pane || !focus.visible)
-            MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+            MonitorBox(TreeEnv(), TextNo(321), TextNo(168), MB_OK | MB_TASKMODAL);
         else if (focus.hasPlayWnd && m_fnKeyboardPtz)
             m_fnKeyboardPtz(focus.pane, uMsg, wParam);
     }

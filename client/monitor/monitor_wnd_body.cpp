@@ -104,7 +104,7 @@ void CMonitorWndBodyOwner::SelectScheme(int slot) {
 }
 
 void CMonitorWndBodyOwner::ShowMessage(const std::string& text) {
-    MonitorBox(m_pWnd->TreeEnv(), 0, 168, MB_OK | MB_TASKMODAL, &text);
+    MonitorBox(m_pWnd->TreeEnv(), 0, TextNo(168), MB_OK | MB_TASKMODAL, text);
 }
 
 std::string CMonitorWndBodyOwner::LangText(uint32_t number) {
@@ -238,8 +238,11 @@ IPaneEnv* CMonitorWndBase::PaneEnv() {
             FitPaneCountToLayout(variant, count < range ? count : range, &fitted);
             return fitted;
         };
+        // The panes ask by the number of a table text.
         m_pOwnPaneEnv->m_tHooks.messageBox = [this](uint32_t text, bool question) {
-            const int rc = MonitorBox(TreeEnv(), int(text), 168, (question ? MB_YESNO : MB_OK) | MB_TASKMODAL);
+            const char* shown = CPaintManagerUI::GetLangString(int(text));
+            const int rc = MonitorBox(TreeEnv(), int(text), TextNo(168), (question ? MB_YESNO : MB_OK) | MB_TASKMODAL,
+                                      shown ? shown : "");
             return rc == IDOK || rc == IDYES ? 1 : 0;
         };
         m_pOwnPaneEnv->m_tHooks.langText = [](uint32_t n) {

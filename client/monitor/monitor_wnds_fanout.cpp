@@ -33,9 +33,9 @@ int RecordModePicture(uint8_t byte2) {
     }
 }
 
-int Refuse(const TDevTreeEnv& env, int textId, int captionId, std::initializer_list<std::string> args) {
-    const std::string text = NcFormatLangText(textId, args);
-    MonitorBox(env, textId, captionId, MB_OK | MB_TASKMODAL, &text);
+int Refuse(const TDevTreeEnv& env, CTextNo refusal, CTextNo caption, std::initializer_list<std::string> args) {
+    const std::string text = NcFormatLangText(refusal.Number(), args);
+    MonitorBox(env, refusal.Number(), caption, MB_OK | MB_TASKMODAL, text);
     return 0;
 }
 
@@ -47,9 +47,9 @@ bool AddressFree(const TDevTreeEnv& env, const CNcNvrData* nvr, const std::strin
     if (!used) return true;
     const std::string portText = std::to_string(port);
     if (area == kDefaultArea)
-        Refuse(env, 38305, 168, {name, addr, portText});
+        Refuse(env, TextNo(38305), TextNo(168), {name, addr, portText});
     else
-        Refuse(env, 205, 168, {area, name, addr, portText});
+        Refuse(env, TextNo(205), TextNo(168), {area, name, addr, portText});
     return false;
 }
 
@@ -58,9 +58,9 @@ bool EditAllowed(const TDevTreeEnv& env, const CNcNvrData* nvr, const TNvrInfo& 
         std::string area;
         if (env.center->GetNvrAreaByName(e.NvrName, &area)) {
             if (area == kDefaultArea)
-                Refuse(env, 38304, 37999, {e.NvrName});
+                Refuse(env, TextNo(38304), TextNo(37999), {e.NvrName});
             else
-                Refuse(env, 38301, 37999, {area, e.NvrName});
+                Refuse(env, TextNo(38301), TextNo(37999), {area, e.NvrName});
             return false;
         }
     }
@@ -204,7 +204,7 @@ int ShowNvrEventMessage(const TDevTreeEnv& env, uint32_t wParam) {
     std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
     const std::string event = env.global ? env.global->GetTxtResource(wParam & 0xFFFF) : "";
     const std::string text = std::string("NVR:") + addr + ", " + event;
-    MonitorBox(env, 0, 168, MB_OK, &text);
+    MonitorBox(env, 0, TextNo(168), MB_OK, text);
     return 0;
 }
 
@@ -218,7 +218,7 @@ bool SaveConnectPropertyNvr(const TDevTreeEnv& env, CNcNvrData* nvr, const TNvrI
         record = edited;
         const bool loggedIn = env.center->m_tCurUser.NcUserName[0] != '\0';
         if (!loggedIn || env.center->NVRFuncSaveNvr(nvr) != NCDATA_OK) {
-            MonitorBox(env, 38303, 37999, MB_OK | MB_TASKMODAL);
+            MonitorBox(env, TextNo(38303), TextNo(37999), MB_OK | MB_TASKMODAL);
             return false;
         }
     }

@@ -151,7 +151,7 @@ void OnStopBroadcastRes(const TMonitorConnectEnv& env, uintptr_t lParam, int res
             boxEnv.global = env.global;
             boxEnv.owner = env.mainWnd;
             boxEnv.box = env.box;
-            MonitorBox(boxEnv, 0, 168, MB_OK | MB_TASKMODAL, &text);
+            MonitorBox(boxEnv, 0, TextNo(168), MB_OK | MB_TASKMODAL, text);
             return;
         }
         default: return;

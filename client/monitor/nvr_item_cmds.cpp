@@ -35,15 +35,15 @@ bool DeleteNvr(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env, CNcNvrDa
     // The main window's connection property window may show this NVR.
     if (reg && !reg->monitorWnds.empty()) MonitorToolDestroy(reg->monitorWnds.front(), EMonitorTool::ConnectProperty);
     const TDevTreeEnv box = BoxEnv(env);
-    if (MonitorBox(box, 38243, 37999, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES) return false;
+    if (MonitorBox(box, TextNo(38243), TextNo(37999), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES) return false;
     const std::string name = std::string(nvr->NvrName, strnlen(nvr->NvrName, 249));
     if (NvrConnState(nvr) != 0) {
-        MonitorBox(box, 38241, 37999, MB_OK | MB_TASKMODAL);
+        MonitorBox(box, TextNo(38241), TextNo(37999), MB_OK | MB_TASKMODAL);
         return false;
     }
     if (env.main && env.main->DefaultPwdWatchFlag(nvr) == 1) env.main->RemoveDefaultPwdCheck(nvr);
     if (!env.center->NVRFuncRemoveNvr(nvr->m_byInsId, true)) {
-        MonitorBox(box, 38242, 37999, MB_OK | MB_TASKMODAL);
+        MonitorBox(box, TextNo(38242), TextNo(37999), MB_OK | MB_TASKMODAL);
         return false;
     }
     if (reg && !reg->monitorWnds.empty())
@@ -57,7 +57,8 @@ void StartNvrBroadcast(const TMonitorConnectEnv& env, CNcNvrData* nvr, void* own
                        const TBroadcastDefer& defer) {
     if (!nvr || (waiting && waiting())) return;
     if (nvr->m_byCallState == 1) {
-        if (MonitorBox(BoxEnv(env), 319, 168, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES) return;
+        if (MonitorBox(BoxEnv(env), TextNo(319), TextNo(168), MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES)
+            return;
         nvr->StopPaneCall();
         if (defer) defer(nvr);
         return;

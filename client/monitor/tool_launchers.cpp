@@ -27,9 +27,9 @@ using St = EToolStep;
 
 constexpr int kTextTableFull = 203;
 constexpr int kCaptionClient = 168;
-constexpr int kTextNoSystemRight = 252;
-constexpr int kTextNoDeviceRight = 249;
-constexpr int kTextNoThisDeviceRight = 10087;
+constexpr CTextNo kTextNoSystemRight = TextNo(252);
+constexpr CTextNo kTextNoDeviceRight = TextNo(249);
+constexpr CTextNo kTextNoThisDeviceRight = TextNo(10087);
 constexpr int kCaptionWarning = 10732;
 constexpr uint8_t kStateReady = 4;
 constexpr uint32_t kMustBeOnline = 1;
@@ -71,7 +71,7 @@ const std::vector<TToolCommand> kCommands = {
     {"moitor_list_nvr_virtualchnnsetting",
      K::VirtualChannel,
      P::Recreate,
-     {{C::LoginRight, 16, kTextNoSystemRight, 0}, {}},
+     {{C::LoginRight, 16, kTextNoSystemRight, {}}, {}},
      S::Captioned,
      St::None,
      S::Captioned,
@@ -80,14 +80,14 @@ const std::vector<TToolCommand> kCommands = {
     {"moitor_list_nvr_pipsetting",
      K::PipSetting,
      P::Recreate,
-     {{C::LoginRight, 16, kTextNoSystemRight, 0}, {}},
+     {{C::LoginRight, 16, kTextNoSystemRight, {}}, {}},
      S::Captioned,
      St::None,
      S::Captioned},
     {"monitor_list_nvr_sortencbyCustom",
      K::CustomSort,
      P::CreateOnce,
-     {{C::RightOrBox, 2, kTextNoDeviceRight, kCaptionClient}, {}}},
+     {{C::RightOrBox, 2, kTextNoDeviceRight, TextNo(kCaptionClient)}, {}}},
     // Buttons of an NVR row and of an area row.
     {"nvr_item_connect_property", K::ConnectProperty, P::CreateOnce, {{}, {}}, S::Dialog, St::EditConnect},
     {"nvr_item_add_and_del_dev", K::AddDevice, P::Fresh, {{C::Ready}, {C::Right, 2}}},
@@ -107,7 +107,7 @@ const std::vector<TToolCommand> kCommands = {
     {"monitor_list_enc_reboot",
      K::DeviceReboot,
      P::CreateOnce,
-     {{C::LoginRight, 2, kTextNoThisDeviceRight, kCaptionWarning}, {}},
+     {{C::LoginRight, 2, kTextNoThisDeviceRight, TextNo(kCaptionWarning)}, {}},
      S::Bordered},
     {"monitor_list_enc_upgrade", K::DvsUpgrade, P::Keep, {{}, {}}, S::Dialog, St::None, S::Overlapped},
     {"monitor_list_enc_param_setting", K::DvsCfg, P::Fresh, {{C::Right, 2}, {}}},
@@ -138,14 +138,14 @@ CMonitorWndBase* MainWnd(CMonitorWndBase* wnd) {
 // others are over all NVRs.
 void RefusalBox(CMonitorWndBase* wnd, const TToolCheck& check, uint8_t insId) {
     TDevTreeEnv env = wnd->TreeEnv();
-    const std::string text = LangStr(check.text);
+    const std::string text = LangStrOf(check.text);
     if (env.box) {
-        env.box(check.text, check.caption, text, MB_OK | MB_ICONWARNING);
+        env.box(check.text.Number(), check.caption.Number(), text, MB_OK | MB_ICONWARNING);
         return;
     }
     if (env.global)
-        env.global->NvrMessageBox(env.owner, insId, text, check.caption ? LangStr(check.caption) : "",
-                                  MB_OK | MB_ICONWARNING, false, -1, false);
+        env.global->NvrMessageBox(env.owner, insId, text, LangStrOf(check.caption), MB_OK | MB_ICONWARNING, false, -1,
+                                  false);
 }
 
 bool LoginHolds(const TToolTarget& target, uint16_t bit) {
@@ -215,7 +215,7 @@ bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, TToolTarget& target, 
         case C::TableFull:
             if (!center) return false;
             if (!center->IsNvrTableFull()) return true;
-            MonitorBox(wnd->TreeEnv(), kTextTableFull, kCaptionClient, MB_OK);
+            MonitorBox(wnd->TreeEnv(), TextNo(kTextTableFull), TextNo(kCaptionClient), MB_OK);
             return false;
         case C::AreaRow: return IsAreaRow(target);
         case C::DevOnline: return DeviceOnline(target);

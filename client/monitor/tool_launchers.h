@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/uikit/lang_str.h"
 
 class CNcNvrData;
 class CControlUI;
@@ -72,8 +73,8 @@ enum class EToolCheck : uint8_t {
 struct TToolCheck {
     EToolCheck kind = EToolCheck::None;
     uint16_t right = 0;
-    int text = 0;
-    int caption = 0;
+    CTextNo text = {};     // the refusal box's text
+    CTextNo caption = {};  // its caption; none binds the box to the target's NVR
 };
 
 // Steps a row takes around the launch.

@@ -114,11 +114,11 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
     EXPECT_EQ(FindToolCommand("monitor_list_nvr_broadcast"), nullptr);  // acts directly, opens no tool
     // The refusal boxes: the device reboot's text and caption, the virtual channel's without
     // a caption, the custom order's over the client caption.
-    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].text, 10087);
-    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].caption, 10732);
-    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].text, 252);
-    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].caption, 0);
-    EXPECT_EQ(FindToolCommand("monitor_list_nvr_sortencbyCustom")->checks[0].text, 249);
+    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].text.Number(), 10087);
+    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].caption.Number(), 10732);
+    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].text.Number(), 252);
+    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].caption.Number(), 0);
+    EXPECT_EQ(FindToolCommand("monitor_list_nvr_sortencbyCustom")->checks[0].text.Number(), 249);
 }
 
 TEST(ToolCommandTable, WindowSpecsOfTheStyles) {

@@ -223,11 +223,11 @@ bool IsRaidState(uint8_t state) { return state == 7 || (state >= 11 && state <= 
 
 TDiskStateLook DiskStateLook(uint8_t s) {
     static const char* const kRaid[] = {"RAID0", "RAID1", "RAID6", "RAID10", "RAID01"};
-    if (s == 0) return {0, "", kIconErr};
-    if (s == 7) return {0, "RAID5", kIconRaid};
-    if (s == 8 || s == 9) return {50866, "", kIconErr};
-    if (s == 10) return {50867, "", kIconInfo};
-    if (s >= 11 && s <= 15) return {0, kRaid[s - 11], kIconRaid};
+    if (s == 0) return {CTextNo(), "", kIconErr};
+    if (s == 7) return {CTextNo(), "RAID5", kIconRaid};
+    if (s == 8 || s == 9) return {TextNo(50866), "", kIconErr};
+    if (s == 10) return {TextNo(50867), "", kIconInfo};
+    if (s >= 11 && s <= 15) return {CTextNo(), kRaid[s - 11], kIconRaid};
     return {};
 }
 
@@ -235,13 +235,13 @@ TPartLook PartLook(const TPartRec& p) {
     // A recording partition's row in the skin's success green, which reads on the white pane
     // (a light green there cannot be read).
     constexpr uint32_t kRecordingColour = 0xFF2E8B57;
-    if (p.byFsType == 7) return {60082, 0xFF2BA20B};
-    if (p.byRecording == 1) return {50815, kRecordingColour};
+    if (p.byFsType == 7) return {TextNo(60082), 0xFF2BA20B};
+    if (p.byRecording == 1) return {TextNo(50815), kRecordingColour};
     switch (p.byState) {
-        case 0: return {50871, 0xFFFFA393};
-        case 10: return {50872, 0xFFD21092};
-        case 13: return {50873, 0xFFD21092};
-        case 3: return {50874, 0xFF56B4F1};
-        default: return {0, 0xFF0065BF};
+        case 0: return {TextNo(50871), 0xFFFFA393};
+        case 10: return {TextNo(50872), 0xFFD21092};
+        case 13: return {TextNo(50873), 0xFFD21092};
+        case 3: return {TextNo(50874), 0xFF56B4F1};
+        default: return {CTextNo(), 0xFF0065BF};
     }
 }

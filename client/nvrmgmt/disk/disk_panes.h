@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
+
 constexpr int kDiskPanes = 16;
 constexpr size_t kDiskRecLen = 108, kDiskTableLen = 3457, kDiskTableRecs = 32;
 constexpr size_t kPartRecLen = 151, kPartTableLen = 9730, kPartTableRecs = 64;
@@ -85,7 +87,7 @@ std::string DriveLetter(int n);
 
 // How a disk state shows: its text (a string number, or a fixed text) and its status icon.
 struct TDiskStateLook {
-    int nText = 0;               // string number, 0 for none
+    CTextNo text = {};           // the table text, none for a fixed text
     const char* literal = "";    // fixed text (RAID levels)
     const char* icon = nullptr;  // null keeps the normal icon
 };
@@ -94,7 +96,7 @@ TDiskStateLook DiskStateLook(uint8_t state);
 bool IsRaidState(uint8_t state);
 // A partition row's text (string number) and colour.
 struct TPartLook {
-    int nText = 0;
+    CTextNo text = {};
     uint32_t dwColour = 0;
 };
 TPartLook PartLook(const TPartRec& part);

@@ -3,20 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/uikit/lang_str.h"
-
 namespace disk_text {
 
 std::string N(const char* base, int n) { return base + std::to_string(n); }
 
-std::string Str(int n) {
-    const char* s = LangStr(n);
-    return s ? s : "";
-}
-
-std::string Formatted(int n, int value) {
+std::string Formatted(const char* format, int value) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, Str(n).c_str(), value);
+    std::snprintf(buf, sizeof buf, format ? format : "", value);
     return buf;
 }
 

@@ -31,7 +31,6 @@ std::string PaneCtl(const char* fmt, int a, int b) {
     return buf;
 }
 using disk_text::Formatted;
-using disk_text::Str;
 // The controls of the create view that take the operator's input; the Create button goes with
 // them, so that a running creation is not sent twice.
 const char* const kCreateInputs[] = {"nvrdisk_creatept_num", "nvrdisk_creatept_rows", "nvrdisk_creatept_btn"};
@@ -76,7 +75,7 @@ void CNVRDiskManagerWnd::SplitPartitionSizes(int pane, uint8_t diskId, int count
         auto* edit =
             dynamic_cast<CEditUI*>(m_PaintManager.FindControl(PaneCtl("nvralarm_creatept%d_edit%d", r, pane).c_str()));
         if (label) {
-            label->SetText((Str(50814) + " " + std::to_string(r)).c_str());
+            label->SetText((std::string(LangStr(50814)) + " " + std::to_string(r)).c_str());
             label->SetVisible(used);
         }
         if (!edit) continue;
@@ -138,14 +137,14 @@ void CNVRDiskManagerWnd::CreatePartitions(uint8_t diskId, int pane) {
     if (IsRaidState(disk.byState)) {
         uint8_t progress = kNoRaidInit;
         if (disp->QueryRaidInit(&progress) == 0 && progress != kNoRaidInit)
-            return ShowCreatePartitionTip(m_byNvrInsId, Formatted(50886, progress), true, pane, false);
+            return ShowCreatePartitionTip(m_byNvrInsId, Formatted(LangStr(50886), progress), true, pane, false);
     }
     const TPartitionPlan& plan = m_aPlans[size_t(pane - 1)];
     if (disk.byId) {
         // A plan the NVR cannot make is refused here, also one whose last row the other rows
         // have left with nothing.
         if (const int row = CheckPartitionPlan(plan, disk.dwCapacityMb)) {
-            ShowMessage(Formatted(41176, row).c_str(), LangStr(168), MB_OK | kTaskModal);
+            ShowMessage(Formatted(LangStr(41176), row).c_str(), LangStr(168), MB_OK | kTaskModal);
             return;
         }
     }

@@ -45,7 +45,6 @@ std::string ErrorText(int code) {
     const std::string text = g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::to_string(code);
     return text.substr(0, kErrorTextMax);
 }
-using disk_text::Str;
 int TagDevice(UINT_PTR tag) { return int((tag >> 8) & 0xFF); }
 uint8_t TagChannel(UINT_PTR tag) { return uint8_t(tag & 0xFF); }
 
@@ -166,7 +165,7 @@ void CNVRDiskManagerWnd::RelabelGroupCombo() {
     if (!combo) return;
     for (int i = 0; i < combo->GetCount(); ++i)
         if (CControlUI* item = combo->GetItemAt(i))
-            item->SetText((Str(kGroupText) + " " + std::to_string(item->GetTag() + 1)).c_str());
+            item->SetText((std::string(LangStr(kGroupText)) + " " + std::to_string(item->GetTag() + 1)).c_str());
     combo->Invalidate();
 }
 
@@ -184,7 +183,7 @@ void CNVRDiskManagerWnd::ShowStorageMode() {
             combo->RemoveAll();
             for (int n = 1; n <= int(kDiskGroups); ++n) {
                 auto* item = new CListLabelElementUI;
-                item->SetText((Str(kGroupText) + " " + std::to_string(n)).c_str());
+                item->SetText((std::string(LangStr(kGroupText)) + " " + std::to_string(n)).c_str());
                 item->SetTag(UINT_PTR(n - 1));
                 combo->Add(item);
             }
@@ -287,7 +286,7 @@ void CNVRDiskManagerWnd::OnStorageModeRadio(uint32_t mode) {
 
 bool CNVRDiskManagerWnd::ConfirmModeChange() {
     char text[kErrorTextMax + 1];
-    std::snprintf(text, sizeof text, "%s", Str(kModeQuestion).c_str());
+    std::snprintf(text, sizeof text, "%s", LangStr(kModeQuestion));
     return ShowMessage(text, LangStr(kCaption), kQuestionFlags) == kAnswerYes;
 }
 

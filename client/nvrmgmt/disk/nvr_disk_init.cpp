@@ -36,7 +36,6 @@ constexpr char kPaneDone[] = "1";
 
 using disk_text::Formatted;
 using disk_text::N;
-using disk_text::Str;
 // The disk states a whole-disk format partitions anew.
 bool IsInitialisable(uint8_t state) { return state == 1 || state == 2 || state == 10 || IsRaidState(state); }
 
@@ -71,7 +70,7 @@ void CNVRDiskManagerWnd::OnInitializeBtn() {
     for (int n = 1; n <= kDiskPanes; ++n)
         if (CControlUI* p = m_PaintManager.FindControl(N("nvrdiskpane", n).c_str())) p->SetUserData("0");
     NcLogDebug("%s\n", LangStr(50903));
-    ShowNvrDiskMgrWaittingCartoon(50903);
+    ShowNvrDiskMgrWaittingCartoon(TextNo(50903));
     m_bSerialInit = true;
     InitialiseNextDisk();
 }
@@ -95,17 +94,17 @@ void CNVRDiskManagerWnd::EndSerialInit(const std::string& text) {
 void CNVRDiskManagerWnd::InitialiseNextDisk() {
     INVRDisp* disp = Disp();
     const int pane = FindNextSelectedDisk();
-    if (!pane || !disp) return EndSerialInit(Str(50929));
+    if (!pane || !disp) return EndSerialInit(std::string(LangStr(50929)));
     const std::vector<uint8_t> table = m_env.diskTable ? m_env.diskTable(m_byNvrInsId) : std::vector<uint8_t>();
     m_vDisks = ParseDiskTable(table);
     const uint8_t diskId = TagDisk(m_adwPaneTags[size_t(pane - 1)]);
     m_tInitDisk = DiskRecordBytes(table, diskId);
     const TDiskRec disk = FindDisk(m_vDisks, diskId);
     const uint8_t progress = QueryRaidInitProgress(true, disk.byState);
-    if (progress != kNoRaidInit) return EndSerialInit(Formatted(50886, progress));
+    if (progress != kNoRaidInit) return EndSerialInit(Formatted(LangStr(50886), progress));
     NcLogDebug("initialise disk %d of pane %d\n", diskId, pane);
     const uint32_t whole = disk.dwCapacityMb;
-    if (!disk.byId || disp->CreatePartition(diskId, 1, &whole) != 0) EndSerialInit(Str(50930));
+    if (!disk.byId || disp->CreatePartition(diskId, 1, &whole) != 0) EndSerialInit(std::string(LangStr(50930)));
 }
 
 uint8_t CNVRDiskManagerWnd::QueryRaidInitProgress(bool ask, uint8_t diskState) {
@@ -117,12 +116,12 @@ uint8_t CNVRDiskManagerWnd::QueryRaidInitProgress(bool ask, uint8_t diskState) {
 }
 
 void CNVRDiskManagerWnd::ShowDiskFormatConfirm(int pane) {
-    ShowConfirmBar(pane, 50901, kTipWholeDiskFormat, kActionDiskFormat);
+    ShowConfirmBar(pane, TextNo(50901), kTipWholeDiskFormat, kActionDiskFormat);
 }
 
 void CNVRDiskManagerWnd::StartDiskFormat(int pane) {
     INVRDisp* disp = Disp();
-    ShowNvrDiskMgrWaittingCartoon(50903);
+    ShowNvrDiskMgrWaittingCartoon(TextNo(50903));
     for (const char* b : {"nvrdisk_system_ok", "nvrdisk_system_cancel"}) ShowCtl(N(b, pane), false);
     const uint8_t diskId = TagDisk(m_adwPaneTags[size_t(pane - 1)]);
     m_vDisks = ParseDiskTable(m_env.diskTable ? m_env.diskTable(m_byNvrInsId) : std::vector<uint8_t>());
@@ -137,7 +136,7 @@ void CNVRDiskManagerWnd::StartDiskFormat(int pane) {
         }
         HideNvrDiskMgrWaittingCartoon();
         if (CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str())) {
-            const std::string text = Formatted(50886, progress);
+            const std::string text = Formatted(LangStr(50886), progress);
             tip->SetText(text.c_str());
             tip->SetToolTip(text.c_str());
             if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kErrorColour);
@@ -171,7 +170,7 @@ void CNVRDiskManagerWnd::OnRaidRecoverBtn() {
     INVRDisp* disp = Disp();
     if (!disp || !IsRaidRecoverAllowed()) return;
     if (disp->RaidRecover() != 0) return;
-    ShowNvrDiskMgrWaittingCartoon(41181);
+    ShowNvrDiskMgrWaittingCartoon(TextNo(41181));
 }
 
 void CNVRDiskManagerWnd::OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) {
@@ -179,12 +178,12 @@ void CNVRDiskManagerWnd::OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) {
     HideNvrDiskMgrWaittingCartoon();
     const uint16_t result = uint16_t(wParam & 0xFFFF);
     std::string text;
-    if (result == kResultOk) text = Str(41184);
-    if (result == kResultTimeout) text = Str(41185);
+    if (result == kResultOk) text = std::string(LangStr(41184));
+    if (result == kResultTimeout) text = std::string(LangStr(41185));
     if (result == kResultRefused) {
         const std::string why = g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(lParam)) : std::to_string(lParam);
         char buf[512];
-        std::snprintf(buf, sizeof buf, Str(41183).c_str(), why.c_str());
+        std::snprintf(buf, sizeof buf, LangStr(41183), why.c_str());
         text = buf;
     }
     if (!text.empty()) ShowMessage(text.c_str(), LangStr(168), MB_OK | kTaskModal);
@@ -192,10 +191,10 @@ void CNVRDiskManagerWnd::OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) {
 
 void CNVRDiskManagerWnd::RelabelWaitOverlay() {
     CControlUI* text = m_PaintManager.FindControl(kOverlayText);
-    if (text && text->GetTag() && IsShown(kOverlay)) text->SetText(LangStr(int(text->GetTag())));
+    if (text && m_tWaitText && IsShown(kOverlay)) text->SetText(LangStrOf(m_tWaitText));
 }
 
-void CNVRDiskManagerWnd::ShowNvrDiskMgrWaittingCartoon(int textNo) {
+void CNVRDiskManagerWnd::ShowNvrDiskMgrWaittingCartoon(CTextNo shown) {
     CControlUI* overlay = m_PaintManager.FindControl(kOverlay);
     if (!overlay) return;
     if (CControlUI* back = m_PaintManager.FindControl("_Skin_Bk_Control_")) {
@@ -205,8 +204,8 @@ void CNVRDiskManagerWnd::ShowNvrDiskMgrWaittingCartoon(int textNo) {
     }
     overlay->SetVisible(true);
     if (CControlUI* text = m_PaintManager.FindControl(kOverlayText)) {
-        text->SetTag(UINT_PTR(textNo));
-        text->SetText(LangStr(textNo));
+        m_tWaitText = shown;
+        text->SetText(LangStrOf(shown));
     }
     if (CControlUI* cartoon = m_PaintManager.FindControl(kOverlayCartoon)) {
         cartoon->SetBkImage("nvrdiskmgr_wait1.png");
@@ -263,7 +262,7 @@ bool CNVRDiskManagerWnd::ContinueInitAfterCreation(const std::string& text, bool
             break;
         }
     if (!disp || !first) {
-        const std::string failed = Str(50930);
+        const std::string failed = std::string(LangStr(50930));
         if (m_bSerialInit) return EndSerialInit(failed), true;
         HideNvrDiskMgrWaittingCartoon();
         EndNvrDiskUninstall(m_byNvrInsId, failed, false, int(diskId));
@@ -271,7 +270,7 @@ bool CNVRDiskManagerWnd::ContinueInitAfterCreation(const std::string& text, bool
     }
     if (!m_bSerialInit) {
         NcLogDebug("%s\n", LangStr(50903));
-        ShowNvrDiskMgrWaittingCartoon(50903);
+        ShowNvrDiskMgrWaittingCartoon(TextNo(50903));
     }
     const uint16_t value = m_bSerialInit ? uint16_t(diskId) : TagBay(m_adwPaneTags[size_t(pane - 1)]);
     disp->FdiskPartition(first, kFsStandard, value);

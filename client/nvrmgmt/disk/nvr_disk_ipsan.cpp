@@ -49,16 +49,15 @@ const char* const kPageButtons[] = {"nvripsan_portals_add_btn",     "nvripsan_po
 
 struct TStateText {
     uint8_t state;
-    int text;
+    CTextNo text;
 };
-constexpr TStateText kPortalStates[] = {{0, 50856}, {1, 50857}, {3, 50858}};
-constexpr int kPortalStateOther = 50859;
+constexpr TStateText kPortalStates[] = {{0, TextNo(50856)}, {1, TextNo(50857)}, {3, TextNo(50858)}};
+constexpr CTextNo kPortalStateOther = TextNo(50859);
 // "The port must be 1 to 65535."
 constexpr int kTextPortRange = 65111;
 constexpr long kPortMax = 65535;
 
 using disk_text::Field;
-using disk_text::Str;
 std::string AddrText(const uint8_t* addr) {
     char buf[20];
     std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", addr[0], addr[1], addr[2], addr[3]);
@@ -69,7 +68,7 @@ void PutField(uint8_t* p, const std::string& text, size_t width) {
     std::memcpy(p, text.data(), std::min(text.size(), width - 1));
 }
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-int PortalStateText(uint8_t state) {
+CTextNo PortalStateText(uint8_t state) {
     for (const TStateText& t : kPortalStates)
         if (t.state == state) return t.text;
     return kPortalStateOther;
@@ -260,7 +259,7 @@ const char* CNVRDiskManagerWnd::GetItemText(CControlUI* control, int item, int c
         if (!p) return m_strCell.c_str();
         if (column == 0) m_strCell = AddrText(p->data());
         if (column == 1) m_strCell = std::to_string(LoadLe16(p->data() + kPortalPort));
-        if (column == 2) m_strCell = Str(PortalStateText((*p)[kPortalState]));
+        if (column == 2) m_strCell = LangStrOf(PortalStateText((*p)[kPortalState]));
         if (column == 3)
             for (size_t k = 0; k < kPortalNameCount; ++k) {
                 const std::string name = Field(p->data() + kPortalNames + k * kTargetNameLen, kTargetNameLen);
@@ -272,8 +271,8 @@ const char* CNVRDiskManagerWnd::GetItemText(CControlUI* control, int item, int c
         const TTargetRec* t = FindTargetByIndex(row->GetTag());
         if (!t) return m_strCell.c_str();
         if (column == 0) m_strCell = AddrText(t->data() + kTargetAddr);
-        if (column == 1) m_strCell = Str((*t)[kTargetAuto] == 1 ? 50861 : 50860);
-        if (column == 2) m_strCell = Str((*t)[kTargetLogged] ? 50863 : 50862);
+        if (column == 1) m_strCell = (*t)[kTargetAuto] == 1 ? LangStr(50861) : LangStr(50860);
+        if (column == 2) m_strCell = (*t)[kTargetLogged] ? LangStr(50863) : LangStr(50862);
         if (column == 3) m_strCell = Field(t->data(), kTargetNameLen);
     }
     return m_strCell.c_str();
@@ -351,17 +350,17 @@ void CNVRDiskManagerWnd::OnPortalAddOk() {
     const bool withUser = box && box->GetCheck();
     const std::string addr = ip ? ip->GetIPText().GetData() : "";
     in_addr parsed{};
-    auto tip = [this](int text) {
+    auto tip = [this](const char* text) {
         ShowIpSanTipOf("nvrdiskipsan_portal_add_checktips", "nvrdiskipsan_portal_add_checkicon", kTimerPortalAddTip,
-                       Str(text), true);
+                       text, true);
     };
     // The edit takes five digits: a port beyond the 16 bits of the record is refused, not cut.
     const long port = std::strtol(ValueOf("nvrdiskipsan_portal_add_port_edit").c_str(), nullptr, 10);
-    if (port < 1 || port > kPortMax) return tip(kTextPortRange);
-    if (inet_pton(AF_INET, addr.c_str(), &parsed) != 1 || parsed.s_addr == 0) return tip(50907);
+    if (port < 1 || port > kPortMax) return tip(LangStr(kTextPortRange));
+    if (inet_pton(AF_INET, addr.c_str(), &parsed) != 1 || parsed.s_addr == 0) return tip(LangStr(50907));
     const std::string user = ValueOf("nvrdiskipsan_portal_add_user_edit");
-    if (withUser && user.empty()) return tip(50905);
-    if (withUser && Blank(user)) return tip(50906);
+    if (withUser && user.empty()) return tip(LangStr(50905));
+    if (withUser && Blank(user)) return tip(LangStr(50906));
     ShowIpSanPanel("nvripsan_portal_add_wnd", false, 0);
     if (!IpSanNvrKnown()) return;
     TPortalRec rec{};
@@ -398,7 +397,7 @@ void CNVRDiskManagerWnd::OnPortalConnect(WPARAM wParam, LPARAM lParam) {
         }
     } else {
         char text[256];
-        std::snprintf(text, sizeof text, Str(50904).c_str(), AddrText(r).c_str());
+        std::snprintf(text, sizeof text, LangStr(50904), AddrText(r).c_str());
         ShowIpSanTip(text);
         TPortalRec copy{};
         std::memcpy(copy.data(), r, copy.size());
@@ -456,11 +455,11 @@ void CNVRDiskManagerWnd::OnTargetLoginOk() {
     auto* autoBox = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl("nvrdiskipsan_login_atuo_check"));
     const bool advanced = adv && adv->GetCheck();
     const std::string user = ValueOf("nvrdiskipsan_login_user_edit");
-    auto tip = [this](int text) {
-        ShowIpSanTipOf("nvrdiskipsan_login_checktips", "nvrdiskipsan_login_checkicon", kTimerLoginTip, Str(text), true);
+    auto tip = [this](const char* text) {
+        ShowIpSanTipOf("nvrdiskipsan_login_checktips", "nvrdiskipsan_login_checkicon", kTimerLoginTip, text, true);
     };
-    if (advanced && user.empty()) return tip(50905);
-    if (advanced && Blank(user)) return tip(50906);
+    if (advanced && user.empty()) return tip(LangStr(50905));
+    if (advanced && Blank(user)) return tip(LangStr(50906));
     ShowIpSanPanel("nvripsan_target_login_wnd", false, 0);
     TTargetRec* t = autoBox ? FindTargetByIndex(autoBox->GetTag()) : nullptr;
     if (!t || !IpSanNvrKnown()) return;
@@ -502,8 +501,8 @@ void CNVRDiskManagerWnd::OnTargetDetail() {
     SetPaneText("nvrdiskipsan_detail_target_content", Field(d, kTargetNameLen), true);
     SetPaneText("nvrdiskipsan_detail_dev_content", Field(d + kDetailDevice, 32));
     SetPaneText("nvrdiskipsan_detail_identifierid_content", Field(d + kDetailIdent, 64), true);
-    SetPaneText("nvrdiskipsan_detail_identifierstate_content", Str(d[kDetailIdentState] ? 50863 : 50862));
-    SetPaneText("nvrdiskipsan_detail_login_content", Str(d[kDetailLogin] ? 50861 : 50860));
+    SetPaneText("nvrdiskipsan_detail_identifierstate_content", d[kDetailIdentState] ? LangStr(50863) : LangStr(50862));
+    SetPaneText("nvrdiskipsan_detail_login_content", d[kDetailLogin] ? LangStr(50861) : LangStr(50860));
     const uint8_t diskNo = d[kDetailDisk];
     ShowCtl("nvrdiskipsan_detail_diskno_content", diskNo != 0);
     SetPaneText("nvrdiskipsan_detail_diskno_contentindex", diskNo ? std::to_string(diskNo) : "");

@@ -46,7 +46,6 @@ std::string Row(int row, int pane) { return "nvrdisk_pt" + std::to_string(row) +
 std::string FormatBtn(int part, int pane) {
     return "nvrdisk_format" + std::to_string(part) + "_btn" + std::to_string(pane);
 }
-using disk_text::Str;
 std::string Printf(const char* fmt, const std::string& a, const std::string& b) {
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
@@ -288,7 +287,8 @@ void CNVRDiskManagerWnd::ShowCtl(const std::string& name, bool shown) {
 
 void CNVRDiskManagerWnd::FillEmptyPane(int n) {
     const uint32_t tag = m_adwPaneTags[size_t(n - 1)];
-    SetPaneText(N("nvrdisk_status_info", n), Str(50803) + std::to_string(TagBay(tag)) + " " + Str(50864), true);
+    SetPaneText(N("nvrdisk_status_info", n),
+                std::string(LangStr(50803)) + std::to_string(TagBay(tag)) + " " + std::string(LangStr(50864)), true);
     if (CControlUI* flag = m_PaintManager.FindControl(N("nvrdisk_status_flag", n).c_str()))
         flag->SetBkImage(kIconNoDisk);
     for (const char* c : kDiskOnlyCtls) ShowCtl(N(c, n), false);
@@ -309,8 +309,9 @@ void CNVRDiskManagerWnd::FillPane(int n) {
             fs = FsTypeText(p.byFsType);
             break;
         }
-    const std::string state = look.nText ? Str(look.nText) : look.literal;
-    std::string info = Str(50803) + std::to_string(TagBay(tag)) + " " + Str(disk.dwCapacityMb ? 50865 : 50864);
+    const std::string state = look.text ? LangStrOf(look.text) : look.literal;
+    std::string info = std::string(LangStr(50803)) + std::to_string(TagBay(tag)) + " " +
+                       (disk.dwCapacityMb ? LangStr(50865) : LangStr(50864));
     for (const std::string& part : {std::string(fs), state})
         if (!part.empty()) info += " " + part;
     SetPaneText(N("nvrdisk_status_info", n), info, true);
@@ -335,12 +336,13 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n),
-                Printf(kLargeSizeFmt, Str(50876), DiskCapacityText(disk.dwCapacityMb, kind16)));
+                Printf(kLargeSizeFmt, std::string(LangStr(50876)), DiskCapacityText(disk.dwCapacityMb, kind16)));
     uint32_t free = 0;
     for (const TPartRec& p : m_vParts)
         if (p.byDiskId == disk.byId && p.byFsType != 7) free += p.dwFreeMb;
-    SetPaneText(N("nvrdisk_left_size_info", n),
-                free ? Printf(kLargeSizeFmt, Str(50877), DiskSizeText(free)) : Str(50875));
+    SetPaneText(
+        N("nvrdisk_left_size_info", n),
+        free ? Printf(kLargeSizeFmt, std::string(LangStr(50877)), DiskSizeText(free)) : std::string(LangStr(50875)));
     FillRuntime(n, disk.byId);
     FillPartitionRows(n, disk);
     FillRecordView(n, disk);
@@ -367,8 +369,10 @@ void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
                 return;
             }
             if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_runtime_info", n).c_str()))
-                c->SetText(hours ? (Str(50878) + ": " + std::to_string(hours / 24) + Str(50879)).c_str()
-                                 : (Str(50878) + ": --").c_str());
+                c->SetText(hours ? (std::string(LangStr(50878)) + ": " + std::to_string(hours / 24) +
+                                    std::string(LangStr(50879)))
+                                       .c_str()
+                                 : (std::string(LangStr(50878)) + ": --").c_str());
         };
     });
 }
@@ -381,14 +385,18 @@ void CNVRDiskManagerWnd::FillPartitionRows(int n, const TDiskRec& disk) {
         std::string text;
         DWORD colour = 0xFF0065BF;
         if (disk.byState == 10 || disk.byState == 8 || disk.byState == 9) {
-            text = r == 1 ? Str(disk.byState == 10 ? 50869 : disk.byState == 8 ? 50868 : 50908) : "";
+            text = r == 1 ? (disk.byState == 10  ? LangStr(50869)
+                             : disk.byState == 8 ? LangStr(50868)
+                                                 : LangStr(50908))
+                          : "";
             colour = 0xFF09B7AE;
         } else if (r <= int(rows.size())) {
             const TPartRec& p = rows[size_t(r - 1)];
             const TPartLook look = PartLook(p);
             colour = look.dwColour;
             const std::string letter = p.byId ? DriveLetter(p.byId) + ": " : "";
-            text = letter + (look.nText ? Str(look.nText) + " " : "") + PartSizeText(PartShownFree(p), p.dwTotalMb);
+            text = letter + (look.text ? std::string(LangStrOf(look.text)) + " " : "") +
+                   PartSizeText(PartShownFree(p), p.dwTotalMb);
         }
         c->SetText(text.c_str());
         c->SetToolTip(text.c_str());
@@ -460,9 +468,10 @@ void CNVRDiskManagerWnd::OnFormatBtn(const std::string& name, CControlUI* sender
 void CNVRDiskManagerWnd::ShowFormatTarget(uint8_t partId) {
     if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kFsCombo))) {
         combo->RemoveAll();
-        for (auto [text, code] : {std::pair<int, uint8_t>{60081, kFsStandard}, {60082, kFsPicture}}) {
+        for (auto [text, code] :
+             {std::pair<CTextNo, uint8_t>{TextNo(60081), kFsStandard}, {TextNo(60082), kFsPicture}}) {
             auto* item = new CListLabelElementUI;
-            item->SetText(LangStr(text));
+            item->SetText(LangStrOf(text));
             item->SetTag(code);
             combo->Add(item);
         }
@@ -471,7 +480,7 @@ void CNVRDiskManagerWnd::ShowFormatTarget(uint8_t partId) {
     TPartRec shown;
     for (const TPartRec& p : m_vParts)
         if (p.byId == partId) shown = p;
-    SetPaneText("nvrdisk_format_tips", Str(50814) + " (" + DriveLetter(partId) + ":)");
+    SetPaneText("nvrdisk_format_tips", std::string(LangStr(50814)) + " (" + DriveLetter(partId) + ":)");
     SetPaneText("nvrdiskformatlabelroom", DiskSizeText(shown.dwTotalMb));
     SetPaneText("nvrdiskformatlabelfilesys", FsTypeText(shown.byFsType));
 }

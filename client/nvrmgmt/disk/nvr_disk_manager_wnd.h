@@ -227,7 +227,7 @@ public:
     void OnHddSleepCheck();
 
     // The window-wide wait overlay.
-    void ShowNvrDiskMgrWaittingCartoon(int textNo);
+    void ShowNvrDiskMgrWaittingCartoon(CTextNo text);
     void HideNvrDiskMgrWaittingCartoon();
     void StepOverlay(CControlUI* cartoon);
     // The steps of an initialisation after a creation and after a format; false when none runs.
@@ -269,7 +269,7 @@ public:
     void ShowSystemInfoPanel(int pane);
     void ShowUnmountConfirm(int pane);
     // The pane's confirm bar: its question, the tip's tag and the action its OK starts.
-    void ShowConfirmBar(int pane, int textNo, UINT_PTR tipTag, uint8_t action);
+    void ShowConfirmBar(int pane, CTextNo question, UINT_PTR tipTag, uint8_t action);
     void RestoreDiskPane(int pane);
     void StartDiskUnmount(int pane);
     void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
@@ -316,6 +316,7 @@ public:
     // The disk being initialised, and whether the selected disks are being initialised.
     std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
     bool m_bSerialInit = false;
+    CTextNo m_tWaitText;  // the wait overlay's text, shown again when the language changes
     // Whether the NVR's user is an administrator, taken when the window starts.
     bool m_bNvrAdmin = true;
     // The NVR's FTP account (user, then password, 33 bytes each) once its answer arrived, the

@@ -28,18 +28,18 @@ constexpr uint8_t kPartStateFree = 3, kPartStateRecordable = 10, kDiskStateDamag
 // The text of a partition state in the refusal.
 struct TPartStateText {
     uint8_t state;
-    int text;
+    CTextNo text;
 };
-constexpr TPartStateText kPartStateTexts[] = {{0, 50894}, {1, 50895}, {2, 50896}, {3, 50897}, {10, 50898}};
-constexpr int kPartStateOther = 50899;
+constexpr TPartStateText kPartStateTexts[] = {
+    {0, TextNo(50894)}, {1, TextNo(50895)}, {2, TextNo(50896)}, {3, TextNo(50897)}, {10, TextNo(50898)}};
+constexpr CTextNo kPartStateOther = TextNo(50899);
 
 using disk_text::N;
 std::string Check(int part, int pane) {
     return "nvrdisk_recorduse" + std::to_string(part) + "_check" + std::to_string(pane);
 }
-using disk_text::Str;
 
-int GetPartitionStateText(uint8_t state) {
+CTextNo GetPartitionStateText(uint8_t state) {
     for (const TPartStateText& t : kPartStateTexts)
         if (t.state == state) return t.text;
     return kPartStateOther;
@@ -98,18 +98,18 @@ void CNVRDiskManagerWnd::SwitchPartitionRecordUse(uint8_t diskId, uint8_t partId
     const uint8_t state = rec[kPartState];
     if (state != kPartStateFree && state != kPartStateRecordable) {
         char text[256];
-        std::snprintf(text, sizeof text, Str(50890).c_str(), Str(GetPartitionStateText(state)).c_str());
+        std::snprintf(text, sizeof text, LangStr(50890), LangStrOf(GetPartitionStateText(state)));
         ShowRecordUseTip(m_byNvrInsId, text, true, pane);
         return FillPane(pane);
     }
     if (disk.byState == kDiskStateDamaged) {
-        ShowRecordUseTip(m_byNvrInsId, Str(50891), true, pane);
+        ShowRecordUseTip(m_byNvrInsId, std::string(LangStr(50891)), true, pane);
         return FillPane(pane);
     }
     if (rec[kPartRecording] != 1) {
         rec[kPartRecording] = 1;
     } else if (IsPartitionBusy(partId)) {
-        ShowRecordUseTip(m_byNvrInsId, Str(50892), true, pane);
+        ShowRecordUseTip(m_byNvrInsId, std::string(LangStr(50892)), true, pane);
         return FillPane(pane);
     } else {
         rec[kPartRecording] = 0;
@@ -169,7 +169,7 @@ void CNVRDiskManagerWnd::OnModifyPartitionRes(WPARAM wParam, uint32_t pane, uint
         icon->SetBkImage("");
     }
     SetPaneText(N("nvrdisk_recorduse_errtips", n), "", true);
-    if (result == kResultTimeout) ShowRecordUseTip(m_byNvrInsId, Str(50893), true, n);
+    if (result == kResultTimeout) ShowRecordUseTip(m_byNvrInsId, std::string(LangStr(50893)), true, n);
     if (result == kResultRefused)
         ShowRecordUseTip(m_byNvrInsId, g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::to_string(code), true, n);
     // The check boxes come back; after a success the partition table's notice shows the new

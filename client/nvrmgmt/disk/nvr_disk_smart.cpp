@@ -24,7 +24,6 @@ const char* const kSmartFields[] = {"nvrdisk_smart_model", "nvrdisk_smart_serial
                                     "nvrdisk_smart_state"};
 
 using disk_text::N;
-using disk_text::Str;
 std::string Field(const uint8_t* p) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kFieldLen - 1));
 }
@@ -56,7 +55,7 @@ void CNVRDiskManagerWnd::QuerySmartInfo(int i) {
     for (const char* f : kSmartFields) ShowCtl(N(f, pane), false);
     ShowCtl(N("nvrdisk_smart_download", pane), false);
     ShowCtl(N("nvrdisk_smart_serialno", pane), true);
-    SetPaneText(N("nvrdisk_smart_serialno", pane), Str(50888));
+    SetPaneText(N("nvrdisk_smart_serialno", pane), std::string(LangStr(50888)));
     const uint32_t tag = m_adwPaneTags[size_t(i)];
     INVRDisp* disp = Disp();
     if (TagDisk(tag) == 0 || !disp) return;
@@ -91,12 +90,14 @@ void CNVRDiskManagerWnd::FillSmartView(int pane) {
     const uint8_t* smart = &m_atSmartInfo[slot][kRecSmart];
     const std::string serial = Field(smart + kSmartSerial);
     char temp[64];
-    std::snprintf(temp, sizeof temp, "%s:%d C", Str(50882).c_str(), int(smart[kSmartTemp]));
+    std::snprintf(temp, sizeof temp, "%s:%d C", LangStr(50882), int(smart[kSmartTemp]));
     const uint32_t state = LoadLe32(smart + kSmartState);
-    SetPaneText(N("nvrdisk_smart_model", pane), Str(50880) + ":" + Field(smart + kSmartModel), true);
-    SetPaneText(N("nvrdisk_smart_serialno", pane), Str(50881) + ":" + serial, true);
+    SetPaneText(N("nvrdisk_smart_model", pane), std::string(LangStr(50880)) + ":" + Field(smart + kSmartModel), true);
+    SetPaneText(N("nvrdisk_smart_serialno", pane), std::string(LangStr(50881)) + ":" + serial, true);
     SetPaneText(N("nvrdisk_smart_temperature", pane), temp);
-    SetPaneText(N("nvrdisk_smart_state", pane), Str(state ? 50883 : !serial.empty() ? 50884 : 50909));
+    SetPaneText(N("nvrdisk_smart_state", pane), state             ? LangStr(50883)
+                                                : !serial.empty() ? LangStr(50884)
+                                                                  : LangStr(50909));
     for (const char* f : kSmartFields) ShowCtl(N(f, pane), true);
     ShowCtl(N("nvrdisk_smart_download", pane), true);
     NcLogDebug("SMART of slot %d: state %u\n", slot, state);
@@ -120,10 +121,11 @@ void CNVRDiskManagerWnd::OnSecondarySmartRes(uint8_t insId, uint8_t flag, const 
     // This panel separates its captions with full-width colons.
     static const char kSep[] = "\xEF\xBC\x9A";
     const std::string serial = Field(c.abySmart + kSmartSerial);
-    SetPaneText("nvrdisk_smart_model", Str(50880) + kSep + Field(c.abySmart + kSmartModel), true);
-    SetPaneText("nvrdisk_smart_serialno", Str(50881) + kSep + serial, true);
-    SetPaneText("nvrdisk_smart_temperature", Str(50882) + kSep + std::to_string(c.abySmart[kSmartTemp]) + " C");
+    SetPaneText("nvrdisk_smart_model", std::string(LangStr(50880)) + kSep + Field(c.abySmart + kSmartModel), true);
+    SetPaneText("nvrdisk_smart_serialno", std::string(LangStr(50881)) + kSep + serial, true);
+    SetPaneText("nvrdisk_smart_temperature",
+                std::string(LangStr(50882)) + kSep + std::to_string(c.abySmart[kSmartTemp]) + " C");
     const uint32_t state = LoadLe32(c.abySmart + kSmartState);
-    SetPaneText("nvrdisk_smart_state", Str(state ? 50883 : !serial.empty() ? 50884 : 50909));
+    SetPaneText("nvrdisk_smart_state", state ? LangStr(50883) : !serial.empty() ? LangStr(50884) : LangStr(50909));
     ShowCtl("nvrdisk_smart_download", true);
 }

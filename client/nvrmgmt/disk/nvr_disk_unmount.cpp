@@ -26,17 +26,17 @@ void CNVRDiskManagerWnd::ShowSystemInfoPanel(int pane) {
     for (const char* c : kPaneHeadCtls) ShowCtl(N(c, pane), false);
 }
 
-void CNVRDiskManagerWnd::ShowUnmountConfirm(int pane) { ShowConfirmBar(pane, 50900, 0, kActionUnmount); }
+void CNVRDiskManagerWnd::ShowUnmountConfirm(int pane) { ShowConfirmBar(pane, TextNo(50900), 0, kActionUnmount); }
 
-void CNVRDiskManagerWnd::ShowConfirmBar(int pane, int textNo, UINT_PTR tipTag, uint8_t action) {
+void CNVRDiskManagerWnd::ShowConfirmBar(int pane, CTextNo question, UINT_PTR tipTag, uint8_t action) {
     if (CControlUI* icon = m_PaintManager.FindControl(N("nvrdisk_system_info_icon", pane).c_str())) {
         icon->SetVisible(true);
         icon->SetBkImage(kConfirmIcon);
     }
     if (CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str())) {
         tip->SetVisible(true);
-        tip->SetText(LangStr(textNo));
-        tip->SetToolTip(LangStr(textNo));
+        tip->SetText(LangStrOf(question));
+        tip->SetToolTip(LangStrOf(question));
         tip->SetTag(tipTag);
         if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
     }

@@ -213,8 +213,8 @@ TEST(DiskPanes, TablesReadFromTheirBytes) {
 TEST(DiskPanes, StateLooks) {
     EXPECT_STREQ(DiskStateLook(7).literal, "RAID5");
     EXPECT_STREQ(DiskStateLook(13).literal, "RAID6");
-    EXPECT_EQ(DiskStateLook(8).nText, 50866);
-    EXPECT_EQ(DiskStateLook(10).nText, 50867);
+    EXPECT_EQ(DiskStateLook(8).text.Number(), 50866);
+    EXPECT_EQ(DiskStateLook(10).text.Number(), 50867);
     EXPECT_EQ(DiskStateLook(2).icon, nullptr);
     EXPECT_NE(DiskStateLook(0).icon, nullptr);
 }
