@@ -259,7 +259,7 @@ void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
     // The list took no choice meanwhile: the user saved is still the one shown.
     const TNvrUserInfo* shown = SelectedUser();
     if (shown && shown->UserId == id) ShowUserInfo(false);
-    Tell(LangStr(29112));
+    Tell(LangStr(29112), true);
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
