@@ -668,6 +668,7 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     char reset[128];
     std::snprintf(reset, sizeof reset, LangStr(10326), "user04");
     EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10328), reset}));
+    EXPECT_EQ(kinds.back(), std::string(LangStr(37999)) + " (information)") << "a success titled as a warning";
 
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_DEL_USERINFO_REQ) + " nack 6 1"), "ok");
     boxes.clear();
