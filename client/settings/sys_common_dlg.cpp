@@ -19,6 +19,9 @@ const int kPortMin = 10000, kPortMax = 65118, kPortDefault = 21000;
 // The client claims this many consecutive receive ports, from the first free range at or
 // after its base.
 const unsigned kRcvPortCount = 1024;
+// The highest base whose ports all exist; a higher one is refused on Save.
+const unsigned kPortLastBase = 65535 - kRcvPortCount + 1;
+const int kTextPortRange = 65471;
 const int kSmoothMin = 1, kSmoothMax = 20, kSmoothDefault = 10;
 const int kLockMin = 1, kLockMax = 60;
 
@@ -121,6 +124,13 @@ bool CSysCommonDlg::SaveSetting() {
     if (m_nSmoothness < kSmoothMin || m_nSmoothness > kSmoothMax) {
         Box(LangStr(59913));
         FocusOn("smoothness");
+        return false;
+    }
+    if (m_dwRcvPort < unsigned(kPortMin) || m_dwRcvPort > kPortLastBase) {
+        char text[256];
+        snprintf(text, sizeof(text), LangStr(kTextPortRange), unsigned(kPortMin), kPortLastBase);
+        Box(text);
+        FocusOn("localrecport");
         return false;
     }
     if (Find("SoundMix")) profile->SetInt("SoundMix", kSet, IsOn("SoundMix") ? 1 : 0);

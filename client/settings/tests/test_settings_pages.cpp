@@ -118,16 +118,51 @@ TEST_F(SettingsPages, AnOutOfRangeSmoothnessIsBoundedBeforeSaveAndAReceivePortOu
     ASSERT_TRUE(Open());
     // Save takes the focus from the field, which bounds it first.
     Retype("smoothness", "25");
-    Retype("localrecport", "5x0y0z0");
-    EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "5000") << "the port takes digits only";
+    Retype("localrecport", "3x0y0z00");
+    EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "30000") << "the port takes digits only";
     Click("Savebtn");
     EXPECT_TRUE(m_boxes.empty());
     int vs = 0, vp = 0, as = 0, ap = 0;
     m_profile->GetDecoderBuf(&vs, &vp, &as, &ap);
     EXPECT_EQ(vp, 20);
-    EXPECT_EQ(m_rcvPort, 5000u);
+    EXPECT_EQ(m_rcvPort, 30000u);
+    // A stored base out of range (written by another program) is shown as the default.
+    m_rcvPort = 5000;
     Click("Resetbtn");
     EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "21000");
+}
+
+// The client takes 1024 ports from the base: a base whose last port would pass 65535, or one
+// below the lowest the page loads, is refused with the range, focused, and nothing is written.
+TEST_F(SettingsPages, AReceivePortBaseWhosePortsPass65535IsRefused) {
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {// the refused ones first: the smoothness typed with them is never stored
+                 {"64513", true}, {"65118", true},  {"99999", true}, {"9999", true},
+                 {"5000", true},  {"64512", false}, {"10000", false}};
+    char range[256];
+    std::snprintf(range, sizeof range, LangStr(65471), 10000u, 64512u);
+    ASSERT_TRUE(Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_boxes.clear();
+        m_rcvPort = 21000;
+        Retype("smoothness", "12");
+        Retype("localrecport", c.typed);
+        Click("Savebtn");
+        if (c.refused) {
+            ASSERT_EQ(m_boxes, std::vector<std::string>{range});
+            EXPECT_EQ(m_rcvPort, 21000u);
+            EXPECT_TRUE(Control("localrecport")->IsFocused());
+            int vs = 0, vp = 0, as = 0, ap = 0;
+            m_profile->GetDecoderBuf(&vs, &vp, &as, &ap);
+            EXPECT_NE(vp, 12) << "the page was saved in part";
+        } else {
+            EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+            EXPECT_EQ(m_rcvPort, unsigned(std::stoul(c.typed)));
+        }
+    }
 }
 
 TEST_F(SettingsPages, TypedFoldersAreCheckedLikeChosenOnes) {

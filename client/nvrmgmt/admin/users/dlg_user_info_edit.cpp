@@ -259,7 +259,7 @@ void CDlgUserInfoMgr::OnPriSaved(uint8_t id, bool ok) {
     // The list took no choice meanwhile: the user saved is still the one shown.
     const TNvrUserInfo* shown = SelectedUser();
     if (shown && shown->UserId == id) ShowUserInfo(false);
-    Tell(LangStr(29112));
+    Tell(LangStr(29112), true);
 }
 
 void CDlgUserInfoMgr::OnBtnPriCancel() {
@@ -415,10 +415,7 @@ void CDlgUserInfoMgr::OnPwdReset(uint8_t id, int rc) {
     if (!entry) return;
     char text[256];
     std::snprintf(text, sizeof text, LangStr(10326), NvrUserName(*entry).c_str());
-    if (m_env.box)
-        m_env.box(text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
-    else
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
+    Tell(text, true);
 }
 
 void CDlgUserInfoMgr::ModOwnPassword(const TNvrUserInfo& login) {

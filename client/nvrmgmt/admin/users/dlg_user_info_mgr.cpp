@@ -27,6 +27,7 @@ constexpr char kCancelBtn[] = "IDC_BTN_PRI_CANCEL";
 constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxTaskModal = 0x2000;
+constexpr int kCaptionWarning = 10732, kCaptionSuccess = 37999;
 
 // The boxes whose click is an edit of the selected user.
 constexpr const char* kEditBoxes[] = {kIpCheck,
@@ -65,12 +66,16 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 
-void CDlgUserInfoMgr::Tell(const char* text) {
+void CDlgUserInfoMgr::Tell(const char* text, bool success) {
     const std::string line = text;
+    // A success is told as the client's other success boxes are: under the program's name,
+    // as information; everything else under "Warning".
+    const char* caption = success ? LangStr(kCaptionSuccess) : LangStr(kCaptionWarning);
+    const UINT flags = success ? kBoxTaskModal | MB_ICONINFORMATION : kBoxTaskModal;
     if (m_env.box)
-        m_env.box(line, LangStr(10732), kBoxTaskModal);
+        m_env.box(line, caption, flags);
     else
-        ShowNvrMessageBox(m_hWnd, kAllNvrs, line.c_str(), LangStr(10732), kBoxTaskModal);
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, line.c_str(), caption, flags);
 }
 
 void CDlgUserInfoMgr::InitWindow() {

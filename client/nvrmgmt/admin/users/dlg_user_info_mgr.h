@@ -122,7 +122,7 @@ private:
     // The same, but without a login nothing is told.
     bool LoginMayManageUsers();
     void FillRow(CListTextElementUI* row, const TNvrUserInfo& u);
-    void Tell(const char* text);
+    void Tell(const char* text, bool success = false);
     bool Ask(const char* text);
     // The IP allow list of the controls checked; false (with its message) when refused.
     bool CheckIpControls(bool ownAddressToo);

@@ -89,7 +89,10 @@ TEST_F(NetDesignRules, TheNatPortEditorReturnsTheMappedPortAndThePortOnlyWhereIt
         bool editable;
         const char* mapped;
         int32_t newPort, newMap;
-    } kCases[] = {{false, "8081", 0, 8081}, {true, "8081", 6036, 8081}, {false, "", 0, 0}};
+    } kCases[] = {{false, "8081", 0, 8081},
+                  {true, "8081", 6036, 8081},
+                  {false, "", 0, 0},
+                  {false, "8x0y8z1", 0, 8081}};  // letters are not taken
     for (const auto& c : kCases) {
         auto wnd = std::make_unique<CDlgNatPortEdit>();
         wnd->m_nPort = 6036;

@@ -62,8 +62,9 @@ protected:
             on ? u->SetWnd(reinterpret_cast<uintptr_t>(w)) : u->UnSetWnd(reinterpret_cast<uintptr_t>(w));
             on ? manager->SetWnd(reinterpret_cast<uintptr_t>(w)) : manager->UnSetWnd(reinterpret_cast<uintptr_t>(w));
         };
-        env.box = [this](const std::string& text, const std::string&, UINT flags) {
+        env.box = [this](const std::string& text, const std::string& caption, UINT flags) {
             boxes.push_back(text);
+            kinds.push_back(caption + ((flags & MB_ICONINFORMATION) ? " (information)" : ""));
             return (flags & MB_YESNO) ? answer : IDOK;
         };
         env.closed = [this] { closed = true; };
@@ -132,6 +133,7 @@ protected:
     HWND h = nullptr;
     bool closed = false;
     std::vector<std::string> boxes, asked, offered;
+    std::vector<std::string> kinds;  // each box's caption, and whether it is an information box
     uint8_t stopIndex = 7;
     std::function<void()> addUser;
     std::function<void(const TNvrUserInfo&)> modOwnPwd;
@@ -201,6 +203,8 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the refused edit looks saved";
     Save();
     EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10315), LangStr(29112)}));
+    // The refusal is a warning; the success is told as the client's other successes are.
+    EXPECT_EQ(kinds, (std::vector<std::string>{LangStr(10732), std::string(LangStr(37999)) + " (information)"}));
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
     ASSERT_TRUE(PumpUntil([&] { return mods().size() == 2; }));
     const std::vector<uint8_t> sent = mods().back().body;
@@ -664,6 +668,7 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     char reset[128];
     std::snprintf(reset, sizeof reset, LangStr(10326), "user04");
     EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10328), reset}));
+    EXPECT_EQ(kinds.back(), std::string(LangStr(37999)) + " (information)") << "a success titled as a warning";
 
     ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_DEL_USERINFO_REQ) + " nack 6 1"), "ok");
     boxes.clear();
