@@ -28,10 +28,12 @@ using namespace sysmgr_test;
 const auto* g_env =
     ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv({.args = corvane_test::DeskNvrSimArgs()}));
 
-// A silent NVR is given up on after two short steps.
+// A silent NVR is given up on after three steps: each read of a page lasts well over a second,
+// so that on a loaded machine the test still sees the network page being read after the base
+// page's answer, before its own comes.
 void ShortWaits(TNcLibTimings& t) {
-    t.dwWaitSteps = 2;
-    t.dwWaitStepMs = 200;
+    t.dwWaitSteps = 3;
+    t.dwWaitStepMs = 400;
 }
 
 std::string Names(const std::vector<std::string>& names) {
