@@ -104,16 +104,6 @@ CAddDevDvsData::~CAddDevDvsData() {
     }
 }
 
-CControlUI* CAddDevDvsData::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
-void CAddDevDvsData::Enable(const char* name, bool on) const {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-
-void CAddDevDvsData::Show(const char* name, bool on) const {
-    if (CControlUI* c = Find(name)) c->SetVisible(on);
-}
-
 HWND CAddDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
 
 void CAddDevDvsData::CloseDialog(WPARAM result) const {
