@@ -6,6 +6,7 @@
 #include "base/byte_order.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_shell.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -52,11 +53,7 @@ bool RegionEditionSwitch() {
 }
 
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text.c_str());
-    item->SetTag(tag);
-    item->SetFixedHeight(kItemHeight);
-    combo->Add(item);
+    AddComboItem(combo, text, tag)->SetFixedHeight(kItemHeight);
 }
 
 void AddNumbered(CComboUI* combo, int number, uint32_t tag) {

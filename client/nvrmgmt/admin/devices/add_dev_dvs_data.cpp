@@ -14,6 +14,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
@@ -77,13 +78,6 @@ uint16_t ResultOf(WPARAM w) { return uint16_t(w & 0xFFFF); }
 uint8_t InsOf(WPARAM w) { return uint8_t((w >> 16) & 0xFF); }
 
 bool IsHisi(const CNCLibData& lib) { return lib.IsLargeNvrA() || lib.IsLargeNvrB() || lib.IsNvrClass49(); }
-
-void AddComboItem(CComboUI* combo, const char* text, UINT_PTR tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text);
-    item->SetTag(tag);
-    combo->Add(item);
-}
 
 }  // namespace
 
