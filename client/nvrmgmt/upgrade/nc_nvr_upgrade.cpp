@@ -345,11 +345,16 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
         }
         BrowseWithModel(0, read->ver);
     };
+    AskNvr(question, answer);
+}
+
+void CNcNvrUpgrade::AskNvr(const std::function<void()>& question, const std::function<void()>& answer) {
     if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
             question();
             return answer;
         }))
         return;
+    // No hand-over window: the question and its answer here, at once.
     question();
     answer();
 }
@@ -511,13 +516,7 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
         ContinueUpgrade(r.modelRc, r.ver);
     };
     m_bAccountRead = true;
-    if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
-            question();
-            return answer;
-        }))
-        return;
-    question();
-    answer();
+    AskNvr(question, answer);
 }
 
 void CNcNvrUpgrade::ContinueUpgrade(int modelRc, const uint8_t* ver) {

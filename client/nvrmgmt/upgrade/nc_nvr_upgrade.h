@@ -118,6 +118,8 @@ private:
     void CloseAfterFtpSwitch(WPARAM how);
     void ShowWaiting(bool on);
     CNvrAsker& NvrAsker();
+    // Runs `question` on the asker's thread and `answer` with its result on the window thread.
+    void AskNvr(const std::function<void()>& question, const std::function<void()>& answer);
     void BuildPathBuffer(uint32_t out[250]);
     void DeclineSteps();
     void StartX86Upgrade();
