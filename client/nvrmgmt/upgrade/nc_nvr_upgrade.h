@@ -110,6 +110,8 @@ private:
     // The upgrade after the NVR's FTP account (and mapped port) came.
     void ContinueUpgrade(int modelRc, const uint8_t* ver);
     void BrowseWithModel(int modelRc, const uint8_t* ver);
+    void CancelOnNvr(INVRDisp* d, const uint32_t* path);
+    void ProceedOnNvr(INVRDisp* d, const uint32_t* path);
     void ForgetUpload();
     void FileFailure();
     void SetFtpSwitch(uint8_t value, std::function<void()> then = {});
