@@ -41,10 +41,10 @@ void PutSlot(uint8_t* rec, size_t base, int slot, const TNvrTime& t) {
 }
 bool NoTimeOfDay(const TNvrTime& t) { return !t.byHour && !t.byMinute && !t.bySecond; }
 
-void Enable(CControlUI* c, bool on) {
+void EnableControl(CControlUI* c, bool on) {
     if (c) c->SetEnabled(on);
 }
-void Show(CControlUI* c, bool on) {
+void ShowControl(CControlUI* c, bool on) {
     if (c) c->SetVisible(on);
 }
 int Selected(CComboUI* c) { return c ? c->GetCurSel() : -1; }
@@ -100,7 +100,7 @@ bool CDvsParamAlarm::UpdateData(CControlUI*, bool bSave) {
     m_pStartDate = dynamic_cast<CCMonthUI*>(date);
     m_pStartTime = dynamic_cast<CDuiTimeCtrl*>(time);
     // The network alarm is shown as the device holds it; the page never writes it.
-    Enable(m_pNetAlarm, false);
+    EnableControl(m_pNetAlarm, false);
     return true;
 }
 
@@ -108,7 +108,7 @@ bool CDvsParamAlarm::InitPage() {
     UpdateLanguage(nullptr);
     const int mode = Selected(m_pMode);
     EnableSchedule(mode == kModeOneDate || mode == kModeWeekly);
-    Enable(m_pLinkedChn, false);
+    EnableControl(m_pLinkedChn, false);
     Select(m_pWeekday, 0);
     return true;
 }
@@ -156,7 +156,7 @@ void CDvsParamAlarm::UpdateLanguage(CControlUI*) {
     for (size_t i = 0; i < 5; ++i) Select(lists[i], kept[i]);
     const int mode = Selected(m_pMode);
     EnableSchedule(mode == kModeOneDate || mode == kModeWeekly);
-    Enable(m_pLinkedChn, false);
+    EnableControl(m_pLinkedChn, false);
     Select(m_pWeekday, 0);
 }
 
@@ -169,7 +169,7 @@ void CDvsParamAlarm::RefuseYear() {
 void CDvsParamAlarm::EnableSchedule(bool enable) {
     for (CControlUI* c : {(CControlUI*)m_apDuration[0], (CControlUI*)m_apDuration[1], (CControlUI*)m_apDuration[2],
                           (CControlUI*)m_pStartDate, (CControlUI*)m_pStartTime, (CControlUI*)m_pWeekday})
-        Enable(c, enable);
+        EnableControl(c, enable);
 }
 
 void CDvsParamAlarm::SetContext(CControlUI* ctrl, int context) {
@@ -202,7 +202,7 @@ int CDvsParamAlarm::SelectedMode() const {
 
 void CDvsParamAlarm::EnableNameEdit() {
     const uint8_t* rec = Current();
-    Enable(m_pName, rec && rec[kShowName] != 0);
+    EnableControl(m_pName, rec && rec[kShowName] != 0);
 }
 
 void CDvsParamAlarm::ShowAlarmParam() {
@@ -217,7 +217,7 @@ void CDvsParamAlarm::ShowAlarmParam() {
     Select(m_pInputState, rec[kState] & 1);
     if (m_pShowName) m_pShowName->SetCheck(rec[kShowName] != 0);
     if (m_pNetAlarm) m_pNetAlarm->SetCheck(rec[kNetAlarm] != 0);
-    Enable(m_pName, m_pShowName && m_pShowName->GetCheck());
+    EnableControl(m_pName, m_pShowName && m_pShowName->GetCheck());
     OnInputModeChanged();
     ShowScheduleSlot();
 }
@@ -237,13 +237,13 @@ void CDvsParamAlarm::OnInputModeChanged() {
     if (start == 0) start = GetCurrentTime64();
     m_nSlot = 0;
     if (mode == kModeOneDate) {
-        Show(m_pWeekday, false);
-        Show(m_pStartDate, true);
+        ShowControl(m_pWeekday, false);
+        ShowControl(m_pStartDate, true);
         if (m_pStartDate) m_pStartDate->SetTimeSilent(start);
         if (m_pStartTime) m_pStartTime->SetTime(start);
     } else {
-        Show(m_pWeekday, true);
-        Show(m_pStartDate, false);
+        ShowControl(m_pWeekday, true);
+        ShowControl(m_pStartDate, false);
         if (asStored) {
             for (int k = 0; k < int(kSlots); ++k)
                 if (!NoTimeOfDay(SlotAt(rec, kStarts, k))) {
@@ -281,13 +281,13 @@ void CDvsParamAlarm::ShowScheduleSlot() {
     if (m_pStartDate) m_pStartDate->SetTimeSilent(t);
     const int mode = SelectedMode();
     if (mode == kModeWeekly) {
-        Show(m_pStartDate, false);
-        Show(m_pWeekday, true);
+        ShowControl(m_pStartDate, false);
+        ShowControl(m_pWeekday, true);
         Select(m_pWeekday, m_nSlot);
         if (m_pStartTime) m_pStartTime->SetTime(t);
     } else {
-        Show(m_pWeekday, false);
-        Show(m_pStartDate, true);
+        ShowControl(m_pWeekday, false);
+        ShowControl(m_pStartDate, true);
         if (mode == kModeOneDate && m_pStartTime) m_pStartTime->SetTime(t);
     }
     if (mode < 0) return;
@@ -304,7 +304,7 @@ bool CDvsParamAlarm::CheckData(CControlUI*) {
     UikitLogInfo("strAlarmName   %s\n", typed.c_str());
     const std::string name = Trimmed(typed);
     const bool show = m_pShowName && m_pShowName->GetCheck();
-    Enable(m_pName, show);
+    EnableControl(m_pName, show);
     if (show) {
         const char* refusal = name.empty()                                     ? LangStr(11138)
                               : name.find_first_of(" \t") != std::string::npos ? LangStr(11139)

@@ -9,6 +9,7 @@
 #include "client/devicecfg/dvs_cfg_text.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/name_marks.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -31,22 +32,6 @@ constexpr CTextNo kShowModeTexts[] = {TextNo(10564), TextNo(10565)};
 constexpr uint32_t kOnvifBehindNvrVersion = 12811, kBaseExtVersion = 12812, kShowModeVersion = 12813;
 // The channel address of a rename: device, kind 2 (camera), 1 (valid), channel.
 constexpr uint8_t kCameraKind = 2, kValid = 1;
-
-// The characters both name edits refuse: ASCII marks and spaces, and the full-width marks of
-// code page 936.
-const char* const kRefusedMarks[] = {
-    "\xA3\xAC", "\xA1\xA3", "\xA3\xA1", "\xA1\xAD", "\xA1\xAA", "\xA3\xA4", "\xA3\xA8", "\xA3\xA9",
-    "\xA1\xA2", "\xA3\xBF", "\xA3\xBA", "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA3\xA6", "\xA1\xAB",
-    "\xA3\xA5", "\xA1\xC1", "\xA3\xC0", "\xA3\xA3", "\xA3\xAB", "\xA3\xAD", "\xA3\xBD", "\xA3\xBC",
-    "\xA3\xBE", "\xA3\xAE", "\xA1\xA4", "\xA1\xB6", "\xA1\xB7",
-};
-constexpr char kRefusedAscii[] = "@#$&()*/:;~\\|'[]{}<>!?\" \t";
-
-std::string RefusedSet() {
-    std::string set = kRefusedAscii;
-    for (const char* m : kRefusedMarks) set += m;
-    return set;
-}
 
 std::string FieldText(const uint8_t* at, size_t len) {
     return std::string(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), len));
@@ -82,7 +67,7 @@ bool CDvsParamBase::InitPage() {
     CPaintManagerUI* pm = GetOwner();
     if (!pm) return true;
     FillShowModes();
-    const std::string refused = RefusedSet();
+    const std::string refused = NameRefusedChars();
     for (const char* name : {"IDC_EDIT_DVS_NAME", "IDC_EDIT_CHNAL_NAME"})
         if (auto* edit = dynamic_cast<CEditUI*>(pm->FindControl(name))) {
             edit->SetAttribute("charfilter", "true");

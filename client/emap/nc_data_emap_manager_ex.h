@@ -231,6 +231,8 @@ private:
     // A setter's write of "EmapInfo", tried up to 9 times.
     void WriteSetting(const char* key, const char* text);
     void WriteSetting(const char* key, uint32_t value);
+    // Keeps a number setting, writes it to the profile and tells the observers `hint`.
+    void StoreSetting(uint32_t* member, uint32_t value, const char* key, uint32_t hint);
     void DeleteMapTree(uint8_t id);
     void EraseMapRecords(uint8_t id);
     // The sections of "ncemap.map" that carry "NCUserID" of the current user go.

@@ -68,24 +68,24 @@ void CNCDataEMapManagerEx::WriteSetting(const char* key, uint32_t value) {
     WriteSetting(key, text);
 }
 
+void CNCDataEMapManagerEx::StoreSetting(uint32_t* member, uint32_t value, const char* key, uint32_t hint) {
+    *member = value;
+    WriteSetting(key, value);
+    Notify(hint, 0);
+}
+
 void CNCDataEMapManagerEx::SetConfigPath(const char* path) { WriteSetting("ConfigPath", path ? path : ""); }
 
 void CNCDataEMapManagerEx::SetShowCameraName(uint32_t on) {
-    m_bShowCameraName = on;
-    WriteSetting("CameraShowCameraName", on);
-    Notify(HINT_EMAP_CAMERA_MODIFY, 0);
+    StoreSetting(&m_bShowCameraName, on, "CameraShowCameraName", HINT_EMAP_CAMERA_MODIFY);
 }
 
 void CNCDataEMapManagerEx::SetShowNvrName(uint32_t on) {
-    m_bShowNvrName = on;
-    WriteSetting("CameraShowNvrName", on);
-    Notify(HINT_EMAP_CAMERA_MODIFY, 0);
+    StoreSetting(&m_bShowNvrName, on, "CameraShowNvrName", HINT_EMAP_CAMERA_MODIFY);
 }
 
 void CNCDataEMapManagerEx::SetCameraFontHeight(uint32_t height) {
-    m_nCameraFontHeight = height;
-    WriteSetting("CameraFontHeight", height);
-    Notify(HINT_EMAP_CAMERA_FONT, 0);
+    StoreSetting(&m_nCameraFontHeight, height, "CameraFontHeight", HINT_EMAP_CAMERA_FONT);
 }
 
 void CNCDataEMapManagerEx::SetCameraFontSet(const char* face) {
@@ -95,21 +95,15 @@ void CNCDataEMapManagerEx::SetCameraFontSet(const char* face) {
 }
 
 void CNCDataEMapManagerEx::SetCameraFontColorSet(uint32_t colour) {
-    m_dwCameraFontColor = colour;
-    WriteSetting("CameraFontColorSet", colour);
-    Notify(HINT_EMAP_CAMERA_FONT, 0);
+    StoreSetting(&m_dwCameraFontColor, colour, "CameraFontColorSet", HINT_EMAP_CAMERA_FONT);
 }
 
 void CNCDataEMapManagerEx::SetLittlemapShowCamera(uint32_t on) {
-    m_bLittlemapShowCamera = on;
-    WriteSetting("LittlemapShowCamera", on);
-    Notify(HINT_EMAP_VIEW, 0);
+    StoreSetting(&m_bLittlemapShowCamera, on, "LittlemapShowCamera", HINT_EMAP_VIEW);
 }
 
 void CNCDataEMapManagerEx::SetLittlemapShowChildArea(uint32_t on) {
-    m_bLittlemapShowChildArea = on;
-    WriteSetting("LittlemapShowChildArea", on);
-    Notify(HINT_EMAP_LITTLEMAP_AREA, 0);
+    StoreSetting(&m_bLittlemapShowChildArea, on, "LittlemapShowChildArea", HINT_EMAP_LITTLEMAP_AREA);
 }
 
 void CNCDataEMapManagerEx::SetEMapViewQuality(uint32_t quality) {

@@ -51,8 +51,6 @@ bool BuildCommState(const std::string& text, TOspCommState* state) {
 CMonitorKey::CMonitorKey(CPaintManagerUI* manager, IMonitorKeyOwner* owner)
     : INvrDataPage("MonitorKeyBoard", manager), m_pKeyOwner(owner) {}
 
-CControlUI* CMonitorKey::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 bool CMonitorKey::UpdateData(CControlUI*, bool) {
     auto combo = [this](const char* n) { return static_cast<CComboUI*>(Find(n)); };
     m_pPort = combo("monitorkeyserialport");

@@ -68,7 +68,6 @@ public:
     std::string LineText() const;
 
 private:
-    CControlUI* Find(const char* name) const;
     int SelectedPort() const;  // -1 without a selection
     void ShowRunning(bool running);
 

@@ -12,6 +12,7 @@
 #include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 
 using namespace tvroll;
 
@@ -188,7 +189,7 @@ void CTvWallChnRollWnd::UpdateRunButtons() {
     m_pStop->SetVisible(mine);
 }
 
-int CTvWallChnRollWnd::SelectedDwell() const { return SelectedTag(m_pDwell); }
+int CTvWallChnRollWnd::SelectedDwell() const { return int(SelectedComboTag(m_pDwell)); }
 
 void CTvWallChnRollWnd::DwellSync() {
     const int r = m_pList ? m_pList->GetCurSel() : -1;
@@ -196,7 +197,7 @@ void CTvWallChnRollWnd::DwellSync() {
     CListTextElementUI* line = Line(m_pList, r);
     if (p < 0 || !line || !line->IsChecked() || r >= kMaxPlanChannels || !m_pDwell) return;
     m_bFilling = true;
-    SelectTag(m_pDwell, m_atPlan[p].awDwell[r]);
+    SelectComboTag(m_pDwell, m_atPlan[p].awDwell[r]);
     m_bFilling = false;
 }
 

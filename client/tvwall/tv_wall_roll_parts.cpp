@@ -11,6 +11,7 @@
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 
 namespace tvroll {
 
@@ -58,25 +59,8 @@ CListTextElementUI* NewLine(UINT_PTR tag, bool checked) {
 void FillDwellChoices(CComboUI* combo, int count) {
     combo->RemoveAll();
     for (int i = 0; i < count && i < int(std::size(kDwellChoices)); ++i) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(kDwellChoices[i].text);
-        item->SetTag(UINT_PTR(kDwellChoices[i].seconds));
-        combo->Add(item);
+        AddComboItem(combo, kDwellChoices[i].text, UINT_PTR(kDwellChoices[i].seconds));
     }
-}
-
-int SelectedTag(CComboUI* combo) {
-    CControlUI* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
-    return item ? int(item->GetTag()) : 0;
-}
-
-bool SelectTag(CComboUI* combo, UINT_PTR tag) {
-    for (int i = 0; combo && i < combo->GetCount(); ++i)
-        if (combo->GetItemAt(i)->GetTag() == tag) {
-            combo->SelectItem(i);
-            return true;
-        }
-    return false;
 }
 
 }  // namespace tvroll

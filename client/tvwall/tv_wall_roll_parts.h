@@ -31,9 +31,6 @@ CListTextElementUI* NewLine(UINT_PTR tag, bool checked);
 // The combo gets the first `count` dwell choices, longest first ("1hour" 3600 ... "10s" 10,
 // "5s" 5), each tagged with its seconds.
 void FillDwellChoices(CComboUI* combo, int count);
-int SelectedTag(CComboUI* combo);
-// Selects the item tagged `tag`; false when no item is.
-bool SelectTag(CComboUI* combo, UINT_PTR tag);
 
 // A plan's name field (33 bytes, NUL-terminated) as text, and a name written into it, cut to
 // 32 characters.

@@ -12,6 +12,7 @@
 #include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 
 using namespace tvroll;
 
@@ -141,11 +142,11 @@ void CTvWallSchemeRollWnd::UpdateRunButtons() {
     m_pStop->SetVisible(mine);
 }
 
-int CTvWallSchemeRollWnd::SelectedDwell() const { return SelectedTag(m_pDwell); }
+int CTvWallSchemeRollWnd::SelectedDwell() const { return int(SelectedComboTag(m_pDwell)); }
 
 void CTvWallSchemeRollWnd::SelectDwell(int seconds) {
     m_bFilling = true;
-    SelectTag(m_pDwell, UINT_PTR(seconds));
+    SelectComboTag(m_pDwell, UINT_PTR(seconds));
     m_bFilling = false;
 }
 

@@ -32,11 +32,34 @@ public:
     int GetContext() const { return m_nContext; }
 
 protected:
+    // The control of that name in the owner's window (none without an owner), and the few
+    // changes a page makes to one by name; a missing control is passed over.
+    CControlUI* Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
+    void Enable(const char* name, bool on) const {
+        if (CControlUI* c = Find(name)) c->SetEnabled(on);
+    }
+    void Show(const char* name, bool shown) const {
+        if (CControlUI* c = Find(name)) c->SetVisible(shown);
+    }
+    bool Checked(const char* name) const {
+        CCheckButtonUI* box = CheckBox(name);
+        return box && box->GetCheck();
+    }
+    void SetChecked(const char* name, bool on) const {
+        if (CCheckButtonUI* box = CheckBox(name)) box->SetCheck(on);
+    }
+
     CDuiString m_sPageName;
     CPaintManagerUI* m_pOwner;
     int m_nContext = 0;
     bool m_bPageFlag = false;
     int m_nPageValue = 0;
+
+private:
+    CCheckButtonUI* CheckBox(const char* name) const {
+        CControlUI* c = Find(name);
+        return c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
+    }
 };
 
 // Pages of one front-end device, reached through its NVR.

@@ -8,6 +8,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/list.h"
 
 namespace {
@@ -38,10 +39,6 @@ CListLabelElementUI* Item(const std::string& text, uint32_t tag) {
 int SelectedCode(CComboUI* combo) {
     if (!combo || combo->GetCurSel() < 0) return -1;
     return int(combo->GetItemAt(combo->GetCurSel())->GetTag() >> 8 & 0xFF);
-}
-
-uint32_t SelectedTag(CComboUI* combo) {
-    return combo && combo->GetCurSel() >= 0 ? uint32_t(combo->GetItemAt(combo->GetCurSel())->GetTag()) : 0;
 }
 
 // "All", then every camera of the NVR; the device id in bits 8 to 15 of a camera's tag.
@@ -160,7 +157,7 @@ void CNVRAlarmManagerWnd::FillAiCopyToInputCombo() {
     auto* sources = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiSourceCombo));
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiInputCombo));
     if (!sources || !inputs || sources->GetCurSel() < 0) return;
-    const uint32_t tag = SelectedTag(sources), kind = tag >> 24;
+    const uint32_t tag = uint32_t(SelectedComboTag(sources)), kind = tag >> 24;
     const uint8_t dev = uint8_t(tag >> 8);
     // The "All" item of the kinds the Part names; the combo's own "All" source item (kind 0)
     // takes every input too.
@@ -196,10 +193,10 @@ void CNVRAlarmManagerWnd::OnAiCopyToAll() {
     const int dayCode = SelectedCode(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiWeekCombo)));
     if (!sources || sources->GetCurSel() < 0 || dayCode < 0) return;
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiInputCombo));
-    const uint32_t inputTag = SelectedTag(inputs);
+    const uint32_t inputTag = uint32_t(SelectedComboTag(inputs));
     const int input =
         inputs && inputs->GetCurSel() >= 0 && (inputTag >> 24) == kKindCamera ? int(inputTag >> 8 & 0xFF) : -1;
-    const uint32_t tag = SelectedTag(sources), kind = tag >> 24;
+    const uint32_t tag = uint32_t(SelectedComboTag(sources)), kind = tag >> 24;
     const uint8_t dev = uint8_t(tag >> 8);
     std::vector<TCfgKey> keys;
     auto add = [&](uint8_t src) {
@@ -247,7 +244,7 @@ void CNVRAlarmManagerWnd::OnVlCopyToAll() {
     TSrvAlarmCfgVl* cfg = CurrentVlCfg();
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kVlSourceCombo));
     if (!cfg || !combo || combo->GetCurSel() < 0) return;
-    const uint32_t tag = SelectedTag(combo);
+    const uint32_t tag = uint32_t(SelectedComboTag(combo));
     std::vector<uint8_t> targets;
     if ((tag & 0xFFFF) > 0xFF) {
         targets.push_back(uint8_t(tag >> 8));

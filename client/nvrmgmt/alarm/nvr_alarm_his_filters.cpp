@@ -5,6 +5,7 @@
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/list.h"
 
@@ -36,19 +37,6 @@ constexpr TTypeItem kDeviceTypes[] = {{1, TextNo(50509), 4},  {2, TextNo(50510),
                                       {7, TextNo(50515), 10}, {8, TextNo(50516), 11}, {9, TextNo(50517), 15},
                                       {10, TextNo(41179), 17}};
 
-void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text.c_str());
-    item->SetTag(tag);
-    combo->Add(item);
-}
-
-UINT_PTR SelectedTag(CComboUI* combo) {
-    if (!combo || combo->GetCurSel() < 0) return 0;
-    CControlUI* item = combo->GetItemAt(combo->GetCurSel());
-    return item ? item->GetTag() : 0;
-}
-
 int CodeOf(UINT_PTR tag) { return int(tag >> 8 & 0xFF); }
 
 }  // namespace
@@ -58,7 +46,7 @@ CComboUI* CNVRAlarmManagerWnd::HisCombo(const char* name) {
 }
 
 int CNVRAlarmManagerWnd::HisClass() {
-    const UINT_PTR tag = SelectedTag(HisCombo(kClassCombo));
+    const UINT_PTR tag = SelectedComboTag(HisCombo(kClassCombo));
     return (tag & 0xFFFF) >= 256 ? CodeOf(tag) : -1;
 }
 
@@ -66,20 +54,21 @@ void CNVRAlarmManagerWnd::FillHisTypes(int kind) {
     CComboUI* types = HisCombo(kTypeCombo);
     if (!types) return;
     types->RemoveAll();
-    AddItem(types, LangStr(50503), kTagCode);
+    AddComboItem(types, LangStr(50503), kTagCode);
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
     const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     if (kind == kClassService) {
-        for (const TTypeItem& t : kServiceTypes) AddItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
+        for (const TTypeItem& t : kServiceTypes)
+            AddComboItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
         if (m.bFound && m.wVersion > kVerFurtherTypes)
             for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
-                AddItem(types, std::string(" ") + LangStrOf(kFurtherTexts[i]),
-                        kTagCode | uint32_t(kFurtherCodes[i]) << 8);
+                AddComboItem(types, std::string(" ") + LangStrOf(kFurtherTexts[i]),
+                             kTagCode | uint32_t(kFurtherCodes[i]) << 8);
     } else if (kind == kClassDevice) {
         for (const TTypeItem& t : kDeviceTypes) {
             if (t.code == 10 && (ab || !InSet(m, kNvrSet_IsModelSetX))) continue;
             if (t.code == 8 && ab && m.wVersion <= kVerDeviceCode8) continue;
-            AddItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
+            AddComboItem(types, LangStrOf(t.text), kTagCode | uint32_t(t.code) << 8);
         }
     }
     types->SelectItem(0, false);
@@ -89,22 +78,22 @@ void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
     CComboUI* sources = HisCombo(kSourceCombo);
     if (!sources) return;
     sources->RemoveAll();
-    if (groups & kHisSrcAll) AddItem(sources, LangStr(50504), kTagCode);
-    if (groups & kHisSrcNvr) AddItem(sources, AlarmNvrItemText(), kTagNvr);
+    if (groups & kHisSrcAll) AddComboItem(sources, LangStr(50504), kTagCode);
+    if (groups & kHisSrcNvr) AddComboItem(sources, AlarmNvrItemText(), kTagNvr);
     if (groups & kHisSrcCameras) {
         const std::vector<TAlarmChannel> channels =
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
         for (const TAlarmChannel& c : channels)
-            AddItem(sources, AlarmCameraItemText(c), kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
+            AddComboItem(sources, AlarmCameraItemText(c), kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
     }
     if (groups & kHisSrcDecoders) {
         const std::vector<TAlarmDecoder> decoders =
             m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{};
         for (const TAlarmDecoder& d : decoders)
-            AddItem(sources, AlarmDecoderItemText(d.name, d.bOnline),
-                    kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
+            AddComboItem(sources, AlarmDecoderItemText(d.name, d.bOnline),
+                         kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
     }
-    if (groups & kHisSrcOther) AddItem(sources, LangStr(50505), kTagOther);
+    if (groups & kHisSrcOther) AddComboItem(sources, LangStr(50505), kTagOther);
     sources->SelectItem(0, false);
 }
 
@@ -121,7 +110,7 @@ void CNVRAlarmManagerWnd::OnHisClassSelected() {
 
 void CNVRAlarmManagerWnd::OnHisTypeSelected() {
     const int kind = HisClass();
-    const int code = CodeOf(SelectedTag(HisCombo(kTypeCombo)));
+    const int code = CodeOf(SelectedComboTag(HisCombo(kTypeCombo)));
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
     const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     if (kind == kClassService) {
@@ -138,7 +127,7 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
     m_nHisQueryKind = HisClass();
     m_nHisQueryType = -1;
     if (m_nHisQueryKind == kClassService || m_nHisQueryKind == kClassDevice) {
-        const int code = CodeOf(SelectedTag(HisCombo(kTypeCombo)));
+        const int code = CodeOf(SelectedComboTag(HisCombo(kTypeCombo)));
         if (code != 0) {
             if (m_nHisQueryKind == kClassService) {
                 m_nHisQueryType = code;  // codes 50 and above are the NVR's types themselves
@@ -150,7 +139,7 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
             }
         }
     }
-    const UINT_PTR tag = SelectedTag(HisCombo(kSourceCombo));
+    const UINT_PTR tag = SelectedComboTag(HisCombo(kSourceCombo));
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
     const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     switch (tag & 0xFF000000u) {

@@ -296,6 +296,7 @@ private:
     void OnAliasChanged();
     void OnTimeChanged(TNotifyUI& msg);
     void ShowMdDay(TSrvAlarmCfg* cfg, int day);
+    void ShowSourceCfg(TSrvAlarmCfg* cfg, int day);
     // The buzzer, e-mail and output boxes of one link block: `prefix` names the page's boxes,
     // `slot` the time slot; `enable`, when given, enables or disables them as well.
     void ShowLinkBoxes(const uint8_t* link, const std::string& prefix, int slot, const bool* enable);

@@ -140,6 +140,11 @@ void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     // The page shows empty while its setting is read, and again when it has come.
     ReadShownCfg({m_nCurAlarmType, src, 0}, [this, src, day] { SelectMdSource(src, day); });
     TSrvAlarmCfg* cfg = HeldCfg(m_nCurAlarmType, src, 0);
+    ShowSourceCfg(cfg, day);
+}
+
+// A source's setting as held: the linked devices, its alias and the day's schedule.
+void CNVRAlarmManagerWnd::ShowSourceCfg(TSrvAlarmCfg* cfg, int day) {
     FillLinkDevices();
     const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
     m_bFilling = true;
@@ -421,12 +426,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     m_nCurSrcChn = input;
     ReadShownCfg({kAlarmTypeAi, src, uint8_t(input)}, [this, src, day, input] { BuildAiPage(src, day, input, true); });
     TSrvAlarmCfg* cfg = HeldCfg(kAlarmTypeAi, src, uint8_t(input));
-    FillLinkDevices();
-    const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
-    m_bFilling = true;
-    SetTextOf("nvralarmsourceotheredit", alias.c_str());
-    m_bFilling = false;
-    ShowMdDay(cfg, day);
+    ShowSourceCfg(cfg, day);
 }
 
 void CNVRAlarmManagerWnd::OnInputSelected(TNotifyUI& msg) {

@@ -6,6 +6,8 @@
 #include "base/byte_order.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/combo_items.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_shell.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -52,11 +54,7 @@ bool RegionEditionSwitch() {
 }
 
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text.c_str());
-    item->SetTag(tag);
-    item->SetFixedHeight(kItemHeight);
-    combo->Add(item);
+    AddComboItem(combo, text, tag)->SetFixedHeight(kItemHeight);
 }
 
 void AddNumbered(CComboUI* combo, int number, uint32_t tag) {
@@ -97,9 +95,7 @@ void CNcLogManager::Message(const char* text) {
 void CNcLogManager::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
-    for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRDisp()),
-                           dynamic_cast<IDispEvent*>(m->GetUserDisp()), dynamic_cast<IDispEvent*>(m->GetLogDisp())})
-        if (ev) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    SetDispatchersWnd(m_hWnd, on, m, m->GetNVRDisp(), m->GetUserDisp(), m->GetLogDisp());
     m_pRegManager = on ? m : nullptr;
 }
 

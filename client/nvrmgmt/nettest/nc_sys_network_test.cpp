@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/uikit/lang_str.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -55,8 +56,7 @@ void CNcSysNetWorkTest::Message(const std::string& text) {
 void CNcSysNetWorkTest::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
-    for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRDisp())})
-        if (ev) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    SetDispatchersWnd(m_hWnd, on, m, m->GetNVRDisp());
     m_pRegManager = on ? m : nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/date_time_ctrl.h"
@@ -92,17 +93,7 @@ const char* TypeText(int type) {
 
 // An item whose tooltip is its text, or `tip` when given.
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag, const std::string& tip = {}) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text.c_str());
-    item->SetToolTip(tip.empty() ? text.c_str() : tip.c_str());
-    item->SetTag(tag);
-    combo->Add(item);
-}
-
-UINT_PTR SelectedTag(CComboUI* combo) {
-    if (!combo || combo->GetCurSel() < 0) return 0;
-    CControlUI* item = combo->GetItemAt(combo->GetCurSel());
-    return item ? item->GetTag() : 0;
+    AddComboItem(combo, text, tag)->SetToolTip(tip.empty() ? text.c_str() : tip.c_str());
 }
 
 // A picture row: its texts as a text row paints them, and its check box over column 0.
@@ -281,7 +272,7 @@ void CNVRPicSnapShotQueryWnd::Search() {
         StoreLe32(m_tQuery.abyData + kQStartAt, start);
         StoreLe32(m_tQuery.abyData + kQEndAt, uint32_t(start + kHourSeconds * hours));
     }
-    const int code = int(SelectedTag(Ctl<CComboUI>(kTypeCombo)) >> 8 & 0xFF);
+    const int code = int(SelectedComboTag(Ctl<CComboUI>(kTypeCombo)) >> 8 & 0xFF);
     if (code >= kTagCodeFrom && code < kTagCodeFrom + int(kTagCount)) {
         flags |= kByTag[code - kTagCodeFrom];
         m_tQuery.abyData[kQTypeAt] = uint8_t(code);
@@ -292,9 +283,9 @@ void CNVRPicSnapShotQueryWnd::Search() {
             if (t.code == code) type = t.nvrType;
         m_tQuery.abyData[kQTypeAt] = type;
     }
-    const int source = int(SelectedTag(Ctl<CComboUI>(kSourceCombo)) >> 8 & 0xFF);
+    const int source = int(SelectedComboTag(Ctl<CComboUI>(kSourceCombo)) >> 8 & 0xFF);
     flags |= source == 1 ? kSourceA : source == 2 ? kSourceB : uint16_t(kSourceA | kSourceB);
-    const UINT_PTR camera = SelectedTag(Ctl<CComboUI>(kCameraCombo));
+    const UINT_PTR camera = SelectedComboTag(Ctl<CComboUI>(kCameraCombo));
     if ((camera >> 24) == (kTagCamera >> 24)) {
         flags |= kByCamera;
         if (const uint8_t dev = uint8_t(camera >> 8 & 0xFF)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/uikit/lang_str.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -54,7 +55,7 @@ CNcSysShutdown::~CNcSysShutdown() {
 void CNcSysShutdown::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
-    if (auto* ev = dynamic_cast<IDispEvent*>(m)) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    SetDispatchersWnd(m_hWnd, on, m);
     m_pRegManager = on ? m : nullptr;
 }
 

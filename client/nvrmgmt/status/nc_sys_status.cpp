@@ -16,6 +16,7 @@
 #include "client/nvrmgmt/status/nvr_show_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/multi_line_label.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/resource_reader.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -119,9 +120,7 @@ bool CNcSysStatus::FtpSwitchNvr() { return IsFtpSwitchNvr(m_env.lib ? m_env.lib(
 void CNcSysStatus::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
-    for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRDisp()),
-                           dynamic_cast<IDispEvent*>(m->GetPicDisp())})
-        if (ev) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    SetDispatchersWnd(m_hWnd, on, m, m->GetNVRDisp(), m->GetPicDisp());
     m_pRegManager = on ? m : nullptr;
 }
 

@@ -38,8 +38,6 @@ CNcSysMgr3G::CNcSysMgr3G(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgr
     InitPage();
 }
 
-CControlUI* CNcSysMgr3G::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 bool CNcSysMgr3G::InitPage() {
     for (const char* name : kEdits)
         if (auto* e = static_cast<CEditUI*>(Find(name))) e->SetMaxChar(kTextChars);

@@ -49,7 +49,6 @@ private:
         bool read = false;
     };
     void TakeRead(const TRead& r);
-    CControlUI* Find(const char* name) const;
     void ShowParam();
     void EnableEdits(bool on);
 

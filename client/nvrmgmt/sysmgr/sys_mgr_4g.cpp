@@ -66,8 +66,6 @@ CNcSysMgr4g::CNcSysMgr4g(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgr
     InitPage();
 }
 
-CControlUI* CNcSysMgr4g::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 bool CNcSysMgr4g::UpdateData(CControlUI*, bool) { return Find("hor4gparam") != nullptr; }
 
 bool CNcSysMgr4g::Extended() const {
@@ -120,7 +118,7 @@ static void SetCheck(CControlUI* c, bool on) {
     if (check && check->GetCheck() != on) check->SetCheck(on);
 }
 
-static bool Checked(CControlUI* c) {
+static bool BoxChecked(CControlUI* c) {
     auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
     return check && check->GetCheck();
 }
@@ -241,7 +239,7 @@ void CNcSysMgr4g::TakeRead(const TRead& r) {
 
 void CNcSysMgr4g::CollectParams(TBlocks& b) const {
     TWwanFlowMonitorCfg& f = b.flow;
-    f.byEnable = Checked(Find("EnableFlowMonitorCheckBtn")) ? 1 : 0;
+    f.byEnable = BoxChecked(Find("EnableFlowMonitorCheckBtn")) ? 1 : 0;
     SelectedTag(Find("StatisticalCycleCombo"), &f.dwCycle);
     if (CControlUI* c = Find("TotalFlowEdit")) f.dwTotalMB = uint32_t(std::atoi(c->GetText().GetData()));
     if (CControlUI* c = Find("FlowLimitEdit")) f.byLimit = uint8_t(std::atoi(c->GetText().GetData()));
@@ -255,12 +253,12 @@ void CNcSysMgr4g::CollectParams(TBlocks& b) const {
         return c ? std::string(c->GetText().GetData()) : std::string();
     };
     Store(a.szDial, sizeof a.szDial, text("ConfigPhoneEdit"), 15);
-    a.byDataOn = Checked(Find("EnableFlowCheckBtn")) ? 1 : 0;
-    a.byApnMode = Checked(Find("EnableDefaultAPNCheckBtn")) ? 0 : 1;
+    a.byDataOn = BoxChecked(Find("EnableFlowCheckBtn")) ? 1 : 0;
+    a.byApnMode = BoxChecked(Find("EnableDefaultAPNCheckBtn")) ? 0 : 1;
     Store(a.szApn, sizeof a.szApn, text("ConfigAPNEdit"), 30);
     Store(a.szUser, sizeof a.szUser, text("ConfigUserNameEdit"), 50);
     Store(a.szPassword, sizeof a.szPassword, text("ConfigPasswordEdit"), 30);
-    b.ext[kExtRestart] = Checked(Find("EnableRestarNvrCheckBtn")) ? 1 : 0;
+    b.ext[kExtRestart] = BoxChecked(Find("EnableRestarNvrCheckBtn")) ? 1 : 0;
     SelectedTag(Find("VerifyTypeCombo"), &b.ext[kExtVerify]);
 }
 
@@ -334,11 +332,11 @@ bool CNcSysMgr4g::Notify(TNotifyUI& msg) {
     }
     if (!Is(msg, uinotify::kBnClick)) return false;
     if (name == "EnableFlowMonitorCheckBtn") {
-        EnableFlowInputs(Checked(msg.pSender));
+        EnableFlowInputs(BoxChecked(msg.pSender));
         return true;
     }
     if (name == "EnableDefaultAPNCheckBtn") {
-        EnableApnInputs(Checked(msg.pSender));
+        EnableApnInputs(BoxChecked(msg.pSender));
         return true;
     }
     return false;

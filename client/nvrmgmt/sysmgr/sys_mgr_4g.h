@@ -43,7 +43,6 @@ private:
     };
     void TakeRead(const TRead& r);
 
-    CControlUI* Find(const char* name) const;
     bool Extended() const;
     ETab TabInView() const;
     void ShowTab(ETab tab);

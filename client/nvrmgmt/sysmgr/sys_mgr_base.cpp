@@ -64,25 +64,6 @@ bool CNcSysMgrBase::NvrKind(TNvrKind* kind) const {
     return true;
 }
 
-void CNcSysMgrBase::Show(const char* name, bool shown) {
-    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr) c->SetVisible(shown);
-}
-
-void CNcSysMgrBase::Enable(const char* name, bool enabled) {
-    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr) c->SetEnabled(enabled);
-}
-
-bool CNcSysMgrBase::Checked(const char* name) {
-    CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr;
-    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return box && box->GetCheck();
-}
-
-void CNcSysMgrBase::Check(const char* name, bool on) {
-    CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr;
-    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
-}
-
 bool CNcSysMgrBase::HasTelnetOrSsh(const TNvrKind& k, bool* ssh) {
     *ssh = IsTypeInGroup(G::A2, k.type);
     return k.version >= kShellVersion && (IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type));
@@ -188,7 +169,7 @@ void CNcSysMgrBase::ShowRecLevel() {
         slider->SetValue(level - 1);
     }
     if (CControlUI* info = m_pOwner->FindControl("baserecinfo")) info->SetText(std::to_string(level).c_str());
-    Check("baseautoframe", (m_tEdit.cfg[kRecLevelAt] >> 4) != 0);
+    SetChecked("baseautoframe", (m_tEdit.cfg[kRecLevelAt] >> 4) != 0);
 }
 
 bool CNcSysMgrBase::LoadData(CControlUI*) {
@@ -248,25 +229,25 @@ void CNcSysMgrBase::TakeBlocks(const TNvrKind& k, const TSysMgrBaseRead& r) {
         TDataExchange dx;
         dx.pManager = m_pOwner;
         ExchangeComboData(&dx, "BitrateControlCombo", m_tEdit.cloud[kBitrateAt]);
-        Check("baseconnectcloudserver", m_tEdit.cloud[kCloudAt] != 0);
-        if (k.version >= kGatewayVersion) Check("gatewaymode", m_tEdit.cloud[kGatewayAt] != 0);
+        SetChecked("baseconnectcloudserver", m_tEdit.cloud[kCloudAt] != 0);
+        if (k.version >= kGatewayVersion) SetChecked("gatewaymode", m_tEdit.cloud[kGatewayAt] != 0);
     }
     if (r.cfg) ShowRecLevel();
     if (r.sys) m_pSysBlock->Take(m_tEdit.sys);
-    if (r.beep) Check("basebeepsupport", m_tEdit.beep != 0);
+    if (r.beep) SetChecked("basebeepsupport", m_tEdit.beep != 0);
     TakeOnvif(k, r);
     if (r.merge) {
-        Check("basecheckmergealarm", m_tEdit.merge[0] != 0);
+        SetChecked("basecheckmergealarm", m_tEdit.merge[0] != 0);
         if (CControlUI* edit = m_pOwner->FindControl("baseeditmergealarm")) {
             edit->SetText(std::to_string(int32_t(LoadLe32(m_tEdit.merge + 1))).c_str());
             edit->SetEnabled(m_tEdit.merge[0] != 0);
         }
-        Check("baseonvifsupportalarm", LoadLe32(m_tEdit.merge + 5) != 0);
+        SetChecked("baseonvifsupportalarm", LoadLe32(m_tEdit.merge + 5) != 0);
     }
     if (r.shell) {
         bool ssh = false;
         HasTelnetOrSsh(k, &ssh);
-        Check(ssh ? "checkBtnSSH" : "checkBtnTELNET", (ssh ? m_tEdit.ssh : m_tEdit.telnet) != 0);
+        SetChecked(ssh ? "checkBtnSSH" : "checkBtnTELNET", (ssh ? m_tEdit.ssh : m_tEdit.telnet) != 0);
     }
     UpdateData(nullptr, false);
     // What the answer filled in is what was loaded, not an edit.

@@ -98,10 +98,6 @@ private:
     };
     bool NvrKind(TNvrKind* kind) const;
     void FillTimeZones(bool halfHours);
-    void Show(const char* name, bool shown);
-    void Enable(const char* name, bool enabled);
-    bool Checked(const char* name);
-    void Check(const char* name, bool on);
     void ShowRecLevel();
     static bool HasTelnetOrSsh(const TNvrKind& k, bool* ssh);
     // The reads of one load, on the asker's thread: they touch nothing of the page.

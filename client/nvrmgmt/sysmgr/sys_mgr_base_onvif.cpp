@@ -205,14 +205,14 @@ void CNcSysMgrBase::ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead
 }
 
 void CNcSysMgrBase::TakeOnvif(const TNvrKind& k, const TSysMgrBaseRead& r) {
-    if (r.timeSync) Check("baseonvifsyntime", m_tEdit.timeSync != 0);
+    if (r.timeSync) SetChecked("baseonvifsyntime", m_tEdit.timeSync != 0);
     if (k.version >= kWmsVersion) {
         UpdateData(nullptr, false);
         const bool on = Checked("baseonvifsupport");
         Enable("baseminorstreamresolution", on);
         Enable("baseonvifsyntime", on);
         if (k.version >= kOnvif64Version && IsOnvif64Type(k.type))
-            Check("baseonvif64support", m_tEdit.onvif[kOnvif64] == kOnvif64On);
+            SetChecked("baseonvif64support", m_tEdit.onvif[kOnvif64] == kOnvif64On);
         else
             Enable("baseonvif64support", false);
     }

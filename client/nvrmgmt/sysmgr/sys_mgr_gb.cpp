@@ -104,23 +104,6 @@ CNcSysMgrGB::CNcSysMgrGB(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgr
     InitPage();
 }
 
-CControlUI* CNcSysMgrGB::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
-void CNcSysMgrGB::Enable(const char* name, bool on) {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-
-bool CNcSysMgrGB::Checked(const char* name) const {
-    CControlUI* c = Find(name);
-    auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return check && check->GetCheck();
-}
-
-void CNcSysMgrGB::SetChecked(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) check->SetCheck(on);
-}
-
 bool CNcSysMgrGB::NvrPresent() const {
     return m_byNvrIndex >= 1 && m_byNvrIndex <= 128 && UikitNvr(m_byNvrIndex) != nullptr;
 }

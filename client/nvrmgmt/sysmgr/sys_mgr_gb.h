@@ -93,10 +93,6 @@ public:
 
 private:
     void TakeRead(uint32_t version, const TSysMgrGbRead& r);
-    CControlUI* Find(const char* name) const;
-    void Enable(const char* name, bool on);
-    bool Checked(const char* name) const;
-    void SetChecked(const char* name, bool on);
     bool NvrPresent() const;
     uint32_t Version() const;
     bool SecondLayout() const;

@@ -128,23 +128,6 @@ CNcSysMgrMail::~CNcSysMgrMail() {
         if (CControlUI* c = Find("mailparamcheck")) m_pOwner->KillTimer(c, kTestTimerId);
 }
 
-CControlUI* CNcSysMgrMail::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
-bool CNcSysMgrMail::Checked(const char* name) const {
-    CControlUI* c = Find(name);
-    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return box && box->GetCheck();
-}
-
-void CNcSysMgrMail::SetChecked(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
-}
-
-void CNcSysMgrMail::Enable(const char* name, bool on) {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-
 uint32_t CNcSysMgrMail::Version() const {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     return nvr ? nvr->GetNvrVersion() : 0;

@@ -74,10 +74,6 @@ public:
     bool Loading() const { return m_load.Loading(); }
 
 private:
-    CControlUI* Find(const char* name) const;
-    bool Checked(const char* name) const;
-    void SetChecked(const char* name, bool on);
-    void Enable(const char* name, bool on);
     uint32_t Version() const;
     bool IsSslProvider(const char* address) const;
     void ApplySslRule();

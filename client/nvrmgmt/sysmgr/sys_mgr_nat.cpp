@@ -75,22 +75,6 @@ CNcSysMgrNat::~CNcSysMgrNat() {
     StopTimer(kWaitTimer);
 }
 
-CControlUI* CNcSysMgrNat::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-void CNcSysMgrNat::Enable(const char* name, bool on) {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-void CNcSysMgrNat::Show(const char* name, bool shown) {
-    if (CControlUI* c = Find(name)) c->SetVisible(shown);
-}
-bool CNcSysMgrNat::Checked(const char* name) const {
-    CControlUI* c = Find(name);
-    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return box && box->GetCheck();
-}
-void CNcSysMgrNat::Check(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
-}
 void CNcSysMgrNat::SetText(const char* name, const std::string& text) {
     if (CControlUI* c = Find(name)) c->SetText(text.c_str());
 }
@@ -197,13 +181,13 @@ void CNcSysMgrNat::ShowChannel(bool fromSelection) {
     m_bySelChn = uint8_t(data & 0xFF);
     m_bFilling = true;
     if (const uint8_t* e = FindEntry(m_bySelDev, m_bySelChn)) {
-        Check("checknat", e[kChnNatOnAt] != 0);
+        SetChecked("checknat", e[kChnNatOnAt] != 0);
         for (const auto& p : kChannelPorts) SetText(p.edit, std::to_string(LoadLe16(e + p.at)));
         for (const char* name : kChannelNatEdits) Enable(name, e[kChnNatOnAt] == 1);
     } else {
         NewEntry(m_bySelDev, m_bySelChn);
         if (fromSelection) {
-            Check("checknat", false);
+            SetChecked("checknat", false);
             for (const auto& p : kChannelPorts) SetText(p.edit, "0");
             for (const char* name : kChannelNatEdits) Enable(name, false);
         }
@@ -268,7 +252,7 @@ void CNcSysMgrNat::TakeRead(const TSysMgrNatRead& r) {
     m_tLoaded = r.loaded;
     if (r.nat) {
         m_bFilling = true;
-        Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
+        SetChecked("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
         SetText("nvrnatport", std::to_string(LoadLe16(m_tEdit.nat + kNvrNatPortAt)));
         SetText("dvssearchport", std::to_string(LoadLe16(m_tEdit.nat + kDvsSearchAt)));
         SetText("dvsnatport", std::to_string(LoadLe16(m_tEdit.nat + kDvsNatPortAt)));
@@ -287,9 +271,9 @@ void CNcSysMgrNat::TakeRead(const TSysMgrNatRead& r) {
     if (UpnpGeneration()) {
         Enable("nvrsearchport", false);
         Enable("nvrnatport", false);
-        Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
+        SetChecked("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
         ApplyUpnpAvailability();
-        Check("natstartupnp", m_tEdit.upnp[kUpnpOnAt] != 0);
+        SetChecked("natstartupnp", m_tEdit.upnp[kUpnpOnAt] != 0);
         ApplyModeRule();
         if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode")))
             if (m_tEdit.upnp[kUpnpModeAt] < mode->GetCount()) mode->SelectItem(m_tEdit.upnp[kUpnpModeAt], false);

@@ -72,11 +72,6 @@ public:
     void SetUpnpWaitMs(UINT ms) { m_uWaitMs = ms; }
 
 private:
-    CControlUI* Find(const char* name) const;
-    void Enable(const char* name, bool on);
-    void Show(const char* name, bool shown);
-    bool Checked(const char* name) const;
-    void Check(const char* name, bool on);
     void SetText(const char* name, const std::string& text);
     std::string Text(const char* name) const;
     bool UpnpGeneration() const;

@@ -147,7 +147,7 @@ void CNcSysMgrNat::ApplyUpnpAvailability() {
         ApplyModeRule();
         return;
     }
-    Check("natstartupnp", false);
+    SetChecked("natstartupnp", false);
     m_tEdit.upnp[kUpnpOnAt] = 0;
     RebuildPortTable();
     Enable("natstartupnp", false);

@@ -74,23 +74,6 @@ INVRDisp* CNcSysMgrNet::Disp() const {
     return nvr ? nvr->Dispatcher() : nullptr;
 }
 
-CControlUI* CNcSysMgrNet::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
-void CNcSysMgrNet::Show(const char* name, bool shown) {
-    if (CControlUI* c = Find(name)) c->SetVisible(shown);
-}
-
-bool CNcSysMgrNet::Checked(const char* name) const {
-    CControlUI* c = Find(name);
-    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return box && box->GetCheck();
-}
-
-void CNcSysMgrNet::Check(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
-}
-
 void CNcSysMgrNet::ShowError(const char* text, const char* beside) const {
     if (m_pTips) m_pTips->ShowError(text, beside ? Find(beside) : nullptr);
 }
@@ -226,10 +209,10 @@ void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
         c->SetText(text);
         m_bSntpUpdating = false;
     }
-    Check("netcheckautonetwork", m_tEdit.net[kAutoNetAt] == 1);
-    Check("netcheckdhcp", m_tEdit.net[kDhcpAt] == 1);
+    SetChecked("netcheckautonetwork", m_tEdit.net[kAutoNetAt] == 1);
+    SetChecked("netcheckdhcp", m_tEdit.net[kDhcpAt] == 1);
     ShowPorts(k);
-    Check("netcheckretransport", m_tEdit.retransport != 0);
+    SetChecked("netcheckretransport", m_tEdit.retransport != 0);
     if (v > kV12801)
         if (CControlUI* c = Find("netmobileconnectport")) {
             m_bUpdating = true;
@@ -542,7 +525,7 @@ uint8_t* CNcSysMgrNet::BandEntry(int index) { return m_tEdit.band + kBandEntryAt
 void CNcSysMgrNet::ShowBandwidth(int group) {
     const uint8_t* e = BandEntry(group == 3 ? 2 : group);
     const bool on = LoadLe32(e) != 0;
-    Check("netSmoothSend", on);
+    SetChecked("netSmoothSend", on);
     if (CControlUI* c = Find("netlimitbandwidth")) c->SetText(std::to_string(LoadLe32(e + kBandLimitAt)).c_str());
     if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(LoadLe32(e + kBandBurstAt)).c_str());
     for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})

@@ -103,10 +103,6 @@ private:
     };
     bool NvrKind(TNvrKind* kind) const;
     INVRDisp* Disp() const;
-    CControlUI* Find(const char* name) const;
-    void Show(const char* name, bool shown);
-    bool Checked(const char* name) const;
-    void Check(const char* name, bool on);
     void ShowError(const char* text, const char* beside = nullptr) const;
     bool ContainerShown() const;
 

@@ -206,7 +206,7 @@ void CNcSysMgrNet::ShowInterface() {
         }
         for (int r = 0; r < 2; ++r) {
             const bool on = m_abAddrEnabled[GroupSlot(g)][r];
-            Check(kRowChecks[r], on);
+            SetChecked(kRowChecks[r], on);
             for (const char* name : {kAddrEdits[r + 1], kMaskEdits[r + 1]})
                 if (CControlUI* c = Find(name)) c->SetEnabled(on);
         }
@@ -233,7 +233,7 @@ void CNcSysMgrNet::ShowInterface() {
     }
     if (g != kGroupThird || InAny(k.type, {G::W, G::J})) {
         const int slot = FlowSlot(iface);
-        if (slot >= 0) Check("netstreamctrl", m_abyFlow[slot][0] == 0);
+        if (slot >= 0) SetChecked("netstreamctrl", m_abyFlow[slot][0] == 0);
     }
     if (UNotV(k.type)) {
         UikitLogInfo("走入注释\n");

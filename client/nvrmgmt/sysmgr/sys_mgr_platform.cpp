@@ -119,19 +119,12 @@ CNcSysMgrPlatform::CNcSysMgrPlatform(CPaintManagerUI* owner, uint8_t nvrIndex, c
     UpdateData(nullptr, false);
 }
 
-CControlUI* CNcSysMgrPlatform::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 bool CNcSysMgrPlatform::Checked(const char* name) const {
     CControlUI* c = Find(name);
     if (auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr)
         return check->GetCheck();
     auto* option = c ? static_cast<COptionUI*>(c->GetInterface("Option")) : nullptr;
     return option && option->IsSelected();
-}
-
-void CNcSysMgrPlatform::SetChecked(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) check->SetCheck(on);
 }
 
 void CNcSysMgrPlatform::Select(const char* name, bool on) {

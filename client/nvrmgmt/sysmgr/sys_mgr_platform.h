@@ -93,9 +93,7 @@ public:
     bool Loading() const { return m_load.Loading(); }
 
 private:
-    CControlUI* Find(const char* name) const;
     bool Checked(const char* name) const;
-    void SetChecked(const char* name, bool on);
     void Select(const char* name, bool on);
     bool NvrPresent() const;
     uint32_t Version() const;

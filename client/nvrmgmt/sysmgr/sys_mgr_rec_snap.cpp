@@ -71,25 +71,9 @@ CNcSysMgrRecSnap::TKind CNcSysMgrRecSnap::Kind() const {
     return k;
 }
 
-CControlUI* CNcSysMgrRecSnap::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
 CComboUI* CNcSysMgrRecSnap::Combo(const char* name) const {
     CControlUI* c = Find(name);
     return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
-}
-void CNcSysMgrRecSnap::Enable(const char* name, bool on) {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-void CNcSysMgrRecSnap::Show(const char* name, bool shown) {
-    if (CControlUI* c = Find(name)) c->SetVisible(shown);
-}
-bool CNcSysMgrRecSnap::Checked(const char* name) const {
-    CControlUI* c = Find(name);
-    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
-    return box && box->GetCheck();
-}
-void CNcSysMgrRecSnap::Check(const char* name, bool on) {
-    CControlUI* c = Find(name);
-    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
 }
 void CNcSysMgrRecSnap::Select(const char* option) {
     CControlUI* c = Find(option);
@@ -327,12 +311,12 @@ void CNcSysMgrRecSnap::TakeRecordParams(const TRecSnapRead& read) {
     m_tGlobalLoaded = m_tGlobal;
     m_bFilling = true;
     if (m_bExtended) {
-        Check("checkEnableRecByTime", m_tGlobal.keepByTime != 0);
+        SetChecked("checkEnableRecByTime", m_tGlobal.keepByTime != 0);
         ShowKeepTime();
     }
     Select(m_tGlobal.base.fullPolicy == 0 ? "radiorecstop" : "radiorecoldfile");
     m_nAfterAlarm = m_tGlobal.base.afterAlarm;
-    Check("checkrecrestore", m_tGlobal.base.restore != 0);
+    SetChecked("checkrecrestore", m_tGlobal.base.restore != 0);
     if (k.ab) Show("checkrecrestore", k.version >= kRestoreVersion && IsTypeInGroup(G::A2, k.type));
     UpdateData(nullptr, false);
     m_bFilling = false;
@@ -419,7 +403,7 @@ void CNcSysMgrRecSnap::ShowDay() {
     m_bFilling = true;
     for (int s = 0; s < kSegs; ++s) {
         const uint8_t* g = m_pSched->Seg(entry, day, s);
-        Check(kSegChecks[s], g[kEnable] != 0);
+        SetChecked(kSegChecks[s], g[kEnable] != 0);
         Enable(kBegins[s], g[kEnable] != 0);
         Enable(kEnds[s], g[kEnable] != 0);
         m_atBegin[s] = TimeOfDay(g[kStartHour], g[kStartMin]);

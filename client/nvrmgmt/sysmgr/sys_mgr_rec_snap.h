@@ -79,12 +79,7 @@ private:
     };
     IUikitNvr* Nvr() const;
     TKind Kind() const;
-    CControlUI* Find(const char* name) const;
     CComboUI* Combo(const char* name) const;
-    void Enable(const char* name, bool on);
-    void Show(const char* name, bool shown);
-    bool Checked(const char* name) const;
-    void Check(const char* name, bool on);
     void Select(const char* option);
     void SetText(const char* name, const std::string& text);
     int Number(const char* name) const;

@@ -86,8 +86,6 @@ CNcSysMgrStandby::~CNcSysMgrStandby() {
         if (CControlUI* c = Find("EnableModeCheckHotstandby")) m_pOwner->KillTimer(c, kListTimerId);
 }
 
-CControlUI* CNcSysMgrStandby::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 CCheckButtonUI* CNcSysMgrStandby::Switch() const {
     CControlUI* c = Find("EnableModeCheckHotstandby");
     return c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;

@@ -82,7 +82,6 @@ public:
     bool Loading() const { return m_load.Loading(); }
 
 private:
-    CControlUI* Find(const char* name) const;
     CCheckButtonUI* Switch() const;
     void ShowParam();
     void EnableControls(bool enable);

@@ -70,10 +70,6 @@ CNcSysMgrVidOutput::~CNcSysMgrVidOutput() {
 
 // ---- controls ----
 
-CControlUI* CNcSysMgrVidOutput::Find(const char* name) const {
-    return m_pOwner ? m_pOwner->FindControl(name) : nullptr;
-}
-
 CComboUI* CNcSysMgrVidOutput::Combo(const char* name) const {
     CControlUI* c = Find(name);
     return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
@@ -112,14 +108,6 @@ void CNcSysMgrVidOutput::SelectValue(const char* combo, long value) {
     if (!c) return;
     for (int i = c->GetCount() - 1; i >= 0; --i)
         if (std::strtol(c->GetItemAt(i)->GetUserData().GetData(), nullptr, 10) == value) return Select(combo, i);
-}
-
-void CNcSysMgrVidOutput::Enable(const char* name, bool enabled) {
-    if (CControlUI* c = Find(name)) c->SetEnabled(enabled);
-}
-
-void CNcSysMgrVidOutput::Show(const char* name, bool shown) {
-    if (CControlUI* c = Find(name)) c->SetVisible(shown);
 }
 
 void CNcSysMgrVidOutput::SetRowCaption(const char* row, const char* text) {

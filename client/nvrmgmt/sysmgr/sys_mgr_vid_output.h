@@ -46,14 +46,11 @@ public:
 private:
     // Controls.
     CComboUI* Combo(const char* name) const;
-    CControlUI* Find(const char* name) const;
     long Value(const char* combo) const;  // the selected item's value (-1 when none, but see HasSelection)
     bool HasSelection(const char* combo) const;
     void AddItem(const char* combo, const char* text, long value);
     void Select(const char* combo, int index);
     void SelectValue(const char* combo, long value);  // the last item of that value
-    void Enable(const char* name, bool enabled);
-    void Show(const char* name, bool shown);
     void SetRowCaption(const char* row, const char* text);
     bool SupportedOnly() const;
     void SetSupportedOnly(bool checked);

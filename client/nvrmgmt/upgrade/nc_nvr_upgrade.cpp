@@ -9,6 +9,7 @@
 #include "client/ftp/upgrade_log.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
+#include "client/nvrmgmt/admin/manager_wnd.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_shell.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -115,9 +116,7 @@ int CNcNvrUpgrade::Ask(const std::string& text, UINT style) {
 void CNcNvrUpgrade::Register(bool on) {
     IManagerDisp* m = on ? (m_env.manager ? m_env.manager() : nullptr) : m_pRegManager;
     if (!m) return;
-    for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m->GetNVRDisp()), dynamic_cast<IDispEvent*>(m->GetPicDisp()),
-                           dynamic_cast<IDispEvent*>(m)})
-        if (ev) on ? ev->SetWnd(uintptr_t(m_hWnd)) : ev->UnSetWnd(uintptr_t(m_hWnd));
+    SetDispatchersWnd(m_hWnd, on, m->GetNVRDisp(), m->GetPicDisp(), m);
     m_pRegManager = on ? m : nullptr;
     m_bRegistered = on;
 }
@@ -345,11 +344,16 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
         }
         BrowseWithModel(0, read->ver);
     };
+    AskNvr(question, answer);
+}
+
+void CNcNvrUpgrade::AskNvr(const std::function<void()>& question, const std::function<void()>& answer) {
     if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
             question();
             return answer;
         }))
         return;
+    // No hand-over window: the question and its answer here, at once.
     question();
     answer();
 }
@@ -511,13 +515,7 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
         ContinueUpgrade(r.modelRc, r.ver);
     };
     m_bAccountRead = true;
-    if (NvrAsker().Ask([question, answer]() -> CNvrAsker::Answer {
-            question();
-            return answer;
-        }))
-        return;
-    question();
-    answer();
+    AskNvr(question, answer);
 }
 
 void CNcNvrUpgrade::ContinueUpgrade(int modelRc, const uint8_t* ver) {
@@ -897,18 +895,32 @@ void CNcNvrUpgrade::DeclineSteps() {
     }
 }
 
+// The NVR is told to drop the package and the window is back at its choice of a file.
+void CNcNvrUpgrade::CancelOnNvr(INVRDisp* d, const uint32_t* path) {
+    if (d) d->CancelUp20(path, kPathWords);
+    Enable(kBrowse, true);
+    Enable(kUpgrade, false);
+    StatusText("");
+    SetProgressRange(1);
+    SetProgressValue(0);
+    Show(kBusy, false);
+}
+
+// The NVR is told to go on with the package, whose progress the window then shows.
+void CNcNvrUpgrade::ProceedOnNvr(INVRDisp* d, const uint32_t* path) {
+    if (d) d->SysUpgRate(path, kPathWords);
+    Enable(kCancel, true);
+    Enable(kClose, true);
+    SetProgressValue(0);
+    StatusNum(61934);
+}
+
 void CNcNvrUpgrade::HandleUpdateVersion(uint32_t running, uint32_t package, bool cancel) {
     uint32_t path[kPathWords];
     BuildPathBuffer(path);
     INVRDisp* d = NvrDisp();
     if (cancel) {
-        if (d) d->CancelUp20(path, kPathWords);
-        Enable(kBrowse, true);
-        Enable(kUpgrade, false);
-        StatusText("");
-        SetProgressRange(1);
-        SetProgressValue(0);
-        Show(kBusy, false);
+        CancelOnNvr(d, path);
         if (CControlUI* busy = m_PaintManager.FindControl(kBusy)) m_PaintManager.KillTimer(busy);
         RestoreControls();
     }
@@ -916,11 +928,7 @@ void CNcNvrUpgrade::HandleUpdateVersion(uint32_t running, uint32_t package, bool
     if (package == 0) return;
     const TUpgradeNvr nvr = Nvr();
     if (nvr.Hisi() || running < package) {
-        if (d) d->SysUpgRate(path, kPathWords);
-        Enable(kCancel, true);
-        Enable(kClose, true);
-        SetProgressValue(0);
-        StatusNum(61934);
+        ProceedOnNvr(d, path);
     } else if (Ask(LangStr(29067), kQuestion) == IDYES) {
         StartX86Upgrade();
     } else {
@@ -941,21 +949,11 @@ void CNcNvrUpgrade::HandleUpdateVersionEx(uint32_t runningDate, uint32_t package
         const bool askIt = running > package || runningDate > packageDate;
         if (askIt && Ask(LangStr(339), kQuestion) == IDNO) {
             NcLogInfo("HandleUpdateVersionEx hisi CancelUpgrade\n");
-            if (d) d->CancelUp20(path, kPathWords);
-            Enable(kBrowse, true);
-            Enable(kUpgrade, false);
-            StatusText("");
-            SetProgressRange(1);
-            SetProgressValue(0);
-            Show(kBusy, false);
+            CancelOnNvr(d, path);
             RestoreControls();
         } else {
             NcLogInfo("HandleUpdateVersionEx hisi StartUpgrade\n");
-            if (d) d->SysUpgRate(path, kPathWords);
-            Enable(kCancel, true);
-            Enable(kClose, true);
-            SetProgressValue(0);
-            StatusNum(61934);
+            ProceedOnNvr(d, path);
         }
     } else {
         // Older by version or date: 339; the same date: 342.

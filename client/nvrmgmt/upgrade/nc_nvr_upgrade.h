@@ -110,6 +110,8 @@ private:
     // The upgrade after the NVR's FTP account (and mapped port) came.
     void ContinueUpgrade(int modelRc, const uint8_t* ver);
     void BrowseWithModel(int modelRc, const uint8_t* ver);
+    void CancelOnNvr(INVRDisp* d, const uint32_t* path);
+    void ProceedOnNvr(INVRDisp* d, const uint32_t* path);
     void ForgetUpload();
     void FileFailure();
     void SetFtpSwitch(uint8_t value, std::function<void()> then = {});
@@ -118,6 +120,8 @@ private:
     void CloseAfterFtpSwitch(WPARAM how);
     void ShowWaiting(bool on);
     CNvrAsker& NvrAsker();
+    // Runs `question` on the asker's thread and `answer` with its result on the window thread.
+    void AskNvr(const std::function<void()>& question, const std::function<void()>& answer);
     void BuildPathBuffer(uint32_t out[250]);
     void DeclineSteps();
     void StartX86Upgrade();

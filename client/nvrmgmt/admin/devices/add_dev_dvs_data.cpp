@@ -14,6 +14,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
+#include "client/uikit/combo_items.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
@@ -78,13 +79,6 @@ uint8_t InsOf(WPARAM w) { return uint8_t((w >> 16) & 0xFF); }
 
 bool IsHisi(const CNCLibData& lib) { return lib.IsLargeNvrA() || lib.IsLargeNvrB() || lib.IsNvrClass49(); }
 
-void AddComboItem(CComboUI* combo, const char* text, UINT_PTR tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text);
-    item->SetTag(tag);
-    combo->Add(item);
-}
-
 }  // namespace
 
 std::string AddDevWaitFrame(unsigned counter) {
@@ -102,16 +96,6 @@ CAddDevDvsData::~CAddDevDvsData() {
         m_pOwner->KillTimer(wait, kTimerRunWait);
         m_pOwner->KillTimer(wait, kTimerAutoWait);
     }
-}
-
-CControlUI* CAddDevDvsData::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
-void CAddDevDvsData::Enable(const char* name, bool on) const {
-    if (CControlUI* c = Find(name)) c->SetEnabled(on);
-}
-
-void CAddDevDvsData::Show(const char* name, bool on) const {
-    if (CControlUI* c = Find(name)) c->SetVisible(on);
 }
 
 HWND CAddDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }

@@ -103,9 +103,6 @@ private:
     void Lock(bool locked) override;
 
     int Box(const std::string& text, const std::string& caption, UINT flags);
-    CControlUI* Find(const char* name) const;
-    void Enable(const char* name, bool on) const;
-    void Show(const char* name, bool on) const;
     HWND Wnd() const;
     void CloseDialog(WPARAM result) const;
 

@@ -38,8 +38,6 @@ CDelDevDvsData::~CDelDevDvsData() {
     if (CControlUI* wait = Find(kWaitArea); wait && m_pOwner) m_pOwner->KillTimer(wait, kTimerDelWait);
 }
 
-CControlUI* CDelDevDvsData::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
-
 HWND CDelDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
 
 void CDelDevDvsData::CloseDialog(WPARAM result) const {

@@ -59,7 +59,6 @@ private:
     void Lock(bool locked) override;
 
     int Box(const std::string& text, const std::string& caption, UINT flags);
-    CControlUI* Find(const char* name) const;
     HWND Wnd() const;
     void CloseDialog(WPARAM result) const;
 

@@ -5,6 +5,7 @@
 #include "client/nvrmgmt/admin/manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/name_marks.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -21,28 +22,7 @@ constexpr UINT kNameMax = 32;
 constexpr uint32_t kDevTypeCamera = 2;
 constexpr uint32_t kChannelValid = 1;
 
-// The marks refused besides the ASCII ones, in code page 936.
-const char* const kRefusedMarks[] = {
-    "\xA3\xAC", "\xA1\xA3", "\xA3\xA1", "\xA1\xAD", "\xA1\xAA", "\xA3\xA4", "\xA3\xA8", "\xA3\xA9",
-    "\xA1\xA2", "\xA3\xBF", "\xA3\xBA", "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA3\xA6", "\xA1\xAB",
-    "\xA3\xA5", "\xA1\xC1", "\xA3\xC0", "\xA3\xA3", "\xA3\xAB", "\xA3\xAD", "\xA3\xBD", "\xA3\xBC",
-    "\xA3\xBE", "\xA3\xAE", "\xA1\xA4", "\xA1\xB6", "\xA1\xB7",
-};
-constexpr char kRefusedAscii[] = "@#$&()*/:;~\\|'[]{}<>!?\" \t";
-
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-bool IsRefusedMark(const char* pair) {
-    for (const char* m : kRefusedMarks)
-        if (std::strncmp(pair, m, 2) == 0) return true;
-    return false;
-}
-
-std::string RefusedSet() {
-    std::string set = kRefusedAscii;
-    for (const char* m : kRefusedMarks) set += m;
-    return set;
-}
 
 bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
 
@@ -59,9 +39,9 @@ std::string StripRefusedAliasChars(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (IsLeadByte(c) && i + 1 < text.size()) {
-            if (!IsRefusedMark(&text[i])) out.append(text, i, 2);
+            if (!IsNameRefusedMark(&text[i])) out.append(text, i, 2);
             ++i;
-        } else if (!std::strchr(kRefusedAscii, c) || c == 0) {
+        } else if (!std::strchr(kNameRefusedAscii, c) || c == 0) {
             out += char(c);
         }
     }
@@ -75,7 +55,7 @@ void CDlgChnAlias::InitWindow() {
     if (auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("Edit_NewAlias"))) {
         edit->SetAttribute("charfilter", "true");
         edit->m_bFilterAllow = false;
-        edit->SetFilterChars(RefusedSet().c_str());
+        edit->SetFilterChars(NameRefusedChars().c_str());
         edit->SetMaxChar(kNameMax);
     }
     // The manager dispatcher tells the window when its NVR goes.
