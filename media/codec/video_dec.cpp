@@ -828,24 +828,30 @@ void CVxvVideoDec::DrainPictures(u32 dwRun) {
     // A stop, start or seek since the mark was queued: its frames are gone.
     if (dwRun != m_dwRun || !m_bDecoding) return;
     const bool shown = (m_ptParam->m_byMask & 1) != 0;
-    // The picture of the last frame waits for a next frame to be shown: none comes.
+    // The pictures left come as the frames came apart, and no more than a second; the lock is
+    // let go while waiting: a stop or seek ends the drain, and so does reverse play, whose
+    // thread takes the decoder.
+    constexpr u32 kLongestGapMs = 1000;
+    const auto gap = std::chrono::milliseconds(std::min(m_dwShownGap, kLongestGapMs));
+    const auto waited = [&] {
+        return !m_cvRun.wait_for(g, gap, [&] { return dwRun != m_dwRun; }) && m_bDecoding && !m_bReversePlay;
+    };
+    // Whether a picture is on the window, so that the next one waits its frame's time.
+    bool showing = false;
+    // The picture of the last frame waits for a next frame to be shown: none comes, so it is
+    // shown a frame's time after the one before it.
     if (shown && !m_tHeld.IsEmpty() && !m_bHeldHidden) {
+        if (!waited()) return;
         m_pcOut->SetFreshPicture(0);
         m_pcOut->DrawPicture(m_tHeld);
+        showing = true;
     }
     TVideoPicture pic;
     TFrameHdr source{};
     TFrameHdr* out = &source;
-    // The frames apart as they came, and no more than a second.
-    constexpr u32 kLongestGapMs = 1000;
-    const auto gap = std::chrono::milliseconds(std::min(m_dwShownGap, kLongestGapMs));
     while (shown && m_pcCodec->Drain(&pic, &out)) {
         if (HiddenFrame(source.m_dwFrameID)) continue;
-        // The lock is let go while waiting: a stop or seek ends the drain, and so does
-        // reverse play, whose thread takes the decoder.
-        if (!m_tHeld.IsEmpty() && !m_bHeldHidden &&
-            (m_cvRun.wait_for(g, gap, [&] { return dwRun != m_dwRun; }) || !m_bDecoding || m_bReversePlay))
-            return;
+        if (showing && !waited()) return;
         m_bHiding = false;
         m_bNoRedraw = false;
         ++m_dwDecoded;
@@ -854,12 +860,18 @@ void CVxvVideoDec::DrainPictures(u32 dwRun) {
         m_pcOut->SetFreshPicture(1);
         if (!m_pcOut->SetFormat(m_ptParam, m_ptState, pic.nWidth, pic.nHeight)) continue;
         m_pcOut->DrawPicture(pic);
-        if (m_pcOut->IsSaveLastFrame()) {
-            m_pcOut->SetFreshPicture(0);
-            m_pcOut->DrawPicture(pic);
-        }
+        // No frame follows to bring it on the window: it is shown now.
+        m_pcOut->SetFreshPicture(0);
+        m_pcOut->DrawPicture(pic);
+        showing = true;
     }
-    if (PVXVENDPROC pf = m_pfEnd) pf(m_dwEndCtx);
+    // The last picture stays its frame's time before the end is told, so that a caller that
+    // stops or moves on at the end does not take it off the window before it was seen.
+    if (showing && !waited()) return;
+    const PVXVENDPROC pf = m_pfEnd;
+    const uintptr_t ctx = m_dwEndCtx;
+    g.unlock();
+    if (pf) pf(ctx);
 }
 
 s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw, bool bAlone) {

@@ -261,12 +261,15 @@ struct TObserver {
     // Video frames later than this wait in the sink, the reader's thread with them, until
     // the hold is let go.
     u32 holdAfter = ~0u;
+    // ... and earlier than this: frames handed on again from before where play is.
+    u32 holdBefore = ~0u;
 
     static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
         auto* o = reinterpret_cast<TObserver*>(ctx);
         {
             std::unique_lock<std::mutex> g(o->lock);
-            if (!bAudio) o->cv.wait(g, [&] { return f->m_dwTimeStamp <= o->holdAfter; });
+            if (!bAudio)
+                o->cv.wait(g, [&] { return f->m_dwTimeStamp <= o->holdAfter || f->m_dwTimeStamp >= o->holdBefore; });
             (bAudio ? o->audio : o->video)
                 .push_back({f->m_dwTimeStamp, f->m_dwFrameID, bAudio ? 0 : f->m_bKeyFrame, f->m_byMediaType,
                             bAudio ? f->m_byAudioMode : u8(0), std::chrono::steady_clock::now()});
@@ -292,6 +295,15 @@ struct TObserver {
     void Hold(u32 after) {
         std::lock_guard<std::mutex> g(lock);
         holdAfter = after;
+        holdBefore = ~0u;
+        cv.notify_all();
+    }
+    // Holds the frames later than `after` that come again from before the last one seen (a
+    // seek's frames), while play from where it is goes on.
+    void HoldBehind(u32 after) {
+        std::lock_guard<std::mutex> g(lock);
+        holdAfter = after;
+        holdBefore = video.empty() ? ~0u : video.back().ts;
         cv.notify_all();
     }
     size_t Videos() {

@@ -371,8 +371,11 @@ TEST_F(FilePlay, ASeekReturnsWhileTheFramesBeforeItsTimeAreStillHandedOn) {
                                std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
     const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
     ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
-    // The sixth frame of the group waits in the sink: the ones after it are not handed on.
-    p.seen.Hold(preroll + 5 * kFrameMs);
+    // The sixth frame of the group, handed on again by the seek, waits in the sink: the ones
+    // after it are not handed on. Play from the start, which passed it, is not held: the
+    // seek's stop of the reader waits for the frame being handed over.
+    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts > preroll + 6 * kFrameMs; }));
+    p.seen.HoldBehind(preroll + 5 * kFrameMs);
     std::future<u16> seek = std::async(std::launch::async, [&] { return p.dec.SeekPlayFile(second); });
     const bool returned = seek.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "the seek waits for the frames before its time";
