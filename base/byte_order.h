@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace byteorder_detail {
@@ -78,6 +79,11 @@ inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
 inline void AppendLe64(std::vector<uint8_t>& out, uint64_t v) {
     out.resize(out.size() + 8);
     StoreLe64(out.data() + out.size() - 8, v);
+}
+// The same onto a byte string.
+inline void AppendLe32(std::string& out, uint32_t v) {
+    out.resize(out.size() + 4);
+    StoreLe32(out.data() + out.size() - 4, v);
 }
 
 // Bounds-checked forms over a span.

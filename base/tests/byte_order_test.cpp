@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "base/base_types.h"
 #include "base/byte_order.h"
@@ -37,6 +38,9 @@ TEST(ByteOrder, StoresAndAppendsGiveTheSameBytes) {
     AppendLe16(out, 0x8685);
     AppendBe16(out, 0x8788);
     EXPECT_EQ(out, std::vector<uint8_t>(kBytes, kBytes + 8));
+    std::string text = "x";
+    AppendLe32(text, 0x04030201u);
+    EXPECT_EQ(text, std::string("x\x01\x02\x03\x04"));
 }
 
 TEST(ByteOrder, CheckedFormsRefuseWhatDoesNotFit) {

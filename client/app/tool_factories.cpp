@@ -8,6 +8,7 @@
 #include "client/app/http_request.h"
 #include "client/app/main_frame.h"
 #include "client/devicecfg/devicecfg_tools.h"
+#include "client/emap/emap_page.h"
 #include "client/intelligent/intelligent_tools.h"
 #include "client/nvrmgmt/admin/admin_tools.h"
 #include "client/nvrmgmt/alarm/alarm_tools.h"
@@ -49,12 +50,14 @@ TAlarmPlayback AlarmPlaybackOf(CMonitorWndBase* owner) {
     return playback;
 }
 
-// The TV-wall page's tree and the playback page's lists name the NVR as well.
+// The TV-wall page's tree, the playback page's lists and the e-map's device lists name the NVR
+// as well.
 void RenameNvrInPages(CMonitorWndBase* owner, uint16_t insId, const std::string& from, const std::string& to) {
     auto* frame = dynamic_cast<CMainFrame*>(owner);
     if (!frame) return;
     if (CTvWallPage* wall = frame->TvWallPage()) wall->RenameTvWallNvr(from, to);
     if (CPlaybackPage* playback = frame->PlaybackPage()) playback->RenamePlaybackNvr(insId, to);
+    if (CEMapPage* emap = frame->EMap()) emap->RenameEMapListNvr(insId, to);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_body.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
@@ -87,7 +88,7 @@ TDvsUpgradeEnv DvsUpgradeEnvOf(CNcNvrData* nvr) {
         INVRDisp* disp = NvrDispOf(nvr);
         uint8_t rec[2] = {};
         const int rc = disp ? disp->GetFtpPort(rec) : kNoDispatcher;
-        if (rc == 0) *port = uint16_t(rec[0] | rec[1] << 8);
+        if (rc == 0) *port = LoadLe16(rec);
         return rc;
     };
     env.askFtpInfo = [nvr](uint8_t) {

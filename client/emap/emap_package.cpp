@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/byte_order.h"
 #include "client/emap/emap_ini_file.h"
 #include "client/emap/emap_map_file.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -38,16 +39,6 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void Put32(std::string* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out->push_back(char(v >> (8 * i)));
-}
-
-uint32_t Get32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(b[at + i])) << (8 * i);
-    return v;
 }
 
 // The file name of a path written on this or another system: after its last separator.
@@ -89,16 +80,16 @@ std::string RowText(const char* name, const char* text) {
 bool ParseEMapPackage(const std::string& bytes, TEMapPackage* out) {
     *out = TEMapPackage{};
     if (bytes.size() < EMAP_PKG_INDEX_POS) return false;
-    out->count = Get32(bytes, 0);
-    const size_t indexLen = Get32(bytes, EMAP_PKG_INDEX_LEN_POS);
+    out->count = LoadLe32(bytes.data());
+    const size_t indexLen = LoadLe32(bytes.data() + EMAP_PKG_INDEX_LEN_POS);
     if (indexLen > bytes.size() - EMAP_PKG_INDEX_POS) return false;
     out->index = bytes.substr(EMAP_PKG_INDEX_POS, indexLen);
     for (size_t pos = EMAP_PKG_INDEX_POS + indexLen; pos < bytes.size();) {
         // A short head or data ends the reading: the package was cut.
         if (bytes.size() - pos < EMAP_PKG_ENTRY_HEAD) break;
         TEMapPackageEntry e;
-        e.length = Get32(bytes, pos);
-        e.mapId = Get32(bytes, pos + 4);
+        e.length = LoadLe32(bytes.data() + pos);
+        e.mapId = LoadLe32(bytes.data() + pos + 4);
         const char* name = bytes.data() + pos + 8;
         e.name.assign(name, strnlen(name, EMAP_PKG_NAME_LEN));
         e.dataPos = pos + EMAP_PKG_ENTRY_HEAD;
@@ -151,9 +142,9 @@ int ExportEMapPackage(const std::string& mapConfigPath, uint8_t userId, const st
     if (!haveIndex) return EMAP_PKG_FAILED;
 
     std::string pkg;
-    Put32(&pkg, uint32_t(count));
+    AppendLe32(pkg, uint32_t(count));
     pkg.append(EMAP_PKG_INDEX_LEN_POS - 4, '\0');
-    Put32(&pkg, uint32_t(indexBytes.size()));
+    AppendLe32(pkg, uint32_t(indexBytes.size()));
     pkg += indexBytes;
     std::string slots[kMaxShowIndex + 1];
     for (const std::string& s : index.SectionNames()) {
@@ -172,8 +163,8 @@ int ExportEMapPackage(const std::string& mapConfigPath, uint8_t userId, const st
         std::string data;
         if (!ReadFile(index.GetText(s, "EMapConfigFile"), &data)) continue;
         const std::string name = index.GetText(s, "EMapName");
-        Put32(&pkg, uint32_t(data.size()));
-        Put32(&pkg, uint32_t(index.GetInt(s, "EMapID") & 0xFF));
+        AppendLe32(pkg, uint32_t(data.size()));
+        AppendLe32(pkg, uint32_t(index.GetInt(s, "EMapID") & 0xFF));
         std::string field = name.substr(0, EMAP_PKG_NAME_LEN - 1);
         field.resize(EMAP_PKG_NAME_LEN, '\0');
         pkg += field;

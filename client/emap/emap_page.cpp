@@ -97,6 +97,11 @@ void CEMapPage::RemoveEMapListNvr(uint16_t insId) {
     for (CEMapPaneEncoderUI* list : lists) list->RemoveNvr(uint8_t(insId));
 }
 
+void CEMapPage::RenameEMapListNvr(uint16_t insId, const std::string& name) {
+    if (insId < 1 || insId > 128) return;
+    for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle)) list->RenameNvr(uint8_t(insId), name);
+}
+
 void CEMapPage::OnEMapSearchTimer() {
     if (m_pEMapPage && m_pEMapPage->DeviceList()) m_pEMapPage->DeviceList()->Search();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "client/core/nc_emap_sink.h"
 #include "compat/win32/win32_types.h"
@@ -73,6 +74,8 @@ public:
     // The cameras of the NVR placed on the maps keep the names its channels have now.
     void FollowChannelNames(uint16_t insId);
     void RemoveEMapListNvr(uint16_t insId);
+    // The NVR took a new name: its row in the page's and the e-map window's lists reads it.
+    void RenameEMapListNvr(uint16_t insId, const std::string& name);
     // Timer 1016 of the main window: the page's device list searches again.
     void OnEMapSearchTimer();
     // The e-map's own window registers its views (WM_NC_EMAP_VIEW_REG) and goes to or comes

@@ -1,5 +1,6 @@
 #include "client/nvrmgmt/nvr_ftp_port.h"
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_rules.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -28,11 +29,12 @@ int NvrFtpControlPort(CNCLibData* lib, INVRDisp* nvr, uint16_t standard, uint16_
     if (!lib) return 0;
     if (nvr && IsFtpSwitchNvr(lib)) *port = kUpgSwitchedFtpPort;
     if (!nvr || !lib->GetThroughNat() || !UseMappedFtpPort(NvrOf(lib))) return 0;
-    uint8_t mapped[2] = {uint8_t(*port), uint8_t(*port >> 8)};
+    uint8_t mapped[2];
+    StoreLe16(mapped, *port);
     if (const int rc = nvr->GetFtpPort(mapped)) {
         *port = standard;
         return rc;
     }
-    *port = uint16_t(mapped[0] | mapped[1] << 8);
+    *port = LoadLe16(mapped);
     return 0;
 }

@@ -77,6 +77,18 @@ enum : u16 {
     PT_PS_NEEDS_SIZE = 1 << 5,   // taken out of a program stream only with a picture size
 };
 
+// How the record backup writer describes a stream of the type in a record file: a video
+// type by its FourCC, an audio type by its format tag and wave format with its codec bytes.
+// A type with neither (all zero) is not written to files.
+struct TFileCodec {
+    u32 fourCC;
+    u16 tag, channels;
+    u32 rate, bytesPerSecond;
+    u16 align, bits;
+    const u8* extra;  // `extraLen` codec bytes after the wave format
+    u8 extraLen;
+};
+
 struct TPayloadType {
     u8 number;
     const char* name;
@@ -92,6 +104,7 @@ struct TPayloadType {
     // neither the G.726 family, audio 104, JPEG nor SVAC.
     EPayloadKind asf;
     EStreamUnwrap unwrap;
+    TFileCodec file;
 };
 
 // The row of a type number, or null for a number the library does not know.
@@ -103,3 +116,6 @@ EPacketiser PayloadPacketiser(u8 number);
 ERcvPath PayloadRcvPath(u8 number);
 EPayloadKind PayloadAsfKind(u8 number);
 EStreamUnwrap PayloadUnwrap(u8 number);
+// The file codec of a video (FourCC) or audio (format tag) type, or null when the type is
+// not written as that kind.
+const TFileCodec* PayloadFileCodec(u8 number, bool video);

@@ -1,7 +1,7 @@
 // How the client reaches the NVR, as the operator edits it: the properties button of the
 // NVR's row opens the connection window with the NVR's record; an emptied name is refused
 // with its message and the window stays; a new name typed and confirmed closes the window
-// and the device tree shows the NVR under it.
+// and the device tree shows the NVR under it, and so does the e-map page's device list.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +38,19 @@ inline const TRect kAreaBox{770, 464, 380, 150};
 inline const TRect kAreaRow{50, 122, 200, 16};
 inline const TRect kUnderAreaRow{50, 148, 200, 16};
 
+// The e-map page's tab and the NVR's row of its device list, below the map tree.
+inline constexpr int kEMapTabX = 495;
+inline const TRect kEMapListNvrRow{292, 557, 215, 24};
+
+// Whether the row shows something on its background (its right end's colour).
+bool RowDrawn(const TShot& shot, const TRect& r) {
+    const uint32_t bg = shot.At(r.x + r.w - 4, r.y + r.h / 2);
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++)
+            if (shot.At(x, y) != bg) return true;
+    return false;
+}
+
 int DeskWindows(CXScreen& screen) {
     int n = 0;
     for (const TWindow& w : screen.Windows())
@@ -50,6 +63,22 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    // The e-map page's device list reads the NVR's name as it was.
+    s.Screen().Click(kEMapTabX, kTitleY);
+    TShot listed;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            listed = s.Screen().Shot();
+            return RowDrawn(listed, kEMapListNvrRow);
+        },
+        30000, 50))
+        << "the e-map device list shows no NVR";
+    s.Keep("connect_property_emap_before");
+    s.Screen().Click(kLiveTabX, kTitleY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(listed, kEMapListNvrRow) > 0.02; }, 30000, 50))
+        << "the live page does not come back";
 
     const TShot before = s.Screen().Shot();
     s.Screen().Move(kTreeX, kTreeNvrY);
@@ -82,6 +111,13 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(named, kNvrRow) > 0.02; }, 30000, 50))
         << "the tree does not show the new name";
     s.Keep("connect_property_renamed");
+
+    // The e-map page's device list follows the rename.
+    s.Screen().Click(kEMapTabX, kTitleY);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(listed, kEMapListNvrRow) > 0.02; }, 30000, 50))
+        << "the e-map device list keeps the old name";
+    s.Keep("connect_property_emap_renamed");
 }
 
 // A second NVR (another simulator on loopback) added through the window: its row comes

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "compat/uitk/render_engine.h"
@@ -75,7 +76,7 @@ void AskNatFtpPort(CNvrAsker& asker, INVRDisp* disp, std::function<void(uint16_t
             NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
             return 0;
         }
-        return uint16_t(port[0] | port[1] << 8);
+        return LoadLe16(port);
     };
     const bool asked = asker.Ask([read, take]() -> CNvrAsker::Answer {
         const uint16_t port = read();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
@@ -338,7 +339,7 @@ void CNcSysMgrNat::EndWait() {
 
 void CNcSysMgrNat::OnUpnpNotice(const uint8_t* rec) {
     if (rec[0] != kUpnpType) return;
-    const uint16_t len = uint16_t(rec[1] | rec[2] << 8);
+    const uint16_t len = LoadLe16(rec + 1);
     if (len != kUpnpLen) {
         // Not the record the page waits for: the wait goes on until its notice or time-out.
         UikitLogInfo("NVR_CONFIG_UPNPPARAM参数结构体的长度不对.\n");

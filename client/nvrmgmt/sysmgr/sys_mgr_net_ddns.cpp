@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/animate_hor.h"
@@ -491,7 +492,7 @@ void CNcSysMgrNetDdnsCfg::OnParamChangeNotify(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != 0 || !lParam) return;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     if (rec[0] != kDynPointBlock) return;
-    const uint16_t len = uint16_t(rec[1] | rec[2] << 8);
+    const uint16_t len = LoadLe16(rec + 1);
     if (len != kDynPointLen) {
         UikitLogInfo("NVR_CONFIG_DYNPOINT参数结构体的长度不对.\n");
         return;

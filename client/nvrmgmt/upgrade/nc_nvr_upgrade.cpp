@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/byte_order.h"
 #include "client/ftp/upgrade_log.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -483,7 +484,7 @@ void CNcNvrUpgrade::OnBtnUpgrade() {
         read->portAsked = true;
         uint8_t port[2] = {};
         read->portRc = portDisp->GetFtpPort(port);
-        read->port = uint16_t(port[0] | port[1] << 8);
+        read->port = LoadLe16(port);
     };
     auto answer = [this, read, failed] {
         m_bAccountRead = false;

@@ -2,7 +2,9 @@
 // types a sender accepts at creation, written out here as the library documents them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "media/transport/payload_types.h"
 
@@ -87,4 +89,56 @@ TEST(PayloadTypes, AsfKindsAndBackupUnwrapOfEveryNumber) {
         if (const TPayloadType* p = PayloadTypeFind(static_cast<u8>(t)); p && p->asf != p->kind) differ.insert(t);
     EXPECT_EQ(differ, (std::set<int>{MEDIA_TYPE_JPEG, MEDIA_TYPE_AUDIO103, MEDIA_TYPE_AUDIO104, MEDIA_TYPE_SVAC,
                                      MEDIA_TYPE_G726_16, MEDIA_TYPE_G726_24, MEDIA_TYPE_G726_32, MEDIA_TYPE_G726_40}));
+}
+
+TEST(PayloadTypes, FileCodecsOfTheTypesTheBackupWriterTakes) {
+    // FourCC little-endian as it lands in the file: "VXH4" is 56 58 48 34.
+    const std::map<int, u32> video = {{MEDIA_TYPE_MP4, 0x344D5856},  {MEDIA_TYPE_H261, 0x31485856},
+                                      {MEDIA_TYPE_H263, 0x33485856}, {MEDIA_TYPE_H264, 0x34485856},
+                                      {MEDIA_TYPE_H262, 0x324D5856}, {MEDIA_TYPE_H265, 0x35485856},
+                                      {MEDIA_TYPE_SVAC, 0x43415653}};
+    struct Audio {
+        u16 tag, channels;
+        u32 rate, bytes;
+        u16 align, bits;
+        std::vector<u8> extra;
+    };
+    const std::vector<u8> none;
+    const std::map<int, Audio> audio = {
+        {MEDIA_TYPE_PCMU, {7, 1, 8000, 8000, 1, 8, none}},
+        {MEDIA_TYPE_PCMA, {6, 1, 8000, 8000, 1, 8, none}},
+        {MEDIA_TYPE_G7231, {0x1014, 1, 8000, 800, 24, 0, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {MEDIA_TYPE_ADPCM, {0xA110, 1, 8000, 5000, 2, 16, none}},
+        {MEDIA_TYPE_G722, {0x65, 1, 16000, 8000, 2, 16, none}},
+        {MEDIA_TYPE_G728, {0x41, 1, 8000, 2000, 5, 0, none}},
+        {MEDIA_TYPE_G729, {0x44, 1, 8000, 1000, 10, 0, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {MEDIA_TYPE_G7221C, {0x70, 1, 32000, 3000, 2, 16, none}},
+        {MEDIA_TYPE_MP3, {0x55, 2, 32000, 12000, 1, 0, {1, 0, 2, 0, 0, 0, 0xB0, 1, 1, 0, 0x71, 5}}},
+        {MEDIA_TYPE_AACLC, {0xA106, 1, 16000, 48000, 2, 16, {0x14, 0x08}}},
+        {MEDIA_TYPE_AACLC_32K, {0xA106, 1, 32000, 72000, 2, 16, none}},
+        {MEDIA_TYPE_AACLC_48K, {0xA106, 1, 48000, 128000, 2, 16, none}},
+        {MEDIA_TYPE_G726_16, {0x45, 1, 8000, 2000, 2, 16, none}},
+        {MEDIA_TYPE_G726_24, {0x45, 1, 8000, 3000, 2, 16, none}},
+        {MEDIA_TYPE_G726_32, {0x45, 1, 8000, 4000, 2, 16, none}},
+        {MEDIA_TYPE_G726_40, {0x45, 1, 8000, 5000, 2, 16, none}},
+    };
+    for (int t = 0; t < 256; t++) {
+        const u8 n = static_cast<u8>(t);
+        const TFileCodec* v = PayloadFileCodec(n, true);
+        const auto vi = video.find(t);
+        ASSERT_EQ(v != nullptr, vi != video.end()) << t;
+        if (v) {
+            EXPECT_EQ(v->fourCC, vi->second) << t;
+        }
+        const TFileCodec* a = PayloadFileCodec(n, false);
+        const auto ai = audio.find(t);
+        ASSERT_EQ(a != nullptr, ai != audio.end()) << t;
+        if (!a) continue;
+        const Audio& w = ai->second;
+        EXPECT_EQ(a->fourCC, 0u) << t;
+        EXPECT_EQ(std::vector<u32>({a->tag, a->channels, a->rate, a->bytesPerSecond, a->align, a->bits}),
+                  std::vector<u32>({w.tag, w.channels, w.rate, w.bytes, w.align, w.bits}))
+            << t;
+        EXPECT_EQ(std::vector<u8>(a->extra, a->extra + a->extraLen), w.extra) << t;
+    }
 }

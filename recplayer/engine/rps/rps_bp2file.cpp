@@ -88,56 +88,16 @@ void rps_bak_frames_set(uint32_t dwFrames) { g_dwBakFrames = dwFrames; }
 
 namespace {
 
-struct TCodecRow {
-    uint8_t byType;
-    uint32_t dwFourCC;
-    uint16_t wTag, wChannels;
-    uint32_t dwRate, dwBytes;
-    uint16_t wAlign, wBits;
-};
-constexpr uint32_t FourCC(const char* s) {
-    return uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
-}
-const TCodecRow g_atCodec[] = {
-    {MEDIA_TYPE_MP4, FourCC("VXM4"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_H261, FourCC("VXH1"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_H263, FourCC("VXH3"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_H264, FourCC("VXH4"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_H262, FourCC("VXM2"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_H265, FourCC("VXH5"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_SVAC, FourCC("SVAC"), 0, 0, 0, 0, 0, 0},
-    {MEDIA_TYPE_PCMU, 0, 7, 1, 8000, 8000, 1, 8},
-    {MEDIA_TYPE_PCMA, 0, 6, 1, 8000, 8000, 1, 8},
-    {MEDIA_TYPE_G7231, 0, 0x1014, 1, 8000, 800, 24, 0},
-    {MEDIA_TYPE_ADPCM, 0, 0xA110, 1, 8000, 5000, 2, 16},
-    {MEDIA_TYPE_G722, 0, 0x65, 1, 16000, 8000, 2, 16},
-    {MEDIA_TYPE_G728, 0, 0x41, 1, 8000, 2000, 5, 0},
-    {MEDIA_TYPE_G729, 0, 0x44, 1, 8000, 1000, 10, 0},
-    {MEDIA_TYPE_G7221C, 0, 0x70, 1, 32000, 3000, 2, 16},
-    {MEDIA_TYPE_MP3, 0, 0x55, 2, 32000, 12000, 1, 0},
-    {MEDIA_TYPE_AACLC, 0, 0xA106, 1, 16000, 48000, 2, 16},
-    {MEDIA_TYPE_AACLC_32K, 0, 0xA106, 1, 32000, 72000, 2, 16},
-    {MEDIA_TYPE_AACLC_48K, 0, 0xA106, 1, 48000, 128000, 2, 16},
-    {MEDIA_TYPE_G726_16, 0, 0x45, 1, 8000, 2000, 2, 16},
-    {MEDIA_TYPE_G726_24, 0, 0x45, 1, 8000, 3000, 2, 16},
-    {MEDIA_TYPE_G726_32, 0, 0x45, 1, 8000, 4000, 2, 16},
-    {MEDIA_TYPE_G726_40, 0, 0x45, 1, 8000, 5000, 2, 16},
-};
-uint8_t g_abyExtra4[10] = {2, 0}, g_abyExtra18[10] = {3, 0};
-uint8_t g_abyExtra99[12] = {1, 0, 2, 0, 0, 0, 0xB0, 1, 1, 0, 0x71, 5};
-uint8_t g_abyExtra102[2] = {0x14, 0x08};
-
 enum : uint8_t { STREAM_VIDEO = 1, STREAM_AUDIO = 2 };
 
 uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_t h) {
-    const TCodecRow* pRow = nullptr;
-    for (const TCodecRow& r : g_atCodec)
-        if (r.byType == byType && (r.dwFourCC != 0) == bVideo) pRow = &r;
+    const TFileCodec* pRow = PayloadFileCodec(byType, bVideo);
     if (!pRow) {
         RPS_PRINT(RPS_LVL_ERR, "[f_a_s] vid c_s_p fail,wRet:%d\n", RPS_ERR_NO_CODEC);
         return RPS_ERR_ADD_STREAM;
     }
     TStreamProperty s{};
+    uint8_t abyExtra[256];
     if (bVideo) {
         s.wStreamType = 1;
         s.byStreamNumber = STREAM_VIDEO;
@@ -147,27 +107,21 @@ uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_
         s.tVideo.dwFormatDataSize = 40;
         s.tVideo.wReserved = 1;
         s.tVideo.wBitsPerPixelCount = 24;
-        s.tVideo.dwCompressionID = pRow->dwFourCC;
+        s.tVideo.dwCompressionID = pRow->fourCC;
         s.tVideo.dwImageSize = 24u * w * h / 8;
     } else {
         s.wStreamType = 0;
         s.byStreamNumber = STREAM_AUDIO;
-        s.tAudio.wCodecID_FormatTag = pRow->wTag;
-        s.tAudio.wNumberOfChannels = pRow->wChannels;
-        s.tAudio.dwSamplesPerSecond = pRow->dwRate;
-        s.tAudio.dwAverageNumberOfBytesPerSecond = pRow->dwBytes;
-        s.tAudio.wBlockAlignment = pRow->wAlign;
-        s.tAudio.wBitsPerSample = pRow->wBits;
-        uint8_t* pExtra = byType == MEDIA_TYPE_G7231   ? g_abyExtra4
-                          : byType == MEDIA_TYPE_G729  ? g_abyExtra18
-                          : byType == MEDIA_TYPE_MP3   ? g_abyExtra99
-                          : byType == MEDIA_TYPE_AACLC ? g_abyExtra102
-                                                       : nullptr;
-        s.tAudio.wCodecSpecificDataSize = uint16_t(byType == MEDIA_TYPE_G7231 || byType == MEDIA_TYPE_G729 ? 10
-                                                   : byType == MEDIA_TYPE_MP3                              ? 12
-                                                   : byType == MEDIA_TYPE_AACLC                            ? 2
-                                                                                                           : 0);
-        s.tAudio.pbyCodecSpecificData = pExtra;
+        s.tAudio.wCodecID_FormatTag = pRow->tag;
+        s.tAudio.wNumberOfChannels = pRow->channels;
+        s.tAudio.dwSamplesPerSecond = pRow->rate;
+        s.tAudio.dwAverageNumberOfBytesPerSecond = pRow->bytesPerSecond;
+        s.tAudio.wBlockAlignment = pRow->align;
+        s.tAudio.wBitsPerSample = pRow->bits;
+        // The writer copies the codec bytes while it adds the stream.
+        if (pRow->extraLen) std::memcpy(abyExtra, pRow->extra, pRow->extraLen);
+        s.tAudio.wCodecSpecificDataSize = pRow->extraLen;
+        s.tAudio.pbyCodecSpecificData = pRow->extraLen ? abyExtra : nullptr;
     }
     uint16_t wRet = File_AddStream(&s, b.hFile);
     if (wRet) {

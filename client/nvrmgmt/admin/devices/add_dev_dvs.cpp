@@ -36,7 +36,7 @@ bool In(const T (&table)[N], T value) {
 }  // namespace
 
 CAddDevDvs::CAddDevDvs(TAddDevEnv env) : m_env(std::move(env)) {
-    On(uinotify::kBnClick, kCloseBtn, [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
+    On(uinotify::kBnClick, kCloseBtn, [this](TNotifyUI&) { CloseWith(2); });
 }
 
 CAddDevDvs::~CAddDevDvs() = default;

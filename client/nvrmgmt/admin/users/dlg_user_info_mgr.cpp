@@ -49,8 +49,8 @@ CDlgUserInfoMgr::~CDlgUserInfoMgr() = default;
 bool CDlgUserInfoMgr::Saving() const { return m_pAsker && m_pAsker->Busy(); }
 
 CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
-    On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
-    On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
+    On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(2); });
+    On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { CloseWith(1); });
     On(uinotify::kLnItemselect, kUserList, [this](TNotifyUI&) { OnUserSelChanged(m_nShownIndex); });
     for (const char* box : kEditBoxes) On(uinotify::kBnClick, box, [this, box](TNotifyUI&) { OnBoxClicked(box); });
     On(uinotify::kEnTextchanged, kIpEdit, [this](TNotifyUI&) {
@@ -238,7 +238,7 @@ LRESULT CDlgUserInfoMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) 
     switch (uMsg) {
         case WM_NCLIB_DISC_OSP_NTY:
             if (InsOf(wParam) == m_byInsId) {
-                ::DestroyWindow(m_hWnd);
+                CloseWith(2);
                 return 0;
             }
             break;

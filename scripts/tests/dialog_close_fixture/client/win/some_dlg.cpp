@@ -11,3 +11,9 @@ CNamedDlg::CNamedDlg() {
 }
 void CNamedDlg::Done() { ::SendMessageA(GetHWND(), WM_CLOSE, 1, 0); }
 void CPlainWnd::Stop() { ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0); }
+void CNamedDlg::Gone() { ::DestroyWindow(m_hWnd); }
+void CSomeDlg::DropChild() { ::DestroyWindow(m_pChild->GetHWND()); }
+void CPlainWnd::Drop() { DestroyWindow(GetHWND()); }
+CNamedDlg::~CNamedDlg() {
+    if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
