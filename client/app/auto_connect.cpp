@@ -152,7 +152,7 @@ void CAutoConnectList::OnAutoConnectTick() {
     e.dwState = 1;
     if (e.nCount > 0) {
         // The count as the text's one number; the text itself is never a format.
-        std::string suffix = NcFormatLangText(170, {std::to_string(e.nCount)});
+        std::string suffix = NcFormatLangText(TextNo(170), {std::to_string(e.nCount)});
         m_tEnv.setItemText(insId, std::string(nvr->NvrName) + suffix);
     }
     ++e.nCount;

@@ -27,7 +27,8 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
     if (event == 8) {
         // Connecting: the NVR's items show the logged-in suffix.
-        if (nvr) MonitorWndsSetNvrItemText(uint16_t(value1), std::string(nvr->NvrName) + NcFormatLangText(169, {}));
+        if (nvr)
+            MonitorWndsSetNvrItemText(uint16_t(value1), std::string(nvr->NvrName) + NcFormatLangText(TextNo(169), {}));
     } else if (event == 9) {
         if (m_pDataCenter && !m_pDataCenter->GetConnectFailText().empty())
             NcLogInfo("%s", m_pDataCenter->GetConnectFailText().c_str());

@@ -51,7 +51,7 @@ bool CNcLocalDataCenter::NVRFuncConnectNvr(CNcNvrData* nvr, int mode) {
     auto unresolved = [&](const char* text) {
         nvr->IsAutoConnect = 0;
         if (m_tMainWnd.removeDefaultPwdCheck) m_tMainWnd.removeDefaultPwdCheck(m_tMainWnd.ctx, ins);
-        if (m_tMainWnd.showInfoTips) m_tMainWnd.showInfoTips(m_tMainWnd.ctx, NcFormatLangText(38080, {}));
+        if (m_tMainWnd.showInfoTips) m_tMainWnd.showInfoTips(m_tMainWnd.ctx, NcFormatLangText(TextNo(38080), {}));
         return ConnectFail(nvr, text);
     };
     int accepted = 0;

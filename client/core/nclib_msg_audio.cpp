@@ -107,11 +107,11 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
             TDevFullInfo dev;
             if (data->GetDvsInfo(rec[0], &dev) == 1) name = dev.tInfo.achAlias;
         }
-        f.CallOwnerMessageBox(NcFormatLangText(292, {name}));
+        f.CallOwnerMessageBox(NcFormatLangText(TextNo(292), {name}));
         return;
     }
     if (INcLiveSink* live = f.LiveSink()) live->MonitorWndsOnBroadcastEnd(ins);
-    f.CallOwnerMessageBox(NcFormatLangText(293, {nvr->NvrName}));
+    f.CallOwnerMessageBox(NcFormatLangText(TextNo(293), {nvr->NvrName}));
 }
 
 void CNclibMsgAudioHandle::OnBroadcastExNty(WPARAM wParam, const uint8_t* rec) {
@@ -124,7 +124,7 @@ void CNclibMsgAudioHandle::OnBroadcastExNty(WPARAM wParam, const uint8_t* rec) {
     const int count = std::min<int>(rec[entries * 8], entries);
     const uint8_t kind = rec[entries * 8 + 1];
     if (kind > 1) return;
-    std::string text = NcFormatLangText(kind == 0 ? 294 : 295, {std::to_string(rec[entries * 8])});
+    std::string text = NcFormatLangText(kind == 0 ? TextNo(294) : TextNo(295), {std::to_string(rec[entries * 8])});
     for (int i = 0; i < count; ++i) {
         TDevInfo dev;
         std::string name;

@@ -24,13 +24,11 @@ constexpr uint16_t kTooEarly = 48020;
 
 uint16_t InsOf(WPARAM w) { return static_cast<uint16_t>((w >> 16) & 0xFF); }
 
-std::string Lang(int n) { return NcFormatLangText(n, {}); }
-
 // Name, address and port in use, for the failure texts.
-std::string AddressText(int lang, const CNcNvrData& n) {
+std::string AddressText(CTextNo text, const CNcNvrData& n) {
     bool local = n.DefaultLoginMode == 0;
     return NcFormatLangText(
-        lang, {n.NvrName, local ? n.NvrAddr : n.NvrAddrRemote, std::to_string(local ? n.NvrPort : n.NvrPortRemote)});
+        text, {n.NvrName, local ? n.NvrAddr : n.NvrAddrRemote, std::to_string(local ? n.NvrPort : n.NvrPortRemote)});
 }
 
 // The language number of the profile's language: 1 simplified, 2 traditional Chinese.
@@ -88,14 +86,14 @@ void CNclibMsgBaseHandle::OnLoginRes(WPARAM wParam, LPARAM lParam) {
     if (r == kOk) {
         NcLibSyncLibData(ins);
         if (void* table = f.LibChnPriTable(ins)) nvr->m_pChnPriTable = table;
-        f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) + Lang(242));
+        f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) + LangStr(242));
         if (nvr->IsAutoConnect == 1) f.SetDefaultPwdCheckState(ins, 3);
         f.UpdateDeskDownButton(ins, true);
         f.OnSynopsisNvrLogin(ins);
     } else if (r == kTimeout) {
-        std::string text = AddressText(246, *nvr);
+        std::string text = AddressText(TextNo(246), *nvr);
         if (nvr->IsAutoConnect == 0)
-            f.NvrMessageBox(text, Lang(168), kBoxStyle, false, false);
+            f.NvrMessageBox(text, LangStr(168), kBoxStyle, false, false);
         else
             f.SetDefaultPwdCheckState(ins, 0);
         LoginFailed(nvr, ins, nvr->IsAutoConnect != 0);
@@ -106,12 +104,17 @@ void CNclibMsgBaseHandle::OnLoginRes(WPARAM wParam, LPARAM lParam) {
         if (reason == 21) {
             bool special = CNcGlobal::IsSpecialEdition() || CNcGlobal::IsWhiteBrand();
             int lang = LanguageNo();
-            text = special ? Lang(340) : (lang == 1 || lang == 2) ? NcFormatLangText(303, {nvr->NvrName}) : Lang(303);
+            text = special                    ? std::string(LangStr(340))
+                   : (lang == 1 || lang == 2) ? NcFormatLangText(TextNo(303), {nvr->NvrName})
+                                              : NcFormatLangText(TextNo(303), {});
         } else if (kind == 23) {
-            int second = sub == 1 ? 300 : sub == 2 ? 301 : sub == 4 ? 302 : 245;
-            text = NcFormatLangText(244, {nvr->NvrName, Lang(second)});
+            const CTextNo second = sub == 1   ? TextNo(300)
+                                   : sub == 2 ? TextNo(301)
+                                   : sub == 4 ? TextNo(302)
+                                              : TextNo(245);
+            text = NcFormatLangText(TextNo(244), {nvr->NvrName, LangStrOf(second)});
         } else {
-            text = NcFormatLangText(244, {nvr->NvrName, ErrorText(reason)});
+            text = NcFormatLangText(TextNo(244), {nvr->NvrName, ErrorText(reason)});
         }
         if (reason != kTooEarly) {
             bool single = false;
@@ -124,7 +127,7 @@ void CNclibMsgBaseHandle::OnLoginRes(WPARAM wParam, LPARAM lParam) {
                 }
                 single = reason == 21;
             }
-            f.NvrMessageBox(text, Lang(168), kBoxStyle, true, single);
+            f.NvrMessageBox(text, LangStr(168), kBoxStyle, true, single);
         }
         LoginFailed(nvr, ins, true);
     }
@@ -141,16 +144,18 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                  failures = static_cast<uint32_t>((lParam >> 16) & 0xFFFF);
         if (step < 1 || step > 21 || failures < 1 || failures > 9) return;
         f.MonitorWndsSetNvrItemText(
-            ins, std::string(nvr->NvrName) + NcFormatLangText(239, {std::to_string(step), std::to_string(failures)}));
+            ins, std::string(nvr->NvrName) +
+                     NcFormatLangText(TextNo(239), {std::to_string(step), std::to_string(failures)}));
         if (nvr->IsAutoConnect == 1) f.SetDefaultPwdCheckState(ins, 0);
         return;
     }
     if (lParam >= 1 && lParam <= 21) {
-        f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) + NcFormatLangText(241, {std::to_string(lParam)}));
+        f.MonitorWndsSetNvrItemText(
+            ins, std::string(nvr->NvrName) + NcFormatLangText(TextNo(241), {std::to_string(lParam)}));
         return;
     }
     if (lParam == 0) {
-        std::string text = AddressText(240, *nvr);
+        std::string text = AddressText(TextNo(240), *nvr);
         if (CNcLocalDataCenter* dc = f.DataCenter()) dc->NVRFuncDisconnectNvr(nvr);
         f.MonitorWndsSetNvrItemText(ins, nvr->NvrName);
         if (nvr->IsAutoConnect == 1)

@@ -50,7 +50,7 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
             if (!rec) break;
             char addr[16];
             std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", rec[4], rec[5], rec[6], rec[7]);
-            f.ShowInfoTips(NcFormatLangText(331, {addr}), true);
+            f.ShowInfoTips(NcFormatLangText(TextNo(331), {addr}), true);
             break;
         }
         case WM_NCLIB_REC_DEV_SER_INF_NTY: {

@@ -2,7 +2,6 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
-#include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -11,11 +10,11 @@ uint16_t InsOf(WPARAM wParam) { return static_cast<uint16_t>((wParam >> 16) & 0x
 
 }  // namespace
 
-std::string NcFormatLangText(int number, std::initializer_list<std::string> values) {
-    const char* format = CPaintManagerUI::GetLangString(number);
+std::string NcFormatLangText(CTextNo text, std::initializer_list<std::string> values) {
+    const char* format = LangStrOf(text);
     std::string out;
     auto next = values.begin();
-    for (const char* p = format ? format : ""; *p; ++p) {
+    for (const char* p = format; *p; ++p) {
         if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
             if (next != values.end()) out += *next++;
             ++p;
@@ -37,7 +36,7 @@ int CNclibMsgCameraHandle::Handle(HWND, UINT msg, WPARAM, LPARAM lParam) {
 
 int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
     if (code == 52004) {
-        m_pMainFrame->ShowInfoTips(NcFormatLangText(41658, {}), true);
+        m_pMainFrame->ShowInfoTips(NcFormatLangText(TextNo(41658), {}), true);
     } else if (code == 42128) {
         m_pMainFrame->ShowInfoTips(g_pNcGlobal ? g_pNcGlobal->GetTxtResource(42128) : std::string(), true);
     } else {
@@ -83,5 +82,5 @@ void CNclibMsgUserHandle::OnNvrLogoutNty(WPARAM wParam) {
     CNcNvrData* nvr = dc && ins >= 1 && ins <= 128 ? dc->GetNvrData(ins) : nullptr;
     if (!nvr) return;
     const char* addr = nvr->DefaultLoginMode == 0 ? nvr->NvrAddr : nvr->NvrAddrRemote;
-    m_pMainFrame->ShowInfoTips(NcFormatLangText(10338, {nvr->NvrName, addr}), true);
+    m_pMainFrame->ShowInfoTips(NcFormatLangText(TextNo(10338), {nvr->NvrName, addr}), true);
 }

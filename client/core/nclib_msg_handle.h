@@ -17,6 +17,7 @@
 #include "client/core/nc_playback_sink.h"
 #include "client/core/nc_tracking_sink.h"
 #include "client/core/nc_tvwall_sink.h"
+#include "client/uikit/lang_str.h"
 
 class CNcLocalDataCenter;
 class CNcNvrData;
@@ -282,6 +283,6 @@ public:
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A language text with its "%s" and "%d" places filled in order; the text itself is never
-// used as a printf format.
-std::string NcFormatLangText(int number, std::initializer_list<std::string> values);
+// A language text, by its number kept as TextNo(N), with its "%s" and "%d" places filled in
+// order; the text itself is never used as a printf format.
+std::string NcFormatLangText(CTextNo text, std::initializer_list<std::string> values);

@@ -28,7 +28,6 @@ bool Open(T* w) {
 }
 
 std::string ErrorText(uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); }
-std::string Lang(int n) { return NcFormatLangText(n, {}); }
 bool IsDiskNo(int n) { return n >= 1 && n <= 32; }
 
 // The largest partition the NVR takes, by the limit class in its base configuration.
@@ -63,12 +62,12 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_MOD_DISK_INFO_NTY: return RefreshDiskWnd(ins);
         case WM_NCLIB_FOR_NVR_PAT_RES:
             if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(LoadLe16(rec + 2)) && diskOpen)
-                disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(LoadLe16(rec)) : Lang(9323), 0,
+                disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(LoadLe16(rec)) : LangStr(9323), 0,
                                               LoadLe16(rec + 2));
             break;
         case WM_NCLIB_FOR_DISK_SUC_NTY:
             if (rec && diskOpen) {
-                std::string text = Lang(9324);
+                std::string text = LangStr(9324);
                 uint8_t number = rec[0];
                 // The NVR needs a moment before the new partition shows; the UI thread does not wait.
                 f.Later(1000, [&w, ins, text, number] {
@@ -85,7 +84,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NCLIB_CRE_DISK_PAR_RES:
             if (r == kTimeout && diskOpen) {
-                disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? LoadLe32(rec) : 0);
+                disk->OnDiskTableRes(ins, LangStr(9323), 0, rec ? LoadLe32(rec) : 0);
             } else if (r == kRefused && rec) {
                 uint16_t code = LoadLe16(rec);
                 uint32_t value = LoadLe32(rec + 2);
@@ -111,18 +110,18 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
-            if (rec && diskOpen) disk->OnDiskTableRes(ins, Lang(50911), 1, rec[0]);
+            if (rec && diskOpen) disk->OnDiskTableRes(ins, LangStr(50911), 1, rec[0]);
             break;
         case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
             if (rec && diskOpen)
-                disk->OnDiskTableRes(ins, NcFormatLangText(50910, {std::to_string(rec[0])}), 0, rec[0]);
+                disk->OnDiskTableRes(ins, NcFormatLangText(TextNo(50910), {std::to_string(rec[0])}), 0, rec[0]);
             break;
         case WM_NCLIB_UNM_DISK_RES:
             if (!rec || !diskOpen) break;
             if (r == kRefused)
                 disk->OnUnmountRes(ins, " " + ErrorText(LoadLe16(rec)), 0, LoadLe16(rec + 2));
             else if (r == kTimeout)
-                disk->OnUnmountRes(ins, Lang(9325), 0, LoadLe16(rec + 2));
+                disk->OnUnmountRes(ins, LangStr(9325), 0, LoadLe16(rec + 2));
             else if (r == kOk)
                 disk->OnUnmountRes(ins, std::string(), 1, LoadLe16(rec + 2));
             break;
@@ -174,7 +173,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_GET_TARGETS_LIST_RES:
             if (!diskOpen) break;
             if (r == kRefused || r == kTimeout) {
-                disk->ShowIpSanTip(r == kRefused ? ErrorText(static_cast<uint32_t>(lParam)) : Lang(9325));
+                disk->ShowIpSanTip(r == kRefused ? ErrorText(static_cast<uint32_t>(lParam)) : LangStr(9325));
                 disk->SetIpSanWaiting(false);
             } else if (r == kOk && rec) {
                 disk->SetIpSanWaiting(false);
@@ -188,7 +187,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES:
         case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES:
             if (diskOpen && (r == kRefused || r == kTimeout)) {
-                disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? LoadLe16(rec) : 0) : Lang(9325));
+                disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? LoadLe16(rec) : 0) : LangStr(9325));
                 disk->SetIpSanWaiting(false);
             }
             break;
@@ -246,7 +245,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             CNcLocalDataCenter* dc = f.DataCenter();
             CNcNvrData* nvr = lParam && dc ? dc->GetNvrData(ins) : nullptr;
             if (!nvr) break;
-            std::string tip = std::string(nvr->NvrName) + " " + Lang(20300);
+            std::string tip = std::string(nvr->NvrName) + " " + LangStr(20300);
             f.ShowInfoTips(tip.substr(0, 499), true);
             f.MonitorWndsToggleNvrConnection(ins);
             break;
@@ -255,7 +254,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (rec) {
                 char addr[16];
                 std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", rec[4], rec[5], rec[6], rec[7]);
-                f.ShowInfoTips(NcFormatLangText(376, {addr}), true);
+                f.ShowInfoTips(NcFormatLangText(TextNo(376), {addr}), true);
             }
             break;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:

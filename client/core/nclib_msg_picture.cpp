@@ -21,7 +21,7 @@ std::string ErrorText(LPARAM code) {
 
 // The text of a failed reply: the NVR's error text, or the time-out text.
 std::string FailText(uint16_t r, LPARAM lParam) {
-    return r == kRefused ? ErrorText(lParam) : NcFormatLangText(50606, {});
+    return r == kRefused ? ErrorText(lParam) : NcFormatLangText(TextNo(50606), {});
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             if (snap->InsId() == ins) snap->SetLastSnapshot(rec);
             snap->RefreshResolutionLabel();
             if (rec[kSuccessFlagAt] == 0) {
-                snap->ShowErrorTip(NcFormatLangText(50607, {}));
+                snap->ShowErrorTip(NcFormatLangText(TextNo(50607), {}));
                 snap->SetWaiting(false);
             } else if (snap->InsId() == ins) {
                 snap->MarkDone();
@@ -64,7 +64,7 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         }
         case WM_NCLIB_GRAB_PICNUM_NTY:
-            if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
+            if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(TextNo(50608), {std::to_string(lParam)}));
             break;
         case WM_NCLIB_GET_FTP_INFO_RES: {
             INcPictureWnd* disk = m_pMgmtWnds->DiskManagerWnd();

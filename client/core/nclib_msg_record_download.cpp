@@ -41,7 +41,7 @@ int CNclibMsgNVRRecordHandle::OnBeginLoadRecRes(WPARAM wParam, const uint8_t* re
     if (result != kTimeout && result != kRefused) return 0;
     const uint16_t id = LoadLe16(rec + 2);
     if (!IsTaskOwner(id)) return 0;
-    const std::string text = result == kTimeout ? NcFormatLangText(9328, {}) : ErrorText(LoadLe16(rec));
+    const std::string text = result == kTimeout ? NcFormatLangText(TextNo(9328), {}) : ErrorText(LoadLe16(rec));
     TNcRecDownloadTask* t = ctx.FindDownloadTask(id);
     if (!t) return 0;
     t->byState = 5;
@@ -84,7 +84,7 @@ void CNclibMsgNVRRecordHandle::AutoDownload(uint16_t ins, const uint8_t* query, 
     tab->AddDayItems(static_cast<int>(t.dwTaskId), 0, t.tDate, items, count, true);
     if (tab->RecDownloadFreeSpace() < kAutoDownloadMinFreeMb) {
         t.byState = 5;
-        m_pMainFrame->ShowInfoTips(NcFormatLangText(50460, {}), true);
+        m_pMainFrame->ShowInfoTips(NcFormatLangText(TextNo(50460), {}), true);
         return;
     }
     if (tab->DownloadTaskTotalSize(t) == 0) return;

@@ -166,7 +166,8 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
             for (int n = 1; n <= 16; ++n) {
                 TNcRecPlayView& v = ctx.aPanes[n - 1];
                 if (!tab->PaneHasDayInfo(n, now) || !v.pMedia) continue;
-                v.pMedia->ShowTextTip(tab->PaneHasRecordAt(n, now) ? std::string() : NcFormatLangText(50064, {}));
+                v.pMedia->ShowTextTip(tab->PaneHasRecordAt(n, now) ? std::string()
+                                                                   : NcFormatLangText(TextNo(50064), {}));
             }
             if (tab->ExpandedPaneShown() != 0) tab->RefreshExpandedPane(0);
             return 0;

@@ -120,7 +120,7 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
             tab->RedrawPlaybackScale(owner);
             tab->QueryPaneDayRecords(owner - 1, dayStart - 1);
         } else if (owner == kAlarmOwner) {
-            if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->ShowRecPlayTip(NcFormatLangText(9312, {}), 1);
+            if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->ShowRecPlayTip(NcFormatLangText(TextNo(9312), {}), 1);
         } else if (tvOpen) {
             w->ResetScale();
         }
@@ -273,7 +273,8 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
 void CNclibMsgNVRRecordHandle::BatchOfView(TNcRecPlayView& v, uint16_t owner, int kind, uint32_t count) {
     INcPlaybackTab* tab = Tab();
     TNcPlaybackContext& ctx = tab->Context();
-    if (owner == kSummaryOwner && kind == 0 && count == 0) tab->ShowSummaryScreenTip(NcFormatLangText(51414, {}), 1);
+    if (owner == kSummaryOwner && kind == 0 && count == 0)
+        tab->ShowSummaryScreenTip(NcFormatLangText(TextNo(51414), {}), 1);
     if (v.byKinds != kAllKinds) return;
     if (IsPaneOwner(owner)) {
         const int i = owner - 1;
@@ -348,7 +349,7 @@ int CNclibMsgNVRRecordHandle::OnIntelligentQueryNty(WPARAM, const uint8_t* rec) 
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
     if (rec[0] == 0) {
-        tab->ShowPlaybackTaskInfoTips(NcFormatLangText(9327, {}), 1);
+        tab->ShowPlaybackTaskInfoTips(NcFormatLangText(TextNo(9327), {}), 1);
         return 0;
     }
     const uint32_t hits = LoadLe32(rec + 1);
@@ -358,8 +359,8 @@ int CNclibMsgNVRRecordHandle::OnIntelligentQueryNty(WPARAM, const uint8_t* rec) 
     if (hits > 0) {
         tab->SetSearchResults(n, rec + 17, hits);
     } else {
-        const std::string text =
-            NcFormatLangText(50044, {}) + " " + std::to_string(n) + ": " + NcFormatLangText(50045, {}) + "!";
+        const std::string text = NcFormatLangText(TextNo(50044), {}) + " " + std::to_string(n) + ": " +
+                                 NcFormatLangText(TextNo(50045), {}) + "!";
         tab->ShowPlaybackTaskInfoTips(text, 1);
         tab->SetSearchResults(n, nullptr, 0);
     }

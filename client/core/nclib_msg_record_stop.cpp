@@ -242,7 +242,7 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecNty(WPARAM, const uint8_t* rec) {
     if (rec[0] != 1) return 0;
     const uint16_t owner = LoadLe16(rec + 61);
     if (rec[60] != 0) {
-        const std::string text = NcFormatLangText(9326, {});
+        const std::string text = NcFormatLangText(TextNo(9326), {});
         if (owner >= 1 && owner <= 16 && ctx.aPanes[owner - 1].pMedia)
             ctx.aPanes[owner - 1].pMedia->ShowTextTip(text);
         else if (owner == kSummaryOwner)

@@ -132,7 +132,7 @@ int CNclibMsgNVRRecordHandle::OnObtainExt4Size(WPARAM wParam, const uint8_t* rec
 
 int CNclibMsgNVRRecordHandle::OnUnmountExt4DiskNty(WPARAM wParam, LPARAM value) {
     const uint16_t code = static_cast<uint16_t>(value);
-    const std::string text = code == 1 ? NcFormatLangText(60083, {}) : ErrorText(code);
+    const std::string text = code == 1 ? NcFormatLangText(TextNo(60083), {}) : ErrorText(code);
     m_pMainFrame->ShowInfoTips(m_pLink->NvrName(InsOf(wParam)) + text, true);
     return 0;
 }

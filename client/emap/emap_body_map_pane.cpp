@@ -150,7 +150,7 @@ void CEMapBodyMapPaneUI::OnAdd() {
 
 void CEMapBodyMapPaneUI::OnDelete() {
     if (!m_pManager || !m_dwMapId || !m_env.confirm) return;
-    const std::string question = NcFormatLangText(kTextDeleteQuestion, {m_view.MapName()});
+    const std::string question = NcFormatLangText(TextNo(kTextDeleteQuestion), {m_view.MapName()});
     if (m_env.confirm(question, kQuestionCaption)) m_pManager->DeleteMap(uint8_t(m_dwMapId));
 }
 

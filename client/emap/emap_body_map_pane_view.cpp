@@ -231,7 +231,8 @@ void CEMapBodyMapPaneViewUI::OnLoadEnd() {
 
 void CEMapBodyMapPaneViewUI::OnLoadFail(const std::string& dataFile) {
     NcLogWarning("LoadPicThreadPro: the picture of map %d cannot be loaded from %s", int(m_dwMapId), dataFile.c_str());
-    m_pManager->ShowMessageText(kTextLoadFailed, NcFormatLangText(kTextLoadFailed, {EMapPictureShortName(dataFile)}));
+    m_pManager->ShowMessageText(kTextLoadFailed,
+                                NcFormatLangText(TextNo(kTextLoadFailed), {EMapPictureShortName(dataFile)}));
 }
 
 void CEMapBodyMapPaneViewUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {

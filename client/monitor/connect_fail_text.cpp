@@ -22,17 +22,18 @@ std::string BuildConnectFailText(int type, const TNvrInfo& nvr, int language) {
 
     std::string text;
     if (type == 14 || type == 22) {
-        const int base = type == 14 ? 210 : 217;
-        text = localMode ? NcFormatLangText(base, {name, local, localPort})
-                         : NcFormatLangText(base + 1, {name, remote, remotePort});
+        const CTextNo number =
+            type == 14 ? (localMode ? TextNo(210) : TextNo(211)) : (localMode ? TextNo(217) : TextNo(218));
+        text = localMode ? NcFormatLangText(number, {name, local, localPort})
+                         : NcFormatLangText(number, {name, remote, remotePort});
     } else if (type >= 15 && type <= 19) {
-        const int number = 212 + (type - 15);
+        const CTextNo number = TextNoIn(212, 216, type - 15);
         if (language == 1 || language == 2 || language == 5)
             text = NcFormatLangText(number, {socks, socksPort, name, remote, remotePort});
         else if (language == 3 || language == 4 || language == 6)
             text = NcFormatLangText(number, {name, remote, remotePort, socks, socksPort});
     } else {
-        text = NcFormatLangText(219, {name});
+        text = NcFormatLangText(TextNo(219), {name});
     }
     if (text.size() > CONNECT_FAIL_TEXT_MAX) text.resize(CONNECT_FAIL_TEXT_MAX);
     return text;

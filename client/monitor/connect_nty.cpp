@@ -17,7 +17,7 @@ const char kDefaultDdnsDomain[] = "dynpoint.net";
 
 namespace {
 
-constexpr int P2P_UNKNOWN_ACCOUNT_STR = 244;
+constexpr CTextNo P2P_UNKNOWN_ACCOUNT_STR = TextNo(244);
 constexpr uint32_t P2P_UNKNOWN_ACCOUNT_RES = 48006;
 
 // The NAT probe after a connect, with the NVR's log-in.

@@ -57,7 +57,7 @@ bool ValidNvr(CNcLocalDataCenter* center, uint16_t insId, CNcNvrData** out) {
 }
 
 int Refuse(const TDevTreeEnv& env, CTextNo refusal, CTextNo caption, std::initializer_list<std::string> args) {
-    const std::string text = NcFormatLangText(refusal.Number(), args);
+    const std::string text = NcFormatLangText(refusal, args);
     MonitorBox(env, refusal.Number(), caption, MB_OK | MB_TASKMODAL, text);
     return NVR_ADD_REFUSED;
 }

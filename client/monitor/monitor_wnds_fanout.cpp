@@ -34,7 +34,7 @@ int RecordModePicture(uint8_t byte2) {
 }
 
 int Refuse(const TDevTreeEnv& env, CTextNo refusal, CTextNo caption, std::initializer_list<std::string> args) {
-    const std::string text = NcFormatLangText(refusal.Number(), args);
+    const std::string text = NcFormatLangText(refusal, args);
     MonitorBox(env, refusal.Number(), caption, MB_OK | MB_TASKMODAL, text);
     return 0;
 }

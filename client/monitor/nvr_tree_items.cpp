@@ -16,7 +16,7 @@ namespace {
 bool ValidInstance(uint16_t insId) { return insId >= 1 && insId <= 254; }
 
 // The texts a label carries after the NVR's name: connected, logging in.
-constexpr int kNvrItemSuffixes[] = {CONNECTED_SUFFIX_STR, LOGGING_IN_SUFFIX_STR};
+constexpr CTextNo kNvrItemSuffixes[] = {CONNECTED_SUFFIX_STR, LOGGING_IN_SUFFIX_STR};
 
 // The NVR and the item of its row in `tree`; false for an instance outside 1..254 or without a row.
 bool NvrItemOf(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvr, CMonitorListItemUI** item) {
@@ -67,8 +67,8 @@ void RenameNvrItem(CMonitorListUI* tree, uint16_t insId) {
     CMonitorListItemUI* item = nullptr;
     if (!NvrItemOf(tree, insId, &nvr, &item)) return;
     std::string suffix;
-    for (int number : kNvrItemSuffixes) {
-        std::string text = NcFormatLangText(number, {});
+    for (CTextNo suffixText : kNvrItemSuffixes) {
+        std::string text = NcFormatLangText(suffixText, {});
         if (EndsWith(item->GetDisplayName(), text)) {
             suffix = std::move(text);
             break;

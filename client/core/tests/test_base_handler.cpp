@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
+#include "compat/uitk/uitk.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "testing/support/test_support.h"
 
@@ -23,8 +25,9 @@ public:
     void MonitorWndsSetNvrItemText(uint16_t, const std::string&) override { log.push_back("label"); }
     void SetDefaultPwdCheckState(uint16_t, int s) override { log.push_back("state:" + std::to_string(s)); }
     void RemoveDefaultPwdCheck(uint16_t) override { log.push_back("unwatch"); }
-    int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool over, bool single) override {
+    int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t, bool over, bool single) override {
         log.push_back(std::string("box") + (over ? ":over" : "") + (single ? ":single" : ""));
+        boxes.push_back(caption + "|" + text);
         return 1;
     }
     void OnSyncEndViews(uint16_t) override { log.push_back("views"); }
@@ -56,7 +59,7 @@ public:
     }
     void OnNvrDisconnect(uint16_t) override { log.push_back("disconnected"); }
     void OnAlarmLinkageNty(WPARAM) override { log.push_back("linkage"); }
-    std::vector<std::string> log;
+    std::vector<std::string> log, boxes;
     int tips = 1;
     std::atomic<int> reading{0}, read{0};
     std::thread::id reader;
@@ -98,6 +101,45 @@ TEST_F(BaseHandler, RefusedLogins) {
     EXPECT_EQ(f.log, (Strings{"unwatch", "box:over:single", "label"}));
     EXPECT_EQ(m_nvr->IsAutoConnect, 0);
     EXPECT_EQ(Scalar("select IsAutoConnect from NvrTable"), 0);
+}
+
+// The box of a failed login names the NVR and why: each refusal of the account its own text,
+// a timeout the address in use.
+TEST_F(BaseHandler, FailedLoginBoxesNameTheReason) {
+    corvane_test::CTempDir lang("base_lang");
+    static const char* const kFiles[10] = {
+        "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+        "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+    for (const char* file : kFiles) std::ofstream(lang.Path() / file) << "<Language></Language>\n";
+    CPaintManagerUI::SetResourcePath((lang.Path().string() + "/").c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_TRUE(CPaintManagerUI::LoadLangFile(
+        "<Language><String num=\"168\" text=\"Login\"/><String num=\"244\" text=\"%s refused: %s\"/>"
+        "<String num=\"300\" text=\"locked\"/><String num=\"301\" text=\"expired\"/>"
+        "<String num=\"302\" text=\"in use\"/><String num=\"245\" text=\"other\"/>"
+        "<String num=\"246\" text=\"%s at %s:%d does not answer\"/></Language>",
+        3));
+    CPaintManagerUI::SetLanguage(3);
+    CBaseFrame f(m_center.get());
+    CNclibMsgBaseHandle h(&f);
+    m_nvr->IsAutoConnect = 0;
+    m_nvr->DefaultLoginMode = 0;
+    const struct {
+        int sub;
+        const char* why;
+    } refusals[] = {{1, "locked"}, {2, "expired"}, {4, "in use"}, {3, "other"}, {0, "other"}};
+    for (const auto& r : refusals) {
+        f.boxes.clear();
+        h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(51, m_ins), (r.sub << 8) | 23);
+        EXPECT_EQ(f.boxes, (Strings{std::string("Login|hall refused: ") + r.why})) << r.sub;
+    }
+    f.boxes.clear();
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(1, m_ins), 0);
+    EXPECT_EQ(f.boxes, (Strings{"Login|hall at " + std::string(m_nvr->NvrAddr) + ":" + std::to_string(m_nvr->NvrPort) +
+                                " does not answer"}));
+    CPaintManagerUI::FreeLangStrings();
 }
 
 TEST_F(BaseHandler, TimedOutLogins) {

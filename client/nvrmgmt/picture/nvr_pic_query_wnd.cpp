@@ -826,7 +826,7 @@ void CNVRPicSnapShotQueryWnd::ShowDownloadWait(bool on) {
         if (on) m_PaintManager.SetTimer(wait, kTimerDownloadWait, kWaitFrameMs);
     }
     const std::string folder = m_env.picPath ? m_env.picPath() : std::string();
-    const std::string tip = on ? NcFormatLangText(50637, {folder}) : std::string();
+    const std::string tip = on ? NcFormatLangText(TextNo(50637), {folder}) : std::string();
     if (CControlUI* text = m_PaintManager.FindControl("nvrpic_download_wait_tips")) {
         text->SetText(tip.c_str());
         text->SetToolTip(tip.c_str());

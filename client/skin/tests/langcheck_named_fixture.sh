@@ -16,6 +16,7 @@ if out=$(python3 "$tool" check --lang "$here/fixture/named/lang" --scan "$src" 2
 fi
 for want in \
   "en.tsv: lacks 00103 (used in $src/dialog.cpp)" \
+  "en.tsv: lacks 00109 (used in $src/formatted.cpp)" \
   "$src/dialog.cpp: LangStr(kTextNowhere): no number for kTextNowhere" \
   "$src/twice.cpp: LangStr(kTextTwice): more than one number for kTextTwice" \
   "$src/dialog.cpp:10: LangStr(text): a text number the check cannot follow" \
@@ -23,7 +24,7 @@ for want in \
   "$src/kept.cpp:9: TextNo(i): a text number the check cannot follow" \
   "$src/kept.cpp:10: LangStr(100 + i): a text number the check cannot follow" \
   "$src/moved.cpp: follows every text number: take it off pending.txt" \
-  "language tables: 8 problems"; do
+  "language tables: 9 problems"; do
   if ! grep -qxF "$want" <<<"$out"; then echo "missing: $want"; fail=1; fi
 done
 [ $fail -eq 0 ] || { echo "--- output:"; echo "$out"; }
