@@ -68,8 +68,8 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     CControlUI* user = m_PaintManager.FindControl("NVRuser");
     const bool loggedIn = user && !user->GetText().IsEmpty();
     SetControlText("nvrloginoutbtn", loggedIn ? LangStr(30271) : LangStr(30269));
-    const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
-    if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
+    if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit"))
+        edit->SetText(LangStr(kPlaybackSearchText));
     if (m_pEMap->EMapPage()) m_pEMap->EMapPage()->RefreshLanguage();
     if (m_pSynopsis->View()) m_pSynopsis->View()->RefreshLanguage();
     return r;

@@ -22,14 +22,14 @@ const TLangTable kTables[] = {{"Chinese", 152},  {"Chinese.cht", 154}, {"Korean.
 constexpr int kEnglishTable = 153;
 
 // Library codes with a language string of their own.
-int LangStringFor(uint32_t code) {
-    if (code == 1) return 220;
-    if (code == 10) return 221;
-    if (code >= 12 && code <= 22) return 222 + static_cast<int>(code - 12);
-    if (code == 51) return 233;
-    if (code == 53) return 234;
-    if (code == 56) return 235;
-    return 0;
+CTextNo LangStringFor(uint32_t code) {
+    if (code == 1) return TextNo(220);
+    if (code == 10) return TextNo(221);
+    if (code >= 12 && code <= 22) return TextNoIn(222, 232, static_cast<int>(code - 12));
+    if (code == 51) return TextNo(233);
+    if (code == 53) return TextNo(234);
+    if (code == 56) return TextNo(235);
+    return CTextNo();
 }
 
 }  // namespace
@@ -85,9 +85,8 @@ std::string NcGetTxtResource(uint32_t code, const CNcDataProfile& profile, bool 
         std::string text;
         if (bytes && NcFindTxtInTable(std::string_view(bytes, SizeofResource(nullptr, res)), code, &text)) return text;
     }
-    if (int lang = LangStringFor(code)) {
-        const char* s = CPaintManagerUI::GetLangString(lang);
-        if (s && *s) return s;
+    if (CTextNo lang = LangStringFor(code)) {
+        if (const char* s = LangStrOf(lang); *s) return s;
     }
     const char* format = LangStr(236);
     if (!format || !*format) return {};

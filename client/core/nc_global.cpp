@@ -140,9 +140,8 @@ std::string CNcGlobal::GetChnDisplayName(const uint8_t* chn) {
 }
 
 bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField) {
-    auto fail = [text](int lang) {
-        const char* s = CPaintManagerUI::GetLangString(lang);
-        std::snprintf(text, 255, "%s", s ? s : "");
+    auto fail = [text](const char* s) {
+        std::snprintf(text, 255, "%s", s);
         return false;
     };
     const uint32_t first = a >> 24, last = a & 0xFF;
@@ -163,17 +162,17 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
         case 2:
             if (a == 0 || (first >= 1 && first <= 223)) break;
             if (firstField) *firstField = first == 0 ? 1 : 223;
-            return fail(29079);
+            return fail(LangStr(29079));
         case 3:
             if (a == 0 || (first >= 224 && first <= 239)) break;
             if (firstField) *firstField = 224;
-            return fail(29080);
+            return fail(LangStr(29080));
         case 5: {
             uint32_t x = a ^ (a << 1);
             int bits = 0;
             for (int i = 0; i <= 30; ++i) bits += (x >> i) & 1;
             if ((a & 0x80000000u) && bits == 1) break;
-            return fail(38101);
+            return fail(LangStr(38101));
         }
         default: return false;
     }

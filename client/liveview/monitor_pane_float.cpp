@@ -6,6 +6,7 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/my_button.h"
 #include "client/liveview/pane_controls.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/progress.h"
 #include "compat/uitk/notify_types.h"
@@ -214,9 +215,9 @@ void CWndMonitorPaneFloatToolbar::Refresh() {
             if (strncmp(r.name, "monitor_pane_tool_volumn", 24) != 0) SetPaneButtonActive(c, r.active);
         }
     if (CControlUI* c = m_PaintManager.FindControl("monitor_pane_tool_local_record"))
-        c->SetToolTip(CPaintManagerUI::GetLangString(recording ? 288 : 287));
+        c->SetToolTip(recording ? LangStr(288) : LangStr(287));
     if (CControlUI* c = m_PaintManager.FindControl("monitor_pane_tool_call"))
-        c->SetToolTip(CPaintManagerUI::GetLangString(calling ? 314 : 313));
+        c->SetToolTip(calling ? LangStr(314) : LangStr(313));
     if (auto* b = static_cast<CButtonUI*>(m_PaintManager.FindControl("monitor_pane_tool_volumn"))) {
         b->SetNormalImage(muted ? kMuteImage : kVoiceImage);
         b->SetHotImage(muted ? kMuteImage : kVoiceImage);

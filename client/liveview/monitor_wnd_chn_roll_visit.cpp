@@ -324,7 +324,7 @@ void CMonitorWndEncChnRollVisit::OnStart() {
     ListSchemes(false);
     if (rolled && IsListedId(rolled)) {
         const TCycleInfo* r = m_pCenter->GetCycle(rolled);
-        if (Box(LangWithName(289, r ? NameOf(*r) : ""), kQuestion) != IDYES) return;
+        if (Box(LangWithName(LangStr(289), r ? NameOf(*r) : ""), kQuestion) != IDYES) return;
     }
     if (m_pPane->StartChnRoll(c->CycleId, -1, true)) ShowStart(false);
 }
@@ -392,12 +392,12 @@ void CMonitorWndEncChnRollVisit::OnSchemeRowCommand(CControlUI* sender, const st
                 if (CMonitorBodyPaneUI* pane = m_pHost->PaneOfGlobalIndex(p)) panes.push_back(pane);
     const bool rolled = !panes.empty();
     if (rolled) {
-        if (Box(LangWithName(304, name), kQuestion) != IDYES) return;
+        if (Box(LangWithName(LangStr(304), name), kQuestion) != IDYES) return;
         for (CMonitorBodyPaneUI* pane : panes) {
             pane->StopChnRollSaved(true);
             if (!pane->IsChnRolling()) ShowStart(true);
         }
-    } else if (Box(LangWithName(291, name), kQuestion) != IDYES) {
+    } else if (Box(LangWithName(LangStr(291), name), kQuestion) != IDYES) {
         return;
     }
     const int selected = m_pSchemeList->GetCurSel();

@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
 #include <cstring>
@@ -16,9 +17,8 @@ std::string& DesktopSchemeName() {
     return name;
 }
 
-std::string LangWithName(uint32_t number, const std::string& name) {
-    const char* text = CPaintManagerUI::GetLangString(int(number));
-    std::string out = text ? text : "";
+std::string LangWithName(const char* text, const std::string& name) {
+    std::string out = text;
     const size_t at = out.find("%s");
     if (at != std::string::npos) out.replace(at, 2, name);
     return out;
@@ -59,7 +59,7 @@ void CMonitorWndDesktopNewScheme::OnOk() {
         return;
     }
     if (name.empty()) {
-        m_pOwner->ShowInfo(m_hWnd, 190);
+        m_pOwner->ShowInfo(m_hWnd, TextNo(190));
         return;
     }
     int used = 0;
@@ -73,11 +73,11 @@ void CMonitorWndDesktopNewScheme::OnOk() {
     }
     if (m_bNewMode) {
         if (used >= kSchemeSlots) {
-            m_pOwner->ShowInfo(m_hWnd, 188);
+            m_pOwner->ShowInfo(m_hWnd, TextNo(188));
             return;
         }
         if (taken) {
-            if (m_pOwner->AskYesNo(m_hWnd, LangWithName(320, name))) CloseWith(kCloseOk);
+            if (m_pOwner->AskYesNo(m_hWnd, LangWithName(LangStr(320), name))) CloseWith(kCloseOk);
             return;
         }
         m_pOwner->AddScheme(name);
@@ -85,7 +85,7 @@ void CMonitorWndDesktopNewScheme::OnOk() {
         return;
     }
     if (taken) {
-        m_pOwner->ShowInfo(m_hWnd, 189);
+        m_pOwner->ShowInfo(m_hWnd, TextNo(189));
         return;
     }
     m_pOwner->RenameScheme(name);

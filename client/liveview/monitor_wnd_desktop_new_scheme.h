@@ -9,6 +9,7 @@
 #include "client/core/nc_data.h"
 #include "client/uikit/dialog_base.h"
 #include "client/uikit/skin_files.h"
+#include "client/uikit/lang_str.h"
 
 // What the dialog needs of the scheme manager that opened it.
 class IDesktopSchemeNameOwner {
@@ -19,7 +20,7 @@ public:
     virtual void AddScheme(const std::string& name) = 0;
     virtual void RenameScheme(const std::string& name) = 0;
     // Message boxes over `over` (caption 168, all NVRs): information, and a yes/no question.
-    virtual void ShowInfo(HWND over, uint32_t text) = 0;
+    virtual void ShowInfo(HWND over, CTextNo text) = 0;
     virtual bool AskYesNo(HWND over, const std::string& text) = 0;
     // The dialog of that mode is gone (the manager forgets it).
     virtual void OnNameDialogGone(bool newMode) = 0;
@@ -28,9 +29,9 @@ public:
 // The name shared by the manager and the dialog: the name to rename, then the entered name.
 std::string& DesktopSchemeName();
 
-// Language text `number` with `name` put in place of its "%s" as plain text (a name is never
-// used as a format).
-std::string LangWithName(uint32_t number, const std::string& name);
+// A language text with `name` put in place of its "%s" as plain text (a name is never used as
+// a format).
+std::string LangWithName(const char* text, const std::string& name);
 
 class CMonitorWndDesktopNewScheme : public CDialogBase {
 public:

@@ -7,6 +7,7 @@
 #include "client/liveview/monitor_body.h"
 #include "client/uikit/dialog_base.h"
 #include "client/uikit/multi_item_list.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/notify_types.h"
 
@@ -144,9 +145,8 @@ void CMonitorWndDesktopScheme::ShowRollButtons() {
     if (m_pInterval) m_pInterval->SetEnabled(!running);
 }
 
-int CMonitorWndDesktopScheme::Box(uint32_t text, UINT style) {
-    const char* s = CPaintManagerUI::GetLangString(int(text));
-    return m_pHost ? m_pHost->MessageBox(m_hWnd, s ? s : "", style) : IDCANCEL;
+int CMonitorWndDesktopScheme::Box(const char* text, UINT style) {
+    return m_pHost ? m_pHost->MessageBox(m_hWnd, text, style) : IDCANCEL;
 }
 
 // ---- window init ----
@@ -204,8 +204,8 @@ void CMonitorWndDesktopScheme::OnRowDelete(CControlUI* row) {
     TSchemeInfo* s = m_pList ? SchemeOfRow(row) : nullptr;
     if (!s) return;
     const std::string name(s->SchemeName, strnlen(s->SchemeName, sizeof s->SchemeName));
-    if (!m_pHost ||
-        m_pHost->MessageBox(m_hWnd, LangWithName(191, name), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+    if (!m_pHost || m_pHost->MessageBox(m_hWnd, LangWithName(LangStr(191), name),
+                                        MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return;
     const uint8_t id = s->SchemeId;
     for (int slot = 1; slot <= kSchemeSlots; slot++) {
@@ -268,9 +268,8 @@ void CMonitorWndDesktopScheme::RenameScheme(const std::string& name) {
     MarkModified();
 }
 
-void CMonitorWndDesktopScheme::ShowInfo(HWND over, uint32_t text) {
-    const char* s = CPaintManagerUI::GetLangString(int(text));
-    if (m_pHost) m_pHost->MessageBox(over, s ? s : "", kInfo);
+void CMonitorWndDesktopScheme::ShowInfo(HWND over, CTextNo text) {
+    if (m_pHost) m_pHost->MessageBox(over, LangStrOf(text), kInfo);
 }
 
 bool CMonitorWndDesktopScheme::AskYesNo(HWND over, const std::string& text) {
@@ -289,7 +288,7 @@ void CMonitorWndDesktopScheme::OnNameDialogGone(bool newMode) {
 // ---- list buttons ----
 
 void CMonitorWndDesktopScheme::OnClear() {
-    if (Box(299, MB_YESNO | MB_TASKMODAL) != IDYES) return;
+    if (Box(LangStr(299), MB_YESNO | MB_TASKMODAL) != IDYES) return;
     if (m_pList) m_pList->RemoveAll();
     if (m_pCenter) m_pCenter->ClearViewSchemes();
     MarkModified();
@@ -328,7 +327,7 @@ bool CMonitorWndDesktopScheme::SaveSchemes() {
 }
 
 void CMonitorWndDesktopScheme::OnSave() {
-    if (!SaveSchemes()) Box(192, kInfo);
+    if (!SaveSchemes()) Box(LangStr(192), kInfo);
 }
 
 void CMonitorWndDesktopScheme::OnSelectAll() {
@@ -354,17 +353,17 @@ void CMonitorWndDesktopScheme::OnStartRoll() {
         marked = s && s->IsDefault;
     }
     if (!marked) {
-        Box(193, kInfo);
+        Box(LangStr(193), kInfo);
         return;
     }
     const std::string text = m_pInterval ? m_pInterval->GetText().GetData() : "";
     const long n = text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
     if (n < kMinInterval || n > kMaxInterval) {
-        Box(194, kInfo);
+        Box(LangStr(194), kInfo);
         return;
     }
     if (g_bDesktopSchemeModified && !SaveSchemes()) {
-        Box(192, kInfo);
+        Box(LangStr(192), kInfo);
         return;
     }
     m_pCenter->m_dwCycleInterval = uint32_t(n);

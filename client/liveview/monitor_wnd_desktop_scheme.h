@@ -67,7 +67,7 @@ public:
     const TSchemeInfo* SchemeSlot(int slot) override;
     void AddScheme(const std::string& name) override;
     void RenameScheme(const std::string& name) override;
-    void ShowInfo(HWND over, uint32_t text) override;
+    void ShowInfo(HWND over, CTextNo text) override;
     bool AskYesNo(HWND over, const std::string& text) override;
     void OnNameDialogGone(bool newMode) override;
 
@@ -86,7 +86,7 @@ private:
     void ShowRollButtons();
     void MoveSelected(int step);
     CMonitorWndDesktopNewScheme* OpenNameDialog(bool newMode);
-    int Box(uint32_t text, UINT style);
+    int Box(const char* text, UINT style);
 
     IDesktopSchemeHost* m_pHost;
     CNcLocalDataCenter* m_pCenter;

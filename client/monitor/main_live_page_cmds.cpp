@@ -10,6 +10,7 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/wait_windows.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ void CMainLivePage::SetBrowsePageMode(bool on) {
 // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
 bool CMainLivePage::RefusedWhilePageBrowsing() {
     if (!g_pNcGlobal || !g_pNcGlobal->GetBrowsePage()) return false;
-    ShowNvrMessageBox(m_pWnd->GetHWND(), 255, CPaintManagerUI::GetLangString(kPageBrowsingRefusal),
-                      CPaintManagerUI::GetLangString(kCaption), MB_TASKMODAL);
+    ShowNvrMessageBox(m_pWnd->GetHWND(), 255, LangStr(kPageBrowsingRefusal), LangStr(kCaption), MB_TASKMODAL);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/drag_windows.h"
+#include "client/uikit/lang_str.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -181,8 +182,7 @@ void CMonitorWndBase::ExchangeDraggedPanes() {
     for (CMonitorBodyPaneUI* pane : {dst.pane, src.pane}) {
         pane->StopBrowse(false, false);
         if (CControlUI* rec = pane->FindPaneControl("monitor_pane_tool_local_record")) {
-            const char* tip = CPaintManagerUI::GetLangString(pane->IsLocalRecording() ? 288 : 287);
-            rec->SetToolTip(tip ? tip : "");
+            rec->SetToolTip(pane->IsLocalRecording() ? LangStr(288) : LangStr(287));
         }
     }
     // Each pane browses the other's former camera and takes over its roll.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "client/core/nc_global.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/tree.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -86,9 +87,8 @@ bool UpdatePlaybackListPlayMarks(CPlaybackListUI* list,
                 image = online ? (plays ? "playback_camera_online_play.png" : "playback_camera_online.png")
                                : (plays ? "playback_camera_offline_play.png" : "playback_camera_offline.png");
             } else {
-                const char* text = CPaintManagerUI::GetLangString(kDeletedDevText);
                 char b[96];
-                std::snprintf(b, sizeof b, "%s %.2d", text ? text : "", dev);
+                std::snprintf(b, sizeof b, "%s %.2d", LangStr(kDeletedDevText), dev);
                 label = b;
                 image = plays ? "playback_camera_offline_play.png" : "playback_camera_offline.png";
             }
@@ -149,7 +149,7 @@ void RefreshPlaybackList(CPlaybackListUI* list, uint8_t nvr, const INCLibData* l
             while (!node->children.empty()) list->RemoveNode(node->children.back().get());
             const std::set<uint8_t> added = AddCameras(list, node, nvr, lib);
             if (deletedShown) {
-                const char* word = CPaintManagerUI::GetLangString(kDeletedDevText);
+                const char* word = LangStr(kDeletedDevText);
                 for (int dev = 1; dev <= slots && dev <= 255; ++dev) {
                     if (added.count(static_cast<uint8_t>(dev))) continue;
                     char label[128];

@@ -10,6 +10,7 @@
 #include "compat/uitk/render_engine.h"
 #include "client/uikit/client_notify.h"
 #include "client/playback/scale_ticks.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ void CPlaybackDownloadScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     CControlUI::DoPaint(dc, rcPaint);
     const RECT& r = m_rcItem;
     CRenderEngine::DrawColor(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
-    if (const char* label = CPaintManagerUI::GetLangString(kLabelText)) {
+    if (const char* label = LangStr(kLabelText); *label) {
         RECT lr{r.left + 2, r.top, r.left + kMargin, r.bottom};
         CRenderEngine::DrawText(dc, m_pManager, lr, label, kBlack, 0, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }

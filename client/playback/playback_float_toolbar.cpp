@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/playback/playback_page_wnd.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -46,10 +47,9 @@ void CPlaybackFloatToolbar::SetBtnImage(const char* name, const char* image) {
     if (c && std::strcmp(c->GetBkImage() ? c->GetBkImage() : "", image) != 0) c->SetBkImage(image);
 }
 
-void CPlaybackFloatToolbar::SetTip(const char* name, int text) {
+void CPlaybackFloatToolbar::SetTip(const char* name, const char* text) {
     CControlUI* c = m_PaintManager.FindControl(name);
-    const char* t = CPaintManagerUI::GetLangString(text);
-    if (c && t) c->SetToolTip(t);
+    if (c && *text) c->SetToolTip(text);
 }
 
 void CPlaybackFloatToolbar::UpdateCtrls() {
@@ -75,14 +75,14 @@ void CPlaybackFloatToolbar::UpdateCtrls() {
         if (state == 1) {
             SetBtnState("tb_playbackctrlplay", true, false, false);
             SetBtnImage("tb_playbackctrlplay", "file='playback_toolbar_play.png'");
-            SetTip("tb_playbackctrlplay", kPlayTip);
+            SetTip("tb_playbackctrlplay", LangStr(kPlayTip));
         }
     } else if (state == 3 || state == 4) {
         const bool restricted = m_pTab->Context().byMode == 1 || d.m_bReversePlay;
         SetBtnState("tb_playbackctrlplay", true, false, false);
         SetBtnImage("tb_playbackctrlplay",
                     state == 3 ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
-        SetTip("tb_playbackctrlplay", state == 3 ? kPauseTip : kPlayTip);
+        SetTip("tb_playbackctrlplay", state == 3 ? LangStr(kPauseTip) : LangStr(kPlayTip));
         SetBtnState("tb_playbackctrlstop", true, false, false);
         for (const char* n : kRestricted) SetBtnState(n, !restricted, false, false);
         SetBtnState("tb_playbackctrlsnap", true, false, false);
@@ -102,7 +102,7 @@ void CPlaybackFloatToolbar::UpdateCtrls() {
     if (shown) {
         SetBtnImage("tb_playbackctrlbackplay",
                     d.m_bReversePlay ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_slow.png'");
-        SetTip("tb_playbackctrlbackplay", d.m_bReversePlay ? kForwardTip : kBackTip);
+        SetTip("tb_playbackctrlbackplay", d.m_bReversePlay ? LangStr(kForwardTip) : LangStr(kBackTip));
     }
 }
 

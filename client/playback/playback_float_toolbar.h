@@ -23,6 +23,6 @@ public:
     int m_nPaneIndex = -1;
 
 private:
-    void SetTip(const char* name, int text);
+    void SetTip(const char* name, const char* text);
     CPlaybackTab* m_pTab;
 };

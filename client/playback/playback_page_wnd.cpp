@@ -177,9 +177,7 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
     m->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
     m->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
     m->m_fnAreasFull = [m] {
-        const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
-        const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
-        ShowNvrMessageBox(m->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
+        ShowNvrMessageBox(m->GetHWND(), 255, LangStr(kAreasFullText), LangStr(kAreasFullCaption), MB_ICONERROR);
     };
 }
 
@@ -523,7 +521,7 @@ void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
     // A "StrNum='N'" text stands for language text N.
     std::string shown = text;
     if (int n = 0; std::sscanf(text.c_str(), "StrNum='%d'", &n) == 1)
-        if (const char* t = CPaintManagerUI::GetLangString(n)) shown = t;
+        if (const char* t = LangStrOfStored(text.c_str()); *t) shown = t;
     for (CPlaybackPageWnd* p : {this, m_pTwin}) {
         CControlUI* line = p ? p->m_PaintManager.FindControl("playbacktaskinfotips") : nullptr;
         if (!line) continue;
@@ -692,7 +690,7 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
 
 void CPlaybackPageWnd::SetSearchHint() {
     if (CControlUI* c = m_PaintManager.FindControl("playback_search_edit"))
-        if (const char* t = CPaintManagerUI::GetLangString(kSearchHintText)) c->SetText(t);
+        if (const char* t = LangStr(kSearchHintText); *t) c->SetText(t);
 }
 
 LRESULT CPlaybackPageWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

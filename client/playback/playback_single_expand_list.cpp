@@ -6,6 +6,7 @@
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_single_expand_wnd.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/tree.h"
 #include "compat/win32/win32_window.h"
@@ -75,9 +76,7 @@ void CPlaybackSingleExpandWnd::OnPlaybackSearchEditExpand() {
         m_PaintManager.KillTimer(edit, kSearchRetryTimer);
         m_PaintManager.SetTimer(edit, kSearchRetryTimer, kSearchRetryMs);
     } else {
-        const char* t = CPaintManagerUI::GetLangString(kNotFoundText);
-        const char* caption = CPaintManagerUI::GetLangString(kNotFoundCaption);
-        ShowNvrMessageBox(m_hWnd, 255, t ? t : "", caption ? caption : "", MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, LangStr(kNotFoundText), LangStr(kNotFoundCaption), MB_TASKMODAL);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/playback/rec_query_msgs.h"
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -33,11 +34,6 @@ constexpr uint8_t kNormalStep = 50;
 // The refusal of a second reverse-playing pane: the other pane's number, and its caption.
 constexpr int kOtherPaneReversesText = 50080;
 constexpr int kReverseCaption = 37999;
-
-std::string LangText(int number) {
-    const char* text = CPaintManagerUI::GetLangString(number);
-    return text ? text : "";
-}
 
 // Play types that take pause, speed and the group seek; seek; drag.
 bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }
@@ -811,7 +807,7 @@ void CPlaybackTab::BackPlayPane(int index) {
     if (!dec.m_bReversePlay) {
         const int other = ReversePane();
         if (other >= 0) {
-            m_pEnv->ShowMessageBox(FormatLangInt(kOtherPaneReversesText, other + 1), LangText(kReverseCaption));
+            m_pEnv->ShowMessageBox(FormatLangInt(LangStr(kOtherPaneReversesText), other + 1), LangStr(kReverseCaption));
             return;
         }
         dec.m_bReversePlay = 1;

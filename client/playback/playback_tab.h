@@ -23,6 +23,7 @@
 #include "client/playback/rec_download_tool.h"
 #include "client/playback/rec_media_zoom.h"
 #include "client/playback/rec_playback_decoder.h"
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/msg/user_records.h"
 
 // A day query asks for at most this many items a page.
@@ -129,8 +130,8 @@ bool LocklessType(int deviceType);
 bool BackPlayOfferedFor(int index, uint16_t version, int deviceType);
 
 // The language text that names a pane's state in its camera label: connecting, no records,
-// paused, or the speed of a playing pane (0 for an empty pane).
-int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep);
+// paused, or the speed of a playing pane (no text for an empty pane).
+CTextNo PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep);
 
 // What one control of a pane shows: its name pattern, shown or hidden, and lit (1), unlit (0)
 // or left as it is (-1).
@@ -749,7 +750,7 @@ private:
     void RefusePlacement(int index, int refusal, uint16_t nvr, uint8_t dev, uint8_t chn);
     void CheckPlacementRight(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
     bool AskPaneMonthList(int index);
-    bool AskSwitch(int text);
+    bool AskSwitch(const char* question);
     bool PaneRangeRight(int index);
 
     std::string SnapshotView(const TNcRecPlayView& v, CRecPlaybackDecoder& dec, bool extraType);

@@ -2,6 +2,7 @@
 // independent and synchronous modes with their questions, closing all panes, the display
 // mode and the pinned or floating pane toolbars.
 #include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
 
 #include "compat/uitk/paint_manager.h"
 
@@ -54,17 +55,16 @@ int ScaleScrollTarget(int pane, int scrollPos) {
     return y < scrollPos || y >= scrollPos + kShown ? y : -1;
 }
 
-bool CPlaybackTab::AskSwitch(int text) {
-    const char* q = CPaintManagerUI::GetLangString(text);
-    const char* caption = CPaintManagerUI::GetLangString(kAskCaption);
+bool CPlaybackTab::AskSwitch(const char* question) {
+    const char* caption = LangStr(kAskCaption);
     // Without its texts the switch goes on unasked.
-    return !q || !caption || m_pEnv->AskQuestion(q, caption);
+    return !*question || !*caption || m_pEnv->AskQuestion(question, caption);
 }
 
 void CPlaybackTab::SwitchToPlaybackMultiMode() {
     if (m_tCore.byMode == 0) return;
     const bool groupRuns = m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4;
-    if (groupRuns && !AskSwitch(kAskMultiText)) return;
+    if (groupRuns && !AskSwitch(LangStr(kAskMultiText))) return;
     if (m_fnModeButtons) m_fnModeButtons(0);
     if (groupRuns) {
         // The stop reply finishes the switch.
@@ -80,7 +80,7 @@ void CPlaybackTab::SwitchToPlaybackSyncMode() {
     if (m_tCore.byMode == 1) return;
     bool anyPlays = false;
     for (const TNcRecPlayView& v : m_tCore.aPanes) anyPlays |= Playing(v);
-    if (anyPlays && !AskSwitch(kAskSyncText)) return;
+    if (anyPlays && !AskSwitch(LangStr(kAskSyncText))) return;
     SetPlayMode(1);
     // At most four panes in synchronous mode.
     if (m_fnPaneCount && m_fnSetPaneCount && m_fnPaneCount() > 4) m_fnSetPaneCount(4);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -30,7 +31,7 @@ void CPlaybackTab::ToggleCycleBars(int index) {
     if (m_fnCycleTimeWnd && m_fnCycleTimeWnd(index, from, to)) {
         if (p.HasRecordInRange(p.m_dwRangeStart, p.m_dwRangeEnd)) {
             p.m_bRangeSet = 1;
-        } else if (const char* text = CPaintManagerUI::GetLangString(kNoRecordInRangeText)) {
+        } else if (const char* text = LangStr(kNoRecordInRangeText); *text) {
             ShowPlaybackTaskInfoTips(text, 1);
         }
     }

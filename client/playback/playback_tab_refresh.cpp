@@ -3,6 +3,7 @@
 // are lit, the range and lock commands of the pane's selection mode, and the modes that a
 // pane leaves when it stops playing.
 #include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 
 namespace {
@@ -45,19 +46,20 @@ bool FloatLockOfferedFor(uint16_t version, int deviceType) {
 
 bool LocklessType(int deviceType) { return InRanges(kLocklessTypes, deviceType); }
 
-int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep) {
+CTextNo PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep) {
     // Speed steps 10..90 in tens.
-    static constexpr int kSpeedText[] = {51411, 51409, 51404, 51405, 51406, 51407, 51408, 51410, 51412};
+    static constexpr CTextNo kSpeedText[] = {TextNo(51411), TextNo(51409), TextNo(51404), TextNo(51405), TextNo(51406),
+                                             TextNo(51407), TextNo(51408), TextNo(51410), TextNo(51412)};
     switch (state) {
-        case 1: return 51403;
-        case 2: return 51414;
-        case 4: return 51413;
+        case 1: return TextNo(51403);
+        case 2: return TextNo(51414);
+        case 4: return TextNo(51413);
         case 3:
             if (playType == 11 || playType == 13 || playType == 14)
                 return speedStep % 10 == 0 && speedStep >= 10 && speedStep <= 90 ? kSpeedText[speedStep / 10 - 1]
-                                                                                 : 51406;
-            return playType == 12 || playType == 24 ? 51413 : 51406;
-        default: return 0;
+                                                                                 : TextNo(51406);
+            return playType == 12 || playType == 24 ? TextNo(51413) : TextNo(51406);
+        default: return CTextNo();
     }
 }
 
@@ -70,9 +72,8 @@ bool CPlaybackTab::PaneCameraLabel(int index, std::string* label) {
         return true;
     }
     if (v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return false;
-    const int number = PaneStateTextNumber(v.byState, PlayType(index), SpeedStep(index));
-    const char* text = number ? CPaintManagerUI::GetLangString(number) : nullptr;
-    *label = m_pEnv->CameraName(nvr, v.byChnType, v.byChn) + "(" + (text ? text : "") + ")";
+    const CTextNo text = PaneStateTextNumber(v.byState, PlayType(index), SpeedStep(index));
+    *label = m_pEnv->CameraName(nvr, v.byChnType, v.byChn) + "(" + LangStrOf(text) + ")";
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -217,10 +218,8 @@ std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t s
     }
     for (const TNvrRecEvent& e : g->m_vecEvent) {
         if (e.m_dwStartTime > t || t > e.m_dwEndTime + e.m_dwExtra) continue;
-        static constexpr int kKindText[] = {41155, 41156, 41157, 41158};
         if (e.m_dwKind > 3) return std::string();
-        const char* s = CPaintManagerUI::GetLangString(kKindText[e.m_dwKind]);
-        return s ? s : "";
+        return LangStrOf(TextNoIn(41155, 41158, int(e.m_dwKind)));
     }
     return std::string();
 }

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -71,9 +72,8 @@ void CPlaybackTab::StartPaneAutoSearch(int index) {
     INVRRecord* rec = m_pEnv->Record(nvr);
     if (!rec) return;
     if (m_pEnv->NvrVersion(nvr) < kSearchVersion) {
-        const char* text = CPaintManagerUI::GetLangString(kVersionRefusedText);
         char line[256] = "";
-        if (text) std::snprintf(line, sizeof line, text, index + 1);
+        std::snprintf(line, sizeof line, LangStr(kVersionRefusedText), index + 1);
         ShowPlaybackTaskInfoTips(line, 1);
         return;
     }

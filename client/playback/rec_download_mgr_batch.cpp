@@ -9,6 +9,7 @@
 #include "client/playback/playback_date_fields.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/list.h"
 
@@ -205,8 +206,7 @@ void CRecPlaybackDownloadMgrWnd::ApplyTypedRange() {
     const uint32_t start = read("recdownloadstartdate", "recdownloadstarttime");
     const uint32_t end = read("recdownloadenddate", "recdownloadendtime");
     if (start >= end) {
-        const char* text = CPaintManagerUI::GetLangString(kRangeOrderText);
-        return ShowErrorTip(text ? text : "", true);
+        return ShowErrorTip(LangStr(kRangeOrderText), true);
     }
     uint32_t viewStart = 0, viewEnd = 0xFFFFFFFFu;
     if (m_pScale) m_pScale->GetViewRange(&viewStart, &viewEnd);

@@ -4,6 +4,7 @@
 
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 
 const char kTvWallDevItemExpand[] = "tvwall_list_dev_item_expand";
@@ -13,9 +14,9 @@ namespace {
 // The fixed group rows under each NVR and the language strings of their names.
 struct TGroupName {
     int type;
-    int text;
+    CTextNo text;
 };
-constexpr TGroupName kGroupNames[] = {{4, 57}, {6, 58}};
+constexpr TGroupName kGroupNames[] = {{4, TextNo(57)}, {6, TextNo(58)}};
 
 constexpr int kChnIndentStep = 5;
 // The box a device row without an expand icon keeps free, so that its picture stays in line.
@@ -80,8 +81,7 @@ void CTvWallListDevItemUI::ReloadLangText() {
     if (!node) return;
     for (const TGroupName& g : kGroupNames) {
         if (node->type != g.type) continue;
-        const char* name = CPaintManagerUI::GetLangString(g.text);
-        node->name = name ? name : "";
+        node->name = LangStrOf(g.text);
         SetDevItemText(node->name);
     }
 }

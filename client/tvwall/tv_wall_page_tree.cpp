@@ -13,6 +13,7 @@
 #include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -123,19 +124,18 @@ void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {
     TDevTreeNode* node = tree->AddNode(TW_NVR, nullptr, row, d);
     if (!node) return;
     Styled(node);
-    auto group = [&](int type, int icon, int text, uintptr_t key) {
+    auto group = [&](int type, int icon, CTextNo text, uintptr_t key) {
         TDevTreeNodeDesc g;
         g.flags[0] = 1;
         g.image = ResImageText(icon);
-        const char* t = CPaintManagerUI::GetLangString(text);
-        g.name = t ? t : "";
+        g.name = LangStrOf(text);
         g.key = key;
         TDevTreeNode* n = tree->AddNode(type, node, -1, g);
         if (n) Styled(n);
         return n;
     };
-    if (TDevTreeNode* dec = group(TW_DEC_GROUP, 418, 57, kDecGroupKey)) BuildTvWallDecSubTree(dec, nvr, false);
-    if (TDevTreeNode* enc = group(TW_ENC_GROUP, 419, 58, kEncGroupKey)) BuildTvWallEncSubTree(enc, nvr, false);
+    if (TDevTreeNode* dec = group(TW_DEC_GROUP, 418, TextNo(57), kDecGroupKey)) BuildTvWallDecSubTree(dec, nvr, false);
+    if (TDevTreeNode* enc = group(TW_ENC_GROUP, 419, TextNo(58), kEncGroupKey)) BuildTvWallEncSubTree(enc, nvr, false);
     node->hasExpandIcon = 1;
     tree->SetItemExpanded(node, true);
     tree->SetItemExpanded(node, false);

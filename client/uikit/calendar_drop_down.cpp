@@ -5,6 +5,7 @@
 
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -43,8 +44,7 @@ std::string WeekdayText(int i) {
     if (lang == 1) return kWeekGbk[i];
     if (lang == 2) return kWeekBig5[i];
     if (lang == 8 || lang == 9) {
-        const char* s = CPaintManagerUI::GetLangString(50014 + i);
-        return s ? std::string(s).substr(0, 3) : std::string();
+        return std::string(LangStrOf(TextNoIn(50014, 50020, i))).substr(0, 3);
     }
     return std::string("SUNMONTUEWEDTHUFRISAT").substr(size_t(i) * 3, 3);
 }

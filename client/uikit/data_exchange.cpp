@@ -296,9 +296,8 @@ int NextToken(const char* delimiters, const char* data, int start, int length, c
     return i;
 }
 
-std::string FormatLangInt(int stringNumber, long value) {
-    const char* text = CPaintManagerUI::GetLangString(stringNumber);
-    if (!text) return std::string();
+std::string FormatLangInt(const char* text, long value) {
+    if (!*text) return std::string();
     // Exactly one conversion, and it is an integer one ("%d", "%i", "%u", "%ld"); "%%" is
     // a literal percent sign.
     int conversions = 0;

@@ -59,7 +59,7 @@ const char* GetResolutionText(int code);
 const char* GetCameraDisplayName(int deviceNumber, const char* deviceName, int nvrIndex);
 int NextToken(const char* delimiters, const char* data, int start, int length, char* dest, int destSize);
 
-// A language text that holds one integer placeholder, formatted with a number. A missing
-// text gives an empty one; a text whose placeholders are not exactly one integer is
+// A language text (LangStr) that holds one integer placeholder, formatted with a number. A
+// missing text gives an empty one; a text whose placeholders are not exactly one integer is
 // shown as it stands.
-std::string FormatLangInt(int stringNumber, long value);
+std::string FormatLangInt(const char* text, long value);

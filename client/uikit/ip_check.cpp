@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
-void SetError(char* error, int stringNumber) {
+void SetError(char* error, const char* text) {
     if (!error) return;
-    const char* text = CPaintManagerUI::GetLangString(stringNumber);
-    snprintf(error, 255, "%s", text ? text : "");
+    snprintf(error, 255, "%s", text);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ bool CheckIpAddress(CDuiIPAddress* control, const char* text, int kind, char* er
         case 2:
             ok = readable && ((first >= 1 && first <= 223) || ip == 0);
             if (!ok) {
-                SetError(error, 29079);
+                SetError(error, LangStr(29079));
                 if (control && readable) {
                     uint32_t fixed = first == 0 ? 1 : first >= 224 ? 223 : first;
                     control->SetIP(BYTE(fixed), BYTE(ip >> 16), BYTE(ip >> 8), BYTE(ip));
@@ -41,7 +41,7 @@ bool CheckIpAddress(CDuiIPAddress* control, const char* text, int kind, char* er
         case 3:
             ok = readable && ((first >= 224 && first <= 239) || ip == 0);
             if (!ok) {
-                SetError(error, 10619);
+                SetError(error, LangStr(10619));
                 if (control) {
                     control->SetIP(0, 0, 0, 0);
                     control->Invalidate();
@@ -52,7 +52,7 @@ bool CheckIpAddress(CDuiIPAddress* control, const char* text, int kind, char* er
             uint32_t x = (ip << 1) ^ ip;
             uint32_t low = x & 0x7FFFFFFF;
             ok = readable && (ip & 0x80000000) && low && (low & (low - 1)) == 0;
-            if (!ok) SetError(error, 10620);
+            if (!ok) SetError(error, LangStr(10620));
             break;
         }
         default: ok = false; break;

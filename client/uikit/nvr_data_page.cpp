@@ -22,7 +22,7 @@ HWND OwnerWindow(const IDataPage* page) {
 void ShowFailure(uint16_t code, bool countLimitText) {
     const TUikitHost& host = UikitHost();
     if (!host.showBalloon) return;
-    std::string text = countLimitText && code == kErrTooManyItems ? FormatLangInt(29105, 256)
+    std::string text = countLimitText && code == kErrTooManyItems ? FormatLangInt(LangStr(29105), 256)
                        : host.errorText                           ? host.errorText(code)
                                                                   : std::string();
     host.showBalloon(text.c_str());

@@ -15,6 +15,7 @@
 #include "client/liveview/tests/fake_body_owner.h"
 #include "client/liveview/tests/headless_skin.h"
 #include "client/uikit/multi_item_list.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/support/test_support.h"
 
@@ -311,7 +312,7 @@ TEST_F(ChnRollVisit, StartAndStopThePaneRoll) {
     center_->GetCycle(empty)->adwChn[center_->GetCycle(empty)->ChnNum++] = Entry(7, 3, 0, true);
     host_.answer = IDNO;
     ASSERT_TRUE(ua::Click(h, "Start"));
-    EXPECT_EQ(host_.boxes.back(), LangWithName(289, "Front"));
+    EXPECT_EQ(host_.boxes.back(), LangWithName(LangStr(289), "Front"));
     EXPECT_EQ(host_.paneCycle[2], front);
     wnd_->SelectScheme(1);
     ASSERT_TRUE(ua::Click(h, "Stop"));
@@ -329,14 +330,14 @@ TEST_F(ChnRollVisit, DeletingSchemesSelectsTheNeighbourAndStopsTheirRolls) {
     ASSERT_TRUE(body_->Pane(5)->StartChnRoll(b, -1, true));
     wnd_->SelectScheme(1);
     ClickRowDelete(wnd_->SchemeList(), 1, "ECRSchemeItemLabel");
-    EXPECT_EQ(host_.boxes.back(), LangWithName(304, "B"));
+    EXPECT_EQ(host_.boxes.back(), LangWithName(LangStr(304), "B"));
     EXPECT_FALSE(body_->Pane(5)->IsChnRolling());
     EXPECT_EQ(Titles(wnd_->SchemeList()), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(wnd_->SchemeList()->GetCurSel(), 0);  // the one before
     // The first of several: the new first row.
     host_.answer = IDNO;
     ClickRowDelete(wnd_->SchemeList(), 0, "ECRSchemeItemLabel");
-    EXPECT_EQ(host_.boxes.back(), LangWithName(291, "A"));
+    EXPECT_EQ(host_.boxes.back(), LangWithName(LangStr(291), "A"));
     EXPECT_EQ(Titles(wnd_->SchemeList()).size(), 2u);
     host_.answer = IDYES;
     ClickRowDelete(wnd_->SchemeList(), 0, "ECRSchemeItemLabel");

@@ -26,7 +26,7 @@ struct SchemeOwner : IDesktopSchemeNameOwner {
     const TSchemeInfo* SchemeSlot(int slot) override { return slot >= 1 && slot <= 64 ? &slots[slot] : nullptr; }
     void AddScheme(const std::string& n) override { added.push_back(n); }
     void RenameScheme(const std::string& n) override { renamed.push_back(n); }
-    void ShowInfo(HWND, uint32_t text) override { infos.push_back(text); }
+    void ShowInfo(HWND, CTextNo text) override { infos.push_back(uint32_t(text.Number())); }
     bool AskYesNo(HWND, const std::string& text) override {
         asked.push_back(text);
         return answer;

@@ -12,6 +12,7 @@
 #include "client/liveview/tests/fake_body_owner.h"
 #include "client/liveview/tests/headless_skin.h"
 #include "client/uikit/multi_item_list.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/support/test_support.h"
 
@@ -191,7 +192,7 @@ TEST_F(DesktopScheme, DeleteAsksWithTheNameAndSelectsTheNextRow) {
     Open();
     host_.answer = IDNO;
     ClickInRow(1, "scheme_list_item_del");
-    EXPECT_EQ(host_.boxes.back(), LangWithName(191, "%s%n"));  // the name is text, not a format
+    EXPECT_EQ(host_.boxes.back(), LangWithName(LangStr(191), "%s%n"));  // the name is text, not a format
     EXPECT_EQ(Titles().size(), 3u);
     EXPECT_FALSE(g_bDesktopSchemeModified);
 

@@ -30,7 +30,7 @@ std::string DiskErrorText(int disk, int bay) {
     char text[200];
     const std::string nvr = "NVR", diskText = LangStr(kDiskText), bayText = LangStr(kBayText);
     if (disk == kAnyDisk) return LangStr(kDiskErrorText);
-    if (disk == kBayDisk) return FormatLangInt(kBayErrorText, bay);
+    if (disk == kBayDisk) return FormatLangInt(LangStr(kBayErrorText), bay);
     if (disk == kSystemDisk)
         std::snprintf(text, sizeof text, "%s (%s)(%s %d)", nvr.c_str(), LangStr(kSystemDiskText), bayText.c_str(), bay);
     else if (disk <= kLastLetteredDisk)

@@ -397,8 +397,8 @@ void CNcLogManager::SetExportText(int number) {
 }
 
 void CNcLogManager::OnExportBtn() {
-    const char* stop = CPaintManagerUI::GetLangString(kTxtStopExport);
-    if (!stop || !CPaintManagerUI::GetLangString(kTxtExport)) return;
+    const char* stop = LangStr(kTxtStopExport);
+    if (!*stop || !*LangStr(kTxtExport)) return;
     // The button's text decides: after a refused chunk it still offers the stop.
     if (TextOf(kExport) == stop) {
         m_nFrame = 0;

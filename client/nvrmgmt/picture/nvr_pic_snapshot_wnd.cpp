@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/edit.h"
 #include "compat/uitk/label.h"
@@ -160,8 +161,7 @@ void CNVRPicSnapShotWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     StopFtpDownload(&m_tFtpTask);
     SetWaiting(false);
     if (kind == FTP_MSG_FAILED) {
-        if (const CTextNo text = FtpFailureText(value))
-            ShowErrorTip(m_byNvrInsId, LangStrOf(text), true, text.Number(), false);
+        if (const CTextNo text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStrOf(text), true, text, false);
     } else if (kind == FTP_MSG_PROGRESS && value == FTP_PROGRESS_DONE) {
         ShowPicture();
     }
@@ -192,7 +192,7 @@ bool CNVRPicSnapShotWnd::CheckTags() {
     for (const TTagRow& row : kTags) {
         auto* box = Ctl<CCheckButtonUI>(row.check);
         if (box && box->GetCheck() && TextOf(row.edit).empty()) {
-            ShowErrorTip(m_byNvrInsId, LangStr(50639), true, 50639, false);
+            ShowErrorTip(m_byNvrInsId, LangStr(50639), true, TextNo(50639), false);
             return false;
         }
     }
@@ -264,9 +264,10 @@ void CNVRPicSnapShotWnd::OnFinalMessage(HWND hWnd) {
     delete this;
 }
 
-void CNVRPicSnapShotWnd::ShowErrorTip(uint8_t insId, const std::string& text, bool show, int number, bool isNvrError) {
+void CNVRPicSnapShotWnd::ShowErrorTip(uint8_t insId, const std::string& text, bool show, CTextNo number,
+                                      bool isNvrError) {
     if (insId != m_byNvrInsId) return;
-    m_nTipStrNum = number;
+    m_tTipText = number;
     m_bTipIsNvrError = isNvrError ? 1 : 0;
     auto* tip = Ctl<CLabelUI>("nvrpicsnapshot_errtips");
     CControlUI* icon = m_PaintManager.FindControl("nvrpicsnapshot_erricon");
@@ -286,11 +287,11 @@ void CNVRPicSnapShotWnd::ShowErrorTip(uint8_t insId, const std::string& text, bo
 
 LRESULT CNVRPicSnapShotWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);  // the skin's texts
-    if (m_nTipStrNum != 0) {
+    if (m_tTipText) {
         const std::string text = m_bTipIsNvrError && g_pNcGlobal
-                                     ? g_pNcGlobal->GetTxtResource(uint32_t(m_nTipStrNum))
-                                     : std::string(CPaintManagerUI::GetLangString(m_nTipStrNum));
-        ShowErrorTip(m_byNvrInsId, text, true, m_nTipStrNum, m_bTipIsNvrError != 0);
+                                     ? g_pNcGlobal->GetTxtResource(uint32_t(m_tTipText.Number()))
+                                     : std::string(LangStrOf(m_tTipText));
+        ShowErrorTip(m_byNvrInsId, text, true, m_tTipText, m_bTipIsNvrError != 0);
     }
     return r;
 }
@@ -331,10 +332,10 @@ void CNVRPicSnapShotWnd::OnTimerNotify(TNotifyUI& msg) {
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
     const UINT id = UINT(msg.wParam);
     if (id == kTimerTip && name == "nvrpicsnapshot_errtips") {
-        ShowErrorTip(m_byNvrInsId, "", false, 0, false);
+        ShowErrorTip(m_byNvrInsId, "", false, CTextNo(), false);
     } else if (id == kTimerSnapLimit && name == "nvrsnapshot_resolution_name") {
         m_PaintManager.KillTimer(msg.pSender);
-        ShowErrorTip(m_byNvrInsId, LangStr(50606), true, 50606, false);
+        ShowErrorTip(m_byNvrInsId, LangStr(50606), true, TextNo(50606), false);
         SetWaiting(false);
     } else if (id == kTimerWait && name == "nvrisnapshot_wait_btn") {
         PlaceWaitIcon();

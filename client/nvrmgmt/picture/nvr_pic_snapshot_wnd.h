@@ -15,6 +15,7 @@
 #include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
 #include "client/uikit/dialog_base.h"
+#include "client/uikit/lang_str.h"
 
 class CNCLibData;
 class INVRDisp;
@@ -56,7 +57,7 @@ public:
     // INcPictureWnd: what the client core's picture handler hands the window.
     HWND Hwnd() override { return m_hWnd; }
     uint16_t InsId() override { return m_byNvrInsId; }
-    void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true, 0, false); }
+    void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true, CTextNo(), false); }
     void SetWaiting(bool on) override;
     void OnPicInfoAdded() override { QueryFtpInfo(); }
     void SetLastSnapshot(const uint8_t* rec) override { StorePicInfo(rec); }
@@ -68,7 +69,7 @@ public:
     void StorePicInfo(const uint8_t* rec);
     void QueryFtpInfo();
     void StartDownload(const uint8_t* account);
-    void ShowErrorTip(uint8_t insId, const std::string& text, bool show, int number, bool isNvrError);
+    void ShowErrorTip(uint8_t insId, const std::string& text, bool show, CTextNo number, bool isNvrError);
     void OnFtpReport(WPARAM kind, LPARAM value);
     void OnCloseButton();
     void CloseForNvr();
@@ -82,7 +83,7 @@ public:
     char m_szTempFile[260] = {};
     BOOL m_bPicTaken = 0;
     uint8_t m_tTagContent[nvrpic::kTagLen] = {};
-    int m_nTipStrNum = 0;
+    CTextNo m_tTipText;
     uint8_t m_bTipIsNvrError = 0;
     INVRDisp* m_pNvrDisp = nullptr;
     uint16_t m_wFtpPort = 0;

@@ -379,7 +379,7 @@ bool CNcSysMgrMail::CheckData(CControlUI*) {
     for (int i = 0; i < kRecipients; ++i) {
         const std::string to = text(kRecipientEdits[i]);
         if (!to.empty() && !IsValidEmail(to)) {
-            ShowError(FormatLangInt(kBadRecipientText, i + 1).c_str(), kRecipientEdits[i]);
+            ShowError(FormatLangInt(LangStr(kBadRecipientText), i + 1).c_str(), kRecipientEdits[i]);
             return false;
         }
     }
@@ -421,7 +421,7 @@ bool CNcSysMgrMail::CheckRecipients() {
         if (t.empty()) continue;
         any = true;
         if (!IsValidEmail(t)) {
-            ShowError(FormatLangInt(kBadRecipientText, i + 1).c_str(), kRecipientEdits[i]);
+            ShowError(FormatLangInt(LangStr(kBadRecipientText), i + 1).c_str(), kRecipientEdits[i]);
             return false;
         }
     }

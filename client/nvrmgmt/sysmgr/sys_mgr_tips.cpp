@@ -38,7 +38,7 @@ void TSysMgrTips::HideError() const {
 }
 
 std::string TSysMgrTips::ResultText(uint16_t code) {
-    if (code == kErrTooManyItems) return FormatLangInt(29105, kMaxItems);
+    if (code == kErrTooManyItems) return FormatLangInt(LangStr(29105), kMaxItems);
     const TUikitHost& host = UikitHost();
     return host.errorText ? host.errorText(code) : std::string();
 }

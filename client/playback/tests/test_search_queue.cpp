@@ -446,7 +446,7 @@ TEST(PaneStateText, StateAndSpeed) {
                  {3, 11, 10, 51411}, {3, 13, 20, 51409}, {3, 14, 90, 51412}, {3, 11, 80, 51410},
                  {3, 11, 55, 51406}, {3, 12, 50, 51413}, {3, 24, 50, 51413}, {3, 26, 70, 51406}};
     for (const auto& c : cases)
-        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step), +c.text) << int(c.state) << " " << int(c.step);
+        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step).Number(), c.text) << int(c.state) << " " << int(c.step);
 }
 
 TEST(BackPlayOffer, FirstPaneOnlyFromVersion12823) {

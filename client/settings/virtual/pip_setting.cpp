@@ -443,7 +443,7 @@ void CPIPSetting::OnEditChanged(TNotifyUI& msg) {
 LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == kLimitTimer) {
         ::KillTimer(m_hWnd, kLimitTimer);
-        const std::string text = FormatLangInt(kTooMany, m_nLittleMax);
+        const std::string text = FormatLangInt(LangStr(kTooMany), m_nLittleMax);
         if (m_env.messageBox)
             m_env.messageBox(m_hWnd, text.c_str(), LangStr(kCaption), kOneButton);
         else

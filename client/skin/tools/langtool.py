@@ -24,7 +24,9 @@ text a function chooses) is written TextNo(N) or TextNo(kName), read the same wa
 of numbers one is picked from by an index TextNoIn(first, last, index), which stands for every
 number from first to last (each written out or a named constant). Any other argument of LangStr,
 TextNo or TextNoIn (a variable, a sum, a choice between numbers) is reported, tests aside, so
-that no number in use escapes the check. Every table must hold exactly these numbers, each text
+that no number in use escapes the check. The toolkit's own GetLangString(N) is read with a
+number or a named constant too; with --hold-kit-calls (the client's code, which asks for its
+texts through LangStr) any other argument of it is reported the same way. Every table must hold exactly these numbers, each text
 must be writable in its language's code page, and a text's printf conversions must be those of
 the English text, in the same order.
 """
@@ -58,14 +60,17 @@ USE_PATTERNS = [
 ]
 # A text asked for by a named constant (kName, also Class::kName), and the definition that
 # gives the name its number: "constexpr int kA = 1, kB = 2;" or an enumerator "kA = 1,".
-NAMED_USE = re.compile(r"\b(?:LangStr|TextNo)\s*\(\s*(?:[A-Za-z_]\w*::)*(k[A-Z]\w*)\s*\)")
+NAMED_USE = re.compile(r"\b(LangStr|TextNo|GetLangString)\s*\(\s*(?:[A-Za-z_]\w*::)*(k[A-Z]\w*)\s*\)")
 # A number or a named constant, as an argument the check can follow.
 NUMBER = r"(?:\d+|(?:[A-Za-z_]\w*::)*k[A-Z]\w*)"
 RANGE_USE = re.compile(r"\bTextNoIn\s*\(\s*(" + NUMBER + r")\s*,\s*(" + NUMBER + r")\s*,")
 # Every call of the three, with whatever its argument is: those the patterns above do not read
 # are reported. Declarations ("const char* LangStr(int number)") are no calls.
 ANY_USE = re.compile(r"(?<![\w:.>])(?<!CTextNo )(?<!char\* )(LangStr|TextNo|TextNoIn)\s*\(")
+# The toolkit's call, qualified by its class or not, where the scanned code is held to it too.
+KIT_USE = re.compile(r"(?<![\w.>])(?<!char\* )(?:CPaintManagerUI::)?(GetLangString)\s*\(")
 FOLLOWED = {
+    "GetLangString": re.compile(r"\s*" + NUMBER + r"\s*$"),
     "LangStr": re.compile(r"\s*" + NUMBER + r"\s*$"),
     "TextNo": re.compile(r"\s*" + NUMBER + r"\s*$"),
     "TextNoIn": re.compile(r"\s*" + NUMBER + r"\s*,\s*" + NUMBER + r"\s*,[^,]+$", re.S),
@@ -181,13 +186,16 @@ def argument_of(text, start):
     return text[start + 1 :]
 
 
-def unfollowed(path, relative, text):
+def unfollowed(path, relative, text, kit_calls=False):
     """The calls whose text number the check cannot follow, as "line: call" strings."""
     if os.path.basename(path) in UNCHECKED_FILES or "tests" in relative.split(os.sep):
         return []
     code = LINE_COMMENT.sub("", text)
     found = []
-    for m in ANY_USE.finditer(code):
+    calls = list(ANY_USE.finditer(code))
+    if kit_calls:
+        calls = sorted(calls + list(KIT_USE.finditer(code)), key=lambda m: m.start())
+    for m in calls:
         arg = argument_of(code, m.end() - 1)
         if not FOLLOWED[m.group(1)].match(arg):
             line = code.count("\n", 0, m.start()) + 1
@@ -203,7 +211,7 @@ def read_pending(lang_dir):
         return {line.strip() for line in f if line.strip() and not line.startswith("#")}
 
 
-def scan_uses(roots, skip, errors, variables=True, pending=frozenset()):
+def scan_uses(roots, skip, errors, variables=True, pending=frozenset(), kit_calls=False):
     uses = {}
     cache = {}
     for root in roots:
@@ -217,11 +225,11 @@ def scan_uses(roots, skip, errors, variables=True, pending=frozenset()):
                 for pat in USE_PATTERNS:
                     for m in pat.finditer(text):
                         uses.setdefault(int(m.group(1)), path)
-                for name in dict.fromkeys(m.group(1) for m in NAMED_USE.finditer(text)):
+                for call, name in dict.fromkeys(m.groups() for m in NAMED_USE.finditer(text)):
                     numbers = resolve_name(path, text, name, cache)
                     if len(numbers) != 1:
                         what = "no number" if not numbers else "more than one number"
-                        errors.append(f"{path}: LangStr({name}): {what} for {name}")
+                        errors.append(f"{path}: {call}({name}): {what} for {name}")
                         continue
                     uses.setdefault(numbers.pop(), path)
                 for m in RANGE_USE.finditer(text):
@@ -233,7 +241,7 @@ def scan_uses(roots, skip, errors, variables=True, pending=frozenset()):
                         uses.setdefault(n, path)
                 if variables and path.endswith(SCAN_SUFFIXES[:-1]):
                     relative = os.path.relpath(path, root)
-                    calls = unfollowed(path, relative, text)
+                    calls = unfollowed(path, relative, text, kit_calls)
                     if relative in pending:
                         if not calls:
                             errors.append(f"{path}: follows every text number: take it off pending.txt")
@@ -277,7 +285,8 @@ def check(args):
     registry, tables, orders = load(args.lang, errors)
     used = dict.fromkeys(registry, "registry")
     skip = {os.path.normpath(s) for s in args.skip}
-    for n, path in scan_uses(args.scan, skip, errors, True, read_pending(args.lang)).items():
+    pending = read_pending(args.lang)
+    for n, path in scan_uses(args.scan, skip, errors, True, pending, args.hold_kit_calls).items():
         used.setdefault(n, path)
     english = tables.get("en", {})
     for number, stem, _, codec in languages_of(args.lang):
@@ -375,6 +384,8 @@ def main():
     c.add_argument("--lang", required=True, help="folder of registry.tsv and the ten tables")
     c.add_argument("--scan", nargs="*", default=[], help="folders whose code and skins are scanned")
     c.add_argument("--skip", nargs="*", default=[], help="folders left out of the scan")
+    c.add_argument("--hold-kit-calls", action="store_true",
+                   help="report GetLangString calls whose number the check cannot follow, as for LangStr")
     w = sub.add_parser("write")
     w.add_argument("--lang", required=True)
     w.add_argument("--out", required=True, help="folder that receives the ten language files")

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
 #include "uikit_test_support.h"
 
 namespace uikittest {
@@ -293,16 +294,17 @@ TEST(NextTokenTest, SkipsDelimitersAndReturnsTheIndexAfter) {
 }
 
 TEST_F(UikitTest, LanguageFormatsAreUsedOnlyWhenTheyHoldOneInteger) {
-    EXPECT_EQ(FormatLangInt(29105, 256), "At most 256 items.");
+    EXPECT_EQ(FormatLangInt(LangStr(29105), 256), "At most 256 items.");
     ASSERT_TRUE(CPaintManagerUI::LoadLangFile(
         "<Language><String num=\"29105\" text=\"%s of %d\"/><String num=\"236\" text=\"100%% done\"/>"
         "<String num=\"237\" text=\"code %d %d\"/><String num=\"238\" text=\"code %5d%%\"/></Language>",
         3));
-    EXPECT_EQ(FormatLangInt(29105, 256), "%s of %d");  // a stray %s is not formatted
-    EXPECT_EQ(FormatLangInt(236, 1), "100%% done");
-    EXPECT_EQ(FormatLangInt(237, 1), "code %d %d");
-    EXPECT_EQ(FormatLangInt(238, 42), "code    42%");
-    EXPECT_EQ(FormatLangInt(99999, 1), "");  // no text in the table
+    EXPECT_EQ(FormatLangInt(LangStr(29105), 256), "%s of %d");  // a stray %s is not formatted
+    EXPECT_EQ(FormatLangInt(LangStr(236), 1), "100%% done");
+    EXPECT_EQ(FormatLangInt(LangStr(237), 1), "code %d %d");
+    EXPECT_EQ(FormatLangInt(LangStr(238), 42), "code    42%");
+    const int missing = 99999;  // a number no table holds, out of the language check's sight
+    EXPECT_EQ(FormatLangInt(LangStr(missing), 1), "");
 }
 
 }  // namespace

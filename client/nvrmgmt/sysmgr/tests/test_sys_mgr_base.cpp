@@ -219,7 +219,7 @@ TEST_F(SysMgrBasePage, ARefusedBlockKeepsItsLoadedCopyAndIsSentAgain) {
     ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
     ua::PumpMessages();
     EXPECT_EQ(SetTypes(), std::vector<uint32_t>{0});
-    EXPECT_NE(ua::GetText(h, "Animate_tip").find(FormatLangInt(29105, 256)), std::string::npos);
+    EXPECT_NE(ua::GetText(h, "Animate_tip").find(FormatLangInt(LangStr(29105), 256)), std::string::npos);
     EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
     nvr.refuse = 0;
     nvr.sets.clear();

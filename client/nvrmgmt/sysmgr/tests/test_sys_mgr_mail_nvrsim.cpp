@@ -163,8 +163,8 @@ TEST_F(SysMgrMail, ASaveRefusesWhatCannotBeAPortOrAnAddressBesideItsField) {
         {"mailparamsmtpdomainport", "", LangStr(29097)},
         {"mailparamsmtpdomainport", "0", LangStr(29097)},
         {"mailparamlocalmail", "notanemail", LangStr(29037)},
-        {"mailparamdstmail1", "notanemail", FormatLangInt(29039, 1)},
-        {"mailparamdstmail4", "ops@", FormatLangInt(29039, 4)},
+        {"mailparamdstmail1", "notanemail", FormatLangInt(LangStr(29039), 1)},
+        {"mailparamdstmail4", "ops@", FormatLangInt(LangStr(29039), 4)},
     };
     for (const auto& r : kRefusals) {
         SCOPED_TRACE(std::string(r.edit) + " " + r.text);
@@ -192,7 +192,7 @@ TEST_F(SysMgrMail, TheTestMailIsCheckedThenSentAndItsAnswerShown) {
         {"mailparamlocalmail", "nvr.@example.test", LangStr(29037)},
         {"mailparamlocalmail", "nvr@.example.test", LangStr(29037)},
         {"mailparamdstmail1", "", LangStr(29099)},
-        {"mailparamdstmail3", "not an address", FormatLangInt(29039, 3)},
+        {"mailparamdstmail3", "not an address", FormatLangInt(LangStr(29039), 3)},
     };
     for (const auto& r : kRefusals) {
         SCOPED_TRACE(std::string(r.edit) + " " + r.text);

@@ -277,7 +277,7 @@ TEST_F(PipSettingTest, AChoiceBeyondTheLittlePictureMaximumIsUndoneAndSaid) {
     ua::AdvanceClock(10);
     ua::PumpMessages();
     ASSERT_FALSE(m_boxes.empty());
-    EXPECT_EQ(m_boxes.back(), FormatLangInt(11783, 2));
+    EXPECT_EQ(m_boxes.back(), FormatLangInt(LangStr(11783), 2));
     EXPECT_NE(m_boxes.back().find('2'), std::string::npos);
 }
 
