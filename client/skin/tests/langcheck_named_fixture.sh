@@ -16,7 +16,7 @@ if out=$(python3 "$tool" check --lang "$here/fixture/named/lang" --scan "$src" -
 fi
 for want in \
   "en.tsv: lacks 00103 (used in $src/dialog.cpp)" \
-  "en.tsv: lacks 00109 (used in $src/formatted.cpp)" \
+  "en.tsv: lacks 00113 (used in $src/formatted.cpp)" \
   "$src/dialog.cpp: LangStr(kTextNowhere): no number for kTextNowhere" \
   "$src/twice.cpp: LangStr(kTextTwice): more than one number for kTextTwice" \
   "$src/dialog.cpp:10: LangStr(text): a text number the check cannot follow" \
