@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,24 +124,14 @@ inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, b
     });
 }
 
-// Answers the next message box with the named button, from inside its modal loop (a timer
-// of `hwnd` looks for it on the test clock); keeps the box's text.
+// Answers the next message box with the named button, from inside its modal loop (timers
+// of `hwnd` look for it on the test clock); keeps the box's text. A later call replaces the
+// answerer of the one before.
 inline void AnswerBoxSoon(HWND hwnd, const char* button, std::string* text) {
-    static std::string s_button;
-    static std::string* s_text;
-    s_button = button;
-    s_text = text;
-    SetTimer(hwnd, 0x7781, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
-        HWND box = corvane::uitk::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (!box) {
-            corvane::win32::AdvanceTestClock(20);
-            return;
-        }
-        KillTimer(h, 0x7781);
-        if (s_text) *s_text = corvane::uitk::GetText(box, "label_text");
-        uikittest::QueueClick(box, s_button.c_str());
-    });
-    corvane::win32::AdvanceTestClock(20);
+    static std::unique_ptr<uikittest::CBoxAnswerer> s_answerer;
+    s_answerer.reset();
+    s_answerer = std::make_unique<uikittest::CBoxAnswerer>(hwnd, std::vector<std::string>{button}, 600000);
+    if (text) s_answerer->OnAnswer([text](HWND, const std::string& said) { *text = said; });
 }
 
 }  // namespace frametest

@@ -18,7 +18,7 @@ TEST_F(GlobalMessageBoxTest, RectangleBoxIsCentredAndASecondSingleBoxIsRefused) 
     int second = -1;
     RECT rc{};
     RunSoon(owner, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        HWND box = ShownBox();
         ASSERT_TRUE(box);
         GetWindowRect(box, &rc);
         second = global.NvrMessageBox(false, owner, "again", "", 0, 0, false, true, 0, 0, 1000, 800);
@@ -29,12 +29,10 @@ TEST_F(GlobalMessageBoxTest, RectangleBoxIsCentredAndASecondSingleBoxIsRefused) 
     EXPECT_NEAR((rc.left + rc.right) / 2, 500, 1);
     EXPECT_NEAR((rc.top + rc.bottom) / 2, 400, 1);
     // Once the box is gone a single box shows again.
-    RunSoon(owner, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
-    });
+    CBoxAnswerer box(owner, {"IDOK_ONE"});
+    box.Looks(1);
     EXPECT_EQ(global.NvrMessageBox(false, owner, "third", "", 0, 0, false, true, 0, 0, 1000, 800), 6);
+    EXPECT_TRUE(box.Answered());
 }
 
 TEST_F(GlobalMessageBoxTest, BoxesAreCentredByParentAndWebMode) {
@@ -53,7 +51,7 @@ TEST_F(GlobalMessageBoxTest, BoxesAreCentredByParentAndWebMode) {
     auto centre = [&](HWND parent) {
         RECT rc{};
         RunSoon(main, [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            HWND box = ShownBox();
             ASSERT_TRUE(box);
             GetWindowRect(box, &rc);
             ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
@@ -79,7 +77,7 @@ TEST_F(GlobalMessageBoxTest, BoxesAreCentredByParentAndWebMode) {
     RECT small{50, 60, 70, 80};
     RECT rc{};
     RunSoon(main, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        HWND box = ShownBox();
         ASSERT_TRUE(box);
         GetWindowRect(box, &rc);
         ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));

@@ -97,17 +97,13 @@ protected:
     }
     // Clicks OK with a message box expected; true when one came and was closed.
     bool OkRefused() {
-        bool seen = false;
         // The click goes in as input first: the box's modal loop must be running when the
         // check for it comes.
         EXPECT_TRUE(uikittest::QueueClick(h, "IDOK_MODIFYIP"));
-        uikittest::RunSoon(h, [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            seen = box != nullptr;
-            if (box) uikittest::QueueClick(box, "IDOK_ONE");
-        });
+        uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+        box.Looks(1);
         ua::PumpMessages();
-        return seen;
+        return box.Answered();
     }
     std::string Fmt(int no, int n, const char* addr) {
         char text[160];

@@ -161,23 +161,15 @@ TEST_F(DvsAlarmPage, AOneDateStartMustLieFrom1981To2029AndClearsTheOtherSlots) {
         EXPECT_FALSE(ua::IsVisible(h, "IDC_COMBO_DETECT_CYC_WEEKDAY"));
         // The box is answered from inside its own loop, once it is there.
         std::vector<std::string> shown;
-        int looks = 0;
-        std::function<void()> answer = [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            if (!box) {
-                if (++looks < 100) uikittest::RunSoon(h, answer);
-                return;
-            }
-            shown.push_back(ua::GetText(box, "label_text"));
-            ASSERT_TRUE(uikittest::QueueClick(box, "IDOK_ONE"));
-        };
         if (c.saved) {
             Save();
         } else {
             // The click goes in as input first; the box's loop then runs the answer.
             ASSERT_TRUE(uikittest::QueueClick(h, "save"));
-            uikittest::RunSoon(h, answer);
+            uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+            box.Looks(100);
             ua::PumpMessages();
+            shown = box.Texts();
         }
         if (!c.saved) {
             EXPECT_TRUE(nvr.sent.empty());

@@ -44,6 +44,7 @@ class EMapAddMapPaths : public uikittest::UikitTest {
 protected:
     CTempDir dir{"emappaths"};
     CRecordingEMapManager mgr{dir.Path().string()};
+    std::unique_ptr<uikittest::CBoxAnswerer> box_;
     std::unique_ptr<CEMapHostWnd> host;
     uint8_t area = 0, map = 0;
 
@@ -96,14 +97,17 @@ protected:
             seen->dialog = dlg;
             seen->dialogOwner = ::GetWindow(dlg, GW_OWNER);
             RunSoon(dlg, [this, seen, dlg] {
-                HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-                if (box) {
+                // One look for the box; without one the dialog is cancelled.
+                box_ = std::make_unique<uikittest::CBoxAnswerer>(dlg, std::vector<std::string>{"IDOK_ONE"});
+                box_->Looks(1).OnAnswer([this, seen, dlg](HWND box, const std::string&) {
                     seen->boxOwner = ::GetWindow(box, GW_OWNER);
-                    ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
                     CancelOnceAlone(dlg, 200);
-                } else {
-                    ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
-                }
+                });
+                RunSoon(dlg, [this, dlg] {
+                    if (!box_->Answered()) {
+                        ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
+                    }
+                });
             });
             ASSERT_TRUE(QueueClick(dlg, "emap_add_map_ok"));
         });
@@ -111,8 +115,7 @@ protected:
     // Cancel on the dialog once the box over it has gone.
     void CancelOnceAlone(HWND dlg, int tries) {
         RunSoon(dlg, [this, dlg, tries] {
-            if (ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr) && tries > 0)
-                return CancelOnceAlone(dlg, tries - 1);
+            if (uikittest::ShownBox() && tries > 0) return CancelOnceAlone(dlg, tries - 1);
             ASSERT_TRUE(QueueClick(dlg, "emap_add_map_cancel"));
         });
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -318,17 +317,12 @@ protected:
     }
     // Answers the message box that shows next with its one button, noting its text.
     void AnswerNextBox() {
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        uikittest::RunSoon(h, [this] { AnswerStep(); });
-    }
-    void AnswerStep() {
-        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-            boxText = ua::GetText(box, "label_text");
-            uikittest::QueueClick(box, ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE");
+        answerer = std::make_unique<uikittest::CBoxAnswerer>(
+            h, std::vector<std::string>{uikittest::CBoxAnswerer::kShownOk}, 20000);
+        answerer->OnAnswer([this](HWND, const std::string& text) {
+            boxText = text;
             answered = true;
-            return;
-        }
-        if (std::chrono::steady_clock::now() < deadline) uikittest::RunSoon(h, [this] { AnswerStep(); });
+        });
     }
 
     CRecStatusSet* wnd = nullptr;
@@ -336,7 +330,7 @@ protected:
     bool closed = false;
     bool answered = false;
     std::string boxText;
-    std::chrono::steady_clock::time_point deadline;
+    std::unique_ptr<uikittest::CBoxAnswerer> answerer;
 };
 
 TEST_F(RecStatusDeskNvr, ListsEveryChannelWithoutWaitingOnTheWindowThread) {

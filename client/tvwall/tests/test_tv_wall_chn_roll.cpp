@@ -2,7 +2,6 @@
 // dispatcher and a small channel cache.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -154,20 +153,13 @@ protected:
     }
     // Answers the next message boxes with these buttons, as above.
     void Answer(std::vector<std::string> buttons) {
-        answers_ = std::move(buttons);
+        answers_ = buttons;
         next_ = 0;
-        giveUp_ = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        uikittest::RunSoon(h_, [this] { AnswerStep(); });
-    }
-    void AnswerStep() {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (box && box != answered_ && next_ < answers_.size()) {
-            answered_ = box;
+        answerer_ = std::make_unique<uikittest::CBoxAnswerer>(h_, std::move(buttons), 60000);
+        answerer_->OnAnswer([this](HWND, const std::string&) {
+            ++next_;
             ++boxes_;
-            uikittest::QueueClick(box, answers_[next_++].c_str());
-        }
-        if (next_ < answers_.size() && std::chrono::steady_clock::now() < giveUp_)
-            uikittest::RunSoon(h_, [this] { AnswerStep(); });
+        });
     }
     CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h_, "SchemeDetailList")); }
     CListTextElementUI* Line(int i) { return static_cast<CListTextElementUI*>(List()->GetItemAt(i)); }
@@ -211,8 +203,7 @@ protected:
     int reloads_ = 0, boxes_ = 0;
     std::vector<std::string> answers_;
     size_t next_ = 0;
-    std::chrono::steady_clock::time_point giveUp_;
-    HWND answered_ = nullptr;
+    std::unique_ptr<uikittest::CBoxAnswerer> answerer_;
     std::unique_ptr<uikittest::TestWnd> owner_;
     CTvWallChnRollWnd* w_ = nullptr;
     HWND h_ = nullptr;

@@ -224,14 +224,10 @@ TEST_F(SchemeRollWnd, RenamingToAnExistingNameIsRefused) {
     Click("Rename");
     ua::PumpMessages();
     for (const char* taken : {"Day", "Night"}) {
-        bool boxSeen = false;
-        uikittest::RunSoon(h_, [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            boxSeen = box != nullptr;
-            if (box) uikittest::QueueClick(box, "IDOK_ONE");
-        });
+        uikittest::CBoxAnswerer box(h_, {"IDOK_ONE"});
+        box.Looks(1);
         EXPECT_FALSE(w_->RenameRollPlan(taken));
-        EXPECT_TRUE(boxSeen) << taken;
+        EXPECT_TRUE(box.Answered()) << taken;
     }
     const std::string longName(40, 'x');
     EXPECT_TRUE(w_->RenameRollPlan(longName));

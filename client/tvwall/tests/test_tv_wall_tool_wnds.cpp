@@ -75,15 +75,11 @@ TEST_F(TvWallToolWnds, RenameTakesOnlyANonEmptyNameTheOwnerAccepts) {
 
     // An empty name: the message, the window stays, the owner is not asked.
     ua::FindControl(h, "SchemeName")->SetText("");
-    bool boxSeen = false;
-    uikittest::RunSoon(h, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        boxSeen = box != nullptr;
-        if (box) uikittest::QueueClick(box, "IDOK_ONE");
-    });
+    uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+    box.Looks(1);
     ASSERT_TRUE(uikittest::QueueClick(h, "Ok"));
     ua::PumpMessages();
-    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(box.Answered());
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(IsWindow(h));
 

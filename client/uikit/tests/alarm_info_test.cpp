@@ -174,15 +174,10 @@ TEST_F(AlarmWindowTest, LinkageTakesTheCheckedKeysAndNothingCheckedAsks) {
     EXPECT_EQ(scheme[2], 0u);
     wnd->RefreshList();
     scheme.clear();
-    std::string asked;
-    RunSoon(*owner, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        ASSERT_TRUE(box);
-        asked = ua::GetText(box, "label_text");
-        ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
-    });
+    CBoxAnswerer box(*owner, {"IDOK_ONE"});
+    box.Looks(1);
     wnd->ShowLinkage();
-    EXPECT_EQ(asked, "Check an alarm first.");
+    EXPECT_EQ(box.Text(), "Check an alarm first.");
     EXPECT_TRUE(scheme.empty());
     // Closing clears the owner's pointer.
     ASSERT_TRUE(ua::Click(*wnd, "Close"));

@@ -209,15 +209,10 @@ TEST_F(NvrPageTest, RebootIsSentOnlyWhenTheOperatorSaysYes) {
         PageOn(CPaintManagerUI* pm, std::vector<std::string>* l) : LogPage("p", l) { m_pOwner = pm; }
     } page(&owner.m_PaintManager, &log);
     for (const char* answer : {"IDCANCEL", "IDOK"}) {
-        std::string text;
-        RunSoon(owner, [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            ASSERT_TRUE(box);
-            text = ua::GetText(box, "label_text");
-            ASSERT_TRUE(QueueClick(box, answer));
-        });
+        CBoxAnswerer box(owner, {answer});
+        box.Looks(1);
         page.ConfirmNvrAction();
-        EXPECT_EQ(text, "Reboot the NVR now?");
+        EXPECT_EQ(box.Text(), "Reboot the NVR now?");
     }
     EXPECT_EQ(nvr.requests, (Log{"reboot"}));
 }

@@ -224,13 +224,11 @@ TEST_F(DialogBaseTest, AMessageBoxGivesTheFocusBackToTheEditTypedIn) {
     ASSERT_TRUE(ua::Click(h, "Name"));
     ua::TypeText("a");
     // A refusal said in a box: once the box is answered, typing goes on in the edit.
-    uikittest::RunSoon(h, [] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(uikittest::QueueClick(box, "IDOK_ONE"));
-    });
+    uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+    box.Looks(1);
     d->ShowMessage("Enter a name.", "Name", MB_OK);
     ua::PumpMessages();
+    EXPECT_TRUE(box.Answered());
     EXPECT_EQ(GetActiveWindow(), h);
     ua::TypeText("b");
     EXPECT_EQ(ua::GetText(h, "Name"), "ab");

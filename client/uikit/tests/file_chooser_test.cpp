@@ -56,7 +56,6 @@ protected:
             action();
         });
     }
-    static HWND Box() { return ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr); }
     BOOL Open(OPENFILENAMEA* ofn, bool save) { return save ? GetSaveFileNameA(ofn) : GetOpenFileNameA(ofn); }
     OPENFILENAMEA Request(const char* filter, DWORD flags, const char* ext = nullptr) {
         OPENFILENAMEA ofn{};
@@ -74,6 +73,7 @@ protected:
 
     std::string dir_;
     TestWnd owner_{"<Window size=\"300,200\"><VerticalLayout/></Window>"};
+    std::unique_ptr<CBoxAnswerer> answerer_;
     char file_[20800] = {};
 };
 
@@ -205,12 +205,12 @@ TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
             Type(h, "NameEdit", c.typed);
             QueueClick(h, "OKBtn");
             if (!c.answer) return;
-            When([] { return Box() != nullptr; },
-                 [&] {
-                     QueueClick(Box(), c.answer);
-                     // After a "no" the chooser stays: cancel it once the box is gone.
-                     if (!c.chosen) When([] { return !Box(); }, [] { QueueClick(Chooser(), "CancelBtn"); });
-                 });
+            answerer_ = std::make_unique<CBoxAnswerer>(owner_, std::vector<std::string>{c.answer});
+            // After a "no" the chooser stays: cancel it once the box is gone.
+            if (!c.chosen)
+                answerer_->OnAnswer([this](HWND, const std::string&) {
+                    When([] { return !ShownBox(); }, [] { QueueClick(Chooser(), "CancelBtn"); });
+                });
         });
         OPENFILENAMEA ofn = Request(kFilter, OFN_OVERWRITEPROMPT, "txt");
         EXPECT_EQ(GetSaveFileNameA(&ofn) != FALSE, c.chosen);

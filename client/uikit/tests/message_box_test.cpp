@@ -150,7 +150,7 @@ TEST_F(MessageBoxTest, ButtonsAndEscapeGiveTheirResults) {
         const char* button = c.button;
         std::vector<int> keys = c.keys;
         RunSoon(owner, [button, keys] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            HWND box = ShownBox();
             ASSERT_TRUE(box);
             if (button) {
                 ASSERT_TRUE(QueueClick(box, button));
@@ -167,7 +167,7 @@ TEST_F(MessageBoxTest, ButtonsAndEscapeGiveTheirResults) {
     }
     // Return on a box without buttons does nothing: Escape still closes it.
     RunSoon(owner, [] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        HWND box = ShownBox();
         ASSERT_TRUE(box);
         SetFocus(box);
         for (int key : {VK_RETURN, VK_ESCAPE}) {
@@ -187,7 +187,7 @@ TEST_F(MessageBoxTest, BoundBoxClosesWhenItsNvrDisconnects) {
     ASSERT_TRUE(other.Open(400, 100));
     HWND seen = nullptr;
     RunSoon(owner, [&] {
-        seen = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        seen = ShownBox();
         ASSERT_TRUE(seen);
         // Modal over its owner only.
         EXPECT_FALSE(IsWindowEnabled(owner));
@@ -232,7 +232,7 @@ TEST_F(MessageBoxTest, UnboundBoxDisablesEveryWindowOfTheProcessAndRestoresThem)
     while (!__atomic_load_n(&other, __ATOMIC_ACQUIRE)) ua::PumpMessages();
     bool checked = false;
     RunSoon(a, [&] {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        HWND box = ShownBox();
         ASSERT_TRUE(box);
         EXPECT_FALSE(IsWindowEnabled(a));
         EXPECT_FALSE(IsWindowEnabled(child));

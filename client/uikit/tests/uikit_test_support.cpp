@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "compat/win32/win32_automation.h"
 
@@ -145,6 +147,76 @@ void RunSoon(HWND hwnd, std::function<void()> fn) {
         for (auto& f : fns) f();
     });
     corvane::win32::AdvanceTestClock(20);
+}
+
+HWND ShownBox() { return ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr); }
+
+struct CBoxAnswerer::TState {
+    HWND hwnd = nullptr;
+    std::vector<std::string> buttons;
+    std::vector<std::string> texts;
+    std::chrono::steady_clock::time_point deadline;
+    int looksLeft = -1;  // -1: no bound but the deadline
+    int paceMs = 0;
+    std::function<bool()> until;
+    std::function<void(HWND, const std::string&)> answeredFn;
+    HWND answered = nullptr;
+    bool stopped = false;
+};
+
+CBoxAnswerer::CBoxAnswerer(HWND hwnd, std::vector<std::string> buttons, int timeoutMs)
+    : s_(std::make_shared<TState>()) {
+    s_->hwnd = hwnd;
+    s_->buttons = std::move(buttons);
+    s_->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto s = s_;
+    RunSoon(hwnd, [s] { Look(s); });
+}
+
+CBoxAnswerer& CBoxAnswerer::Looks(int looks) {
+    s_->looksLeft = looks;
+    return *this;
+}
+
+CBoxAnswerer& CBoxAnswerer::Until(std::function<bool()> done) {
+    s_->until = std::move(done);
+    return *this;
+}
+
+CBoxAnswerer& CBoxAnswerer::PaceAfterAnswer(int ms) {
+    s_->paceMs = ms;
+    return *this;
+}
+
+CBoxAnswerer& CBoxAnswerer::OnAnswer(std::function<void(HWND, const std::string&)> answered) {
+    s_->answeredFn = std::move(answered);
+    return *this;
+}
+
+void CBoxAnswerer::Stop() { s_->stopped = true; }
+
+const std::vector<std::string>& CBoxAnswerer::Texts() const { return s_->texts; }
+
+std::string CBoxAnswerer::Text() const { return s_->texts.empty() ? std::string() : s_->texts.back(); }
+
+void CBoxAnswerer::Look(const std::shared_ptr<TState>& s) {
+    if (s->stopped || s->texts.size() >= s->buttons.size()) return;
+    if (s->until && s->until()) return;
+    HWND box = ShownBox();
+    if (box && box != s->answered) {
+        std::string button = s->buttons[s->texts.size()];
+        if (button == kShownOk) button = ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE";
+        s->texts.push_back(ua::GetText(box, "label_text"));
+        EXPECT_TRUE(QueueClick(box, button.c_str())) << button;
+        s->answered = box;
+        if (s->answeredFn) s->answeredFn(box, s->texts.back());
+        if (s->texts.size() >= s->buttons.size()) return;
+    } else {
+        if (s->looksLeft > 0 && --s->looksLeft == 0) return;
+        if (s->answered && s->paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(s->paceMs));
+    }
+    if (std::chrono::steady_clock::now() >= s->deadline || !::IsWindow(s->hwnd)) return;
+    RunSoon(s->hwnd, [s] { Look(s); });
 }
 
 }  // namespace uikittest

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -117,5 +119,46 @@ bool QueueClick(HWND hwnd, const char* name);
 
 // Runs fn from a timer on hwnd inside whatever loop runs next (a modal loop).
 void RunSoon(HWND hwnd, std::function<void()> fn);
+
+// The message box on the screen, or nullptr.
+HWND ShownBox();
+
+// Answers the message boxes to come as a user does: from timers on `hwnd` inside whatever
+// loop runs next (the boxes' own modal loops), each box that comes (a window other than the
+// one answered last) has its text kept and gets a click on the next of `buttons`; kShownOk
+// stands for whichever OK the box shows (IDOK of the two-button row, IDOK_ONE alone). Each
+// look moves the test clock on; the looks go on until every button is used, `timeoutMs` of
+// real time have passed, the looks set by Looks() are spent, the Until() condition holds, or
+// the answerer goes.
+class CBoxAnswerer {
+public:
+    static constexpr const char* kShownOk = "shown OK";
+
+    CBoxAnswerer(HWND hwnd, std::vector<std::string> buttons, int timeoutMs = 30000);
+    ~CBoxAnswerer() { Stop(); }
+    CBoxAnswerer(const CBoxAnswerer&) = delete;
+    CBoxAnswerer& operator=(const CBoxAnswerer&) = delete;
+
+    // At most `looks` looks for a box that is not there yet.
+    CBoxAnswerer& Looks(int looks);
+    // Ends the looks once `done` holds.
+    CBoxAnswerer& Until(std::function<bool()> done);
+    // Once a box is answered, each later look also waits `ms` of real time: the next box may
+    // wait on a peer that answers in real time while the looks run the test clock on.
+    CBoxAnswerer& PaceAfterAnswer(int ms);
+    // Runs `answered` with each box and its text as its click is queued.
+    CBoxAnswerer& OnAnswer(std::function<void(HWND box, const std::string& text)> answered);
+    void Stop();
+
+    // The answered boxes' texts in order; Text() is the last one ("" when none came).
+    const std::vector<std::string>& Texts() const;
+    std::string Text() const;
+    bool Answered() const { return !Texts().empty(); }
+
+private:
+    struct TState;
+    static void Look(const std::shared_ptr<TState>& s);
+    std::shared_ptr<TState> s_;
+};
 
 }  // namespace uikittest

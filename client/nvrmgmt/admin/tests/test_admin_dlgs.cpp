@@ -82,20 +82,11 @@ protected:
         corvane::win32::InjectMouseMove(pt.x, pt.y);
         corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
         ua::PumpMessages();
-        boxText.clear();
-        tries = 0;
-        uikittest::RunSoon(h, [this] { AnswerStep(); });
+        uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+        box.Looks(200);
         corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
         ua::PumpMessages();
-        return boxText;
-    }
-    void AnswerStep() {
-        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-            boxText = ua::GetText(box, "label_text");
-            uikittest::QueueClick(box, "IDOK_ONE");
-            return;
-        }
-        if (++tries < 200) uikittest::RunSoon(h, [this] { AnswerStep(); });
+        return box.Text();
     }
     std::vector<corvane_test::TLoggedRequest> RenamesSince(size_t mark) {
         std::vector<corvane_test::TLoggedRequest> out;
@@ -111,8 +102,6 @@ protected:
 
     corvane_test::CNvrSimEnv* env = nullptr;
     HWND h = nullptr;
-    std::string boxText;
-    int tries = 0;
 };
 
 constexpr DWORD kRenameStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;

@@ -3,7 +3,6 @@
 // after asking when a channel's recording is turned off.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -86,21 +85,15 @@ protected:
         corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
         ua::PumpMessages();
         answered = false;
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        uikittest::RunSoon(h, [this, yes] { AnswerStep(yes); });
+        // A one-button box keeps the hidden Yes of the two-button row.
+        answerer = std::make_unique<uikittest::CBoxAnswerer>(
+            h, std::vector<std::string>{yes ? uikittest::CBoxAnswerer::kShownOk : "IDCANCEL"}, 10000);
+        answerer->OnAnswer([this](HWND, const std::string& text) {
+            boxText = text;
+            answered = true;
+        });
         corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
         ua::PumpMessages();
-    }
-    void AnswerStep(bool yes) {
-        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-            boxText = ua::GetText(box, "label_text");
-            // A one-button box keeps the hidden Yes of the two-button row.
-            const char* ok = ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE";
-            uikittest::QueueClick(box, yes ? ok : "IDCANCEL");
-            answered = true;
-            return;
-        }
-        if (std::chrono::steady_clock::now() < deadline) uikittest::RunSoon(h, [this, yes] { AnswerStep(yes); });
     }
     std::vector<corvane_test::TLoggedRequest> Sent(size_t mark) {
         std::vector<corvane_test::TLoggedRequest> out;
@@ -116,7 +109,7 @@ protected:
     bool closed = false;
     bool answered = false;
     std::string boxText;
-    std::chrono::steady_clock::time_point deadline;
+    std::unique_ptr<uikittest::CBoxAnswerer> answerer;
 };
 
 TEST_F(RecStatusTest, ListsTheChannelsAndSavesTheChangedModesAfterAskingAboutTheOneTurnedOff) {

@@ -80,16 +80,11 @@ public:
     }
     // Clicks OK; the text of the message box that came (closed again), "" when none came.
     std::string OkMessage() {
-        std::string text;
         EXPECT_TRUE(uikittest::QueueClick(h, "ncOKbtn"));
-        uikittest::RunSoon(h, [&] {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            if (!box) return;
-            text = ua::GetText(box, "label_text");
-            uikittest::QueueClick(box, "IDOK_ONE");
-        });
+        uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
+        box.Looks(1);
         ua::PumpMessages();
-        return text;
+        return box.Text();
     }
     bool Focused(const char* name) {
         CPaintManagerUI* pm = ua::ManagerOf(h);

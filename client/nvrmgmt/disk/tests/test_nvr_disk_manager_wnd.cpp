@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -188,22 +187,12 @@ protected:
     // (Yes or OK) and their texts kept. A box is told from the one answered before it by its
     // window, as the next one may come up before the answered one has been seen to go.
     void AnswerBoxes(int count) {
-        wanted = count;
-        answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        uikittest::RunSoon(h, [this] { AnswerStep(); });
-    }
-    void AnswerStep() {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (box && box != answeredBox) {
-            boxTexts.push_back(ua::GetText(box, "label_text"));
-            // A one-button box keeps the hidden Yes of the two-button row: a click there
-            // would land on nothing.
-            uikittest::QueueClick(box, ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE");
+        answerer = std::make_unique<uikittest::CBoxAnswerer>(
+            h, std::vector<std::string>(count, uikittest::CBoxAnswerer::kShownOk), 10000);
+        answerer->OnAnswer([this](HWND box, const std::string& text) {
+            boxTexts.push_back(text);
             answeredBox = box;
-            --wanted;
-        }
-        if (wanted > 0 && std::chrono::steady_clock::now() < answerDeadline)
-            uikittest::RunSoon(h, [this] { AnswerStep(); });
+        });
     }
     // A click whose release runs inside the box it opens.
     void ClickAnswering(const char* button, int boxes) {
@@ -250,9 +239,8 @@ protected:
     int32_t typeCode = 20;
     bool admin = true;
     bool large = false;
-    int wanted = 0;
+    std::unique_ptr<uikittest::CBoxAnswerer> answerer;
     HWND answeredBox = nullptr;
-    std::chrono::steady_clock::time_point answerDeadline;
     std::vector<std::string> boxTexts;
 };
 
@@ -660,19 +648,10 @@ TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
     corvane::win32::InjectMouseMove(pt.x, pt.y);
     corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
     ua::PumpMessages();
-    bool asked = false;
-    std::function<void()> no = [&] {
-        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-            asked = true;
-            uikittest::QueueClick(box, "IDCANCEL");
-        } else {
-            uikittest::RunSoon(h, no);
-        }
-    };
-    uikittest::RunSoon(h, no);
+    uikittest::CBoxAnswerer no(h, {"IDCANCEL"});
     corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
     ua::PumpMessages();
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(no.Answered());
     EXPECT_TRUE(Shown("nvrdisk_format"));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_format_cancel_btn"));
     EXPECT_FALSE(Shown("nvrdisk_format"));
@@ -1342,16 +1321,8 @@ protected:
     }
     // The next message box is answered No.
     void DeclineNextBox() {
-        answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        uikittest::RunSoon(h, [this] { DeclineStep(); });
-    }
-    void DeclineStep() {
-        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-            boxTexts.push_back(ua::GetText(box, "label_text"));
-            uikittest::QueueClick(box, "IDCANCEL");
-        } else if (std::chrono::steady_clock::now() < answerDeadline) {
-            uikittest::RunSoon(h, [this] { DeclineStep(); });
-        }
+        answerer = std::make_unique<uikittest::CBoxAnswerer>(h, std::vector<std::string>{"IDCANCEL"}, 10000);
+        answerer->OnAnswer([this](HWND, const std::string& text) { boxTexts.push_back(text); });
     }
     std::vector<std::string> Rows(const char* name) {
         std::vector<std::string> out;

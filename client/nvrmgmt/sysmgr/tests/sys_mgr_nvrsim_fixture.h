@@ -240,41 +240,20 @@ protected:
     // reaches the save and looks for the box on timers until the save has ended: each of
     // its timers moves the test clock on, so one running while the click is still on its
     // way would spin the clock through minutes of the dialog's own timers (and their
-    // repaints). Its state outlives the save.
+    // repaints).
     std::string SaveAnswering(const char* answer = "IDCANCEL") {
-        struct TAnswer {
-            std::string button, text;
-            bool done = false;
-        };
-        auto a = std::make_shared<TAnswer>();
-        a->button = answer;
-        auto soon = std::make_shared<std::function<void()>>();
+        std::unique_ptr<uikittest::CBoxAnswerer> box;
         const HWND dialog = h;
         CTestSysMgr* d = dlg.get();
         const int savesBefore = d->savesDone;
-        *soon = [dialog, a, soon, d, savesBefore] {
-            uikittest::RunSoon(dialog, [a, soon, d, savesBefore] {
-                if (a->done) return;
-                if (d->savesDone > savesBefore) {
-                    a->done = true;
-                    return;
-                }
-                if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                    a->text = ua::GetText(box, "label_text");
-                    uikittest::QueueClick(box, a->button.c_str());
-                    a->done = true;
-                    return;
-                }
-                (*soon)();
-            });
+        d->onSave = [&box, dialog, answer, d, savesBefore] {
+            box = std::make_unique<uikittest::CBoxAnswerer>(dialog, std::vector<std::string>{answer});
+            box->Until([d, savesBefore] { return d->savesDone > savesBefore; });
         };
-        d->onSave = [soon] { (*soon)(); };
         EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
         ua::PumpMessages();
         d->onSave = nullptr;
-        a->done = true;
-        *soon = nullptr;  // ends the cycle of the answerer and its own function
-        return a->text;
+        return box ? box->Text() : std::string();
     }
     // Puts further blocks into the simulator before the dialog opens.
     virtual void SeedMore() {}

@@ -38,33 +38,12 @@ protected:
                                                                                   {60, {1}}})
             ASSERT_EQ(env->Control("item " + std::to_string(item.first) + " " + Hex(item.second)), "ok");
     }
-    // Saves and answers the restart question; returns its text ("" when none came). The
-    // answer looks for the box on timers until the save has ended; its state outlives the
-    // save, as a timer may still be queued then.
-    struct TAnswer {
-        std::string answer, text;
-        bool done = false;
-    };
-    static void AnswerSoon(HWND h, std::shared_ptr<TAnswer> a) {
-        uikittest::RunSoon(h, [h, a] {
-            if (a->done) return;
-            if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                a->text = ua::GetText(box, "label_text");
-                uikittest::QueueClick(box, a->answer.c_str());
-                a->done = true;
-                return;
-            }
-            AnswerSoon(h, a);
-        });
-    }
+    // Saves and answers the restart question; returns its text ("" when none came).
     std::string SaveAnswering(const char* answer) {
-        auto a = std::make_shared<TAnswer>();
-        a->answer = answer;
-        AnswerSoon(h, a);
+        uikittest::CBoxAnswerer box(h, {answer});
         EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
         ua::PumpMessages();
-        a->done = true;
-        return a->text;
+        return box.Text();
     }
 };
 

@@ -60,30 +60,12 @@ protected:
         ua::PressKey(VK_RETURN);
         ua::PumpMessages();
     }
-    struct TAnswer {
-        std::string answer, text;
-        bool done = false;
-    };
-    static void AnswerSoon(HWND h, std::shared_ptr<TAnswer> a) {
-        uikittest::RunSoon(h, [h, a] {
-            if (a->done) return;
-            if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                a->text = ua::GetText(box, "label_text");
-                uikittest::QueueClick(box, a->answer.c_str());
-                a->done = true;
-                return;
-            }
-            AnswerSoon(h, a);
-        });
-    }
+    // Saves and answers the question the save asks; returns its text ("" when none came).
     std::string SaveAnswering(const char* answer) {
-        auto a = std::make_shared<TAnswer>();
-        a->answer = answer;
-        AnswerSoon(h, a);
+        uikittest::CBoxAnswerer box(h, {answer});
         EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
         ua::PumpMessages();
-        a->done = true;
-        return a->text;
+        return box.Text();
     }
     CDlgNvrCfgSysTime* page = nullptr;
 };
@@ -137,7 +119,7 @@ TEST_F(SysMgrTime, AYesToTheRestartRestartsTheNvrWithoutWaitingOnTheWindowThread
     EXPECT_EQ(SaveAnswering("IDOK"), LangStr(9356));
     ASSERT_TRUE(PumpUntil([&] { return SentSince(mark, NC_NVR_REBOOT_CMD).size() == 1; }));
     EXPECT_FALSE(page->IsModified(nullptr));
-    EXPECT_FALSE(ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr));  // the NVR took it
+    EXPECT_FALSE(uikittest::ShownBox());  // the NVR took it
     ExpectNoPageWait();
 }
 

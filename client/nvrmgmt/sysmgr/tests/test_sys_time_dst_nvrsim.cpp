@@ -31,31 +31,12 @@ protected:
         ::ShowWindow(hd, SW_SHOW);
         ua::PumpMessages();
     }
-    // Clicks OK and answers the message box that may come; returns its text. The answer
-    // looks for the box on timers; its state outlives the click, as a timer may still be queued.
-    struct TAnswer {
-        std::string text;
-        bool done = false;
-    };
-    static void AnswerSoon(HWND h, std::shared_ptr<TAnswer> a) {
-        uikittest::RunSoon(h, [h, a] {
-            if (a->done) return;
-            if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                a->text = ua::GetText(box, "label_text");
-                uikittest::QueueClick(box, "IDOK_ONE");  // the box of one button
-                a->done = true;
-                return;
-            }
-            AnswerSoon(h, a);
-        });
-    }
+    // Clicks OK and answers the message box of one button that may come; returns its text.
     std::string OkAnswering() {
-        auto a = std::make_shared<TAnswer>();
-        AnswerSoon(h, a);
+        uikittest::CBoxAnswerer box(h, {"IDOK_ONE"});
         EXPECT_TRUE(ua::Click(hd, "sysdstokbtn"));
         ua::PumpMessages();
-        a->done = true;
-        return a->text;
+        return box.Text();
     }
     std::vector<corvane_test::TLoggedRequest> DstSetsSince(size_t mark) {
         return SentSince(mark, NC_NVR_SET_DSTPARAM_REQ);

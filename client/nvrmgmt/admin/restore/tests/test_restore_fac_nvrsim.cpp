@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/nvrmgmt/admin/restore/nc_system_admin.h"
@@ -136,27 +134,17 @@ protected:
         return out;
     }
     // The next `count` message boxes are answered with their first shown button and their
-    // texts kept; a box is told from the one answered before it by its window.
+    // texts kept; a box is told from the one answered before it by its window. Once a box is
+    // answered, the next one waits on the NVR, so each look then also waits in real time: the
+    // window's give-up timer must not run out on the test clock before the NVR's answer is in.
     void AnswerBoxes(int count) {
-        wanted = count;
-        answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        uikittest::RunSoon(restoreWnd, [this] { AnswerStep(); });
-    }
-    // Each step moves the test clock on. Once a box is answered, the next one waits on the NVR,
-    // so a step then also waits as long in real time: the window's give-up timer must not run
-    // out on the test clock before the NVR's answer has had the time to arrive.
-    void AnswerStep() {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (box && box != answeredBox) {
-            boxTexts.push_back(ua::GetText(box, "label_text"));
-            uikittest::QueueClick(box, ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE");
+        answerer = std::make_unique<uikittest::CBoxAnswerer>(
+            restoreWnd, std::vector<std::string>(count, uikittest::CBoxAnswerer::kShownOk), 10000);
+        answerer->PaceAfterAnswer(20);
+        answerer->OnAnswer([this](HWND box, const std::string& text) {
+            boxTexts.push_back(text);
             answeredBox = box;
-            --wanted;
-        } else if (answeredBox) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (wanted > 0 && std::chrono::steady_clock::now() < answerDeadline && ::IsWindow(restoreWnd))
-            uikittest::RunSoon(restoreWnd, [this] { AnswerStep(); });
+        });
     }
     void StartAnswering(int boxes) {
         AnswerBoxes(boxes);
@@ -169,9 +157,8 @@ protected:
     bool adminClosed = false, restoreClosed = false;
     int restoreOpened = 0;
     int32_t nvrType = 0;
-    int wanted = 0;
+    std::unique_ptr<uikittest::CBoxAnswerer> answerer;
     HWND answeredBox = nullptr;
-    std::chrono::steady_clock::time_point answerDeadline;
     std::vector<std::string> boxTexts;
 };
 
@@ -213,7 +200,7 @@ TEST_F(RestoreFacTest, TheChosenGroupsAreSentAfterAskingAndTheWindowWaits) {
     ASSERT_TRUE(ua::Click(restoreWnd, "StartBtn"));
     ua::PumpMessages();
     EXPECT_TRUE(Shown(restoreWnd, "ErrorForLabel"));
-    EXPECT_EQ(ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr), nullptr);
+    EXPECT_EQ(uikittest::ShownBox(), nullptr);
     // Select all checks every box; a group box clicked then unchecks select all.
     ASSERT_TRUE(ua::Click(restoreWnd, "SelectAll"));
     for (const char* box : CNvrRestoreFac::kGroupBoxes) EXPECT_TRUE(ua::IsSelected(restoreWnd, box)) << box;

@@ -115,25 +115,12 @@ protected:
     // Clicks a control whose handling runs message boxes; answers each box in turn with the
     // next button of `answers` and returns the boxes' texts.
     std::vector<std::string> ClickWithBoxes(HWND h, const char* control, std::vector<std::string> answers) {
-        std::vector<std::string> texts;
         EXPECT_TRUE(uikittest::QueueClick(h, control)) << control;
-        auto answer = std::make_shared<std::function<void(size_t)>>();
-        *answer = [&texts, answers, answer, h](size_t n) {
-            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-            if (!box) {
-                // Not up yet: look again at the next tick.
-                if (n < 100 + answers.size() * 100) uikittest::RunSoon(h, [answer, n] { (*answer)(n + 1); });
-                return;
-            }
-            texts.push_back(ua::GetText(box, "label_text"));
-            const size_t k = texts.size() - 1;
-            if (k < answers.size()) uikittest::QueueClick(box, answers[k].c_str());
-            if (k + 1 < answers.size()) uikittest::RunSoon(h, [answer, n] { (*answer)(n + 1); });
-        };
-        uikittest::RunSoon(h, [answer] { (*answer)(0); });
+        const int looks = int(100 + answers.size() * 100);
+        uikittest::CBoxAnswerer boxes(h, std::move(answers));
+        boxes.Looks(looks);
         ua::PumpMessages();
-        *answer = nullptr;
-        return texts;
+        return boxes.Texts();
     }
     static std::string Lang(int n) { return CPaintManagerUI::GetLangString(n); }
     bool Stored(const char* name, const char* pwd) {
