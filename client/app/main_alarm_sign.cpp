@@ -86,21 +86,7 @@ void CMainAlarmSign::OnAlarmBlinkTick() {
 }
 
 void CMainAlarmSign::ShowAlarmInfoWnd() {
-    if (!m_pAlarmInfoWnd) {
-        m_pAlarmInfoWnd = new CWndAlarmInfo(&m_pAlarmInfoWnd);
-        if (!m_pAlarmInfoWnd->Create(m_pFrame->GetHWND(), "WndAlarmInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
-            // A window that was never made has no final message to free it.
-            delete m_pAlarmInfoWnd;
-            m_pAlarmInfoWnd = nullptr;
-            return;
-        }
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_pFrame->GetHWND());
-        m_pAlarmInfoWnd->ShowWindow(true);
-        return;
-    }
-    HWND wnd = m_pAlarmInfoWnd->GetHWND();
-    if (IsWindow(wnd) && !IsWindowVisible(wnd)) {
-        CenterWindowOnOwner(m_pAlarmInfoWnd, m_pFrame->GetHWND());
-        m_pAlarmInfoWnd->ShowWindow(true);
-    }
+    CDialogBase::ShowOnce(m_pAlarmInfoWnd,
+                          {m_pFrame->GetHWND(), "WndAlarmInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, true},
+                          [this] { return new CWndAlarmInfo(&m_pAlarmInfoWnd); });
 }

@@ -135,20 +135,14 @@ using CMonitorStreamInfoWnd = CMonitorSlotWnd<CMonitroWndStreamInfo, EMonitorToo
 
 void CMonitorWndBase::ShowLayoutStyleWnd() {
     CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::LayoutStyle);
-    if (!slot) {
-        auto* wnd = new CMonitorWndLayoutStyle(&m_layoutLink);
-        if (!wnd->Create(m_hWnd, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
-            delete wnd;
-            return;
-        }
-        slot = wnd;
-    } else if (!IsWindow(slot->GetHWND()) || IsWindowVisible(slot->GetHWND())) {
-        return;
-    }
     auto* wnd = static_cast<CMonitorWndLayoutStyle*>(slot);
-    wnd->CenterWindow();
-    wnd->InitButtons();
-    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    const bool made = !wnd;
+    CDialogBase::ShowOnce(
+        wnd, {m_hWnd, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, true},
+        [this] { return new CMonitorWndLayoutStyle(&m_layoutLink); },
+        [](CMonitorWndLayoutStyle* open) { open->InitButtons(); });
+    slot = wnd;
+    if (made && wnd) wnd->InitButtons();
 }
 
 void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
@@ -156,23 +150,15 @@ void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
     if (!m_pRegistry || n < 0 || n >= int(m_pRegistry->panePlays.size())) return;
     CMonitorWndPanePlay* play = m_pRegistry->panePlays[n];
     CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::StreamInfo);
-    if (slot && IsWindow(slot->GetHWND())) {
-        auto* wnd = static_cast<CMonitroWndStreamInfo*>(slot);
-        wnd->CenterWindow();
-        wnd->SetPlayWnd(play);
-        wnd->Refresh();
-    } else {
-        delete slot;  // an object whose window is gone
-        slot = nullptr;
-        auto* wnd = new CMonitorStreamInfoWnd(this, play, nullptr);
-        if (!wnd->Create(m_hWnd, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
-            delete wnd;
-            return;
-        }
-        slot = wnd;
-        wnd->CenterWindow();
-    }
-    ::ShowWindow(slot->GetHWND(), SW_SHOW);
+    auto* wnd = static_cast<CMonitroWndStreamInfo*>(slot);
+    CDialogBase::ShowOnce(
+        wnd, {m_hWnd, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME},
+        [this, play] { return new CMonitorStreamInfoWnd(this, play, nullptr); },
+        [play](CMonitroWndStreamInfo* open) {
+            open->SetPlayWnd(play);
+            open->Refresh();
+        });
+    slot = wnd;
 }
 
 void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane) {

@@ -250,23 +250,20 @@ bool CTvWallPage::UpdateRunningTvWallScheme(int index) {
 }
 
 void CTvWallPage::ShowTvWallLayoutStyleWnd() {
+    // The layout buttons follow the wall NVR each time the window comes up.
+    auto enable = [this](CTvWallSchemeLayoutStyleWnd* w) {
+        CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+        w->EnableLayoutStyles(lib && lib->GetConnState() == 4, lib ? lib->GetMaxChnNum() : 0);
+    };
     const bool made = !m_pTvWallLayoutWnd;
-    if (made) {
-        m_pTvWallLayoutWnd =
-            new CTvWallSchemeLayoutStyleWnd([this] { return m_pTvWallBody; }, [this] { m_pTvWallLayoutWnd = nullptr; });
-        if (!m_pTvWallLayoutWnd->Create(m_pFrame->TvWallHostWnd(), "TvWallSchemeLayoutStyleWnd", kToolWndStyle, 0, 0, 0,
-                                        0, 0)) {
-            delete m_pTvWallLayoutWnd;
-            m_pTvWallLayoutWnd = nullptr;
-            return;
-        }
-    } else if (IsWindowVisible(m_pTvWallLayoutWnd->GetHWND())) {
-        return;
-    }
-    CenterWindowOnOwner(m_pTvWallLayoutWnd, m_pFrame->TvWallHostWnd());
-    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
-    m_pTvWallLayoutWnd->EnableLayoutStyles(lib && lib->GetConnState() == 4, lib ? lib->GetMaxChnNum() : 0);
-    m_pTvWallLayoutWnd->ShowWindow(true);
+    CTvWallSchemeLayoutStyleWnd* w = CDialogBase::ShowOnce(
+        m_pTvWallLayoutWnd, {m_pFrame->TvWallHostWnd(), "TvWallSchemeLayoutStyleWnd", kToolWndStyle, true},
+        [this] {
+            return new CTvWallSchemeLayoutStyleWnd([this] { return m_pTvWallBody; },
+                                                   [this] { m_pTvWallLayoutWnd = nullptr; });
+        },
+        enable);
+    if (made && w) enable(w);
 }
 
 void CTvWallPage::OnTvWallSchemeItemRename(CControlUI* sender) {
@@ -277,20 +274,14 @@ void CTvWallPage::OnTvWallSchemeItemRename(CControlUI* sender) {
     m_nTvWallRenameScheme = node->value1;
     const char* name = reinterpret_cast<const char*>(t->abyStyle + 9);
     CTvWallSchemeRenameWnd::s_strName.assign(name, strnlen(name, 33));
-    if (!m_pTvWallRenameWnd) {
-        m_pTvWallRenameWnd = new CTvWallSchemeRenameWnd(
-            [this](const std::string& n) { return RenameTvWallScheme(m_nTvWallRenameScheme, n.c_str()); },
-            [this] { m_pTvWallRenameWnd = nullptr; });
-        if (!m_pTvWallRenameWnd->Create(m_pFrame->TvWallHostWnd(), "TvWallSchemeRenameWnd", kToolWndStyle, 0, 0, 0, 0,
-                                        0)) {
-            delete m_pTvWallRenameWnd;
-            m_pTvWallRenameWnd = nullptr;
-            return;
-        }
-    }
-    CenterWindowOnOwner(m_pTvWallRenameWnd, m_pFrame->TvWallHostWnd());
-    m_pTvWallRenameWnd->SetSchemeName();
-    m_pTvWallRenameWnd->ShowWindow(true);
+    CDialogBase::ShowOnce(
+        m_pTvWallRenameWnd, {m_pFrame->TvWallHostWnd(), "TvWallSchemeRenameWnd", kToolWndStyle},
+        [this] {
+            return new CTvWallSchemeRenameWnd(
+                [this](const std::string& n) { return RenameTvWallScheme(m_nTvWallRenameScheme, n.c_str()); },
+                [this] { m_pTvWallRenameWnd = nullptr; });
+        },
+        [](CTvWallSchemeRenameWnd* open) { open->SetSchemeName(); });
 }
 
 void CTvWallPage::CloseTvWallToolWindows() {

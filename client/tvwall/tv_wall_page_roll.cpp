@@ -44,22 +44,10 @@ TSchemeRollNvr CTvWallPage::TvWallRollNvr() {
 }
 
 void CTvWallPage::ShowTvWallSchemeRollWnd() {
-    const HWND host = m_pFrame->TvWallHostWnd();
-    if (!m_pTvWallSchemeRollWnd) {
-        m_pTvWallSchemeRollWnd =
-            new CTvWallSchemeRollWnd(TvWallRollNvr(), [this] { m_pTvWallSchemeRollWnd = nullptr; });
-        if (!m_pTvWallSchemeRollWnd->Create(host, "TvWallSchemeRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
-            delete m_pTvWallSchemeRollWnd;
-            m_pTvWallSchemeRollWnd = nullptr;
-            return;
-        }
-    } else if (IsWindowVisible(m_pTvWallSchemeRollWnd->GetHWND())) {
-        return;
-    } else {
-        m_pTvWallSchemeRollWnd->SetNvr(TvWallRollNvr());
-    }
-    CenterWindowOnOwner(m_pTvWallSchemeRollWnd, host);
-    m_pTvWallSchemeRollWnd->ShowWindow(true);
+    CDialogBase::ShowOnce(
+        m_pTvWallSchemeRollWnd, {m_pFrame->TvWallHostWnd(), "TvWallSchemeRollWnd", kToolWndStyle, true},
+        [this] { return new CTvWallSchemeRollWnd(TvWallRollNvr(), [this] { m_pTvWallSchemeRollWnd = nullptr; }); },
+        [this](CTvWallSchemeRollWnd* open) { open->SetNvr(TvWallRollNvr()); });
 }
 
 void CTvWallPage::ShowTvWallChnRollWnd(int pane) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -717,6 +718,46 @@ TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindo
     HWND again = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(IsWindowVisible(again));
+}
+
+// The wall's layout chooser and the caption's alarm list: a second open keeps the one
+// window, its close button ends it and the owner forgets it, so the next open makes another.
+TEST_F(MainFrameControls, TheLayoutChooserAndTheAlarmListAreMadeOnceAndForgottenWhenClosed) {
+    struct TOpener {
+        const char* cls;
+        std::function<void()> open;
+    };
+    CControlUI* sign = f_->m_PaintManager.FindControl("AlarmInfo");
+    ASSERT_NE(sign, nullptr);
+    // The sign and its box show once there are alarms.
+    for (CControlUI* c = sign; c && c->GetName() != "AlarmBox"; c = c->GetParent()) c->SetVisible(true);
+    f_->m_PaintManager.FindControl("AlarmBox")->SetVisible(true);
+    ua::PumpMessages();
+    const TOpener openers[] = {
+        {"TvWallSchemeLayoutStyleWnd", [this] { f_->TvWallPage()->ShowTvWallLayoutStyleWnd(); }},
+        {"WndAlarmInfo", [this] { EXPECT_TRUE(ua::Click(hwnd_, "AlarmInfo")); }},
+    };
+    for (const TOpener& o : openers) {
+        o.open();
+        ua::PumpMessages();
+        HWND first = ua::FindWindowByClassOrTitle(o.cls, nullptr);
+        ASSERT_NE(first, nullptr) << o.cls;
+        EXPECT_TRUE(IsWindowVisible(first)) << o.cls;
+        EXPECT_EQ(GetWindow(first, GW_OWNER), hwnd_) << o.cls;
+        o.open();
+        ua::PumpMessages();
+        EXPECT_EQ(ua::FindWindowByClassOrTitle(o.cls, nullptr), first) << o.cls;
+        ASSERT_TRUE(ua::Click(first, "closebtn")) << o.cls;
+        ua::PumpMessages();
+        EXPECT_FALSE(IsWindow(first)) << o.cls;
+        o.open();
+        ua::PumpMessages();
+        HWND again = ua::FindWindowByClassOrTitle(o.cls, nullptr);
+        ASSERT_NE(again, nullptr) << o.cls;
+        EXPECT_TRUE(IsWindowVisible(again)) << o.cls;
+        DestroyWindow(again);
+        ua::PumpMessages();
+    }
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
