@@ -12,6 +12,7 @@
 #include "client/playback/playback_anim.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/self_owned_wnd.h"
 #include "compat/win32/win32_window.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
@@ -25,6 +26,8 @@ void SetLitLook(CControlUI* c, bool lit) {
 namespace {
 
 constexpr int kSearchHintText = 50013;
+// The page's pop-ups: the decoder status, the tag and the settings windows.
+constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 // The pane's notice when its chosen day has no records.
 constexpr int kNoRecordsText = 51414;
 
@@ -120,6 +123,10 @@ int PaneOfControl(const char* pattern, const std::string& name) {
 }
 
 CPlaybackPageWnd::~CPlaybackPageWnd() {
+    // A pop-up still open goes before the page its closed hook reaches.
+    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pStatusWnd), static_cast<CWindowWnd*>(m_pTagWnd),
+                          static_cast<CWindowWnd*>(m_pSettingWnd)})
+        if (w && ::IsWindow(w->GetHWND())) ::DestroyWindow(w->GetHWND());
     // The detached copy leaves the tab's hooks and the borrowed windows to the main page.
     if (m_pMain) return;
     m_pTab->m_fnRedrawScale = nullptr;
@@ -464,34 +471,28 @@ void CPlaybackPageWnd::PlaceMediaWnd(int i) {
 void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {
     const uint8_t state = m_pTab->View(index).byState;
     if (state != 3 && state != 4) return;
-    if (!m_pStatusWnd || !IsWindow(m_pStatusWnd->GetHWND())) {
-        m_pStatusWnd = std::make_unique<CRecPlaybackDecoderStatusWnd>(m_pTab, index + 1);
-        m_pStatusWnd->Create(m_hWnd, "DecoderStatusWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 340, 330);
-    }
-    CentreOver(m_pStatusWnd->GetHWND(), m_hWnd);
-    ::ShowWindow(m_pStatusWnd->GetHWND(), SW_SHOW);
+    CDialogBase::ShowOnce(m_pStatusWnd, {m_hWnd, "DecoderStatusWnd", kPopupStyle}, [this, index] {
+        return new CSelfOwnedWnd<CRecPlaybackDecoderStatusWnd>([this](CWindowWnd*) { m_pStatusWnd = nullptr; }, m_pTab,
+                                                               index + 1);
+    });
 }
 
 void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
     const uint8_t state = m_pTab->View(index).byState;
     if (state != 3 && state != 4) return;
-    if (!m_pTagWnd || !IsWindow(m_pTagWnd->GetHWND())) {
-        m_pTagWnd = std::make_unique<CRecPlaybackTagSettingWnd>(m_pTab, index + 1);
-        m_pTagWnd->m_dwTagTime = m_pTab->PlayTime(index);
-        m_pTagWnd->Create(m_hWnd, "TagSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 320, 130);
-    }
-    CentreOver(m_pTagWnd->GetHWND(), m_hWnd);
-    ::ShowWindow(m_pTagWnd->GetHWND(), SW_SHOW);
+    CDialogBase::ShowOnce(m_pTagWnd, {m_hWnd, "TagSettingWnd", kPopupStyle}, [this, index] {
+        auto* w = new CSelfOwnedWnd<CRecPlaybackTagSettingWnd>([this](CWindowWnd*) { m_pTagWnd = nullptr; }, m_pTab,
+                                                               index + 1);
+        w->m_dwTagTime = m_pTab->PlayTime(index);
+        return w;
+    });
 }
 
 void CPlaybackPageWnd::ShowPlaybackSettingWnd() {
-    if (m_pSettingWnd && IsWindow(m_pSettingWnd->GetHWND()) && IsWindowVisible(m_pSettingWnd->GetHWND())) return;
-    if (!m_pSettingWnd || !IsWindow(m_pSettingWnd->GetHWND())) {
-        m_pSettingWnd = std::make_unique<CPlaybackSettingWnd>(m_pTab, m_cProfile);
-        m_pSettingWnd->Create(m_hWnd, "PlaybackSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 420, 330);
-    }
-    CentreOver(m_pSettingWnd->GetHWND(), m_hWnd);
-    ::ShowWindow(m_pSettingWnd->GetHWND(), SW_SHOW);
+    CDialogBase::ShowOnce(m_pSettingWnd, {m_hWnd, "PlaybackSettingWnd", kPopupStyle, true}, [this] {
+        return new CSelfOwnedWnd<CPlaybackSettingWnd>([this](CWindowWnd*) { m_pSettingWnd = nullptr; }, m_pTab,
+                                                      m_cProfile);
+    });
 }
 
 int CPlaybackPageWnd::PaneAtPoint(POINT client) {

@@ -71,11 +71,11 @@ public:
     // keeps the pane it was made for.
     void ShowDecoderStatusWnd(int index);
     void ShowTagSettingWnd(int index);
-    CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd.get(); }
-    CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd.get(); }
+    CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd; }
+    CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd; }
     // The playback settings window (made on first use; the client profile it writes).
     void ShowPlaybackSettingWnd();
-    CPlaybackSettingWnd* SettingWnd() { return m_pSettingWnd.get(); }
+    CPlaybackSettingWnd* SettingWnd() { return m_pSettingWnd; }
     void SetProfile(CNcDataProfile profile) { m_cProfile = std::move(profile); }
     // The pane whose picture holds a point of the page (left and top inclusive), or -1; and
     // a device-list row dropped at a screen point (0: the drop is not reported as taken).
@@ -169,9 +169,10 @@ protected:
     CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
     CPlaybackFloatMediaToolbar* m_pTopToolbar = nullptr;
     CPlaybackFloatMediaToolbar* m_pBottomToolbar = nullptr;
-    std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
-    std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
-    std::unique_ptr<CPlaybackSettingWnd> m_pSettingWnd;
+    // The pop-ups go with their windows and leave these when they end.
+    CRecPlaybackDecoderStatusWnd* m_pStatusWnd = nullptr;
+    CRecPlaybackTagSettingWnd* m_pTagWnd = nullptr;
+    CPlaybackSettingWnd* m_pSettingWnd = nullptr;
     CNcDataProfile m_cProfile;
 };
 

@@ -671,6 +671,53 @@ TEST_F(PageTest, DecoderStatusWindowKeepsItsPane) {
     EXPECT_EQ(page->TagSettingWnd(), nullptr);
 }
 
+// Each of the page's pop-ups: a second open keeps the one window; closed by its button it
+// leaves the page, and the next open makes a new one.
+TEST_F(PageTest, PagePopupsAreMadeOnceAndForgottenWhenClosed) {
+    const std::filesystem::path ini =
+        std::filesystem::temp_directory_path() / ("pbonce_" + std::to_string(getpid()) + ".ini");
+    page->SetProfile(CNcDataProfile(ini.string()));
+    tab.View(0).byState = 3;
+    const struct {
+        const char* what;
+        const char* command;  // null: the toolbar's settings button
+        const char* closeButton;
+        std::function<CWndBase*()> open;
+    } cases[] = {
+        {"decoder status", "playbackctrlinfo1", "playbackdecstatusclosebtn",
+         [this] { return page->DecoderStatusWnd(); }},
+        {"tag", "playbackctrltag1", "rectagcancel", [this] { return page->TagSettingWnd(); }},
+        {"settings", nullptr, "playlocalsetclosebtn", [this] { return page->SettingWnd(); }},
+    };
+    for (const auto& c : cases) {
+        auto open = [&] {
+            if (c.command)
+                EXPECT_TRUE(page->DispatchPaneCommand(c.command)) << c.what;
+            else
+                EXPECT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsetting")) << c.what;
+            ua::PumpMessages();
+            return c.open();
+        };
+        CWndBase* first = open();
+        ASSERT_NE(first, nullptr) << c.what;
+        const HWND h = first->GetHWND();
+        EXPECT_TRUE(IsWindowVisible(h)) << c.what;
+        EXPECT_EQ(GetWindow(h, GW_OWNER), hwnd) << c.what;
+        EXPECT_EQ(open(), first) << c.what;
+        ASSERT_TRUE(ua::Click(h, c.closeButton)) << c.what;
+        ua::PumpMessages();
+        EXPECT_FALSE(IsWindow(h)) << c.what;
+        EXPECT_EQ(c.open(), nullptr) << c.what;
+        CWndBase* again = open();
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_TRUE(IsWindowVisible(again->GetHWND())) << c.what;
+        DestroyWindow(again->GetHWND());
+        ua::PumpMessages();
+        EXPECT_EQ(c.open(), nullptr) << c.what;
+    }
+    std::filesystem::remove(ini);
+}
+
 // The status texts: rates and picture size as they come, loss ratios with the loss text,
 // and frame counts since the start, zero while the pane does not decode.
 TEST_F(PageTest, DecoderStatusShowsTheCountsOfAPaneThatDoesNotDecodeAsZero) {
