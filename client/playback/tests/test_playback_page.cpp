@@ -703,6 +703,12 @@ TEST_F(PageTest, PagePopupsAreMadeOnceAndForgottenWhenClosed) {
         const HWND h = first->GetHWND();
         EXPECT_TRUE(IsWindowVisible(h)) << c.what;
         EXPECT_EQ(GetWindow(h, GW_OWNER), hwnd) << c.what;
+        RECT r{};
+        GetWindowRect(h, &r);
+        const SIZE skin = first->m_PaintManager.GetInitSize();  // the size its skin gives
+        EXPECT_GT(skin.cx, 0) << c.what;
+        EXPECT_EQ(r.right - r.left, skin.cx) << c.what;
+        EXPECT_EQ(r.bottom - r.top, skin.cy) << c.what;
         EXPECT_EQ(open(), first) << c.what;
         ASSERT_TRUE(ua::Click(h, c.closeButton)) << c.what;
         ua::PumpMessages();
