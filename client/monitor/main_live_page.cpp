@@ -42,11 +42,11 @@ void CMainLivePage::SetEnvHooks() {
     h.langText = [](CTextNo text) { return std::string(LangStrOf(text)); };
     h.messageBox = [this](CTextNo text, bool question) {
         const char* body = LangStrOf(text);
-        if (question)
-            return ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body, "NVR", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) ==
-                           IDYES
-                       ? 1
-                       : 0;
+        if (question) {
+            const int rc =
+                ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body, "NVR", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+            return rc == IDYES ? 1 : 0;
+        }
         ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body, LangStr(168), MB_TASKMODAL);
         return 1;
     };
