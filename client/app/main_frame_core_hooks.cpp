@@ -22,11 +22,9 @@ CMainFrame* Frame(void* ctx) { return static_cast<CMainFrame*>(ctx); }
 // The window whose hooks the global object holds.
 CMainFrame* g_pBoundFrame = nullptr;
 
-void RefusalBox(void* ctx, int textId, const char* text, uint32_t style) {
+void RefusalBox(void* ctx, CTextNo text, const char* shown, uint32_t style) {
     CMainFrame* f = Frame(ctx);
-    const char* shown = text && *text ? text : CPaintManagerUI::GetLangString(textId);
-    const char* caption = LangStr(168);
-    ShowNvrMessageBox(f->GetHWND(), kNoNvrBinding, shown ? shown : "", caption ? caption : "", style);
+    ShowNvrMessageBox(f->GetHWND(), kNoNvrBinding, shown && *shown ? shown : LangStrOf(text), LangStr(168), style);
 }
 
 int MonitorWndCount(void* ctx) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nclib_msg_handle.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/user_records.h"
@@ -31,8 +32,8 @@ static_assert(sizeof(TLocalPriEntry) == 6);
 
 }  // namespace
 
-bool CNcLocalDataCenter::Refuse(bool show, int textId, uint32_t style, const char* text) {
-    if (show && m_pfnRefusal) m_pfnRefusal(m_pRefusalCtx, textId, text, style);
+bool CNcLocalDataCenter::Refuse(bool show, CTextNo text, uint32_t style, const char* shown) {
+    if (show && m_pfnRefusal) m_pfnRefusal(m_pRefusalCtx, text, shown, style);
     return false;
 }
 
@@ -43,7 +44,7 @@ bool CNcLocalDataCenter::CheckNvrAdmin(uint16_t insId, bool show) {
     TNvrUserInfo user;
     if (!LoginUser(data, &user)) return false;
     if (UserType(user) == 1 || UserType(user) == 3) return true;
-    return Refuse(show, 247, kNvrPriStyle);
+    return Refuse(show, TextNo(247), kNvrPriStyle);
 }
 
 bool CNcLocalDataCenter::CheckNvrPri(bool show, uint16_t insId, uint16_t type) {
@@ -54,10 +55,10 @@ bool CNcLocalDataCenter::CheckNvrPri(bool show, uint16_t insId, uint16_t type) {
     for (int bit = 0; bit < 7; ++bit) {
         if (type != (1u << bit)) continue;
         if (user.wNvrPri & type) return true;
-        return Refuse(show, 248 + bit, kNvrPriStyle);
+        return Refuse(show, TextNoIn(248, 254, bit), kNvrPriStyle);
     }
     NcLogError("(CheckNvrPri)错误的NVR权限类型\n");
-    return Refuse(show, 255, kNvrPriStyle);
+    return Refuse(show, TextNo(255), kNvrPriStyle);
 }
 
 bool CNcLocalDataCenter::CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t chnId, uint16_t type, bool show) {
@@ -70,19 +71,20 @@ bool CNcLocalDataCenter::CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t c
         if (user.aChnPri[i].DevId == devId && user.aChnPri[i].ChnIdx == chnId) entry = &user.aChnPri[i];
     if ((type == 1 || type == 2 || type == 4) && entry && (entry->byPri & type)) return true;
     switch (type) {
-        case 1: return Refuse(show, 257, kChnPriStyle);
-        case 2: return Refuse(show, 258, kChnPriStyle);
+        case 1: return Refuse(show, TextNo(257), kChnPriStyle);
+        case 2: return Refuse(show, TextNo(258), kChnPriStyle);
         case 4: {
             uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
             if (data->GetEncChnInfo(chnId, devId, chn) == 1) {
-                // The channel name stands at byte 26 of the channel record.
+                // The channel name stands at byte 26 of the channel record; the text names it.
                 char name[512];
                 std::snprintf(name, sizeof name, "%.*s", 62 - 26, reinterpret_cast<const char*>(chn + 26));
-                return Refuse(show, 259, kChnPriStyle, name);
+                const std::string shown = NcFormatLangText(TextNo(259), {name});
+                return Refuse(show, TextNo(259), kChnPriStyle, shown.c_str());
             }
-            return Refuse(show, 260, kChnPriStyle);
+            return Refuse(show, TextNo(260), kChnPriStyle);
         }
-        default: return Refuse(show, 261, kChnPriStyle);
+        default: return Refuse(show, TextNo(261), kChnPriStyle);
     }
 }
 
@@ -102,5 +104,5 @@ bool CNcLocalDataCenter::CheckLocalChnPri(uint16_t insId, uint8_t devId, uint8_t
         std::memcpy(&pri, &entry->pri, sizeof pri);
         if (pri & (1u << bit)) return true;
     }
-    return Refuse(show, 256, kChnPriStyle);
+    return Refuse(show, TextNo(256), kChnPriStyle);
 }

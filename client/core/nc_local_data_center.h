@@ -15,6 +15,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/subject.h"
 #include "compat/win32/win32_types.h"
 
@@ -100,12 +101,13 @@ public:
     void UpdateCallState(uint16_t insId, const uint8_t call[3]);
 
     // Rights of the NVR user this client logged in as. A refusal with show set is shown
-    // through the refusal box (language text number, message box style).
+    // through the refusal box: the language text, the text as shown when it was formatted
+    // (null otherwise), the message box style.
     bool CheckNvrAdmin(uint16_t insId, bool show);
     bool CheckNvrPri(bool show, uint16_t insId, uint16_t type);
     bool CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t chnId, uint16_t type, bool show);
     bool CheckLocalChnPri(uint16_t insId, uint8_t devId, uint8_t chnId, uint16_t type, bool show);
-    using TRefusalBox = void (*)(void* ctx, int textId, const char* text, uint32_t style);
+    using TRefusalBox = void (*)(void* ctx, CTextNo text, const char* shown, uint32_t style);
     void SetRefusalBox(TRefusalBox box, void* ctx) {
         m_pfnRefusal = box;
         m_pRefusalCtx = ctx;
@@ -244,7 +246,7 @@ public:
 private:
     const CNcNvrData* FindByAddr(const CNcNvrData* skip, const char* addr, int port) const;
     bool ConnectFail(CNcNvrData* nvr, const char* text);
-    bool Refuse(bool show, int textId, uint32_t style, const char* text = nullptr);
+    bool Refuse(bool show, CTextNo text, uint32_t style, const char* shown = nullptr);
     void Notify(uint32_t event, uint32_t ins) { NotifyObservers(nullptr, event, ins, 0); }
     // Every deletion of an NVR object goes here: the observers hear of it first.
     void DeleteNvrObject(uint16_t insId);

@@ -360,7 +360,7 @@ bool CMonitorBodyUI::StartSchemeRoll(int seconds) {
     if (listed) {
         for (char& c : rolling)
             if (c == ',') c = ' ';
-        m_pOwner->ShowMessage(m_pOwner->LangText(185) + rolling + m_pOwner->LangText(186));
+        m_pOwner->ShowMessage(m_pOwner->LangText(TextNo(185)) + rolling + m_pOwner->LangText(TextNo(186)));
         return false;
     }
     m_pOwner->SetBodyTimer(TIMER_ID_SCHEME_ROLL, (UINT)seconds * 1000);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/liveview/monitor_body_pane.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/container.h"
 
 constexpr int MONITOR_BODY_PANES = 64;
@@ -47,7 +48,7 @@ public:
     virtual bool IsRollScheme(int slot) = 0;
     virtual void SelectScheme(int slot) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
-    virtual std::string LangText(uint32_t number) = 0;
+    virtual std::string LangText(CTextNo text) = 0;
     virtual void SetBodyTimer(UINT id, UINT ms) = 0;
     virtual void KillBodyTimer(UINT id) = 0;
 

@@ -92,8 +92,8 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
     int set = m_pEnv->SetPaneViewInfo(entry, changeAlways);
     if (set == -1) {
         info->wResult = BROWSE_DEVICE_OVER_LIMIT;
-        info->strText =
-            m_pEnv->ChnDisplayName(ins, (uint8_t)dev, (uint8_t)chn) + "(" + m_pEnv->LangText(kOverLimitText) + ")";
+        info->strText = m_pEnv->ChnDisplayName(ins, (uint8_t)dev, (uint8_t)chn) + "(" +
+                        m_pEnv->LangText(TextNo(kOverLimitText)) + ")";
         RefreshTitle();
         return BROWSE_DEVICE_OVER_LIMIT;
     }

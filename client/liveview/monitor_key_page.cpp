@@ -201,7 +201,7 @@ bool CMonitorKey::SaveSetting() {
             return true;
         }
         m_pKeyOwner->StopMonitorKeyboard((uint8_t)n);
-        m_pKeyOwner->ShowBox("OK", m_pKeyOwner->LangText(41172));
+        m_pKeyOwner->ShowBox("OK", m_pKeyOwner->LangText(TextNo(41172)));
     }
     if (m_pSet->GetTextLangNum() == 42316) {
         ShowRunning(false);
@@ -210,11 +210,11 @@ bool CMonitorKey::SaveSetting() {
     if (!m_pNvr || m_pNvr->GetCurSel() < 0) return false;
     const uint16_t ins = (uint16_t)m_pNvr->GetItemAt(m_pNvr->GetCurSel())->GetTag();
     if (!m_pKeyOwner->NvrExists(ins)) {
-        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(168), m_pKeyOwner->LangText(9319));
+        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(9319)));
         return false;
     }
     if (m_pKeyOwner->ConnectState(ins) != kLoggedIn) {
-        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(168), m_pKeyOwner->LangText(9320));
+        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(9320)));
         return false;
     }
     if (!m_pBaud || m_pBaud->GetCurSel() < 0) return false;
@@ -229,10 +229,10 @@ bool CMonitorKey::SaveSetting() {
     ShowRunning(true);
     UpdateData(nullptr, false);
     m_bModified = true;
-    m_pKeyOwner->ShowBox("OK", m_pKeyOwner->LangText(41171));
+    m_pKeyOwner->ShowBox("OK", m_pKeyOwner->LangText(TextNo(41171)));
     return true;
 }
 
 void CMonitorKey::OnSet() {
-    if (!SaveSetting()) m_pKeyOwner->ShowBox("Error", m_pKeyOwner->LangText(42314));
+    if (!SaveSetting()) m_pKeyOwner->ShowBox("Error", m_pKeyOwner->LangText(TextNo(42314)));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/uikit/data_page.h"
+#include "client/uikit/lang_str.h"
 #include "platform/osp/osp.h"
 
 // What the page needs of the main window: its keyboards by COM port, the logged-in NVRs and
@@ -27,7 +28,7 @@ public:
     virtual int ConnectState(uint16_t ins) = 0;  // 4: logged in
     // A task-modal box over the main window with a caption and a text.
     virtual void ShowBox(const std::string& caption, const std::string& text) = 0;
-    virtual std::string LangText(uint32_t number) = 0;
+    virtual std::string LangText(CTextNo text) = 0;
     // The serial port of this program (tests replace it).
     virtual SERIALHANDLE OpenPort(uint8_t port) { return OspSerialOpen(port); }
     virtual void ClosePort(SERIALHANDLE h) { OspSerialClose(h); }

@@ -122,8 +122,8 @@ std::string CNcPaneEnv::ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) c
     return CNcGlobal::GetChnDisplayName(rec);
 }
 
-std::string CNcPaneEnv::LangText(uint32_t number) const {
-    return m_tHooks.langText ? m_tHooks.langText(number) : std::string();
+std::string CNcPaneEnv::LangText(CTextNo text) const {
+    return m_tHooks.langText ? m_tHooks.langText(text) : std::string();
 }
 
 std::string CNcPaneEnv::ErrorText(uint32_t code) const {
@@ -337,13 +337,11 @@ void CNcPaneEnv::SaveCycleState() {
     if (m_pDc) m_pDc->SchSaveAllCycleChn();
 }
 
-void CNcPaneEnv::ShowMessage(uint32_t textNumber) {
-    if (m_tHooks.messageBox) m_tHooks.messageBox(textNumber, false);
+void CNcPaneEnv::ShowMessage(CTextNo text) {
+    if (m_tHooks.messageBox) m_tHooks.messageBox(text, false);
 }
 
-bool CNcPaneEnv::AskYesNo(uint32_t textNumber) {
-    return m_tHooks.messageBox && m_tHooks.messageBox(textNumber, true) == 1;
-}
+bool CNcPaneEnv::AskYesNo(CTextNo text) { return m_tHooks.messageBox && m_tHooks.messageBox(text, true) == 1; }
 
 std::vector<uint32_t> CNcPaneEnv::NvrTreeChannels(int pane, uintptr_t nvr) {
     return m_tHooks.nvrTreeChannels ? m_tHooks.nvrTreeChannels(pane, nvr) : std::vector<uint32_t>();

@@ -26,8 +26,8 @@ public:
         std::function<int(int pane, int count, int* variant)> fitPaneCount;
         std::function<int()> localRecordCount;
         std::function<void(const TPaneRecorderState&)> postRecorderState;
-        std::function<int(uint32_t text, bool question)> messageBox;  // 1 Ok/Yes
-        std::function<std::string(uint32_t)> langText;
+        std::function<int(CTextNo text, bool question)> messageBox;  // 1 Ok/Yes
+        std::function<std::string(CTextNo)> langText;
         // The window whose result handlers take the live-view replies; it is registered
         // with an NVR's video dispatcher before the first request to it.
         std::function<uintptr_t()> replyWnd;
@@ -51,7 +51,7 @@ public:
     int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) override;
     bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) override;
     std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const override;
-    std::string LangText(uint32_t number) const override;
+    std::string LangText(CTextNo text) const override;
     std::string ErrorText(uint32_t code) const override;
     bool MemoryOk() override;
     uint32_t TickCount() override;
@@ -87,8 +87,8 @@ public:
     uint8_t PaneCycle(int pane) const override;
     void SetPaneCycle(int pane, uint8_t id) override;
     void SaveCycleState() override;
-    void ShowMessage(uint32_t textNumber) override;
-    bool AskYesNo(uint32_t textNumber) override;
+    void ShowMessage(CTextNo text) override;
+    bool AskYesNo(CTextNo text) override;
     std::vector<uint32_t> NvrTreeChannels(int pane, uintptr_t nvr) override;
     std::vector<uint32_t> GroupChannels(int32_t groupId) override;
     int FitPaneCountToLayout(int pane, int count, int* variant) override;

@@ -10,6 +10,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/uikit/lang_str.h"
 #include "client/liveview/pane_digital_zoom.h"
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/msg/disp_records.h"
@@ -54,7 +55,7 @@ public:
     virtual int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) = 0;
     virtual bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) = 0;
     virtual std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const = 0;
-    virtual std::string LangText(uint32_t number) const = 0;
+    virtual std::string LangText(CTextNo text) const = 0;
     // The text of an NVR result code in the user's language.
     virtual std::string ErrorText(uint32_t code) const = 0;
 
@@ -141,8 +142,8 @@ public:
     virtual void SetPaneCycle(int pane, uint8_t id) = 0;
     virtual void SaveCycleState() = 0;
     // Message box over all NVRs, title text 168; the yes/no question (title "NVR").
-    virtual void ShowMessage(uint32_t textNumber) = 0;
-    virtual bool AskYesNo(uint32_t textNumber) = 0;
+    virtual void ShowMessage(CTextNo text) = 0;
+    virtual bool AskYesNo(CTextNo text) = 0;
 
     // Drops: the channels (instance << 16 | device << 8 | channel) under the NVR item of the
     // window showing the pane, the members (local id << 16 | device << 8 | channel) of a

@@ -108,23 +108,23 @@ void CMonitorBodyPaneUI::OnStartLocalRec() {
 
 void CMonitorBodyPaneUI::StartLocalRecByButton() {
     if (m_pEnv->LocalRecordCount() >= kMaxRecordings) {
-        m_pEnv->ShowMessage(180);
+        m_pEnv->ShowMessage(TextNo(180));
         return;
     }
     if (!m_pInfo || !m_pEnv->NvrExists(m_pInfo->wNvrInsId)) return;
     const std::string folder = m_pEnv->RecordFolder();
     m_pEnv->CreateDirs(folder);
-    if (m_pEnv->FreeMegabytes(folder) < kLowDiskMb && !m_pEnv->AskYesNo(336)) return;
+    if (m_pEnv->FreeMegabytes(folder) < kLowDiskMb && !m_pEnv->AskYesNo(TextNo(336))) return;
     std::string name;
     if (!RecordFileName(&name)) return;
     const int rc = StartLocalRec(name, folder, LocalRecordPort(m_pEnv->MediaPortBase(), m_pInfo->nWndId));
     if (rc == kFolderInvalid) {
-        m_pEnv->ShowMessage(182);
+        m_pEnv->ShowMessage(TextNo(182));
         return;
     }
     if (rc != 1) {
         // Any recorder error is a failed start, not only 0: nothing records.
-        m_pEnv->ShowMessage(181);
+        m_pEnv->ShowMessage(TextNo(181));
         return;
     }
     SendKeyFrame("OnStartLocalRec");
@@ -195,7 +195,7 @@ void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st) {
                     RefreshLocalRecordButton();
                     // A recording that ends by itself says why, or the operator takes it
                     // for one that goes on.
-                    m_pEnv->ShowMessage(kTextRecordingStoppedOnWriteError);
+                    m_pEnv->ShowMessage(TextNo(kTextRecordingStoppedOnWriteError));
                 }
             }
             break;

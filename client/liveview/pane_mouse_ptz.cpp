@@ -33,8 +33,8 @@ bool CPanePtzSender::PtzControl(bool playing, uint8_t code, const int32_t* param
     if (code == 15) {
         const int n = p(0), max = oldNvr ? 16 : 255;
         if (n > max) {
-            m_pEnv->ShowBox(m_pEnv->LangText(168), CPTZCtrl::FormatInts(m_pEnv->LangText(9321), {n, 1, max}),
-                            kTaskModal);
+            m_pEnv->ShowBox(m_pEnv->LangText(TextNo(168)),
+                            CPTZCtrl::FormatInts(m_pEnv->LangText(TextNo(9321)), {n, 1, max}), kTaskModal);
             return false;
         }
         cmd[1] = (uint8_t)n;
@@ -63,7 +63,7 @@ bool CPanePtzSender::PtzControl(bool playing, uint8_t code, const int32_t* param
     TNcPtzCmd rec;
     memcpy(&rec, cmd.data(), cmd.size());
     if (m_pEnv->CamCtrl(target.wIns, cam, rec, false) == 0) return true;
-    m_pEnv->ShowBox(m_pEnv->LangText(168), m_pEnv->LangText(9322), kTaskModal);
+    m_pEnv->ShowBox(m_pEnv->LangText(TextNo(168)), m_pEnv->LangText(TextNo(9322)), kTaskModal);
     if (move) NcLogDebug("PTZ ControlCamera GetTickCount() - m_dwPtzLastMoveTick < 200\n");
     return false;
 }

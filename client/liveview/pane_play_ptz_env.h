@@ -29,7 +29,7 @@ public:
     }
     void ShowInfoTip(const std::string& text, int seconds) override { m_pBase->ShowInfoTip(text, seconds); }
     void HideInfoTip() override { m_pBase->HideInfoTip(); }
-    std::string LangText(uint32_t number) override { return m_pBase->LangText(number); }
+    std::string LangText(CTextNo text) override { return m_pBase->LangText(text); }
     std::string ErrorText(uint32_t code) override { return m_pBase->ErrorText(code); }
 
 private:

@@ -28,7 +28,7 @@ int EntryCount(const TCycleInfo& c) { return c.ChnNum < NCDATA_CYCLE_CHN_MAX ? c
 bool CMonitorBodyPaneUI::StartChnRoll(uint8_t cycle, int pos, bool save) {
     if (cycle == 0 || !m_pInfo || m_nPaneIndex < 0) return false;
     if (m_pEnv->SchemeRollFlag()) {
-        m_pEnv->ShowMessage(kTextSchemeRolling);
+        m_pEnv->ShowMessage(TextNo(kTextSchemeRolling));
         return false;
     }
     if (IsChnRolling()) StopChnRollSaved(save);
@@ -147,7 +147,7 @@ bool CMonitorBodyPaneUI::OnMDLDropTargetDrop(const char* tag, uint32_t type, uin
         }
     }
     if (chns.empty() || !m_pBody) {
-        m_pEnv->ShowMessage(kTextNothingToShow);
+        m_pEnv->ShowMessage(TextNo(kTextNothingToShow));
         return true;
     }
     const int n = (int)chns.size();

@@ -23,13 +23,13 @@ const char* const kViewButtons[] = {
 };
 
 // The text added to the name of a pane that does not view, by its browse result.
-uint32_t ResultText(uint16_t result) {
+CTextNo ResultText(uint16_t result) {
     switch (result) {
-        case BROWSE_NO_RIGHT: return 178;
-        case BROWSE_LOW_MEMORY: return 179;
-        case 27: return 377;
-        case BROWSE_PORT_IN_USE: return 335;
-        default: return 0;
+        case BROWSE_NO_RIGHT: return TextNo(178);
+        case BROWSE_LOW_MEMORY: return TextNo(179);
+        case 27: return TextNo(377);
+        case BROWSE_PORT_IN_USE: return TextNo(335);
+        default: return CTextNo();
     }
 }
 
@@ -57,27 +57,27 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text) {
         title = text;
     } else if (ins != PANE_NO_INSTANCE && m_pEnv->NvrExists(ins)) {
         if (!m_pEnv->HasDataCache(ins)) {
-            title = m_pEnv->NvrName(ins) + m_pEnv->LangText(123);
+            title = m_pEnv->NvrName(ins) + m_pEnv->LangText(TextNo(123));
         } else {
             const std::string chn = m_pEnv->ChnDisplayName(ins, info->byDevId, info->byChnId);
             if (chn.empty()) {
-                title = m_pEnv->NvrName(ins) + m_pEnv->LangText(121);
+                title = m_pEnv->NvrName(ins) + m_pEnv->LangText(TextNo(121));
                 if (viewing && m_pPlayWnd) m_pPlayWnd->ClearWindow();
             } else {
                 title = chn;
                 if (!viewing && m_pEnv->DvsInList(ins, info->byDevId)) {
                     if (!m_pEnv->IsDvsOnline(ins, info->byDevId))
-                        title += m_pEnv->LangText(122);
-                    else if (uint32_t t = ResultText(info->wResult))
+                        title += m_pEnv->LangText(TextNo(122));
+                    else if (CTextNo t = ResultText(info->wResult))
                         title += "(" + m_pEnv->LangText(t) + ")";
                 }
             }
-            title += "(" + m_pEnv->LangText(info->byMinor ? 64 : 63) + ")";
+            title += "(" + m_pEnv->LangText(info->byMinor ? TextNo(64) : TextNo(63)) + ")";
         }
     } else if (info->wNvrLocalId) {
         const int other = m_pEnv->NvrInsOfLocalId(info->wNvrLocalId);
         if (other >= 0 && m_pEnv->ConnectState((uint16_t)other) != 4)
-            title = m_pEnv->NvrName((uint16_t)other) + m_pEnv->LangText(123);
+            title = m_pEnv->NvrName((uint16_t)other) + m_pEnv->LangText(TextNo(123));
     }
     const uint16_t r = info->wResult;
     if (r != BROWSE_OK && r != BROWSE_NO_RIGHT && r != BROWSE_DEVICE_OFFLINE && r != BROWSE_DEVICE_OVER_LIMIT) {
@@ -107,7 +107,7 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text) {
     const bool calling = m_pPlayWnd && m_pPlayWnd->IsCalling();
     if (CControlUI* call = FindPaneControl("monitor_pane_tool_call")) {
         SetPaneButtonActive(call, calling);
-        call->SetToolTip(m_pEnv->LangText(calling ? 314 : 313).c_str());
+        call->SetToolTip(m_pEnv->LangText(calling ? TextNo(314) : TextNo(313)).c_str());
     }
     set("monitor_pane_tool_volumn_slider", viewing && !(m_pPlayWnd && m_pPlayWnd->IsMuted()));
     if (m_pFloatTitle) m_pFloatTitle->Refresh();
@@ -118,7 +118,7 @@ void CMonitorBodyPaneUI::RefreshLocalRecordButton() {
     const bool recording = IsLocalRecording();
     if (CControlUI* rec = FindPaneControl("monitor_pane_tool_local_record")) {
         SetPaneButtonActive(rec, recording);
-        rec->SetToolTip(m_pEnv->LangText(recording ? 288 : 287).c_str());
+        rec->SetToolTip(m_pEnv->LangText(recording ? TextNo(288) : TextNo(287)).c_str());
     }
     if (m_pFloatToolbar) m_pFloatToolbar->Refresh();
 }
@@ -199,7 +199,7 @@ std::vector<std::string> CMonitorBodyPaneUI::SensorLines() const {
         if (m_aSensor[k].empty()) continue;
         char value[32];
         std::snprintf(value, sizeof value, k == 4 ? "%0.3f" : "%0.2f", (double)m_aSensor[k].back().value);
-        lines.push_back(m_pEnv->LangText(412 + k) + value);
+        lines.push_back(m_pEnv->LangText(TextNoIn(412, 416, k)) + value);
     }
     return lines;
 }

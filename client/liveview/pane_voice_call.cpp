@@ -32,14 +32,14 @@ void CPaneVoiceCall::RequestVoiceCall() {
     TNvrCallState* st = m_pEnv->CallState(m_wIns);
     if (!st) return;
     if (st->byState == 1 && st->pOwner != this) {
-        if (!m_pEnv->Ask(196)) return;
+        if (!m_pEnv->Ask(TextNo(196))) return;
         if (st->bMapOwner)
             m_pEnv->StopMapCall(m_wIns);
         else if (st->pOwner)
             static_cast<CPaneVoiceCall*>(st->pOwner)->StopVoiceCall(m_wIns);
     }
     if (st->byState == 2) {
-        if (m_pEnv->Ask(312)) {
+        if (m_pEnv->Ask(TextNo(312))) {
             TNcCallRec b;
             b.byDvsId = 0;
             b.byChnId = (uint8_t)m_wIns;
@@ -55,7 +55,7 @@ void CPaneVoiceCall::RequestVoiceCall() {
 int CPaneVoiceCall::StartVoiceCall(uint8_t volume) {
     if (!m_pEnv || !ValidIns(m_wIns) || !m_pEnv->CallState(m_wIns)) return 0;
     if (!m_pEnv->DeviceTalks(m_wIns, m_byDev)) {
-        m_pEnv->ShowText(m_pEnv->LangText(187));
+        m_pEnv->ShowText(m_pEnv->LangText(TextNo(187)));
         return 0;
     }
     if (!m_pEnv->CheckTalkRight(m_wIns, m_byDev, m_byChn)) return 0;

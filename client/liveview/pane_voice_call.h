@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/msg/disp_records.h"
 
 // The NVR's call state as the data centre's NVR object keeps it.
@@ -40,10 +41,10 @@ public:
     virtual bool BroadcastWaiting() = 0;  // play windows wait for a broadcast to end
     virtual void AddBroadcastWaiter(void* call) = 0;
     // Yes/No question (caption 168, text number), message box, information tip.
-    virtual bool Ask(uint32_t text) = 0;
+    virtual bool Ask(CTextNo text) = 0;
     virtual void ShowText(const std::string& text) = 0;
     virtual void ShowTip(const std::string& text) = 0;
-    virtual std::string LangText(uint32_t number) = 0;
+    virtual std::string LangText(CTextNo text) = 0;
     virtual std::string ErrorText(uint32_t code) = 0;
     virtual void CallButtonLook(bool calling) = 0;
     // A start request was posted: the monitor window showing `pane` becomes the window of the

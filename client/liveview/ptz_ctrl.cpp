@@ -13,15 +13,13 @@ constexpr uint32_t kStyleTaskModal = 0x2000;
 constexpr int kTipSeconds = 8;
 const char* const kCaption = "Corvane Desk";
 
-enum : uint32_t {
-    TXT_NO_PTZ_RIGHT = 257,
-    TXT_CAPTION = 41007,
-    TXT_PRESET_RANGE = 41601,
-    TXT_SEND_FAILED = 41602,
-    TXT_MUST_BE = 41657,
-    TXT_HELD_BY_OTHER = 41658,
-    TXT_PRESET_SAVE_FAILED = 41807,
-};
+constexpr int kTextNoPtzRight = 257;
+constexpr int kTextCaption = 41007;
+constexpr int kTextPresetRange = 41601;
+constexpr int kTextSendFailed = 41602;
+constexpr int kTextMustBe = 41657;
+constexpr int kTextHeldByOther = 41658;
+constexpr int kTextPresetSaveFailed = 41807;
 
 bool IsOnvifMove(uint8_t c) { return (c >= 1 && c <= 4) || c == 7 || c == 8 || (c >= 131 && c <= 134); }
 
@@ -54,7 +52,7 @@ void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, co
     if (sender == S_SET_PRESET) {
         if (!m_pEnv->CheckChnRight(focus.wIns, focus.byDev, focus.byChn, oldNvr, true)) return;
     } else if (!m_pEnv->CheckChnRight(focus.wIns, focus.byDev, focus.byChn, oldNvr, false)) {
-        m_pEnv->ShowInfoTip(m_pEnv->LangText(TXT_NO_PTZ_RIGHT), kTipSeconds);
+        m_pEnv->ShowInfoTip(m_pEnv->LangText(TextNo(kTextNoPtzRight)), kTipSeconds);
         return;
     }
     const TNcCamAddr cam = PtzCamAddr(focus.byDev, focus.byChn);
@@ -63,8 +61,8 @@ void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, co
     std::memcpy(&rec, cmd.data(), cmd.size());
     int rc = m_pEnv->CamCtrl(focus.wIns, cam, rec, sender == S_CMD || sender == S_DELETE);
     if (rc == 0 || sender == S_STOP) return;
-    uint32_t text = sender == S_SET_PRESET ? TXT_PRESET_SAVE_FAILED : TXT_SEND_FAILED;
-    m_pEnv->ShowBox(m_pEnv->LangText(TXT_CAPTION), m_pEnv->LangText(text), kStyleWarning);
+    const CTextNo text = sender == S_SET_PRESET ? TextNo(kTextPresetSaveFailed) : TextNo(kTextSendFailed);
+    m_pEnv->ShowBox(m_pEnv->LangText(TextNo(kTextCaption)), m_pEnv->LangText(text), kStyleWarning);
 }
 
 void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params) {
@@ -80,7 +78,8 @@ void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params) {
             int n = param(0);
             int max = MaxPreset(version);
             if (n > max) {
-                m_pEnv->ShowBox(kCaption, FormatInts(m_pEnv->LangText(TXT_PRESET_RANGE), {n, 1, max}), kStyleTaskModal);
+                m_pEnv->ShowBox(kCaption, FormatInts(m_pEnv->LangText(TextNo(kTextPresetRange)), {n, 1, max}),
+                                kStyleTaskModal);
                 return;
             }
             cmd[1] = (uint8_t)n;
@@ -121,7 +120,8 @@ void CPTZCtrl::SetPreset(int n) {
     if (!Focus(&focus, &version)) return;
     int max = MaxPreset(version);
     if (n > max) {
-        std::string text = std::to_string(n) + m_pEnv->LangText(TXT_MUST_BE) + "(1~" + std::to_string(max) + ")";
+        std::string text =
+            std::to_string(n) + m_pEnv->LangText(TextNo(kTextMustBe)) + "(1~" + std::to_string(max) + ")";
         m_pEnv->ShowBox(kCaption, text, kStyleTaskModal);
         return;
     }
@@ -145,7 +145,7 @@ void CPTZCtrl::DeletePreset(const uint8_t* first, const uint8_t* second) {
 
 void OnCamComResult(IPtzEnv* env, uint32_t error) {
     if (error == 52004)
-        env->ShowInfoTip(env->LangText(TXT_HELD_BY_OTHER), kTipSeconds);
+        env->ShowInfoTip(env->LangText(TextNo(kTextHeldByOther)), kTipSeconds);
     else if (error == 42128)
         env->ShowInfoTip(env->ErrorText(42128), kTipSeconds);
     else

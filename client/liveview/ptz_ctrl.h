@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/uikit/lang_str.h"
 #include "nvrlink/core/msg/disp_records.h"
 
 // The focus pane's camera.
@@ -35,7 +36,7 @@ public:
     virtual void ShowBox(const std::string& caption, const std::string& text, uint32_t style) = 0;
     virtual void ShowInfoTip(const std::string& text, int seconds) = 0;
     virtual void HideInfoTip() = 0;
-    virtual std::string LangText(uint32_t number) = 0;
+    virtual std::string LangText(CTextNo text) = 0;
     virtual std::string ErrorText(uint32_t code) = 0;
 };
 

@@ -353,7 +353,7 @@ void CMonitorPtz::OnPadCentre() {
     if (!FocusCamera(&f, &version)) return;
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env->CheckChnRight(f.wIns, f.byDev, f.byChn, version < 5120, false)) {
-        env->ShowInfoTip(env->LangText(257), 8);
+        env->ShowInfoTip(env->LangText(TextNo(257)), 8);
         return;
     }
     m_pOwner->PtzCtrl()->SendPtzCmd(PTZ_PAD_CENTRE, nullptr);

@@ -282,5 +282,5 @@ void CMonitorPtz::SetCruisePath() {
         bytes[2 * i + 1] = (uint8_t)(rec[i] >> 8);
     }
     const int e = m_pOwner->SetDvsConfiguration(f.wIns, PtzCamAddr(f.byDev, f.byChn), kCfgCruiseCommand, bytes, 6);
-    if (e != 0) env->ShowBox(env->LangText(168), env->ErrorText((uint32_t)e), 0x2000);
+    if (e != 0) env->ShowBox(env->LangText(TextNo(168)), env->ErrorText((uint32_t)e), 0x2000);
 }

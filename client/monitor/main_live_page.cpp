@@ -39,18 +39,15 @@ CMainLivePage::CMainLivePage(CMonitorWndBase* wnd, TMainLivePageHost host)
 // layout rule, and its message queue for the deferred refresh and the recorder states.
 void CMainLivePage::SetEnvHooks() {
     CNcPaneEnv::THooks& h = m_env.m_tHooks;
-    h.langText = [](uint32_t number) {
-        const char* t = CPaintManagerUI::GetLangString(int(number));
-        return std::string(t ? t : "");
-    };
-    h.messageBox = [this](uint32_t text, bool question) {
-        const std::string body = m_env.LangText(text);
-        if (question)
-            return ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body.c_str(), "NVR",
-                                     MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES
-                       ? 1
-                       : 0;
-        ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body.c_str(), m_env.LangText(168).c_str(), MB_TASKMODAL);
+    h.langText = [](CTextNo text) { return std::string(LangStrOf(text)); };
+    h.messageBox = [this](CTextNo text, bool question) {
+        const char* body = LangStrOf(text);
+        if (question) {
+            const int rc =
+                ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body, "NVR", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+            return rc == IDYES ? 1 : 0;
+        }
+        ShowNvrMessageBox(m_pWnd->GetHWND(), 255, body, LangStr(168), MB_TASKMODAL);
         return 1;
     };
     h.nvrTreeChannels = [this](int, uintptr_t nvr) { return m_host.nvrTreeChannels(nvr); };
@@ -207,7 +204,7 @@ bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {
 }
 
 void CMainLivePage::ShowMessage(const std::string& text) {
-    ShowNvrMessageBox(m_pWnd->GetHWND(), 255, text.c_str(), LangText(168).c_str(), MB_TASKMODAL);
+    ShowNvrMessageBox(m_pWnd->GetHWND(), 255, text.c_str(), LangStr(168), MB_TASKMODAL);
 }
 
 void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pWnd->m_PaintManager.SetTimer(m_pBody, id, ms); }

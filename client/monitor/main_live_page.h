@@ -165,7 +165,7 @@ public:
     bool IsRollScheme(int slot) override { return m_roll.IsRollScheme(slot); }
     void SelectScheme(int slot) override { m_roll.SelectScheme(slot); }
     void ShowMessage(const std::string& text) override;
-    std::string LangText(uint32_t number) override { return m_env.LangText(number); }
+    std::string LangText(CTextNo text) override { return m_env.LangText(text); }
     void SetBodyTimer(UINT id, UINT ms) override;
     void KillBodyTimer(UINT id) override;
 

@@ -159,8 +159,8 @@ TDevTreeEnv CMonitorCallEnv::BoxEnv() const {
     return env;
 }
 
-bool CMonitorCallEnv::Ask(uint32_t text) {
-    return MonitorBox(BoxEnv(), int(text), TextNo(kCallCaption), kQuestionStyle, LangText(text)) == IDYES;
+bool CMonitorCallEnv::Ask(CTextNo text) {
+    return MonitorBox(BoxEnv(), text, TextNo(kCallCaption), kQuestionStyle) == IDYES;
 }
 
 void CMonitorCallEnv::ShowText(const std::string& text) {
@@ -171,10 +171,7 @@ void CMonitorCallEnv::ShowTip(const std::string& text) {
     if (m_pServices && m_pServices->main) m_pServices->main->ShowInfoTips(text);
 }
 
-std::string CMonitorCallEnv::LangText(uint32_t number) {
-    const char* text = CPaintManagerUI::GetLangString(int(number));
-    return text ? text : std::string();
-}
+std::string CMonitorCallEnv::LangText(CTextNo text) { return LangStrOf(text); }
 
 std::string CMonitorCallEnv::ErrorText(uint32_t code) {
     return m_pServices && m_pServices->global ? m_pServices->global->GetTxtResource(code) : std::string();

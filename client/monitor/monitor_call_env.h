@@ -36,10 +36,10 @@ public:
     void StopMapCall(uint16_t ins) override;
     bool BroadcastWaiting() override;
     void AddBroadcastWaiter(void* call) override;
-    bool Ask(uint32_t text) override;
+    bool Ask(CTextNo text) override;
     void ShowText(const std::string& text) override;
     void ShowTip(const std::string& text) override;
-    std::string LangText(uint32_t number) override;
+    std::string LangText(CTextNo text) override;
     std::string ErrorText(uint32_t code) override;
     void CallButtonLook(bool calling) override;
     void NoteCallWindow(int pane) override;

@@ -68,7 +68,4 @@ void CMonitorKeyOwner::ShowBox(const std::string& caption, const std::string& te
                                            false);
 }
 
-std::string CMonitorKeyOwner::LangText(uint32_t number) {
-    const char* text = CPaintManagerUI::GetLangString(int(number));
-    return text ? text : std::string();
-}
+std::string CMonitorKeyOwner::LangText(CTextNo text) { return LangStrOf(text); }

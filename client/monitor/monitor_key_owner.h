@@ -33,7 +33,7 @@ public:
     bool NvrExists(uint16_t ins) override;
     int ConnectState(uint16_t ins) override;
     void ShowBox(const std::string& caption, const std::string& text) override;
-    std::string LangText(uint32_t number) override;
+    std::string LangText(CTextNo text) override;
 
 private:
     const TMonitorConnectEnv* m_pServices;

@@ -225,10 +225,7 @@ void CMonitorPtzOwner::ShowBox(const std::string&, const std::string& text, uint
     if (m_pWnd) MonitorBox(m_pWnd->TreeEnv(), 0, TextNo(kPtzCaption), style, text);
 }
 
-std::string CMonitorPtzOwner::LangText(uint32_t number) {
-    const char* text = CPaintManagerUI::GetLangString(number);
-    return text ? text : std::string();
-}
+std::string CMonitorPtzOwner::LangText(CTextNo text) { return LangStrOf(text); }
 
 std::string CMonitorPtzOwner::ErrorText(uint32_t code) {
     CNcGlobal* global = m_pWnd && m_pWnd->m_pServices ? m_pWnd->m_pServices->global : nullptr;

@@ -55,7 +55,7 @@ public:
     void ShowBox(const std::string& caption, const std::string& text, uint32_t style) override;
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
-    std::string LangText(uint32_t number) override;
+    std::string LangText(CTextNo text) override;
     std::string ErrorText(uint32_t code) override;
 
 private:

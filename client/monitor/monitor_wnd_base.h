@@ -107,7 +107,7 @@ public:
     bool IsRollScheme(int slot) override;
     void SelectScheme(int slot) override;
     void ShowMessage(const std::string& text) override;
-    std::string LangText(uint32_t number) override;
+    std::string LangText(CTextNo text) override;
     void SetBodyTimer(UINT id, UINT ms) override;
     void KillBodyTimer(UINT id) override;
 

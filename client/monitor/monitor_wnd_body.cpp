@@ -107,10 +107,7 @@ void CMonitorWndBodyOwner::ShowMessage(const std::string& text) {
     MonitorBox(m_pWnd->TreeEnv(), 0, TextNo(168), MB_OK | MB_TASKMODAL, text);
 }
 
-std::string CMonitorWndBodyOwner::LangText(uint32_t number) {
-    const char* text = CPaintManagerUI::GetLangString(int(number));
-    return text ? text : "";
-}
+std::string CMonitorWndBodyOwner::LangText(CTextNo text) { return LangStrOf(text); }
 
 void CMonitorWndBodyOwner::SetBodyTimer(UINT id, UINT ms) {
     if (CMonitorBodyUI* body = m_pWnd->GetMonitorBody()) m_pWnd->m_PaintManager.SetTimer(body, id, ms);
@@ -225,16 +222,11 @@ IPaneEnv* CMonitorWndBase::PaneEnv() {
             return fitted;
         };
         // The panes ask by the number of a table text.
-        m_pOwnPaneEnv->m_tHooks.messageBox = [this](uint32_t text, bool question) {
-            const char* shown = CPaintManagerUI::GetLangString(int(text));
-            const int rc = MonitorBox(TreeEnv(), int(text), TextNo(168), (question ? MB_YESNO : MB_OK) | MB_TASKMODAL,
-                                      shown ? shown : "");
+        m_pOwnPaneEnv->m_tHooks.messageBox = [this](CTextNo text, bool question) {
+            const int rc = MonitorBox(TreeEnv(), text, TextNo(168), (question ? MB_YESNO : MB_OK) | MB_TASKMODAL);
             return rc == IDOK || rc == IDYES ? 1 : 0;
         };
-        m_pOwnPaneEnv->m_tHooks.langText = [](uint32_t n) {
-            const char* text = CPaintManagerUI::GetLangString(int(n));
-            return std::string(text ? text : "");
-        };
+        m_pOwnPaneEnv->m_tHooks.langText = [](CTextNo text) { return std::string(LangStrOf(text)); };
     }
     return m_pOwnPaneEnv.get();
 }

@@ -1557,10 +1557,10 @@ public:
     void StopMapCall(uint16_t) override {}
     bool BroadcastWaiting() override { return false; }
     void AddBroadcastWaiter(void*) override {}
-    bool Ask(uint32_t) override { return true; }
+    bool Ask(CTextNo) override { return true; }
     void ShowText(const std::string&) override {}
     void ShowTip(const std::string&) override {}
-    std::string LangText(uint32_t) override { return {}; }
+    std::string LangText(CTextNo) override { return {}; }
     std::string ErrorText(uint32_t) override { return {}; }
     void CallButtonLook(bool) override {}
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
+#include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/msg/user_records.h"
 
@@ -18,8 +20,9 @@ protected:
         m_nvr = m_center->GetNvrData(m_ins);
         ASSERT_NE(m_nvr->GetLibData(), nullptr);
         m_center->SetRefusalBox(
-            [](void* ctx, int id, const char*, uint32_t style) {
-                static_cast<Rights*>(ctx)->m_shown.push_back({id, style});
+            [](void* ctx, CTextNo text, const char* shown, uint32_t style) {
+                static_cast<Rights*>(ctx)->m_shown.push_back({text.Number(), style});
+                static_cast<Rights*>(ctx)->m_texts.push_back(shown ? shown : "");
             },
             this);
     }
@@ -35,6 +38,7 @@ protected:
     uint16_t m_ins = 0;
     CNcNvrData* m_nvr = nullptr;
     std::vector<std::pair<int, uint32_t>> m_shown;
+    std::vector<std::string> m_texts;
 };
 
 TEST_F(Rights, AdministratorCheck) {
@@ -84,6 +88,37 @@ TEST_F(Rights, LocalChannelTable) {
     EXPECT_FALSE(m_center->CheckLocalChnPri(m_ins, 1, 2, 271, true));
     m_nvr->m_pChnPriTable = nullptr;
     EXPECT_EQ(m_shown, (std::vector<std::pair<int, uint32_t>>{{256, 0x2000}}));
+}
+
+// A playback refusal for a channel the cache knows names the channel in its text.
+TEST_F(Rights, PlaybackRefusalNamesTheChannel) {
+    corvane_test::CTempDir lang("rights_lang");
+    static const char* const kFiles[10] = {
+        "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+        "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+    for (const char* file : kFiles) std::ofstream(lang.Path() / file) << "<Language></Language>\n";
+    CPaintManagerUI::SetResourcePath((lang.Path().string() + "/").c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_TRUE(CPaintManagerUI::LoadLangFile(
+        "<Language><String num=\"259\" text=\"No playback of %s.\"/><String num=\"260\" text=\"No playback.\"/>"
+        "</Language>",
+        3));
+    CPaintManagerUI::SetLanguage(3);
+    // Channel 0 of device 1 in the cache (a channel record of 68 bytes, its name at byte 26).
+    std::vector<uint8_t> rec(68, 0);
+    rec[0] = 1;
+    std::snprintf(reinterpret_cast<char*>(&rec[26]), 36, "Gate");
+    rec[62] = 1;
+    rec[67] = 0xC7;
+    ASSERT_EQ(m_nvr->GetLibData()->UpdateEncChnList(rec.data(), static_cast<uint32_t>(rec.size())), 1);
+    SetUser(2, 0, {{1, 0, 3, 0}});
+    EXPECT_FALSE(m_center->CheckNvrChnPri(m_ins, 1, 0, 4, true));
+    EXPECT_FALSE(m_center->CheckNvrChnPri(m_ins, 2, 0, 4, true));
+    CPaintManagerUI::FreeLangStrings();
+    EXPECT_EQ(m_shown, (std::vector<std::pair<int, uint32_t>>{{259, 0x2000}, {260, 0x2000}}));
+    EXPECT_EQ(m_texts, (std::vector<std::string>{"No playback of Gate.", ""}));
 }
 
 }  // namespace

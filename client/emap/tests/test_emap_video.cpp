@@ -183,10 +183,10 @@ public:
     void StopMapCall(uint16_t) override {}
     bool BroadcastWaiting() override { return false; }
     void AddBroadcastWaiter(void*) override {}
-    bool Ask(uint32_t) override { return true; }
+    bool Ask(CTextNo) override { return true; }
     void ShowText(const std::string& text) override { shown.push_back(text); }
     void ShowTip(const std::string&) override {}
-    std::string LangText(uint32_t number) override { return LangStr(int(number)); }
+    std::string LangText(CTextNo text) override { return LangStrOf(text); }
     std::string ErrorText(uint32_t code) override { return "E" + std::to_string(code); }
     void CallButtonLook(bool) override { m_pPlay->UpdateCallLook(); }
     std::vector<std::string> shown;

@@ -38,7 +38,7 @@ struct FakeBodyOwner : IMonitorBodyOwner {
     bool IsRollScheme(int slot) override { return rollSchemes.count(slot) != 0; }
     void SelectScheme(int slot) override { selected.push_back(slot); }
     void ShowMessage(const std::string& text) override { boxes.push_back(text); }
-    std::string LangText(uint32_t n) override { return "<" + std::to_string(n) + ">"; }
+    std::string LangText(CTextNo t) override { return "<" + std::to_string(t.Number()) + ">"; }
     void SetBodyTimer(UINT id, UINT ms) override { timers[id] = ms; }
     void KillBodyTimer(UINT id) override { timers.erase(id); }
 

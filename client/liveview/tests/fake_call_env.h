@@ -38,13 +38,13 @@ struct FakeCallEnv : ICallEnv {
     void StopMapCall(uint16_t) override { mapStops++; }
     bool BroadcastWaiting() override { return waiting; }
     void AddBroadcastWaiter(void*) override { waiters++; }
-    bool Ask(uint32_t text) override {
-        asked.push_back(text);
+    bool Ask(CTextNo text) override {
+        asked.push_back(text.Number());
         return answer;
     }
     void ShowText(const std::string& t) override { texts.push_back(t); }
     void ShowTip(const std::string& t) override { tips.push_back(t); }
-    std::string LangText(uint32_t n) override { return "T" + std::to_string(n); }
+    std::string LangText(CTextNo t) override { return "T" + std::to_string(t.Number()); }
     std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
     void CallButtonLook(bool calling) override { looks.push_back(calling); }
 };

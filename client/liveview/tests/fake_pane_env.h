@@ -64,7 +64,7 @@ struct FakePaneEnv : IPaneEnv {
     std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override {
         return "0" + std::to_string(chn + 1) + " Gate";
     }
-    std::string LangText(uint32_t n) const override { return "T" + std::to_string(n); }
+    std::string LangText(CTextNo t) const override { return "T" + std::to_string(t.Number()); }
     std::string ErrorText(uint32_t c) const override { return "E" + std::to_string(c); }
     bool MemoryOk() override { return memory; }
     uint32_t TickCount() override { return tick; }
@@ -196,9 +196,9 @@ struct FakePaneEnv : IPaneEnv {
     uint8_t PaneCycle(int pane) const override { return paneCycle[pane]; }
     void SetPaneCycle(int pane, uint8_t id) override { paneCycle[pane] = id; }
     void SaveCycleState() override { cycleSaves++; }
-    void ShowMessage(uint32_t text) override { boxes.push_back(text); }
-    bool AskYesNo(uint32_t text) override {
-        boxes.push_back(text);
+    void ShowMessage(CTextNo text) override { boxes.push_back(text.Number()); }
+    bool AskYesNo(CTextNo text) override {
+        boxes.push_back(text.Number());
         return yes;
     }
     std::vector<uint32_t> NvrTreeChannels(int, uintptr_t) override { return nvrChannels; }

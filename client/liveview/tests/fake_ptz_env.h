@@ -42,7 +42,9 @@ struct FakePtzWorld : IPtzEnv {
     void ShowBox(const std::string&, const std::string& text, uint32_t) override { boxes.push_back(text); }
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
-    std::string LangText(uint32_t n) override { return n == 9321 ? "preset %d (%d~%d)" : "T" + std::to_string(n); }
+    std::string LangText(CTextNo t) override {
+        return t == TextNo(9321) ? "preset %d (%d~%d)" : "T" + std::to_string(t.Number());
+    }
     std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
     // The command codes sent, in order.
     std::vector<uint8_t> Codes() const {

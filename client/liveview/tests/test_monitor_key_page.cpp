@@ -39,7 +39,7 @@ struct KeyOwner : IMonitorKeyOwner {
     void ShowBox(const std::string& caption, const std::string& text) override {
         boxes.push_back(caption + ":" + text);
     }
-    std::string LangText(uint32_t n) override { return std::to_string(n); }
+    std::string LangText(CTextNo t) override { return std::to_string(t.Number()); }
     SERIALHANDLE OpenPort(uint8_t) override {
         opens++;
         return 42;

@@ -32,7 +32,7 @@ TEST_F(CenterTest, PaneEnvOverTheDataCentre) {
     EXPECT_EQ(env.ProfileSetInt("BrowsePage"), 0);
 
     // No hooks: no message box answers yes, no delayed queue takes a browse.
-    EXPECT_FALSE(env.AskYesNo(336));
+    EXPECT_FALSE(env.AskYesNo(TextNo(336)));
     EXPECT_FALSE(env.QueueDelayedBrowse(0, ins, 1, 0, true, false));
     EXPECT_GT(env.FreeMegabytes(m_dir.Path().string()), 0u);
     EXPECT_EQ(env.FreeMegabytes(""), 0u);

@@ -46,7 +46,7 @@ struct SimPtzEnv : IPtzEnv {
     void ShowBox(const std::string&, const std::string&, uint32_t) override {}
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
-    std::string LangText(uint32_t) override { return ""; }
+    std::string LangText(CTextNo) override { return ""; }
     std::string ErrorText(uint32_t) override { return ""; }
 };
 

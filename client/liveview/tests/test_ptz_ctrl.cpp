@@ -54,10 +54,10 @@ struct FakePtzEnv : IPtzEnv {
     }
     void ShowInfoTip(const std::string& text, int) override { tips.push_back(text); }
     void HideInfoTip() override { hides++; }
-    std::string LangText(uint32_t n) override {
-        if (n == 41601) return "preset %d must be %d to %d";
-        if (n == 41657) return " must be ";
-        return "T" + std::to_string(n);
+    std::string LangText(CTextNo t) override {
+        if (t == TextNo(41601)) return "preset %d must be %d to %d";
+        if (t == TextNo(41657)) return " must be ";
+        return "T" + std::to_string(t.Number());
     }
     std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
 };

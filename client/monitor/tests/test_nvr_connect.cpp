@@ -958,7 +958,7 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     EXPECT_EQ(other.StartVoiceCall(255), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, 168);
-    EXPECT_EQ(boxes[0].second, env.LangText(187));
+    EXPECT_EQ(boxes[0].second, env.LangText(TextNo(187)));
     boxes.clear();
 
     play.Call().SetTarget(ins, 1, 0);

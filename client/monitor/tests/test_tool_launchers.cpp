@@ -161,8 +161,8 @@ protected:
         m_center->m_tCurUser.NcUserId = 1;
         std::strcpy(m_center->m_tCurUser.NcUserName, "admin");
         m_center->m_strCurUserName = "admin";
-        m_center->SetRefusalBox([](void* ctx, int id, const char*,
-                                   uint32_t) { static_cast<ToolLauncherTest*>(ctx)->m_texts.push_back(id); },
+        m_center->SetRefusalBox([](void* ctx, CTextNo text, const char*,
+                                   uint32_t) { static_cast<ToolLauncherTest*>(ctx)->m_texts.push_back(text.Number()); },
                                 this);
         m_services.center = m_center.get();
         m_services.global = m_global.get();

@@ -163,7 +163,7 @@ public:
     bool NvrExists(uint16_t ins) override { return ins == 5; }
     int ConnectState(uint16_t) override { return 4; }
     void ShowBox(const std::string&, const std::string&) override {}
-    std::string LangText(uint32_t) override { return ""; }
+    std::string LangText(CTextNo) override { return ""; }
 };
 
 // The label gives the 1024 ports the running client claimed: from the first free range at or
