@@ -158,6 +158,8 @@ public:
     void OnNvrDisconnect(uint16_t insId) override;
     // The data centre is about to delete an NVR object: the pages that keep it let it go.
     void OnNvrRemoving(uint16_t insId);
+    // The pages that list the NVR by name (TV wall, playback, e-map, synopsis) show its new name.
+    void FollowNvrRename(uint16_t insId, const std::string& name);
     // The GB/T 28181 camera attribute window of an NVR.
     CGbAttrOwner* GbAttr() const { return m_pGbAttr.get(); }
 

@@ -39,7 +39,16 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
         OnNvrRemoving(uint16_t(value1));
     } else if (event == NCDC_EVT_NVR_RENAMED) {
         for (CMonitorListUI* tree : MonitorTrees()) RenameNvrItem(tree, uint16_t(value1));
+        if (nvr)
+            FollowNvrRename(uint16_t(value1), std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)));
     }
+}
+
+void CMainFrame::FollowNvrRename(uint16_t insId, const std::string& name) {
+    if (m_pTvWallPage) m_pTvWallPage->RenameTvWallNvr(insId, name);
+    if (m_pPlaybackPage) m_pPlaybackPage->RenamePlaybackNvr(insId, name);
+    if (m_pEMap) m_pEMap->RenameEMapListNvr(insId, name);
+    if (m_pSynopsis) m_pSynopsis->OnSynopsisNvrRenamed(insId, name);
 }
 
 // Whichever path deletes the NVR (removal from the tree, closing all, logging out, a group

@@ -50,14 +50,9 @@ TAlarmPlayback AlarmPlaybackOf(CMonitorWndBase* owner) {
     return playback;
 }
 
-// The TV-wall page's tree, the playback page's lists and the e-map's device lists name the NVR
-// as well.
-void RenameNvrInPages(CMonitorWndBase* owner, uint16_t insId, const std::string& from, const std::string& to) {
-    auto* frame = dynamic_cast<CMainFrame*>(owner);
-    if (!frame) return;
-    if (CTvWallPage* wall = frame->TvWallPage()) wall->RenameTvWallNvr(from, to);
-    if (CPlaybackPage* playback = frame->PlaybackPage()) playback->RenamePlaybackNvr(insId, to);
-    if (CEMapPage* emap = frame->EMap()) emap->RenameEMapListNvr(insId, to);
+// The main window's pages name the NVR as well.
+void RenameNvrInPages(CMonitorWndBase* owner, uint16_t insId, const std::string&, const std::string& to) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(owner)) frame->FollowNvrRename(insId, to);
 }
 
 }  // namespace

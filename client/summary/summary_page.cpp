@@ -276,6 +276,10 @@ void CSummaryPage::OnSynopsisNvrLogin(uint16_t insId) {
     ShowSynopsisOption();
 }
 
+void CSummaryPage::OnSynopsisNvrRenamed(uint16_t insId, const std::string& name) {
+    if (m_pSynopsis) m_pSynopsis->OnNvrRenamed(insId, name);
+}
+
 void CSummaryPage::OnSynopsisNvrLost(uint16_t insId) {
     if (!m_pSynopsis) return;
     // The record playback of that NVR ends: nothing can be asked of it any more.

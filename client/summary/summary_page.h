@@ -52,6 +52,7 @@ public:
     // The page's option in the caption shows while a synopsis NVR is logged in.
     void OnSynopsisNvrLogin(uint16_t insId);
     void OnSynopsisNvrLost(uint16_t insId);
+    void OnSynopsisNvrRenamed(uint16_t insId, const std::string& name);
     void ShowSynopsisOption();
     bool PlaySynopsisFolder(const std::string& folder);
     // The player window shows only over the finished page of the synopsis page.

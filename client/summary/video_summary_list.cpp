@@ -122,6 +122,15 @@ bool CVideoSummaryList::RemoveNode(Node* node) {
     return true;
 }
 
+void CVideoSummaryList::SetNodeText(Node* node, const std::string& text, const char* tooltip) {
+    if (!node || node == m_pRoot.get()) return;
+    node->text = text;
+    auto* name = node->item ? Part<CLabelUI>(node->item, "DeviceName") : nullptr;
+    if (!name) return;
+    name->SetText(LabelText(*node, node->text).c_str());
+    if (tooltip) name->SetToolTip(tooltip);
+}
+
 void CVideoSummaryList::SetChildVisible(Node* node, bool visible) {
     if (!node || node == m_pRoot.get() || node->expanded == visible) return;
     node->expanded = visible;

@@ -58,6 +58,8 @@ public:
     Node* AddNode(const TSummaryNodeInfo& info, Node* parent);
     bool RemoveNode(Node* node);
     void SetChildVisible(Node* node, bool visible);
+    // A new text for the node's row; its tool tip too when one is given.
+    void SetNodeText(Node* node, const std::string& text, const char* tooltip = nullptr);
 
     bool Remove(CControlUI* control) override;
     bool RemoveAt(int index) override;

@@ -75,6 +75,7 @@ void CVideoSummaryUI::Search(CControlUI* button) {
     if (ins < 1 || ins > 128 || !m_env.nvrObject || !m_env.nvrObject(ins)) return;
     if (m_env.synopsisRight && !m_env.synopsisRight(ins)) return;
     m_strSearchNvrName = m_env.nvrName ? m_env.nvrName(ins) : std::string();
+    m_nSearchIns = ins;
     INVRRecord* record = Record(ins);
     if (!record) return;
     synview::TSummaryQueryTerms camera;

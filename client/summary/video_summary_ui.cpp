@@ -357,6 +357,30 @@ void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
     }
 }
 
+void CVideoSummaryUI::OnNvrRenamed(uint16_t ins, const std::string& name) {
+    if (ins < 1 || ins > kMaxIns || name.empty() || !m_env.nvrOfObject) return;
+    auto renameRows = [&](const char* listName, bool tooltip) {
+        auto* list = SubCtl<CVideoSummaryList>(this, listName);
+        if (!list) return;
+        for (const auto& node : list->Root()->children)
+            if (node->user && m_env.nvrOfObject(node->user) == ins)
+                list->SetNodeText(node.get(), name, tooltip ? name.c_str() : nullptr);
+    };
+    renameRows("WorkInProgress_List", false);
+    if (m_nSearchIns == ins) {
+        m_strSearchNvrName = name;
+        renameRows("Video_Summary_List", true);
+    }
+    if (auto* combo = SubCtl<CComboUI>(this, "SummaryNVRCombox")) {
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CControlUI* item = combo->GetItemAt(i);
+            if (std::atoi(item->GetUserData().GetData()) == ins) item->SetText(name.c_str());
+        }
+        // The closed combo draws the chosen item's text: draw it again.
+        combo->Invalidate();
+    }
+}
+
 void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
     if (ins == 0 || ins == 255) return;
     if (auto* list = SubCtl<CVideoSummaryList>(this, "WorkInProgress_List")) {

@@ -55,6 +55,8 @@ public:
     bool Notify(TNotifyUI& msg);
     void OnNvrLogin(uint16_t ins);
     void OnNvrDisconnect(uint8_t ins);
+    // The NVR's rows (running list, NVR choice, the found tasks' top row) show its new name.
+    void OnNvrRenamed(uint16_t ins, const std::string& name);
     // The synopsis NVRs the running page lists.
     int ListedNvrs() const;
     void RefreshRunningTasks();
@@ -197,6 +199,7 @@ private:
     bool m_bReportMissing = false;
     int m_nRunningNvr = 0;
     std::string m_strSearchNvrName;
+    int m_nSearchIns = 0;
     std::vector<uint32_t> m_checkedIds;
     std::vector<uint32_t> m_selectedIds;
     // The opened task.

@@ -167,8 +167,8 @@ public:
     static constexpr int kTvWallDevRowRes = 424, kTvWallChnRowRes = 425;
     void RebuildTvWallNvrTree(uint16_t insId) override;
     // The NVR's row of the page's tree takes the name the operator gave the NVR; false when
-    // the tree has no NVR of the old name.
-    bool RenameTvWallNvr(const std::string& oldName, const std::string& newName);
+    // the tree has no row of that NVR or the row already reads the name.
+    bool RenameTvWallNvr(uint16_t insId, const std::string& name);
     void RebuildNvrDevTree(uint16_t insId) override;
     void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     void BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);

@@ -90,16 +90,12 @@ bool CTvWallPage::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTre
     return false;
 }
 
-bool CTvWallPage::RenameTvWallNvr(const std::string& oldName, const std::string& newName) {
-    CMonitorListUI* tree = TvWallTree();
-    if (!tree || oldName == newName) return false;
-    for (TDevTreeNode* n : tree->GetRoot()->children) {
-        if (n->type != TW_NVR || n->name != oldName) continue;
-        n->name = newName;
-        if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(n)) item->SetDisplayName(newName);
-        return true;
-    }
-    return false;
+bool CTvWallPage::RenameTvWallNvr(uint16_t insId, const std::string& name) {
+    TDevTreeNode* node = nullptr;
+    if (name.empty() || !FindTvWallNvrItem(insId, nullptr, &node) || node->name == name) return false;
+    node->name = name;
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetDisplayName(name);
+    return true;
 }
 
 void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {

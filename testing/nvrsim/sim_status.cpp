@@ -1,10 +1,12 @@
 #include "testing/nvrsim/sim_status.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 
 namespace nvrsim {
 
@@ -22,6 +24,10 @@ TStatus g_status;
 
 constexpr uint32_t kWebNumber = 20261201;
 constexpr size_t kStatusLen = 42, kP2PLen = 326;
+// The serial's field in the status record and in the version record.
+constexpr size_t kStatusSerialAt = 26, kSerialLen = 16;
+constexpr uint8_t kVersionItem = 8;
+constexpr size_t kVersionSerialAt = 24;
 
 void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
@@ -36,6 +42,14 @@ bool Byte(const std::string& s, uint8_t* out) {
 }
 
 }  // namespace
+
+std::string SimStatusSerial() {
+    const std::vector<uint8_t> version = SimItem(kVersionItem);
+    std::string serial;
+    for (size_t i = kVersionSerialAt; i < kVersionSerialAt + kSerialLen && i < version.size() && version[i]; ++i)
+        serial += char(version[i]);
+    return serial;
+}
 
 std::vector<uint8_t> SimQrBmp() {
     const int side = kSimQrSide;
@@ -97,7 +111,8 @@ bool SimStatusReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             b[5] = st.disk;
             std::memcpy(b + 6, st.version.data(), st.version.size());
             PutU32(b + 22, kWebNumber);
-            std::memcpy(b + 26, "SN20261231", 10);
+            const std::string serial = SimStatusSerial();
+            std::memcpy(b + kStatusSerialAt, serial.data(), std::min(serial.size(), kSerialLen));
             sim.Reply(s, NVR_NC_GET_STATUS_ACK, b, sizeof b, r.wValue);
             return true;
         }

@@ -3,7 +3,8 @@
 // "status CPU RAM DISK VERSION"), the status record carries the processor load CPU (plus the
 // number of earlier status requests modulo 5, so that each refresh differs), the memory load
 // RAM, the internet flag 1, the disk use DISK, the software version text VERSION, the web
-// number 20261201 and the serial "SN20261231"; the P2P record (in the size asked for) says
+// number 20261201 and the NVR's serial, the one its version record (item 8, bytes 24 to 39)
+// holds, as the device information page shows it; the P2P record (in the size asked for) says
 // enabled and registered with the ICE id "CVD-0001-NVR" and the bitmap "/ramdisk/qrcode.bmp";
 // the QR-code request gets a 29 x 29 24-bit BMP of a code pattern (kSimQrBmp).
 #ifndef TESTING_NVRSIM_SIM_STATUS_H
@@ -21,6 +22,8 @@ struct TSimRequest;
 
 constexpr int kSimQrSide = 29;
 std::vector<uint8_t> SimQrBmp();
+// The serial the status record carries (at most 16 bytes, up to the first zero).
+std::string SimStatusSerial();
 // "ok", or "error ..."; arguments "off" or CPU RAM DISK VERSION.
 std::string SetSimStatus(const std::vector<std::string>& args);
 bool SimStatusReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r);

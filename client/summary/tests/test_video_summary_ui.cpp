@@ -647,6 +647,33 @@ TEST_F(SummaryFinishedTest, TheTreeHoldsTheNvrAndItsTasksWithTheirCounts) {
     EXPECT_TRUE(tree->GetItemAt(2)->IsVisible());
 }
 
+// A renamed NVR: its running row, its NVR choice and the found tasks' top row read the new
+// name, and so does the top row of the next fill; another NVR's rows keep theirs.
+TEST_F(SummaryFinishedTest, ARenamedNvrsRowsReadItsNewName) {
+    view->OnNvrLogin(2);
+    auto* running = Find<CVideoSummaryList>("WorkInProgress_List");
+    auto* combo = Find<CComboUI>("SummaryNVRCombox");
+    auto name = [](CControlUI* row) {
+        return std::string(static_cast<CContainerUI*>(row)->FindSubControl("DeviceName")->GetText().GetData());
+    };
+    ASSERT_EQ(running->GetCount(), 2);
+    ASSERT_EQ(combo->GetCount(), 2);
+    view->OnNvrRenamed(1, "Lab");
+    EXPECT_EQ(name(running->GetItemAt(0)), "Lab");
+    EXPECT_EQ(name(running->GetItemAt(1)), "NVR 2");
+    EXPECT_STREQ(combo->GetItemAt(0)->GetText().GetData(), "Lab");
+    EXPECT_STREQ(combo->GetItemAt(1)->GetText().GetData(), "NVR 2");
+    EXPECT_STREQ(combo->GetText().GetData(), "Lab") << "the closed combo shows the chosen item";
+    EXPECT_NE(name(tree->GetItemAt(0)).find(">Lab"), std::string::npos) << name(tree->GetItemAt(0));
+    view->FillTaskList(kFinishedList);
+    EXPECT_NE(name(tree->GetItemAt(0)).find(">Lab"), std::string::npos)
+        << "the next fill: " << name(tree->GetItemAt(0));
+    // Another NVR's rename leaves the found tasks alone.
+    view->OnNvrRenamed(2, "Gate");
+    EXPECT_EQ(name(running->GetItemAt(1)), "Gate");
+    EXPECT_NE(name(tree->GetItemAt(0)).find(">Lab"), std::string::npos);
+}
+
 TEST_F(SummaryFinishedTest, RenamingAcceptsSixtyFourBytesAndRefusesMore) {
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(*wnd, tree->GetItemAt(1)));

@@ -123,13 +123,19 @@ protected:
 };
 
 TEST_F(SysStatusSim, TheStatusRefreshesEveryTwoSecondsAndTheQrCodeShows) {
+    // The version record, whose serial the status record carries as well.
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control(
+            "item 8 "
+            "4e565235302e31382e332e3233313100c4b33401280000004e56323331312d3030343231380000006cb3340146432d3037000000"),
+        "ok");
     Open();
     EXPECT_EQ(ua::GetText(h, "CPUEdit"), "23");
     EXPECT_EQ(ua::GetText(h, "RAMEdit"), "41");
     EXPECT_EQ(ua::GetText(h, "HardwareUsedEdit"), "67");
     EXPECT_EQ(ua::GetText(h, "ConnectInternetEdit"), LangStr(38151));
     EXPECT_EQ(ua::GetText(h, "SysVersionEdit"), "NVR50.12.10.3") << "the first display of a 12835 NVR";
-    EXPECT_EQ(ua::GetText(h, "SerialNumberEdit"), "SN20261231");
+    EXPECT_EQ(ua::GetText(h, "SerialNumberEdit"), "NV2311-004218");
     EXPECT_EQ(ua::GetText(h, "HardwareVersionEdit"), "HW-2.1");
     EXPECT_EQ(ua::GetText(h, "DevVersionEdit"), "CVR-8");
     EXPECT_EQ(ua::GetText(h, "EditICEState"), LangStr(28077));
