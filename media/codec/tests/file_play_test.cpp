@@ -833,7 +833,15 @@ struct TEndShot {
     TObserver* seen = nullptr;
     std::mutex lock;
     std::vector<uint32_t> pixels;
+    // When the last picture was put on the window, and how long before the end report.
+    std::chrono::steady_clock::time_point drawn;
+    double shownMs = -1;
 
+    static void Drawn(corvane::draw::DrawContext*, uintptr_t ctx) {
+        auto* e = reinterpret_cast<TEndShot*>(ctx);
+        std::lock_guard<std::mutex> g(e->lock);
+        e->drawn = std::chrono::steady_clock::now();
+    }
     static void Report(u32 type, u32 value, uintptr_t ctx) {
         auto* e = reinterpret_cast<TEndShot*>(ctx);
         if (type == DEC_FILE_REPORT_END) {
@@ -841,6 +849,7 @@ struct TEndShot {
             std::vector<uint32_t> px = codectest::ReadSurface(e->hwnd, &w, &h);
             std::lock_guard<std::mutex> g(e->lock);
             if (w == kW && h == kH) e->pixels = std::move(px);
+            e->shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - e->drawn).count();
         }
         TObserver::Report(type, value, reinterpret_cast<uintptr_t>(e->seen));
     }
@@ -848,7 +857,8 @@ struct TEndShot {
 
 // x264's B-frames leave the last pictures of a file in the decoder: at the end they come out,
 // and the last frame of the file is on the window when the end is reported, with B-frames or
-// without.
+// without, and has been for its frame's time: a caller that stops at the end does not take it
+// off unseen.
 TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
     for (const char* bframes : {"3", "0"}) {
         SCOPED_TRACE(std::string("B-frames ") + bframes);
@@ -867,11 +877,14 @@ TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
         TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
         req.pfnFileCallBack = &TEndShot::Report;
         req.dwContext = reinterpret_cast<uintptr_t>(&shot);
+        ASSERT_EQ(p.dec.SetDrawCallBack(&TEndShot::Drawn, reinterpret_cast<uintptr_t>(&shot)), 0);
         ASSERT_EQ(p.dec.OpenFile(&req), 0);
         ASSERT_EQ(p.dec.StartPlayFile(), 0);
         ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
         std::lock_guard<std::mutex> g(shot.lock);
         ASSERT_FALSE(shot.pixels.empty());
+        // 25 frames a second: 40 ms a frame (a wait is never shorter than asked).
+        EXPECT_GE(shot.shownMs, 39.0);
         std::pair<int, double> best{-1, 0.0};
         for (int i = 0; i < 10; ++i) {
             const double psnr = codectest::Psnr(reinterpret_cast<const u8*>(shot.pixels.data()),
