@@ -24,11 +24,6 @@ constexpr const char* kSkippedTypes[] = {"RTSP", "VXVIRTUAL-IPC"};
 
 std::string Text(const char* s, size_t n) { return std::string(s, strnlen(s, n)); }
 
-IPUDisp* PuOf(CNcNvrData* nvr) {
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetPUDisp() : nullptr;
-}
-
 IVideoDisp* VideoOf(CNcNvrData* nvr) {
     IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
     return m ? m->GetVideoDisp() : nullptr;
@@ -108,6 +103,11 @@ void AddPreviewHooks(TDvsCfgEnv* env, CNcNvrData* nvr) {
 
 bool IsDvsCfgRefusedType(const char* typeText) { return typeText && std::strcmp(typeText, "VXVIRTUAL-IPC") == 0; }
 
+IPUDisp* DvsPuDispOf(CNcNvrData* nvr) {
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    return m ? m->GetPUDisp() : nullptr;
+}
+
 TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
     TDvsCfgEnv env;
     env.nvrReady = [nvr](uint8_t) { return nvr && nvr->GetLibData() && NvrConnState(nvr) == kStateReady; };
@@ -116,7 +116,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
     };
     env.nvrTypeCode = [nvr](uint8_t) { return nvr && nvr->GetLibData() ? nvr->GetLibData()->GetNvrType() : -1; };
     env.getConfig = [nvr](uint8_t, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;
     };
     env.systemParam = [nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
@@ -125,11 +125,11 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         return disp ? disp->GetSystemParam(type, buf, size) : kNoDispatcher;
     };
     env.sendBmpOsd = [nvr](uint8_t, const uint8_t addr[8], const uint8_t* packet) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->DvsSetBmpOsdEx(addr, packet) : kNoDispatcher;
     };
     env.sendConfig = [nvr](uint8_t, const uint8_t* body, uint32_t len) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->DvsSetConfig(body, len) : kNoDispatcher;
     };
     env.channels = [nvr](uint8_t ins) {
@@ -200,7 +200,7 @@ TDvsModifyIpEnv DvsModifyIpEnvOf(CNcNvrData* nvr) {
     env.sixAddressModel = [lib](uint8_t) { return lib() && lib()->IsLargeNvr(); };
     env.extraEthernet = [lib](uint8_t) { return lib() && lib()->IsLargeNvr(); };
     env.setDvsIp = [nvr](uint8_t, const uint8_t addr[22], const uint8_t reg[42]) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->SetDvsIpEx(addr, reg) : kNoDispatcher;
     };
     return env;

@@ -6,6 +6,10 @@
 #include "client/devicecfg/dvs_modify_ip_dlg.h"
 
 class CNcNvrData;
+class IPUDisp;
+
+// The NVR's device dispatcher; null while the NVR or its manager dispatcher is not there.
+IPUDisp* DvsPuDispOf(CNcNvrData* nvr);
 
 // The device type texts the dialog is never opened for.
 bool IsDvsCfgRefusedType(const char* typeText);

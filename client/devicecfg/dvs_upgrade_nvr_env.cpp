@@ -30,11 +30,6 @@ INVRDisp* NvrDispOf(CNcNvrData* nvr) {
     return m ? m->GetNVRDisp() : nullptr;
 }
 
-IPUDisp* PuOf(CNcNvrData* nvr) {
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetPUDisp() : nullptr;
-}
-
 }  // namespace
 
 TDvsUpgradeEnv DvsUpgradeEnvOf(CNcNvrData* nvr) {
@@ -102,11 +97,11 @@ TDvsUpgradeEnv DvsUpgradeEnvOf(CNcNvrData* nvr) {
         return lib ? lib->GetNvrIp() : 0u;
     };
     env.dvsUpdate = [nvr](uint8_t) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->DvsUpdate30() : kNoDispatcher;
     };
     env.notifyDvsUpdate = [nvr](uint8_t, const uint8_t rec[kDvsUpdateLen]) {
-        IPUDisp* pu = PuOf(nvr);
+        IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->DvsUpdateNtyEx30(rec) : kNoDispatcher;
     };
     env.registerWnd = [nvr](uint8_t, HWND wnd, bool on) {

@@ -30,12 +30,12 @@ static_assert(sizeof kSwitches / sizeof kSwitches[0] == 5);
 
 const struct {
     const char* option;
-    uint32_t height;
+    uint32_t value;  // the font height
 } kSizes[] = {{"Radiobigfont", 40}, {"Radiomidfont", 16}, {"Radiosmallfont", 10}};
 
 const struct {
     const char* option;
-    uint32_t quality;
+    uint32_t value;  // the view quality
 } kStreams[] = {{"ViewMain", 0}, {"ViewAssis", 1}};
 
 constexpr size_t kFaceMax = 31;
@@ -83,8 +83,8 @@ void CSysEMap::LoadSetting() {
 
 void CSysEMap::ShowSelections() {
     for (size_t i = 0; i < 5; ++i) SetOn(kSwitches[i].check, m_aSwitches[i] != 0);
-    for (const auto& s : kSizes) SetOn(s.option, s.height == m_nFontHeight);
-    for (const auto& s : kStreams) SetOn(s.option, s.quality == m_dwViewQuality);
+    for (const auto& s : kSizes) SetOn(s.option, s.value == m_nFontHeight);
+    for (const auto& s : kStreams) SetOn(s.option, s.value == m_dwViewQuality);
 }
 
 void CSysEMap::ShowColour() {
@@ -123,20 +123,8 @@ bool CSysEMap::SaveSetting() {
             Box(LangStr(60001));
     }
     for (const auto& s : kSwitches) (map->*s.set)(IsOn(s.check) ? 1 : 0);
-    uint32_t height = m_nFontHeight;
-    for (const auto& s : kSizes)
-        if (IsOn(s.option)) {
-            height = s.height;
-            break;
-        }
-    map->SetCameraFontHeight(height);
-    uint32_t quality = m_dwViewQuality;
-    for (const auto& s : kStreams)
-        if (IsOn(s.option)) {
-            quality = s.quality;
-            break;
-        }
-    map->SetEMapViewQuality(quality);
+    map->SetCameraFontHeight(ChosenValue(kSizes, m_nFontHeight));
+    map->SetEMapViewQuality(ChosenValue(kStreams, m_dwViewQuality));
     map->SetCameraFontSet(m_strFace.c_str());
     if (auto* sample = Find("currentcolor")) m_dwColour = 0xFF000000u | (sample->GetBkColor() & 0xFFFFFF);
     map->SetCameraFontColorSet(m_dwColour);

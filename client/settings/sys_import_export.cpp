@@ -119,16 +119,18 @@ void CSysImportExport::ChooseInto(const TFileChoice& choice) {
     m_pEnv->profile->SetString(choice.key, kConfig, chosen.c_str());
 }
 
-void CSysImportExport::ExportDeviceList() {
-    if (Box(LangStr(38205), MB_YESNO) != 6) return;
-    std::string path = TextOf("exportpath");
+void CSysImportExport::ExportList(int question, const char* field, const std::function<bool(const char*)>& write) {
+    if (Box(LangStr(question), MB_YESNO) != 6) return;
+    std::string path = TextOf(field);
     if (path.empty()) {
         Box(LangStr(38206));
         return;
     }
-    bool ok = m_pEnv->exportDeviceList && m_pEnv->exportDeviceList(path.c_str());
+    bool ok = write && write(path.c_str());
     Box(ok ? LangStr(38207) : LangStr(38208));
 }
+
+void CSysImportExport::ExportDeviceList() { ExportList(38205, "exportpath", m_pEnv->exportDeviceList); }
 
 void CSysImportExport::ImportDeviceList() {
     if (m_pEnv->hosted) return;
@@ -136,16 +138,7 @@ void CSysImportExport::ImportDeviceList() {
     if (m_pEnv->importDeviceList) m_pEnv->importDeviceList(TextOf("importpath").c_str());
 }
 
-void CSysImportExport::ExportAssetList() {
-    if (Box(LangStr(38232), MB_YESNO) != 6) return;
-    std::string path = TextOf("export_asset_path");
-    if (path.empty()) {
-        Box(LangStr(38206));
-        return;
-    }
-    bool ok = m_pEnv->exportAssetList && m_pEnv->exportAssetList(path.c_str());
-    Box(ok ? LangStr(38207) : LangStr(38208));
-}
+void CSysImportExport::ExportAssetList() { ExportList(38232, "export_asset_path", m_pEnv->exportAssetList); }
 
 void CSysImportExport::ExportGroupData() {
     if (m_bBusy || Box(LangStr(30405), MB_YESNO) != 6) return;

@@ -33,6 +33,14 @@ protected:
     // Check buttons and options alike.
     bool IsOn(const char* name) const;
     void SetOn(const char* name, bool on);
+    // The value of the first of the {option, value} rows whose option is on; `fallback`
+    // when none is.
+    template <class Row, size_t N>
+    auto ChosenValue(const Row (&rows)[N], decltype(Row::value) fallback) const {
+        for (const Row& r : rows)
+            if (IsOn(r.option)) return r.value;
+        return fallback;
+    }
     void SetEnabledOf(const char* name, bool enabled);
     void SetShownOf(const char* name, bool shown);
     std::string TextOf(const char* name) const;

@@ -42,13 +42,7 @@ bool CSysVideoRecord::SaveSetting() {
         Box(LangStr(38201));
     else
         MakeLocalFolder(m_strRecPath);
-    int sharpness = 1;
-    for (const auto& s : kSharpness)
-        if (IsOn(s.option)) {
-            sharpness = s.value;
-            break;
-        }
-    m_pEnv->profile->SetInt("SeparationSharpness", "Set", sharpness);
+    m_pEnv->profile->SetInt("SeparationSharpness", "Set", ChosenValue(kSharpness, 1));
     m_bModified = true;
     return true;
 }

@@ -125,14 +125,7 @@ void CNVRDiskManagerWnd::ReadDiskGroupTables(std::function<void()> then) {
     };
     ++m_nGroupReads;
     ShowGroupReadState();
-    if (Runtimes().Ask([read, answer]() -> CNvrAsker::Answer {
-            read();
-            return answer;
-        }))
-        return;
-    // No hand-over window: the tables are read here.
-    read();
-    answer();
+    AskOrRunHere(read, answer);
 }
 
 void CNVRDiskManagerWnd::ShowGroupReadState() {
@@ -309,14 +302,7 @@ void CNVRDiskManagerWnd::WriteDiskTable(std::function<int(INVRDisp*)> write, boo
     };
     ++m_nGroupWrites;
     ShowGroupReadState();
-    if (Runtimes().Ask([ask, answer]() -> CNvrAsker::Answer {
-            ask();
-            return answer;
-        }))
-        return;
-    // No hand-over window: the table is written here.
-    ask();
-    answer();
+    AskOrRunHere(ask, answer);
 }
 
 void CNVRDiskManagerWnd::OnApplyDiskGroup() {
@@ -482,11 +468,7 @@ void CNVRDiskManagerWnd::OnCreateGroupOk() {
 void CNVRDiskManagerWnd::HideCreateGroupPanel() { ShowCtl(kPanel, false); }
 
 bool CNVRDiskManagerWnd::OnDiskGroupClick(const std::string& name) {
-    struct TClick {
-        const char* name;
-        void (CNVRDiskManagerWnd::*run)();
-    };
-    static const TClick kClicks[] = {
+    static const TClickRow kClicks[] = {
         {"nvrdiskmode_advanced", &CNVRDiskManagerWnd::ShowAdvancedTab},
         {"nvr_diskgroup_setting_apply", &CNVRDiskManagerWnd::OnApplyDiskGroup},
         {"nvr_diskquota_setting_apply", &CNVRDiskManagerWnd::OnApplyQuota},
@@ -495,11 +477,7 @@ bool CNVRDiskManagerWnd::OnDiskGroupClick(const std::string& name) {
         {"nvrdisk_creategroup_cancel_btn", &CNVRDiskManagerWnd::HideCreateGroupPanel},
         {"nvrdisk_creategroup_close", &CNVRDiskManagerWnd::HideCreateGroupPanel},
     };
-    for (const TClick& c : kClicks)
-        if (name == c.name) {
-            (this->*c.run)();
-            return true;
-        }
+    if (RunClickRow(kClicks, name)) return true;
     if (name == "nvrdiskadvanced_diskgroup_mode") return OnStorageModeRadio(kModeDiskGroups), true;
     if (name == "nvrdiskadvanced_quota_mode") return OnStorageModeRadio(kModeQuotas), true;
     if (name == "nvr_diskgroup_coverage_oldrec") return OnCoverage(0), true;

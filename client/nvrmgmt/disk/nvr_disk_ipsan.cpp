@@ -520,11 +520,7 @@ std::string CNVRDiskManagerWnd::ValueOf(const char* name) {
 
 // The IP SAN page's clicks; false when the click is not one of them.
 bool CNVRDiskManagerWnd::OnIpSanClick(const std::string& name) {
-    struct TRow {
-        const char* name;
-        void (CNVRDiskManagerWnd::*run)();
-    };
-    static const TRow kRows[] = {
+    static const TClickRow kRows[] = {
         {"nvripsan_portals_refresh_btn", &CNVRDiskManagerWnd::OnRefreshPortals},
         {"nvripsan_target_refresh_btn", &CNVRDiskManagerWnd::OnRefreshTargets},
         {"nvripsan_portals_del_btn", &CNVRDiskManagerWnd::OnDeletePortal},
@@ -537,8 +533,7 @@ bool CNVRDiskManagerWnd::OnIpSanClick(const std::string& name) {
         {"nvrdiskipsan_portal_add_usercheck", &CNVRDiskManagerWnd::OnPortalUserCheck},
         {"nvrdiskipsan_portal_add_ok_btn", &CNVRDiskManagerWnd::OnPortalAddOk},
     };
-    for (const TRow& r : kRows)
-        if (name == r.name) return (this->*r.run)(), true;
+    if (RunClickRow(kRows, name)) return true;
     if (name == "nvrdiskipsan_target_login_close" || name == "nvripsan_target_login_cancel_btn")
         return ShowIpSanPanel("nvripsan_target_login_wnd", false, 0), true;
     if (name == "nvrdiskipsan_detail_close") return ShowIpSanPanel("nvripsan_detail_wnd", false, 0), true;

@@ -69,6 +69,17 @@ CNvrAsker& CNVRDiskManagerWnd::Runtimes() {
     return *m_pRuntimes;
 }
 
+void CNVRDiskManagerWnd::AskOrRunHere(std::function<void()> work, CNvrAsker::Answer answer) {
+    if (Runtimes().Ask([work, answer]() -> CNvrAsker::Answer {
+            work();
+            return answer;
+        }))
+        return;
+    // No hand-over window: the work is done here.
+    work();
+    answer();
+}
+
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {

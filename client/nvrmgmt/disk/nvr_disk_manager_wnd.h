@@ -383,6 +383,21 @@ public:
     bool AwaitsRuntimes() const { return m_pRuntimes && m_pRuntimes->Busy(); }
 
 private:
+    // Runs `work` away from the window thread and then `answer` on it; both at once here
+    // when the hand-over window cannot be made.
+    void AskOrRunHere(std::function<void()> work, CNvrAsker::Answer answer);
+    // A button of the window and the method its click runs.
+    struct TClickRow {
+        const char* name;
+        void (CNVRDiskManagerWnd::*run)();
+    };
+    // Runs the row of the button named `name`; false when no row is.
+    template <size_t N>
+    bool RunClickRow(const TClickRow (&rows)[N], const std::string& name) {
+        for (const TClickRow& r : rows)
+            if (name == r.name) return (this->*r.run)(), true;
+        return false;
+    }
     // Asks the NVR away from the window thread, in the NVR's lane (made with the first
     // question, once the NVR is known); declared last, so that it ends first and no answer
     // reaches a window being taken apart.

@@ -1,6 +1,5 @@
 #include "client/nvrmgmt/power/nvr_device_reboot.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "compat/uitk/notify_types.h"
@@ -11,14 +10,7 @@
 namespace {
 
 constexpr WPARAM kClosedDone = 1, kClosedByDisconnect = 2;
-constexpr int kWaitFrames = 8;
-constexpr char kWaitFrameImage[] = "Progress%d.png";
 constexpr size_t kChnNameAt = 26, kChnNameLen = 32;
-
-void Wipe(void* p, size_t n) {
-    volatile auto* b = static_cast<volatile uint8_t*>(p);
-    while (n--) *b++ = 0;
-}
 
 }  // namespace
 
@@ -29,7 +21,7 @@ void DeviceRebootTarget(uint8_t devId, uint8_t out[8]) {
 }
 
 CNvrDeviceReboot::CNvrDeviceReboot(uint8_t insId, uint8_t devId, TDeviceRebootEnv env)
-    : m_byNvrInsId(insId), m_byDevId(devId), m_env(std::move(env)) {
+    : CRestartWaitDialog(kWaitFrameMs), m_byNvrInsId(insId), m_byDevId(devId), m_env(std::move(env)) {
     On(uinotify::kBnClick, "DeviceRebootClosebtn", [this](TNotifyUI&) { CloseWith(kClosedDone); });
     On(uinotify::kBnClick, "CloseBtn", [this](TNotifyUI&) { CloseWith(kClosedDone); });
     On(uinotify::kBnClick, "RebootBtn", [this](TNotifyUI&) { OnReboot(); });
@@ -71,7 +63,7 @@ bool CNvrDeviceReboot::OnPreClose() {
 void CNvrDeviceReboot::OnFinalMessage(HWND hWnd) {
     Unregister();
     m_uRebootTimer = 0;
-    Wipe(m_tLogin.scrambledPwd, sizeof m_tLogin.scrambledPwd);
+    SysAdminForget(&m_tLogin);
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;
@@ -118,13 +110,7 @@ void CNvrDeviceReboot::OnReboot() {
 
 void CNvrDeviceReboot::StartWaiting() {
     ShowError(false);
-    if (!m_bWaiting) {
-        SetShown("WaitMoment", true);
-        SetShown("WaitLabel", true);
-        m_nWaitFrame = 0;
-        ::SetTimer(m_hWnd, kTimerWaitFrame, kWaitFrameMs, nullptr);
-        m_bWaiting = true;
-    }
+    StartWaitSign();
     m_uRebootTimer = kTimerRebootEnd;
     ::SetTimer(m_hWnd, kTimerRebootEnd, kRebootEndMs, nullptr);
     ::SetTimer(m_hWnd, kTimerRebootHold, kRebootHoldMs, nullptr);
@@ -139,24 +125,12 @@ LRESULT CNvrDeviceReboot::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
             ShowError(false);
             ::KillTimer(m_hWnd, kTimerErrorTip);
             break;
-        case kTimerWaitFrame: {
-            m_nWaitFrame = m_nWaitFrame >= kWaitFrames ? 1 : m_nWaitFrame + 1;
-            char image[32];
-            std::snprintf(image, sizeof image, kWaitFrameImage, m_nWaitFrame);
-            if (CControlUI* wait = m_PaintManager.FindControl("WaitMoment")) {
-                wait->SetBkImage(image);
-                wait->Invalidate();
-            }
-            break;
-        }
+        case kTimerWaitFrame: NextWaitFrame(); break;
         case kTimerRebootEnd:
             ::KillTimer(m_hWnd, kTimerRebootEnd);
-            ::KillTimer(m_hWnd, kTimerWaitFrame);
-            SetShown("WaitLabel", false);
-            SetShown("WaitMoment", false);
+            StopWaitSign();
             for (const char* name : {"DeviceRebootClosebtn", "UserName", "Password"})
                 if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(true);
-            m_bWaiting = false;
             CloseWith(kClosedDone);
             break;
         case kTimerRebootHold:

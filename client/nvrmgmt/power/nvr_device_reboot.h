@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "client/nvrmgmt/admin/restore/nc_system_admin.h"
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/restore/restart_wait_dialog.h"
 
 class CNCLibData;
 class IManagerDisp;
@@ -28,10 +28,9 @@ struct TDeviceRebootEnv {
 // The 8-byte device of the reboot command: the device id, 255, six zero bytes.
 void DeviceRebootTarget(uint8_t devId, uint8_t out[8]);
 
-class CNvrDeviceReboot : public CDialogBase {
+class CNvrDeviceReboot : public CRestartWaitDialog {
 public:
-    static constexpr UINT kTimerErrorTip = 1301, kTimerWaitFrame = 1302, kTimerRebootEnd = 1303,
-                          kTimerRebootHold = 1304;
+    static constexpr UINT kTimerErrorTip = 1301, kTimerRebootEnd = 1303, kTimerRebootHold = 1304;
     static constexpr UINT kTimerLockout = 1305;
     static constexpr UINT kErrorTipMs = 2000, kWaitFrameMs = 100, kRebootEndMs = 12000, kRebootHoldMs = 18000;
     static constexpr UINT kLockoutMs = 10000;
@@ -49,8 +48,6 @@ public:
     uint8_t m_byNvrInsId;
     uint8_t m_byDevId;
     uint32_t m_uRebootTimer = 0;
-    bool m_bWaiting = false;
-    int m_nWaitFrame = 0;
 
 private:
     void OnReboot();

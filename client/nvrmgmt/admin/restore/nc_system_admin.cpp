@@ -55,6 +55,8 @@ bool SysAdminPasswordMatches(std::string& typed, const uint8_t stored[33]) {
     return diff == 0;
 }
 
+void SysAdminForget(TSysAdminLogin* login) { Wipe(login->scrambledPwd, sizeof login->scrambledPwd); }
+
 CNcSystemAdmin::CNcSystemAdmin(uint8_t insId, TSysAdminEnv env) : m_byNvrInsId(insId), m_env(std::move(env)) {
     s_nFailures = 1;
 }
@@ -83,7 +85,7 @@ bool CNcSystemAdmin::OnPreClose() {
 
 void CNcSystemAdmin::OnFinalMessage(HWND hWnd) {
     OnPreClose();
-    Wipe(m_tLogin.scrambledPwd, sizeof m_tLogin.scrambledPwd);
+    SysAdminForget(&m_tLogin);
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

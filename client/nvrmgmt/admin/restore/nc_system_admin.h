@@ -42,6 +42,9 @@ bool SysAdminLoginOf(const CNCLibData& lib, TSysAdminLogin* out);
 // stored scrambled password in constant time; the typed text is wiped either way.
 bool SysAdminPasswordMatches(std::string& typed, const uint8_t stored[33]);
 
+// Wipes the cached scrambled password once the window that held it goes.
+void SysAdminForget(TSysAdminLogin* login);
+
 class CNcSystemAdmin : public CDialogBase {
 public:
     static constexpr UINT kTimerErrorTip = 1200, kTimerFirstFocus = 1201, kTimerWaitEnd = 1202, kTimerSpinner = 1203;

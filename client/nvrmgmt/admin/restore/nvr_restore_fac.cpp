@@ -1,7 +1,5 @@
 #include "client/nvrmgmt/admin/restore/nvr_restore_fac.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "client/core/nc_global.h"
@@ -19,9 +17,7 @@ constexpr int kTextConfirm = 38143, kCaptionConfirm = 38185, kTextTimeout = 3814
 constexpr UINT kYesNoTaskModal = MB_YESNO | MB_TASKMODAL;
 constexpr int kAnswerYes = 6;
 constexpr WPARAM kClosedByButton = 2, kClosedByAdminOk = 1, kClosedQuietly = 1;
-constexpr int kWaitFrames = 8;
 constexpr size_t kErrorTextMax = 127;
-constexpr char kWaitImage[] = "Progress%d.png";
 // Device-type codes of the model families without a decoder-output group.
 constexpr int32_t kNoMpuTypes[] = {20, 33, 46};
 
@@ -45,7 +41,8 @@ std::array<uint8_t, 8> FactoryRestoreRecord(bool selectAll, const std::array<boo
     return rec;
 }
 
-CNvrRestoreFac::CNvrRestoreFac(uint8_t insId, TRestoreFacEnv env) : m_byNvrInsId(insId), m_env(std::move(env)) {}
+CNvrRestoreFac::CNvrRestoreFac(uint8_t insId, TRestoreFacEnv env)
+    : CRestartWaitDialog(kWaitFrameMs), m_byNvrInsId(insId), m_env(std::move(env)) {}
 
 void CNvrRestoreFac::InitWindow() {
     SetShown("Closebtn", false);
@@ -135,13 +132,7 @@ void CNvrRestoreFac::OnStart() {
         return;
     }
     EnableControls(false);
-    if (!m_bWaiting) {
-        SetShown("WaitMoment", true);
-        SetShown("WaitLabel", true);
-        m_nWaitFrame = 0;
-        ::SetTimer(m_hWnd, kTimerWaitFrame, kWaitFrameMs, nullptr);
-        m_bWaiting = true;
-    }
+    StartWaitSign();
     ::SetTimer(m_hWnd, kTimerGiveUp, kGiveUpMs, nullptr);
 }
 
@@ -154,10 +145,7 @@ void CNvrRestoreFac::EnableControls(bool enable) {
 
 void CNvrRestoreFac::StopWait() {
     ::KillTimer(m_hWnd, kTimerGiveUp);
-    ::KillTimer(m_hWnd, kTimerWaitFrame);
-    SetShown("WaitLabel", false);
-    SetShown("WaitMoment", false);
-    m_bWaiting = false;
+    StopWaitSign();
 }
 
 LRESULT CNvrRestoreFac::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
@@ -168,14 +156,7 @@ LRESULT CNvrRestoreFac::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
             EnableControls(false);
             CloseWith(kClosedQuietly);
             break;
-        case kTimerWaitFrame: {
-            if (++m_nWaitFrame > kWaitFrames) m_nWaitFrame = 1;
-            char image[32];
-            std::snprintf(image, sizeof image, kWaitImage, m_nWaitFrame);
-            if (CControlUI* wait = m_PaintManager.FindControl("WaitMoment"))
-                if (std::strcmp(wait->GetBkImage(), image) != 0) wait->SetBkImage(image);
-            break;
-        }
+        case kTimerWaitFrame: NextWaitFrame(); break;
         case kTimerNoneTip:
             SetShown("ErrorTagIcon", false);
             SetShown("ErrorForLabel", false);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/restore/restart_wait_dialog.h"
 
 class CNvrRestoreFac;
 class CWindowWnd;
@@ -35,9 +35,9 @@ struct TRestoreFacEnv {
     std::function<void(CNvrRestoreFac*)> closed;
 };
 
-class CNvrRestoreFac : public CDialogBase {
+class CNvrRestoreFac : public CRestartWaitDialog {
 public:
-    static constexpr UINT kTimerGiveUp = 1301, kTimerWaitFrame = 1302, kTimerNoneTip = 1303;
+    static constexpr UINT kTimerGiveUp = 1301, kTimerNoneTip = 1303;
     static constexpr UINT kGiveUpMs = 12000, kWaitFrameMs = 200, kNoneTipMs = 2000;
     // The group boxes, in the order of the request's bytes.
     static constexpr const char* kGroupBoxes[8] = {"UserCheck", "RecCheck",    "AlarmCheck",  "MpuCheck",
@@ -55,7 +55,6 @@ public:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     uint8_t InsId() const { return m_byNvrInsId; }
-    bool Waiting() const { return m_bWaiting; }
 
 private:
     void OnStart();
@@ -68,8 +67,6 @@ private:
     bool IsVisibleCtl(const char* name);
     void Check(const char* name, bool on);
 
-    bool m_bWaiting = false;
-    int m_nWaitFrame = 0;
     uint8_t m_byNvrInsId;
     TRestoreFacEnv m_env;
     uintptr_t m_hManagerReg = 0, m_hNvrReg = 0;

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "client/nvrmgmt/admin/users/local_user_edits.h"
 #include "client/nvrmgmt/admin/users/local_user_pwd.h"
 #include "client/nvrmgmt/admin/users/nc_local_user_mgr.h"
 #include "compat/uitk/edit.h"
-#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -20,14 +18,7 @@ void WipeText(CControlUI* field) {
 
 }  // namespace
 
-CNcLocalUserAdd::CNcLocalUserAdd(CNcLocalUserMgr* mgr) : m_pMgr(mgr) {
-    On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { OnWindowInit(); });
-    On(uinotify::kBnClick, "OKBtn", [this](TNotifyUI&) { OnOk(); });
-    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
-    On(uinotify::kBnClick, "NcLocalUserAddClose", [this](TNotifyUI&) { CloseWith(2); });
-    for (const char* field : kFields)
-        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { DropTypedQuotes(msg.pSender); });
-}
+CNcLocalUserAdd::CNcLocalUserAdd(CNcLocalUserMgr* mgr) : CLocalUserDialog(mgr, "NcLocalUserAddClose", kFields) {}
 
 void CNcLocalUserAdd::SetTooltips() {
     for (const char* name : {"AddUser_Password", "AddUser_ConfigurePsd"})

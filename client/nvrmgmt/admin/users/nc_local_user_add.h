@@ -3,11 +3,9 @@
 // it; a refused input stays with its error for three seconds.
 #pragma once
 
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/users/local_user_dialog.h"
 
-class CNcLocalUserMgr;
-
-class CNcLocalUserAdd : public CDialogBase {
+class CNcLocalUserAdd : public CLocalUserDialog {
 public:
     explicit CNcLocalUserAdd(CNcLocalUserMgr* mgr);
     const char* GetWindowClassName() const override { return "NcLocalUserAdd"; }
@@ -15,8 +13,6 @@ public:
     LPCSTR GetSkinFile() override { return "NcLocalUserAdd.xml"; }
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
-    // The manager goes first: the window closes without reaching it again.
-    void ForgetManager() { m_pMgr = nullptr; }
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
 
     enum : UINT {
@@ -27,9 +23,8 @@ public:
     };
 
 private:
-    void OnWindowInit();
+    void OnWindowInit() override;
     void SetTooltips();
-    void OnOk();
+    void OnOk() override;
     void ShowError(const char* icon, const char* label, UINT timer);
-    CNcLocalUserMgr* m_pMgr;
 };

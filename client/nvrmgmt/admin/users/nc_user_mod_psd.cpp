@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "client/nvrmgmt/admin/users/local_user_edits.h"
 #include "client/nvrmgmt/admin/users/local_user_pwd.h"
 #include "client/nvrmgmt/admin/users/nc_local_user_mgr.h"
 #include "client/nvrmgmt/name_wnds.h"
 #include "compat/uitk/edit.h"
-#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -41,14 +39,9 @@ constexpr TModError kErrors[] = {
 }  // namespace
 
 CNcUserModPsd::CNcUserModPsd(CNcLocalUserMgr* mgr, std::string userName, uint8_t userId)
-    : m_pMgr(mgr), m_strUserName(std::move(userName)), m_byUserId(userId) {
-    On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { OnWindowInit(); });
-    On(uinotify::kBnClick, "OKBtn", [this](TNotifyUI&) { OnOk(); });
-    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
-    On(uinotify::kBnClick, "NcLocalUserModPsdClose", [this](TNotifyUI&) { CloseWith(2); });
-    for (const char* field : kFields)
-        On(uinotify::kEnTextchanged, field, [](TNotifyUI& msg) { DropTypedQuotes(msg.pSender); });
-}
+    : CLocalUserDialog(mgr, "NcLocalUserModPsdClose", kFields),
+      m_strUserName(std::move(userName)),
+      m_byUserId(userId) {}
 
 CNcUserModPsd::~CNcUserModPsd() { WipeTexts(); }
 

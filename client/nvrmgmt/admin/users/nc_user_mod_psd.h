@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/admin/users/local_user_dialog.h"
 
-class CNcLocalUserMgr;
-
-class CNcUserModPsd : public CDialogBase {
+class CNcUserModPsd : public CLocalUserDialog {
 public:
     CNcUserModPsd(CNcLocalUserMgr* mgr, std::string userName, uint8_t userId);
     ~CNcUserModPsd() override;
@@ -20,8 +18,6 @@ public:
     LPCSTR GetSkinFile() override { return "NcLocalUserModPsd.xml"; }
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
-    // The manager goes first: the window closes without reaching it again.
-    void ForgetManager() { m_pMgr = nullptr; }
 
     enum : UINT {
         TIMER_HIDE_ICON = 1301,
@@ -35,11 +31,10 @@ public:
     };
 
 private:
-    void OnWindowInit();
-    void OnOk();
+    void OnWindowInit() override;
+    void OnOk() override;
     void ShowError(const char* label, UINT timer);
     void WipeTexts();
-    CNcLocalUserMgr* m_pMgr;
     std::string m_strUserName;
     uint8_t m_byUserId;
     std::string m_strConfirm, m_strNew, m_strOld;
