@@ -383,6 +383,9 @@ public:
     bool AwaitsRuntimes() const { return m_pRuntimes && m_pRuntimes->Busy(); }
 
 private:
+    // The handlers find the window here from its start until its final message.
+    NcDiskManagerSlot::Registration m_diskReg;
+    NcDiskPicturesSlot::Registration m_picturesReg;
     // Asks the NVR away from the window thread, in the NVR's lane (made with the first
     // question, once the NVR is known); declared last, so that it ends first and no answer
     // reaches a window being taken apart.
