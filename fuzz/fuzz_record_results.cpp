@@ -83,7 +83,7 @@ public:
 
 class CFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
-    INcPlaybackSink* PlaybackSink() override { return this; }
+    NcPlaybackSinkSlot::Registration m_playbackReg{this};
     INcPlaybackTab* PlaybackTab() override { return &tab; }
     void RefreshPlayback(uint16_t) override {}
     CTab tab;

@@ -14,7 +14,6 @@
 #include "client/app/desk_uikit_host.h"
 #include "client/app/http_request.h"
 #include "client/app/lock_pane.h"
-#include "client/app/mgmt_wnds.h"
 #include "client/monitor/main_live_page.h"
 #include "client/app/tool_factories.h"
 #include "client/settings/virtual/drag_mosaic_env.h"
@@ -126,7 +125,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                                          },
                                          [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;
-    m_pMgmtWnds = std::make_unique<CMonitorMgmtWnds>(this);
+    m_pMgmtWnds = std::make_unique<CNcMgmtWndSlots>();
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
     m_apHandlers[NCH_CAMERA] = std::make_unique<CNclibMsgCameraHandle>(self);

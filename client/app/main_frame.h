@@ -183,7 +183,6 @@ public:
     void ShowInfoTips(const std::string& text, bool show) override { ShowInfoTips(text, show, false); }
     // A long notice stays ten minutes, another eight seconds (control timer 2014).
     void ShowInfoTips(const std::string& text, bool show, bool longTip);
-    INcTvWallSink* TvWallSink() override { return m_pTvWallPage.get(); }
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override { m_pTreeQueues->QueueDevTreeResort(msg, wParam); }
     void QueueDecListRefresh(WPARAM wParam) override { m_pTreeQueues->QueueDevTreeRefresh(wParam); }
     void SyncNetPortConfig(uint16_t insId) override;
@@ -203,7 +202,6 @@ public:
     void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
-    INcLiveSink* LiveSink() override { return m_pLivePage.get(); }
     // The broadcast replies and ends change the NVR row's picture in the trees of every open
     // monitor window: the services with the current list of trees, and the services as they
     // are.
@@ -225,9 +223,8 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
-    // The playback page, also as the result handlers know it.
+    // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
-    INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.
     void OnRestoreNty(WPARAM wParam) override;
     // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.
@@ -274,7 +271,6 @@ public:
     bool m_bPlaybackReady = false;
     // The e-map page, and what the client core asks of it.
     CEMapPage* EMap() const { return m_pEMap.get(); }
-    INcEMapSink* EMapSink() override { return m_pEMap->Sink(); }
     void OnSyncEndViews(uint16_t insId) override { m_pEMap->OnSyncEndViews(insId); }
     // After logging in to an NVR that still has its factory password: the prompt, then the
     // forced password change; 2 when the operator declined or cancelled.
@@ -373,8 +369,7 @@ private:
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
-    // The management windows of this window's tool slots, as the NVR and picture handlers
-    // reach them.
+    // The management windows, as the NVR and picture handlers reach them while they are open.
     std::unique_ptr<INcMgmtWnds> m_pMgmtWnds;
     std::unique_ptr<CAutoConnectList> m_pAutoConnect;
     std::unique_ptr<CMainGroupTree> m_pGroups;

@@ -18,8 +18,8 @@ constexpr uint16_t kRefused = 51;
 
 bool IsEMapWnd(uint8_t chn) { return chn >= 84 && chn <= 99; }
 
-INcCallWnd* EMapWndOf(INcMainFrame& f, uint8_t chn) {
-    INcEMapSink* emap = f.EMapSink();
+INcCallWnd* EMapWndOf(uint8_t chn) {
+    INcEMapSink* emap = NcEMapSinkSlot::Get();
     return emap ? emap->FindEMapMediaCtrl(chn) : nullptr;
 }
 
@@ -31,8 +31,7 @@ INcCallWnd* PlayWndOf(INcLiveSink* live, uint16_t ins, uint8_t dev, uint8_t chn,
 
 int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
-    INcMainFrame& f = *m_pMainFrame;
-    INcLiveSink* live = f.LiveSink();
+    INcLiveSink* live = NcLiveSinkSlot::Get();
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
@@ -58,7 +57,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
             if (dev == 0) {
                 if (live) live->OnStartBroadcastRes(wParam, lParam);
-            } else if (INcCallWnd* w = IsEMapWnd(chn) ? EMapWndOf(f, chn) : PlayWndOf(live, ins, dev, chn, false)) {
+            } else if (INcCallWnd* w = IsEMapWnd(chn) ? EMapWndOf(chn) : PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStartCallRes(wParam, lParam);
             }
             return 0;
@@ -75,7 +74,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (IsEMapWnd(chn)) {
-                if (INcCallWnd* w = EMapWndOf(f, chn)) w->OnStopCallRes(wParam, lParam, 0);
+                if (INcCallWnd* w = EMapWndOf(chn)) w->OnStopCallRes(wParam, lParam, 0);
             } else if (INcCallWnd* w = PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStopCallRes(wParam, r == kOk ? lParam : static_cast<LPARAM>(w->ChannelNo()), 0);
             }
@@ -97,10 +96,10 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
     INcMainFrame& f = *m_pMainFrame;
     if (nvr->m_byCallDvsId != 0) {
         if (IsEMapWnd(nvr->m_byCallChnId)) {
-            if (INcCallWnd* w = EMapWndOf(f, rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
+            if (INcCallWnd* w = EMapWndOf(rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
             return;
         }
-        if (INcCallWnd* w = PlayWndOf(f.LiveSink(), ins, rec[0], rec[1], true))
+        if (INcCallWnd* w = PlayWndOf(NcLiveSinkSlot::Get(), ins, rec[0], rec[1], true))
             w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
         std::string name;
         if (CNCLibData* data = nvr->GetLibData()) {
@@ -110,7 +109,7 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
         f.CallOwnerMessageBox(NcFormatLangText(TextNo(292), {name}));
         return;
     }
-    if (INcLiveSink* live = f.LiveSink()) live->MonitorWndsOnBroadcastEnd(ins);
+    if (INcLiveSink* live = NcLiveSinkSlot::Get()) live->MonitorWndsOnBroadcastEnd(ins);
     f.CallOwnerMessageBox(NcFormatLangText(TextNo(293), {nvr->NvrName}));
 }
 

@@ -173,9 +173,9 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                                ins);
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
-    if (INcTvWallSink* tv = f.TvWallSink()) tv->RebuildNvrDevTree(ins);
+    if (INcTvWallSink* tv = NcTvWallSinkSlot::Get()) tv->RebuildNvrDevTree(ins);
     f.MonitorWndsRebrowseNvrPanes(ins);
-    if (INcPlaybackSink* playback = f.PlaybackSink()) playback->RefreshPlayback(ins);
+    if (INcPlaybackSink* playback = NcPlaybackSinkSlot::Get()) playback->RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     AskAway(ins, [&f, ins] { f.SyncNetPortConfig(ins); });
     CNcLocalDataCenter* dc = f.DataCenter();

@@ -10,7 +10,7 @@
 int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     INcMainFrame& f = *m_pMainFrame;
-    INcEMapSink* emap = f.EMapSink();
+    INcEMapSink* emap = NcEMapSinkSlot::Get();
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     switch (msg) {
@@ -20,11 +20,11 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
                                  : sort == 2 ? INcMainFrame::SORT_BY_DEVID
                                              : INcMainFrame::SORT_BY_ID,
                                  ins);
-            if (INcTvWallSink* tv = f.TvWallSink()) {
+            if (INcTvWallSink* tv = NcTvWallSinkSlot::Get()) {
                 tv->RebuildTvWallNvrTree(ins);
                 tv->RebuildNvrDevTree(ins);
             }
-            if (INcTrackingSink* tracking = f.TrackingSink()) tracking->RefreshTrackingIfCurrentNvr(ins);
+            if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->RefreshTrackingIfCurrentNvr(ins);
             if (emap && emap->HasEMapTree() && r == 0) emap->EMapNotifyNvrChanged(ins);
             break;
         }

@@ -46,7 +46,7 @@ int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
 }
 
 int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
-    INcTvWallSink* tv = m_pMainFrame ? m_pMainFrame->TvWallSink() : nullptr;
+    INcTvWallSink* tv = m_pMainFrame ? NcTvWallSinkSlot::Get() : nullptr;
     if (!tv) return 0;
     switch (msg) {
         case WM_NCLIB_TV_PRO_SAV_NTY: tv->OnTvWallSchemeSavedNty(lParam); break;

@@ -15,6 +15,7 @@
 #include "client/core/nc_emap_sink.h"
 #include "client/core/nc_live_sink.h"
 #include "client/core/nc_playback_sink.h"
+#include "client/core/nc_sink_slot.h"
 #include "client/core/nc_tracking_sink.h"
 #include "client/core/nc_tvwall_sink.h"
 #include "client/uikit/lang_str.h"
@@ -118,14 +119,41 @@ public:
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
 };
 
+// The slots each management window fills while it is open, and the windows as the handlers
+// find them there.
+struct TNcDiskPicturesTag;
+struct TNcSnapShotTag;
+struct TNcPicQueryTag;
+using NcDiskManagerSlot = CNcSinkSlot<INcDiskWnd>;
+using NcDiskPicturesSlot = CNcSinkSlot<INcPictureWnd, TNcDiskPicturesTag>;
+using NcAlarmManagerSlot = CNcSinkSlot<INcAlarmManagerWnd>;
+using NcSnapShotSlot = CNcSinkSlot<INcPictureWnd, TNcSnapShotTag>;
+using NcPicQuerySlot = CNcSinkSlot<INcPictureWnd, TNcPicQueryTag>;
+
+class CNcMgmtWndSlots : public INcMgmtWnds {
+public:
+    INcDiskWnd* DiskManager() override { return NcDiskManagerSlot::Get(); }
+    INcPictureWnd* DiskManagerWnd() override { return NcDiskPicturesSlot::Get(); }
+    INcAlarmManagerWnd* AlarmManager() override { return NcAlarmManagerSlot::Get(); }
+    INcPictureWnd* PicSnapShotWnd() override { return NcSnapShotSlot::Get(); }
+    INcPictureWnd* PicQueryWnd() override { return NcPicQuerySlot::Get(); }
+};
+
+// The pages the handlers feed, each registered by the page itself: the live page (panes, voice
+// calls and broadcasts), the e-map, tracking, TV-wall and playback pages; null while there is
+// none.
+using NcLiveSinkSlot = CNcSinkSlot<INcLiveSink>;
+using NcEMapSinkSlot = CNcSinkSlot<INcEMapSink>;
+using NcTrackingSinkSlot = CNcSinkSlot<INcTrackingSink>;
+using NcTvWallSinkSlot = CNcSinkSlot<INcTvWallSink>;
+using NcPlaybackSinkSlot = CNcSinkSlot<INcPlaybackSink>;
+
 // What the handlers ask of the main window.
 class INcMainFrame {
 public:
     virtual ~INcMainFrame() = default;
     virtual CNcLocalDataCenter* DataCenter() = 0;
     virtual void ShowInfoTips(const std::string& text, bool show) = 0;
-    // The TV-wall page, null when the window has none.
-    virtual INcTvWallSink* TvWallSink() { return nullptr; }
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
     // Device trees and lists of the monitor windows, the PTZ panel and the camera plug-in.
@@ -135,11 +163,6 @@ public:
     virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
     virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
-    // The live page (panes, voice calls and broadcasts), null when the window has none.
-    virtual INcLiveSink* LiveSink() { return nullptr; }
-    // The e-map and tracking pages, null while the window has none.
-    virtual INcEMapSink* EMapSink() { return nullptr; }
-    virtual INcTrackingSink* TrackingSink() { return nullptr; }
     // The message box over the call-owner window (false when there is no call-owner window;
     // after the box the window held for the call gets the focus).
     virtual bool CallOwnerMessageBox(const std::string&) { return false; }
@@ -180,9 +203,8 @@ public:
     virtual void OnNvrRebootNty(WPARAM) {}
     virtual void PingNvr(uint16_t) {}
     virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
-    // The playback page, null when the window has none; the record-mode marks of the
-    // monitor windows' device trees (lParam: device in the low, channel in the high 16 bits).
-    virtual INcPlaybackSink* PlaybackSink() { return nullptr; }
+    // The record-mode marks of the monitor windows' device trees (lParam: device in the low,
+    // channel in the high 16 bits).
     virtual void MonitorWndsUpdateRecMode(LPARAM, WPARAM) {}
 };
 

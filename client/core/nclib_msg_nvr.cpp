@@ -233,7 +233,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_REC_NVR_SET_NTY: f.OnRestoreNty(wParam); break;
         case WM_NCLIB_NC_REBOOT_NTY: f.OnNvrRebootNty(wParam); break;
         case WM_NCLIB30_SET_CUTLINE_NTY:
-            if (INcLiveSink* live = f.LiveSink()) live->MonitorWndsOnCutLineNty(wParam);
+            if (INcLiveSink* live = NcLiveSinkSlot::Get()) live->MonitorWndsOnCutLineNty(wParam);
             break;
         case WM_NCLIB_NVRTONC_PING_NTY: {
             CNcLocalDataCenter* dc = f.DataCenter();
@@ -259,7 +259,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:
         case WM_NCLIB_ITQUERY_RESULT_NTY:
-            if (INcTrackingSink* tracking = f.TrackingSink()) tracking->TrackingOnQueryNty(msg, wParam);
+            if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->TrackingOnQueryNty(msg, wParam);
             break;
         default: break;
     }

@@ -114,7 +114,7 @@ CNclibMsgNVRRecordHandle::CNclibMsgNVRRecordHandle(INcMainFrame* frame, INcRecLi
 CNclibMsgNVRRecordHandle::~CNclibMsgNVRRecordHandle() { delete m_pOwnLink; }
 
 INcPlaybackTab* CNclibMsgNVRRecordHandle::Tab() {
-    INcPlaybackSink* playback = m_pMainFrame ? m_pMainFrame->PlaybackSink() : nullptr;
+    INcPlaybackSink* playback = m_pMainFrame ? NcPlaybackSinkSlot::Get() : nullptr;
     return playback ? playback->PlaybackTab() : nullptr;
 }
 

@@ -20,7 +20,7 @@ INcLivePane* PaneOf(INcLiveSink& f, int dstChn) {
 }  // namespace
 
 int CNclibMsgViewHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
-    INcLiveSink* live = m_pMainFrame ? m_pMainFrame->LiveSink() : nullptr;
+    INcLiveSink* live = m_pMainFrame ? NcLiveSinkSlot::Get() : nullptr;
     if (!live) return 0;
     INcLiveSink& f = *live;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);

@@ -113,6 +113,7 @@ CEMapPage::~CEMapPage() = default;
 void CEMapPage::CreateEMapManager() {
     m_pEMapManager = std::make_unique<CNCDataEMapManagerEx>(m_host.wnd(), m_host.dataCenter());
     g_pEMapManager = m_pEMapManager.get();
+    m_sinkReg.Set(this);
 }
 
 void CEMapPage::OnEMapViewReg(WPARAM kind, LPARAM view) {
@@ -132,6 +133,7 @@ void CEMapPage::ReleaseEMapManager() {
     if (m_pEMapPage) m_pEMapPage->ReleaseManager();
     if (CNcLocalDataCenter* center = m_host.dataCenter()) center->SetEMapHooks({});
     if (g_pEMapManager == m_pEMapManager.get()) g_pEMapManager = nullptr;
+    m_sinkReg.Clear();
     m_pEMapManager.reset();
 }
 

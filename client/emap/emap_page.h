@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/core/nc_emap_sink.h"
+#include "client/core/nc_sink_slot.h"
 #include "compat/win32/win32_types.h"
 
 class CEMapMediaCtrlUI;
@@ -51,8 +52,6 @@ public:
     void CreateEMapManager();
     void ReleaseEMapManager();
     CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
-    // What the result handlers reach while the manager lives, else null.
-    INcEMapSink* Sink() { return m_pEMapManager ? this : nullptr; }
     // The data centre's hooks for loading and releasing the current user's maps.
     void BindEMapHooks();
     // The page's view ("EMap" of the skin), made once; null when it exists already.
@@ -92,4 +91,6 @@ private:
     EMapUI* m_pEMapPage = nullptr;  // owned by the main window's controls
     // The manager goes: its own window's closing does not bring the page up.
     bool m_bEMapReleasing = false;
+    // The handlers find the page here while its manager is there.
+    CNcSinkSlot<INcEMapSink>::Registration m_sinkReg;
 };

@@ -62,6 +62,7 @@ void CMainLivePage::SetEnvHooks() {
 }
 
 CMainLivePage::~CMainLivePage() {
+    m_sinkReg.Clear();
     CMonitorLoaclRecoder::PostPaneStatesTo(nullptr);
     g_hRecorderStateWnd.store(nullptr);
     if (m_pBody) {

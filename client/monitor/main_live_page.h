@@ -189,4 +189,6 @@ private:
     std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     class CMonitorWndDesktopScheme* m_pDesktopSchemeWnd = nullptr;
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
+    // The handlers find the page here while it lives.
+    NcLiveSinkSlot::Registration m_sinkReg{this};
 };

@@ -93,7 +93,10 @@ CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame) : m_pFrame(frame) {
     m_pPlaybackTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };
 }
 
-CPlaybackPage::~CPlaybackPage() { ReleasePlaybackTab(); }
+CPlaybackPage::~CPlaybackPage() {
+    m_sinkReg.Clear();
+    ReleasePlaybackTab();
+}
 
 INcPlaybackTab* CPlaybackPage::PlaybackTab() { return m_pPlaybackTab.get(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/core/nc_playback_sink.h"
+#include "client/core/nc_sink_slot.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
@@ -135,6 +136,8 @@ private:
     std::unique_ptr<CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::unique_ptr<CRecScaleTimeTipWnd> m_pScaleTip;
+    // The handlers find the page here while it lives.
+    CNcSinkSlot<INcPlaybackSink>::Registration m_sinkReg{this};
 };
 
 // The playback tab's record-query results: which messages they are, the length of their

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_sink_slot.h"
 #include "client/core/nc_tvwall_sink.h"
 #include "client/core/nvr_asker.h"
 #include "compat/win32/win32_types.h"
@@ -224,6 +225,8 @@ private:
     void DropTvWallCommands();
     int m_nTvWallCmdsOut = 0;
     std::unique_ptr<CNvrAsker> m_pTvWallCmdAsker;
+    // The handlers find the page here while it lives.
+    CNcSinkSlot<INcTvWallSink>::Registration m_sinkReg{this};
 };
 
 // The icon number of a camera channel in the TV-wall tree.

@@ -163,7 +163,7 @@ private:
 
 CTvWallPage::CTvWallPage(ITvWallPageFrame* frame) : m_pFrame(frame) {}
 
-CTvWallPage::~CTvWallPage() = default;
+CTvWallPage::~CTvWallPage() { m_sinkReg.Clear(); }
 
 CControlUI* CTvWallPage::CreateTvWallControl(const char* cls) {
     if (std::strcmp(cls, "TVWallBody") == 0 && !m_pTvWallBody) {

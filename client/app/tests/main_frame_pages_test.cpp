@@ -260,10 +260,11 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
 }
 
 TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
-    INcMainFrame* frame = f_;
-    INcPlaybackTab* tab = frame->PlaybackSink()->PlaybackTab();
+    // The handlers find the frame's own playback page.
+    ASSERT_EQ(NcPlaybackSinkSlot::Get(), static_cast<INcPlaybackSink*>(f_->PlaybackPage()));
+    INcPlaybackTab* tab = NcPlaybackSinkSlot::Get()->PlaybackTab();
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab, frame->PlaybackSink()->PlaybackTab());
+    EXPECT_EQ(tab, NcPlaybackSinkSlot::Get()->PlaybackTab());
     EXPECT_EQ(tab->Context().nSelPane, 1);
     // Without NVRs the tab finds no record dispatcher and no play channel.
     CPlaybackTab* playback = dynamic_cast<CPlaybackTab*>(tab);
@@ -971,7 +972,7 @@ namespace {
 TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
     CTVWallBodyUI* body = f_->TvWallPage()->TvWallBody();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->TvWallSink()->HasTvWallBody());
+    EXPECT_TRUE(NcTvWallSinkSlot::Get()->HasTvWallBody());
     ASSERT_EQ(body->GetCount(), 65);
     for (int i : {0, 63}) {
         CControlUI* pane = body->GetItemAt(i);
@@ -1590,7 +1591,7 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     // Broadcasts waiting for a call: one entry per stop reply, none started without an NVR.
     hooks->AddPendingBroadcast(f_, nullptr);
     EXPECT_TRUE(hooks->HasPendingBroadcast());
-    static_cast<INcMainFrame*>(f_)->LiveSink()->PopPendingCall(true);
+    NcLiveSinkSlot::Get()->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
 }
 

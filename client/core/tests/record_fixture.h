@@ -247,7 +247,7 @@ public:
 class CRecFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    INcPlaybackSink* PlaybackSink() override { return this; }
+    NcPlaybackSinkSlot::Registration m_playbackReg{this};
     INcPlaybackTab* PlaybackTab() override { return &tab; }
     void RefreshPlayback(uint16_t) override {}
     void MonitorWndsUpdateRecMode(LPARAM l, WPARAM w) override { recMode.push_back({l, w}); }

@@ -28,8 +28,8 @@ private:
 
 class CAudioFrame : public CFakeMainFrame, public CFakeLiveSink, public INcEMapSink {
 public:
-    INcLiveSink* LiveSink() override { return this; }
-    INcEMapSink* EMapSink() override { return this; }
+    NcLiveSinkSlot::Registration m_liveReg{this};
+    NcEMapSinkSlot::Registration m_eMapReg{this};
     bool HasEMapTree() override { return false; }
     void EMapNotifyNvrChanged(uint16_t) override {}
     void EMapNotifyObservers(uint32_t, uint32_t) override {}

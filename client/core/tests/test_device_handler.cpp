@@ -15,9 +15,9 @@ namespace {
 
 class CDevFrame : public CFakeMainFrame, public CFakeTvWallSink, public INcEMapSink, public INcTrackingSink {
 public:
-    INcTvWallSink* TvWallSink() override { return this; }
-    INcEMapSink* EMapSink() override { return this; }
-    INcTrackingSink* TrackingSink() override { return this; }
+    NcTvWallSinkSlot::Registration m_tvWallReg{this};
+    NcEMapSinkSlot::Registration m_eMapReg{this};
+    NcTrackingSinkSlot::Registration m_trackingReg{this};
     INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
     void TrackingOnQueryNty(UINT, WPARAM) override {}
     void ShowInfoTips(const std::string& t, bool) override {

@@ -44,7 +44,7 @@ public:
 class CSimFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
     using CFakeMainFrame::CFakeMainFrame;
-    INcPlaybackSink* PlaybackSink() override { return this; }
+    NcPlaybackSinkSlot::Registration m_playbackReg{this};
     INcPlaybackTab* PlaybackTab() override { return &tab; }
     void RefreshPlayback(uint16_t) override {}
     CSimTab tab;

@@ -14,7 +14,7 @@ namespace {
 class CFakeFrame : public CFakeMainFrame, public CFakeTvWallSink {
 public:
     explicit CFakeFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
-    INcTvWallSink* TvWallSink() override { return this; }
+    NcTvWallSinkSlot::Registration m_tvWallReg{this};
     void ShowInfoTips(const std::string& text, bool show) override {
         calls.push_back("tip:" + text + (show ? ":1" : ":0"));
     }

@@ -35,7 +35,7 @@ private:
 // Two monitor windows owning panes 0-15 and 16-31.
 class CViewFrame : public CFakeMainFrame, public CFakeLiveSink {
 public:
-    INcLiveSink* LiveSink() override { return this; }
+    NcLiveSinkSlot::Registration m_liveReg{this};
     CViewFrame(std::vector<std::string>* log, HWND host) {
         for (int i = 0; i < 32; ++i) panes.emplace_back(i, log, host);
     }

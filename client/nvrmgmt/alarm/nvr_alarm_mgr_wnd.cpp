@@ -213,6 +213,7 @@ CControlUI* CNVRAlarmManagerWnd::CreateControl(const char* pstrClass) {
 }
 
 void CNVRAlarmManagerWnd::InitWindow() {
+    m_alarmReg.Set(this);
     const TAlarmNvrModel model = Model();
     if (!HasAuxOutput(model)) m_adwActionBit[9] = m_adwActionBit[13] = 0;
     if (!HasAlarmLed(model)) HideLedChecks();
@@ -457,6 +458,7 @@ void CNVRAlarmManagerWnd::OnFinalMessage(HWND hWnd) {
     if (CNVRAlarmRecPlayWnd* play = m_pRecPlayWnd) play->CloseWindow();
     if (m_pRecPlayWnd) ::DestroyWindow(m_pRecPlayWnd->GetHWND());
     m_pRecPlayWnd = nullptr;
+    m_alarmReg.Clear();
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

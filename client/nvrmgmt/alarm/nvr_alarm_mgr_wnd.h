@@ -369,6 +369,8 @@ private:
     // Set while the window fills its controls, whose notifications are then no edits.
     bool m_bFilling = false;
     std::vector<std::string> m_dayNames;
+    // The handlers find the window here from its start until its final message.
+    NcAlarmManagerSlot::Registration m_alarmReg;
     // Declared last: it ends first, so no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;
 };

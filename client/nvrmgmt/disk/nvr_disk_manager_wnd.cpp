@@ -83,6 +83,8 @@ void CNVRDiskManagerWnd::AskOrRunHere(std::function<void()> work, CNvrAsker::Ans
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {
+    m_diskReg.Set(this);
+    m_picturesReg.Set(this);
     // The NVRs that switch their FTP service on for this window listen on their own port.
     m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
@@ -140,6 +142,8 @@ LRESULT CNVRDiskManagerWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
 }
 
 void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
+    m_diskReg.Clear();
+    m_picturesReg.Clear();
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

@@ -398,6 +398,9 @@ private:
             if (name == r.name) return (this->*r.run)(), true;
         return false;
     }
+    // The handlers find the window here from its start until its final message.
+    NcDiskManagerSlot::Registration m_diskReg;
+    NcDiskPicturesSlot::Registration m_picturesReg;
     // Asks the NVR away from the window thread, in the NVR's lane (made with the first
     // question, once the NVR is known); declared last, so that it ends first and no answer
     // reaches a window being taken apart.

@@ -155,6 +155,7 @@ IPicDisp* CNVRPicSnapShotQueryWnd::PicDisp() const {
 }
 
 void CNVRPicSnapShotQueryWnd::InitWindow() {
+    m_queryReg.Set(this);
     m_pList = Ctl<CListUI>(kList);
     m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = Lib();
@@ -894,6 +895,7 @@ void CNVRPicSnapShotQueryWnd::CloseForNvr() {
 }
 
 void CNVRPicSnapShotQueryWnd::OnFinalMessage(HWND hWnd) {
+    m_queryReg.Clear();
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

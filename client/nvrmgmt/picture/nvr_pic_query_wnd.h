@@ -152,6 +152,8 @@ private:
     std::string m_strPrivateFolder;
     int m_nTempCounter = 0;
     CListUI* m_pList = nullptr;
+    // The handlers find the window here from its start until its final message.
+    NcPicQuerySlot::Registration m_queryReg;
     // Asks the NVR at the opening away from the window thread; declared last, so that it
     // ends first and no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;

@@ -70,6 +70,7 @@ IPicDisp* CNVRPicSnapShotWnd::PicDisp() const {
 }
 
 void CNVRPicSnapShotWnd::InitWindow() {
+    m_snapReg.Set(this);
     m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
     m_pAsker = std::make_unique<CNvrAsker>(int(m_byNvrInsId));
@@ -259,6 +260,7 @@ void CNVRPicSnapShotWnd::CloseAfterNotice() {
 }
 
 void CNVRPicSnapShotWnd::OnFinalMessage(HWND hWnd) {
+    m_snapReg.Clear();
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

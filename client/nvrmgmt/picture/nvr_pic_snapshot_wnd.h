@@ -105,6 +105,8 @@ private:
 
     TNvrPicSnapEnv m_env;
     std::string m_strPrivateFolder;
+    // The handlers find the window here from its start until its final message.
+    NcSnapShotSlot::Registration m_snapReg;
     // Asks the NVR at the opening away from the window thread; declared last, so that it
     // ends first and no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;

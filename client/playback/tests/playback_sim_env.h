@@ -62,7 +62,7 @@ struct TSimRecLink : INcRecLink {
 
 struct TTabFrame : CFakeMainFrame, INcPlaybackSink {
     INcPlaybackTab* tab = nullptr;
-    INcPlaybackSink* PlaybackSink() override { return this; }
+    NcPlaybackSinkSlot::Registration m_playbackReg{this};
     INcPlaybackTab* PlaybackTab() override { return tab; }
     void RefreshPlayback(uint16_t) override {}
 };

@@ -71,7 +71,7 @@ public:
     void ShowInfoTips(const std::string&, bool) override {}
     void QueueEncListRefresh(UINT, WPARAM) override {}
     void MonitorWndsOnUserInfoChanged(WPARAM) override {}
-    INcLiveSink* LiveSink() override { return &m_sink; }
+    NcLiveSinkSlot::Registration m_liveReg{&m_sink};
 
 private:
     CMpuSink m_sink;

@@ -41,7 +41,8 @@ std::string Bytes(const fs::path& p) {
 
 class PicQueryTest : public pictest::CPicWndTest {
 protected:
-    INcPictureWnd* QueryWnd() override { return wnd; }
+    // As the main window finds it: the window fills its own slot while it is open.
+    INcPictureWnd* QueryWnd() override { return NcPicQuerySlot::Get(); }
     void SetUp() override {
         CPicWndTest::SetUp();
         if (HasFatalFailure()) return;

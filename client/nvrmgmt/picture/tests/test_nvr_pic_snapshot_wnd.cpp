@@ -28,7 +28,8 @@ constexpr uint8_t kDev = 1, kChn = 0;
 
 class PicSnapShotTest : public pictest::CPicWndTest {
 protected:
-    INcPictureWnd* SnapShotWnd() override { return snap; }
+    // As the main window finds it: the window fills its own slot while it is open.
+    INcPictureWnd* SnapShotWnd() override { return NcSnapShotSlot::Get(); }
     void SetUp() override {
         CPicWndTest::SetUp();
         if (HasFatalFailure()) return;
