@@ -119,8 +119,9 @@ void CSysImportExport::ChooseInto(const TFileChoice& choice) {
     m_pEnv->profile->SetString(choice.key, kConfig, chosen.c_str());
 }
 
-void CSysImportExport::ExportList(int question, const char* field, const std::function<bool(const char*)>& write) {
-    if (Box(LangStr(question), MB_YESNO) != 6) return;
+void CSysImportExport::ExportList(const char* question, const char* field,
+                                  const std::function<bool(const char*)>& write) {
+    if (Box(question, MB_YESNO) != 6) return;
     std::string path = TextOf(field);
     if (path.empty()) {
         Box(LangStr(38206));
@@ -130,7 +131,7 @@ void CSysImportExport::ExportList(int question, const char* field, const std::fu
     Box(ok ? LangStr(38207) : LangStr(38208));
 }
 
-void CSysImportExport::ExportDeviceList() { ExportList(38205, "exportpath", m_pEnv->exportDeviceList); }
+void CSysImportExport::ExportDeviceList() { ExportList(LangStr(38205), "exportpath", m_pEnv->exportDeviceList); }
 
 void CSysImportExport::ImportDeviceList() {
     if (m_pEnv->hosted) return;
@@ -138,7 +139,7 @@ void CSysImportExport::ImportDeviceList() {
     if (m_pEnv->importDeviceList) m_pEnv->importDeviceList(TextOf("importpath").c_str());
 }
 
-void CSysImportExport::ExportAssetList() { ExportList(38232, "export_asset_path", m_pEnv->exportAssetList); }
+void CSysImportExport::ExportAssetList() { ExportList(LangStr(38232), "export_asset_path", m_pEnv->exportAssetList); }
 
 void CSysImportExport::ExportGroupData() {
     if (m_bBusy || Box(LangStr(30405), MB_YESNO) != 6) return;

@@ -32,7 +32,7 @@ private:
     struct TFileChoice;
     void ChooseInto(const TFileChoice& choice);
     // Asks the question, then writes the list to the path in `field`; says how it went.
-    void ExportList(int question, const char* field, const std::function<bool(const char*)>& write);
+    void ExportList(const char* question, const char* field, const std::function<bool(const char*)>& write);
     void ExportDeviceList();
     void ImportDeviceList();
     void ExportAssetList();
