@@ -3,6 +3,7 @@
 // tree, the TV-wall page's tree and the synopsis page's NVR choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -107,6 +108,19 @@ void PagesFollowTheRename(const char* how, testing::AssertionResult (*rename)(CD
             << p.what << " shows no name";
     }
     ASSERT_TRUE(ShowPage(s, kLiveTabX)) << "the live page does not come back";
+    // The NVR's row may still have carried its connection suffix when first read: it is read
+    // again once it has stayed the same for two seconds, and the narrower reading is the name's.
+    int last = -1, same = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const int w = NameWidth(s, kTreeNvrRow);
+            same = w == last ? same + 1 : 0;
+            last = w;
+            return w > 0 && same >= 40;
+        },
+        60000, 50))
+        << "the device tree's NVR row does not settle";
+    pages[0].before = std::min(pages[0].before, last);
     ASSERT_TRUE(rename(s)) << how;
     s.Keep(std::string("nvr_rename_") + how);
 
