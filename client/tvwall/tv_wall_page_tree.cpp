@@ -140,7 +140,10 @@ void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {
 void CTvWallPage::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded) {
     CMonitorListUI* tree = TvWallTree();
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
-    if (!tree || !group || !lib) return;
+    if (!tree || !group) return;
+    // Without the NVR's data nothing can be listed: the group is left empty, with no expand
+    // icon over rows that are not there.
+    if (!lib) return SetGroupEmpty(group, true);
     struct TEntry {
         std::string key;
         TDevTreeNodeDesc desc;
@@ -183,7 +186,8 @@ void CTvWallPage::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bo
     CMonitorListUI* tree = TvWallTree();
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
     CNcLocalDataCenter* dc = m_pFrame->TvWallDataCenter();
-    if (!tree || !group || !lib || !dc) return;
+    if (!tree || !group) return;
+    if (!lib || !dc) return SetGroupEmpty(group, true);
     struct TEntry {
         uint8_t chnNo;
         std::string name;

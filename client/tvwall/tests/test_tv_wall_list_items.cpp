@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_list.h"
 #include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
@@ -285,6 +286,33 @@ TEST_F(TvWallListItemsTest, TheGroupRowsAreRenamedOnALanguageChange) {
     EXPECT_EQ(Dev(encGroup_)->GetDisplayName(), CPaintManagerUI::GetLangString(58));
     EXPECT_NE(Dev(decGroup_)->GetDisplayName(), english);
     EXPECT_EQ(Chn(camera_)->GetDisplayName(), "01 door");
+}
+
+TEST_F(TvWallListItemsTest, AGroupRefreshedWithoutTheNvrsDataKeepsNoExpandIconOverNothing) {
+    // The NVR's data is gone (no library instance behind it) when its groups are read again:
+    // each group is left empty, and an empty group offers no expand icon to click in vain.
+    TNvrInfo record{};
+    CNcNvrData gone(record, 7);
+    nvr_->key = reinterpret_cast<uintptr_t>(&gone);
+    tree_->SetItemExpanded(decGroup_, true);
+    ua::PumpMessages();
+    for (bool decoders : {true, false}) {
+        TDevTreeNode* group = decoders ? decGroup_ : encGroup_;
+        group->hasExpandIcon = 1;  // both groups as they are with rows under them
+        Dev(group)->SetLabelIconText(kMonitorListExpandImage, true);
+        if (decoders)
+            wnd_->page.RefreshTvWallDecGroup(7);
+        else
+            wnd_->page.RefreshTvWallEncGroup(7);
+        ua::PumpMessages();
+        EXPECT_TRUE(group->children.empty()) << decoders;
+        EXPECT_EQ(Dev(group)->GetExpandIcon(), "") << decoders;
+        const POINT at = Centre(Dev(group)->GetExpandRect());
+        EXPECT_EQ(ShapeAt(at), LoadCursorA(nullptr, IDC_ARROW)) << decoders;
+        Press(at);
+        EXPECT_TRUE(Take().empty()) << decoders;
+    }
+    nvr_->key = 0;
 }
 
 }  // namespace
