@@ -6,6 +6,9 @@
 # box is named (its state image takes room before the text) and the label of its width is not.
 # res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts and control
 # defaults (--host-fonts), where its label's text and its button's padded text do not fit.
+# skin/pane_fragment.xml: a fragment with no window of its own is laid out alone at its top
+# control's width, where its narrow label, its label cut at that width and its hidden tip are
+# named in every language; its button is named only in the host's paddings (--host-fonts).
 # code/: the texts a module's code sets on its skin's controls by name, in each way the code
 # does it, are checked on those controls (each named with the place in the code) and not on a
 # control of that name in another module.
@@ -60,5 +63,20 @@ for lang in $langs; do
     { echo "no overflow of host_padding in $lang"; fail=1; }
 done
 
-[ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n' "$out" "$code_out" "$host_out"
+pane="$fixture/skin/pane_fragment.xml"
+pane_out="$("$tool" "$skin_dir" "$pane")"
+rc=$?
+[ "$rc" -eq 1 ] || { echo "pane_fragment: exit code $rc, expected 1"; fail=1; }
+pane_host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$pane")"
+for lang in $langs; do
+  for control in pane_narrow pane_own_width pane_tip; do
+    grep -q "pane_fragment.xml: control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$pane_out" ||
+      { echo "no overflow of $control in $lang"; fail=1; }
+  done
+  grep -q "pane_fragment.xml: control \"pane_host_padding\" (ButtonUI), language $lang, string 00059: needs" \
+    <<<"$pane_host_out" || { echo "no overflow of pane_host_padding in $lang"; fail=1; }
+done
+if grep -q "pane_host_padding" <<<"$pane_out"; then echo "pane_host_padding reported in its own paddings"; fail=1; fi
+
+[ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n%s\n%s\n' "$out" "$code_out" "$host_out" "$pane_out" "$pane_host_out"
 exit "$fail"

@@ -8,14 +8,20 @@
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
 // checked on that control as well, for the skins of the module whose code sets them.
-// With --host-fonts, a fragment of a window's view (a skin under res/XML/ that defines no fonts
-// of its own, built into the main window by the code) is laid out in the fonts and with the
-// control defaults (paddings) of that skin file, the main window's, as the operator sees it.
+// A fragment (a skin whose root is not a <Window>: a pane's content, a list row, a page the code
+// builds into a window or a window's skin includes) has no window of its own: it is laid out
+// alone, at the size its top control fixes (800 x 600 where it fixes none), as the builder
+// takes it (the children of its root).
+// With --host-fonts, a fragment, or a piece of a window's view (a skin under res/XML/ built into
+// the main window by the code), that defines no fonts of its own is laid out in the fonts and
+// with the control defaults (paddings) of that skin file, the main window's, as the operator
+// sees it.
 // --times prints the seconds each skin took ("time <seconds> <skin file>"): the costs by
 // which the build shares the skins among the check's tests (testing/test_costs/text_fit.txt).
 // Prints one line per overflow (skin, control, language, string number, widths) and
 // exits 1 when there is any.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +42,9 @@ const struct {
     const char* stem;
 } kLanguages[] = {{1, "cn"},  {2, "tw"},   {3, "en"},  {4, "he"},  {5, "eku"},
                   {6, "tur"}, {7, "thai"}, {8, "cze"}, {9, "rus"}, {10, "fran"}};
+
+// The size of a window whose skin gives none, and of a fragment whose top control fixes none.
+constexpr SIZE kDefaultSize{800, 600};
 
 // Controls the skins name by classes of the client's own code are stood in for by a
 // container, so that what they hold is laid out all the same.
@@ -203,10 +212,69 @@ std::string FontsOf(const std::string& xml) {
     return out;
 }
 
-// A view fragment takes the host's fonts and defaults: they go in after its <Window ...> tag.
-std::string WithHostFonts(const std::string& skin, std::string xml, const std::string& hostFonts) {
-    if (hostFonts.empty() || skin.find("/res/XML/") == std::string::npos || xml.find("<Font") != std::string::npos)
-        return xml;
+// The root element of a skin: its name and where its start tag ends (npos when there is none),
+// past the declaration and the comments before it.
+struct Root {
+    std::string name;
+    size_t tagEnd = std::string::npos;
+    bool empty = false;  // <Name ... />
+};
+
+Root RootOf(const std::string& xml) {
+    Root r;
+    size_t at = 0;
+    for (;;) {
+        at = xml.find('<', at);
+        if (at == std::string::npos) return r;
+        if (xml.compare(at, 4, "<!--") == 0) {
+            at = xml.find("-->", at);
+            if (at == std::string::npos) return r;
+            continue;
+        }
+        if (xml.compare(at, 2, "<?") == 0 || xml.compare(at, 2, "<!") == 0) {
+            at = xml.find('>', at);
+            if (at == std::string::npos) return r;
+            continue;
+        }
+        break;
+    }
+    const size_t name = at + 1;
+    size_t end = name;
+    while (end < xml.size() && !std::isspace(static_cast<unsigned char>(xml[end])) && xml[end] != '>' &&
+           xml[end] != '/')
+        ++end;
+    r.name = xml.substr(name, end - name);
+    // Attribute values may hold '>' only quoted.
+    char quote = 0;
+    for (size_t i = end; i < xml.size(); ++i) {
+        const char ch = xml[i];
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == '>') {
+            r.tagEnd = i + 1;
+            r.empty = xml[i - 1] == '/';
+            break;
+        }
+    }
+    return r;
+}
+
+// A fragment as a window of its own: its root's children under a <Window> root, as the builder
+// takes them from any root. Empty when the root is not closed.
+std::string FragmentAsWindow(const std::string& xml, const Root& root) {
+    if (root.empty || root.tagEnd == std::string::npos) return std::string();
+    const size_t close = xml.rfind("</" + root.name);
+    if (close == std::string::npos || close < root.tagEnd) return std::string();
+    return "<Window>" + xml.substr(root.tagEnd, close - root.tagEnd) + "</Window>";
+}
+
+// A fragment or a view's piece with no fonts of its own takes the host's fonts and defaults:
+// they go in after its <Window ...> tag.
+std::string WithHostFonts(bool fragment, const std::string& skin, std::string xml, const std::string& hostFonts) {
+    if (hostFonts.empty() || xml.find("<Font") != std::string::npos) return xml;
+    if (!fragment && skin.find("/res/XML/") == std::string::npos) return xml;
     const size_t window = xml.find("<Window");
     const size_t close = window == std::string::npos ? window : xml.find('>', window);
     if (close == std::string::npos || xml[close - 1] == '/') return xml;
@@ -310,8 +378,26 @@ int main(int argc, char** argv) {
     int overflows = 0, windows = 0;
     for (const std::string& skin : skins) {
         const auto started = std::chrono::steady_clock::now();
-        const std::string xml = WithHostFonts(skin, ReadAll(skin), hostFonts);
-        const bool window = xml.find("<Window") != std::string::npos && xml.find("<Menu>") == std::string::npos;
+        std::string xml = ReadAll(skin);
+        const Root root = RootOf(xml);
+        if (root.name.empty() || root.tagEnd == std::string::npos) {
+            std::fprintf(stderr, "%s: the skin has no root element\n", skin.c_str());
+            ++overflows;
+            continue;
+        }
+        // A bare menu (no <Window> around it) is left out, as before.
+        const bool fragment = root.name != "Window" && root.name != "Menu";
+        if (fragment) {
+            if (root.empty) continue;  // nothing to lay out
+            xml = FragmentAsWindow(xml, root);
+            if (xml.empty()) {
+                std::fprintf(stderr, "%s: the skin's root element is not closed\n", skin.c_str());
+                ++overflows;
+                continue;
+            }
+        }
+        xml = WithHostFonts(fragment, skin, xml, hostFonts);
+        const bool window = !xml.empty() && xml.find("<Menu>") == std::string::npos;
         const std::vector<CodeText> skinCodeTexts = TextsOfModule(codeTexts, skin);
         for (const auto& lang : kLanguages) {
             if (!window) break;
@@ -323,7 +409,9 @@ int main(int argc, char** argv) {
                 break;
             }
             SIZE sz = w.Manager().GetInitSize();
-            if (sz.cx <= 0 || sz.cy <= 0) sz = SIZE{800, 600};
+            if (fragment) sz = SIZE{w.Root()->GetFixedWidth(), w.Root()->GetFixedHeight()};
+            if (sz.cx <= 0) sz.cx = kDefaultSize.cx;
+            if (sz.cy <= 0) sz.cy = kDefaultSize.cy;
             MoveWindow(w, 0, 0, sz.cx, sz.cy, FALSE);
             corvane::uitk::PumpMessages();
             std::vector<Overflow> found;
