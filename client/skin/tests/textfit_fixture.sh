@@ -1,9 +1,10 @@
 #!/bin/bash
 # The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text, the
-# hidden error tip, the button cut off without an ellipsis and the label cut by its narrow box
-# are named with their language and string number in every language; the wrapping label, the
-# label with a tooltip and the button with a tooltip and an ellipsis are not. In English the check
-# box is named (its state image takes room before the text) and the label of its width is not.
+# hidden error tip, the hidden tip on a tab's page, the button cut off without an ellipsis and
+# the label cut by its narrow box are named with their language and string number in every
+# language; the wrapping label, the label with a tooltip and the button with a tooltip and an
+# ellipsis are not. In English the check box is named (its state image takes room before the
+# text) and the label of its width is not.
 # res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts and control
 # defaults (--host-fonts), where its label's text and its button's padded text do not fit.
 # skin/pane_fragment.xml: a fragment with no window of its own is laid out alone at its top
@@ -26,7 +27,7 @@ out="$("$tool" "$skin_dir" "$fixture/fit_cases.xml")"
 rc=$?
 [ "$rc" -eq 1 ] || { echo "fit_cases: exit code $rc, expected 1"; fail=1; }
 for lang in $langs; do
-  for control in too_narrow error_tip clipped; do
+  for control in too_narrow error_tip tab_tip clipped; do
     grep -q "control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$out" ||
       { echo "no overflow of $control in $lang"; fail=1; }
   done

@@ -160,6 +160,8 @@ void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out
     out->push_back(o);
 }
 
+void CheckHidden(CPaintManagerUI& pm, CControlUI* within, std::vector<Overflow>* out);
+
 void Walk(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
     if (!c || !c->IsVisible()) return;
     CheckControl(pm, c, out);
@@ -171,6 +173,7 @@ void Walk(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
             pm.NeedUpdate();
             Lay(pm);
             Walk(pm, tabs->GetItemAt(i), out);
+            CheckHidden(pm, tabs->GetItemAt(i), out);
         }
         tabs->SelectItem(was);
         return;
@@ -190,6 +193,26 @@ void HiddenTexts(CControlUI* c, std::vector<CControlUI*>* out) {
     if (c->GetInterface("TabLayout")) return;
     if (auto* box = static_cast<CContainerUI*>(c->GetInterface("Container")))
         for (int i = 0; i < box->GetCount(); ++i) HiddenTexts(box->GetItemAt(i), out);
+}
+
+// Each hidden text or panel within a shown part of the window, shown on its own and checked.
+void CheckHidden(CPaintManagerUI& pm, CControlUI* within, std::vector<Overflow>* out) {
+    std::vector<CControlUI*> hidden;
+    HiddenTexts(within, &hidden);
+    for (CControlUI* c : hidden) {
+        c->SetVisible(true);
+        pm.NeedUpdate();
+        Lay(pm);
+        if (c->GetInterface("Container"))
+            Walk(pm, c, out);
+        else
+            CheckControl(pm, c, out);
+        c->SetVisible(false);
+    }
+    if (!hidden.empty()) {
+        pm.NeedUpdate();
+        Lay(pm);
+    }
 }
 
 std::string ReadAll(const std::string& path) {
@@ -416,18 +439,7 @@ int main(int argc, char** argv) {
             corvane::uitk::PumpMessages();
             std::vector<Overflow> found;
             Walk(w.Manager(), w.Root(), &found);
-            std::vector<CControlUI*> hidden;
-            HiddenTexts(w.Root(), &hidden);
-            for (CControlUI* c : hidden) {
-                c->SetVisible(true);
-                w.Manager().NeedUpdate();
-                Lay(w.Manager());
-                if (c->GetInterface("Container"))
-                    Walk(w.Manager(), c, &found);
-                else
-                    CheckControl(w.Manager(), c, &found);
-                c->SetVisible(false);
-            }
+            CheckHidden(w.Manager(), w.Root(), &found);
             CheckCodeTexts(w.Manager(), skinCodeTexts, &found);
             for (const auto& o : found) {
                 std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", skin.c_str(),
