@@ -9,7 +9,9 @@
 # defaults (--host-fonts), where its label's text and its button's padded text do not fit.
 # skin/pane_fragment.xml: a fragment with no window of its own is laid out alone at its top
 # control's width, where its narrow label, its label cut at that width and its hidden tip are
-# named in every language; its button is named only in the host's paddings (--host-fonts).
+# named in every language; its button is named only in the host's paddings (--host-fonts), and
+# the narrow button of its tool bar only where the bar's class is known as a row (--layouts, the
+# list layout_classes.py writes from code/).
 # code/: the texts a module's code sets on its skin's controls by name, in each way the code
 # does it, are checked on those controls (each named with the place in the code) and not on a
 # control of that name in another module.
@@ -19,7 +21,8 @@ skin_dir="$2"
 here="$(dirname "$0")"
 fixture="$here/fixture/textfit"
 code_texts="$(mktemp)"
-trap 'rm -f "$code_texts"' EXIT
+layouts="$(mktemp)"
+trap 'rm -f "$code_texts" "$layouts"' EXIT
 langs="cn tw en he eku tur thai cze rus fran"
 fail=0
 
@@ -69,6 +72,8 @@ pane_out="$("$tool" "$skin_dir" "$pane")"
 rc=$?
 [ "$rc" -eq 1 ] || { echo "pane_fragment: exit code $rc, expected 1"; fail=1; }
 pane_host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$pane")"
+python3 "$here/../tools/layout_classes.py" --out "$layouts" "$fixture/code" >/dev/null || { echo "layout_classes failed"; exit 1; }
+pane_rows_out="$("$tool" "$skin_dir" --layouts "$layouts" "$pane")"
 for lang in $langs; do
   for control in pane_narrow pane_own_width pane_tip; do
     grep -q "pane_fragment.xml: control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$pane_out" ||
@@ -76,8 +81,11 @@ for lang in $langs; do
   done
   grep -q "pane_fragment.xml: control \"pane_host_padding\" (ButtonUI), language $lang, string 00059: needs" \
     <<<"$pane_host_out" || { echo "no overflow of pane_host_padding in $lang"; fail=1; }
+  grep -q "pane_fragment.xml: control \"bar_narrow\" (ButtonUI), language $lang, string 00059: needs" \
+    <<<"$pane_rows_out" || { echo "no overflow of bar_narrow in $lang"; fail=1; }
 done
 if grep -q "pane_host_padding" <<<"$pane_out"; then echo "pane_host_padding reported in its own paddings"; fail=1; fi
+if grep -q "bar_narrow" <<<"$pane_out"; then echo "bar_narrow reported in a plain container"; fail=1; fi
 
-[ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n%s\n%s\n' "$out" "$code_out" "$host_out" "$pane_out" "$pane_host_out"
+[ "$fail" -eq 0 ] || printf '%s\n' "$out" "$code_out" "$host_out" "$pane_out" "$pane_host_out" "$pane_rows_out"
 exit "$fail"

@@ -4,10 +4,13 @@
 // where the skin gives the control a tooltip that shows it whole (a button also an ellipsis).
 //
 // skin_textfit <skin folder with the ten language files> [--code-texts <file>]
-//              [--host-fonts <skin file>] [--times] <skin file>...
+//              [--layouts <file>] [--host-fonts <skin file>] [--times] <skin file>...
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
 // checked on that control as well, for the skins of the module whose code sets them.
+// With --layouts, a control a skin names by one of the client's classes that is a horizontal or
+// vertical layout (the list tools/layout_classes.py writes) lays out as one; any other class of
+// the client's is stood in for by a plain container.
 // A fragment (a skin whose root is not a <Window>: a pane's content, a list row, a page the code
 // builds into a window or a window's skin includes) has no window of its own: it is laid out
 // alone, at the size its top control fixes (800 x 600 where it fixes none), as the builder
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,11 +50,24 @@ const struct {
 // The size of a window whose skin gives none, and of a fragment whose top control fixes none.
 constexpr SIZE kDefaultSize{800, 600};
 
+// The skin names of the client's classes that are horizontal or vertical layouts (the list
+// tools/layout_classes.py writes), true for a horizontal one.
+std::map<std::string, bool>& LayoutClasses() {
+    static std::map<std::string, bool> classes;
+    return classes;
+}
+
 // Controls the skins name by classes of the client's own code are stood in for by a
-// container, so that what they hold is laid out all the same.
+// container, so that what they hold is laid out all the same: in a row or a column where the
+// class is such a layout.
 class CStandInCallback : public IDialogBuilderCallback {
 public:
-    CControlUI* CreateControl(const char*) override { return new CContainerUI; }
+    CControlUI* CreateControl(const char* cls) override {
+        const auto it = LayoutClasses().find(cls ? cls : "");
+        if (it == LayoutClasses().end()) return new CContainerUI;
+        if (it->second) return new CHorizontalLayoutUI;
+        return new CVerticalLayoutUI;
+    }
 };
 
 class CFitWnd : public CWindowWnd {
@@ -312,6 +329,20 @@ struct CodeText {
     std::string where;
 };
 
+// The list layout_classes.py writes: skin name <TAB> horizontal | vertical.
+bool ReadLayoutClasses(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) return false;
+    std::string line;
+    while (std::getline(f, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string kind = line.substr(tab + 1);
+        if (kind == "horizontal" || kind == "vertical") LayoutClasses()[line.substr(0, tab)] = kind == "horizontal";
+    }
+    return true;
+}
+
 // The list code_texts.py writes: module folder <TAB> control <TAB> number <TAB> file:line.
 bool ReadCodeTexts(const std::string& path, std::vector<CodeText>* out) {
     std::ifstream f(path);
@@ -364,7 +395,10 @@ void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: skin_textfit <skin folder> [--code-texts <file>] [--times] <skin file>...\n");
+        std::fprintf(
+            stderr,
+            "usage: skin_textfit <skin folder> [--code-texts <file>] [--layouts <file>] [--host-fonts <skin file>] "
+            "[--times] <skin file>...\n");
         return 2;
     }
     corvane::win32::SelectBackend("headless");
@@ -383,6 +417,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "--code-texts" && a + 1 < argc) {
             if (!ReadCodeTexts(argv[++a], &codeTexts)) {
+                std::fprintf(stderr, "skin_textfit: cannot read %s\n", argv[a]);
+                return 2;
+            }
+        } else if (arg == "--layouts" && a + 1 < argc) {
+            if (!ReadLayoutClasses(argv[++a])) {
                 std::fprintf(stderr, "skin_textfit: cannot read %s\n", argv[a]);
                 return 2;
             }
