@@ -1,6 +1,7 @@
 // The alarm sign of the main window's caption: while the alarm watch runs, a look every half
 // second shows the sign and blinks it (pictures 331 to 338 on 339) as long as the data centre
-// lists alarms and alarm linkage is on; a click on the shown sign opens the alarm list.
+// lists alarms of logged-in NVRs and alarm linkage is on; a click on the shown sign opens the
+// alarm list.
 #include "client/app/main_alarm_sign.h"
 
 #include <cstdio>
@@ -47,6 +48,8 @@ void CMainAlarmSign::StopAlarmWatch() {
 void CMainAlarmSign::OnAlarmWatchTick() {
     if (!m_bAlarmWatch || !m_pFrame->DataCenter()) return;
     KillTimer(m_pFrame->GetHWND(), TIMER_ALARM_WATCH);
+    // Alarms of an NVR no longer logged in (or of a device it no longer has) are dropped first.
+    m_pFrame->DataCenter()->ClearAlarmItems();
     bool linkage = g_pNcGlobal && g_pNcGlobal->GetAlarmLinkage();
     if (m_pFrame->DataCenter()->HasAlarmItems() && linkage) {
         if (m_pAlarmIcon) {

@@ -211,6 +211,14 @@ std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord
 // (1), alarm type, origin and its detail, start and end time.
 std::vector<uint8_t> BuildAlarmNotice(uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t start,
                                       uint32_t stop);
+// The NVR's alarm linkage notice to the client that follows an alarm notification: the same
+// record with the alarm's time at 17 (a started alarm's start), then the channel pairs it
+// links (channel, device), here the first channel of the origin device, none for an alarm of
+// the NVR itself (origin 0).
+std::vector<uint8_t> BuildAlarmLinkNotice(const std::vector<uint8_t>& alarm);
+// An alarm at the NVR as every session hears it: the alarm notification, then its linkage
+// notice. Returns the sessions the first reached.
+int NotifyAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now);
 // The user name of a register request body ("" when the body is too short).
 std::string RegisterUserName(const std::vector<uint8_t>& body);
 std::string RegisterPassword(const std::vector<uint8_t>& body);

@@ -1,7 +1,7 @@
 // The standalone NVR simulator: one simulated NVR in a process with its own OSP, so that
 // tests and `make run` can start several NVRs beside a client in other processes.
-// SIGUSR1 makes the NVR send an alarm notification (a start of alarm type 4 of device 1,
-// now) to every logged-in client; SIGTERM and SIGINT end it.
+// SIGUSR1 makes the NVR send an alarm notification and its linkage notice (a start of alarm
+// type 4 of device 1, now) to every logged-in client; SIGTERM and SIGINT end it.
 #include <arpa/inet.h>
 #include <signal.h>
 
@@ -150,9 +150,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     for (int sig = 0; sigwait(&stop, &sig) == 0 && sig == SIGUSR1;) {
-        const uint32_t now = (uint32_t)time(nullptr);
-        const std::vector<uint8_t> alarm = nvrsim::BuildAlarmNotice(0, 4, 1, 1, now, now);
-        sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
+        nvrsim::NotifyAlarm(sim, 0, 4, 1, 1, (uint32_t)time(nullptr));
     }
     control.Stop();
     sim.SetRequestObserver(nullptr);

@@ -4,6 +4,7 @@
 #include "base/byte_order.h"
 #include "NvrDeviceManage.pb.h"
 #include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/nvr_events.h"
 #include "nvrmsg.pb.h"
 #include "testing/nvrsim/nvr_sim.h"
 
@@ -37,6 +38,29 @@ std::vector<uint8_t> BuildAlarmNotice(uint8_t end, uint32_t type, uint8_t origin
     StoreLe32(&body[13], start);
     StoreLe32(&body[17], stop);
     return body;
+}
+
+std::vector<uint8_t> BuildAlarmLinkNotice(const std::vector<uint8_t>& alarm) {
+    constexpr size_t kOrigin = 10, kStart = 13, kTime = 17;
+    std::vector<uint8_t> body(alarm);
+    if (body.size() < kTime + 4) body.resize(kTime + 4, 0);
+    // The client's alarm list reads the alarm's time at 17: a started alarm's start time there.
+    if (LoadLe32(&body[kTime]) == 0) StoreLe32(&body[kTime], LoadLe32(&body[kStart]));
+    const uint8_t origin = body[kOrigin];
+    if (origin == 0) {
+        body.push_back(0);
+    } else {
+        body.insert(body.end(), {1, 0, origin});
+    }
+    return body;
+}
+
+int NotifyAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now) {
+    const std::vector<uint8_t> alarm = BuildAlarmNotice(end, type, origin, detail, now, end ? now : 0);
+    const int reached = sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
+    const std::vector<uint8_t> link = BuildAlarmLinkNotice(alarm);
+    sim.Notify(NVR_NC_ALARMLINKNC_NTY, link.data(), (uint32_t)link.size());
+    return reached;
 }
 
 std::string RegisterUserName(const std::vector<uint8_t>& body) {

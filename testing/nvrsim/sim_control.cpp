@@ -255,10 +255,9 @@ std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     if (a.size() != 5 || !Number(a[1], 1, &end) || !Number(a[2], 0xFFFFFFFFul, &type) || !Number(a[3], 255, &origin) ||
         !Number(a[4], 255, &detail))
         return "error usage: alarm START|END(0|1) TYPE ORIGIN DETAIL";
-    const uint32_t now = (uint32_t)time(nullptr);
-    const std::vector<uint8_t> body =
-        BuildAlarmNotice((uint8_t)end, (uint32_t)type, (uint8_t)origin, (uint8_t)detail, now, end ? now : 0);
-    return "ok " + std::to_string(sim.Notify(NVR_NC_ALL_ALARM_NTY, body.data(), (uint32_t)body.size()));
+    const int reached =
+        NotifyAlarm(sim, (uint8_t)end, (uint32_t)type, (uint8_t)origin, (uint8_t)detail, (uint32_t)time(nullptr));
+    return "ok " + std::to_string(reached);
 }
 
 // The user table the user manager reads, and a change notice about one of its users.

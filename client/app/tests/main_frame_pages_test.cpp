@@ -854,6 +854,32 @@ TEST_F(MainFrameControls, AlarmNoticesAreDampedPerNvrAndKeepTheAlarmListInStep) 
     EXPECT_FALSE(dc->HasAlarmItems());
 }
 
+// The caption's sign shows while a logged-in NVR has an alarm; when that NVR's login ends its
+// alarms are dropped and the sign goes at the next look.
+TEST_F(MainFrameControls, TheAlarmSignGoesWithTheLoginOfTheNvrWhoseAlarmItShows) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CNCLibData* lib = dc->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(lib, nullptr);
+    lib->SetVersion(12820);
+    lib->SetConnState(4);
+    SetLastAlarm(lib, 0, 3, 0, 1);  // input 2 of the NVR itself
+    f_->OnAlarmLinkageNty(WPARAM(ins) << 16);
+    ASSERT_TRUE(dc->HasAlarmItems());
+    f_->AlarmSign()->TakeIcon(dynamic_cast<COptionUI*>(f_->m_PaintManager.FindControl("AlarmInfo")));
+    f_->AlarmSign()->StartAlarmWatch();
+    ua::AdvanceClock(600);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "AlarmInfo"));
+
+    lib->SetConnState(0);
+    ua::AdvanceClock(600);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "AlarmInfo"));
+    EXPECT_FALSE(dc->HasAlarmItems());
+}
+
 TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     const struct {
         TEditionSwitches sw;

@@ -142,6 +142,35 @@ TEST(SimTracking, AQueryWritesItsResultFileAndPicturesIntoTheShare) {
     nvrsim::SetSimShareDir("");
 }
 
+// The linkage notice after an alarm: the alarm record with the alarm's time at 17, then the
+// pair count and the pairs (channel, device), byte by byte.
+TEST(SimAlarm, TheLinkageNoticeCarriesTheRecordItsTimeAndTheOriginsFirstChannel) {
+    const struct {
+        uint8_t end, origin;
+        uint32_t start, stop;
+        uint8_t time[4];  // at 17, little-endian
+        std::vector<uint8_t> pairs;
+    } cases[] = {
+        {0, 3, 0x01020304, 0, {0x04, 0x03, 0x02, 0x01}, {1, 0, 3}},           // started: its start time
+        {1, 3, 0x01020304, 0x0a0b0c0d, {0x0d, 0x0c, 0x0b, 0x0a}, {1, 0, 3}},  // ended: its end time
+        {0, 0, 0x01020304, 0, {0x04, 0x03, 0x02, 0x01}, {0}},                 // the NVR's own: no pairs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.end) * 10 + c.origin);
+        const std::vector<uint8_t> alarm = nvrsim::BuildAlarmNotice(c.end, 4, c.origin, 2, c.start, c.stop);
+        const std::vector<uint8_t> link = nvrsim::BuildAlarmLinkNotice(alarm);
+        ASSERT_EQ(link.size(), 797u + c.pairs.size());
+        std::vector<uint8_t> want = alarm;
+        std::copy(std::begin(c.time), std::end(c.time), want.begin() + 17);
+        want.insert(want.end(), c.pairs.begin(), c.pairs.end());
+        EXPECT_EQ(link, want);
+        EXPECT_EQ(link[0], c.end);
+        EXPECT_EQ(link[2], 4);
+        EXPECT_EQ(link[10], c.origin);
+        EXPECT_EQ(link[11], 2);
+    }
+}
+
 // The report of a device at 31.5 S, 0.5 W, byte by byte; the capability table marks it.
 TEST(SimGps, ReportAndCapabilityOfAPosition) {
     nvrsim::SetSimGps({{3, -31.5, -0.5}});

@@ -1,0 +1,62 @@
+// An alarm at the NVR raises the blinking alarm sign on the main window's caption; a click on
+// it opens the alarm list with the alarm's row, and the sign goes once the alarm has ended.
+#include <gtest/gtest.h>
+
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+
+namespace acceptance {
+namespace {
+
+// The sign's place on the caption, left of the user's name.
+const TRect kSign{1388, 0, 36, 28};
+// In the alarm list: the first row's source column, and the close button.
+constexpr int kListSourceDx = 170, kListRowDy = 64, kListSourceW = 230, kListRowH = 20;
+constexpr int kListCloseDx = 514, kListCloseDy = 339;
+
+// The sign's red lamp: pixels of a strong red inside the sign's place.
+int LampPixels(const TShot& s) {
+    int n = 0;
+    for (int y = kSign.y; y < kSign.y + kSign.h; ++y)
+        for (int x = kSign.x; x < kSign.x + kSign.w; ++x) {
+            const uint32_t p = s.At(x, y);
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            if (r > 180 && g < 100 && b < 100) ++n;
+        }
+    return n;
+}
+
+TEST(AlarmSign, AnNvrAlarmRaisesTheSignWhichOpensTheAlarmListAndGoesWithTheAlarm) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot quiet = s.Screen().Shot();
+    EXPECT_EQ(LampPixels(quiet), 0) << "a sign without an alarm";
+
+    // Input 2 of the NVR itself raises its alarm.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 0 3 0 1"), "ok 1");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LampPixels(s.Screen().Shot()) > 20; }, 30000, 100))
+        << "no alarm sign on the caption";
+    s.Keep("alarm_sign_shown");
+
+    s.Screen().Click(kSign.CenterX(), kSign.CenterY());
+    TWindow list;
+    ASSERT_TRUE(s.Screen().WaitWindow("WndAlarmInfo", 30000, &list)) << "the sign opens no alarm list";
+    const TRect source{list.rect.x + kListSourceDx, list.rect.y + kListRowDy, kListSourceW, kListRowH};
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), source, 0x808080) > 20; }, 30000, 100))
+        << "the alarm list shows no row naming the alarm's source";
+    s.Keep("alarm_sign_list");
+    s.Screen().Click(list.rect.x + kListCloseDx, list.rect.y + kListCloseDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("WndAlarmInfo")) << "the alarm list does not close";
+
+    // The alarm ends at the NVR: the caption is as it was before it.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 1 3 0 1"), "ok 1");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(quiet, kSign) == 0.0; }, 30000, 100))
+        << "the sign stays after the alarm ended";
+}
+
+}  // namespace
+}  // namespace acceptance
