@@ -271,8 +271,13 @@ void CTVWallBodyUI::SetPanePlayState(int task, int state, const std::string& nam
             status->SetVisible(on);
         }
         if (CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {
+            const bool wasPlaybackName = enc->m_bPlaybackName;
             enc->m_bPlaybackName = on && showName;
-            if (enc->m_bPlaybackName) enc->SetLabelText(name);
+            if (enc->m_bPlaybackName)
+                enc->SetLabelText(name);
+            else if (wasPlaybackName && !on)
+                // The played camera's name goes: the pane names its own source again.
+                RefreshPaneLabels(pane, i, m_nScheme);
         }
         return;
     }
