@@ -387,6 +387,11 @@ void CTVWallBodyUI::DoEvent(TEventUI& event) {
     CContainerUI::DoEvent(event);
 }
 
+void CTVWallBodyUI::RefreshNvrPaneLabels(uint16_t nvr) {
+    if (!HasNvr() || nvr != m_wNvr) return;
+    for (int i = 0; i < PaneCount(); ++i) RefreshPaneLabels(m_vecItems[i]->pPane, i, m_nScheme);
+}
+
 void CTVWallBodyUI::ReloadLangText() {
     CContainerUI::ReloadLangText();
     for (auto& item : m_vecItems)

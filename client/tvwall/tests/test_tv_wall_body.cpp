@@ -491,6 +491,22 @@ TEST_F(TvWallBody, AnEndedPlaybackGivesThePaneItsSourcesNameBack) {
     EXPECT_FALSE(Sub(0, "AutoSizeLabelPlayStatus")->IsVisible());
 }
 
+// Renamed cameras and outputs: the shown NVR's panes take the new names; another NVR's
+// lists leave them as they are.
+TEST_F(TvWallBody, RenamedChannelsOfTheShownNvrRenameItsPanes) {
+    env_.Pane(0, 0, 1, 0, 200, 1, {10, 10, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const std::string main = CPaintManagerUI::GetLangString(63) ? CPaintManagerUI::GetLangString(63) : "";
+    ASSERT_EQ(Enc(0), "gate-" + main);
+    env_.enc[1 * 256 + 0] = "front gate";
+    env_.dec[200 * 256 + 1] = "tv-left";
+    body_->RefreshNvrPaneLabels(kNvr + 1);
+    EXPECT_EQ(Enc(0), "gate-" + main);
+    body_->RefreshNvrPaneLabels(kNvr);
+    EXPECT_EQ(Enc(0), "front gate-" + main);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-left");
+}
+
 TEST_F(TvWallBody, ACameraDroppedOnTheRollingOutputOfTheRunningSchemeStopsTheRollBeforeTheApply) {
     env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
     env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
