@@ -271,8 +271,13 @@ void CTVWallBodyUI::SetPanePlayState(int task, int state, const std::string& nam
             status->SetVisible(on);
         }
         if (CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {
+            const bool wasPlaybackName = enc->m_bPlaybackName;
             enc->m_bPlaybackName = on && showName;
-            if (enc->m_bPlaybackName) enc->SetLabelText(name);
+            if (enc->m_bPlaybackName)
+                enc->SetLabelText(name);
+            else if (wasPlaybackName && !on)
+                // The played camera's name goes: the pane names its own source again.
+                RefreshPaneLabels(pane, i, m_nScheme);
         }
         return;
     }
@@ -380,6 +385,11 @@ void CTVWallBodyUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kErrTextTimer) return OnErrTextTick();
     if (HScrollEvent(event)) return;
     CContainerUI::DoEvent(event);
+}
+
+void CTVWallBodyUI::RefreshNvrPaneLabels(uint16_t nvr) {
+    if (!HasNvr() || nvr != m_wNvr) return;
+    for (int i = 0; i < PaneCount(); ++i) RefreshPaneLabels(m_vecItems[i]->pPane, i, m_nScheme);
 }
 
 void CTVWallBodyUI::ReloadLangText() {

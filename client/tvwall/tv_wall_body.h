@@ -118,6 +118,9 @@ public:
     bool IsPaneRollAllowed(int index);
     bool IsPanePlaybackAllowed(int index);
     void RefreshPaneLabels(CControlUI* pane, int index, int scheme);
+    // The NVR's channel lists changed (a camera or output renamed): when it is the shown NVR,
+    // every pane reads its names again.
+    void RefreshNvrPaneLabels(uint16_t nvr);
     void LayoutPanes(bool force);
     void SetPanePlayState(int task, int state, const std::string& name, bool showName);
     // Editing the scheme: a new pane at (10, 10), or a square layout of 1, 4, ..., 64 panes

@@ -151,9 +151,10 @@ public:
     std::string TxtResource(uint32_t code) override {
         return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string();
     }
+    // Over the main window, centred on it, as the page's other boxes.
     void ShowBox(const std::string& text) override {
         const char* caption = LangStr(168);
-        ShowNvrMessageBox(nullptr, 255, text.c_str(), caption ? caption : "", 0x2000);
+        ShowNvrMessageBox(m_pFrame->TvWallHostWnd(), 255, text.c_str(), caption ? caption : "", 0x2000);
     }
 
 private:

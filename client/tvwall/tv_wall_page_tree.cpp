@@ -10,6 +10,7 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
@@ -254,6 +255,8 @@ void CTvWallPage::RefreshTvWallGroup(uint16_t insId, bool decoders) {
         BuildTvWallDecSubTree(group, nvr, expanded);
     else
         BuildTvWallEncSubTree(group, nvr, expanded);
+    // The wall's panes name the renamed cameras and outputs too.
+    if (m_pTvWallBody) m_pTvWallBody->RefreshNvrPaneLabels(insId);
     if (!expanded) return;
     if (inside && selected < tree->GetCount()) tree->SelectItem(selected);
     tree->SetScrollPos(scroll);

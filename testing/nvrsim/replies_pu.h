@@ -39,6 +39,8 @@ struct TSimSession;
 void SendSimDeviceLists(CNvrSim& sim, TSimSession& s);
 // The same to every session; the number of sessions reached.
 int NotifySimDeviceLists(CNvrSim& sim);
+// The decoder list to every session, after a decoder of the wall changed its state.
+int NotifySimDecoderList(CNvrSim& sim);
 
 }  // namespace nvrsim
 

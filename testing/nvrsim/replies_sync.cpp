@@ -221,6 +221,14 @@ int NotifySimDeviceLists(CNvrSim& sim) {
     return reached;
 }
 
+int NotifySimDecoderList(CNvrSim& sim) {
+    const TSimConfig c = sim.Config();
+    uint32_t states = c.wVersion >= 12820 ? 127 : 64;
+    if (c.wVersion < 5120) states = 16;
+    const std::vector<uint8_t> dec = BuildDecListBin(c.decoders, states, c.wVersion < 5120 ? 200 : 128);
+    return sim.Notify(NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
+}
+
 // One encoder channel record per channel of every device: the device at byte 0, the channel
 // within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
 std::vector<uint8_t> BuildEncChnList(const std::vector<TSimDevice>& devs) {

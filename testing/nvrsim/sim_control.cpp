@@ -380,11 +380,15 @@ std::string DeviceState(CNvrSim& sim, const TArgs& a, const std::function<void()
     if (a.size() != 3 || !Number(a[1], 255, &id) || (a[2] != "online" && a[2] != "offline"))
         return "error usage: device-state ID online|offline";
     TSimConfig c = sim.Config();
-    auto d = std::find_if(c.devices.begin(), c.devices.end(), [id](const TSimDevice& x) { return x.byId == id; });
-    if (d == c.devices.end()) return "error no device " + a[1];
+    auto same = [id](const TSimDevice& x) { return x.byId == id; };
+    auto d = std::find_if(c.devices.begin(), c.devices.end(), same);
+    // A decoder of the wall goes online or offline the same way.
+    const bool decoder = d == c.devices.end();
+    if (decoder) d = std::find_if(c.decoders.begin(), c.decoders.end(), same);
+    if (d == (decoder ? c.decoders.end() : c.devices.end())) return "error no device " + a[1];
     d->bOnline = a[2] == "online";
     sim.Configure(c);
-    return "ok " + std::to_string(NotifySimDeviceLists(sim));
+    return "ok " + std::to_string(decoder ? NotifySimDecoderList(sim) : NotifySimDeviceLists(sim));
 }
 
 // The clip streamed to 127.0.0.1:PORT (its RTP port; RTCP one above) as a live view sends

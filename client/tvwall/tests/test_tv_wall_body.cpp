@@ -472,6 +472,41 @@ TEST_F(TvWallBody, PaneButtonsOpenTheOutputsRollAndBindAFreePlaybackTaskOnce) {
     EXPECT_EQ(body_->m_anPlayTask[1], -1);
 }
 
+// A playback on the output names the played camera on the pane; once the player ends it
+// (its task back to no state), the pane names its own source again, with its close button.
+TEST_F(TvWallBody, AnEndedPlaybackGivesThePaneItsSourcesNameBack) {
+    env_.Pane(0, 0, 1, 1, 200, 0, {10, 10, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const std::string main = CPaintManagerUI::GetLangString(63) ? CPaintManagerUI::GetLangString(63) : "";
+    env_.freeTask = 3;
+    body_->OnPaneButtonClick(Sub(0, "TvChnPlayback"));
+    ASSERT_EQ(body_->m_anPlayTask[0], 3);
+    body_->SetPanePlayState(3, 3, "gate", true);
+    EXPECT_EQ(Enc(0), "gate");
+    EXPECT_FALSE(Sub(0, "EncClose")->IsVisible());
+    EXPECT_TRUE(Sub(0, "AutoSizeLabelPlayStatus")->IsVisible());
+    body_->SetPanePlayState(3, 0, std::string(), false);
+    EXPECT_EQ(Enc(0), "yard-" + main);
+    EXPECT_TRUE(Sub(0, "EncClose")->IsVisible());
+    EXPECT_FALSE(Sub(0, "AutoSizeLabelPlayStatus")->IsVisible());
+}
+
+// Renamed cameras and outputs: the shown NVR's panes take the new names; another NVR's
+// lists leave them as they are.
+TEST_F(TvWallBody, RenamedChannelsOfTheShownNvrRenameItsPanes) {
+    env_.Pane(0, 0, 1, 0, 200, 1, {10, 10, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const std::string main = CPaintManagerUI::GetLangString(63) ? CPaintManagerUI::GetLangString(63) : "";
+    ASSERT_EQ(Enc(0), "gate-" + main);
+    env_.enc[1 * 256 + 0] = "front gate";
+    env_.dec[200 * 256 + 1] = "tv-left";
+    body_->RefreshNvrPaneLabels(kNvr + 1);
+    EXPECT_EQ(Enc(0), "gate-" + main);
+    body_->RefreshNvrPaneLabels(kNvr);
+    EXPECT_EQ(Enc(0), "front gate-" + main);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-left");
+}
+
 TEST_F(TvWallBody, ACameraDroppedOnTheRollingOutputOfTheRunningSchemeStopsTheRollBeforeTheApply) {
     env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
     env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});

@@ -92,6 +92,28 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
     EXPECT_EQ(nvrsim::SimItem(50).size(), 1u);  // the disk sleep switch
 }
 
+// A camera or a decoder of the wall goes offline and online again; an unknown device is named.
+TEST(SimControl, DeviceStateTakesCamerasAndDecoders) {
+    nvrsim::CNvrSim sim;
+    nvrsim::TSimConfig c = sim.Config();
+    nvrsim::TSimDevice cam, dec;
+    cam.byId = 1;
+    dec.byId = 200;
+    c.devices = {cam};
+    c.decoders = {dec};
+    sim.Configure(c);
+    const auto none = [] {};
+    EXPECT_EQ(nvrsim::RunSimControl(sim, "device-state 200 offline", none), "ok 0");
+    EXPECT_FALSE(sim.Config().decoders[0].bOnline);
+    EXPECT_TRUE(sim.Config().devices[0].bOnline);
+    EXPECT_EQ(nvrsim::RunSimControl(sim, "device-state 1 offline", none), "ok 0");
+    EXPECT_FALSE(sim.Config().devices[0].bOnline);
+    EXPECT_EQ(nvrsim::RunSimControl(sim, "device-state 200 online", none), "ok 0");
+    EXPECT_TRUE(sim.Config().decoders[0].bOnline);
+    EXPECT_EQ(nvrsim::RunSimControl(sim, "device-state 7 online", none), "error no device 7");
+    EXPECT_EQ(nvrsim::RunSimControl(sim, "device-state 200 away", none), "error usage: device-state ID online|offline");
+}
+
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
