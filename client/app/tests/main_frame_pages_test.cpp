@@ -30,6 +30,7 @@
 #include "client/uikit/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/nvrmgmt/admin/devices/nc_chn_status.h"
 #include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
@@ -1114,6 +1115,43 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     f_->OnNvrDisconnect(ins);
     EXPECT_TRUE(list->GetRoot()->children.empty());
     EXPECT_EQ(tab->View(0).wInsId, 0);
+    dc->QuitDB();
+}
+
+// The end of an NVR's connection closes the windows that show that NVR's data (here two
+// channel status windows, opened over the main window as the tool launchers do); a window of
+// another NVR stays.
+TEST_F(MainFrameControls, TheEndOfAnNvrsConnectionClosesItsOwnWindowsOnly) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t hall = 0, gate = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &hall));
+    TNvrInfo r{};
+    r.NcUserId = 1;
+    std::strcpy(r.AreaName, "default");
+    std::strcpy(r.NvrName, "gate");
+    std::strcpy(r.NvrAddr, "192.168.1.21");
+    r.NvrPort = 6036;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(&gate, &r));
+    auto open = [&](uint16_t ins) {
+        auto* w = new CNcChnstatus(dc->GetNvrData(ins), nullptr);
+        w->m_byNvrId = uint8_t(ins);
+        HWND h = w->Create(hwnd_, "NVRChnStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ua::PumpMessages();
+        return h;
+    };
+    const HWND hallWnd = open(hall), gateWnd = open(gate);
+    ASSERT_TRUE(IsWindow(hallWnd));
+    ASSERT_TRUE(IsWindow(gateWnd));
+    f_->OnNvrDisconnect(hall);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return !IsWindow(hallWnd);
+        },
+        10000));
+    EXPECT_TRUE(IsWindow(gateWnd));
+    DestroyWindow(gateWnd);
+    ua::PumpMessages();
     dc->QuitDB();
 }
 
