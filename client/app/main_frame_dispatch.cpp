@@ -7,10 +7,10 @@
 #include "client/core/nc_msg_handle.h"
 #include "client/core/nc_page_msgs.h"
 #include "client/emap/emap_pane_encoder.h"
-#include "client/intelligent/face_recognition.h"
 #include "nvrlink/core/nclib_wm.h"
 
 static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
+static_assert(TIMER_FACE_AUTO_START == CFacePage::kAutoStartTimer);
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
@@ -55,7 +55,9 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
+void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM lParam) {
+    // The timers a page set on this window for itself.
+    if (CNcPageMsgs::Route(WM_TIMER, WPARAM(id), lParam)) return;
     UINT low = UINT(id & 0xFFFF);
     // One-shot timers are killed first thing.
     auto once = [&] { KillTimer(m_hWnd, id); };
@@ -63,10 +65,6 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_STARTUP:
             once();
             OnStartupTick();
-            return;
-        case TIMER_FACE_AUTO_START:
-            once();
-            if (m_pFace->View()) m_pFace->View()->AutoStartMonitor();
             return;
         case TIMER_ALARM_BLINK: m_pAlarmSign->OnAlarmBlinkTick(); return;
         case TIMER_ALARM_WATCH: m_pAlarmSign->OnAlarmWatchTick(); return;
@@ -89,10 +87,6 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
         case TIMER_AUTO_DOWNLOAD: m_pAutoDownload->AutoDownloadRecords(); return;
-        case TIMER_EMAP_SEARCH:
-            once();
-            m_pEMap->OnEMapSearchTimer();
-            return;
         case TIMER_EXIT_QUESTION:
             once();
             RequestExit(true);

@@ -1,11 +1,12 @@
 // The main window's messages that belong to one page or part of the window: each takes its
 // own by a table of rows (message, handler) registered while it lives, and the window hands a
-// message to the newest registration alive that has a row for it. A message nobody registered
-// stays with the window.
+// message to the newest registration alive that has a row for it. A row may take only one
+// wParam of its message (a timer of its own). A message nobody registered stays with the window.
 #pragma once
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     struct TRow {
         UINT msg;
         THandler take;
+        std::optional<WPARAM> wParam = std::nullopt;
     };
 
     // True when a registered row took the message.
@@ -24,7 +26,7 @@ public:
         const std::vector<Registration*>& held = Held();
         for (auto it = held.rbegin(); it != held.rend(); ++it)
             for (const TRow& row : (*it)->m_rows)
-                if (row.msg == msg) {
+                if (row.msg == msg && (!row.wParam || *row.wParam == wParam)) {
                     // The handler may end registrations: it works on its own copy.
                     THandler take = row.take;
                     take(msg, wParam, lParam);

@@ -110,7 +110,13 @@ void CEMapPage::OnEMapSearchTimer() {
 CEMapPage::CEMapPage(TEMapPageHost host)
     : m_host(std::move(host)),
       m_msgReg({{WM_NC_EMAP_VIEW_REG, [this](UINT, WPARAM w, LPARAM l) { OnEMapViewReg(w, l); }},
-                {WM_NC_EMAP_PAGE_STATE, [this](UINT, WPARAM w, LPARAM) { OnEMapPageState(w); }}}) {}
+                {WM_NC_EMAP_PAGE_STATE, [this](UINT, WPARAM w, LPARAM) { OnEMapPageState(w); }},
+                {WM_TIMER,
+                 [this](UINT, WPARAM id, LPARAM) {
+                     ::KillTimer(m_host.wnd(), id);
+                     OnEMapSearchTimer();
+                 },
+                 WPARAM(CEMapPaneEncoderUI::kSearchTimer)}}) {}
 
 CEMapPage::~CEMapPage() = default;
 

@@ -76,7 +76,8 @@ public:
     void RemoveEMapListNvr(uint16_t insId);
     // The NVR took a new name: its row in the page's and the e-map window's lists reads it.
     void RenameEMapListNvr(uint16_t insId, const std::string& name);
-    // Timer 1016 of the main window: the page's device list searches again.
+    // Timer 1016 of the main window (once, taken by the page): the page's device list searches
+    // again.
     void OnEMapSearchTimer();
     // The e-map's own window registers its views (WM_NC_EMAP_VIEW_REG) and goes to or comes
     // back from its own window (WM_NC_EMAP_PAGE_STATE): the page takes both from the main

@@ -74,7 +74,13 @@ TFacePerson PersonOf(const TFaceImageInfo& i) {
 
 CFacePage::CFacePage(TFacePageHost host)
     : m_host(std::move(host)),
-      m_msgReg({{WM_NCLIB_ITMONITOR_RESULT_NTY, [this](UINT, WPARAM w, LPARAM l) { OnFaceMonitorResult(w, l); }}}) {}
+      m_msgReg({{WM_NCLIB_ITMONITOR_RESULT_NTY, [this](UINT, WPARAM w, LPARAM l) { OnFaceMonitorResult(w, l); }},
+                {WM_TIMER,
+                 [this](UINT, WPARAM id, LPARAM) {
+                     ::KillTimer(m_host.wnd(), id);
+                     if (m_pFaceRecognition) m_pFaceRecognition->AutoStartMonitor();
+                 },
+                 WPARAM(kAutoStartTimer)}}) {}
 
 CControlUI* CFacePage::CreateFaceControl(const char* cls) {
     if (std::strcmp(cls, CFaceRecognition::kTag) == 0 && !m_pFaceRecognition) {

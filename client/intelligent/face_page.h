@@ -31,6 +31,9 @@ struct TFacePageHost {
 
 class CFacePage {
 public:
+    // Once, on the main window: the page's automatic monitoring start after it was shown.
+    static constexpr UINT kAutoStartTimer = 4001;
+
     explicit CFacePage(TFacePageHost host);
 
     // The page's controls of the skin: the page itself (made once), its alarm section and
@@ -44,7 +47,8 @@ public:
     // "FaceRecognitionHor" in the caption) and the face-comparison client.
     bool FaceRecognitionOffered() const;
     void ApplyFaceRecognitionLayout();
-    // WM_NCLIB_ITMONITOR_RESULT_NTY, which the page takes from the main window's messages.
+    // WM_NCLIB_ITMONITOR_RESULT_NTY and its timer, which the page takes from the main window's
+    // messages.
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "client/core/nc_nvr_gone.h"
 #include "client/core/nc_page_msgs.h"
+#include "compat/win32/win32_constants.h"
 
 #include <memory>
 #include <string>
@@ -88,6 +89,16 @@ TEST(PageMsgs, TheNewestRowOfAMessageTakesItAndAnEndedOneNoMore) {
     }
     EXPECT_FALSE(CNcPageMsgs::Route(7001, 0, 0));
     EXPECT_EQ(got, (std::vector<std::string>{"second:7001/1/2", "other:7002/3/4", "first:7001/5/6"}));
+}
+
+// A row that names its wParam (a page's own timer) takes that one only.
+TEST(PageMsgs, ARowOfOneTimerTakesThatTimerOnly) {
+    std::vector<WPARAM> fired;
+    CNcPageMsgs::Registration timers(
+        {{WM_TIMER, [&fired](UINT, WPARAM id, LPARAM) { fired.push_back(id); }, WPARAM(4001)}});
+    EXPECT_FALSE(CNcPageMsgs::Route(WM_TIMER, 1016, 0));
+    EXPECT_TRUE(CNcPageMsgs::Route(WM_TIMER, 4001, 0));
+    EXPECT_EQ(fired, (std::vector<WPARAM>{4001}));
 }
 
 // Every window's hook hears the NVR; a hook whose window another hook closed first is not run.
