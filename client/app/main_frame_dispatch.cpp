@@ -25,7 +25,8 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             const HWND self = m_hWnd;
             OnTimerEx(wParam, lParam);
             if (!IsWindow(self)) return 0;
-            break;
+            // The pages' own timers were handed out there: the window base has the rest.
+            return CWndBase::HandleMessage(uMsg, wParam, lParam);
         }
         case WM_MOUSEMOVE:
             m_pPlaybackPage->OnPlaybackMouseMove(lParam);

@@ -38,6 +38,7 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_page_msgs.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
 #include "client/monitor/enc_list_order.h"
@@ -1116,6 +1117,25 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     EXPECT_TRUE(list->GetRoot()->children.empty());
     EXPECT_EQ(tab->View(0).wInsId, 0);
     dc->QuitDB();
+}
+
+// A timer a page set on the main window for itself reaches the page's row once per tick, and
+// no other timer reaches it.
+TEST_F(MainFrameControls, APagesOwnTimerOfTheWindowReachesItsRowOncePerTick) {
+    constexpr UINT kTimer = 7777;
+    int ticks = 0;
+    CNcPageMsgs::Registration page({{WM_TIMER,
+                                     [&](UINT, WPARAM id, LPARAM) {
+                                         ++ticks;
+                                         KillTimer(hwnd_, id);
+                                     },
+                                     WPARAM(kTimer)}});
+    SetTimer(hwnd_, kTimer, 100, nullptr);
+    SetTimer(hwnd_, kTimer + 1, 100, nullptr);
+    ua::AdvanceClock(150);
+    ua::PumpMessages();
+    KillTimer(hwnd_, kTimer + 1);
+    EXPECT_EQ(ticks, 1);
 }
 
 // The end of an NVR's connection closes the windows that show that NVR's data (here two
