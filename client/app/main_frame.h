@@ -61,7 +61,6 @@ class CPlaybackListUI;
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
-constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // Timers of the main window.
 enum : UINT {
@@ -271,7 +270,6 @@ public:
     bool m_bPlaybackReady = false;
     // The e-map page, and what the client core asks of it.
     CEMapPage* EMap() const { return m_pEMap.get(); }
-    void OnSyncEndViews(uint16_t insId) override { m_pEMap->OnSyncEndViews(insId); }
     // After logging in to an NVR that still has its factory password: the prompt, then the
     // forced password change; 2 when the operator declined or cancelled.
     int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
@@ -280,7 +278,6 @@ public:
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
-    void OnSynopsisNvrLogin(uint16_t insId) override { m_pSynopsis->OnSynopsisNvrLogin(insId); }
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.

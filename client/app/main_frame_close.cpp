@@ -9,19 +9,13 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "client/core/nc_nvr_gone.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/com/drag_drop.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nclib_app.h"
 #include "client/uikit/lang_str.h"
-#include "client/monitor/monitor_tool_wnds.h"
-#include "client/nvrmgmt/output/mpu_style_setting_wnd.h"
-#include "client/nvrmgmt/admin/devices/nc_chn_status.h"
-#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
-#include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
-#include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
-#include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
@@ -175,21 +169,10 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     m_pEMap->RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
-    if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
-        if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
-    // A channel status window of this NVR, in whichever monitor window, closes.
-    if (m_pRegistry)
-        for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
-            if (auto* status = dynamic_cast<CNcChnstatus*>(MonitorToolSlot(w, EMonitorTool::ChnStatus)))
-                status->OnNvrGone(insId);
-    // So does an output layout window of this NVR.
-    if (m_pRegistry)
-        for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
-            if (auto* mpu = dynamic_cast<CNVRMpuStyleSettingWnd*>(MonitorToolSlot(w, EMonitorTool::MpuStyle)))
-                if (::IsWindow(mpu->GetHWND()) && mpu->m_byNvrInsId == insId) mpu->CloseWindow();
+    // The alarm, channel status, output layout and picture windows of this NVR, in whichever
+    // monitor window, close.
+    CNcNvrGoneHooks::Run(insId);
     m_pGbAttr->CloseGbAttrWindowOf(insId);
-    if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
-        if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)
         m_pAutoConnect->AddAutoConnect(insId);
     else

@@ -5,12 +5,12 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
-#include "client/emap/emap_messages.h"
+#include "client/core/nc_page_msgs.h"
 #include "client/emap/emap_pane_encoder.h"
-#include "client/intelligent/face_recognition.h"
 #include "nvrlink/core/nclib_wm.h"
 
 static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
+static_assert(TIMER_FACE_AUTO_START == CFacePage::kAutoStartTimer);
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
@@ -25,7 +25,8 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             const HWND self = m_hWnd;
             OnTimerEx(wParam, lParam);
             if (!IsWindow(self)) return 0;
-            break;
+            // The pages' own timers were handed out there: the window base has the rest.
+            return CWndBase::HandleMessage(uMsg, wParam, lParam);
         }
         case WM_MOUSEMOVE:
             m_pPlaybackPage->OnPlaybackMouseMove(lParam);
@@ -39,37 +40,25 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: ToggleDeviceList(false, lParam); break;
         case WM_NC_QUIT_REQ: SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr); return 1;
         case WM_NC_FREE_MSG_BUF: NcFreeMsgBuf(lParam); return 0;
-        case WM_NC_RECORDER_STATE:
-            if (m_pLivePage)
-                m_pLivePage->OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
-            else
-                delete reinterpret_cast<TPaneRecorderState*>(lParam);
-            return 0;
-        case WM_NC_EMAP_VIEW_REG: m_pEMap->OnEMapViewReg(wParam, lParam); return 0;
-        case WM_NC_EMAP_PAGE_STATE: m_pEMap->OnEMapPageState(wParam); return 0;
         case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_ptz.Panel()); return 0;
-        case WM_NC_RECDOWNLOAD_EVENT: m_pPlaybackPage->OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
-        case WM_NCLIB_ITMONITOR_RESULT_NTY: m_pFace->OnFaceMonitorResult(wParam, lParam); return 0;
-        case WM_NCLIB_ITQUERY_PROGRESS_NTY:
-        case WM_NCLIB_ITQUERY_RESULT_NTY:
-        case WM_NC_IT_IMAGES_LOADED:
-        case WM_NC_IT_DOWNLOAD_DONE: m_pTracking->OnTrackingMessage(uMsg, wParam, lParam); return 0;
-        case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }
+    // The messages a page or part of the window registered for itself.
+    if (CNcPageMsgs::Route(uMsg, wParam, lParam)) return 0;
     int slot = NclibHandlerSlotOf(uMsg);
-    if (slot >= 0 && !m_bQuitting && m_pPlaybackPage->OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
-    if (slot == NCH_NVRRECORD && !m_bQuitting && m_pTvWallPage->OnTvWallRecordMsg(uMsg, wParam, lParam)) return 0;
+    if (!m_bQuitting && PagesTakeRecordResult(slot, uMsg, wParam, lParam)) return 0;
     if (slot >= 0 && !m_bQuitting && m_apHandlers[slot])
         return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
+void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM lParam) {
+    // The timers a page set on this window for itself.
+    if (CNcPageMsgs::Route(WM_TIMER, WPARAM(id), lParam)) return;
     UINT low = UINT(id & 0xFFFF);
     // One-shot timers are killed first thing.
     auto once = [&] { KillTimer(m_hWnd, id); };
@@ -77,10 +66,6 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_STARTUP:
             once();
             OnStartupTick();
-            return;
-        case TIMER_FACE_AUTO_START:
-            once();
-            if (m_pFace->View()) m_pFace->View()->AutoStartMonitor();
             return;
         case TIMER_ALARM_BLINK: m_pAlarmSign->OnAlarmBlinkTick(); return;
         case TIMER_ALARM_WATCH: m_pAlarmSign->OnAlarmWatchTick(); return;
@@ -103,10 +88,6 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
         case TIMER_AUTO_DOWNLOAD: m_pAutoDownload->AutoDownloadRecords(); return;
-        case TIMER_EMAP_SEARCH:
-            once();
-            m_pEMap->OnEMapSearchTimer();
-            return;
         case TIMER_EXIT_QUESTION:
             once();
             RequestExit(true);

@@ -23,7 +23,9 @@ INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId) {
 }  // namespace
 
 CMainKeyboards::CMainKeyboards(std::function<HWND()> wnd, std::function<CNcLocalDataCenter*()> dataCenter)
-    : m_wnd(std::move(wnd)), m_dataCenter(std::move(dataCenter)) {}
+    : m_wnd(std::move(wnd)),
+      m_dataCenter(std::move(dataCenter)),
+      m_msgReg({{WM_NC_MKB_READ_ERROR, [this](UINT, WPARAM w, LPARAM) { StopMonitorKeyboardOfNvr(uint16_t(w)); }}}) {}
 
 CMainKeyboards::~CMainKeyboards() { Clear(); }
 

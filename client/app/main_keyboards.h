@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "client/app/com_mgr.h"
+#include "client/core/nc_page_msgs.h"
 #include "client/monitor/monitor_key_owner.h"
 
 class CNcLocalDataCenter;
@@ -48,4 +49,6 @@ private:
     std::map<uint8_t, std::unique_ptr<CComMgr>> m_mapKeyboards;  // under m_lock
     std::atomic<bool> m_bKeyboardQuit{false};
     std::thread m_keyboardThread;
+    // A keyboard whose port no longer reads tells the main window, which hands it here.
+    CNcPageMsgs::Registration m_msgReg;
 };

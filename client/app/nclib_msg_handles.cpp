@@ -22,3 +22,12 @@ int NclibHandlerSlotOf(UINT uMsg) {
         if (uMsg >= r.first && uMsg <= r.last) return r.slot;
     return -1;
 }
+
+bool PagesTakeRecordResult(int slot, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (slot < 0) return false;
+    if (INcPlaybackSink* playback = NcPlaybackSinkSlot::Get())
+        if (playback->OnRecordQueryMsg(uMsg, wParam, lParam)) return true;
+    if (slot != NCH_NVRRECORD) return false;
+    INcTvWallSink* tvWall = NcTvWallSinkSlot::Get();
+    return tvWall && tvWall->OnTvWallRecordMsg(uMsg, wParam, lParam);
+}

@@ -52,3 +52,7 @@ enum ENclibHandler {
 
 // The handler slot of a library message, or -1 when it lies in no range.
 int NclibHandlerSlotOf(UINT uMsg);
+// A record result that a page asked for itself goes to that page before the handler of its
+// slot: the playback page's tab first, then the TV-wall page's play tasks (record range only).
+// True when a page took it.
+bool PagesTakeRecordResult(int slot, UINT uMsg, WPARAM wParam, LPARAM lParam);

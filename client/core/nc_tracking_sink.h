@@ -1,5 +1,5 @@
-// What the result handlers hand to the tracking page: a device change of the NVR it shows,
-// and the NVR's tracking query results.
+// What the result handlers hand to the tracking page: a device change of the NVR it shows.
+// (Its query results come to it with the main window's messages, their records with them.)
 #pragma once
 
 #include <cstdint>
@@ -10,5 +10,4 @@ class INcTrackingSink {
 public:
     virtual ~INcTrackingSink() = default;
     virtual void RefreshTrackingIfCurrentNvr(uint16_t insId) = 0;
-    virtual void TrackingOnQueryNty(UINT msg, WPARAM wParam) = 0;
 };

@@ -1,5 +1,6 @@
 // What the result handlers hand to the TV-wall page: the wall NVR's scheme notices, the
-// body's save and remote-login results, and the page's device tree after a device change.
+// body's save and remote-login results, the page's device tree after a device change, and the
+// record replies of its play tasks, which it takes before the record handler.
 #pragma once
 
 #include <cstdint>
@@ -19,4 +20,6 @@ public:
     virtual void OnTvWallSchemeLoadNtf() = 0;
     virtual void RebuildTvWallNvrTree(uint16_t insId) = 0;
     virtual void RebuildNvrDevTree(uint16_t insId) = 0;
+    // True when the record reply belonged to a play task of the wall.
+    virtual bool OnTvWallRecordMsg(UINT, WPARAM, LPARAM) { return false; }
 };

@@ -16,6 +16,7 @@
 #include "client/core/nc_live_sink.h"
 #include "client/core/nc_playback_sink.h"
 #include "client/core/nc_sink_slot.h"
+#include "client/core/nc_summary_sink.h"
 #include "client/core/nc_tracking_sink.h"
 #include "client/core/nc_tvwall_sink.h"
 #include "client/uikit/lang_str.h"
@@ -140,13 +141,14 @@ public:
 };
 
 // The pages the handlers feed, each registered by the page itself: the live page (panes, voice
-// calls and broadcasts), the e-map, tracking, TV-wall and playback pages; null while there is
-// none.
+// calls and broadcasts), the e-map, tracking, TV-wall, playback and synopsis pages; null while
+// there is none.
 using NcLiveSinkSlot = CNcSinkSlot<INcLiveSink>;
 using NcEMapSinkSlot = CNcSinkSlot<INcEMapSink>;
 using NcTrackingSinkSlot = CNcSinkSlot<INcTrackingSink>;
 using NcTvWallSinkSlot = CNcSinkSlot<INcTvWallSink>;
 using NcPlaybackSinkSlot = CNcSinkSlot<INcPlaybackSink>;
+using NcSummarySinkSlot = CNcSinkSlot<INcSummarySink>;
 
 // What the handlers ask of the main window.
 class INcMainFrame {
@@ -173,8 +175,6 @@ public:
     virtual void SetDefaultPwdCheckState(uint16_t, int) {}
     virtual void RemoveDefaultPwdCheck(uint16_t) {}
     virtual void UpdateDeskDownButton(uint16_t, bool) {}
-    // An NVR logged in: the synopsis page lists it when it makes synopses.
-    virtual void OnSynopsisNvrLogin(uint16_t) {}
     // The program's message box (style flags as MessageBox); overMain centres it in the main
     // window's rectangle, single shows nothing while another single box is up.
     virtual int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool /*overMain*/, bool /*single*/) {
@@ -182,7 +182,6 @@ public:
     }
     virtual void* LibChnPriTable(uint16_t) { return nullptr; }
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
-    virtual void OnSyncEndViews(uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
     // The panes of every monitor window that show the NVR's cameras browse them again.
     virtual void MonitorWndsRebrowseNvrPanes(uint16_t) {}

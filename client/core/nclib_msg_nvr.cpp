@@ -257,10 +257,6 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 f.ShowInfoTips(NcFormatLangText(TextNo(376), {addr}), true);
             }
             break;
-        case WM_NCLIB_ITQUERY_PROGRESS_NTY:
-        case WM_NCLIB_ITQUERY_RESULT_NTY:
-            if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->TrackingOnQueryNty(msg, wParam);
-            break;
         default: break;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/emap/emap_media_ctrl.h"
+#include "client/emap/emap_messages.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
@@ -106,7 +107,16 @@ void CEMapPage::OnEMapSearchTimer() {
     if (m_pEMapPage && m_pEMapPage->DeviceList()) m_pEMapPage->DeviceList()->Search();
 }
 
-CEMapPage::CEMapPage(TEMapPageHost host) : m_host(std::move(host)) {}
+CEMapPage::CEMapPage(TEMapPageHost host)
+    : m_host(std::move(host)),
+      m_msgReg({{WM_NC_EMAP_VIEW_REG, [this](UINT, WPARAM w, LPARAM l) { OnEMapViewReg(w, l); }},
+                {WM_NC_EMAP_PAGE_STATE, [this](UINT, WPARAM w, LPARAM) { OnEMapPageState(w); }},
+                {WM_TIMER,
+                 [this](UINT, WPARAM id, LPARAM) {
+                     ::KillTimer(m_host.wnd(), id);
+                     OnEMapSearchTimer();
+                 },
+                 WPARAM(CEMapPaneEncoderUI::kSearchTimer)}}) {}
 
 CEMapPage::~CEMapPage() = default;
 

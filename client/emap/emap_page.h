@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/core/nc_emap_sink.h"
+#include "client/core/nc_page_msgs.h"
 #include "client/core/nc_sink_slot.h"
 #include "compat/win32/win32_types.h"
 
@@ -68,17 +69,19 @@ public:
     std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
 
     // The e-map device lists of the page and of the e-map's own window follow the NVRs.
-    void OnSyncEndViews(uint16_t insId);
+    void OnSyncEndViews(uint16_t insId) override;
     void RefreshEMapDeviceLists(uint16_t insId);
     // The cameras of the NVR placed on the maps keep the names its channels have now.
     void FollowChannelNames(uint16_t insId);
     void RemoveEMapListNvr(uint16_t insId);
     // The NVR took a new name: its row in the page's and the e-map window's lists reads it.
     void RenameEMapListNvr(uint16_t insId, const std::string& name);
-    // Timer 1016 of the main window: the page's device list searches again.
+    // Timer 1016 of the main window (once, taken by the page): the page's device list searches
+    // again.
     void OnEMapSearchTimer();
     // The e-map's own window registers its views (WM_NC_EMAP_VIEW_REG) and goes to or comes
-    // back from its own window (WM_NC_EMAP_PAGE_STATE).
+    // back from its own window (WM_NC_EMAP_PAGE_STATE): the page takes both from the main
+    // window's messages.
     void OnEMapViewReg(WPARAM kind, LPARAM view);
     void OnEMapPageState(WPARAM state);
 
@@ -93,4 +96,5 @@ private:
     bool m_bEMapReleasing = false;
     // The handlers find the page here while its manager is there.
     CNcSinkSlot<INcEMapSink>::Registration m_sinkReg;
+    CNcPageMsgs::Registration m_msgReg;
 };

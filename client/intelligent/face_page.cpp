@@ -21,6 +21,7 @@
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -70,6 +71,16 @@ TFacePerson PersonOf(const TFaceImageInfo& i) {
 }
 
 }  // namespace
+
+CFacePage::CFacePage(TFacePageHost host)
+    : m_host(std::move(host)),
+      m_msgReg({{WM_NCLIB_ITMONITOR_RESULT_NTY, [this](UINT, WPARAM w, LPARAM l) { OnFaceMonitorResult(w, l); }},
+                {WM_TIMER,
+                 [this](UINT, WPARAM id, LPARAM) {
+                     ::KillTimer(m_host.wnd(), id);
+                     if (m_pFaceRecognition) m_pFaceRecognition->AutoStartMonitor();
+                 },
+                 WPARAM(kAutoStartTimer)}}) {}
 
 CControlUI* CFacePage::CreateFaceControl(const char* cls) {
     if (std::strcmp(cls, CFaceRecognition::kTag) == 0 && !m_pFaceRecognition) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "client/core/nc_page_msgs.h"
 #include "client/intelligent/face_page_env.h"
 #include "compat/win32/win32_types.h"
 
@@ -30,7 +31,10 @@ struct TFacePageHost {
 
 class CFacePage {
 public:
-    explicit CFacePage(TFacePageHost host) : m_host(std::move(host)) {}
+    // Once, on the main window: the page's automatic monitoring start after it was shown.
+    static constexpr UINT kAutoStartTimer = 4001;
+
+    explicit CFacePage(TFacePageHost host);
 
     // The page's controls of the skin: the page itself (made once), its alarm section and
     // the rest of its own classes; null for other classes.
@@ -43,10 +47,12 @@ public:
     // "FaceRecognitionHor" in the caption) and the face-comparison client.
     bool FaceRecognitionOffered() const;
     void ApplyFaceRecognitionLayout();
-    // WM_NCLIB_ITMONITOR_RESULT_NTY.
+    // WM_NCLIB_ITMONITOR_RESULT_NTY and its timer, which the page takes from the main window's
+    // messages.
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
 
 private:
     TFacePageHost m_host;
     CFaceRecognition* m_pFaceRecognition = nullptr;  // owned by the main window's controls
+    CNcPageMsgs::Registration m_msgReg;
 };

@@ -31,7 +31,12 @@ void PostRecorderStateToMainWindow(const TPaneRecorderState& state) {
 }  // namespace
 
 CMainLivePage::CMainLivePage(CMonitorWndBase* wnd, TMainLivePageHost host)
-    : m_pWnd(wnd), m_host(std::move(host)), m_env(g_pNcGlobal, m_host.dataCenter()), m_roll(wnd) {
+    : m_pWnd(wnd),
+      m_host(std::move(host)),
+      m_env(g_pNcGlobal, m_host.dataCenter()),
+      m_roll(wnd),
+      m_msgReg({{WM_NC_RECORDER_STATE,
+                 [this](UINT, WPARAM, LPARAM l) { OnRecorderState(reinterpret_cast<TPaneRecorderState*>(l)); }}}) {
     SetEnvHooks();
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/nc_page_msgs.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/liveview/live_pane_link.h"
 #include "client/liveview/monitor_body.h"
@@ -191,4 +192,6 @@ private:
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The handlers find the page here while it lives.
     NcLiveSinkSlot::Registration m_sinkReg{this};
+    // The main window hands the page its recorder states.
+    CNcPageMsgs::Registration m_msgReg;
 };

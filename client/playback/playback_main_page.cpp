@@ -85,7 +85,9 @@ bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
     return (caller >= 1 && caller <= CPlaybackTab::kPanes) || (caller >= 1001 && caller <= 1000 + CPlaybackTab::kPanes);
 }
 
-CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame) : m_pFrame(frame) {
+CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame)
+    : m_pFrame(frame),
+      m_msgReg({{WM_NC_RECDOWNLOAD_EVENT, [this](UINT, WPARAM w, LPARAM l) { OnRecDownloadEvent(w, l); }}}) {
     m_pPlaybackEnv = CreateMainPlaybackEnv(m_pFrame->PlaybackDataCenter(), PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
     // Snapshots of the panes that play without the page (the alarm-record pane) show their

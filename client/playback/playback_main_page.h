@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_page_msgs.h"
 #include "client/core/nc_playback_sink.h"
 #include "client/core/nc_sink_slot.h"
 #include "compat/win32/win32_types.h"
@@ -27,6 +28,9 @@ struct TNotifyUI;
 struct TPlaybackEnvHooks;
 struct TreeNode;
 struct TSummaryMotionObj;
+
+// A report of the tab's record download to the main window, which the page takes from it.
+constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // What the page asks of the main window.
 class IPlaybackPageFrame {
@@ -58,7 +62,7 @@ public:
     void Attach();
     // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
     // tab; false leaves it to the record handler.
-    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // A report of the tab's record download (message 6201: event, session).
     void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
     // What the playback tab's environment asks of the window: tips, boxes, questions and
@@ -138,6 +142,7 @@ private:
     std::unique_ptr<CRecScaleTimeTipWnd> m_pScaleTip;
     // The handlers find the page here while it lives.
     CNcSinkSlot<INcPlaybackSink>::Registration m_sinkReg{this};
+    CNcPageMsgs::Registration m_msgReg;
 };
 
 // The playback tab's record-query results: which messages they are, the length of their

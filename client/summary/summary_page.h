@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_sink_slot.h"
+#include "client/core/nc_summary_sink.h"
 #include "client/summary/summary_rec_play.h"
 #include "client/summary/summary_view_env.h"
 #include "compat/win32/win32_types.h"
@@ -33,10 +35,10 @@ struct TSummaryPageHost {
     std::function<void()> showFromPlayback;
 };
 
-class CSummaryPage {
+class CSummaryPage : public INcSummarySink {
 public:
     explicit CSummaryPage(TSummaryPageHost host);
-    ~CSummaryPage();
+    ~CSummaryPage() override;
     CSummaryPage(const CSummaryPage&) = delete;
     CSummaryPage& operator=(const CSummaryPage&) = delete;
 
@@ -50,7 +52,7 @@ public:
     // After the skin's first "windowinit": the view, its record playback and the playback tab.
     void InitSynopsisView();
     // The page's option in the caption shows while a synopsis NVR is logged in.
-    void OnSynopsisNvrLogin(uint16_t insId);
+    void OnSynopsisNvrLogin(uint16_t insId) override;
     void OnSynopsisNvrLost(uint16_t insId);
     void OnSynopsisNvrRenamed(uint16_t insId, const std::string& name);
     void ShowSynopsisOption();
@@ -68,4 +70,6 @@ private:
     CVideoSummaryUI* m_pSynopsis = nullptr;  // owned by the main window's controls
     std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
     std::unique_ptr<CSummaryRecPlay> m_pSummaryRec;
+    // The handlers find the page here while it lives.
+    CNcSinkSlot<INcSummarySink>::Registration m_sinkReg{this};
 };

@@ -147,7 +147,7 @@ public:
     void StopTvWallPlayback(int task);
     CTvWallPlaybackWnd* PlaybackWnd() const { return m_pTvWallPlaybackWnd; }
     // True when the record reply belonged to a play task of the wall.
-    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void UpdateTvWallPlayTitle(int task);
     bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
 

@@ -30,6 +30,7 @@
 #include "client/uikit/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/nvrmgmt/admin/devices/nc_chn_status.h"
 #include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
@@ -37,6 +38,7 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_page_msgs.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
 #include "client/monitor/enc_list_order.h"
@@ -1140,6 +1142,62 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     f_->OnNvrDisconnect(ins);
     EXPECT_TRUE(list->GetRoot()->children.empty());
     EXPECT_EQ(tab->View(0).wInsId, 0);
+    dc->QuitDB();
+}
+
+// A timer a page set on the main window for itself reaches the page's row once per tick, and
+// no other timer reaches it.
+TEST_F(MainFrameControls, APagesOwnTimerOfTheWindowReachesItsRowOncePerTick) {
+    constexpr UINT kTimer = 7777;
+    int ticks = 0;
+    CNcPageMsgs::Registration page({{WM_TIMER,
+                                     [&](UINT, WPARAM id, LPARAM) {
+                                         ++ticks;
+                                         KillTimer(hwnd_, id);
+                                     },
+                                     WPARAM(kTimer)}});
+    SetTimer(hwnd_, kTimer, 100, nullptr);
+    SetTimer(hwnd_, kTimer + 1, 100, nullptr);
+    ua::AdvanceClock(150);
+    ua::PumpMessages();
+    KillTimer(hwnd_, kTimer + 1);
+    EXPECT_EQ(ticks, 1);
+}
+
+// The end of an NVR's connection closes the windows that show that NVR's data (here two
+// channel status windows, opened over the main window as the tool launchers do); a window of
+// another NVR stays.
+TEST_F(MainFrameControls, TheEndOfAnNvrsConnectionClosesItsOwnWindowsOnly) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t hall = 0, gate = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &hall));
+    TNvrInfo r{};
+    r.NcUserId = 1;
+    std::strcpy(r.AreaName, "default");
+    std::strcpy(r.NvrName, "gate");
+    std::strcpy(r.NvrAddr, "192.168.1.21");
+    r.NvrPort = 6036;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(&gate, &r));
+    auto open = [&](uint16_t ins) {
+        auto* w = new CNcChnstatus(dc->GetNvrData(ins), nullptr);
+        w->m_byNvrId = uint8_t(ins);
+        HWND h = w->Create(hwnd_, "NVRChnStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ua::PumpMessages();
+        return h;
+    };
+    const HWND hallWnd = open(hall), gateWnd = open(gate);
+    ASSERT_TRUE(IsWindow(hallWnd));
+    ASSERT_TRUE(IsWindow(gateWnd));
+    f_->OnNvrDisconnect(hall);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return !IsWindow(hallWnd);
+        },
+        10000));
+    EXPECT_TRUE(IsWindow(gateWnd));
+    DestroyWindow(gateWnd);
+    ua::PumpMessages();
     dc->QuitDB();
 }
 

@@ -37,6 +37,7 @@ public:
     void OnStartBroadcastRes(WPARAM, LPARAM) override { log.push_back("bc.start"); }
     void OnStopBroadcastRes(LPARAM, int code) override { log.push_back("bc.stop:" + std::to_string(code)); }
     INcCallWnd* FindEMapMediaCtrl(uint8_t n) override { return n == 85 ? &emap : nullptr; }
+    void OnSyncEndViews(uint16_t) override {}
     INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t dev, uint8_t, bool) override {
         return dev == 2 ? &pane : nullptr;
     }

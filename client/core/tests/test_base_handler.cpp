@@ -18,9 +18,15 @@
 
 namespace {
 
-class CBaseFrame : public CFakeMainFrame {
+// The frame, and the e-map page that follows the end of a synchronisation.
+class CBaseFrame : public CFakeMainFrame, public INcEMapSink {
 public:
     explicit CBaseFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
+    NcEMapSinkSlot::Registration m_eMapReg{this};
+    bool HasEMapTree() override { return false; }
+    void EMapNotifyNvrChanged(uint16_t) override {}
+    void EMapNotifyObservers(uint32_t, uint32_t) override {}
+    INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
     CNcNvrData* FindNvrTreeItem(uint16_t ins) override { return m_dc->GetNvrData(ins); }
     void MonitorWndsSetNvrItemText(uint16_t, const std::string&) override { log.push_back("label"); }
     void SetDefaultPwdCheckState(uint16_t, int s) override { log.push_back("state:" + std::to_string(s)); }

@@ -19,7 +19,7 @@ public:
     NcEMapSinkSlot::Registration m_eMapReg{this};
     NcTrackingSinkSlot::Registration m_trackingReg{this};
     INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
-    void TrackingOnQueryNty(UINT, WPARAM) override {}
+    void OnSyncEndViews(uint16_t) override {}
     void ShowInfoTips(const std::string& t, bool) override {
         log.push_back("tip");
         (void)t;

@@ -35,7 +35,19 @@ std::vector<std::string> ModelList(const std::string& cfgIni, const char* key) {
 
 }  // namespace
 
-CITTrackingPage::CITTrackingPage(TITPageHost host) : m_host(std::move(host)) {}
+namespace {
+
+std::vector<CNcPageMsgs::TRow> TrackingMsgRows(CITTrackingPage* page) {
+    auto take = [page](UINT msg, WPARAM wParam, LPARAM lParam) { page->OnTrackingMessage(msg, wParam, lParam); };
+    return {{WM_NCLIB_ITQUERY_PROGRESS_NTY, take},
+            {WM_NCLIB_ITQUERY_RESULT_NTY, take},
+            {WM_NC_IT_IMAGES_LOADED, take},
+            {WM_NC_IT_DOWNLOAD_DONE, take}};
+}
+
+}  // namespace
+
+CITTrackingPage::CITTrackingPage(TITPageHost host) : m_host(std::move(host)), m_msgReg(TrackingMsgRows(this)) {}
 
 CITTrackingPage::~CITTrackingPage() = default;
 
@@ -198,6 +210,10 @@ void CITTrackingPage::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return;
     }
     m_pTracking->OnQueryNotify(uMsg, int(wParam & 0xFFFF), uintptr_t(lParam));
+}
+
+void CITTrackingPage::RefreshTrackingIfCurrentNvr(uint16_t insId) {
+    if (m_pTracking) m_pTracking->RefreshIfCurrentNvr(insId);
 }
 
 void CITTrackingPage::OnTrackingPageShown() {

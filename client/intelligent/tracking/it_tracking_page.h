@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_page_msgs.h"
+#include "client/core/nc_sink_slot.h"
+#include "client/core/nc_tracking_sink.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
@@ -45,10 +48,10 @@ struct TITPageHost {
     std::function<CPlaybackTab*()> playbackTab;
 };
 
-class CITTrackingPage {
+class CITTrackingPage : public INcTrackingSink {
 public:
     explicit CITTrackingPage(TITPageHost host);
-    ~CITTrackingPage();
+    ~CITTrackingPage() override;
     CITTrackingPage(const CITTrackingPage&) = delete;
     CITTrackingPage& operator=(const CITTrackingPage&) = delete;
 
@@ -60,8 +63,11 @@ public:
     void StartTrackingLoader();
     void StopTrackingLoader();
     bool TrackingShown() const;
-    // The NVR's query results and the threads' ends (WM_NC_IT_*).
+    // The NVR's query results and the threads' ends (WM_NC_IT_*), which the page takes from
+    // the main window's messages.
     void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The NVR's device list changed: the camera list follows when the page shows that NVR.
+    void RefreshTrackingIfCurrentNvr(uint16_t insId) override;
     void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
 
@@ -81,4 +87,7 @@ private:
     bool m_bITSliderDragging = false;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
+    // The handlers and the main window find the page here while it lives.
+    CNcSinkSlot<INcTrackingSink>::Registration m_sinkReg{this};
+    CNcPageMsgs::Registration m_msgReg;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/uikit/lang_str.h"
 #include "client/core/nvr_asker.h"
@@ -371,6 +372,10 @@ private:
     std::vector<std::string> m_dayNames;
     // The handlers find the window here from its start until its final message.
     NcAlarmManagerSlot::Registration m_alarmReg;
+    // The connection of its NVR ends: its save ends and it closes.
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) {
+        if (::IsWindow(GetHWND())) CloseForNvrStopSave(uint8_t(ins));
+    }};
     // Declared last: it ends first, so no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/core/nvr_asker.h"
 #include "client/monitor/monitor_wnds_mpu_style.h"
 #include "client/nvrmgmt/output/mpu_style_layout.h"
@@ -128,6 +129,10 @@ private:
     CNVRMpuStyleDropSource* m_pDropSource = nullptr;
     CNVRMpuStyleDropTarget* m_pDropTarget = nullptr;
     CNVRMpuStyleBodyUI* m_pBody = nullptr;
+    // The connection of its NVR ends: it closes.
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) {
+        if (::IsWindow(GetHWND()) && m_byNvrInsId == ins) CloseWindow();
+    }};
     // Asks the NVR away from the window thread, in the NVR's lane; declared last, so that it
     // ends first and no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
@@ -154,6 +155,10 @@ private:
     CListUI* m_pList = nullptr;
     // The handlers find the window here from its start until its final message.
     NcPicQuerySlot::Registration m_queryReg;
+    // The connection of its NVR ends: it closes.
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) {
+        if (::IsWindow(GetHWND()) && m_byNvrInsId == ins) CloseForNvr();
+    }};
     // Asks the NVR at the opening away from the window thread; declared last, so that it
     // ends first and no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/uikit/dialog_base.h"
 #include "nvrlink/core/msg/dev_records.h"
 
@@ -32,4 +33,5 @@ private:
     CNcNvrData* m_pNvr;
     INCLibData* m_pCache;
     std::function<void()> m_fnClosed;
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) { OnNvrGone(ins); }};
 };
