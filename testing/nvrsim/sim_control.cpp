@@ -285,7 +285,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimSearch({}, {});
     SetSimRegistrations({});
     SetSimNvrInfo({}, {});
-    SetSimUpgrade({"off"});
+    ResetSimUpgrade();
     SetSimLogStore({});
     SetSimStatus({"off"});
     ResetSimDbBackup();
