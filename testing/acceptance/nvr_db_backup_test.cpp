@@ -28,6 +28,8 @@ inline constexpr int kMenuDbDx = 49, kMenuDbY = 273;
 inline constexpr int kBrowseImportDx = 457, kBrowseImportDy = 129, kFolderNameDx = 330, kFolderNameDy = 362;
 inline constexpr int kBrowserOkDx = 55, kBrowserOkDy = 395;
 inline constexpr int kRestoreDx = 30, kRestoreDy = 50;
+// The main window's information tip under the device tree.
+inline constexpr TRect kInfoTip{0, 1050, 400, 30};
 inline constexpr int kBackupDx = 30, kBackupDy = 159, kFolderDx = 269, kFolderDy = 188, kStartDx = 348, kStartDy = 274;
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
@@ -156,6 +158,7 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
     TWindow restoreQuestion;
     ASSERT_TRUE(WaitQuestion(s, wnd, &restoreQuestion, question.id)) << "no question before the restore";
+    const TShot asked = s.Screen().Shot();
     s.Screen().Click(restoreQuestion.rect.x + restoreQuestion.rect.w - 135,
                      restoreQuestion.rect.y + restoreQuestion.rect.h - 25);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty(); },
@@ -165,6 +168,10 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ)[0].body[0], 31);
     for (const char* f : kDbFiles) EXPECT_EQ(ReadAll(root + "/ramdisk/" + f), ReadAll(folder + "/" + f)) << f;
     EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 30000)) << "the window stays";
+    // The NVR restarts with its restored settings: the main window lets it go and says why.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(asked, kInfoTip) > 0.005; }, 30000, 50))
+        << "no tip about the restarting NVR";
+    s.Keep("nvr_db_restored");
 }
 
 // The restore: the folder is chosen in the folder browser, the NVR's question about its

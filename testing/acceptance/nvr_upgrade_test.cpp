@@ -231,5 +231,52 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
     ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 30000)) << "the NVR's restart does not end the window";
 }
 
+// The run command's NVR (its items file, an FTP folder) downloads by address as it is, with no
+// upgrade set up through its control channel: the progress shows, and a newer package is
+// installed after the download, whose restart ends the window.
+TEST(NvrUpgrade, TheRunCommandsNvrDownloadsByAddressToTheEnd) {
+    corvane_test::CTempDir dir("acc_nvr_upgrade_url_run");
+    const std::string log = dir.File("requests.log");
+    const std::string root = dir.File("ftproot");
+    std::filesystem::create_directories(root);
+    TSimSpec sim;
+    sim.args = {"--request-log", log,
+                "--nvr-version", "12830",
+                "--ftp-root",    root,
+                "--items",       std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
+    TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuUpgradeDx, kMenuUpgradeY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 30000, &wnd)) << "no upgrade window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50));
+
+    s.Screen().Click(wnd.rect.x + kUrlOptionDx, wnd.rect.y + kUrlOptionDy);
+    s.Screen().Click(wnd.rect.x + kUrlEditDx, wnd.rect.y + kUrlEditDy);
+    s.Screen().Type("http://10.0.0.9/fw/20270301_nvr.pkg");
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
+    const TRect bar{wnd.rect.x + kProgressBar.x, wnd.rect.y + kProgressBar.y, kProgressBar.w, kProgressBar.h};
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, bar) > 0.05; }, 30000, 50))
+        << "the download's progress does not show";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 30000, 50))
+        << "the downloaded package is not installed";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 30000)) << "the NVR's restart does not end the window";
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -17,6 +17,7 @@
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_db_backup.h"
+#include "testing/nvrsim/sim_upgrade.h"
 #include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_request_log.h"
 #include "testing/nvrsim/sim_clip_file.h"
@@ -27,6 +28,10 @@
 #include "testing/nvrsim/sim_summary.h"
 
 namespace {
+
+constexpr uint8_t kVersionItem = 8;
+constexpr size_t kVersionDateAt = 16;
+constexpr uint32_t kStartFirmwareVersion = 1;
 
 struct TClip {
     std::vector<nvrsim::TSimFrame> frames;
@@ -96,6 +101,13 @@ int main(int argc, char** argv) {
     for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
     nvrsim::SetSimDbBackupStart(options.ftpRoot);
+    // With an FTP folder the NVR takes upgrade packages there, its running firmware of the
+    // build date in its version record (item 8, bytes 16 to 19).
+    uint32_t firmwareDate = 0;
+    for (const auto& item : options.items)
+        if (item.first == kVersionItem && item.second.size() >= kVersionDateAt + 4)
+            for (int i = 3; i >= 0; i--) firmwareDate = firmwareDate << 8 | item.second[kVersionDateAt + size_t(i)];
+    nvrsim::SetSimUpgradeStart(options.ftpRoot, firmwareDate, kStartFirmwareVersion);
     nvrsim::SetSimShareDir(options.shareDir);
     if (!options.summaryTask.empty()) {
         if (!nvrsim::PutSimSummaryFolder(options.summaryTask, &error)) {

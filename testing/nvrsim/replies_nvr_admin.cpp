@@ -157,6 +157,13 @@ void OnPingTarget(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 // Ping test: ACK, one result and the statistics (3 time-outs, 5 replies).
+// The restart command: acknowledged, then every client is told that the NVR restarts, as a
+// real NVR does before it goes down (the clients let it go; the simulator keeps listening).
+void OnReboot(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_REBOOT_ACK, nullptr, 0, r.wValue);
+    sim.Notify(NVR_NC_REBOOT_CMD_NTY, nullptr, 0);
+}
+
 void OnPingDecet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() == 13) return OnPingTarget(sim, s, r);
     sim.Reply(s, NVR_NC_PING_DECET_ACK, nullptr, 0, r.wValue);
@@ -220,7 +227,7 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_FIND_UPPKG_REQ, Then(NVR_NC_FIND_UPPKG_ACK, NVR_NC_FIND_UPPKG_NTY, Text("nvr-4.2.pkg", 64))},
     {NC_NVR_GET_VERSION_REQ, Then(NVR_NC_GET_VERSION_ACK, NVR_NC_GET_VERSION_NTY, Text("4.2.0", 32), true)},
     {NC_NVR_SYS_UPGRATE_REQ, Then(NVR_NC_SYS_UPGRATE_ACK, NVR_NC_MSP_UPGRATE_NTY, {100})},
-    {NC_NVR_REBOOT_CMD, ReplyWith(NVR_NC_REBOOT_ACK)},
+    {NC_NVR_REBOOT_CMD, OnReboot},
     {NC_NVR_SLEEP_REQ, Then(NVR_NC_SLEEP_ACK, NVR_NC_SLEEP_NTY, {1})},
     {NC_NVR_WAKEUP_REQ, Then(NVR_NC_WAKEUP_ACK, NVR_NC_WAKEUP_NTY, {1})},
     {NC_NVR_BEGIN_UPLOAD_PKG_REQ, Then(NVR_NC_BEGIN_UPLOAD_PKG_ACK, NVR_NC_BEGIN_UPLOAD_PKG_NTY, {40, 0, 0, 0})},

@@ -284,7 +284,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimSearch({}, {});
     SetSimRegistrations({});
     SetSimNvrInfo({}, {});
-    SetSimUpgrade({"off"});
+    ResetSimUpgrade();
     SetSimLogStore({});
     SetSimStatus({"off"});
     ResetSimDbBackup();

@@ -23,7 +23,7 @@ struct TUpgrade {
 };
 
 std::mutex g_mutex;
-TUpgrade g_upgrade;
+TUpgrade g_upgrade, g_start;
 
 constexpr size_t kDownLen = 1041, kUrlLen = 1024, kCmdAt = 1024, kTotalAt = 1032, kDoneAt = 1036;
 constexpr uint32_t kCancel = 0xFFFFFFFF;
@@ -147,6 +147,24 @@ std::string SetSimUpgrade(const std::vector<std::string>& args) {
     std::lock_guard<std::mutex> g(g_mutex);
     g_upgrade = u;
     return "ok";
+}
+
+void SetSimUpgradeStart(const std::string& dir, uint32_t date, uint32_t version) {
+    TUpgrade u;
+    if (!dir.empty()) {
+        u.on = true;
+        u.dir = dir;
+        while (u.dir.size() > 1 && u.dir.back() == '/') u.dir.pop_back();
+        u.date = date;
+        u.version = version;
+    }
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_start = g_upgrade = u;
+}
+
+void ResetSimUpgrade() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_upgrade = g_start;
 }
 
 bool SimUpgradeOn() { return Current().on; }

@@ -1,6 +1,8 @@
-// The firmware upgrade of the simulated NVR. Off (the default), the upgrade requests get
-// the fixed answers of replies_nvr_admin.cpp. On (control "upgrade DIR DATE VERSION"), the
-// NVR serves its FTP account from DIR and runs the upgrade as a real one does:
+// The firmware upgrade of the simulated NVR. Off (the default without an FTP folder), the
+// upgrade requests get the fixed answers of replies_nvr_admin.cpp. On (control "upgrade DIR
+// DATE VERSION", or from the start with an FTP folder: DIR that folder, DATE the build date of
+// the NVR's version record, VERSION 1), the NVR serves its FTP account from DIR and runs the
+// upgrade as a real one does:
 // - the begin-upload request is acknowledged alone;
 // - the version query names the package's path on the NVR (text at the start of its body);
 //   a package found under DIR is answered with the running firmware's date and version and
@@ -31,6 +33,10 @@ constexpr uint32_t kSimDownloadBytes = 1 << 20;
 
 // "ok", or "error ..." on a bad command. Arguments: "off", or DIR DATE VERSION.
 std::string SetSimUpgrade(const std::vector<std::string>& args);
+// The state the NVR starts in and a reset returns to: on with DIR, DATE and VERSION, off when
+// DIR is empty.
+void SetSimUpgradeStart(const std::string& dir, uint32_t date, uint32_t version);
+void ResetSimUpgrade();
 bool SimUpgradeOn();
 // The handlers while the upgrade is on; false when it is off (the fixed answer follows).
 bool SimUpgradeReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r);
