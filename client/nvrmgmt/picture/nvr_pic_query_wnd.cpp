@@ -141,11 +141,6 @@ CNVRPicSnapShotQueryWnd::~CNVRPicSnapShotQueryWnd() {
     RemovePrivateFolder(m_strPrivateFolder);
 }
 
-CControlUI* CNVRPicSnapShotQueryWnd::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "SnapShotPicCtrl") == 0) return new CNvrSnapShotPicCtrlUI;
-    return CDialogBase::CreateControl(pstrClass);
-}
-
 CNCLibData* CNVRPicSnapShotQueryWnd::Lib() const {
     return m_byNvrInsId >= 1 && m_byNvrInsId <= 128 && m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
 }
@@ -506,11 +501,6 @@ void CNVRPicSnapShotQueryWnd::ClearPreview() {
         }
     }
     if (CControlUI* apply = m_PaintManager.FindControl(kApply)) apply->SetEnabled(false);
-}
-
-LRESULT CNVRPicSnapShotQueryWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_NC_FTP_TASK) OnFtpReport(wParam, lParam);
-    return CDialogBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {

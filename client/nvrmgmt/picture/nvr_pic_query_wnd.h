@@ -11,11 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/picture/nvr_pic_wnd.h"
 
 class CNCLibData;
 class CListUI;
@@ -45,7 +44,7 @@ struct TNvrPicQueryEnv {
     std::function<void(CNVRPicSnapShotQueryWnd*)> closed;
 };
 
-class CNVRPicSnapShotQueryWnd : public CDialogBase, public INcPictureWnd {
+class CNVRPicSnapShotQueryWnd : public CNvrPicWnd {
 public:
     static constexpr int kPage = 20;
     static constexpr UINT kTimerTip = 71, kTimerTip2 = 72, kTimerPreviewWait = 2010, kTimerDownloadWait = 2011;
@@ -60,15 +59,11 @@ public:
 
     const char* GetWindowClassName() const override { return "NVRPicSnapShotQueryWnd"; }
     LPCSTR GetSkinFile() override { return "NVRPicSnapShotQueryWnd.xml"; }
-    CControlUI* CreateControl(const char* pstrClass) override;
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcPictureWnd: what the client core's picture handler hands the window.
-    HWND Hwnd() override { return m_hWnd; }
-    uint16_t InsId() override { return m_byNvrInsId; }
     void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true); }
     void SetFtpInfo(const uint8_t* rec) override;
     void SetPicTags(LPARAM rec) override;
@@ -86,7 +81,7 @@ public:
     // The tags' tip line: red with the alarm icon for an error, black without it otherwise.
     void ShowErrorTip2(uint8_t insId, const std::string& text, bool show, bool error = true);
     void PreviewPicture(uint32_t id);
-    void OnFtpReport(WPARAM kind, LPARAM value);
+    void OnFtpReport(WPARAM kind, LPARAM value) override;
     void DownloadChecked();
     void DeletePic(uint32_t id);
     void DeleteAllPics();
@@ -101,7 +96,6 @@ public:
     // process's current directory.
     static bool EnsurePicPathExists(const std::string& folder);
 
-    uint8_t m_byNvrInsId = 0;
     uint8_t m_tTagContent[nvrpic::kTagLen] = {};
     TNvrPicQuery m_tQuery{};
     int m_nPicStart = 0, m_nPicTotal = 0, m_nPicCount = 0;

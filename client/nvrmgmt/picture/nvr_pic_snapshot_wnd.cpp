@@ -56,11 +56,6 @@ CNVRPicSnapShotWnd::~CNVRPicSnapShotWnd() {
     RemovePrivateFolder(m_strPrivateFolder);
 }
 
-CControlUI* CNVRPicSnapShotWnd::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "SnapShotPicCtrl") == 0) return new CNvrSnapShotPicCtrlUI;
-    return CDialogBase::CreateControl(pstrClass);
-}
-
 bool CNVRPicSnapShotWnd::NvrKnown() const {
     return m_byNvrInsId >= 1 && m_byNvrInsId <= 128 && m_env.lib && m_env.lib(m_byNvrInsId);
 }
@@ -151,11 +146,6 @@ void CNVRPicSnapShotWnd::StartDownload(const uint8_t* account) {
     const TNvrFtpAccount login = FtpAccountOf(m_tFtpInfo);
     StartFtpDownload(login.user.c_str(), &m_tFtpTask, lib->GetNvrIp(), login.password.c_str(), remote.c_str(),
                      m_szTempFile, this);
-}
-
-LRESULT CNVRPicSnapShotWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_NC_FTP_TASK) OnFtpReport(wParam, lParam);
-    return CDialogBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void CNVRPicSnapShotWnd::OnFtpReport(WPARAM kind, LPARAM value) {
