@@ -16,23 +16,14 @@
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
 #include "client/nvrmgmt/picture/nvr_pic_wnd.h"
 
-class CNCLibData;
 class CListUI;
 class CComboUI;
-class INVRDisp;
-class IPicDisp;
 class CNVRPicSnapShotQueryWnd;
 
-// What the query window asks of its opener; each NVR is looked up at every use.
-struct TNvrPicQueryEnv {
-    std::function<CNCLibData*(uint8_t insId)> lib;
-    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    std::function<IPicDisp*(uint8_t insId)> picDisp;
+// What the query window asks of its opener besides its NVR.
+struct TNvrPicQueryEnv : TNvrPicReach {
     // The local picture folder, ending in a separator.
     std::function<std::string()> picPath;
-    // The folder of preview copies, ending in a separator; when unset the window makes a
-    // private folder of its own and removes it when it goes.
-    std::function<std::string()> tempFolder;
     // The NVR's time zone in hours (NVR time = local time + zone hours).
     std::function<int(uint8_t insId)> timeZone;
     // Asks the operator to confirm deleting one picture; true for Yes. Unset: the client's
@@ -40,7 +31,6 @@ struct TNvrPicQueryEnv {
     std::function<bool(HWND owner)> confirmDelete;
     // True when the NVR is reached through its remote address with a SOCKS5 proxy.
     std::function<bool(uint8_t insId)> throughProxy;
-    uint16_t wDefaultFtpPort = 0;
     std::function<void(CNVRPicSnapShotQueryWnd*)> closed;
 };
 

@@ -16,21 +16,10 @@
 #include "client/nvrmgmt/picture/nvr_pic_wnd.h"
 #include "client/uikit/lang_str.h"
 
-class CNCLibData;
-class INVRDisp;
-class IPicDisp;
 class CNVRPicSnapShotWnd;
 
-// What the snapshot window asks of its opener; each NVR is looked up at every use.
-struct TNvrPicSnapEnv {
-    std::function<CNCLibData*(uint8_t insId)> lib;
-    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    std::function<IPicDisp*(uint8_t insId)> picDisp;
-    // The folder of temporary files, ending in a separator; when unset the window makes a
-    // private folder of its own and removes it with its picture when it goes.
-    std::function<std::string()> tempFolder;
-    // The FTP port used where the window names none (0: the FTP default).
-    uint16_t wDefaultFtpPort = 0;
+// What the snapshot window asks of its opener besides its NVR.
+struct TNvrPicSnapEnv : TNvrPicReach {
     std::function<void(CNVRPicSnapShotWnd*)> closed;
 };
 

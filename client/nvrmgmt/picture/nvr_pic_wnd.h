@@ -4,9 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class INVRDisp;
+class IPicDisp;
+
+// How a picture window reaches its NVR, part of what it asks of its opener; each NVR is
+// looked up at every use.
+struct TNvrPicReach {
+    std::function<CNCLibData*(uint8_t insId)> lib;
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    std::function<IPicDisp*(uint8_t insId)> picDisp;
+    // The folder of temporary files (the snapshot's picture, the query's preview copies),
+    // ending in a separator; when unset the window makes a private folder of its own and
+    // removes it with what it holds when it goes.
+    std::function<std::string()> tempFolder;
+    // The FTP port used where the window names none (0: the FTP default).
+    uint16_t wDefaultFtpPort = 0;
+};
 
 class CNvrPicWnd : public CDialogBase, public INcPictureWnd {
 public:
