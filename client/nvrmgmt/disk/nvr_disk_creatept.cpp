@@ -7,15 +7,13 @@
 #include "client/nvrmgmt/disk/disk_panes.h"
 #include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
-constexpr char kInfoIcon[] = "nvr_mpu_style_commoninfo_tip.png";
 constexpr char kFirstWaitFrame[] = "file='playback_download_flag_wait1.png' dest='2,2,18,18'";
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr int kAnswerNo = 7;
@@ -159,7 +157,7 @@ void CNVRDiskManagerWnd::CreatePartitions(uint8_t diskId, int pane) {
         tip->SetText(LangStr(50887));
         tip->SetToolTip(LangStr(50887));
         tip->SetVisible(true);
-        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
+        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(nvrtip::kInfoColour);
     }
     NcLogDebug("%s\n", LangStr(50887));
     uint32_t sizes[kPlanRows] = {};
@@ -196,10 +194,10 @@ void CNVRDiskManagerWnd::ShowCreatePartitionTip(uint8_t insId, const std::string
     tip->SetText(show ? text.c_str() : "");
     tip->SetToolTip(show ? text.c_str() : "");
     tip->SetVisible(show);
-    if (label) label->SetTextColor(show && !isInfo ? kErrorColour : kInfoColour);
+    if (label) label->SetTextColor(show && !isInfo ? nvrtip::kErrorColour : nvrtip::kInfoColour);
     if (icon) {
         if (!show) m_PaintManager.KillTimer(icon, kTimerCreateWait);
-        icon->SetBkImage(show ? (isInfo ? kInfoIcon : kErrorIcon) : "");
+        icon->SetBkImage(show ? (isInfo ? nvrtip::kInfoIcon : nvrtip::kErrorIcon) : "");
     }
     for (const char* c : kCreateInputs) ShowCtl(N(c, pane), !show);
     if (show) m_PaintManager.SetTimer(tip, kTimerCreateTipBase + UINT(pane), kCreateTipMs);

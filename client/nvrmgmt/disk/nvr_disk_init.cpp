@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/disk/disk_panes.h"
 #include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr int kAnswerNo = 7;
 constexpr UINT kTaskModal = 0x2000;
@@ -132,14 +131,14 @@ void CNVRDiskManagerWnd::StartDiskFormat(int pane) {
     if (progress != kNoRaidInit) {
         if (icon) {
             m_PaintManager.KillTimer(icon);
-            icon->SetBkImage(kErrorIcon);
+            icon->SetBkImage(nvrtip::kErrorIcon);
         }
         HideNvrDiskMgrWaittingCartoon();
         if (CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str())) {
             const std::string text = Formatted(LangStr(50886), progress);
             tip->SetText(text.c_str());
             tip->SetToolTip(text.c_str());
-            if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kErrorColour);
+            if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(nvrtip::kErrorColour);
             m_PaintManager.SetTimer(tip, kTimerFormatTipBase + UINT(pane), kFormatTipMs);
         }
         return;

@@ -13,6 +13,7 @@
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/ip_address.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
 constexpr UINT kTipMs = 4000;
 // The portal record: address (network order), port, connection state, code or row number,
 // ten target names of 100 bytes, user and password of 32 bytes.
@@ -165,8 +164,9 @@ void CNVRDiskManagerWnd::ShowIpSanTipOf(const char* tipName, const char* iconNam
     m_PaintManager.KillTimer(tip);
     tip->SetText(show ? text.c_str() : "");
     tip->SetToolTip(show ? text.c_str() : "");
-    if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(show ? kErrorColour : kInfoColour);
-    if (icon) icon->SetBkImage(show ? kErrorIcon : "");
+    if (auto* label = dynamic_cast<CLabelUI*>(tip))
+        label->SetTextColor(show ? nvrtip::kErrorColour : nvrtip::kInfoColour);
+    if (icon) icon->SetBkImage(show ? nvrtip::kErrorIcon : "");
     if (show) m_PaintManager.SetTimer(tip, timer, kTipMs);
 }
 

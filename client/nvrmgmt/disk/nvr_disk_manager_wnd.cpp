@@ -3,6 +3,7 @@
 
 #include "client/nvrmgmt/disk/disk_models.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 #include <cstdio>
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
-constexpr char kInfoIcon[] = "nvr_mpu_style_commoninfo_tip.png";
 constexpr char kIconNormal[] = "file='nvr_disk_status_nor.png' dest='2,2,18,18'";
 constexpr char kIconNoDisk[] = "file='nvr_disk_status_nodisk.png' dest='2,2,18,18'";
 constexpr char kWaitFrame[] = "file='playback_download_flag_wait%d.png' dest='2,2,18,18'";
@@ -529,7 +527,7 @@ void CNVRDiskManagerWnd::StartPartitionFormat(uint8_t partId) {
     if (CControlUI* tip = m_PaintManager.FindControl(kFormatTip)) {
         for (int n = 1; n <= kDiskPanes; ++n) m_PaintManager.KillTimer(tip, kTimerFormatTipBase + n);
         tip->SetText(LangStr(50889));
-        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
+        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(nvrtip::kInfoColour);
     }
     NcLogDebug("format partition %d of the disk in slot %d\n", partId, slot);
     disp->FdiskPartition(partId, uint8_t(item->GetTag()), slot);
@@ -592,13 +590,13 @@ void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& t
     auto* label = dynamic_cast<CLabelUI*>(tip);
     if (!show) {
         tip->SetText("");
-        if (label) label->SetTextColor(kInfoColour);
+        if (label) label->SetTextColor(nvrtip::kInfoColour);
         if (icon) icon->SetBkImage("");
         return;
     }
     tip->SetText(text.c_str());
-    if (label) label->SetTextColor(success ? kInfoColour : kErrorColour);
-    if (icon) icon->SetBkImage(success ? kInfoIcon : kErrorIcon);
+    if (label) label->SetTextColor(success ? nvrtip::kInfoColour : nvrtip::kErrorColour);
+    if (icon) icon->SetBkImage(success ? nvrtip::kInfoIcon : nvrtip::kErrorIcon);
     if (success) {
         ShowMessage(text.c_str(), LangStr(168), MB_OK | kTaskModal);
         ShowCtl(kFormatPanel, false);
@@ -614,8 +612,8 @@ void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, b
     auto* label = dynamic_cast<CLabelUI*>(tip);
     m_PaintManager.KillTimer(tip, kTimerStatusTip);
     tip->SetText(show ? text.c_str() : "");
-    if (label) label->SetTextColor(show && !info ? kErrorColour : kInfoColour);
-    if (icon) icon->SetBkImage(!show ? "" : info ? kInfoIcon : kErrorIcon);
+    if (label) label->SetTextColor(show && !info ? nvrtip::kErrorColour : nvrtip::kInfoColour);
+    if (icon) icon->SetBkImage(!show ? "" : info ? nvrtip::kInfoIcon : nvrtip::kErrorIcon);
     if (show) m_PaintManager.SetTimer(tip, kTimerStatusTip, kStatusTipMs);
 }
 

@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/disk/disk_texts.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
 constexpr char kFirstWaitFrame[] = "file='playback_download_flag_wait1.png' dest='2,2,18,18'";
 constexpr uint16_t kResultOk = 0, kResultTimeout = 1, kResultRefused = 51;
 // The partition entry's fields the switch reads and changes.
@@ -127,7 +126,7 @@ void CNVRDiskManagerWnd::SwitchPartitionRecordUse(uint8_t diskId, uint8_t partId
         m_PaintManager.KillTimer(tip, kTimerRecordTipBase + UINT(pane));
         tip->SetText(LangStr(41181));
         tip->SetToolTip(LangStr(41181));
-        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
+        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(nvrtip::kInfoColour);
     }
     NcLogDebug("record use of partition %d on disk %d: %d\n", partId, diskId, rec[kPartRecording]);
     disp->ModifyPartition(rec.data(), uint16_t(pane));
@@ -153,8 +152,8 @@ void CNVRDiskManagerWnd::ShowRecordUseTip(uint8_t insId, const std::string& text
     auto* label = dynamic_cast<CLabelUI*>(tip);
     tip->SetText(show ? text.c_str() : "");
     tip->SetToolTip(show ? text.c_str() : "");
-    if (label) label->SetTextColor(show ? kErrorColour : kInfoColour);
-    if (icon && !m_abRecordUseWait[size_t(pane - 1)]) icon->SetBkImage(show ? kErrorIcon : "");
+    if (label) label->SetTextColor(show ? nvrtip::kErrorColour : nvrtip::kInfoColour);
+    if (icon && !m_abRecordUseWait[size_t(pane - 1)]) icon->SetBkImage(show ? nvrtip::kErrorIcon : "");
     if (show) m_PaintManager.SetTimer(tip, kTimerRecordTipBase + UINT(pane), kFormatTipMs);
 }
 

@@ -6,6 +6,7 @@
 
 #include "client/nvrmgmt/output/mpu_style_body.h"
 #include "client/nvrmgmt/output/mpu_style_rows.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "compat/com/drag_drop.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/notify_types.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
-constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
-constexpr char kInfoIcon[] = "nvr_mpu_style_commoninfo_tip.png";
 constexpr char kOnlinePic[] = "file='playback_camera_online.png' dest='0,1,18,19'";
 constexpr char kOfflinePic[] = "file='playback_camera_offline.png' dest='0,1,18,19'";
 constexpr char kNodeFmt[] = "{x %d}{i %s}{x %d} %s";
@@ -256,8 +254,8 @@ void CNVRMpuStyleSettingWnd::ShowSavedTip() {
     if (!label) return;
     m_PaintManager.KillTimer(label);
     label->SetText(LangStr(29112));
-    label->SetTextColor(kInfoColour);
-    if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(kInfoIcon);
+    label->SetTextColor(nvrtip::kInfoColour);
+    if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(nvrtip::kInfoIcon);
     m_PaintManager.SetTimer(label, kTimerTip, kTipMs);
 }
 
@@ -268,9 +266,9 @@ void CNVRMpuStyleSettingWnd::ShowLoading(bool loading) {
         if (auto* label = Ctl<CLabelUI>(kTipLabel)) {
             m_PaintManager.KillTimer(label);
             label->SetText(LangStr(kTextReading));
-            label->SetTextColor(kInfoColour);
+            label->SetTextColor(nvrtip::kInfoColour);
         }
-        if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(kInfoIcon);
+        if (CControlUI* pic = m_PaintManager.FindControl(kTipPic)) pic->SetBkImage(nvrtip::kInfoIcon);
     } else {
         ShowTip(m_byNvrInsId, "", false);
     }
@@ -494,13 +492,13 @@ void CNVRMpuStyleSettingWnd::ShowTip(uint16_t insId, const std::string& text, bo
     if (isError) {
         m_bTellSaved = false;
         label->SetText(text.c_str());
-        label->SetTextColor(kErrorColour);
-        if (pic) pic->SetBkImage(kErrorIcon);
+        label->SetTextColor(nvrtip::kErrorColour);
+        if (pic) pic->SetBkImage(nvrtip::kErrorIcon);
         m_PaintManager.SetTimer(label, kTimerTip, kTipMs);
     } else {
         label->SetText(LangStr(9347));
-        label->SetTextColor(kInfoColour);
-        if (pic) pic->SetBkImage(kInfoIcon);
+        label->SetTextColor(nvrtip::kInfoColour);
+        if (pic) pic->SetBkImage(nvrtip::kInfoIcon);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
 #include "client/uikit/combo_items.h"
@@ -35,7 +36,6 @@ namespace {
 using namespace nvrpic;
 
 constexpr DWORD kTipRed = 0xFFFF0000, kTipBlack = 0xFF000000;
-constexpr char kTipIcon[] = "nvr_mpu_style_alarminfo_tip.png";
 constexpr char kList[] = "nvr_pic_search_list", kCameraCombo[] = "nvr_pic_search_camera_combo",
                kSourceCombo[] = "nvr_pic_search_source_combo", kTypeCombo[] = "nvr_pic_search_type_combo",
                kSelectAll[] = "nvr_pic_query_selectall_check", kTimeCheck[] = "nvr_pic_query_time_check",
@@ -139,11 +139,6 @@ CNVRPicSnapShotQueryWnd::~CNVRPicSnapShotQueryWnd() {
     StopFtpDownload(&m_tPreviewTask);
     StopFtpDownload(&m_tBatchTask);
     RemovePrivateFolder(m_strPrivateFolder);
-}
-
-CControlUI* CNVRPicSnapShotQueryWnd::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "SnapShotPicCtrl") == 0) return new CNvrSnapShotPicCtrlUI;
-    return CDialogBase::CreateControl(pstrClass);
 }
 
 CNCLibData* CNVRPicSnapShotQueryWnd::Lib() const {
@@ -508,11 +503,6 @@ void CNVRPicSnapShotQueryWnd::ClearPreview() {
     if (CControlUI* apply = m_PaintManager.FindControl(kApply)) apply->SetEnabled(false);
 }
 
-LRESULT CNVRPicSnapShotQueryWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_NC_FTP_TASK) OnFtpReport(wParam, lParam);
-    return CDialogBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-}
-
 void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     // A transfer's last report is posted once it has ended. One that comes while the transfer
     // under way still runs was posted by a transfer stopped since (a preview the download
@@ -776,7 +766,7 @@ void CNVRPicSnapShotQueryWnd::ShowErrorTip(uint8_t insId, const std::string& tex
     m_PaintManager.KillTimer(tip);
     tip->SetText(show ? text.c_str() : "");
     tip->SetTextColor(show ? kTipRed : kTipBlack);
-    if (icon) icon->SetBkImage(show ? kTipIcon : "");
+    if (icon) icon->SetBkImage(show ? nvrtip::kErrorIcon : "");
     if (show) m_PaintManager.SetTimer(tip, kTimerTip, kTipMs);
 }
 
@@ -788,7 +778,7 @@ void CNVRPicSnapShotQueryWnd::ShowErrorTip2(uint8_t insId, const std::string& te
     m_PaintManager.KillTimer(tip);
     tip->SetText(show ? text.c_str() : "");
     tip->SetTextColor(show && error ? kTipRed : kTipBlack);
-    if (icon) icon->SetBkImage(show && error ? kTipIcon : "");
+    if (icon) icon->SetBkImage(show && error ? nvrtip::kErrorIcon : "");
     if (show) m_PaintManager.SetTimer(tip, kTimerTip2, kTipMs);
 }
 

@@ -12,29 +12,19 @@
 #include <string>
 
 #include "client/core/nc_nvr_gone.h"
-#include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/picture/nvr_pic_wnd.h"
 
-class CNCLibData;
 class CListUI;
 class CComboUI;
-class INVRDisp;
-class IPicDisp;
 class CNVRPicSnapShotQueryWnd;
 
-// What the query window asks of its opener; each NVR is looked up at every use.
-struct TNvrPicQueryEnv {
-    std::function<CNCLibData*(uint8_t insId)> lib;
-    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    std::function<IPicDisp*(uint8_t insId)> picDisp;
+// What the query window asks of its opener besides its NVR.
+struct TNvrPicQueryEnv : TNvrPicReach {
     // The local picture folder, ending in a separator.
     std::function<std::string()> picPath;
-    // The folder of preview copies, ending in a separator; when unset the window makes a
-    // private folder of its own and removes it when it goes.
-    std::function<std::string()> tempFolder;
     // The NVR's time zone in hours (NVR time = local time + zone hours).
     std::function<int(uint8_t insId)> timeZone;
     // Asks the operator to confirm deleting one picture; true for Yes. Unset: the client's
@@ -42,11 +32,10 @@ struct TNvrPicQueryEnv {
     std::function<bool(HWND owner)> confirmDelete;
     // True when the NVR is reached through its remote address with a SOCKS5 proxy.
     std::function<bool(uint8_t insId)> throughProxy;
-    uint16_t wDefaultFtpPort = 0;
     std::function<void(CNVRPicSnapShotQueryWnd*)> closed;
 };
 
-class CNVRPicSnapShotQueryWnd : public CDialogBase, public INcPictureWnd {
+class CNVRPicSnapShotQueryWnd : public CNvrPicWnd {
 public:
     static constexpr int kPage = 20;
     static constexpr UINT kTimerTip = 71, kTimerTip2 = 72, kTimerPreviewWait = 2010, kTimerDownloadWait = 2011;
@@ -61,15 +50,11 @@ public:
 
     const char* GetWindowClassName() const override { return "NVRPicSnapShotQueryWnd"; }
     LPCSTR GetSkinFile() override { return "NVRPicSnapShotQueryWnd.xml"; }
-    CControlUI* CreateControl(const char* pstrClass) override;
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcPictureWnd: what the client core's picture handler hands the window.
-    HWND Hwnd() override { return m_hWnd; }
-    uint16_t InsId() override { return m_byNvrInsId; }
     void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true); }
     void SetFtpInfo(const uint8_t* rec) override;
     void SetPicTags(LPARAM rec) override;
@@ -87,7 +72,7 @@ public:
     // The tags' tip line: red with the alarm icon for an error, black without it otherwise.
     void ShowErrorTip2(uint8_t insId, const std::string& text, bool show, bool error = true);
     void PreviewPicture(uint32_t id);
-    void OnFtpReport(WPARAM kind, LPARAM value);
+    void OnFtpReport(WPARAM kind, LPARAM value) override;
     void DownloadChecked();
     void DeletePic(uint32_t id);
     void DeleteAllPics();
@@ -102,7 +87,6 @@ public:
     // process's current directory.
     static bool EnsurePicPathExists(const std::string& folder);
 
-    uint8_t m_byNvrInsId = 0;
     uint8_t m_tTagContent[nvrpic::kTagLen] = {};
     TNvrPicQuery m_tQuery{};
     int m_nPicStart = 0, m_nPicTotal = 0, m_nPicCount = 0;

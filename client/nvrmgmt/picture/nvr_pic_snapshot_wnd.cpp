@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
+#include "client/nvrmgmt/tip_style.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/edit.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace nvrpic;
 
 constexpr DWORD kTipRed = 0xFFFF0000, kTipBlack = 0xFF000000;
-constexpr char kTipIcon[] = "nvr_mpu_style_alarminfo_tip.png";
 constexpr char kTempName[] = "nvrgrabpic.jpeg";
 
 // The three tags: check box and edit of each.
@@ -54,11 +54,6 @@ CNVRPicSnapShotWnd::CNVRPicSnapShotWnd(TNvrPicSnapEnv env) : m_env(std::move(env
 CNVRPicSnapShotWnd::~CNVRPicSnapShotWnd() {
     StopFtpDownload(&m_tFtpTask);
     RemovePrivateFolder(m_strPrivateFolder);
-}
-
-CControlUI* CNVRPicSnapShotWnd::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "SnapShotPicCtrl") == 0) return new CNvrSnapShotPicCtrlUI;
-    return CDialogBase::CreateControl(pstrClass);
 }
 
 bool CNVRPicSnapShotWnd::NvrKnown() const {
@@ -151,11 +146,6 @@ void CNVRPicSnapShotWnd::StartDownload(const uint8_t* account) {
     const TNvrFtpAccount login = FtpAccountOf(m_tFtpInfo);
     StartFtpDownload(login.user.c_str(), &m_tFtpTask, lib->GetNvrIp(), login.password.c_str(), remote.c_str(),
                      m_szTempFile, this);
-}
-
-LRESULT CNVRPicSnapShotWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_NC_FTP_TASK) OnFtpReport(wParam, lParam);
-    return CDialogBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
 void CNVRPicSnapShotWnd::OnFtpReport(WPARAM kind, LPARAM value) {
@@ -278,7 +268,7 @@ void CNVRPicSnapShotWnd::ShowErrorTip(uint8_t insId, const std::string& text, bo
     if (show) {
         tip->SetText(text.c_str());
         tip->SetTextColor(kTipRed);
-        if (icon) icon->SetBkImage(kTipIcon);
+        if (icon) icon->SetBkImage(nvrtip::kErrorIcon);
         m_PaintManager.SetTimer(tip, kTimerTip, kTipMs);
     } else {
         tip->SetText("");

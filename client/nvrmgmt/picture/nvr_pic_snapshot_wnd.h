@@ -10,32 +10,20 @@
 #include <memory>
 #include <string>
 
-#include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
-#include "client/uikit/dialog_base.h"
+#include "client/nvrmgmt/picture/nvr_pic_wnd.h"
 #include "client/uikit/lang_str.h"
 
-class CNCLibData;
-class INVRDisp;
-class IPicDisp;
 class CNVRPicSnapShotWnd;
 
-// What the snapshot window asks of its opener; each NVR is looked up at every use.
-struct TNvrPicSnapEnv {
-    std::function<CNCLibData*(uint8_t insId)> lib;
-    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    std::function<IPicDisp*(uint8_t insId)> picDisp;
-    // The folder of temporary files, ending in a separator; when unset the window makes a
-    // private folder of its own and removes it with its picture when it goes.
-    std::function<std::string()> tempFolder;
-    // The FTP port used where the window names none (0: the FTP default).
-    uint16_t wDefaultFtpPort = 0;
+// What the snapshot window asks of its opener besides its NVR.
+struct TNvrPicSnapEnv : TNvrPicReach {
     std::function<void(CNVRPicSnapShotWnd*)> closed;
 };
 
-class CNVRPicSnapShotWnd : public CDialogBase, public INcPictureWnd {
+class CNVRPicSnapShotWnd : public CNvrPicWnd {
 public:
     static constexpr UINT kTimerTip = 70, kTimerSnapLimit = 73, kTimerWait = 2009;
     static constexpr UINT kTipMs = 5000, kSnapLimitMs = 30000, kWaitFrameMs = 100;
@@ -48,15 +36,11 @@ public:
 
     const char* GetWindowClassName() const override { return "NVRPicSnapShotWnd"; }
     LPCSTR GetSkinFile() override { return "NVRPicSnapShotWnd.xml"; }
-    CControlUI* CreateControl(const char* pstrClass) override;
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcPictureWnd: what the client core's picture handler hands the window.
-    HWND Hwnd() override { return m_hWnd; }
-    uint16_t InsId() override { return m_byNvrInsId; }
     void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true, CTextNo(), false); }
     void SetWaiting(bool on) override;
     void OnPicInfoAdded() override { QueryFtpInfo(); }
@@ -70,11 +54,10 @@ public:
     void QueryFtpInfo();
     void StartDownload(const uint8_t* account);
     void ShowErrorTip(uint8_t insId, const std::string& text, bool show, CTextNo number, bool isNvrError);
-    void OnFtpReport(WPARAM kind, LPARAM value);
+    void OnFtpReport(WPARAM kind, LPARAM value) override;
     void OnCloseButton();
     void CloseForNvr();
 
-    uint8_t m_byNvrInsId = 0;
     uint8_t m_byDevId = 0;
     uint8_t m_byChnId = 0;
     TNvrGrabPicInfo m_tPicInfo{};

@@ -19,13 +19,18 @@ IPicDisp* PicDispOf(CMonitorWndBase* owner, uint8_t insId) {
     return m ? m->GetPicDisp() : nullptr;
 }
 
+// The NVRs of the owner's data centre, as both picture windows reach them.
+void FillPicReach(TNvrPicReach* env, CMonitorWndBase* owner) {
+    env->lib = [owner](uint8_t insId) { return NvrLibOf(owner, insId); };
+    env->nvrDisp = [owner](uint8_t insId) { return NvrDispatcherOf(owner, insId); };
+    env->picDisp = [owner](uint8_t insId) { return PicDispOf(owner, insId); };
+}
+
 // One for the program, kept by the main monitor window, for the camera of the row the
 // operator chose.
 CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
     TNvrPicSnapEnv env;
-    env.lib = [owner](uint8_t insId) { return NvrLibOf(owner, insId); };
-    env.nvrDisp = [owner](uint8_t insId) { return NvrDispatcherOf(owner, insId); };
-    env.picDisp = [owner](uint8_t insId) { return PicDispOf(owner, insId); };
+    FillPicReach(&env, owner);
     env.closed = ForgetHook(owner, EMonitorTool::PicSnapShot);
     auto* wnd = new CNVRPicSnapShotWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
@@ -38,9 +43,7 @@ CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
 // picture folder is the client's, read at every download.
 CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
     TNvrPicQueryEnv env;
-    env.lib = [owner](uint8_t insId) { return NvrLibOf(owner, insId); };
-    env.nvrDisp = [owner](uint8_t insId) { return NvrDispatcherOf(owner, insId); };
-    env.picDisp = [owner](uint8_t insId) { return PicDispOf(owner, insId); };
+    FillPicReach(&env, owner);
     env.timeZone = [owner](uint8_t insId) { return AlarmTimeZoneOf(NvrLibOf(owner, insId)); };
     env.picPath = [owner]() -> std::string {
         CNcLocalDataCenter* center = CenterOf(owner);

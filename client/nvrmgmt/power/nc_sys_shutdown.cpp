@@ -4,8 +4,8 @@
 
 #include "client/uikit/lang_str.h"
 #include "client/nvrmgmt/admin/manager_wnd.h"
+#include "client/nvrmgmt/confirm/sys_admin_login.h"
 #include "compat/uitk/notify_types.h"
-#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -30,14 +30,9 @@ void Wipe(std::string& s) {
 
 bool ShutdownPasswordMatches(const std::string& typed, const uint8_t stored[33]) {
     if (typed.size() > kShutdownPasswordMax) return false;
-    uint8_t buf[33] = {};
-    std::memcpy(buf, typed.data(), typed.size());
-    ScramblePwd33(buf);
-    uint8_t diff = 0;
-    for (size_t i = 0; i < sizeof buf; i++) diff |= uint8_t(buf[i] ^ stored[i]);
-    volatile uint8_t* p = buf;
-    for (size_t i = 0; i < sizeof buf; i++) p[i] = 0;
-    return diff == 0;
+    // The comparison wipes the text it is given: a copy here, the caller wipes its own.
+    std::string copy = typed;
+    return SysAdminPasswordMatches(copy, stored);
 }
 
 CNcSysShutdown::CNcSysShutdown(TNcShutdownEnv env, uint8_t insId) : m_env(std::move(env)), m_byInsId(insId) {

@@ -87,21 +87,21 @@ void CNvrDeviceReboot::OnReboot() {
     const bool match = m_bHasLogin && SysAdminPasswordMatches(typed, m_tLogin.scrambledPwd);
     if (!match) {
         // Every third wrong password in a row, of this or another confirmation, waits.
-        if (CNcSystemAdmin::s_nFailures == CNcSystemAdmin::kFailuresBeforeWait) {
-            CNcSystemAdmin::s_nFailures = 1;
+        if (TSysAdminFailures::s_nCount == TSysAdminFailures::kBeforeWait) {
+            TSysAdminFailures::s_nCount = 1;
             ShowError(false);
             SetShown("LockedWait", true);
             if (CControlUI* b = m_PaintManager.FindControl("RebootBtn")) b->SetEnabled(false);
             ::SetTimer(m_hWnd, kTimerLockout, kLockoutMs, nullptr);
             return;
         }
-        ++CNcSystemAdmin::s_nFailures;
+        ++TSysAdminFailures::s_nCount;
         ShowError(true);
         ::SetTimer(m_hWnd, kTimerErrorTip, kErrorTipMs, nullptr);
         if (edit) edit->SetFocus();
         return;
     }
-    CNcSystemAdmin::s_nFailures = 1;
+    TSysAdminFailures::s_nCount = 1;
     IPUDisp* pu = m_env.pu ? m_env.pu() : nullptr;
     uint8_t target[8];
     DeviceRebootTarget(m_byDevId, target);

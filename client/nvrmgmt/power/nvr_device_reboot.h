@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/nvrmgmt/admin/restore/nc_system_admin.h"
-#include "client/nvrmgmt/admin/restore/restart_wait_dialog.h"
+#include "client/nvrmgmt/confirm/restart_wait_dialog.h"
+#include "client/nvrmgmt/confirm/sys_admin_login.h"
 
 class CNCLibData;
 class IManagerDisp;

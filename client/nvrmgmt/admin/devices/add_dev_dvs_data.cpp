@@ -88,7 +88,7 @@ std::string AddDevWaitFrame(unsigned counter) {
 }
 
 CAddDevDvsData::CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close)
-    : IDataPage("horadddev", owner), m_env(env), m_close(std::move(close)) {}
+    : CAddDevPage("horadddev", owner, env, std::move(close)) {}
 
 CAddDevDvsData::~CAddDevDvsData() {
     if (CControlUI* wait = Find(kSearchState); wait && m_pOwner) {
@@ -96,22 +96,6 @@ CAddDevDvsData::~CAddDevDvsData() {
         m_pOwner->KillTimer(wait, kTimerRunWait);
         m_pOwner->KillTimer(wait, kTimerAutoWait);
     }
-}
-
-HWND CAddDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
-
-void CAddDevDvsData::CloseDialog(WPARAM result) const {
-    if (m_close) m_close(result);
-}
-
-int CAddDevDvsData::Box(const std::string& text, const std::string& caption, UINT flags) {
-    if (m_env.box) return m_env.box(text, caption, flags);
-    return ShowNvrMessageBox(Wnd(), m_byInsId, text.c_str(), caption.c_str(), flags);
-}
-
-void CAddDevDvsData::SetContext(CControlUI*, int context) {
-    m_byInsId = uint8_t(context);
-    InitPage();
 }
 
 bool CAddDevDvsData::InitPage() {

@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/nvrmgmt/admin/devices/add_dev_env.h"
+#include "client/nvrmgmt/admin/devices/add_dev_page.h"
 #include "client/nvrmgmt/admin/devices/add_dev_run.h"
-#include "client/uikit/data_page.h"
 #include "compat/uitk/list.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 
 class CListUI;
 class CListTextElementUI;
 
-class CAddDevDvsData : public IDataPage, public IListCallbackUI, private IAddDevRunHost {
+class CAddDevDvsData : public CAddDevPage, public IListCallbackUI, private IAddDevRunHost {
 public:
     // Control timers of the wait picture: a search, a run, automatic adding.
     static constexpr UINT kTimerSearchWait = 291, kTimerRunWait = 292, kTimerAutoWait = 293;
@@ -28,12 +27,7 @@ public:
     CAddDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close);
     ~CAddDevDvsData() override;
 
-    bool LoadData(CControlUI*) override { return true; }
-    bool SaveData(CControlUI*) override { return true; }
-    bool UpdateData(CControlUI*, bool) override { return true; }
-    bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
-    void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
     void UpdateLanguage(CControlUI*) override;
 
@@ -45,7 +39,6 @@ public:
     std::string GetRegInfoText(int row, int column) const;
 
     bool m_bClosing = false;
-    uint8_t m_byInsId = 255;
     IPUDisp* m_pPUDisp = nullptr;
     uint16_t m_wSearchPort = kSearchPort;
     uint32_t m_dwSearchIp = 0;
@@ -102,12 +95,6 @@ private:
     void KillTimer(int id) override;
     void Lock(bool locked) override;
 
-    int Box(const std::string& text, const std::string& caption, UINT flags);
-    HWND Wnd() const;
-    void CloseDialog(WPARAM result) const;
-
-    const TAddDevEnv& m_env;
-    std::function<void(WPARAM)> m_close;
     std::string m_strCell;  // the text GetItemText last gave
 };
 

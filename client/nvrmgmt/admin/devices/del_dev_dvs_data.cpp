@@ -32,26 +32,10 @@ unsigned g_waitCounter = 0;  // shared by every delete page
 }  // namespace
 
 CDelDevDvsData::CDelDevDvsData(CPaintManagerUI* owner, const TAddDevEnv& env, std::function<void(WPARAM)> close)
-    : IDataPage("hordeldev", owner), m_env(env), m_close(std::move(close)) {}
+    : CAddDevPage("hordeldev", owner, env, std::move(close)) {}
 
 CDelDevDvsData::~CDelDevDvsData() {
     if (CControlUI* wait = Find(kWaitArea); wait && m_pOwner) m_pOwner->KillTimer(wait, kTimerDelWait);
-}
-
-HWND CDelDevDvsData::Wnd() const { return m_pOwner ? m_pOwner->GetPaintWindow() : nullptr; }
-
-void CDelDevDvsData::CloseDialog(WPARAM result) const {
-    if (m_close) m_close(result);
-}
-
-int CDelDevDvsData::Box(const std::string& text, const std::string& caption, UINT flags) {
-    if (m_env.box) return m_env.box(text, caption, flags);
-    return ShowNvrMessageBox(Wnd(), m_byInsId, text.c_str(), caption.c_str(), flags);
-}
-
-void CDelDevDvsData::SetContext(CControlUI*, int context) {
-    m_byInsId = uint8_t(context);
-    InitPage();
 }
 
 bool CDelDevDvsData::InitPage() {

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/nvrmgmt/admin/devices/add_dev_env.h"
+#include "client/nvrmgmt/admin/devices/add_dev_page.h"
 #include "client/nvrmgmt/admin/devices/del_dev_rows.h"
 #include "client/nvrmgmt/admin/devices/del_dev_run.h"
-#include "client/uikit/data_page.h"
 
-class CDelDevDvsData : public IDataPage, private IDelDevRunHost {
+class CDelDevDvsData : public CAddDevPage, private IDelDevRunHost {
 public:
     static constexpr UINT kTimerDelWait = 293, kWaitFrameMs = 100;
 
@@ -22,11 +21,7 @@ public:
     ~CDelDevDvsData() override;
 
     bool LoadData(CControlUI*) override;
-    bool SaveData(CControlUI*) override { return true; }
-    bool UpdateData(CControlUI*, bool) override { return true; }
-    bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
-    void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;
     void UpdateLanguage(CControlUI*) override;
 
@@ -35,7 +30,6 @@ public:
     // A deletion run is under way with devices to delete.
     bool Busy() const { return m_tRun.m_bBusy; }
 
-    uint8_t m_byInsId = 255;
     TDelDevSel m_tSelDevs;
 
 private:
@@ -58,13 +52,7 @@ private:
     void KillTimer(int id) override;
     void Lock(bool locked) override;
 
-    int Box(const std::string& text, const std::string& caption, UINT flags);
-    HWND Wnd() const;
-    void CloseDialog(WPARAM result) const;
-
     static constexpr int kDefaultInterval = 1500;
-    const TAddDevEnv& m_env;
-    std::function<void(WPARAM)> m_close;
     std::vector<TDelDevRow> m_vecShown;
     CDelDevRun m_tRun{*this, kDefaultInterval};
 };

@@ -4,61 +4,21 @@
 #include <cstring>
 
 #include "compat/uitk/notify_types.h"
-#include "nvrlink/core/conn/nc_scramble.h"
-#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
-constexpr size_t kPwdLen = 33;
-constexpr size_t kTypedMax = 32;
 constexpr WPARAM kClosedByButton = 2, kClosedByDisconnect = 1;
 constexpr int kSpinnerFrames = 8;
 constexpr char kSpinnerImage[] = "corvanedesk_wait%d.png";
-constexpr uint16_t kFullUserRecordVersion = 5120;
-
-void Wipe(void* p, size_t n) {
-    volatile auto* b = static_cast<volatile uint8_t*>(p);
-    while (n--) *b++ = 0;
-}
 
 }  // namespace
 
-int CNcSystemAdmin::s_nFailures = 1;
 int CNcSystemAdmin::s_nSpinnerFrame = 1;
 
-bool SysAdminLoginOf(const CNCLibData& lib, TSysAdminLogin* out) {
-    if (lib.GetNvrVersion() < kFullUserRecordVersion) {
-        const TNcUserBase* base = lib.GetLoginUserBase();
-        if (!base) return false;
-        out->userName.assign(base->szUserName, strnlen(base->szUserName, sizeof base->szUserName));
-        std::memcpy(out->scrambledPwd, base->szUserPwd, sizeof out->scrambledPwd);
-    } else {
-        TNvrUserInfo user = lib.GetLoginUserInfo();
-        out->userName.assign(user.szUserName, strnlen(user.szUserName, sizeof user.szUserName));
-        std::memcpy(out->scrambledPwd, user.szPwd, sizeof out->scrambledPwd);
-        Wipe(user.szPwd, sizeof user.szPwd);
-    }
-    return true;
-}
-
-bool SysAdminPasswordMatches(std::string& typed, const uint8_t stored[33]) {
-    uint8_t buf[kPwdLen] = {};
-    std::memcpy(buf, typed.data(), typed.size() < kTypedMax ? typed.size() : kTypedMax);
-    Wipe(typed.data(), typed.size());
-    typed.clear();
-    ScramblePwd33(buf);
-    uint8_t diff = 0;
-    for (size_t i = 0; i < kPwdLen; ++i) diff |= uint8_t(buf[i] ^ stored[i]);
-    Wipe(buf, sizeof buf);
-    return diff == 0;
-}
-
-void SysAdminForget(TSysAdminLogin* login) { Wipe(login->scrambledPwd, sizeof login->scrambledPwd); }
-
 CNcSystemAdmin::CNcSystemAdmin(uint8_t insId, TSysAdminEnv env) : m_byNvrInsId(insId), m_env(std::move(env)) {
-    s_nFailures = 1;
+    TSysAdminFailures::s_nCount = 1;
 }
 
 void CNcSystemAdmin::InitWindow() {
@@ -119,13 +79,13 @@ void CNcSystemAdmin::OnOk() {
     if (CControlUI* edit = m_PaintManager.FindControl("Password")) edit->SetText("");
     const bool match = m_bHasLogin && SysAdminPasswordMatches(typed, m_tLogin.scrambledPwd);
     if (match) {
-        s_nFailures = 1;
+        TSysAdminFailures::s_nCount = 1;
         ::ShowWindow(m_hWnd, SW_HIDE);
         if (m_env.openRestore) m_env.openRestore(this);
         return;
     }
-    if (s_nFailures == kFailuresBeforeWait) {
-        s_nFailures = 1;
+    if (TSysAdminFailures::s_nCount == TSysAdminFailures::kBeforeWait) {
+        TSysAdminFailures::s_nCount = 1;
         SetShown("IDC_Wait_STATE", true);
         ShowError(false);
         ::SetTimer(m_hWnd, kTimerWaitEnd, kWaitMs, nullptr);
@@ -135,7 +95,7 @@ void CNcSystemAdmin::OnOk() {
     ShowError(true);
     ::SetTimer(m_hWnd, kTimerErrorTip, kErrorTipMs, nullptr);
     ClearPassword();
-    ++s_nFailures;
+    ++TSysAdminFailures::s_nCount;
 }
 
 LRESULT CNcSystemAdmin::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {

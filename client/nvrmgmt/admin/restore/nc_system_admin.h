@@ -10,17 +10,11 @@
 #include <functional>
 #include <string>
 
+#include "client/nvrmgmt/confirm/sys_admin_login.h"
 #include "client/uikit/dialog_base.h"
 
-class CNCLibData;
 class CNcSystemAdmin;
 class IManagerDisp;
-
-// The user name and scrambled password cached for the logged-in user of an NVR.
-struct TSysAdminLogin {
-    std::string userName;
-    uint8_t scrambledPwd[33] = {};
-};
 
 // What the window asks of its opener.
 struct TSysAdminEnv {
@@ -34,22 +28,10 @@ struct TSysAdminEnv {
     std::function<void(CNcSystemAdmin*)> closed;
 };
 
-// The record the NVR's version selects: the base record below version 5120, the full one
-// from it on.
-bool SysAdminLoginOf(const CNCLibData& lib, TSysAdminLogin* out);
-
-// Scrambles the typed text (its first 32 characters) and compares all 33 bytes with the
-// stored scrambled password in constant time; the typed text is wiped either way.
-bool SysAdminPasswordMatches(std::string& typed, const uint8_t stored[33]);
-
-// Wipes the cached scrambled password once the window that held it goes.
-void SysAdminForget(TSysAdminLogin* login);
-
 class CNcSystemAdmin : public CDialogBase {
 public:
     static constexpr UINT kTimerErrorTip = 1200, kTimerFirstFocus = 1201, kTimerWaitEnd = 1202, kTimerSpinner = 1203;
     static constexpr UINT kErrorTipMs = 2000, kFirstFocusMs = 200, kWaitMs = 10000, kSpinnerMs = 200;
-    static constexpr int kFailuresBeforeWait = 3;
 
     CNcSystemAdmin(uint8_t insId, TSysAdminEnv env);
 
@@ -65,8 +47,6 @@ public:
     void OnNvrDisconnected(uint8_t insId);
     uint8_t InsId() const { return m_byNvrInsId; }
 
-    // The failure count shared by every confirmation window (1 after a match or a creation).
-    static int s_nFailures;
     static int s_nSpinnerFrame;
 
 private:

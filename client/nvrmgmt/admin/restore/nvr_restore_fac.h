@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/nvrmgmt/admin/restore/restart_wait_dialog.h"
+#include "client/nvrmgmt/confirm/restart_wait_dialog.h"
 
 class CNvrRestoreFac;
 class CWindowWnd;

@@ -28,7 +28,7 @@ protected:
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
-        CNcSystemAdmin::s_nFailures = 1;
+        TSysAdminFailures::s_nCount = 1;
     }
     void TearDown() override {
         if (h && ::IsWindow(h)) ::DestroyWindow(h);
@@ -86,7 +86,7 @@ TEST_F(DeviceRebootTest, OnlyTheLoginPasswordRebootsTheDeviceThenTheWindowWaitsA
         ua::AdvanceClock(2100);
         ua::PumpMessages();
         EXPECT_FALSE(ua::IsVisible(h, "ErrorTagLabel")) << wrong;
-        CNcSystemAdmin::s_nFailures = 1;  // the wait after a third one is the next test's
+        TSysAdminFailures::s_nCount = 1;  // the wait after a third one is the next test's
     }
     EXPECT_EQ(Sent().size(), before);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
-#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -28,27 +26,6 @@ namespace {
 namespace ua = corvane::uitk;
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
-
-TEST(SysAdminPassword, ComparesTheScrambledFirst32CharactersAndWipesTheTypedText) {
-    const std::string long32(32, 'k');
-    const struct {
-        std::string stored, typed;
-        bool match;
-    } cases[] = {
-        {"admin123", "admin123", true},        {"admin123", "admin124", false},
-        {"admin123", "admin12", false},        {"admin123", "", false},
-        {long32, long32 + "extra", true},  // only the first 32 characters count
-        {long32, std::string(31, 'k'), false},
-    };
-    for (const auto& c : cases) {
-        uint8_t stored[33] = {};
-        std::memcpy(stored, c.stored.data(), c.stored.size());
-        ScramblePwd33(stored);
-        std::string typed = c.typed;
-        EXPECT_EQ(SysAdminPasswordMatches(typed, stored), c.match) << c.stored << " / " << c.typed;
-        EXPECT_TRUE(typed.empty()) << c.typed;
-    }
-}
 
 TEST(FactoryRestoreRecord, OneBytePerBoxTheDecoderOutputsOnlyWhileOfferedAllUnderSelectAll) {
     using R = std::array<uint8_t, 8>;
@@ -186,7 +163,7 @@ TEST_F(RestoreFacTest, WrongPasswordsShowTheTipTheThirdTheWaitAndTheRightOneOpen
     ASSERT_TRUE(PumpUntil([&] { return restoreOpened == 1; }, 5000));
     EXPECT_FALSE(::IsWindowVisible(adminWnd));
     EXPECT_EQ(ua::GetText(adminWnd, "Password"), "");
-    EXPECT_EQ(CNcSystemAdmin::s_nFailures, 1);
+    EXPECT_EQ(TSysAdminFailures::s_nCount, 1);
     // Closing the restore window closes the confirmation behind it.
     ASSERT_TRUE(ua::Click(restoreWnd, "CancelBtn"));
     ASSERT_TRUE(PumpUntil([&] { return adminClosed && restoreClosed; }, 5000));

@@ -1,4 +1,4 @@
-#include "client/nvrmgmt/admin/restore/restart_wait_dialog.h"
+#include "client/nvrmgmt/confirm/restart_wait_dialog.h"
 
 #include <cstdio>
 #include <cstring>
