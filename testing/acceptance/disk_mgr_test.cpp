@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
-#include "testing/acceptance/desk_session.h"
-#include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/nvr_menu.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -75,14 +74,15 @@ bool WaitBox(CDeskSession& s, const std::vector<unsigned long>& before, TWindow*
 }
 
 // Opens the disk manager from the device tree's NVR menu, once it shows the disks.
-bool OpenDiskManager(CDeskSession& s, TWindow* wnd) {
+::testing::AssertionResult OpenDiskManager(CDeskSession& s, TWindow* wnd) {
     const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
-        return false;
-    s.Screen().Click(kTreeX + kMenuDiskDx, kMenuDiskY);
-    if (!s.Screen().WaitWindow("NVRDiskManagerWnd", 30000, wnd)) return false;
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.3; }, 30000, 50);
+    if (::testing::AssertionResult opened =
+            OpenFromNvrMenu(s, kTreeX + kMenuDiskDx, kMenuDiskY, "NVRDiskManagerWnd", wnd);
+        !opened)
+        return opened;
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.3; }, 30000, 50))
+        return ::testing::AssertionFailure() << "the disk manager shows nothing";
+    return ::testing::AssertionSuccess();
 }
 
 bool BoxGone(CDeskSession& s, const TWindow& box) {
@@ -98,22 +98,10 @@ bool BoxGone(CDeskSession& s, const TWindow& box) {
 TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     corvane_test::CTempDir dir("acc_disk_mgr");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
-        << "the NVR's menu does not open";
-    s.Screen().Click(kTreeX + kMenuDiskDx, kMenuDiskY);
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow wnd;
-    ASSERT_TRUE(s.Screen().WaitWindow("NVRDiskManagerWnd", 30000, &wnd)) << "no disk manager";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 30000, 50))
-        << "the disk manager shows nothing";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
     s.Keep("disk_manager");
 
     // Bay 2's partitions, the first one's panel, OK: the question comes before anything is sent.
@@ -155,14 +143,10 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
 TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
     corvane_test::CTempDir dir("acc_disk_create");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow wnd;
-    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
 
     const TRect bay4{wnd.rect.x + 316, wnd.rect.y + 275, 300, 196};
     const TShot disks = s.Screen().Shot();
@@ -206,14 +190,10 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
 TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
     corvane_test::CTempDir dir("acc_disk_record");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow wnd;
-    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
 
     const TRect bay1{wnd.rect.x + 8, wnd.rect.y + 71, 300, 196};
     const TShot disks = s.Screen().Shot();
@@ -256,14 +236,10 @@ TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
 TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
     corvane_test::CTempDir dir("acc_disk_init");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow wnd;
-    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
 
     const TRect bottom{wnd.rect.x + 8, wnd.rect.y + 866, 400, 30};
     const TShot disks = s.Screen().Shot();
@@ -299,14 +275,10 @@ TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
 TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     corvane_test::CTempDir dir("acc_disk_ipsan");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow wnd;
-    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
 
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kIpSanTabDx, wnd.rect.y + kIpSanTabDy);
@@ -381,13 +353,11 @@ TEST(DiskManager, BayTwosGroupButtonMovesItsDiskIntoGroupThree) {
         f << "\n";
     }
     TSimSpec sim;
-    sim.args = {"--request-log", log, "--items", items};
+    sim.args = {"--items", items};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartLoggedIn(s, log, sim));
     TWindow wnd;
-    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+    ASSERT_TRUE(OpenDiskManager(s, &wnd));
 
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay2GroupDx, wnd.rect.y + kBay2GroupDy);

@@ -10,20 +10,16 @@
 
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
-#include "testing/acceptance/desk_session.h"
-#include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/user_mgr_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-// The NVR menu's "User Management" beside the point of the right click; in the user manager,
-// its first user row and "Change My Password"; in the password dialog, the old, new and
+// In the user manager, "Change My Password"; in the password dialog, the old, new and
 // confirmation edits and OK.
-inline constexpr int kMenuUsersX = 146, kMenuUsersY = 201;
-inline constexpr int kFirstUserDx = 10, kFirstUserDy = 68, kChangeOwnDx = 273, kChangeOwnDy = 554;
+inline constexpr int kChangeOwnDx = 273, kChangeOwnDy = 554;
 inline constexpr int kEditDx = 287, kOldDy = 82, kNewDy = 112, kConfirmDy = 170, kOkDx = 279, kOkDy = 239;
-inline constexpr uint32_t kTextLimit = 0x6E6E6E;
 // Where the record carries the old password and where the new one follows it.
 inline constexpr size_t kOldPwdAt = 34, kNewPwdAt = 845, kPwdField = 32;
 
@@ -38,24 +34,10 @@ std::string Plain(const std::vector<uint8_t>& body, size_t at) {
 TEST(OwnPassword, TheOldAndTheNewPasswordTypedReachTheNvrInOneRequest) {
     corvane_test::CTempDir dir("acc_own_password");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
-        << "the NVR's menu does not open";
-    s.Screen().Click(kMenuUsersX, kMenuUsersY);
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow mgr;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoMgr", 30000, &mgr)) << "no user manager";
-    const TRect firstUser{mgr.rect.x + kFirstUserDx, mgr.rect.y + kFirstUserDy, 150, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), firstUser, kTextLimit) > 10; },
-                                        30000, 50))
-        << "the NVR's users are not listed";
+    ASSERT_TRUE(OpenUserManager(s, &mgr));
     s.Screen().Click(mgr.rect.x + kChangeOwnDx, mgr.rect.y + kChangeOwnDy);
     TWindow dlg;
     ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoModPwd", 30000, &dlg)) << "no password dialog";

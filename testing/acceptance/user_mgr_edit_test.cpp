@@ -12,19 +12,15 @@
 
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
-#include "testing/acceptance/desk_session.h"
-#include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/user_mgr_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-// The NVR menu's "User Management" beside the point of the right click; in the user manager,
-// its first user row, the row height, the address restriction's box, Cancel and Add.
-inline constexpr int kMenuUsersX = 146, kMenuUsersY = 201;
-inline constexpr int kFirstUserDx = 10, kFirstUserDy = 68, kRowDy = 25;
+// In the user manager, the row height, the address restriction's box, Cancel and Add.
+inline constexpr int kRowDy = 25;
 inline constexpr int kIpBoxDx = 290, kIpBoxDy = 44, kCancelDx = 802, kCancelDy = 516, kAddDx = 51, kAddDy = 555;
-inline constexpr uint32_t kTextLimit = 0x6E6E6E;
 inline constexpr size_t kNameAt = 1, kNameField = 32;
 
 std::string PlainName(const std::vector<uint8_t>& body) {
@@ -38,25 +34,12 @@ std::string PlainName(const std::vector<uint8_t>& body) {
 TEST(UserManager, CancelDropsATickAndANameTypedAtOnceMakesTheNewUser) {
     corvane_test::CTempDir dir("acc_user_mgr");
     const std::string log = dir.File("requests.log");
-    TSimSpec sim;
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
-        << "the NVR's menu does not open";
-    s.Screen().Click(kMenuUsersX, kMenuUsersY);
+    ASSERT_TRUE(StartLoggedIn(s, log));
     TWindow mgr;
-    ASSERT_TRUE(s.Screen().WaitWindow("DlgUserInfoMgr", 30000, &mgr)) << "no user manager";
+    ASSERT_TRUE(OpenUserManager(s, &mgr));
     const int x = mgr.rect.x, y = mgr.rect.y;
-    const TRect firstUser{x + kFirstUserDx, y + kFirstUserDy, 150, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), firstUser, kTextLimit) > 10; },
-                                        30000, 50))
-        << "the NVR's users are not listed";
+    const TRect firstUser = FirstUserRow(mgr);
 
     // The administrator's address restriction ticked, then dropped.
     const TShot clean = s.Screen().Shot();

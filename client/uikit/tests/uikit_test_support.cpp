@@ -157,8 +157,9 @@ struct CBoxAnswerer::TState {
     std::vector<std::string> texts;
     std::chrono::steady_clock::time_point deadline;
     int looksLeft = -1;  // -1: no bound but the deadline
-    int paceMs = 0;
     std::function<bool()> until;
+    std::function<bool()> ready;  // waited for once after each answer
+    bool readyWaited = false;
     std::function<void(HWND, const std::string&)> answeredFn;
     HWND answered = nullptr;
     bool stopped = false;
@@ -183,8 +184,8 @@ CBoxAnswerer& CBoxAnswerer::Until(std::function<bool()> done) {
     return *this;
 }
 
-CBoxAnswerer& CBoxAnswerer::PaceAfterAnswer(int ms) {
-    s_->paceMs = ms;
+CBoxAnswerer& CBoxAnswerer::WaitAfterAnswer(std::function<bool()> ready) {
+    s_->ready = std::move(ready);
     return *this;
 }
 
@@ -209,11 +210,18 @@ void CBoxAnswerer::Look(const std::shared_ptr<TState>& s) {
         s->texts.push_back(ua::GetText(box, "label_text"));
         EXPECT_TRUE(QueueClick(box, button.c_str())) << button;
         s->answered = box;
+        s->readyWaited = false;
         if (s->answeredFn) s->answeredFn(box, s->texts.back());
         if (s->texts.size() >= s->buttons.size()) return;
     } else {
         if (s->looksLeft > 0 && --s->looksLeft == 0) return;
-        if (s->answered && s->paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(s->paceMs));
+        if (s->answered && s->ready && !s->readyWaited && !::IsWindow(s->answered)) {
+            while (!s->ready()) {
+                if (std::chrono::steady_clock::now() >= s->deadline) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            s->readyWaited = true;
+        }
     }
     if (std::chrono::steady_clock::now() >= s->deadline || !::IsWindow(s->hwnd)) return;
     RunSoon(s->hwnd, [s] { Look(s); });

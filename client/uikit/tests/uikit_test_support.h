@@ -143,9 +143,10 @@ public:
     CBoxAnswerer& Looks(int looks);
     // Ends the looks once `done` holds.
     CBoxAnswerer& Until(std::function<bool()> done);
-    // Once a box is answered, each later look also waits `ms` of real time: the next box may
-    // wait on a peer that answers in real time while the looks run the test clock on.
-    CBoxAnswerer& PaceAfterAnswer(int ms);
+    // Once an answered box has gone, the next look waits in real time (up to the deadline)
+    // until `ready` holds before it runs the test clock on: the next box may come only with a
+    // peer's answer, and the window's timers must not run out on the test clock before it.
+    CBoxAnswerer& WaitAfterAnswer(std::function<bool()> ready);
     // Runs `answered` with each box and its text as its click is queued.
     CBoxAnswerer& OnAnswer(std::function<void(HWND box, const std::string& text)> answered);
     void Stop();

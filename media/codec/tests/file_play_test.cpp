@@ -40,6 +40,52 @@ protected:
     }
     static std::string Path(const char* name) { return s_dir->Path().string() + "/" + name; }
 
+    // ffmpeg's moving test picture, `seconds` of it at `fps`, made by x264 with `gop` (its
+    // group and B-frame options) into the ASF file `name` of the folder; "" when ffmpeg fails.
+    static std::string Encode(const char* name, int fps, int seconds, const std::string& gop) {
+        const std::string file = Path(name);
+        const bool made = codectest::Run(
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=" + std::to_string(fps) + " -t " +
+            std::to_string(seconds) + " -c:v libx264 -preset veryfast " + gop + " -pix_fmt yuv420p '" + file + "'");
+        return made ? file : std::string();
+    }
+
+    // ffmpeg's picture (BGRA) of frame `n` of `file`; empty when ffmpeg fails.
+    static std::vector<u8> FfmpegFrame(const std::string& file, u32 n) {
+        if (!codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," + std::to_string(n) +
+                            ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"))
+            return {};
+        return codectest::ReadFile(file + ".bgra");
+    }
+
+    // Opens the ASF `file` in `p` and plays it until its first `frames` frames have come (at
+    // once for 0); the first one's time (the file's preroll) goes to `preroll`.
+    static ::testing::AssertionResult StartPlay(TPlayer& p, const std::string& file, size_t frames,
+                                                u32* preroll = nullptr) {
+        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
+        if (const u16 rc = p.dec.OpenFile(&req)) return ::testing::AssertionFailure() << "open: " << rc;
+        if (const u16 rc = p.dec.StartPlayFile()) return ::testing::AssertionFailure() << "start: " << rc;
+        if (!p.seen.Wait([&](TObserver& o) { return o.video.size() >= frames; }))
+            return ::testing::AssertionFailure() << "fewer than " << frames << " frames";
+        if (preroll) {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            if (p.seen.video.empty()) return ::testing::AssertionFailure() << "no frame to take the preroll from";
+            *preroll = p.seen.video.front().ts;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // A seek `afterMs` into a file whose frame times start at `preroll`: the whole second
+    // asked for, the number of the frame at it and that frame's time.
+    struct TSeekPoint {
+        u32 second, frame, at;
+    };
+    static TSeekPoint SeekPoint(u32 preroll, u32 afterMs) {
+        const u32 second = (preroll + afterMs) / 1000;
+        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+        return {second, frame, preroll + frame * kFrameMs};
+    }
+
     static corvane_test::CTempDir* s_dir;
     static TClip* s_clip;
 };
@@ -139,9 +185,7 @@ TEST_F(FilePlay, RatesPaceTheFramesAndThinThemAtHighSpeed) {
 // The decmul switch goes on at rate 4 (at the next key frame) and stays on.
 TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchStaysOn) {
     TPlayer p;
-    TDecFileParam req = Request(Path("alaw.asf"), DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(StartPlay(p, Path("alaw.asf"), 0));
     ASSERT_EQ(p.dec.SetPlayFileFast(4), 0);
     CVxvMp4Codec* codec = p.dec.VideoPart()->Codec();
     EXPECT_TRUE(codectest::PumpUntil([&] { return codec->m_bMultiThread == 1; }));
@@ -160,10 +204,7 @@ TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchStaysOn) {
 // A seek to 3 s goes on from the key frame before it (2.8 s), after one skipped frame number.
 TEST_F(FilePlay, SeekStartsAtTheKeyFrameBeforeTheSecondAndSkipsOneFrameNumber) {
     TPlayer p;
-    TDecFileParam req = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+    ASSERT_TRUE(StartPlay(p, Path("aac.asf"), 3));
     ASSERT_EQ(p.dec.SeekPlayFile(3), 0);
     ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= 3000; }));
     std::lock_guard<std::mutex> g(p.seen.lock);
@@ -184,23 +225,13 @@ TEST_F(FilePlay, SeekStartsAtTheKeyFrameBeforeTheSecondAndSkipsOneFrameNumber) {
 // A seek whose time is a key frame's (ffmpeg's frames at 10 fps from a preroll of 3.1 s, a
 // key frame every ninth: 4.0 s is one) hands that key frame first, with nothing before it.
 TEST_F(FilePlay, ASeekOntoAKeyFrameHandsNothingBeforeIt) {
-    const std::string file = Path("g9.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=10 -t 8 "
-                       "-c:v libx264 -preset veryfast -x264-params keyint=9:min-keyint=9:scenecut=0 -bf 0 "
-                       "-pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g9.asf", 10, 8, "-x264-params keyint=9:min-keyint=9:scenecut=0 -bf 0");
+    ASSERT_FALSE(file.empty());
     TPlayer p;
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
-    size_t before = 0;
-    {
-        std::lock_guard<std::mutex> g(p.seen.lock);
-        ASSERT_EQ(p.seen.video.front().ts, 3100u) << "the clip's preroll is not the one this case counts on";
-        before = p.seen.video.size();
-    }
+    u32 preroll = 0;
+    ASSERT_TRUE(StartPlay(p, file, 3, &preroll));
+    ASSERT_EQ(preroll, 3100u) << "the clip's preroll is not the one this case counts on";
+    const size_t before = p.seen.Videos();
     ASSERT_EQ(p.dec.SeekPlayFile(4), 0);
     ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before && o.video.back().ts >= 4000; }));
     std::lock_guard<std::mutex> g(p.seen.lock);
@@ -212,11 +243,8 @@ TEST_F(FilePlay, ASeekOntoAKeyFrameHandsNothingBeforeIt) {
 // the frames from the key frame before it on, and the first picture shown is the frame at
 // the seek time as ffmpeg decodes it, not one built on the picture from before the seek.
 TEST_F(FilePlay, SeekIntoALongGroupShowsTheFrameAtTheSeekTime) {
-    const std::string file = Path("g250.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g250.asf", 25, 12, "-g 250 -bf 0");
+    ASSERT_FALSE(file.empty());
     struct TCase {
         u32 afterMs;  // the seek time in the clip
         u32 keyFrame;
@@ -224,30 +252,15 @@ TEST_F(FilePlay, SeekIntoALongGroupShowsTheFrameAtTheSeekTime) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.afterMs);
         TPlayer p;
-        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-        ASSERT_EQ(p.dec.OpenFile(&req), 0);
-        ASSERT_EQ(p.dec.StartPlayFile(), 0);
-        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
         // Frame times start at the file's preroll; the seek is in whole seconds of them.
-        const u32 preroll = [&] {
-            std::lock_guard<std::mutex> g(p.seen.lock);
-            return p.seen.video.front().ts;
-        }();
-        const u32 second = (preroll + c.afterMs) / 1000;
-        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
-        const u32 at = preroll + frame * kFrameMs;
-        ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
-                                   std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file +
-                                   ".bgra'"));
-        const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+        u32 preroll = 0;
+        ASSERT_TRUE(StartPlay(p, file, 3, &preroll));
+        const auto [second, frame, at] = SeekPoint(preroll, c.afterMs);
+        const std::vector<u8> reference = FfmpegFrame(file, frame);
         ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
         // The frame at the seek time is the last to go on until the picture is judged.
         p.seen.Hold(at);
-        size_t before = 0;
-        {
-            std::lock_guard<std::mutex> g(p.seen.lock);
-            before = p.seen.video.size();
-        }
+        const size_t before = p.seen.Videos();
         ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
         ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts == at; }));
         {
@@ -276,8 +289,13 @@ struct TFirstDraw {
     bool armed = false;
     std::vector<u8> pixels;  // BGRA, empty until the first picture is drawn
     TObserver* seen = nullptr;
-    CVxvDecoder* dec = nullptr;
 
+    // Put between the player's reader and its observer, and on its draw callback.
+    u16 Attach(TPlayer& p) {
+        seen = &p.seen;
+        p.dec.SetFileFrameSink(&Sink, reinterpret_cast<uintptr_t>(this));
+        return p.dec.SetDrawCallBack(&Drawn, reinterpret_cast<uintptr_t>(this));
+    }
     static void Sink(TFrameHdr* f, BOOL32 bAudio, uintptr_t ctx) {
         auto* d = reinterpret_cast<TFirstDraw*>(ctx);
         if (!bAudio && f->m_dwTimeStamp >= d->armFrom) {
@@ -300,11 +318,8 @@ struct TFirstDraw {
 // went in, in another order: after a seek the first picture drawn is still the one at the
 // seek time, as ffmpeg decodes it, and none of the hidden ones before it.
 TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
-    const std::string file = Path("bf3.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("bf3.asf", 25, 12, "-g 250 -bf 3");
+    ASSERT_FALSE(file.empty());
     const std::vector<u8> decoded = codectest::FfmpegDecode(file, "bgra");
     const size_t picture = size_t(kW) * kH * 4;
     ASSERT_EQ(decoded.size(), 300 * picture);
@@ -312,21 +327,11 @@ TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
         SCOPED_TRACE(afterMs);
         TPlayer p;
         TFirstDraw first;
-        first.seen = &p.seen;
-        first.dec = &p.dec;
-        p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
-        ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
-        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-        ASSERT_EQ(p.dec.OpenFile(&req), 0);
-        ASSERT_EQ(p.dec.StartPlayFile(), 0);
-        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+        ASSERT_EQ(first.Attach(p), 0);
         // Frame times start at the file's preroll, which is the first picture's time.
-        const u32 preroll = [&] {
-            std::lock_guard<std::mutex> g(p.seen.lock);
-            return p.seen.video.front().ts;
-        }();
-        const u32 second = (preroll + afterMs) / 1000;
-        const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
+        u32 preroll = 0;
+        ASSERT_TRUE(StartPlay(p, file, 3, &preroll));
+        const auto [second, frame, at] = SeekPoint(preroll, afterMs);
         first.armFrom = second * 1000 - 1000;
         ASSERT_EQ(p.dec.SeekPlayFile(second), 0);
         codectest::PumpUntil([&] {
@@ -351,25 +356,13 @@ TEST_F(FilePlay, SeekIntoAFileWithBFramesFirstDrawsThePictureAtTheSeekTime) {
 // caller (the player's window) goes on at once, however long their decoding takes, and the
 // picture at the seek time comes after them.
 TEST_F(FilePlay, ASeekReturnsWhileTheFramesBeforeItsTimeAreStillHandedOn) {
-    const std::string file = Path("g250async.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g250async.asf", 25, 12, "-g 250 -bf 3");
+    ASSERT_FALSE(file.empty());
     TPlayer p;
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
-    const u32 preroll = [&] {
-        std::lock_guard<std::mutex> g(p.seen.lock);
-        return p.seen.video.front().ts;
-    }();
-    const u32 second = (preroll + 8900) / 1000;
-    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
-    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
-                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
-    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    u32 preroll = 0;
+    ASSERT_TRUE(StartPlay(p, file, 3, &preroll));
+    const auto [second, frame, at] = SeekPoint(preroll, 8900);
+    const std::vector<u8> reference = FfmpegFrame(file, frame);
     ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
     // The sixth frame of the group, handed on again by the seek, waits in the sink: the ones
     // after it are not handed on. Play from the start, which passed it, is not held: the
@@ -390,31 +383,15 @@ TEST_F(FilePlay, ASeekReturnsWhileTheFramesBeforeItsTimeAreStillHandedOn) {
 // A paint of the play window while a seek's frames are decoded unseen draws nothing: the
 // picture kept from before the seek would flash before the one at the seek time.
 TEST_F(FilePlay, ARedrawWhileASeeksFramesAreHiddenBringsBackNoOldPicture) {
-    const std::string file = Path("g250redraw.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 12 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g250redraw.asf", 25, 12, "-g 250 -bf 0");
+    ASSERT_FALSE(file.empty());
     TPlayer p;
     TFirstDraw first;
-    first.seen = &p.seen;
-    first.dec = &p.dec;
-    p.dec.SetFileFrameSink(&TFirstDraw::Sink, reinterpret_cast<uintptr_t>(&first));
-    ASSERT_EQ(p.dec.SetDrawCallBack(&TFirstDraw::Drawn, reinterpret_cast<uintptr_t>(&first)), 0);
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 5; }));
-    const u32 preroll = [&] {
-        std::lock_guard<std::mutex> g(p.seen.lock);
-        return p.seen.video.front().ts;
-    }();
-    const u32 second = (preroll + 8900) / 1000;
-    const u32 frame = (second * 1000 - preroll + kFrameMs - 1) / kFrameMs;
-    const u32 at = preroll + frame * kFrameMs;
-    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
-                               std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file + ".bgra'"));
-    const std::vector<u8> reference = codectest::ReadFile(file + ".bgra");
+    ASSERT_EQ(first.Attach(p), 0);
+    u32 preroll = 0;
+    ASSERT_TRUE(StartPlay(p, file, 5, &preroll));
+    const auto [second, frame, at] = SeekPoint(preroll, 8900);
+    const std::vector<u8> reference = FfmpegFrame(file, frame);
     ASSERT_EQ(reference.size(), size_t(kW) * kH * 4);
     // The frames before the seek time go in unseen; the one at it waits in the sink while
     // the window is painted.
@@ -613,30 +590,18 @@ TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
 TEST_F(FilePlay, KeyFramesAtTheHighRatesAreDrawnWhenTheyComeAfterASeek) {
     for (const char* bframes : {"0", "3"}) {
         SCOPED_TRACE(std::string("B-frames ") + bframes);
-        const std::string file = Path("g250long.asf");
-        ASSERT_TRUE(
-            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 36 "
-                           "-c:v libx264 -preset veryfast -g 250 -bf " +
-                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        const std::string file = Encode("g250long.asf", 25, 36, std::string("-g 250 -bf ") + bframes);
+        ASSERT_FALSE(file.empty());
         std::vector<std::vector<u8>> keys;  // ffmpeg's pictures of the key frames 500 and 750
-        for (const int n : {500, 750}) {
-            ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -vf 'select=eq(n\\," +
-                                       std::to_string(n) + ")' -frames:v 1 -f rawvideo -pix_fmt bgra '" + file +
-                                       ".bgra'"));
-            keys.push_back(codectest::ReadFile(file + ".bgra"));
+        for (const u32 n : {500u, 750u}) {
+            keys.push_back(FfmpegFrame(file, n));
             ASSERT_EQ(keys.back().size(), size_t(kW) * kH * 4);
         }
         for (const u8 rate : {8, 16}) {
             SCOPED_TRACE(int(rate));
             TPlayer p;
-            TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-            ASSERT_EQ(p.dec.OpenFile(&req), 0);
-            ASSERT_EQ(p.dec.StartPlayFile(), 0);
-            ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
-            const u32 preroll = [&] {
-                std::lock_guard<std::mutex> g(p.seen.lock);
-                return p.seen.video.front().ts;
-            }();
+            u32 preroll = 0;
+            ASSERT_TRUE(StartPlay(p, file, 3, &preroll));
             ASSERT_EQ(p.dec.SetPlayFileFast(rate), 0);
             // Late in the third group; the reader goes on from its key frame, and the one
             // after that waits in the sink until the first is judged.
@@ -681,11 +646,6 @@ std::pair<int, double> BestShown(HWND hwnd, const std::vector<u8>& pictures, int
     return best;
 }
 
-u32 FirstVideoTime(TObserver& seen) {
-    std::lock_guard<std::mutex> g(seen.lock);
-    return seen.video.front().ts;
-}
-
 }  // namespace
 
 // Rate switches made by the reader's thread as it hands on the video frame of a number, so
@@ -714,22 +674,16 @@ struct TSwitchAt {
 // them on: the picture goes on through both switches, in the middle of a long group of
 // pictures, and is never held until the next key frame.
 TEST_F(FilePlay, RateFourAndBackKeepThePictureGoing) {
-    const std::string file = Path("g250rates.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 18 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 0 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g250rates.asf", 25, 18, "-g 250 -bf 0");
+    ASSERT_FALSE(file.empty());
     TPlayer p;
     TSwitchAt switches;
     switches.seen = &p.seen;
     switches.dec = &p.dec;
     switches.at = {{40, 4, 0}, {300, 0, 1}};  // to 4 in the first group, back to 1 in the second
     p.dec.SetFileFrameSink(&TSwitchAt::Sink, reinterpret_cast<uintptr_t>(&switches));
-    TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&req), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
-    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return !o.video.empty(); }));
-    const u32 preroll = FirstVideoTime(p.seen);
+    u32 preroll = 0;
+    ASSERT_TRUE(StartPlay(p, file, 1, &preroll));
     // The reader goes on to a frame, and the next one waits in the sink while the picture is
     // looked at: after the switch to 4, after the key frame where the threads come on, and
     // after the switch back.
@@ -783,11 +737,8 @@ struct THoldAfterPreroll {
 // where play is (from the key frame before it, decoded unseen), not from the next key frame
 // ten seconds of the file later.
 TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
-    const std::string file = Path("g250leave.asf");
-    ASSERT_TRUE(
-        codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 24 "
-                       "-c:v libx264 -preset veryfast -g 250 -bf 3 -pix_fmt yuv420p '" +
-                       file + "'"));
+    const std::string file = Encode("g250leave.asf", 25, 24, "-g 250 -bf 3");
+    ASSERT_FALSE(file.empty());
     struct TCase {
         u8 fast, slow;  // the rate left for: fast 4, or slow 1 or 2
     } const cases[] = {{0, 1}, {4, 0}, {0, 2}};
@@ -797,11 +748,8 @@ TEST_F(FilePlay, LeavingTheKeyFrameRatesGoesOnWherePlayIs) {
         THoldAfterPreroll hold;
         hold.seen = &p.seen;
         p.dec.SetFileFrameSink(&THoldAfterPreroll::Sink, reinterpret_cast<uintptr_t>(&hold));
-        TDecFileParam req = Request(file, DEC_FILE_ASF, &p.seen);
-        ASSERT_EQ(p.dec.OpenFile(&req), 0);
-        ASSERT_EQ(p.dec.StartPlayFile(), 0);
-        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return !o.video.empty(); }));
-        const u32 preroll = FirstVideoTime(p.seen);
+        u32 preroll = 0;
+        ASSERT_TRUE(StartPlay(p, file, 1, &preroll));
         ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
         const u32 key = preroll + 250 * kFrameMs;
         ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.back().ts >= key; }));
@@ -862,11 +810,8 @@ struct TEndShot {
 TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
     for (const char* bframes : {"3", "0"}) {
         SCOPED_TRACE(std::string("B-frames ") + bframes);
-        const std::string file = Path("end.asf");
-        ASSERT_TRUE(
-            codectest::Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 "
-                           "-c:v libx264 -preset veryfast -g 250 -bf " +
-                           std::string(bframes) + " -pix_fmt yuv420p '" + file + "'"));
+        const std::string file = Encode("end.asf", 25, 2, std::string("-g 250 -bf ") + bframes);
+        ASSERT_FALSE(file.empty());
         const std::vector<u8> last = FfmpegPictures(file, 40, 49);
         const size_t picture = size_t(kW) * kH * 4;
         ASSERT_EQ(last.size(), 10 * picture);
@@ -902,9 +847,7 @@ TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
 // still decode from their key frames.
 TEST_F(FilePlay, AVxsFileAfterAnAsfFileAtRateEightDecodesItsPFrames) {
     TPlayer p;
-    TDecFileParam asf = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
-    ASSERT_EQ(p.dec.OpenFile(&asf), 0);
-    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(StartPlay(p, Path("aac.asf"), 0));
     ASSERT_EQ(p.dec.SetPlayFileFast(8), 0);
     ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
     ASSERT_EQ(p.dec.StopPlayFile(), 0);

@@ -17,6 +17,7 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -112,12 +113,17 @@ protected:
     }
     // The next `count` message boxes are answered with their first shown button and their
     // texts kept; a box is told from the one answered before it by its window. Once a box is
-    // answered, the next one waits on the NVR, so each look then also waits in real time: the
-    // window's give-up timer must not run out on the test clock before the NVR's answer is in.
+    // answered, the next one waits on the NVR: the looks hold the test clock until the NVR's
+    // answer to the restore is in the window's queue, so that the window's give-up timer
+    // cannot run out first.
     void AnswerBoxes(int count) {
         answerer = std::make_unique<uikittest::CBoxAnswerer>(
             restoreWnd, std::vector<std::string>(count, uikittest::CBoxAnswerer::kShownOk), 10000);
-        answerer->PaceAfterAnswer(20);
+        answerer->WaitAfterAnswer([this] {
+            MSG m{};
+            return ::PeekMessageA(&m, restoreWnd, WM_NCLIB_REC_NVR_SET_RES, WM_NCLIB_REC_NVR_SET_RES, PM_NOREMOVE) ||
+                   uikittest::ShownBox() != nullptr || !::IsWindow(restoreWnd);
+        });
         answerer->OnAnswer([this](HWND box, const std::string& text) {
             boxTexts.push_back(text);
             answeredBox = box;
