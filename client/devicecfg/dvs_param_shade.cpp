@@ -19,8 +19,8 @@ constexpr size_t kShadeCapAt = 0;
 }  // namespace
 
 CDvsParamImageShade::CDvsParamImageShade(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsAreaPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option", DVS_CONFIG_IMAGESHADE,
-                   kDvsShadeLen) {
+    : CDvsAreaPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option", kOption,
+                   DVS_CONFIG_IMAGESHADE, kDvsShadeLen) {
     UpdateData(nullptr, true);
 }
 
@@ -144,24 +144,4 @@ void CDvsParamImageShade::OnCameraSelected() {
     }
     m_nShown = next;
     ShowRecord();
-}
-
-bool CDvsParamImageShade::Notify(TNotifyUI& msg) {
-    if (PreviewNotify(msg, kOption)) return true;
-    if (!msg.pSender) return false;
-    if (msg.sType == uinotify::kOpnSelectchanged && (msg.pSender == m_pFull || msg.pSender == m_pMarked)) {
-        if (!m_bShowing) nAreaMode = FullSelected() ? 0 : 1;
-        UpdateEnableStates();
-        return true;
-    }
-    if (msg.sType == uinotify::kBnClick && msg.pSender == m_pEnable) {
-        bEnable = m_pEnable->GetCheck();
-        UpdateEnableStates();
-        return true;
-    }
-    if (msg.sType == uinotify::kOpnSelectchanged && IsTab(msg.pSender)) {
-        if (!m_bShowing) OnCameraSelected();
-        return true;
-    }
-    return false;
 }

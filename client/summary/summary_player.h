@@ -195,6 +195,11 @@ private:
     bool HaltForEdit();
     // Play goes on after an edit unless the operator paused.
     void ResumeAfterEdit();
+    // The press of one edit mode's toggle: `mode` and `other` are the two modes' flags,
+    // `drawn` says what is drawn can be applied, `start` clears the shapes of a new edit.
+    bool ToggleEdit(bool TOverlayState::*mode, bool TOverlayState::*other, bool (CWndVideoSummaryShow::*apply)(),
+                    const std::function<bool(const TOverlayState&)>& drawn,
+                    const std::function<void(TOverlayState&)>& start);
     SIZE ClientSize() const;
     bool InsideClient(POINT pt) const;
 

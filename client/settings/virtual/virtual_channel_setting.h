@@ -84,6 +84,11 @@ protected:
     explicit CVirtualChnWnd(TVirtualChnEnv env) : m_env(std::move(env)) {}
     // The window joins the NVR's dispatchers; it leaves them as it is destroyed.
     void JoinDispatchers();
+    // The digits typed in an edit; 0 when anything else is typed.
+    static int TypedNumber(const std::string& text);
+    // The number typed in `edit` held from 1 to `max`: written back, all of it selected, when
+    // the edit shows anything else.
+    static int HoldEditNumber(CEditUI* edit, int max);
 
     TVirtualChnEnv m_env;
     HWND m_hRegistered = nullptr;
