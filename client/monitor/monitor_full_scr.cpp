@@ -55,39 +55,41 @@ void ShareOpenersWorld(CMonitorWndBase* wnd, CMonitorWndBase* opener) {
 
 }  // namespace
 
-// ---- multi-pane full screen ----
+// ---- what both share ----
 
-CWndMulMonitorFullScr::CWndMulMonitorFullScr(CMonitorWndBase* opener)
+CMonitorFullScrBase::CMonitorFullScrBase(CMonitorWndBase* opener)
     : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
     ShareOpenersWorld(this, opener);
 }
 
-LPCSTR CWndMulMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
+LPCSTR CMonitorFullScrBase::GetSkinFile() { return kFullScrSkin; }
 
-LRESULT CWndMulMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_DESTROY) GivePanesBack();
+LRESULT CMonitorFullScrBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY) GiveBack();
     return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CWndMulMonitorFullScr::OnFinalMessage(HWND hWnd) {
+void CMonitorFullScrBase::OnFinalMessage(HWND hWnd) {
     CMonitorWndBase::OnFinalMessage(hWnd);
     delete this;
 }
 
-void CWndMulMonitorFullScr::Notify(TNotifyUI& msg) {
+void CMonitorFullScrBase::Notify(TNotifyUI& msg) {
     if (IsCloseButton(msg)) {
-        GivePanesBack();
+        GiveBack();
         Close(1);
         return;
     }
     if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
 }
 
-LRESULT CWndMulMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+LRESULT CMonitorFullScrBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
     if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
     return r;
 }
+
+// ---- multi-pane full screen ----
 
 void CWndMulMonitorFullScr::GivePanesBack() {
     if (!m_pOpener) return;
@@ -99,43 +101,14 @@ void CWndMulMonitorFullScr::GivePanesBack() {
 
 // ---- single-pane full screen ----
 
-CWndSingleMonitorFullScr::CWndSingleMonitorFullScr(CMonitorWndBase* opener)
-    : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
-    ShareOpenersWorld(this, opener);
+CWndSingleMonitorFullScr::CWndSingleMonitorFullScr(CMonitorWndBase* opener) : CMonitorFullScrBase(opener) {
     m_bSingleFullScreen = true;
 }
-
-LPCSTR CWndSingleMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
 
 void CWndSingleMonitorFullScr::InitWindow() {
     CMonitorWndBase::InitWindow();
     // One pane, filling the window.
     if (CMonitorBodyUI* body = GetMonitorBody()) body->SetLayout(1, 1, true, false);
-}
-
-LRESULT CWndSingleMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_DESTROY) GivePaneBack();
-    return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-void CWndSingleMonitorFullScr::OnFinalMessage(HWND hWnd) {
-    CMonitorWndBase::OnFinalMessage(hWnd);
-    delete this;
-}
-
-void CWndSingleMonitorFullScr::Notify(TNotifyUI& msg) {
-    if (IsCloseButton(msg)) {
-        GivePaneBack();
-        Close(1);
-        return;
-    }
-    if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
-}
-
-LRESULT CWndSingleMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
-    return r;
 }
 
 void CWndSingleMonitorFullScr::SetBorrowedPane(CMonitorBodyPaneUI* pane) {

@@ -209,13 +209,16 @@ bool CWndVideoSummaryShow::PlayWithOverlay(
     return PlaySummary(terms);
 }
 
+std::pair<POINT, POINT> CWndVideoSummaryShow::PictureCorners(const RECT& r, const TOverlayState& s, SIZE c) {
+    return {ClientToPicture(r.left, r.top, s.nPicW, s.nPicH, c.cx, c.cy),
+            ClientToPicture(r.right, r.bottom, s.nPicW, s.nPicH, c.cx, c.cy)};
+}
+
 bool CWndVideoSummaryShow::ApplyRoi() {
     return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32ROIFilterNum = int32_t(std::min(s.rects.size(), std::size(terms.atOAROI)));
         for (int32_t i = 0; i < terms.l32ROIFilterNum; ++i) {
-            const RECT& r = s.rects[size_t(i)];
-            const POINT lt = ClientToPicture(r.left, r.top, s.nPicW, s.nPicH, c.cx, c.cy);
-            const POINT rb = ClientToPicture(r.right, r.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            const auto [lt, rb] = PictureCorners(s.rects[size_t(i)], s, c);
             TOAROI& roi = terms.atOAROI[i];
             roi.eRoiType = s.nRoiType;
             roi.l32PointNum = 5;
@@ -229,9 +232,7 @@ bool CWndVideoSummaryShow::ApplyCrossLines() {
     return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32CrossLineNum = int32_t(std::min(s.lines.size(), std::size(terms.atCrossLine)));
         for (int32_t i = 0; i < terms.l32CrossLineNum; ++i) {
-            const RECT& l = s.lines[size_t(i)];
-            const POINT a = ClientToPicture(l.left, l.top, s.nPicW, s.nPicH, c.cx, c.cy);
-            const POINT b = ClientToPicture(l.right, l.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            const auto [a, b] = PictureCorners(s.lines[size_t(i)], s, c);
             terms.atCrossLine[i] = TOACrossLine{{a.x, a.y}, {b.x, b.y}};
         }
     });
