@@ -13,7 +13,6 @@ class CDvsAreaPage : public CDvsVideoPage {
 public:
     CDvsAreaPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
                  const char* host, const char* tabs, const char* option, int blockType, size_t blockLen);
-    bool InitPage() override { return true; }
     // The preview, the camera tabs, the check box and the area choice.
     bool Notify(TNotifyUI& msg) override;
 

@@ -161,6 +161,16 @@ void CDvsCfgPage::ShowError(const char* text, const char* beside) {
     if (m_pTips) ShowBalloon(m_pTips->error, GetOwner(), text, beside);
 }
 
+bool CDvsCfgPage::RefuseAt(const char* option, const char* text, const char* beside, const char* focus) {
+    CPaintManagerUI* pm = GetOwner();
+    if (option && pm)
+        if (auto* o = dynamic_cast<COptionUI*>(pm->FindControl(option))) o->Selected(true);
+    ShowError(text, beside);
+    if (focus && pm)
+        if (CControlUI* c = pm->FindControl(focus)) c->SetFocus();
+    return false;
+}
+
 bool CDvsCfgPage::StartExchange(TDataExchange* dx, bool bSave) const {
     dx->bSave = bSave;
     dx->pManager = GetOwner();

@@ -45,10 +45,6 @@ uint32_t AddressOf(CDuiIPAddress* ip) {
     return a.s_addr;
 }
 
-void SelectOption(CPaintManagerUI* pm, const char* option) {
-    if (auto* o = pm ? dynamic_cast<COptionUI*>(pm->FindControl(option)) : nullptr) o->Selected(true);
-}
-
 }  // namespace
 
 bool CDvsParamDNS::LoadData(CControlUI*) {
@@ -64,11 +60,7 @@ bool CDvsParamDNS::LoadData(CControlUI*) {
 }
 
 bool CDvsParamDNS::Refuse(const char* text, const char* beside, const char* focus) {
-    CPaintManagerUI* pm = GetOwner();
-    SelectOption(pm, "dvs_dns");
-    ShowError(text, beside);
-    if (CControlUI* c = pm ? pm->FindControl(focus) : nullptr) c->SetFocus();
-    return false;
+    return RefuseAt("dvs_dns", text, beside, focus);
 }
 
 bool CDvsParamDNS::CheckData(CControlUI*) {
@@ -174,13 +166,7 @@ bool CDvsParamNTP::Notify(TNotifyUI& msg) {
     return false;
 }
 
-bool CDvsParamNTP::Refuse(const char* text) {
-    CPaintManagerUI* pm = GetOwner();
-    SelectOption(pm, "dvs_ntp");
-    ShowError(text, kServerEdit);
-    if (CControlUI* c = pm ? pm->FindControl(kServerEdit) : nullptr) c->SetFocus();
-    return false;
-}
+bool CDvsParamNTP::Refuse(const char* text) { return RefuseAt("dvs_ntp", text, kServerEdit, kServerEdit); }
 
 bool CDvsParamNTP::CheckData(CControlUI*) {
     CPaintManagerUI* pm = GetOwner();

@@ -206,13 +206,7 @@ bool CDvsParamNet::LoadData(CControlUI*) {
 }
 
 bool CDvsParamNet::Refuse(const char* text, const char* control, bool focus) {
-    CPaintManagerUI* pm = GetOwner();
-    if (pm)
-        if (auto* option = dynamic_cast<COptionUI*>(pm->FindControl("netconfig"))) option->Selected(true);
-    ShowError(text, control);
-    if (focus && pm)
-        if (CControlUI* c = pm->FindControl(control)) c->SetFocus();
-    return false;
+    return RefuseAt("netconfig", text, control, focus ? control : nullptr);
 }
 
 bool CDvsParamNet::CheckAddress(const char* control, int kind, size_t at) {
