@@ -1,6 +1,7 @@
 #include "client/devicecfg/dvs_area_page.h"
 
 #include "base/byte_order.h"
+#include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 
 CDvsAreaPage::CDvsAreaPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
@@ -36,6 +37,16 @@ size_t CDvsAreaPage::SelectedChannel() const {
             break;
         }
     return next < m_tBlocks.Count() ? next : 0;
+}
+
+void CDvsAreaPage::SetContext(CControlUI* ctrl, int context) {
+    CDvsCfgPage::SetContext(ctrl, context);
+    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) {
+        UikitLogInfo(" Error： %s SetContext byInstId = %d\n", m_pszOption, m_tCtx.insId);
+        return;
+    }
+    m_tBlocks.Reset(ChannelCount());
+    m_nShown = 0;
 }
 
 bool CDvsAreaPage::Notify(TNotifyUI& msg) {

@@ -13,6 +13,8 @@ class CDvsAreaPage : public CDvsVideoPage {
 public:
     CDvsAreaPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
                  const char* host, const char* tabs, const char* option, int blockType, size_t blockLen);
+    // A new device: its channels' blocks are read afresh, the first camera shown.
+    void SetContext(CControlUI* ctrl, int context) override;
     // The preview, the camera tabs, the check box and the area choice.
     bool Notify(TNotifyUI& msg) override;
 

@@ -55,13 +55,6 @@ bool CDvsParamMotionDetect::UpdateData(CControlUI*, bool bSave) {
     return true;
 }
 
-void CDvsParamMotionDetect::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
-    m_tBlocks.Reset(ChannelCount());
-    m_nShown = 0;
-}
-
 bool CDvsParamMotionDetect::LoadData(CControlUI*) {
     if (!NvrReady() || !LoadBlocks()) return false;
     m_nShown = 0;

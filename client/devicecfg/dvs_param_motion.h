@@ -21,7 +21,6 @@ public:
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
     bool CheckData(CControlUI*) override;
-    void SetContext(CControlUI* ctrl, int context) override;
 
     void ShowRecord() override;
     void UpdateEnableStates() override;

@@ -39,22 +39,10 @@ uint8_t CDvsParamImageShade::DvsPageShadeCapability() const {
     return dev.extCap[kShadeCapAt];
 }
 
-void CDvsParamImageShade::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) {
-        UikitLogInfo(" Error： CDvsParamCamera::SetParams byInstId = %d\n", m_tCtx.insId);
-        return;
-    }
-    m_tBlocks.Reset(ChannelCount());
-    m_nShown = 0;
-    m_bLoaded = false;
-}
-
 bool CDvsParamImageShade::LoadData(CControlUI*) {
     if (m_pFull) m_pFull->SetEnabled(false);
     if (!NvrReady() || !LoadBlocks()) return false;
     m_nShown = 0;
-    m_bLoaded = true;
     ShowHost(m_tBlocks.Count() > 0);
     m_bShowing = true;
     if (!m_vecTabs.empty()) m_vecTabs[0]->Selected(true);

@@ -17,7 +17,6 @@ public:
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
     bool CheckData(CControlUI*) override;
-    void SetContext(CControlUI* ctrl, int context) override;
 
     void ShowRecord() override;
     void UpdateEnableStates() override;
@@ -26,6 +25,4 @@ public:
 private:
     // Byte 0 of the device's extended capabilities: how many rectangles it masks.
     uint8_t DvsPageShadeCapability() const;
-
-    bool m_bLoaded = false;
 };
