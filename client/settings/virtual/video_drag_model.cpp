@@ -338,26 +338,11 @@ bool CVideoDragPixelMgrSubject::GetFirstSource(int* w, int* h, int* showW, int* 
     return true;
 }
 
-float CVideoDragPixelMgrSubject::Scale() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fScale;
-}
-float CVideoDragPixelMgrSubject::ShowX() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fShowX;
-}
-float CVideoDragPixelMgrSubject::ShowY() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fShowY;
-}
-float CVideoDragPixelMgrSubject::CanvasFactor() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fCanvasFactor;
-}
-std::vector<float> CVideoDragPixelMgrSubject::ScaleSteps() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_vScaleSteps;
-}
+float CVideoDragPixelMgrSubject::Scale() const { return Locked(m_fScale); }
+float CVideoDragPixelMgrSubject::ShowX() const { return Locked(m_fShowX); }
+float CVideoDragPixelMgrSubject::ShowY() const { return Locked(m_fShowY); }
+float CVideoDragPixelMgrSubject::CanvasFactor() const { return Locked(m_fCanvasFactor); }
+std::vector<float> CVideoDragPixelMgrSubject::ScaleSteps() const { return Locked(m_vScaleSteps); }
 
 void CMosaicNoticeQueue::Push(HWND wnd, UINT msg, int id, const TMosaicNotify& notice) {
     {
