@@ -53,6 +53,29 @@ void ShareOpenersWorld(CMonitorWndBase* wnd, CMonitorWndBase* opener) {
     wnd->m_bFloatingBars = opener->m_bFloatingBars;
 }
 
+// The full-screen window of `slot` over the display of its opener, made when there is none
+// yet; `fill` hands it what it shows, before it shows (`fillFirst`) or after. A window that is
+// gone or already shown is left as it is.
+template <class Wnd, class Fill>
+void ShowFullScr(CMonitorWndBase* opener, Wnd** slot, const char* cls, bool fillFirst, Fill fill) {
+    if (*slot) {
+        HWND h = (*slot)->GetHWND();
+        if (!IsWindow(h) || IsWindowVisible(h)) return;
+    } else {
+        *slot = new Wnd(opener);
+        if (!(*slot)->Create(opener->GetHWND(), cls, kFullScrStyle, 0)) {
+            delete *slot;
+            *slot = nullptr;
+            return;
+        }
+    }
+    const HWND h = (*slot)->GetHWND();
+    FitToMonitorOf(opener->GetHWND(), h);
+    if (fillFirst) fill();
+    ::ShowWindow(h, SW_SHOW);
+    if (!fillFirst) fill();
+}
+
 }  // namespace
 
 // ---- what both share ----
@@ -127,23 +150,7 @@ void CWndSingleMonitorFullScr::GivePaneBack() {
 // ---- the opener's side ----
 
 void CMonitorWndBase::ShowMulMonitorFullScr() {
-    if (m_pMulFullScr) {
-        HWND h = m_pMulFullScr->GetHWND();
-        if (!IsWindow(h) || IsWindowVisible(h)) return;
-        FitToMonitorOf(m_hWnd, h);
-        ::ShowWindow(h, SW_SHOW);
-        FillMulMonitorFullScr();
-        return;
-    }
-    m_pMulFullScr = new CWndMulMonitorFullScr(this);
-    if (!m_pMulFullScr->Create(m_hWnd, "WndMulMonitorFullScr", kFullScrStyle, 0)) {
-        delete m_pMulFullScr;
-        m_pMulFullScr = nullptr;
-        return;
-    }
-    FitToMonitorOf(m_hWnd, m_pMulFullScr->GetHWND());
-    ::ShowWindow(m_pMulFullScr->GetHWND(), SW_SHOW);
-    FillMulMonitorFullScr();
+    ShowFullScr(this, &m_pMulFullScr, "WndMulMonitorFullScr", false, [this] { FillMulMonitorFullScr(); });
 }
 
 void CMonitorWndBase::FillMulMonitorFullScr() {
@@ -198,23 +205,7 @@ void CMonitorWndBase::ShowSingleMonitorFullScr() {
         MonitorBox(TreeEnv(), TextNo(321), TextNo(168), MB_OK | MB_TASKMODAL);
         return;
     }
-    if (m_pSingleFullScr) {
-        HWND h = m_pSingleFullScr->GetHWND();
-        if (!IsWindow(h) || IsWindowVisible(h)) return;
-        FitToMonitorOf(m_hWnd, h);
-        FillSingleMonitorFullScr();
-        ::ShowWindow(h, SW_SHOW);
-        return;
-    }
-    m_pSingleFullScr = new CWndSingleMonitorFullScr(this);
-    if (!m_pSingleFullScr->Create(m_hWnd, "WndSingleMonitorFullScr", kFullScrStyle, 0)) {
-        delete m_pSingleFullScr;
-        m_pSingleFullScr = nullptr;
-        return;
-    }
-    FitToMonitorOf(m_hWnd, m_pSingleFullScr->GetHWND());
-    FillSingleMonitorFullScr();
-    ::ShowWindow(m_pSingleFullScr->GetHWND(), SW_SHOW);
+    ShowFullScr(this, &m_pSingleFullScr, "WndSingleMonitorFullScr", true, [this] { FillSingleMonitorFullScr(); });
 }
 
 void CMonitorWndBase::FillSingleMonitorFullScr() {
