@@ -63,6 +63,9 @@ protected:
     // A refusal: the page's `option` selected (none when null), the text in the error balloon
     // beside the control `beside`, the control `focus` focused (none when null). False.
     bool RefuseAt(const char* option, const char* text, const char* beside, const char* focus);
+    // The block of `type` written when it differs from `loaded`, then kept as loaded and shown
+    // saved; false when the NVR refuses it (`failLog`, when given, logged).
+    bool WriteChanged(int type, uint8_t* block, uint8_t* loaded, int len, const char* failLog = nullptr);
     void ShowSuccess(const char* text, const char* beside = "save");
     // The last write failed with a refusal whose text is in the error balloon.
     bool LastRefusalShown() const { return m_bRefusalShown; }

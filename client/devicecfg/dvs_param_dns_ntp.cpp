@@ -89,14 +89,7 @@ bool CDvsParamDNS::SaveData(CControlUI*) {
     } else {
         m_abyDns[kDnsCount] = 1;
     }
-    if (std::memcmp(m_abyDns, m_abyLoaded, kDvsDnsLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_DNS, m_abyDns, kDvsDnsLen)) {
-        UikitLogError("set config dns failed \n");
-        return false;
-    }
-    std::memcpy(m_abyLoaded, m_abyDns, kDvsDnsLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_DNS, m_abyDns, m_abyLoaded, kDvsDnsLen, "set config dns failed \n");
 }
 
 CDvsParamNTP::CDvsParamNTP(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
@@ -198,12 +191,5 @@ bool CDvsParamNTP::CheckData(CControlUI*) {
 
 bool CDvsParamNTP::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
-    if (std::memcmp(m_abyNtp, m_abyLoaded, kDvsNtpLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_NTP, m_abyNtp, kDvsNtpLen)) {
-        UikitLogError("设置net参数失败 \n");
-        return false;
-    }
-    std::memcpy(m_abyLoaded, m_abyNtp, kDvsNtpLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_NTP, m_abyNtp, m_abyLoaded, kDvsNtpLen, "设置net参数失败 \n");
 }

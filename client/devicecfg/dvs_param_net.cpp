@@ -284,9 +284,5 @@ bool CDvsParamNet::CheckData(CControlUI*) {
 
 bool CDvsParamNet::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
-    if (std::memcmp(m_abyNet, m_abyLoaded, kDvsNetLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_NETWORK, m_abyNet, kDvsNetLen)) return false;
-    std::memcpy(m_abyLoaded, m_abyNet, kDvsNetLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_NETWORK, m_abyNet, m_abyLoaded, kDvsNetLen);
 }
