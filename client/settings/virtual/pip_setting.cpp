@@ -77,12 +77,6 @@ CControlUI* CPIPSetting::CreateControl(const char* cls) {
     return CDialogBase::CreateControl(cls);
 }
 
-int CPIPSetting::Message(CTextNo text, UINT flags) {
-    const char* t = LangStrOf(text);
-    return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
-                            : ShowMessage(t, LangStr(kCaption), flags);
-}
-
 TKindWriter CPIPSetting::Writer() {
     TKindWriter w;
     w.ask = [this](CTextNo text, UINT flags) { return Message(text, flags); };
@@ -429,10 +423,7 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == kLimitTimer) {
         ::KillTimer(m_hWnd, kLimitTimer);
         const std::string text = FormatLangInt(LangStr(kTooMany), m_nLittleMax);
-        if (m_env.messageBox)
-            m_env.messageBox(m_hWnd, text.c_str(), LangStr(kCaption), kOneButton);
-        else
-            ShowMessage(text.c_str(), LangStr(kCaption), kOneButton);
+        Box(text.c_str(), LangStr(kCaption), kOneButton);
         return 0;
     }
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
@@ -444,10 +435,7 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     if (uMsg == WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY) {
         const std::string text = m_env.errorText ? m_env.errorText(int(lParam)) : std::to_string(lParam);
-        if (m_env.messageBox)
-            m_env.messageBox(m_hWnd, text.c_str(), "", kErrorBox);
-        else
-            ShowMessage(text.c_str(), "", kErrorBox);
+        Box(text.c_str(), "", kErrorBox);
         return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);

@@ -141,18 +141,9 @@ std::string CVirtualChannelSetting::DeviceName(uint32_t key) {
     return name;
 }
 
-int CVirtualChannelSetting::Message(CTextNo text, UINT flags) {
-    const char* t = LangStrOf(text);
-    return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
-                            : ShowMessage(t, LangStr(kCaption), flags);
-}
-
 void CVirtualChannelSetting::ShowError(int code) {
     const std::string text = m_env.errorText ? m_env.errorText(code) : std::to_string(code);
-    if (m_env.messageBox)
-        m_env.messageBox(m_hWnd, text.c_str(), LangStr(kCaption), kOneButton);
-    else
-        ShowMessage(text.c_str(), LangStr(kCaption), kOneButton);
+    Box(text.c_str(), LangStr(kCaption), kOneButton);
 }
 
 void CVirtualChannelSetting::InitWindow() {
@@ -741,6 +732,12 @@ void FillFrameRates(CComboUI* combo) {
     }
     combo->SelectItem(kFrameRates - 1);
 }
+
+int CVirtualChnWnd::Box(const char* text, const char* caption, UINT flags) {
+    return m_env.messageBox ? m_env.messageBox(m_hWnd, text, caption, flags) : ShowMessage(text, caption, flags);
+}
+
+int CVirtualChnWnd::Message(CTextNo text, UINT flags) { return Box(LangStrOf(text), LangStr(kCaption), flags); }
 
 int CVirtualChnWnd::TypedNumber(const std::string& text) {
     int v = 0;
