@@ -12,7 +12,18 @@
 class CDvsAreaPage : public CDvsVideoPage {
 public:
     CDvsAreaPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips,
-                 const char* host, const char* tabs, int blockType, size_t blockLen);
+                 const char* host, const char* tabs, const char* option, int blockType, size_t blockLen);
+    // A new device: its channels' blocks are read afresh, the first camera shown.
+    void SetContext(CControlUI* ctrl, int context) override;
+    // The preview, the camera tabs, the check box and the area choice.
+    bool Notify(TNotifyUI& msg) override;
+
+    // The shown channel's block on the controls.
+    virtual void ShowRecord() = 0;
+    // The controls enabled by the check box and the area choice.
+    virtual void UpdateEnableStates() = 0;
+    // The camera of the selected tab shown, the one left taken as edited.
+    virtual void OnCameraSelected() = 0;
 
 protected:
     // The size of the picture the areas are given in.
@@ -33,7 +44,12 @@ protected:
     CRaidoButtonUI* m_pFull = nullptr;
     CRaidoButtonUI* m_pMarked = nullptr;
     CDvsChnBlocks m_tBlocks;
+    // The preview option of the page.
+    const char* m_pszOption;
     size_t m_nShown = 0;
     int bEnable = 0;
     int bAreasValid = 0;
+    int nAreaMode = -1;
+    // The page itself selects a tab or an area choice: no edit follows.
+    bool m_bShowing = false;
 };

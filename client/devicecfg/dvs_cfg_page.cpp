@@ -1,5 +1,7 @@
 #include "client/devicecfg/dvs_cfg_page.h"
 
+#include <cstring>
+
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
@@ -159,6 +161,27 @@ bool CDvsCfgPage::SetDvsParam(int type, const void* buf, int len) {
 void CDvsCfgPage::ShowError(const char* text, const char* beside) {
     if (m_pTips) HideBalloon(m_pTips->success);
     if (m_pTips) ShowBalloon(m_pTips->error, GetOwner(), text, beside);
+}
+
+bool CDvsCfgPage::RefuseAt(const char* option, const char* text, const char* beside, const char* focus) {
+    CPaintManagerUI* pm = GetOwner();
+    if (option && pm)
+        if (auto* o = dynamic_cast<COptionUI*>(pm->FindControl(option))) o->Selected(true);
+    ShowError(text, beside);
+    if (focus && pm)
+        if (CControlUI* c = pm->FindControl(focus)) c->SetFocus();
+    return false;
+}
+
+bool CDvsCfgPage::WriteChanged(int type, uint8_t* block, uint8_t* loaded, int len, const char* failLog) {
+    if (std::memcmp(block, loaded, size_t(len)) == 0) return true;
+    if (!SetDvsParam(type, block, len)) {
+        if (failLog) UikitLogError("%s", failLog);
+        return false;
+    }
+    std::memcpy(loaded, block, size_t(len));
+    ShowSuccess(LangStr(29112));
+    return true;
 }
 
 bool CDvsCfgPage::StartExchange(TDataExchange* dx, bool bSave) const {

@@ -20,6 +20,10 @@ public:
     bool GetDvsParam(int type, void* buf, int size) override;
     bool SetDvsParam(int type, const void* buf, int len) override;
     bool Notify(TNotifyUI&) override { return false; }
+    // A page without controls to exchange, a check of its own or a first set-up.
+    bool UpdateData(CControlUI*, bool) override { return true; }
+    bool CheckData(CControlUI*) override { return true; }
+    bool InitPage() override { return true; }
 
     const TDvsPageContext& Context() const { return m_tCtx; }
 
@@ -56,6 +60,12 @@ protected:
     // Labels bound for the language update alone.
     static void BindLabels(TDataExchange* dx, std::initializer_list<const char*> names);
     void ShowError(const char* text, const char* beside = "save");
+    // A refusal: the page's `option` selected (none when null), the text in the error balloon
+    // beside the control `beside`, the control `focus` focused (none when null). False.
+    bool RefuseAt(const char* option, const char* text, const char* beside, const char* focus);
+    // The block of `type` written when it differs from `loaded`, then kept as loaded and shown
+    // saved; false when the NVR refuses it (`failLog`, when given, logged).
+    bool WriteChanged(int type, uint8_t* block, uint8_t* loaded, int len, const char* failLog = nullptr);
     void ShowSuccess(const char* text, const char* beside = "save");
     // The last write failed with a refusal whose text is in the error balloon.
     bool LastRefusalShown() const { return m_bRefusalShown; }

@@ -17,7 +17,6 @@ public:
     bool LoadData(CControlUI*) override;
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
-    bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
     bool Notify(TNotifyUI& msg) override;
 

@@ -168,12 +168,7 @@ bool CDvsParamBase::LoadData(CControlUI*) {
     return true;
 }
 
-bool CDvsParamBase::Refuse(const char* text, const char* control) {
-    ShowError(text, control);
-    if (CPaintManagerUI* pm = GetOwner())
-        if (CControlUI* c = pm->FindControl(control)) c->SetFocus();
-    return false;
-}
+bool CDvsParamBase::Refuse(const char* text, const char* control) { return RefuseAt(nullptr, text, control, control); }
 
 bool CDvsParamBase::CheckData(CControlUI*) {
     if (OnvifBehindNvr()) return true;

@@ -45,10 +45,6 @@ uint32_t AddressOf(CDuiIPAddress* ip) {
     return a.s_addr;
 }
 
-void SelectOption(CPaintManagerUI* pm, const char* option) {
-    if (auto* o = pm ? dynamic_cast<COptionUI*>(pm->FindControl(option)) : nullptr) o->Selected(true);
-}
-
 }  // namespace
 
 bool CDvsParamDNS::LoadData(CControlUI*) {
@@ -64,11 +60,7 @@ bool CDvsParamDNS::LoadData(CControlUI*) {
 }
 
 bool CDvsParamDNS::Refuse(const char* text, const char* beside, const char* focus) {
-    CPaintManagerUI* pm = GetOwner();
-    SelectOption(pm, "dvs_dns");
-    ShowError(text, beside);
-    if (CControlUI* c = pm ? pm->FindControl(focus) : nullptr) c->SetFocus();
-    return false;
+    return RefuseAt("dvs_dns", text, beside, focus);
 }
 
 bool CDvsParamDNS::CheckData(CControlUI*) {
@@ -97,14 +89,7 @@ bool CDvsParamDNS::SaveData(CControlUI*) {
     } else {
         m_abyDns[kDnsCount] = 1;
     }
-    if (std::memcmp(m_abyDns, m_abyLoaded, kDvsDnsLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_DNS, m_abyDns, kDvsDnsLen)) {
-        UikitLogError("set config dns failed \n");
-        return false;
-    }
-    std::memcpy(m_abyLoaded, m_abyDns, kDvsDnsLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_DNS, m_abyDns, m_abyLoaded, kDvsDnsLen, "set config dns failed \n");
 }
 
 CDvsParamNTP::CDvsParamNTP(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
@@ -174,13 +159,7 @@ bool CDvsParamNTP::Notify(TNotifyUI& msg) {
     return false;
 }
 
-bool CDvsParamNTP::Refuse(const char* text) {
-    CPaintManagerUI* pm = GetOwner();
-    SelectOption(pm, "dvs_ntp");
-    ShowError(text, kServerEdit);
-    if (CControlUI* c = pm ? pm->FindControl(kServerEdit) : nullptr) c->SetFocus();
-    return false;
-}
+bool CDvsParamNTP::Refuse(const char* text) { return RefuseAt("dvs_ntp", text, kServerEdit, kServerEdit); }
 
 bool CDvsParamNTP::CheckData(CControlUI*) {
     CPaintManagerUI* pm = GetOwner();
@@ -212,12 +191,5 @@ bool CDvsParamNTP::CheckData(CControlUI*) {
 
 bool CDvsParamNTP::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
-    if (std::memcmp(m_abyNtp, m_abyLoaded, kDvsNtpLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_NTP, m_abyNtp, kDvsNtpLen)) {
-        UikitLogError("设置net参数失败 \n");
-        return false;
-    }
-    std::memcpy(m_abyLoaded, m_abyNtp, kDvsNtpLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_NTP, m_abyNtp, m_abyLoaded, kDvsNtpLen, "设置net参数失败 \n");
 }

@@ -15,9 +15,7 @@ public:
         : CDvsCfgPage("HOR_DNS", owner, env, tips) {}
     bool LoadData(CControlUI*) override;
     bool SaveData(CControlUI*) override;
-    bool UpdateData(CControlUI*, bool) override { return true; }
     bool CheckData(CControlUI*) override;
-    bool InitPage() override { return true; }
 
 private:
     bool Refuse(const char* text, const char* beside, const char* focus);
@@ -31,7 +29,6 @@ public:
     CDvsParamNTP(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips);
     bool LoadData(CControlUI*) override;
     bool SaveData(CControlUI*) override;
-    bool UpdateData(CControlUI*, bool) override { return true; }
     bool CheckData(CControlUI*) override;
     bool InitPage() override;
     bool Notify(TNotifyUI& msg) override;

@@ -33,7 +33,7 @@ int MotionLevelFromSensitivity(uint8_t high, uint8_t) {
 }
 
 CDvsParamMotionDetect::CDvsParamMotionDetect(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsAreaPage("motion_detection", owner, env, tips, "move_detection", "move_detection_option",
+    : CDvsAreaPage("motion_detection", owner, env, tips, "move_detection", "move_detection_option", kOption,
                    DVS_CONFIG_MOTIONDETECT, kDvsMotionLen) {
     UpdateData(nullptr, true);
 }
@@ -53,13 +53,6 @@ bool CDvsParamMotionDetect::UpdateData(CControlUI*, bool bSave) {
         ShowRecord();
     }
     return true;
-}
-
-void CDvsParamMotionDetect::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
-    m_tBlocks.Reset(ChannelCount());
-    m_nShown = 0;
 }
 
 bool CDvsParamMotionDetect::LoadData(CControlUI*) {
@@ -161,24 +154,4 @@ void CDvsParamMotionDetect::OnCameraSelected() {
     CheckData(nullptr);
     m_nShown = SelectedChannel();
     ShowRecord();
-}
-
-bool CDvsParamMotionDetect::Notify(TNotifyUI& msg) {
-    if (PreviewNotify(msg, kOption)) return true;
-    if (!msg.pSender) return false;
-    if (msg.sType == uinotify::kOpnSelectchanged && IsTab(msg.pSender)) {
-        OnCameraSelected();
-        return true;
-    }
-    if (msg.sType == uinotify::kBnClick && msg.pSender == m_pEnable) {
-        UpdateEnableStates();
-        bEnable = m_pEnable->GetCheck();
-        return true;
-    }
-    if (msg.sType == uinotify::kOpnSelectchanged && (msg.pSender == m_pFull || msg.pSender == m_pMarked)) {
-        nAreaMode = FullSelected() ? 0 : 1;
-        UpdateEnableStates();
-        return true;
-    }
-    return false;
 }

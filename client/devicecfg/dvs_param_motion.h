@@ -21,18 +21,14 @@ public:
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
     bool CheckData(CControlUI*) override;
-    bool InitPage() override { return true; }
-    void SetContext(CControlUI* ctrl, int context) override;
-    bool Notify(TNotifyUI& msg) override;
 
-    void ShowRecord();
-    void UpdateEnableStates();
-    void OnCameraSelected();
+    void ShowRecord() override;
+    void UpdateEnableStates() override;
+    void OnCameraSelected() override;
 
 private:
     CLabelUI* m_pSenseLabel = nullptr;
     CSliderUI* m_pSense = nullptr;
     CLabelUI* m_pAreaLabel = nullptr;
     int nSensLevel = 0;
-    int nAreaMode = -1;
 };

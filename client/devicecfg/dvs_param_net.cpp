@@ -206,13 +206,7 @@ bool CDvsParamNet::LoadData(CControlUI*) {
 }
 
 bool CDvsParamNet::Refuse(const char* text, const char* control, bool focus) {
-    CPaintManagerUI* pm = GetOwner();
-    if (pm)
-        if (auto* option = dynamic_cast<COptionUI*>(pm->FindControl("netconfig"))) option->Selected(true);
-    ShowError(text, control);
-    if (focus && pm)
-        if (CControlUI* c = pm->FindControl(control)) c->SetFocus();
-    return false;
+    return RefuseAt("netconfig", text, control, focus ? control : nullptr);
 }
 
 bool CDvsParamNet::CheckAddress(const char* control, int kind, size_t at) {
@@ -290,9 +284,5 @@ bool CDvsParamNet::CheckData(CControlUI*) {
 
 bool CDvsParamNet::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
-    if (std::memcmp(m_abyNet, m_abyLoaded, kDvsNetLen) == 0) return true;
-    if (!SetDvsParam(DVS_CONFIG_NETWORK, m_abyNet, kDvsNetLen)) return false;
-    std::memcpy(m_abyLoaded, m_abyNet, kDvsNetLen);
-    ShowSuccess(LangStr(29112));
-    return true;
+    return WriteChanged(DVS_CONFIG_NETWORK, m_abyNet, m_abyLoaded, kDvsNetLen);
 }

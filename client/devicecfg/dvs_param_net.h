@@ -15,7 +15,6 @@ public:
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool bSave) override;
     bool CheckData(CControlUI*) override;
-    bool InitPage() override { return true; }
     bool Notify(TNotifyUI& msg) override;
 
     const uint8_t* Block() const { return m_abyNet; }

@@ -15,7 +15,6 @@ public:
     bool LoadData(CControlUI*) override;
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
-    bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
     void SetContext(CControlUI* ctrl, int context) override;
     bool Notify(TNotifyUI& msg) override;

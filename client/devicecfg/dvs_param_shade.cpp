@@ -19,8 +19,8 @@ constexpr size_t kShadeCapAt = 0;
 }  // namespace
 
 CDvsParamImageShade::CDvsParamImageShade(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsAreaPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option", DVS_CONFIG_IMAGESHADE,
-                   kDvsShadeLen) {
+    : CDvsAreaPage("image_masking", owner, env, tips, "Image_mask_V", "image_mask_option", kOption,
+                   DVS_CONFIG_IMAGESHADE, kDvsShadeLen) {
     UpdateData(nullptr, true);
 }
 
@@ -39,22 +39,10 @@ uint8_t CDvsParamImageShade::DvsPageShadeCapability() const {
     return dev.extCap[kShadeCapAt];
 }
 
-void CDvsParamImageShade::SetContext(CControlUI* ctrl, int context) {
-    CDvsCfgPage::SetContext(ctrl, context);
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) {
-        UikitLogInfo(" Error： CDvsParamCamera::SetParams byInstId = %d\n", m_tCtx.insId);
-        return;
-    }
-    m_tBlocks.Reset(ChannelCount());
-    m_nShown = 0;
-    m_bLoaded = false;
-}
-
 bool CDvsParamImageShade::LoadData(CControlUI*) {
     if (m_pFull) m_pFull->SetEnabled(false);
     if (!NvrReady() || !LoadBlocks()) return false;
     m_nShown = 0;
-    m_bLoaded = true;
     ShowHost(m_tBlocks.Count() > 0);
     m_bShowing = true;
     if (!m_vecTabs.empty()) m_vecTabs[0]->Selected(true);
@@ -144,24 +132,4 @@ void CDvsParamImageShade::OnCameraSelected() {
     }
     m_nShown = next;
     ShowRecord();
-}
-
-bool CDvsParamImageShade::Notify(TNotifyUI& msg) {
-    if (PreviewNotify(msg, kOption)) return true;
-    if (!msg.pSender) return false;
-    if (msg.sType == uinotify::kOpnSelectchanged && (msg.pSender == m_pFull || msg.pSender == m_pMarked)) {
-        if (!m_bShowing) nAreaMode = FullSelected() ? 0 : 1;
-        UpdateEnableStates();
-        return true;
-    }
-    if (msg.sType == uinotify::kBnClick && msg.pSender == m_pEnable) {
-        bEnable = m_pEnable->GetCheck();
-        UpdateEnableStates();
-        return true;
-    }
-    if (msg.sType == uinotify::kOpnSelectchanged && IsTab(msg.pSender)) {
-        if (!m_bShowing) OnCameraSelected();
-        return true;
-    }
-    return false;
 }

@@ -17,19 +17,12 @@ public:
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override;
     bool CheckData(CControlUI*) override;
-    bool InitPage() override { return true; }
-    void SetContext(CControlUI* ctrl, int context) override;
-    bool Notify(TNotifyUI& msg) override;
 
-    void ShowRecord();
-    void UpdateEnableStates();
-    void OnCameraSelected();
+    void ShowRecord() override;
+    void UpdateEnableStates() override;
+    void OnCameraSelected() override;
 
 private:
     // Byte 0 of the device's extended capabilities: how many rectangles it masks.
     uint8_t DvsPageShadeCapability() const;
-
-    int nAreaMode = 1;
-    bool m_bLoaded = false;
-    bool m_bShowing = false;
 };

@@ -120,6 +120,13 @@ void CEMapDataDlgUI::StopWorker() {
     if (m_thread.joinable()) m_thread.join();
 }
 
+bool CEMapDataDlgUI::StopRun() {
+    if (!IsRunning()) return false;
+    StopWorker();
+    OnWorkerEnd(false);
+    return true;
+}
+
 bool CEMapDataDlgUI::Row(const std::string& text, int count) {
     {
         std::lock_guard<std::mutex> hold(m_rowLock);

@@ -59,6 +59,9 @@ protected:
     void StartWorker(std::function<bool()> work);
     // Asks the worker to stop and waits for it.
     void StopWorker();
+    // A press of the start button while the worker runs: the run stopped and ended as failed.
+    // False when no run was going.
+    bool StopRun();
     // Called from the worker: queues a row for the list; false once a stop was asked.
     bool Row(const std::string& text, int count);
     void ShowCount(CLabelUI* label, int n);

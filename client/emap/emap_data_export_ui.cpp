@@ -53,12 +53,7 @@ void CEMapDataExportUI::InitWindow() {
 }
 
 void CEMapDataExportUI::OnBegin() {
-    if (IsRunning()) {
-        StopWorker();
-        OnWorkerEnd(false);
-        return;
-    }
-    if (m_strPackage.empty() || !m_pManager) return;
+    if (StopRun() || m_strPackage.empty() || !m_pManager) return;
     if (Exists(m_strPackage) && !Ask(LangStr(41122), LangStr(41007))) return;
     m_pManager->ResetShowIndex();
     if (!std::ofstream(corvane::win32::detail::NativePath(m_strPackage.c_str()), std::ios::binary | std::ios::trunc)) {

@@ -24,12 +24,7 @@ CEMapDataLoadUI::CEMapDataLoadUI(CNCDataEMapManagerEx* manager, TEMapDataDlgEnv 
     : CEMapDataDlgUI(manager, true, std::move(env)) {}
 
 void CEMapDataLoadUI::OnBegin() {
-    if (IsRunning()) {
-        StopWorker();
-        OnWorkerEnd(false);
-        return;
-    }
-    if (m_strPackage.empty() || !m_pManager) return;
+    if (StopRun() || m_strPackage.empty() || !m_pManager) return;
     const int64_t count = PackageCount(m_strPackage);
     if (count < 0) {
         Say(LangStr(41116), "");

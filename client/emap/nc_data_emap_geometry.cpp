@@ -16,6 +16,17 @@ bool Inside(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
 bool CornerIn(float x, float y, float l, float r, float t, float b) { return Inside(x, l, r) && Inside(y, t, b); }
 
+// The centre `c` along one side of a picture `size` long, drawn from `origin` in a view
+// `view` long: the middle when the picture is shorter than the view, else moved so that no
+// view is left uncovered at either end.
+float HeldCentre(float c, int32_t size, int32_t view, int32_t origin) {
+    if (size < view) return 0.5f;
+    const float t = float(view) * 0.5f / float(size);
+    if (origin > 0) return t;
+    if (origin + size < view) return 1.0f - t;
+    return c;
+}
+
 }  // namespace
 
 TEMapPixRect CNCDataEMapManagerEx::GetPictureRect() const {
@@ -30,24 +41,8 @@ void CNCDataEMapManagerEx::SetView(float cx, float cy, float z) {
     const int32_t w = int32_t(float(m_nPicWidth) * z), h = int32_t(float(m_nPicHeight) * z);
     const int32_t left = int32_t(float(m_nViewWidth / 2) - cx * float(w));
     const int32_t top = int32_t(float(m_nViewHeight / 2) - cy * float(h));
-    if (w < m_nViewWidth) {
-        cx = 0.5f;
-    } else {
-        const float t = float(m_nViewWidth) * 0.5f / float(w);
-        if (left > 0)
-            cx = t;
-        else if (left + w < m_nViewWidth)
-            cx = 1.0f - t;
-    }
-    if (h < m_nViewHeight) {
-        cy = 0.5f;
-    } else {
-        const float t = float(m_nViewHeight) * 0.5f / float(h);
-        if (top > 0)
-            cy = t;
-        else if (top + h < m_nViewHeight)
-            cy = 1.0f - t;
-    }
+    cx = HeldCentre(cx, w, m_nViewWidth, left);
+    cy = HeldCentre(cy, h, m_nViewHeight, top);
     if (cx == m_fCenterX && cy == m_fCenterY && z == m_fZoom) return;
     m_fCenterX = cx, m_fCenterY = cy, m_fZoom = z;
     Notify(HINT_EMAP_VIEW, 1);

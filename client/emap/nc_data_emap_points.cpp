@@ -6,6 +6,19 @@
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
+namespace {
+
+// 1 and the record kept under `key` copied to `out` (when given), 0 when there is none.
+template <class Map>
+int CopyFound(const Map& records, typename Map::key_type key, typename Map::mapped_type* out) {
+    auto it = records.find(key);
+    if (it == records.end()) return 0;
+    if (out) *out = it->second;
+    return 1;
+}
+
+}  // namespace
+
 int CNCDataEMapManagerEx::AddMonitorPoint(const TEMapCameraInfoEx& point) {
     CCriticalLock alarmLock(&m_csAlarm);
     CCriticalLock lock(&m_csPoint);
@@ -86,10 +99,7 @@ int CNCDataEMapManagerEx::FollowChannelNames(uint8_t nvr,
 
 int CNCDataEMapManagerEx::GetMonitorPoint(uint32_t key, TEMapCameraInfoEx* out) const {
     CCriticalLock lock(&m_csPoint);
-    auto it = m_mapPoints.find(key);
-    if (it == m_mapPoints.end()) return 0;
-    if (out) *out = it->second;
-    return 1;
+    return CopyFound(m_mapPoints, key, out);
 }
 
 uint8_t CNCDataEMapManagerEx::FindPointMap(uint32_t cameraKey) const {
@@ -218,10 +228,7 @@ int CNCDataEMapManagerEx::DelAlarmData(uint32_t alarmId) {
 
 int CNCDataEMapManagerEx::GetAlarmData(uint32_t alarmId, TEMapAlarmInfo* out) const {
     CCriticalLock lock(&m_csAlarm);
-    auto it = m_mapAlarms.find(alarmId);
-    if (it == m_mapAlarms.end()) return 0;
-    if (out) *out = it->second;
-    return 1;
+    return CopyFound(m_mapAlarms, alarmId, out);
 }
 
 uint8_t CNCDataEMapManagerEx::GetAlarmMapId(uint32_t cameraKey) const {

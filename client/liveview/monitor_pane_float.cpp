@@ -62,6 +62,23 @@ void CWndMonitorPaneFloatBase::Detach() {
     }
 }
 
+void CWndMonitorPaneFloatBase::AttachToPane(CMonitorBodyPaneUI* pane) {
+    if (!CanAttach(pane)) return;
+    Put(PlaceOn(pane, true));
+    Detach();
+    m_pPane = pane;
+    Adopt(pane);
+    Refresh();
+    ShowOnTop();
+}
+
+void CWndMonitorPaneFloatBase::Reposition(CMonitorBodyPaneUI* pane) {
+    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible()) return;
+    Put(PlaceOn(pane, false));
+    ShowOnTop();
+    Refresh();
+}
+
 void CWndMonitorPaneFloatBase::SetText(const char* name, const std::string& text) {
     if (CControlUI* c = m_PaintManager.FindControl(name))
         if (text != c->GetText().GetData()) c->SetText(text.c_str());
@@ -71,27 +88,15 @@ void CWndMonitorPaneFloatBase::SetText(const char* name, const std::string& text
 
 CWndMonitorPaneFloatTitle::~CWndMonitorPaneFloatTitle() { Detach(); }
 
+void CWndMonitorPaneFloatTitle::Adopt(CMonitorBodyPaneUI* pane) { pane->SetFloatTitle(this); }
+
+RECT CWndMonitorPaneFloatTitle::PlaceOn(CMonitorBodyPaneUI* pane, bool attaching) const {
+    const RECT p = pane->GetPos();
+    return RECT{p.left + 1, p.top + 1, p.right - 1, p.top + 1 + (attaching ? 28 : 24)};
+}
+
 void CWndMonitorPaneFloatTitle::Forget(CMonitorBodyPaneUI* pane) {
     if (pane->FloatTitle() == this) pane->SetFloatTitle(nullptr);
-}
-
-void CWndMonitorPaneFloatTitle::AttachToPane(CMonitorBodyPaneUI* pane) {
-    if (!CanAttach(pane)) return;
-    const RECT p = pane->GetPos();
-    Put(RECT{p.left + 1, p.top + 1, p.right - 1, p.top + 1 + 28});
-    Detach();
-    m_pPane = pane;
-    pane->SetFloatTitle(this);
-    Refresh();
-    ShowOnTop();
-}
-
-void CWndMonitorPaneFloatTitle::Reposition(CMonitorBodyPaneUI* pane) {
-    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible()) return;
-    const RECT p = pane->GetPos();
-    Put(RECT{p.left + 1, p.top + 1, p.right - 1, p.top + 1 + 24});
-    ShowOnTop();
-    Refresh();
 }
 
 void CWndMonitorPaneFloatTitle::Refresh() {
@@ -154,29 +159,16 @@ LRESULT CWndMonitorPaneFloatTitle::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOO
 
 CWndMonitorPaneFloatToolbar::~CWndMonitorPaneFloatToolbar() { Detach(); }
 
+void CWndMonitorPaneFloatToolbar::Adopt(CMonitorBodyPaneUI* pane) { pane->SetFloatToolbar(this); }
+
+RECT CWndMonitorPaneFloatToolbar::PlaceOn(CMonitorBodyPaneUI* pane, bool attaching) const {
+    RECT client{};
+    GetClientRect(GetParent(m_hWnd), &client);
+    return FloatToolbarRect(pane->GetPos(), client.right, attaching);
+}
+
 void CWndMonitorPaneFloatToolbar::Forget(CMonitorBodyPaneUI* pane) {
     if (pane->FloatToolbar() == this) pane->SetFloatToolbar(nullptr);
-}
-
-void CWndMonitorPaneFloatToolbar::AttachToPane(CMonitorBodyPaneUI* pane) {
-    if (!CanAttach(pane)) return;
-    RECT client{};
-    GetClientRect(GetParent(m_hWnd), &client);
-    Put(FloatToolbarRect(pane->GetPos(), client.right, true));
-    Detach();
-    m_pPane = pane;
-    pane->SetFloatToolbar(this);
-    Refresh();
-    ShowOnTop();
-}
-
-void CWndMonitorPaneFloatToolbar::Reposition(CMonitorBodyPaneUI* pane) {
-    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible()) return;
-    RECT client{};
-    GetClientRect(GetParent(m_hWnd), &client);
-    Put(FloatToolbarRect(pane->GetPos(), client.right, false));
-    ShowOnTop();
-    Refresh();
 }
 
 void CWndMonitorPaneFloatToolbar::Refresh() {

@@ -16,6 +16,10 @@ public:
     CMonitorBodyPaneUI* Pane() const { return m_pPane; }
     // Hides the window and lets its pane go (the pane forgets it).
     void Detach();
+    // Shows the window over a pane that may take it, the pane's window hiding its own.
+    void AttachToPane(CMonitorBodyPaneUI* pane);
+    // Follows its pane to the pane's new place.
+    void Reposition(CMonitorBodyPaneUI* pane);
     virtual void Refresh() = 0;
 
 protected:
@@ -25,6 +29,10 @@ protected:
     void ShowOnTop();
     void SetText(const char* name, const std::string& text);
     virtual void Forget(CMonitorBodyPaneUI* pane) = 0;
+    // The pane takes this window as its own.
+    virtual void Adopt(CMonitorBodyPaneUI* pane) = 0;
+    // The window's place over the pane, as it attaches or follows.
+    virtual RECT PlaceOn(CMonitorBodyPaneUI* pane, bool attaching) const = 0;
 
     CMonitorBodyPaneUI* m_pPane = nullptr;
 };
@@ -38,12 +46,12 @@ public:
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
-    void AttachToPane(CMonitorBodyPaneUI* pane);
-    void Reposition(CMonitorBodyPaneUI* pane);
     void Refresh() override;
 
 private:
     void Forget(CMonitorBodyPaneUI* pane) override;
+    void Adopt(CMonitorBodyPaneUI* pane) override;
+    RECT PlaceOn(CMonitorBodyPaneUI* pane, bool attaching) const override;
     LRESULT ForwardKey(UINT uMsg, WPARAM wParam, BOOL& bHandled);
 };
 
@@ -54,10 +62,10 @@ public:
     LPCSTR GetSkinFile() override { return SkinFile<kSkinPaneFloatToolbar>(); }
     void Notify(TNotifyUI& msg) override;
 
-    void AttachToPane(CMonitorBodyPaneUI* pane);
-    void Reposition(CMonitorBodyPaneUI* pane);
     void Refresh() override;
 
 private:
     void Forget(CMonitorBodyPaneUI* pane) override;
+    void Adopt(CMonitorBodyPaneUI* pane) override;
+    RECT PlaceOn(CMonitorBodyPaneUI* pane, bool attaching) const override;
 };

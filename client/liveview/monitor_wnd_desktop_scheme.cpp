@@ -61,6 +61,19 @@ CControlUI* CMonitorWndDesktopScheme::CreateControl(const char* pstrClass) {
     return CDialogBase::CreateControl(pstrClass);
 }
 
+// The buttons of a row, and of the window, that act at once.
+const CMonitorWndDesktopScheme::TRowButton CMonitorWndDesktopScheme::kRowButtons[] = {
+    {"scheme_list_item_checkbox", &CMonitorWndDesktopScheme::OnRowCheck},
+    {"scheme_list_item_upload", &CMonitorWndDesktopScheme::OnRowUpload},
+    {"scheme_list_item_del", &CMonitorWndDesktopScheme::OnRowDelete},
+};
+const CMonitorWndDesktopScheme::TButton CMonitorWndDesktopScheme::kButtons[] = {
+    {"New", &CMonitorWndDesktopScheme::ShowNewDialog}, {"Rename", &CMonitorWndDesktopScheme::ShowRenameDialog},
+    {"Clear", &CMonitorWndDesktopScheme::OnClear},     {"Up", &CMonitorWndDesktopScheme::OnUp},
+    {"Down", &CMonitorWndDesktopScheme::OnDown},       {"Save", &CMonitorWndDesktopScheme::OnSave},
+    {"Start", &CMonitorWndDesktopScheme::OnStartRoll},
+};
+
 void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
@@ -72,31 +85,17 @@ void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
     CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
     if (Is(name, "closebtn") || Is(name, "Close")) {
         CloseWith(IDCANCEL);
-    } else if (OnCaptionButton(name, ECaptionSwap::kBoth)) {
-    } else if (Is(name, "scheme_list_item_checkbox")) {
-        OnRowCheck(row);
-    } else if (Is(name, "scheme_list_item_upload")) {
-        OnRowUpload(row);
-    } else if (Is(name, "scheme_list_item_download")) {
+        return;
+    }
+    if (OnCaptionButton(name, ECaptionSwap::kBoth)) return;
+    for (const auto& b : kRowButtons)
+        if (Is(name, b.name)) return (this->*b.run)(row);
+    for (const auto& b : kButtons)
+        if (Is(name, b.name)) return (this->*b.run)();
+    if (Is(name, "scheme_list_item_download")) {
         if (m_pList) OnRowDownload(row);
-    } else if (Is(name, "scheme_list_item_del")) {
-        OnRowDelete(row);
-    } else if (Is(name, "New")) {
-        ShowNewDialog();
-    } else if (Is(name, "Rename")) {
-        ShowRenameDialog();
-    } else if (Is(name, "Clear")) {
-        OnClear();
-    } else if (Is(name, "Up")) {
-        OnUp();
-    } else if (Is(name, "Down")) {
-        OnDown();
-    } else if (Is(name, "Save")) {
-        OnSave();
     } else if (Is(name, "SelAll")) {
         if (m_pList) OnSelectAll();
-    } else if (Is(name, "Start")) {
-        OnStartRoll();
     } else if (Is(name, "Stop")) {
         if (m_pCenter && m_pCenter->m_dwCycleRunning) OnStopRoll();
     }

@@ -84,6 +84,16 @@ private:
     void MarkModified();
     bool SaveSchemes();
     void ShowRollButtons();
+    struct TRowButton {
+        const char* name;
+        void (CMonitorWndDesktopScheme::*run)(CControlUI* row);
+    };
+    struct TButton {
+        const char* name;
+        void (CMonitorWndDesktopScheme::*run)();
+    };
+    static const TRowButton kRowButtons[];
+    static const TButton kButtons[];
     void MoveSelected(int step);
     CMonitorWndDesktopNewScheme* OpenNameDialog(bool newMode);
     int Box(const char* text, UINT style);

@@ -27,6 +27,20 @@ float Toward(float now, float target, float step) {
     return std::max(now + step, target);
 }
 
+// Moves the span from `lo` to `hi` back by `by`, held inside 0 to 1 at its length.
+void ShiftInside(float* lo, float* hi, float by) {
+    const float len = *hi - *lo;
+    *lo -= by;
+    *hi -= by;
+    if (*lo < 0) {
+        *lo = 0;
+        *hi = len;
+    } else if (*hi >= 1) {
+        *hi = 1;
+        *lo = 1 - len;
+    }
+}
+
 }  // namespace
 
 TShowMargins CPaneDigitalZoom::Apply(const TShowMargins& nvr, const TZoomWindow& z, int vw, int vh) {
@@ -112,24 +126,6 @@ void CPaneDigitalZoom::Wheel(int delta) {
 void CPaneDigitalZoom::Pan(int dx, int dy, int W, int H) {
     if (W <= 0 || H <= 0) return;
     TZoomWindow& z = m_tZoom;
-    const float fx = (float)dx / W, fy = (float)dy / H;
-    const float w = z.r - z.l, h = z.b - z.t;
-    z.l -= fx;
-    z.r -= fx;
-    z.t -= fy;
-    z.b -= fy;
-    if (z.l < 0) {
-        z.l = 0;
-        z.r = w;
-    } else if (z.r >= 1) {
-        z.r = 1;
-        z.l = 1 - w;
-    }
-    if (z.t < 0) {
-        z.t = 0;
-        z.b = h;
-    } else if (z.b >= 1) {
-        z.b = 1;
-        z.t = 1 - h;
-    }
+    ShiftInside(&z.l, &z.r, (float)dx / W);
+    ShiftInside(&z.t, &z.b, (float)dy / H);
 }

@@ -65,15 +65,20 @@ int CPaneVoiceCall::StartVoiceCall(uint8_t volume) {
     return 1;
 }
 
-void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply) {
-    if (!m_pEnv) return;
-    const uint16_t result = (uint16_t)(wParam & 0xFFFF);
-    const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
-    if (result == kTimeout) {
-        NcLogInfo("CMonitorWndPanePlay OnStartCallRes NCLIB_TIMEOUT!! \n");
-        return;
+bool CPaneVoiceCall::TakesReply(uint32_t wParam, const char* timeoutLog, uint16_t* result, uint16_t* ins) const {
+    if (!m_pEnv) return false;
+    *result = (uint16_t)(wParam & 0xFFFF);
+    *ins = (uint16_t)((wParam >> 16) & 0xFF);
+    if (*result == kTimeout) {
+        NcLogInfo("%s", timeoutLog);
+        return false;
     }
-    if (ins != m_wIns) return;
+    return *ins == m_wIns;
+}
+
+void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply) {
+    uint16_t result = 0, ins = 0;
+    if (!TakesReply(wParam, "CMonitorWndPanePlay OnStartCallRes NCLIB_TIMEOUT!! \n", &result, &ins)) return;
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (result == kRefused) {
         if (((lParam >> 8) & 0xFF) != (uint32_t)m_nPane) return;
@@ -100,14 +105,8 @@ int CPaneVoiceCall::StopVoiceCall(uint16_t ins) {
 }
 
 void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie) {
-    if (!m_pEnv) return;
-    const uint16_t result = (uint16_t)(wParam & 0xFFFF);
-    const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
-    if (result == kTimeout) {
-        NcLogInfo("CMonitorWndPanePlay::OnStopCallRes timeout \n");
-        return;
-    }
-    if (ins != m_wIns) return;
+    uint16_t result = 0, ins = 0;
+    if (!TakesReply(wParam, "CMonitorWndPanePlay::OnStopCallRes timeout \n", &result, &ins)) return;
     if (result == kRefused) {
         if ((lParam & 0xFF) != (uint32_t)m_nPane) return;
         if (m_pHost) m_pHost->HideCallVolume();

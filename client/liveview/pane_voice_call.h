@@ -99,6 +99,9 @@ public:
     void SetVolume(uint8_t volume);
 
 private:
+    // A call reply of `wParam`: its result and NVR, false on a timeout (logged) or another
+    // NVR's reply.
+    bool TakesReply(uint32_t wParam, const char* timeoutLog, uint16_t* result, uint16_t* ins) const;
     TNcCallRec Identifier() const;
     bool Owns(TNvrCallState* st) const { return st && st->byState == 1 && st->pOwner == this; }
     void Clear(uint16_t ins, TNvrCallState* st);

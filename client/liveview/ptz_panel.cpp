@@ -94,6 +94,21 @@ constexpr int kFocusHoldMs = 10;
 // The two focus directions' hold states of the whole client.
 EPtzHold g_eHoldNear = HOLD_IDLE, g_eHoldFar = HOLD_IDLE;
 
+// A hold timer: the focus command it sends when its direction is still in the state it
+// waits for, and the state it leaves.
+struct THoldStep {
+    UINT timer;
+    EPtzHold* hold;
+    EPtzHold from, to;
+    int cmd;
+};
+const THoldStep kHoldSteps[] = {
+    {kTimerNearStart, &g_eHoldNear, HOLD_PRESSED, HOLD_SENT, 10},
+    {kTimerNearStop, &g_eHoldNear, HOLD_RELEASED, HOLD_IDLE, 13},
+    {kTimerFarStart, &g_eHoldFar, HOLD_PRESSED, HOLD_SENT, 11},
+    {kTimerFarStop, &g_eHoldFar, HOLD_RELEASED, HOLD_IDLE, 13},
+};
+
 bool Is(const CDuiString& a, const char* b) { return strcasecmp(a.GetData(), b) == 0; }
 
 // The slider position of a speed 1..15.
@@ -241,37 +256,18 @@ void CMonitorPtz::DoEvent(TEventUI& event) {
 
 void CMonitorPtz::OnTimer(UINT id) {
     CPTZCtrl* ptz = m_pOwner->PtzCtrl();
+    for (const THoldStep& step : kHoldSteps) {
+        if (step.timer != id) continue;
+        KillTimer(id);
+        if (*step.hold == step.from) {
+            *step.hold = step.to;
+            ptz->SendPtzCmd(step.cmd, nullptr);
+        }
+        return;
+    }
     switch (id) {
         case 1:
         case 2: m_pad.OnTimer((int)id); return;
-        case kTimerNearStart:
-            KillTimer(id);
-            if (g_eHoldNear == HOLD_PRESSED) {
-                g_eHoldNear = HOLD_SENT;
-                ptz->SendPtzCmd(10, nullptr);
-            }
-            return;
-        case kTimerNearStop:
-            KillTimer(id);
-            if (g_eHoldNear == HOLD_RELEASED) {
-                g_eHoldNear = HOLD_IDLE;
-                ptz->SendPtzCmd(13, nullptr);
-            }
-            return;
-        case kTimerFarStart:
-            KillTimer(id);
-            if (g_eHoldFar == HOLD_PRESSED) {
-                g_eHoldFar = HOLD_SENT;
-                ptz->SendPtzCmd(11, nullptr);
-            }
-            return;
-        case kTimerFarStop:
-            KillTimer(id);
-            if (g_eHoldFar == HOLD_RELEASED) {
-                g_eHoldFar = HOLD_IDLE;
-                ptz->SendPtzCmd(13, nullptr);
-            }
-            return;
         case PTZ_TIMER_REFRESH: RefreshForFocusPane(); return;
         default: return;
     }

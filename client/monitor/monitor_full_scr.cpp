@@ -53,41 +53,66 @@ void ShareOpenersWorld(CMonitorWndBase* wnd, CMonitorWndBase* opener) {
     wnd->m_bFloatingBars = opener->m_bFloatingBars;
 }
 
+// The full-screen window of `slot` over the display of its opener, made when there is none
+// yet; `fill` hands it what it shows, before it shows (`fillFirst`) or after. A window that is
+// gone or already shown is left as it is.
+template <class Wnd, class Fill>
+void ShowFullScr(CMonitorWndBase* opener, Wnd** slot, const char* cls, bool fillFirst, Fill fill) {
+    if (*slot) {
+        HWND h = (*slot)->GetHWND();
+        if (!IsWindow(h) || IsWindowVisible(h)) return;
+    } else {
+        *slot = new Wnd(opener);
+        if (!(*slot)->Create(opener->GetHWND(), cls, kFullScrStyle, 0)) {
+            delete *slot;
+            *slot = nullptr;
+            return;
+        }
+    }
+    const HWND h = (*slot)->GetHWND();
+    FitToMonitorOf(opener->GetHWND(), h);
+    if (fillFirst) fill();
+    ::ShowWindow(h, SW_SHOW);
+    if (!fillFirst) fill();
+}
+
 }  // namespace
 
-// ---- multi-pane full screen ----
+// ---- what both share ----
 
-CWndMulMonitorFullScr::CWndMulMonitorFullScr(CMonitorWndBase* opener)
+CMonitorFullScrBase::CMonitorFullScrBase(CMonitorWndBase* opener)
     : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
     ShareOpenersWorld(this, opener);
 }
 
-LPCSTR CWndMulMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
+LPCSTR CMonitorFullScrBase::GetSkinFile() { return kFullScrSkin; }
 
-LRESULT CWndMulMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_DESTROY) GivePanesBack();
+LRESULT CMonitorFullScrBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY) GiveBack();
     return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CWndMulMonitorFullScr::OnFinalMessage(HWND hWnd) {
+void CMonitorFullScrBase::OnFinalMessage(HWND hWnd) {
     CMonitorWndBase::OnFinalMessage(hWnd);
     delete this;
 }
 
-void CWndMulMonitorFullScr::Notify(TNotifyUI& msg) {
+void CMonitorFullScrBase::Notify(TNotifyUI& msg) {
     if (IsCloseButton(msg)) {
-        GivePanesBack();
+        GiveBack();
         Close(1);
         return;
     }
     if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
 }
 
-LRESULT CWndMulMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+LRESULT CMonitorFullScrBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
     if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
     return r;
 }
+
+// ---- multi-pane full screen ----
 
 void CWndMulMonitorFullScr::GivePanesBack() {
     if (!m_pOpener) return;
@@ -99,43 +124,14 @@ void CWndMulMonitorFullScr::GivePanesBack() {
 
 // ---- single-pane full screen ----
 
-CWndSingleMonitorFullScr::CWndSingleMonitorFullScr(CMonitorWndBase* opener)
-    : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
-    ShareOpenersWorld(this, opener);
+CWndSingleMonitorFullScr::CWndSingleMonitorFullScr(CMonitorWndBase* opener) : CMonitorFullScrBase(opener) {
     m_bSingleFullScreen = true;
 }
-
-LPCSTR CWndSingleMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
 
 void CWndSingleMonitorFullScr::InitWindow() {
     CMonitorWndBase::InitWindow();
     // One pane, filling the window.
     if (CMonitorBodyUI* body = GetMonitorBody()) body->SetLayout(1, 1, true, false);
-}
-
-LRESULT CWndSingleMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_DESTROY) GivePaneBack();
-    return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-void CWndSingleMonitorFullScr::OnFinalMessage(HWND hWnd) {
-    CMonitorWndBase::OnFinalMessage(hWnd);
-    delete this;
-}
-
-void CWndSingleMonitorFullScr::Notify(TNotifyUI& msg) {
-    if (IsCloseButton(msg)) {
-        GivePaneBack();
-        Close(1);
-        return;
-    }
-    if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
-}
-
-LRESULT CWndSingleMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
-    return r;
 }
 
 void CWndSingleMonitorFullScr::SetBorrowedPane(CMonitorBodyPaneUI* pane) {
@@ -154,23 +150,7 @@ void CWndSingleMonitorFullScr::GivePaneBack() {
 // ---- the opener's side ----
 
 void CMonitorWndBase::ShowMulMonitorFullScr() {
-    if (m_pMulFullScr) {
-        HWND h = m_pMulFullScr->GetHWND();
-        if (!IsWindow(h) || IsWindowVisible(h)) return;
-        FitToMonitorOf(m_hWnd, h);
-        ::ShowWindow(h, SW_SHOW);
-        FillMulMonitorFullScr();
-        return;
-    }
-    m_pMulFullScr = new CWndMulMonitorFullScr(this);
-    if (!m_pMulFullScr->Create(m_hWnd, "WndMulMonitorFullScr", kFullScrStyle, 0)) {
-        delete m_pMulFullScr;
-        m_pMulFullScr = nullptr;
-        return;
-    }
-    FitToMonitorOf(m_hWnd, m_pMulFullScr->GetHWND());
-    ::ShowWindow(m_pMulFullScr->GetHWND(), SW_SHOW);
-    FillMulMonitorFullScr();
+    ShowFullScr(this, &m_pMulFullScr, "WndMulMonitorFullScr", false, [this] { FillMulMonitorFullScr(); });
 }
 
 void CMonitorWndBase::FillMulMonitorFullScr() {
@@ -225,23 +205,7 @@ void CMonitorWndBase::ShowSingleMonitorFullScr() {
         MonitorBox(TreeEnv(), TextNo(321), TextNo(168), MB_OK | MB_TASKMODAL);
         return;
     }
-    if (m_pSingleFullScr) {
-        HWND h = m_pSingleFullScr->GetHWND();
-        if (!IsWindow(h) || IsWindowVisible(h)) return;
-        FitToMonitorOf(m_hWnd, h);
-        FillSingleMonitorFullScr();
-        ::ShowWindow(h, SW_SHOW);
-        return;
-    }
-    m_pSingleFullScr = new CWndSingleMonitorFullScr(this);
-    if (!m_pSingleFullScr->Create(m_hWnd, "WndSingleMonitorFullScr", kFullScrStyle, 0)) {
-        delete m_pSingleFullScr;
-        m_pSingleFullScr = nullptr;
-        return;
-    }
-    FitToMonitorOf(m_hWnd, m_pSingleFullScr->GetHWND());
-    FillSingleMonitorFullScr();
-    ::ShowWindow(m_pSingleFullScr->GetHWND(), SW_SHOW);
+    ShowFullScr(this, &m_pSingleFullScr, "WndSingleMonitorFullScr", true, [this] { FillSingleMonitorFullScr(); });
 }
 
 void CMonitorWndBase::FillSingleMonitorFullScr() {

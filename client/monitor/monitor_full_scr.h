@@ -5,10 +5,10 @@
 
 #include "client/monitor/monitor_wnd_base.h"
 
-class CWndMulMonitorFullScr : public CMonitorWndBase {
+// What the two share: the skin, the close and caption buttons, escape, and giving back what
+// was borrowed when the window closes.
+class CMonitorFullScrBase : public CMonitorWndBase {
 public:
-    explicit CWndMulMonitorFullScr(CMonitorWndBase* opener);
-    const char* GetWindowClassName() const override { return "WndMulMonitorFullScr"; }
     LPCSTR GetSkinFile() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
@@ -17,28 +17,39 @@ public:
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // Escape closes the window (and gives the panes back).
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return CWndBase::ResponseDefaultKeyEvent(wParam); }
+
+    CMonitorWndBase* m_pOpener;
+
+protected:
+    explicit CMonitorFullScrBase(CMonitorWndBase* opener);
+    // The opener takes back what the window shows; the opener forgets this window.
+    virtual void GiveBack() = 0;
+};
+
+class CWndMulMonitorFullScr : public CMonitorFullScrBase {
+public:
+    explicit CWndMulMonitorFullScr(CMonitorWndBase* opener) : CMonitorFullScrBase(opener) {}
+    const char* GetWindowClassName() const override { return "WndMulMonitorFullScr"; }
     // The opener takes its panes back; the opener forgets this window.
     void GivePanesBack();
 
-    CMonitorWndBase* m_pOpener;
     bool m_bFilled = false;
+
+private:
+    void GiveBack() override { GivePanesBack(); }
 };
 
-class CWndSingleMonitorFullScr : public CMonitorWndBase {
+class CWndSingleMonitorFullScr : public CMonitorFullScrBase {
 public:
     explicit CWndSingleMonitorFullScr(CMonitorWndBase* opener);
     const char* GetWindowClassName() const override { return "WndSingleMonitorFullScr"; }
-    LPCSTR GetSkinFile() override;
     void InitWindow() override;
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override;
-    void Notify(TNotifyUI& msg) override;
-    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return CWndBase::ResponseDefaultKeyEvent(wParam); }
     // The opener's pane whose play window this window shows; null also drops the range.
     void SetBorrowedPane(CMonitorBodyPaneUI* pane);
     void GivePaneBack();
 
-    CMonitorWndBase* m_pOpener;
     CMonitorBodyPaneUI* m_pBorrowedPane = nullptr;
+
+private:
+    void GiveBack() override { GivePaneBack(); }
 };

@@ -283,6 +283,9 @@ void CPlaybackDownloadScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         if (CControlUI* bar = GetItemAt(i); bar->IsVisible()) bar->DoPaint(dc, rcPaint);
 }
 
+CPlaybackDownloadBarUI::CPlaybackDownloadBarUI()
+    : CRecDragBarUI(uinotify::kRecscaleRecdownloadbarmove, uinotify::kRecscaleRecdownloadbarchanged) {}
+
 LPVOID CPlaybackDownloadBarUI::GetInterface(const char* name) {
     if (std::strcmp(name, "PlaybackDownloadBar") == 0) return this;
     return CButtonUI::GetInterface(name);
@@ -293,34 +296,11 @@ LPVOID CPlaybackDownloadBarUI::GetInterface(const char* name) {
 void CPlaybackDownloadBarUI::DragTo(int x) {
     RECT r = m_rcItem;
     const RECT p = GetParent() ? GetParent()->GetPos() : r;
-    int dx = x - m_nLastX;
+    int dx = x - m_ptLast.x;
     if (dx > 0 && r.right + dx > p.right + 6) dx = p.right + 6 - r.right;
     if (dx < 0 && r.left + dx < p.left + 74) dx = p.left + 74 - r.left;
-    const bool cut = dx != x - m_nLastX;
+    const bool cut = dx != x - m_ptLast.x;
     r.left += dx, r.right += dx;
     SetPos(r);
-    m_nLastX = cut ? m_nLastX + dx : x;
-}
-
-void CPlaybackDownloadBarUI::DoEvent(TEventUI& e) {
-    switch (e.Type) {
-        case UIEVENT_BUTTONDOWN:
-            m_bDragging = true;
-            m_nLastX = e.ptMouse.x;
-            return;
-        case UIEVENT_MOUSEMOVE:
-            if (!m_bDragging) break;
-            DragTo(e.ptMouse.x);
-            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecdownloadbarmove, 0, 0, true);
-            return;
-        case UIEVENT_BUTTONUP:
-            if (!m_bDragging) break;
-            DragTo(e.ptMouse.x);
-            m_bDragging = false;
-            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecdownloadbarchanged, 0, 0, true);
-            return;
-        case UIEVENT_SCROLLWHEEL: return;
-        default: break;
-    }
-    CButtonUI::DoEvent(e);
+    m_ptLast.x = cut ? m_ptLast.x + dx : x;
 }

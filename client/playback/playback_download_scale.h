@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/playback/playback_records.h"
+#include "client/playback/rec_drag_bar.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/container.h"
 #include "compat/win32/win32_automation.h"
@@ -73,15 +74,10 @@ private:
 
 // A range bar of the strip: dragged within its parent's row, 74 pixels from its left edge
 // to 6 pixels beyond its right edge.
-class CPlaybackDownloadBarUI : public CButtonUI {
+class CPlaybackDownloadBarUI : public CRecDragBarUI {
 public:
+    CPlaybackDownloadBarUI();
     const char* GetClass() const override { return "PlaybackDownloadBarUI"; }
     LPVOID GetInterface(const char* name) override;
-    void DoEvent(TEventUI& event) override;
-    void DragTo(int x);
-    bool IsDragging() const { return m_bDragging; }
-
-private:
-    bool m_bDragging = false;
-    int m_nLastX = 0;
+    void DragTo(int x) override;
 };

@@ -1,17 +1,12 @@
 #include "client/settings/sys_assist.h"
 
 #include "client/core/nc_data_profile.h"
-#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
 CSysAssist::CSysAssist(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env)
-    : CSysPageBase("SysAssist", manager, owner, env) {}
-
-bool CSysAssist::UpdateData(CControlUI*, bool save) {
-    TDataExchange dx{save ? 1 : 0, m_pOwner};
-    ExchangeString(&dx, "ext_file_edit", m_strProgram);
-    return true;
+    : CSysPageBase("SysAssist", manager, owner, env) {
+    BindText("ext_file_edit", &m_strProgram);
 }
 
 void CSysAssist::EnableEdits(bool on) {

@@ -4,7 +4,6 @@
 
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/settings/local_folder.h"
-#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
@@ -49,7 +48,9 @@ COLORREF g_aCustomColours[16] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255
 }  // namespace
 
 CSysEMap::CSysEMap(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env)
-    : CSysPageBase("SysEMap", manager, owner, env) {}
+    : CSysPageBase("SysEMap", manager, owner, env) {
+    BindText("currentfont", &m_strFace);
+}
 
 CNCDataEMapManagerEx* CSysEMap::Manager() const { return m_pEnv ? m_pEnv->emap : nullptr; }
 
@@ -60,12 +61,6 @@ COLORREF CSysEMap::DialogColourOf(uint32_t stored) {
 uint32_t CSysEMap::StoredColourOf(COLORREF dialog) {
     return 0xFF000000u | (uint32_t(GetRValue(dialog)) << 16) | (uint32_t(GetGValue(dialog)) << 8) |
            uint32_t(GetBValue(dialog));
-}
-
-bool CSysEMap::UpdateData(CControlUI*, bool save) {
-    TDataExchange dx{save ? 1 : 0, m_pOwner};
-    ExchangeString(&dx, "currentfont", m_strFace);
-    return true;
 }
 
 void CSysEMap::LoadSetting() {

@@ -16,7 +16,6 @@ public:
     CSysEMap(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env);
 
     bool LoadData(CControlUI* page) override;
-    bool UpdateData(CControlUI* page, bool save) override;
     bool InitPage() override;
     bool Notify(TNotifyUI& msg) override;
     void LoadSetting() override;

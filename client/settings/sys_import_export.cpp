@@ -10,7 +10,6 @@
 #include "client/core/nc_data_profile.h"
 #include "client/settings/group_data_file.h"
 #include "client/settings/nvr_system_setting.h"
-#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/core.h"
@@ -55,7 +54,13 @@ struct CSysImportExport::TFileChoice {
 };
 
 CSysImportExport::CSysImportExport(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env)
-    : CSysPageBase("SysImportExport", manager, owner, env) {}
+    : CSysPageBase("SysImportExport", manager, owner, env) {
+    BindText("exportpath", &m_strExport);
+    BindText("importpath", &m_strImport);
+    BindText("export_asset_path", &m_strAsset);
+    BindText("export_groupdata_path", &m_strGroupExport);
+    BindText("import_groupdata_path", &m_strGroupImport);
+}
 
 CSysImportExport::~CSysImportExport() {
     if (m_worker.joinable()) m_worker.join();
@@ -68,16 +73,6 @@ bool CSysImportExport::LoadData(CControlUI*) {
     if (m_pEnv->hosted) SetShownOf("groupinfo", false);
     LoadSetting();
     UpdateData(nullptr, false);
-    return true;
-}
-
-bool CSysImportExport::UpdateData(CControlUI*, bool save) {
-    TDataExchange dx{save ? 1 : 0, m_pOwner};
-    ExchangeString(&dx, "exportpath", m_strExport);
-    ExchangeString(&dx, "importpath", m_strImport);
-    ExchangeString(&dx, "export_asset_path", m_strAsset);
-    ExchangeString(&dx, "export_groupdata_path", m_strGroupExport);
-    ExchangeString(&dx, "import_groupdata_path", m_strGroupImport);
     return true;
 }
 

@@ -19,7 +19,6 @@ public:
     ~CSysImportExport() override;
 
     bool LoadData(CControlUI* page) override;
-    bool UpdateData(CControlUI* page, bool save) override;
     bool Notify(TNotifyUI& msg) override;
     void LoadSetting() override;
     bool SaveSetting() override;

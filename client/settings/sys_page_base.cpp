@@ -1,10 +1,18 @@
 #include "client/settings/sys_page_base.h"
 
+#include "client/uikit/data_exchange.h"
+
 #include <cstring>
 #include <vector>
 
 CSysPageBase::CSysPageBase(const char* name, CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env)
     : INvrDataPage(name, manager), m_hOwner(owner), m_pEnv(env) {}
+
+bool CSysPageBase::UpdateData(CControlUI*, bool save) {
+    TDataExchange dx{save ? 1 : 0, m_pOwner};
+    for (auto& [control, field] : m_vecTexts) ExchangeString(&dx, control, *field);
+    return true;
+}
 
 bool CSysPageBase::LoadData(CControlUI*) {
     UpdateData(nullptr, true);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/settings/sys_setting_env.h"
 #include "client/uikit/data_page.h"
@@ -17,7 +19,8 @@ public:
     // Saves; a page reports its own failures by message box. True only when the page saved
     // everything: no refusal was told during the save.
     bool SaveData(CControlUI*) override;
-    bool UpdateData(CControlUI*, bool) override { return true; }
+    // The texts bound by the page exchanged with their edits.
+    bool UpdateData(CControlUI*, bool save) override;
     bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
     bool Notify(TNotifyUI&) override { return false; }
@@ -55,9 +58,15 @@ protected:
     // The open or save dialog with one pattern; "" when nothing was chosen.
     std::string ChooseFile(bool save, const std::string& initialDir, const char* description, const char* pattern);
 
+    // A text of the page that UpdateData exchanges with the edit `control`.
+    void BindText(const char* control, std::string* field) { m_vecTexts.emplace_back(control, field); }
+
     HWND m_hOwner;
     const TSysSettingEnv* m_pEnv;
     bool m_bModified = false;
     // A message box was shown since the save began.
     bool m_bTold = false;
+
+private:
+    std::vector<std::pair<const char*, std::string*>> m_vecTexts;
 };

@@ -2,7 +2,6 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/settings/local_folder.h"
-#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
 
@@ -17,12 +16,8 @@ const struct {
 }  // namespace
 
 CSysVideoRecord::CSysVideoRecord(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env)
-    : CSysPageBase("SysVideorecord", manager, owner, env) {}
-
-bool CSysVideoRecord::UpdateData(CControlUI*, bool save) {
-    TDataExchange dx{save ? 1 : 0, m_pOwner};
-    ExchangeString(&dx, "recsavepath", m_strRecPath);
-    return true;
+    : CSysPageBase("SysVideorecord", manager, owner, env) {
+    BindText("recsavepath", &m_strRecPath);
 }
 
 void CSysVideoRecord::LoadSetting() {

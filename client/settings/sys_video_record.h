@@ -8,7 +8,6 @@ class CSysVideoRecord : public CSysPageBase {
 public:
     CSysVideoRecord(CPaintManagerUI* manager, HWND owner, const TSysSettingEnv* env);
 
-    bool UpdateData(CControlUI* page, bool save) override;
     bool Notify(TNotifyUI& msg) override;
     void LoadSetting() override;
     bool SaveSetting() override;

@@ -456,30 +456,11 @@ void CWndVideoSummaryShow::SeekTo(int frame) {
     m_bSeek = true;
 }
 
-bool CWndVideoSummaryShow::Feeding() const {
-    std::lock_guard<std::mutex> g(m_mu);
-    return m_bFeeding;
-}
-
-bool CWndVideoSummaryShow::Paused() const {
-    std::lock_guard<std::mutex> g(m_mu);
-    return m_bPaused;
-}
-
-int CWndVideoSummaryShow::FrameCount() const {
-    std::lock_guard<std::mutex> g(m_mu);
-    return m_nPlayLen;
-}
-
-int CWndVideoSummaryShow::CurrentFrame() const {
-    std::lock_guard<std::mutex> g(m_mu);
-    return m_nCurrent;
-}
-
-float CWndVideoSummaryShow::Speed() const {
-    std::lock_guard<std::mutex> g(m_mu);
-    return m_fSpeed;
-}
+bool CWndVideoSummaryShow::Feeding() const { return Locked(m_bFeeding); }
+bool CWndVideoSummaryShow::Paused() const { return Locked(m_bPaused); }
+int CWndVideoSummaryShow::FrameCount() const { return Locked(m_nPlayLen); }
+int CWndVideoSummaryShow::CurrentFrame() const { return Locked(m_nCurrent); }
+float CWndVideoSummaryShow::Speed() const { return Locked(m_fSpeed); }
 
 void CWndVideoSummaryShow::FrameTime(int frames, int32_t hms[3]) {
     // One rule for every shown time: the frames as they are paced at speed 1.

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
@@ -183,6 +184,8 @@ private:
     // Plays the filter terms after `fill` has written the drawn shapes into them, under the
     // overlay's lock, with the client size the shapes were drawn in.
     bool PlayWithOverlay(const std::function<void(TOAFilterTerms&, const TOverlayState&, SIZE)>& fill);
+    // The top left and bottom right of a shape drawn in the client area `c`, in picture pixels.
+    static std::pair<POINT, POINT> PictureCorners(const RECT& r, const TOverlayState& s, SIZE c);
     void DrawCrossLines(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s);
@@ -195,6 +198,11 @@ private:
     bool HaltForEdit();
     // Play goes on after an edit unless the operator paused.
     void ResumeAfterEdit();
+    // The press of one edit mode's toggle: `mode` and `other` are the two modes' flags,
+    // `drawn` says what is drawn can be applied, `start` clears the shapes of a new edit.
+    bool ToggleEdit(bool TOverlayState::*mode, bool TOverlayState::*other, bool (CWndVideoSummaryShow::*apply)(),
+                    const std::function<bool(const TOverlayState&)>& drawn,
+                    const std::function<void(TOverlayState&)>& start);
     SIZE ClientSize() const;
     bool InsideClient(POINT pt) const;
 
@@ -225,6 +233,12 @@ private:
     void BlankWindow();
 
     mutable std::mutex m_mu;
+    // A field of the play state read under its lock.
+    template <class T>
+    T Locked(const T& field) const {
+        std::lock_guard<std::mutex> g(m_mu);
+        return field;
+    }
     std::condition_variable m_cv;
     std::thread m_thFeed;
     bool m_bQuit = false, m_bStartFeed = false, m_bStopReq = false, m_bFeeding = false, m_bPaused = false;

@@ -155,55 +155,47 @@ void CWndVideoSummaryShow::ResumeAfterEdit() {
     if (!m_bUserPaused && Paused()) Resume();
 }
 
-bool CWndVideoSummaryShow::ToggleRoiEdit() {
-    bool rectEdit, lineEdit;
-    size_t rects;
-    int type;
+bool CWndVideoSummaryShow::ToggleEdit(bool TOverlayState::*mode, bool TOverlayState::*other,
+                                      bool (CWndVideoSummaryShow::*apply)(),
+                                      const std::function<bool(const TOverlayState&)>& drawn,
+                                      const std::function<void(TOverlayState&)>& start) {
+    bool on, otherOn, applicable;
     {
         std::lock_guard<std::mutex> g(m_muOverlay);
-        rectEdit = m_tOverlay.bRectEdit, lineEdit = m_tOverlay.bLineEdit;
-        rects = m_tOverlay.rects.size(), type = m_tOverlay.nRoiType;
+        on = m_tOverlay.*mode, otherOn = m_tOverlay.*other;
+        applicable = drawn(m_tOverlay);
     }
-    if (lineEdit) {
-        // Only one edit mode at a time: the lines are given up and play goes on.
+    if (otherOn) {
+        // Only one edit mode at a time: the other mode's shapes are given up and play goes on.
         LeaveEditModes();
         ResumeAfterEdit();
-    } else if (rectEdit) {
-        if (type == 0 && rects > 0) return ApplyRoi();
+    } else if (on) {
+        if (applicable) return (this->*apply)();
         ResumeAfterEdit();
         LeaveEditModes();
         return true;
     }
     if (!HaltForEdit()) return false;
     std::lock_guard<std::mutex> g(m_muOverlay);
-    m_tOverlay.bRectEdit = true;
-    m_tOverlay.rects.clear();
-    m_tOverlay.nRoiType = 0;
+    m_tOverlay.*mode = true;
+    start(m_tOverlay);
     return true;
 }
 
+bool CWndVideoSummaryShow::ToggleRoiEdit() {
+    return ToggleEdit(
+        &TOverlayState::bRectEdit, &TOverlayState::bLineEdit, &CWndVideoSummaryShow::ApplyRoi,
+        [](const TOverlayState& s) { return s.nRoiType == 0 && !s.rects.empty(); },
+        [](TOverlayState& s) {
+            s.rects.clear();
+            s.nRoiType = 0;
+        });
+}
+
 bool CWndVideoSummaryShow::ToggleCrossLineEdit() {
-    bool rectEdit, lineEdit;
-    size_t lines;
-    {
-        std::lock_guard<std::mutex> g(m_muOverlay);
-        rectEdit = m_tOverlay.bRectEdit, lineEdit = m_tOverlay.bLineEdit;
-        lines = m_tOverlay.lines.size();
-    }
-    if (rectEdit) {
-        LeaveEditModes();
-        ResumeAfterEdit();
-    } else if (lineEdit) {
-        if (lines > 0) return ApplyCrossLines();
-        ResumeAfterEdit();
-        LeaveEditModes();
-        return true;
-    }
-    if (!HaltForEdit()) return false;
-    std::lock_guard<std::mutex> g(m_muOverlay);
-    m_tOverlay.bLineEdit = true;
-    m_tOverlay.lines.clear();
-    return true;
+    return ToggleEdit(
+        &TOverlayState::bLineEdit, &TOverlayState::bRectEdit, &CWndVideoSummaryShow::ApplyCrossLines,
+        [](const TOverlayState& s) { return !s.lines.empty(); }, [](TOverlayState& s) { s.lines.clear(); });
 }
 
 bool CWndVideoSummaryShow::PlayWithOverlay(
@@ -217,13 +209,16 @@ bool CWndVideoSummaryShow::PlayWithOverlay(
     return PlaySummary(terms);
 }
 
+std::pair<POINT, POINT> CWndVideoSummaryShow::PictureCorners(const RECT& r, const TOverlayState& s, SIZE c) {
+    return {ClientToPicture(r.left, r.top, s.nPicW, s.nPicH, c.cx, c.cy),
+            ClientToPicture(r.right, r.bottom, s.nPicW, s.nPicH, c.cx, c.cy)};
+}
+
 bool CWndVideoSummaryShow::ApplyRoi() {
     return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32ROIFilterNum = int32_t(std::min(s.rects.size(), std::size(terms.atOAROI)));
         for (int32_t i = 0; i < terms.l32ROIFilterNum; ++i) {
-            const RECT& r = s.rects[size_t(i)];
-            const POINT lt = ClientToPicture(r.left, r.top, s.nPicW, s.nPicH, c.cx, c.cy);
-            const POINT rb = ClientToPicture(r.right, r.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            const auto [lt, rb] = PictureCorners(s.rects[size_t(i)], s, c);
             TOAROI& roi = terms.atOAROI[i];
             roi.eRoiType = s.nRoiType;
             roi.l32PointNum = 5;
@@ -237,9 +232,7 @@ bool CWndVideoSummaryShow::ApplyCrossLines() {
     return PlayWithOverlay([](TOAFilterTerms& terms, const TOverlayState& s, SIZE c) {
         terms.l32CrossLineNum = int32_t(std::min(s.lines.size(), std::size(terms.atCrossLine)));
         for (int32_t i = 0; i < terms.l32CrossLineNum; ++i) {
-            const RECT& l = s.lines[size_t(i)];
-            const POINT a = ClientToPicture(l.left, l.top, s.nPicW, s.nPicH, c.cx, c.cy);
-            const POINT b = ClientToPicture(l.right, l.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            const auto [a, b] = PictureCorners(s.lines[size_t(i)], s, c);
             terms.atCrossLine[i] = TOACrossLine{{a.x, a.y}, {b.x, b.y}};
         }
     });

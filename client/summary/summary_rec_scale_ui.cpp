@@ -287,6 +287,9 @@ void CSummaryRecPlayScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     DrawScaleTicks(dc, m_pManager, ticks, [this](uint32_t t) { return synscale::TimeToX(m_tView, t, m_rcItem); });
 }
 
+CPlaybackSummaryBarUI::CPlaybackSummaryBarUI()
+    : CRecDragBarUI(uinotify::kRecscaleRecSummarybarmove, uinotify::kRecscaleRecSummarybarchanged) {}
+
 CPlaybackSummaryBarUI::~CPlaybackSummaryBarUI() = default;
 
 LPVOID CPlaybackSummaryBarUI::GetInterface(const char* name) {
@@ -313,29 +316,6 @@ void CPlaybackSummaryBarUI::Place(RECT rc) {
         m_cXY = SIZE{rc.left - p.left, rc.top - p.top};
     }
     SetPos(rc);
-}
-
-void CPlaybackSummaryBarUI::DoEvent(TEventUI& e) {
-    switch (e.Type) {
-        case UIEVENT_BUTTONDOWN:
-            m_bDragging = true;
-            m_ptLast = e.ptMouse;
-            return;
-        case UIEVENT_MOUSEMOVE:
-            if (!m_bDragging) break;
-            DragTo(e.ptMouse.x);
-            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecSummarybarmove, 0, 0, true);
-            return;
-        case UIEVENT_BUTTONUP:
-            if (!m_bDragging) break;
-            DragTo(e.ptMouse.x);
-            m_bDragging = false;
-            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecSummarybarchanged, 0, 0, true);
-            return;
-        case UIEVENT_SCROLLWHEEL: return;
-        default: break;
-    }
-    CButtonUI::DoEvent(e);
 }
 
 CControlUI* CreateSummaryRecScaleControl(const char* cls) {

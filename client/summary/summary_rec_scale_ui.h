@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/playback/playback_records.h"
+#include "client/playback/rec_drag_bar.h"
 #include "client/summary/summary_rec_scale.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/container.h"
@@ -106,24 +107,20 @@ private:
 
 // The play marker: 12 pixels wide, its centre marks the time, dragged along the layout that
 // holds it and the scale with its centre kept on the scale's drawable part.
-class CPlaybackSummaryBarUI : public CButtonUI {
+class CPlaybackSummaryBarUI : public CRecDragBarUI {
 public:
     static constexpr char kTag[] = "PlaybackSummaryBar";
     static constexpr char kName[] = "video_summary_progress_bar";
 
+    CPlaybackSummaryBarUI();
     ~CPlaybackSummaryBarUI() override;
     const char* GetClass() const override { return "PlaybackSummaryBarUI"; }
     LPVOID GetInterface(const char* name) override;
-    void DoEvent(TEventUI& event) override;
-    bool IsDragging() const { return m_bDragging; }
     // Moves the marker; its layout keeps the new place (it floats in its layout).
     void Place(RECT rc);
 
 private:
-    void DragTo(int x);
-
-    bool m_bDragging = false;
-    POINT m_ptLast{};
+    void DragTo(int x) override;
 };
 
 // The controls of the scale by their class names in a skin; null for other names.

@@ -40,6 +40,21 @@ T* Sibling(CControlUI* of, const char* name) {
     return box ? dynamic_cast<T*>(box->FindSubControl(name)) : nullptr;
 }
 
+// The name editor of the row of `button` shown (`editing`) or put away: `button` gives way to
+// its partner `other`, the name label to the edit or back. False when the row lacks a part.
+bool SwapAliasRow(CControlUI* button, const char* other, bool editing, CEditUI** edit, CLabelUI** label) {
+    CControlUI* grand = button->GetParent() ? button->GetParent()->GetParent() : nullptr;
+    *edit = Sibling<CEditUI>(grand, "DeviceNameEdit");
+    *label = Sibling<CLabelUI>(grand, "DeviceName");
+    auto* partner = Sibling<CButtonUI>(button->GetParent(), other);
+    if (!*edit || !*label || !partner) return false;
+    partner->SetVisible(true);
+    button->SetVisible(false);
+    (*edit)->SetVisible(editing);
+    (*label)->SetVisible(!editing);
+    return true;
+}
+
 }  // namespace
 
 bool CVideoSummaryUI::Ask(const char* text) {
@@ -345,15 +360,9 @@ void CVideoSummaryUI::OnFinishedRowButton(const std::string& name, CControlUI* b
 
 void CVideoSummaryUI::BeginAliasEdit(CControlUI* button) {
     if (m_lists.QueryWaiting()) return;
-    CControlUI* grand = button->GetParent() ? button->GetParent()->GetParent() : nullptr;
-    auto* edit = Sibling<CEditUI>(grand, "DeviceNameEdit");
-    auto* label = Sibling<CLabelUI>(grand, "DeviceName");
-    auto* confirm = Sibling<CButtonUI>(button->GetParent(), "Edit_confirm_btn");
-    if (!edit || !label || !confirm) return;
-    confirm->SetVisible(true);
-    button->SetVisible(false);
-    edit->SetVisible(true);
-    label->SetVisible(false);
+    CEditUI* edit = nullptr;
+    CLabelUI* label = nullptr;
+    if (!SwapAliasRow(button, "Edit_confirm_btn", true, &edit, &label)) return;
     CVideoSummaryList::Node* node = CVideoSummaryList::NodeOf(RowOf(button));
     edit->SetText(node ? node->text.c_str() : label->GetText().GetData());
     edit->SetFocus();
@@ -364,15 +373,9 @@ void CVideoSummaryUI::OnAliasTextChanged(TNotifyUI& msg) {
 }
 
 void CVideoSummaryUI::ConfirmAlias(CControlUI* button) {
-    CControlUI* grand = button->GetParent() ? button->GetParent()->GetParent() : nullptr;
-    auto* edit = Sibling<CEditUI>(grand, "DeviceNameEdit");
-    auto* label = Sibling<CLabelUI>(grand, "DeviceName");
-    auto* change = Sibling<CButtonUI>(button->GetParent(), "Alias_change_btn");
-    if (!edit || !label || !change) return;
-    change->SetVisible(true);
-    button->SetVisible(false);
-    edit->SetVisible(false);
-    label->SetVisible(true);
+    CEditUI* edit = nullptr;
+    CLabelUI* label = nullptr;
+    if (!SwapAliasRow(button, "Alias_change_btn", false, &edit, &label)) return;
     CVideoSummaryList::Node* node = CVideoSummaryList::NodeOf(RowOf(button));
     if (!node) return;
     const std::string oldName = node->text;

@@ -39,16 +39,6 @@ constexpr TEditLimit kEdits[] = {{"editEncodeBitRate", 6144, "1024"},
                                  {"editUploadBandwidthCap", 6144, "512"},
                                  {"editMaximumDelay", 60, "15"}};
 
-uint32_t ParseNumber(const std::string& text) {
-    uint32_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + uint32_t(c - '0');
-        if (v > 1000000) return v;
-    }
-    return v;
-}
-
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 }  // namespace
@@ -85,12 +75,6 @@ CControlUI* CPIPSetting::CreateControl(const char* cls) {
     if (std::strcmp(cls, "PIPBody") == 0) return new CPipBodyUI;
     if (std::strcmp(cls, "PIPBodyPane") == 0) return new CPipBodyPaneUI;
     return CDialogBase::CreateControl(cls);
-}
-
-int CPIPSetting::Message(CTextNo text, UINT flags) {
-    const char* t = LangStrOf(text);
-    return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
-                            : ShowMessage(t, LangStr(kCaption), flags);
 }
 
 TKindWriter CPIPSetting::Writer() {
@@ -308,10 +292,10 @@ TPipEdit CPIPSetting::Collect() {
     }
     e.wWidth = kWidth, e.wHeight = kHeight;
     if (auto* fr = Ctl<CComboUI>("comboEncodeFrameRate")) e.byFrameRate = uint8_t(fr->GetCurSel() + 1);
-    e.bitRate = ParseNumber(TextOf("editEncodeBitRate"));
-    e.iFrame = ParseNumber(TextOf("editIFrameRateInterval"));
-    e.uploadCap = ParseNumber(TextOf("editUploadBandwidthCap"));
-    e.maxDelay = ParseNumber(TextOf("editMaximumDelay"));
+    e.bitRate = uint32_t(TypedNumber(TextOf("editEncodeBitRate")));
+    e.iFrame = uint32_t(TypedNumber(TextOf("editIFrameRateInterval")));
+    e.uploadCap = uint32_t(TypedNumber(TextOf("editUploadBandwidthCap")));
+    e.maxDelay = uint32_t(TypedNumber(TextOf("editMaximumDelay")));
     return e;
 }
 
@@ -430,12 +414,7 @@ void CPIPSetting::OnEditChanged(TNotifyUI& msg) {
     const std::string name = edit->GetName().GetData();
     for (const TEditLimit& e : kEdits) {
         if (name != e.name) continue;
-        const uint32_t typed = ParseNumber(edit->GetText().GetData());
-        const uint32_t v = std::clamp<uint32_t>(typed, 1, uint32_t(e.max));
-        if (std::to_string(v) != edit->GetText().GetData()) {
-            edit->SetText(std::to_string(v).c_str());
-            edit->SetSel(0, -1);
-        }
+        HoldEditNumber(edit, e.max);
         return;
     }
 }
@@ -444,10 +423,7 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_TIMER && wParam == kLimitTimer) {
         ::KillTimer(m_hWnd, kLimitTimer);
         const std::string text = FormatLangInt(LangStr(kTooMany), m_nLittleMax);
-        if (m_env.messageBox)
-            m_env.messageBox(m_hWnd, text.c_str(), LangStr(kCaption), kOneButton);
-        else
-            ShowMessage(text.c_str(), LangStr(kCaption), kOneButton);
+        Box(text.c_str(), LangStr(kCaption), kOneButton);
         return 0;
     }
     if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
@@ -459,10 +435,7 @@ LRESULT CPIPSetting::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     if (uMsg == WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY) {
         const std::string text = m_env.errorText ? m_env.errorText(int(lParam)) : std::to_string(lParam);
-        if (m_env.messageBox)
-            m_env.messageBox(m_hWnd, text.c_str(), "", kErrorBox);
-        else
-            ShowMessage(text.c_str(), "", kErrorBox);
+        Box(text.c_str(), "", kErrorBox);
         return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);

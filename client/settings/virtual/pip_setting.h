@@ -59,7 +59,6 @@ private:
     uint8_t FlagOf(uint8_t dev) const;
     void SelectDevice(CComboUI* combo, uint8_t dev);
     std::vector<CComboUI*> LittleCombos();
-    int Message(CTextNo text, UINT flags);
     TKindWriter Writer();
     CTextNo EndQuestion() const;
 

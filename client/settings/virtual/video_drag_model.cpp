@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <string>
 
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -230,6 +231,8 @@ void CVideoDragPixelMgrSubject::OnLayout(int type) {
         for (const TDragWindowInfo& w : m_vSources) keys.push_back(w.dwKey);
     }
     NotifyAll(kMosaicScaling, ToInt10000(first), 0, 0);
+    // A layout of no type is a fault of the stored mosaic, told once for every observer.
+    if (type == 0) NcLogError("数据有误，请重新设置 \n %s  line %s", __FILE__, std::to_string(__LINE__).c_str());
     NotifyAll(kMosaicLayout, type, 0, 0);
     for (uint32_t k : keys) Post(kMosaicAddSource, int(k), int(k >> 24));
 }
@@ -335,26 +338,11 @@ bool CVideoDragPixelMgrSubject::GetFirstSource(int* w, int* h, int* showW, int* 
     return true;
 }
 
-float CVideoDragPixelMgrSubject::Scale() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fScale;
-}
-float CVideoDragPixelMgrSubject::ShowX() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fShowX;
-}
-float CVideoDragPixelMgrSubject::ShowY() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fShowY;
-}
-float CVideoDragPixelMgrSubject::CanvasFactor() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_fCanvasFactor;
-}
-std::vector<float> CVideoDragPixelMgrSubject::ScaleSteps() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_vScaleSteps;
-}
+float CVideoDragPixelMgrSubject::Scale() const { return Locked(m_fScale); }
+float CVideoDragPixelMgrSubject::ShowX() const { return Locked(m_fShowX); }
+float CVideoDragPixelMgrSubject::ShowY() const { return Locked(m_fShowY); }
+float CVideoDragPixelMgrSubject::CanvasFactor() const { return Locked(m_fCanvasFactor); }
+std::vector<float> CVideoDragPixelMgrSubject::ScaleSteps() const { return Locked(m_vScaleSteps); }
 
 void CMosaicNoticeQueue::Push(HWND wnd, UINT msg, int id, const TMosaicNotify& notice) {
     {

@@ -177,6 +177,12 @@ private:
     bool OuterRect(bool scaled, int* l, int* t, int* r, int* b) const;  // lock held
 
     mutable std::mutex m_mutex;  // the view values, the source list and the areas
+    // A field read under the lock.
+    template <class T>
+    T Locked(const T& field) const {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return field;
+    }
     float m_fShowX = 0, m_fShowY = 0, m_fScale = 0.1f, m_fCanvasFactor = 10.0f;
     std::vector<float> m_vScaleSteps;
     std::vector<TDragWindowInfo> m_vSources;

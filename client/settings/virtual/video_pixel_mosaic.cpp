@@ -237,10 +237,6 @@ void CVideoPixelMosaic::OnModelNotify(int id, const TMosaicNotify& n) {
             ApplyResolutionStep();
             break;
         }
-        case kMosaicLayout:
-            if (n.nParam1 == 0)
-                NcLogError("数据有误，请重新设置 \n %s  line %s", __FILE__, std::to_string(__LINE__).c_str());
-            break;
         default: break;
     }
 }

@@ -212,10 +212,6 @@ void CVideoWindowDragArea::OnModelNotify(int id, const TMosaicNotify& n) {
         case kMosaicAddSource:
             ::PostMessageA(m_hWnd, kWmCreateContainer, WPARAM(uint32_t(n.nParam1)), n.nParam2);
             break;
-        case kMosaicLayout:
-            if (n.nParam1 == 0)
-                NcLogError("数据有误，请重新设置 \n %s  line %s", __FILE__, std::to_string(__LINE__).c_str());
-            break;
         default: break;
     }
 }

@@ -71,16 +71,6 @@ const char* const kSmoothTexts[4] = {"128", "75", "128", "15"};
 const char* const kStyleGroups[] = {"Hor_MosaicStyle", "Hor_SelectStyle", "Hor_StyleSetting", "Hor_MosaicStreamInfo",
                                     "HOR_MPUSTYLE_Show"};
 
-int ParseNumber(const std::string& text) {
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + (c - '0');
-        if (v > 1000000) return v;
-    }
-    return v;
-}
-
 }  // namespace
 
 const CVirtualChannelSetting::TStyleButton CVirtualChannelSetting::kStyleButtons[] = {
@@ -151,18 +141,9 @@ std::string CVirtualChannelSetting::DeviceName(uint32_t key) {
     return name;
 }
 
-int CVirtualChannelSetting::Message(CTextNo text, UINT flags) {
-    const char* t = LangStrOf(text);
-    return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
-                            : ShowMessage(t, LangStr(kCaption), flags);
-}
-
 void CVirtualChannelSetting::ShowError(int code) {
     const std::string text = m_env.errorText ? m_env.errorText(code) : std::to_string(code);
-    if (m_env.messageBox)
-        m_env.messageBox(m_hWnd, text.c_str(), LangStr(kCaption), kOneButton);
-    else
-        ShowMessage(text.c_str(), LangStr(kCaption), kOneButton);
+    Box(text.c_str(), LangStr(kCaption), kOneButton);
 }
 
 void CVirtualChannelSetting::InitWindow() {
@@ -519,12 +500,7 @@ void CVirtualChannelSetting::OnEditChanged(TNotifyUI& msg) {
     const std::string name = edit->GetName().GetData();
     for (const TEditLimit& e : kEdits) {
         if (name != e.name) continue;
-        const int typed = ParseNumber(edit->GetText().GetData());
-        const int v = std::clamp(typed, 1, e.max);
-        if (v != typed || std::to_string(v) != edit->GetText().GetData()) {
-            edit->SetText(std::to_string(v).c_str());
-            edit->SetSel(0, -1);
-        }
+        const int v = HoldEditNumber(edit, e.max);
         if (std::strcmp(e.name, "Edit_EncodeBitRate") == 0) m_tMosaic.wBitRate = uint16_t(v);
         return;
     }
@@ -535,7 +511,7 @@ void CVirtualChannelSetting::ApplyPreset(int resolution, int frameRate, const ch
     if (auto* fr = Ctl<CComboUI>("Combo_EncodeFrameRate")) fr->SelectItem(frameRate);
     for (int i = 0; i < 4; ++i) SetTextOf(kEdits[i].name, texts[i]);
     // What the preset sets is what is saved, also when the field is not edited afterwards.
-    m_tMosaic.wBitRate = uint16_t(ParseNumber(texts[0]));
+    m_tMosaic.wBitRate = uint16_t(TypedNumber(texts[0]));
 }
 
 bool CVirtualChannelSetting::BuildSources(std::vector<TMosaicSource>* out) {
@@ -623,10 +599,10 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
         z.wWidth = m_tMosaic.wWidth;
         z.wHeight = m_tMosaic.wHeight;
         z.byOffline = m_tMosaic.byOffline;
-        z.wBitRate = uint16_t(ParseNumber(TextOf("Edit_EncodeBitRate")));
-        z.byIFrameInterval = uint8_t(ParseNumber(TextOf("Edit_IFrameRateInterval")));
-        z.wUploadCap = uint16_t(ParseNumber(TextOf("Edit_UploadBandwidthCap")));
-        z.byMaxDelay = uint8_t(ParseNumber(TextOf("Edit_MaximumDelay")));
+        z.wBitRate = uint16_t(TypedNumber(TextOf("Edit_EncodeBitRate")));
+        z.byIFrameInterval = uint8_t(TypedNumber(TextOf("Edit_IFrameRateInterval")));
+        z.wUploadCap = uint16_t(TypedNumber(TextOf("Edit_UploadBandwidthCap")));
+        z.byMaxDelay = uint8_t(TypedNumber(TextOf("Edit_MaximumDelay")));
         if (m_nLastKind != kVirtualZeroEncode || std::memcmp(&z, &m_tLastZero, sizeof(z)) != 0) {
             if (WriteVirtualKind(Writer(), {kVirtualZeroEncode, &z, sizeof(z), EndQuestion()}, &restart, &pv) !=
                 EKindWrite::Written)
@@ -755,6 +731,32 @@ void FillFrameRates(CComboUI* combo) {
         combo->Add(item);
     }
     combo->SelectItem(kFrameRates - 1);
+}
+
+int CVirtualChnWnd::Box(const char* text, const char* caption, UINT flags) {
+    return m_env.messageBox ? m_env.messageBox(m_hWnd, text, caption, flags) : ShowMessage(text, caption, flags);
+}
+
+int CVirtualChnWnd::Message(CTextNo text, UINT flags) { return Box(LangStrOf(text), LangStr(kCaption), flags); }
+
+int CVirtualChnWnd::TypedNumber(const std::string& text) {
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+        if (v > 1000000) return v;
+    }
+    return v;
+}
+
+int CVirtualChnWnd::HoldEditNumber(CEditUI* edit, int max) {
+    const std::string text = edit->GetText().GetData();
+    const int v = std::clamp(TypedNumber(text), 1, max);
+    if (std::to_string(v) != text) {
+        edit->SetText(std::to_string(v).c_str());
+        edit->SetSel(0, -1);
+    }
+    return v;
 }
 
 void CVirtualChnWnd::JoinDispatchers() {

@@ -84,6 +84,15 @@ protected:
     explicit CVirtualChnWnd(TVirtualChnEnv env) : m_env(std::move(env)) {}
     // The window joins the NVR's dispatchers; it leaves them as it is destroyed.
     void JoinDispatchers();
+    // The message box of the environment over the window, the dialog's own without one.
+    int Box(const char* text, const char* caption, UINT flags);
+    // A text of the language tables in that box, under the virtual channel caption.
+    int Message(CTextNo text, UINT flags);
+    // The digits typed in an edit; 0 when anything else is typed.
+    static int TypedNumber(const std::string& text);
+    // The number typed in `edit` held from 1 to `max`: written back, all of it selected, when
+    // the edit shows anything else.
+    static int HoldEditNumber(CEditUI* edit, int max);
 
     TVirtualChnEnv m_env;
     HWND m_hRegistered = nullptr;
@@ -141,7 +150,6 @@ private:
     bool BuildSources(std::vector<TMosaicSource>* out);
     TKindWriter Writer();
     CTextNo EndQuestion() const;
-    int Message(CTextNo text, UINT flags);
     void ShowError(int code);
     void SetPaneSource(CScreenStyleUI* pane, int resIndex);
     std::string DeviceName(uint32_t key);
