@@ -122,6 +122,9 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                                              m_pTvWallPage->RefreshTvWallEncGroup(ins);
                                              m_pPlaybackPage->RefreshPlaybackList(ins);
                                              m_pEMap->RefreshEMapDeviceLists(ins);
+                                             // The tracking view reloads its cameras when it shows that NVR.
+                                             if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get())
+                                                 tracking->RefreshTrackingIfCurrentNvr(ins);
                                          },
                                          [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;

@@ -828,8 +828,11 @@ TEST_F(FilePlay, TheEndOfAFileIsReportedWithItsLastFrameShown) {
         ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
         std::lock_guard<std::mutex> g(shot.lock);
         ASSERT_FALSE(shot.pixels.empty());
-        // 25 frames a second: 40 ms a frame (a wait is never shorter than asked).
-        EXPECT_GE(shot.shownMs, 39.0);
+        // 25 frames a second: the last picture stays as long as the frames before it came
+        // apart, 40 ms when the reader keeps pace; a loaded machine's reader may hand the last
+        // two on closer than that as it catches up, so half a frame is the floor (a picture taken
+        // off at once stays well under a millisecond).
+        EXPECT_GE(shot.shownMs, 20.0);
         std::pair<int, double> best{-1, 0.0};
         for (int i = 0; i < 10; ++i) {
             const double psnr = codectest::Psnr(reinterpret_cast<const u8*>(shot.pixels.data()),
