@@ -19,12 +19,15 @@ public:
     // The alarm list over the main window, made once; its rows follow the data centre's list.
     void ShowAlarmInfoWnd();
     void RefreshInfoList();
-    // The program closes: the alarm sound ends.
-    void StopSound() { m_bAlarmSound = false; }
+    // The profile's alarm sound loops (once started, until stopped); the program closes or
+    // the alarms end: it stops.
+    void StartSound();
+    void StopSound();
+    bool SoundPlaying() const { return m_bAlarmSound; }
 
 private:
     CMainFrame* m_pFrame;
-    bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
+    bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false, m_bSoundRefused = false;
     int m_nAlarmFrame = 331;
     COptionUI* m_pAlarmIcon = nullptr;
     CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;

@@ -1,12 +1,12 @@
 // The face page's alarm sound: a RIFF file of 16-bit PCM played over and over on the
-// default output device until stopped.
+// default output device until stopped. It is the process's one sound (compat's
+// sndPlaySoundA), so a later sound of another page replaces it.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "compat/audio/audio.h"
+#include "compat/audio/play_sound.h"
 
 class CFaceAlarmSound {
 public:
@@ -19,17 +19,12 @@ public:
     // PCM wave or no device opens.
     bool Start(const std::string& path);
     void Stop();
-    bool Playing() const { return m_out != nullptr; }
+    bool Playing() const { return m_bPlaying; }
 
-    // The format and samples of a wave file; false for anything but 16-bit PCM.
-    static bool ReadWave(const std::string& path, WAVEFORMATEX* fmt, std::vector<char>* pcm);
+    static bool ReadWave(const std::string& path, WAVEFORMATEX* fmt, std::vector<char>* pcm) {
+        return ReadWaveFile(path, fmt, pcm);
+    }
 
 private:
-    static void CALLBACK Done(WaveDevice* dev, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2);
-
-    HWAVEOUT m_out = nullptr;
-    WAVEHDR m_hdr{};
-    std::vector<char> m_pcm;
-    std::mutex m_lock;  // the loop flag against the device's notifier thread
-    bool m_bLoop = false;
+    bool m_bPlaying = false;
 };

@@ -412,7 +412,9 @@ void CMonitorBodyUI::SetAlarmBorders(bool blink) {
         const TPaneBrowseInfo* info = pane->BrowseInfo();
         const bool alarm =
             blink && info && info->nState == PANE_VIEWING && m_pOwner->IsDevInAlarm(info->wNvrInsId, info->byDevId);
-        pane->SetBorderColor(alarm ? PANE_BORDER_ALARM : i == m_nFocus ? PANE_BORDER_FOCUS : PANE_BORDER_NORMAL);
+        const DWORD colour = alarm ? PANE_BORDER_ALARM : i == m_nFocus ? PANE_BORDER_FOCUS : PANE_BORDER_NORMAL;
+        // Ten blinks a second over every pane: only a changed border is repainted.
+        if (pane->GetBorderColor() != colour) pane->SetBorderColor(colour);
     }
 }
 

@@ -39,7 +39,8 @@ public:
     virtual void PlacePaneFloats(CMonitorBodyPaneUI* pane) = 0;
     virtual void DetachPaneFloats(CMonitorBodyPaneUI* pane) = 0;
     virtual void ShowPaneTitleBars() = 0;
-    // The NVR and device have an entry in the data centre's alarm list.
+    // The NVR and device have an entry in the data centre's alarm list (an alarm from that
+    // device).
     virtual bool IsDevInAlarm(uint16_t ins, uint8_t dev) = 0;
     // Scheme roll: the data centre's roll flag, the use and roll mark of a scheme slot
     // (1..64), selecting and loading a slot, and the message box (title 168) with a text.

@@ -206,7 +206,7 @@ void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pWnd->GetHWND(), WM_NC_P
 
 bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {
     CNcLocalDataCenter* dc = m_host.dataCenter();
-    return dc && dc->IsDevInAlarm(ins, dev);
+    return dc && dc->GetAlarmItem(ins, dev, nullptr);
 }
 
 void CMainLivePage::ShowMessage(const std::string& text) {

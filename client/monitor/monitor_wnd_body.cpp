@@ -65,7 +65,7 @@ void CMonitorWndBodyOwner::ShowPaneTitleBars() {
 
 bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
     CNcLocalDataCenter* center = Center(m_pWnd);
-    return center && center->IsDevInAlarm(ins, dev);
+    return center && center->GetAlarmItem(ins, dev, nullptr);
 }
 
 void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }

@@ -1,5 +1,6 @@
 // An alarm at the NVR raises the blinking alarm sign on the main window's caption; a click on
 // it opens the alarm list with the alarm's row, and the sign goes once the alarm has ended.
+// An alarm of a camera blinks the frame of the live pane that plays it.
 #include <gtest/gtest.h>
 
 #include "testing/acceptance/desk_session.h"
@@ -56,6 +57,41 @@ TEST(AlarmSign, AnNvrAlarmRaisesTheSignWhichOpensTheAlarmListAndGoesWithTheAlarm
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 1 3 0 1"), "ok 1");
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(quiet, kSign) == 0.0; }, 30000, 100))
         << "the sign stays after the alarm ended";
+}
+
+// Pixels of the colour on a pane's left frame (its first column, clear of the picture), along
+// its middle.
+int EdgePixels(const TShot& s, const TRect& pane, uint32_t rgb) {
+    int n = 0;
+    for (int y = pane.CenterY() - 40; y < pane.CenterY() + 40; ++y)
+        for (int x = pane.x - 1; x <= pane.x + 1; ++x) n += (s.At(x, y) & 0xFFFFFF) == rgb;
+    return n;
+}
+
+TEST(AlarmSign, AnAlarmOfAPlayingCameraBlinksItsPanesFrameRedUntilItEnds) {
+    constexpr uint32_t kRed = 0xFF0000, kYellow = 0xFFFF00;
+    CDeskSession s;
+    ASSERT_TRUE(s.StartPlaying(1, false));
+    const TRect pane = Pane(2, 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return EdgePixels(s.Screen().Shot(), pane, kYellow) > 20; }, 30000, 100))
+        << "the playing pane has no focus frame";
+    const TShot quiet = s.Screen().Shot();
+    EXPECT_EQ(EdgePixels(quiet, pane, kRed), 0) << "a red frame without an alarm";
+
+    // Motion at the first camera (device 1): its pane's frame turns red and back to yellow.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 0 5 1 0"), "ok 1");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return EdgePixels(s.Screen().Shot(), pane, kRed) > 20; }, 30000, 20))
+        << "the pane of the alarmed camera does not turn red";
+    s.Keep("alarm_pane_red");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return EdgePixels(s.Screen().Shot(), pane, kYellow) > 20; }, 30000, 20))
+        << "the pane's frame does not blink";
+
+    // The alarm ends: the sign goes and the frame stays yellow.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 1 5 1 0"), "ok 1");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(quiet, kSign) == 0.0; }, 30000, 100));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return EdgePixels(s.Screen().Shot(), pane, kYellow) > 20; }, 30000, 100));
+    for (int shot = 0; shot < 5; ++shot)
+        EXPECT_EQ(EdgePixels(s.Screen().Shot(), pane, kRed), 0) << "the frame blinks on after the alarm ended";
 }
 
 }  // namespace

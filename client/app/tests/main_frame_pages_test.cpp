@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
+#include "client/app/main_alarm_sign.h"
 #include "client/app/main_frame.h"
 #include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
@@ -53,6 +55,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/tests/cache_bodies.h"
 #include "testing/support/test_support.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
@@ -880,6 +883,125 @@ TEST_F(MainFrameControls, TheAlarmSignGoesWithTheLoginOfTheNvrWhoseAlarmItShows)
     ua::PumpMessages();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "AlarmInfo"));
     EXPECT_FALSE(dc->HasAlarmItems());
+}
+
+// SDL's disk driver stands for the sound card (set before the first sound of the process).
+struct DiskSoundCard {
+    DiskSoundCard() {
+        char tmpl[] = "/tmp/frame_sound_XXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
+    }
+    ~DiskSoundCard() { std::filesystem::remove_all(dir); }
+    std::string dir;
+} g_soundCard;
+
+// A wave file of 40 ms of 16-bit mono PCM.
+std::string WriteAlarmWave(const std::string& path) {
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char(v >> 8 * i);
+        return s;
+    };
+    const std::string data(640, '\x11');
+    const std::string fmt =
+        "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
+    const std::string body = "WAVE" + fmt + "data" + le(uint32_t(data.size()), 4) + data;
+    std::ofstream(path, std::ios::binary) << "RIFF" << le(uint32_t(body.size()), 4) << body;
+    return path;
+}
+
+// While a device of a logged-in NVR is in alarm, the live pane viewing it turns red on the
+// sign's lit frames and back on the others, the focus pane keeps its yellow, and the alarm
+// sound loops while its switch is on; when the alarm ends the borders return and the sound
+// stops.
+TEST_F(MainFrameControls, APaneViewingAnAlarmedDeviceBlinksWithTheSignAndTheSoundLoopsWhileTheAlarmLasts) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CNCLibData* lib = dc->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(lib, nullptr);
+    lib->SetVersion(12818);
+    const auto devs = cachetest::EncList({{2}, {3}});  // the NVR's cameras 2 and 3, online
+    ASSERT_EQ(lib->GetEncBaseInfo(devs.data(), uint32_t(devs.size())), 1);
+    lib->SetVersion(12820);
+    lib->SetConnState(4);
+    CNcDataProfile* profile = g_pNcGlobal->Profile();
+    profile->SetString("AlarmAudioFile", "Set", WriteAlarmWave(g_soundCard.dir + "/siren.wav").c_str());
+
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_NE(body, nullptr);
+    const struct {
+        int pane;
+        uint8_t dev;
+    } views[] = {{0, 2}, {1, 2}, {2, 3}};
+    for (const auto& v : views) {
+        TPaneBrowseInfo* info = body->Pane(v.pane)->BrowseInfo();
+        ASSERT_NE(info, nullptr);
+        info->nState = PANE_VIEWING;
+        info->wNvrInsId = ins;
+        info->byDevId = v.dev;
+    }
+    body->SetFocusPane(1);
+    body->Pane(3)->BrowseInfo()->nState = PANE_IDLE;
+
+    SetLastAlarm(lib, 0, 5, 2, 1);  // motion at device 2
+    f_->OnAlarmLinkageNty(WPARAM(ins) << 16);
+    ASSERT_TRUE(dc->HasAlarmItems());
+    CMainAlarmSign* sign = f_->AlarmSign();
+    auto* icon = dynamic_cast<COptionUI*>(f_->m_PaintManager.FindControl("AlarmInfo"));
+    sign->TakeIcon(icon);
+    sign->StartAlarmWatch();
+    ua::AdvanceClock(600);
+    ua::PumpMessages();
+    EXPECT_TRUE(sign->SoundPlaying());
+
+    // Each blink: a lit sign (its background shown) is a red pane of device 2, else its own colour.
+    bool sawLit = false, sawDark = false;
+    for (int tick = 0; tick < 4; ++tick) {
+        ua::AdvanceClock(100);
+        ua::PumpMessages();
+        const bool lit = std::string(icon->GetBkImage()) != "";
+        (lit ? sawLit : sawDark) = true;
+        EXPECT_EQ(body->Pane(0)->GetBorderColor(), lit ? PANE_BORDER_ALARM : PANE_BORDER_NORMAL) << tick;
+        EXPECT_EQ(body->Pane(1)->GetBorderColor(), lit ? PANE_BORDER_ALARM : PANE_BORDER_FOCUS) << tick;
+        EXPECT_EQ(body->Pane(2)->GetBorderColor(), PANE_BORDER_NORMAL) << tick;  // another device
+    }
+    EXPECT_TRUE(sawLit && sawDark);
+
+    // The sound switch off: the sound stops while the panes blink on.
+    profile->SetInt("IsAlarmLinkageAudio", "Set", 0);
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_FALSE(sign->SoundPlaying());
+    profile->SetInt("IsAlarmLinkageAudio", "Set", 1);
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_TRUE(sign->SoundPlaying());
+
+    // The alarm ends: the borders return at the next look and the sound stops.
+    SetLastAlarm(lib, 1, 5, 2, 1);
+    ua::AdvanceClock(500);
+    f_->OnAlarmLinkageNty(WPARAM(ins) << 16);
+    ASSERT_FALSE(dc->HasAlarmItems());
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_FALSE(sign->SoundPlaying());
+    EXPECT_EQ(body->Pane(0)->GetBorderColor(), PANE_BORDER_NORMAL);
+    EXPECT_EQ(body->Pane(1)->GetBorderColor(), PANE_BORDER_FOCUS);
+
+    // A missing file of the profile and none in the program's folder: no sound, no harm.
+    profile->SetString("AlarmAudioFile", "Set", (g_soundCard.dir + "/none.wav").c_str());
+    SetLastAlarm(lib, 0, 5, 2, 2);
+    ua::AdvanceClock(500);
+    f_->OnAlarmLinkageNty(WPARAM(ins) << 16);
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "AlarmInfo"));
+    sign->StopAlarmWatch();
+    EXPECT_FALSE(sign->SoundPlaying());
+    for (const auto& v : views) body->Pane(v.pane)->BrowseInfo()->nState = PANE_IDLE;
 }
 
 TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {

@@ -3,6 +3,7 @@
 // in order from the input file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "compat/audio/audio.h"
+#include "compat/audio/play_sound.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -183,6 +185,55 @@ TEST(WaveOut, RefusesFormatsItCannotPlay) {
     fmt.wFormatTag = 0x55;
     EXPECT_EQ(waveOutOpen(&hwo, WAVE_MAPPER, &fmt, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
     EXPECT_EQ(waveOutWrite(nullptr, nullptr, 0), MMSYSERR_INVALHANDLE);
+}
+
+// A wave file of 16-bit mono PCM at 8 kHz holding `samples`.
+std::filesystem::path WriteWave(const std::string& name, const std::vector<int16_t>& samples) {
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char(v >> 8 * i);
+        return s;
+    };
+    const std::string data(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    const std::string fmt =
+        "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
+    const std::string body = "WAVE" + fmt + "data" + le(uint32_t(data.size()), 4) + data;
+    const auto p = g_disk.dir / name;
+    std::ofstream(p, std::ios::binary) << "RIFF" << le(uint32_t(body.size()), 4) << body;
+    return p;
+}
+
+uintmax_t DeviceBytes() {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(g_disk.dir / "out.raw", ec);
+    return ec ? 0 : n;
+}
+
+// A looping sound plays on until a call without a file stops it; a waiting one-shot
+// returns after its samples reached the device; bad files are refused and stop nothing
+// twice.
+TEST(PlaySound, LoopsUntilStoppedAndPlaysOnceWhenWaitedFor) {
+    std::vector<int16_t> samples(320);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i * 97);
+    const auto wav = WriteWave("loop.wav", samples);
+    ASSERT_TRUE(sndPlaySoundA(wav.c_str(), SND_ASYNC | SND_LOOP | SND_FILENAME));
+    const uintmax_t from = DeviceBytes();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return DeviceBytes() > from + 3 * samples.size() * 2; }, 30000, 5))
+        << "the sound does not repeat";
+    EXPECT_TRUE(sndPlaySoundA(nullptr, 0));
+
+    std::vector<int16_t> once(160);
+    for (size_t i = 0; i < once.size(); ++i) once[i] = int16_t(-7000 + int(i) * 53);
+    EXPECT_TRUE(sndPlaySoundA(WriteWave("once.wav", once).c_str(), SND_SYNC | SND_FILENAME));
+    const auto out = ReadSamples(g_disk.dir / "out.raw");
+    EXPECT_TRUE(std::search(out.begin(), out.end(), once.begin(), once.end()) != out.end())
+        << "the one-shot's samples did not reach the device";
+
+    const std::string bad = (g_disk.dir / "bad.wav").string();
+    std::ofstream(bad, std::ios::binary) << "RIFF\x04\x00\x00\x00WAVE";
+    EXPECT_FALSE(sndPlaySoundA(bad.c_str(), SND_ASYNC | SND_LOOP | SND_FILENAME));
+    EXPECT_FALSE(sndPlaySoundA((g_disk.dir / "missing.wav").c_str(), SND_ASYNC | SND_LOOP | SND_FILENAME));
+    EXPECT_TRUE(sndPlaySoundA(nullptr, 0));
 }
 
 }  // namespace
