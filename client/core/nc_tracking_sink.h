@@ -10,4 +10,6 @@ class INcTrackingSink {
 public:
     virtual ~INcTrackingSink() = default;
     virtual void RefreshTrackingIfCurrentNvr(uint16_t insId) = 0;
+    // The NVR's data synchronisation finished: its model, version and cameras are known now.
+    virtual void TrackingOnSyncEnd(uint16_t insId) = 0;
 };

@@ -173,6 +173,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                                ins);
     if (INcEMapSink* emap = NcEMapSinkSlot::Get()) emap->OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
+    if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->TrackingOnSyncEnd(ins);
     if (INcTvWallSink* tv = NcTvWallSinkSlot::Get()) tv->RebuildNvrDevTree(ins);
     f.MonitorWndsRebrowseNvrPanes(ins);
     if (INcPlaybackSink* playback = NcPlaybackSinkSlot::Get()) playback->RefreshPlayback(ins);

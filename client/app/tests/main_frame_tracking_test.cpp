@@ -1,8 +1,13 @@
 // The tracking page in the main window against the in-process simulated NVR: a change of the
-// NVR's device list reaches the page, whose camera list follows when it shows that NVR.
+// NVR's device list reaches the page, whose camera list follows when it shows that NVR, and
+// so does the device list that comes after the operator opened the page.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/app/main_frame.h"
@@ -83,6 +88,101 @@ TEST_F(MainFrameTracking, TheCameraListFollowsADeviceChangeOfTheNvrThePageShows)
         },
         20000))
         << "the camera list still reads " << (ComboTexts(cameras).empty() ? "" : ComboTexts(cameras)[0]);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// The NVR's device list answer, held back until the test lets it go. The simulator's handler
+// shares the held request, so that it outlives a test that ends early.
+class CHeldDeviceList {
+public:
+    void Hold(nvrsim::CNvrSim& sim) {
+        sim.SetHandler(NC_NVR_GET_DEVINFO_REQ,
+                       [state = m_state](nvrsim::CNvrSim&, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                           std::lock_guard<std::mutex> lock(state->mutex);
+                           state->held.emplace(s, r);
+                       });
+    }
+    bool Holding() const {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->held.has_value();
+    }
+    // Answers the held request as the NVR would have.
+    void Release(nvrsim::CNvrSim& sim) {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->held)
+            nvrsim::FindTableHandler(NC_NVR_GET_DEVINFO_REQ)(sim, m_state->held->first, m_state->held->second);
+        m_state->held.reset();
+    }
+
+private:
+    struct TState {
+        std::mutex mutex;
+        std::optional<std::pair<nvrsim::TSimSession, nvrsim::TSimRequest>> held;
+    };
+    std::shared_ptr<TState> m_state = std::make_shared<TState>();
+};
+
+TEST_F(MainFrameTracking, CamerasThatComeAfterThePageWasOpenedFillBothForms) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.wVersion = 12841;
+    config.byTypeCode = 115;
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}, {2, 2, "Yard", true, 0x0200000a, 1}};
+    sim.Configure(config);
+    CHeldDeviceList devices;
+    devices.Hold(sim);
+    // The login goes as in LogInToSimNvr, whose end waits for the synchronisation this test holds.
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ua::AdvanceClock(3500);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return devices.Holding();
+        },
+        30000))
+        << "the NVR is never asked for its devices";
+
+    // The operator opens the page while the NVR's devices are still on their way.
+    CControlUI* option = CaptionOption(f_, "IntelligentTracking");
+    ASSERT_NE(option, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, option));
+    ASSERT_EQ(f_->CurrentPage(), 5);
+    CUIIntelligentTracking* view = f_->Tracking()->View();
+    ASSERT_NE(view, nullptr);
+    auto* nvrs = dynamic_cast<CComboUI*>(view->FindSubControl("IntelligentTrackNVRCombox"));
+    auto* cameras = dynamic_cast<CComboUI*>(view->FindSubControl("IntelligentTrackCameraCombox"));
+    auto* monitorCameras = dynamic_cast<CComboUI*>(view->FindSubControl("ITMonitorCameraCombox"));
+    ASSERT_TRUE(nvrs && cameras && monitorCameras);
+    ASSERT_EQ(nvrs->GetCount(), 1);
+    EXPECT_EQ(cameras->GetCount(), 0);
+
+    devices.Release(sim);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            const std::vector<std::string> names = ComboTexts(cameras);
+            return names.size() == 2 && names[0].find("Gate") != std::string::npos;
+        },
+        20000))
+        << "the query form lists " << ComboTexts(cameras).size() << " cameras";
+    EXPECT_EQ(cameras->GetCurSel(), 0);
+    const std::vector<std::string> monitor = ComboTexts(monitorCameras);
+    EXPECT_TRUE(monitor.size() == 2 && monitor[1].find("Yard") != std::string::npos)
+        << "the monitor form lists " << monitor.size() << " cameras";
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

@@ -30,6 +30,7 @@ public:
     void RebuildTvWallNvrTree(uint16_t) override { log.push_back("tvtree"); }
     void RebuildNvrDevTree(uint16_t) override { log.push_back("devtree"); }
     void RefreshTrackingIfCurrentNvr(uint16_t) override { log.push_back("track"); }
+    void TrackingOnSyncEnd(uint16_t) override { log.push_back("tracksync"); }
     void MonitorWndsOnDevReplaced(WPARAM, LPARAM) override { log.push_back("replaced"); }
     bool HasEMapTree() override { return emap; }
     void EMapNotifyNvrChanged(uint16_t) override { log.push_back("emap"); }

@@ -288,18 +288,33 @@ void CUIIntelligentTracking::FillCameraList(int nvr, bool forQuery) {
         ApplyMonitorFilters(model);
 }
 
-void CUIIntelligentTracking::RefreshCameraList(int nvr) {
-    auto* combo = SubCtl<CComboUI>(this, "IntelligentTrackCameraCombox");
+void CUIIntelligentTracking::RefreshCameraList(int nvr) { ReloadCameraList(nvr, true); }
+
+void CUIIntelligentTracking::ReloadCameraList(int nvr, bool forQuery) {
+    const char* name = forQuery ? "IntelligentTrackCameraCombox" : "ITMonitorCameraCombox";
+    auto* combo = SubCtl<CComboUI>(this, name);
     if (!combo || nvr < 1 || nvr > 128 || !m_env.nvrExists || !m_env.nvrExists(nvr)) return;
     const int keep = combo->GetCurSel();
     combo->RemoveAll();
     AddCameraItems(combo, m_env.cameras ? m_env.cameras(nvr) : std::vector<TITCamera>{});
     if (combo->GetCount() > 0) combo->SelectItem(keep >= 0 && keep < combo->GetCount() ? keep : 0);
-    ApplyQueryFilters(nvr, SelectedModel(nvr, "IntelligentTrackCameraCombox"));
+    const std::string model = SelectedModel(nvr, name);
+    if (forQuery)
+        ApplyQueryFilters(nvr, model);
+    else
+        ApplyMonitorFilters(model);
 }
 
 void CUIIntelligentTracking::RefreshIfCurrentNvr(int nvr) {
     if (nvr > 0 && SelectedData("IntelligentTrackNVRCombox") == nvr) RefreshCameraList(nvr);
+}
+
+void CUIIntelligentTracking::OnSyncEnd(int nvr) {
+    // The login notice may have come before the NVR's model and version, and the page may have
+    // listed the NVR before its cameras came: the lists take it now and both camera lists follow.
+    if (!ListsNvr(nvr)) AddNvr(nvr);
+    RefreshIfCurrentNvr(nvr);
+    if (nvr > 0 && SelectedData("ITMonitorNVRCombox") == nvr) ReloadCameraList(nvr, false);
 }
 
 void CUIIntelligentTracking::ApplyQueryFilters(int nvr, const std::string& model) {

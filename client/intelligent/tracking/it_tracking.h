@@ -103,6 +103,9 @@ public:
     bool ListsNvr(int nvr) const;
     void RemoveNvr(int nvr);
     void RefreshIfCurrentNvr(int nvr);
+    // The NVR's data synchronisation finished: the NVR lists take it when they do not hold it
+    // yet, and the forms that show it reload its cameras.
+    void OnSyncEnd(int nvr);
     void StopMonitor(int nvr);
     void ClearResults();
 
@@ -155,6 +158,9 @@ private:
     void SetText(const char* name, const std::string& text);
     void FillCameraList(int nvr, bool forQuery);
     void RefreshCameraList(int nvr);
+    // Rebuilds the query or the monitor camera list, keeping the selected index when it is
+    // still valid.
+    void ReloadCameraList(int nvr, bool forQuery);
     void ApplyQueryFilters(int nvr, const std::string& model);
     void ApplyMonitorFilters(const std::string& model);
     void OnComboSelect(CControlUI* sender);

@@ -216,6 +216,10 @@ void CITTrackingPage::RefreshTrackingIfCurrentNvr(uint16_t insId) {
     if (m_pTracking) m_pTracking->RefreshIfCurrentNvr(insId);
 }
 
+void CITTrackingPage::TrackingOnSyncEnd(uint16_t insId) {
+    if (m_pTracking) m_pTracking->OnSyncEnd(insId);
+}
+
 void CITTrackingPage::OnTrackingPageShown() {
     // An NVR's model and version may come after its login notice: the lists are completed
     // with the NVRs known by now each time the page is shown.

@@ -68,6 +68,7 @@ public:
     void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // The NVR's device list changed: the camera list follows when the page shows that NVR.
     void RefreshTrackingIfCurrentNvr(uint16_t insId) override;
+    void TrackingOnSyncEnd(uint16_t insId) override;
     void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
 
