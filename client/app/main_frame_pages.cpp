@@ -105,10 +105,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
-        if (p.tab == kFace && m_pFace->View()) {
-            m_pFace->View()->InitPage();
-            if (m_pFace->View()->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
-        }
+        if (p.tab == kFace) m_pFace->OnFacePageShown();
         if (p.tab == kTracking) m_pTracking->OnTrackingPageShown();
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);

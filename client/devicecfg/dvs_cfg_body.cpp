@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace {
 
 constexpr uint8_t kNoChannel = 255;
@@ -40,8 +42,7 @@ std::vector<uint8_t> BuildDvsCfgBody(const TDvsPageContext& ctx, uint8_t type, c
     std::vector<uint8_t> body(n <= kDvsCfgBodyLen - kDvsCfgHeadLen ? kDvsCfgBodyLen : kDvsCfgHeadLen + n, 0);
     BuildDvsChnAddr(ctx, type, body.data());
     body[8] = type;
-    body[9] = uint8_t(len);
-    body[10] = uint8_t(len >> 8);
+    StoreLe16(&body[9], uint16_t(len));
     if (packAudio) {
         size_t at = kDvsCfgHeadLen;
         for (const TPackRun& r : kAudioPacking) {

@@ -171,8 +171,7 @@ bool CDvsModifyIpDlg::Apply() {
     const uint32_t current = htonl(m_dwDvsIp);
     if (Checked(kModifyIpBox)) {
         std::memcpy(addr + kGroupAt, kGroup, sizeof kGroup);
-        const uint8_t port[2] = {uint8_t(kGroupPort), uint8_t(kGroupPort >> 8)};
-        std::memcpy(addr + kPortAt, port, sizeof port);
+        StoreLe16(addr + kPortAt, uint16_t(kGroupPort));
         std::memcpy(addr + kCurAt, &current, 4);
         std::memcpy(addr + kNewAt, &m_dwNewIp, 4);
         std::memcpy(addr + kMaskAt, &m_dwMask, 4);

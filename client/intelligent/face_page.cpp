@@ -232,3 +232,9 @@ void CFacePage::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {
     else if (m_pFaceRecognition)
         m_pFaceRecognition->OnMonitorResult(wParam, reinterpret_cast<const uint8_t*>(lParam));
 }
+
+void CFacePage::OnFacePageShown() {
+    if (!m_pFaceRecognition) return;
+    m_pFaceRecognition->InitPage();
+    if (m_pFaceRecognition->OnPageShown()) SetTimer(m_host.wnd(), kAutoStartTimer, 100, nullptr);
+}

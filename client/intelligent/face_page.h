@@ -47,6 +47,9 @@ public:
     // "FaceRecognitionHor" in the caption) and the face-comparison client.
     bool FaceRecognitionOffered() const;
     void ApplyFaceRecognitionLayout();
+    // The page's tab is chosen: the view lays itself out and, when it asks, the automatic
+    // monitoring start follows shortly.
+    void OnFacePageShown();
     // WM_NCLIB_ITMONITOR_RESULT_NTY and its timer, which the page takes from the main window's
     // messages.
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);

@@ -257,7 +257,7 @@ void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
 
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
     if (!rec || len < 2) return 0;
-    const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    const uint16_t owner = LoadLe16(rec + len - 2);
     switch (msg) {
         case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
         case kDayQueryRes: {
@@ -323,7 +323,7 @@ bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count) {
 void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     constexpr uint32_t kHead = 4 + 19, kQueryAt = 4, kQueryLen = 15;
     if (len < kHead + 2) return;
-    const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    const uint16_t owner = LoadLe16(rec + len - 2);
     if (owner >= kFirstDownloadId) return OnTaskDayRecords(owner, rec, len);
     int index = -1;
     if (owner >= 1 && owner <= kPanes)
@@ -1321,7 +1321,7 @@ void CPlaybackTab::OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint3
 
 void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
     if (len < 2) return;
-    const uint16_t value = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    const uint16_t value = LoadLe16(rec + len - 2);
     // The caller value carries the low 16 bits of the task id.
     TRecDownloadTask* task = nullptr;
     for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)

@@ -102,6 +102,15 @@ TEST_F(RecPlayerWindow, AChosenSkinIsTheCaptionsAndTheControlBarsLook) {
         << std::hex << "caption " << caption << ", bar " << bar << ": the chosen picture does not show";
     // Away from the pop-up, which closes, and the player ends by its close button.
     m_screen.Click(m_window.rect.x + 200, m_window.rect.y + 200);
+    // A click that comes while the pop-up is still there goes to it, not to the caption.
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& x : m_screen.Windows())
+                if (x.id == pop.id) return false;
+            return true;
+        },
+        15000, 100))
+        << "the skin chooser stays after a click beside it";
     m_screen.Click(CaptionCloseX(m_window), m_window.rect.y + 16);
     EXPECT_TRUE(m_screen.WaitNoWindow("Local Player", 15000));
     Stop();

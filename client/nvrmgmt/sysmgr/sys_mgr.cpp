@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
@@ -334,7 +335,7 @@ void CNcSysMgr::OnParamChanged(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != 0 || !lParam) return;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     if (rec[0] == kBlockDownloadPort) {
-        const uint16_t code = uint16_t(rec[kBlock44Len - 2] | rec[kBlock44Len - 1] << 8);
+        const uint16_t code = LoadLe16(rec + kBlock44Len - 2);
         if (code != 0) m_tTips.ShowError(TSysMgrTips::ResultText(code).c_str());
     } else if (rec[0] == kBlockUpnp) {
         PassNotice(WM_NCLIB_NVR_PAR_CHA_NTY, wParam, lParam);
