@@ -20,9 +20,10 @@ namespace {
 constexpr uint16_t kNotConnected = 56;
 // The client's alarm notice carries the alarm record's first 797 bytes.
 constexpr size_t kAlarmNoticeLen = 797;
-// The channel records: the encoder channel's name at byte 26 (36 bytes), its number within
-// the NVR at byte 62; the device channel's name at byte 46.
-constexpr size_t kEncNameAt = 26, kEncNameLen = 36, kEncNumberAt = 62;
+// The channel records: the encoder channel's device at byte 0 and channel at byte 5, its name
+// at byte 26 (36 bytes), its number within the NVR at byte 62; the device channel's name at
+// byte 46.
+constexpr size_t kEncDeviceAt = 0, kEncChannelAt = 5, kEncNameAt = 26, kEncNameLen = 36, kEncNumberAt = 62;
 constexpr size_t kDecNameAt = 46;
 
 const CDeskUikitHost* g_pInstalled = nullptr;
@@ -174,9 +175,20 @@ bool CDeskUikitNvr::HasChannelNumbers() const {
 bool CDeskUikitNvr::GetEncChnName(int n, std::string* name) const {
     CNCLibData* lib = LibData(m_pFrame, m_nIndex);
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-    if (!lib || n < 0 || n > 255 || lib->GetEncChnInfo(uint8_t(n), 0, rec) != 1) return false;
+    if (!lib || n < 0 || n > 255 || lib->GetEncChnInfo(0, uint8_t(n), rec) != 1) return false;
     if (name) *name = BoundedText(rec + kEncNameAt, kEncNameLen);
     return true;
+}
+
+std::vector<IUikitNvr::TEncChn> CDeskUikitNvr::GetEncChnList() const {
+    std::vector<TEncChn> out;
+    CNCLibData* lib = LibData(m_pFrame, m_nIndex);
+    for (uint16_t i = 0; lib && i < lib->GetEncChnCount(); ++i) {
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (lib->GetEncChnInfoByIndex(i, rec) != 1) continue;
+        out.push_back({rec[kEncDeviceAt], rec[kEncChannelAt], CNcGlobal::GetChnDisplayName(rec)});
+    }
+    return out;
 }
 
 bool CDeskUikitNvr::GetDecChnName(int n, std::string* name) const {

@@ -42,6 +42,7 @@ public:
     bool IsFourChannelModel() const override;
     bool GetEncChnName(int n, std::string* name) const override;
     bool GetDecChnName(int n, std::string* name) const override;
+    std::vector<TEncChn> GetEncChnList() const override;
     bool HasChannelNumbers() const override;
     bool GetDeviceChannelNumber(int device, int* channel) const override;
     uint16_t SendNvrAlarmNty(const uint8_t* record, size_t len) override;

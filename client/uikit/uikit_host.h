@@ -53,7 +53,8 @@ public:
     virtual int GetTimeOffsetHours() const { return 0; }
     virtual bool IsLargeChannelModel() const { return false; }
     virtual bool IsFourChannelModel() const { return false; }
-    // The name of encoder channel n of device 0, or of device channel n; false when none.
+    // The name of the first encoder channel of front-end device n, or of device channel n;
+    // false when none.
     virtual bool GetEncChnName(int n, std::string* name) const {
         (void)n, (void)name;
         return false;
@@ -62,6 +63,13 @@ public:
         (void)n, (void)name;
         return false;
     }
+    // Every encoder channel of the cache in cache order: its device, its channel number and
+    // its shown text (two-digit channel number and name).
+    struct TEncChn {
+        int device = 0, channel = 0;
+        std::string text;
+    };
+    virtual std::vector<TEncChn> GetEncChnList() const { return {}; }
     // True when the NVR gives every channel record the device number as its channel
     // number; then the channel number of a device (encoder channel 0 of devices below 128,
     // else its extended channel), false when the device has no channel record.

@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/uikit/alarm_info_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/uitk_automation.h"
@@ -127,6 +129,23 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
     EXPECT_NE(adapter->GetNvrVersion(), 0u);
     EXPECT_EQ(adapter->GetNvrVersion(), nvr->GetLibData()->GetNvrVersion());
     EXPECT_EQ(adapter->IsLargeChannelModel(), nvr->GetLibData()->IsSupportedNvr() != 0);
+
+    // nvrsim's cameras "cam-1" and "cam-2" (devices 1 and 2, channel 0): a camera's name is
+    // its device's first channel, an alarm of origin 1 names camera 1, and the channel list
+    // holds both in cache order.
+    std::string chn;
+    EXPECT_TRUE(adapter->GetEncChnName(1, &chn));
+    EXPECT_EQ(chn, "cam-1");
+    EXPECT_FALSE(adapter->GetEncChnName(3, &chn));
+    EXPECT_FALSE(adapter->GetEncChnName(0, &chn));
+    std::vector<uint8_t> fromCamera(sizeof(TNcAlarmRecord::abyData), 0);
+    fromCamera[kAlarmType] = 1;
+    fromCamera[kAlarmOrigin] = 1;
+    EXPECT_EQ(AlarmSourceText(fromCamera.data(), fromCamera.size(), adapter), "NVR(sim) Dvs(cam-1)");
+    std::vector<std::string> list;
+    for (const IUikitNvr::TEncChn& c : adapter->GetEncChnList())
+        list.push_back(std::to_string(c.device) + "/" + std::to_string(c.channel) + " " + c.text);
+    EXPECT_EQ(list, (std::vector<std::string>{"1/0 01 cam-1", "2/0 02 cam-2"}));
 
     // A configuration read waits for the NVR's answer and fills the caller's record.
     const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NC_NVR_GET_CONFIG_REQ);

@@ -134,15 +134,11 @@ void CNcSysMgrNat::FillChannels() {
     combo->RemoveAll();
     IUikitNvr* nvr = HasCache() ? UikitNvr(m_byNvrIndex) : nullptr;
     if (!nvr) return;
-    // Every front-end device's encoder channel that the cache holds, in device order.
-    for (int dev = 1; dev <= 128; ++dev) {
-        std::string name;
-        if (!nvr->GetEncChnName(dev, &name)) continue;
-        char text[160];
-        std::snprintf(text, sizeof text, "%02d %s", dev, name.c_str());
+    // Every encoder channel of the cache, in cache order; the item keeps (device << 16) | channel.
+    for (const IUikitNvr::TEncChn& chn : nvr->GetEncChnList()) {
         auto* item = new CListLabelElementUI;
-        item->SetText(text);
-        item->SetUserData(std::to_string(dev << 16).c_str());
+        item->SetText(chn.text.c_str());
+        item->SetUserData(std::to_string((chn.device << 16) | chn.channel).c_str());
         combo->Add(item);
     }
     if (combo->GetCount() > 0) combo->SelectItem(0, false);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_global.h"
 #include "client/uikit/uikit_host.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -49,6 +50,17 @@ public:
     int GetNvrType() const override { return m_pCfg->m_pcLibData->GetNvrType(); }
     int GetMaxChnNum() const override { return m_pCfg->m_pcLibData->GetMaxChnNum(); }
     bool IsHwRevisionC() const override { return m_pCfg->m_pcLibData->GetHwRev(); }
+    // The cache's encoder channels as the main client lists them (device byte 0, channel byte 5).
+    std::vector<TEncChn> GetEncChnList() const override {
+        std::vector<TEncChn> out;
+        const CNCLibData* lib = m_pCfg->m_pcLibData;
+        for (uint16_t i = 0; i < lib->GetEncChnCount(); ++i) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnInfoByIndex(i, rec) == 1)
+                out.push_back({rec[0], rec[5], CNcGlobal::GetChnDisplayName(rec)});
+        }
+        return out;
+    }
 
     uint8_t platformLock = 0;  // what the test says the login answered
 

@@ -29,8 +29,8 @@ void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at + 1] = uint8_t(v >> 8);
 }
 
-// Block 12: NAT on, NVR NAT port 6036, device search port 6060, device NAT port 6061, and a
-// byte the page carries.
+// Block 12: NAT on, NVR NAT port 6036, device search port 6060, device NAT port 6061, a byte
+// the page carries, and the two cameras' channel entries.
 std::vector<uint8_t> NatBlock() {
     std::vector<uint8_t> b(2701, 0);
     b[0] = 1;
@@ -38,6 +38,17 @@ std::vector<uint8_t> NatBlock() {
     Put16(b, 7, 6036);
     Put16(b, 9, 6060);
     Put16(b, 11, 6061);
+    // Channel entries (device 0, channel 5, NAT on 8, then port pairs of main video, audio and
+    // second video): camera 2's channel 0 with NAT on, 7002/8002, 7003/8003, 7004/8004; camera
+    // 1's channel 0 with NAT off and only its NAT ports set.
+    b[13] = 2;
+    b[13 + 8] = 1;
+    for (int k = 0; k < 3; ++k) {
+        Put16(b, 13 + 9 + 4 * k, uint16_t(7002 + k));
+        Put16(b, 13 + 11 + 4 * k, uint16_t(8002 + k));
+        Put16(b, 34 + 11 + 4 * k, uint16_t(8101 + k));
+    }
+    b[34] = 1;
     return b;
 }
 
@@ -182,6 +193,35 @@ TEST_F(SysMgrNat, ANoticeOfAnotherLengthDoesNotEndTheWaitTheTimeOutDoes) {
     EXPECT_FALSE(ua::IsVisible(h, "nvrupnp_waitting_wnd"));
     env->Control("clear " + std::to_string(NVR_NC_SET_CONFIG_NTY));
     corvane::win32::UseTestClock();
+}
+
+// nvrsim's cameras "cam-1" and "cam-2" (devices 1 and 2, one channel each) fill the channel
+// list in cache order; choosing camera 2 by keyboard shows the entry block 12 holds for it.
+TEST_F(SysMgrNat, TheChannelListHoldsTheNvrsCamerasAndShowsTheChosenOnesEntry) {
+    ASSERT_TRUE(ua::Click(h, "natadvanced"));
+    ua::PumpMessages();
+    auto* combo = static_cast<CComboUI*>(ua::FindControl(h, "dvschannel"));
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        items.push_back(std::string(combo->GetItemAt(i)->GetText().GetData()) + " " +
+                        combo->GetItemAt(i)->GetUserData().GetData());
+    EXPECT_EQ(items, (std::vector<std::string>{"01 cam-1 65536", "02 cam-2 131072"}));
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_FALSE(ua::IsSelected(h, "checknat"));
+    EXPECT_FALSE(ua::IsEnabled(h, "natmainvideoport"));
+
+    ASSERT_TRUE(ua::Click(h, "dvschannel"));
+    ua::PumpMessages();
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_TRUE(ua::IsSelected(h, "checknat"));
+    EXPECT_EQ(ua::GetText(h, "nvrmainvideoport"), "7002");
+    EXPECT_EQ(ua::GetText(h, "natmainvideoport"), "8002");
+    EXPECT_EQ(ua::GetText(h, "natsecvideoport"), "8004");
+    EXPECT_TRUE(ua::IsEnabled(h, "natmainvideoport"));
 }
 
 }  // namespace
