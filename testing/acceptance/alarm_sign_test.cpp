@@ -78,7 +78,7 @@ TEST(AlarmSign, AnAlarmOfAPlayingCameraBlinksItsPanesFrameRedUntilItEnds) {
     const TShot quiet = s.Screen().Shot();
     EXPECT_EQ(EdgePixels(quiet, pane, kRed), 0) << "a red frame without an alarm";
 
-    // Motion at the first camera (device 1): its pane's frame turns red and back to yellow.
+    // A disk error alarm of the first camera (device 1): its pane's frame turns red and back to yellow.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 0 5 1 0"), "ok 1");
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return EdgePixels(s.Screen().Shot(), pane, kRed) > 20; }, 30000, 20))
         << "the pane of the alarmed camera does not turn red";
