@@ -68,7 +68,7 @@ bool CSysCommonDlg::LoadData(CControlUI* page) {
 
 bool CSysCommonDlg::UpdateData(CControlUI*, bool save) {
     TDataExchange dx{save ? 1 : 0, m_pOwner};
-    ExchangeUInt(&dx, "localrecport", m_dwRcvPort);
+    ExchangeDword(&dx, "localrecport", m_dwRcvPort);
     ExchangeInt(&dx, "smoothness", m_nSmoothness);
     if (auto* label = Find("ReceivePortLabel")) {
         if (save)
