@@ -281,18 +281,27 @@ void CNclibMsgNVRRecordHandle::SendResume(uint16_t ins, uint32_t taskId, uint32_
     record->PlayRecVcrCtrl30(cmd, 0);
 }
 
-void CNclibMsgNVRRecordHandle::StartGroup(uint16_t ins, const uint8_t* group, TNcRecGroup& into, TNcRecPlayView* views,
-                                          int count) {
+// Each entry goes to the view the request named for it, while that view still holds the
+// camera it held then and waits to play; the views set up (bit per view index) are returned.
+uint32_t CNclibMsgNVRRecordHandle::StartGroup(uint16_t ins, const uint8_t* group, TNcRecGroup& into,
+                                              TNcRecPlayView* views, int count) {
     std::memcpy(into.abyGroup, group, TNcRecGroup::kSize);
-    int entry = 0;
-    for (int i = 0; i < count && entry < kGroupEntries; ++i) {
+    uint32_t started = 0;
+    for (int entry = 0; entry < kGroupEntries; ++entry) {
+        const TNcRecGroup::TEntryView& taken = into.atEntry[entry];
+        const int i = taken.byView - 1;
+        if (i < 0 || i >= count) continue;
         TNcRecPlayView& v = views[i];
-        if (!v.HasCamera() || v.byState != 1) continue;
-        const uint8_t* e = group + kGroupEntriesAt + entry++ * kGroupEntrySize;
+        if (!v.HasCamera() || v.byState != 1 || v.wInsId != taken.wInsId || v.byChnType != taken.byChnType ||
+            v.byChn != taken.byChn)
+            continue;
+        const uint8_t* e = group + kGroupEntriesAt + entry * kGroupEntrySize;
         SetUpStream(ins, e, e[0], LoadLe16(e + 1), e[3], LoadLe16(e + 4), v, 0, 0, 0);
         if (v.pMedia) v.pMedia->StartPlayBtnAnimation();
+        started |= 1u << i;
     }
     SendResume(ins, into.TaskId(), LoadLe32(group + kGroupDragTimeAt));
+    return started;
 }
 
 int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* rec) {
@@ -365,10 +374,10 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
             return 0;
         }
         if (ins == 0 || !m_pLink->HasNvr(ins)) return 0;
-        StartGroup(ins, group, ctx.tTrack, ctx.aTracking, 4);
+        const uint32_t started = StartGroup(ins, group, ctx.tTrack, ctx.aTracking, 4);
         ctx.byTrackState = 3;
-        for (TNcRecPlayView& v : ctx.aTracking)
-            if (v.HasCamera() && v.byState == 1) v.byState = 3;
+        for (int i = 0; i < 4; ++i)
+            if (started >> i & 1) ctx.aTracking[i].byState = 3;
         tab->UpdateITRecPlayButtons();
         tab->SetPlayProgressSlider(LoadLe32(group + kGroupEndAt) - LoadLe32(group + kGroupStartAt), 0);
         return 0;
@@ -379,14 +388,13 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
         return 0;
     }
     if (ins == 0 || !m_pLink->HasNvr(ins)) return 0;
-    StartGroup(ins, group, ctx.tSync, ctx.aPanes, 16);
+    const uint32_t started = StartGroup(ins, group, ctx.tSync, ctx.aPanes, 16);
     ctx.tSync.byState = 3;
     ctx.tSync.tPlayDate = ctx.tSync.tShownDate;
     tab->UpdatePlaybackDateIndex(0);
     for (int i = 0; i < 16; ++i) {
-        TNcRecPlayView& v = ctx.aPanes[i];
-        if (!v.HasCamera() || v.byState != 1) continue;
-        v.byState = 3;
+        if (!(started >> i & 1)) continue;
+        ctx.aPanes[i].byState = 3;
         tab->UpdatePlaybackPaneCtrls(i);
     }
     tab->SetPlaybackAudioPane(ctx.nSelPane);

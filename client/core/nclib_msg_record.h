@@ -96,6 +96,15 @@ struct TNcRecGroup {
     TNcRecDate tShownDate;
     TNcRecDate tPlayDate;
     uint32_t adwProgress[3] = {};
+    // The views the start request named, entry by entry, with the camera each held then: the
+    // start notice gives entry k to that view only while it still holds that camera.
+    struct TEntryView {
+        uint8_t byView = 0;  // view index + 1; 0 for an entry not taken
+        uint16_t wInsId = 0;
+        uint8_t byChnType = 0;
+        uint8_t byChn = 0;
+    };
+    TEntryView atEntry[4];
     uint32_t TaskId() const;
 };
 
@@ -394,7 +403,7 @@ private:
                      uint16_t rtpPort, TNcRecPlayView& view, int flag1, int flag2, int create1);
     void SendResume(uint16_t ins, uint32_t taskId, uint32_t position);
     void SendDayQuery(TNcRecPlayView& view, uint16_t owner, uint32_t start, uint32_t end);
-    void StartGroup(uint16_t ins, const uint8_t* group, TNcRecGroup& into, TNcRecPlayView* views, int count);
+    uint32_t StartGroup(uint16_t ins, const uint8_t* group, TNcRecGroup& into, TNcRecPlayView* views, int count);
     void StopViewNty(TNcRecPlayView& view, int pane, uint32_t taskId);
     void StopGroupNty(uint32_t taskId);
     void ProgressOfPane(int pane, const uint32_t words[3]);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "base/byte_order.h"
@@ -49,15 +50,16 @@ std::string FileNameOf(const std::string& path) {
 
 bool IsSafeFileName(const std::string& name) { return !name.empty() && IsSafeEMapName(name.c_str()); }
 
-// `file`, or, when it or its INI is taken in the folder, the first of "stem_1.ext",
-// "stem_2.ext"... whose data file and INI are both free.
-std::string FreeFileName(const std::string& folder, const std::string& file) {
+// `file`, or, when it or its INI is taken in the folder (or among `reserved`), the first of
+// "stem_1.ext", "stem_2.ext"... whose data file and INI are both free.
+std::string FreeFileName(const std::string& folder, const std::string& file,
+                         const std::set<std::string>& reserved = {}) {
     const size_t dot = file.rfind('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot),
                       ext = dot == std::string::npos ? std::string() : file.substr(dot);
     auto taken = [&](const std::string& name) {
         const std::string path = folder + "/" + name;
-        return FileExists(path) || FileExists(EMapCompanionOf(path));
+        return reserved.count(name) || FileExists(path) || FileExists(EMapCompanionOf(path));
     };
     std::string name = file;
     for (unsigned n = 1; taken(name) && n < 100000; ++n) name = stem + "_" + std::to_string(n) + ext;
@@ -205,6 +207,8 @@ int ExtractEMapPackage(const std::string& packagePath, const std::string& dataFo
     if (!ReadFile(packagePath, &bytes) || !ParseEMapPackage(bytes, &pkg)) return EMAP_PKG_CANNOT_OPEN;
     const std::string companions = EMapPackageFolder(packagePath);
     int done = 0;
+    std::set<uint32_t> extracted;
+    std::vector<std::string> written;  // what this import wrote into the data folder
     for (const TEMapPackageEntry& e : pkg.entries) {
         auto it = maps->find(e.mapId);
         if (it == maps->end()) {
@@ -219,18 +223,38 @@ int ExtractEMapPackage(const std::string& packagePath, const std::string& dataFo
         }
         // A name another map of the folder has (of this or another user) is not overwritten.
         const std::string dest = dataFolder + "/" + FreeFileName(dataFolder, file);
-        if (!WriteFile(dest, bytes.substr(e.dataPos, e.length))) break;
+        if (!WriteFile(dest, bytes.substr(e.dataPos, e.length))) {
+            // A map whose data cannot be kept fails the import: none of its maps is added,
+            // and the files it wrote go again.
+            NcLogError("EMapPackage: the data of map '%s' could not be written to %s", r.EMapName, dest.c_str());
+            if (FileExists(dest)) written.push_back(dest);  // its name was free: the part is this import's
+            for (const std::string& w : written) std::remove(Native(w).c_str());
+            return EMAP_PKG_FAILED;
+        }
+        written.push_back(dest);
         const std::string companion = FileNameOf(EMapCompanionOf(file));
-        if (companion != file) CopyCompanion(companions + "/" + companion, EMapCompanionOf(dest));
+        if (companion != file && FileExists(companions + "/" + companion)) {
+            CopyCompanion(companions + "/" + companion, EMapCompanionOf(dest));
+            written.push_back(EMapCompanionOf(dest));
+        }
         CopyEMapText(r.EMapConfigFile, dest.c_str());
+        extracted.insert(e.mapId);
         if (progress && !progress(RowText(r.EMapName, LangStr(41120)), ++done)) return EMAP_PKG_FAILED;
     }
-    // The maps whose entries were not read keep the file name of the index, in the data folder.
+    // The maps whose entries were not read keep the file name of the index, in the data folder,
+    // under a name no file of the folder has: they start without data of their own and never
+    // take another map's file.
+    std::set<std::string> reserved;
     for (auto& [id, r] : *maps) {
-        const std::string inFolder = dataFolder + "/" + FileNameOf(r.EMapConfigFile);
-        if (strcmp(r.EMapConfigFile, inFolder.c_str()) == 0) continue;
+        if (extracted.count(id)) continue;
         const std::string file = FileNameOf(r.EMapConfigFile);
-        CopyEMapText(r.EMapConfigFile, IsSafeFileName(file) ? inFolder.c_str() : "");
+        if (!IsSafeFileName(file)) {
+            r.EMapConfigFile[0] = '\0';
+            continue;
+        }
+        const std::string name = FreeFileName(dataFolder, file, reserved);
+        reserved.insert(name);
+        CopyEMapText(r.EMapConfigFile, (dataFolder + "/" + name).c_str());
     }
     return EMAP_PKG_OK;
 }

@@ -314,11 +314,13 @@ int CNCDataEMapManagerEx::ModifyMap(uint8_t id, const TEMapAddInfo& info) {
             return 0;
         }
         replaced = 1;
-        DeleteMapPoints(id);
+        // The points go with the old picture only once the new file is written: a failed
+        // write leaves the map as it was.
         if (WriteMapDataFile(info) != EMAP_FILE_OK) {
             NcLogError("创建电子地图文件失败");
             return 0;
         }
+        DeleteMapPoints(id);
     }
     uint32_t kind;
     if (strcmp(r.EMapConfigFile, info.szFilePath) != 0) {

@@ -416,11 +416,11 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     const uint32_t t = m_pTab->PlayTime(index);
     char date[32] = "", time[32] = "";
     if (plays && !(state == 3 && t == 0)) {
-        std::time_t tt = t;
-        std::tm tm{};
-        localtime_r(&tt, &tm);
-        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-        std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+        // The play position on the NVR's clock, as the scale shows it.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        m_pTab->SplitNvrTime(t, uint8_t(v.wInsId), &y, &mo, &d, &h, &mi, &sec);
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", y, mo, d);
+        std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", h, mi, sec);
     } else if (state == 1 || state == 2) {
         std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", v.tShownDate.wYear, v.tShownDate.byMonth,
                       v.tShownDate.byDay);

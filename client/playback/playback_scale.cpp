@@ -273,7 +273,7 @@ void CPlaybackScaleUI::ApplyReleaseRule() {
     const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
     uint32_t D = MakeLocalDate(pane.m_nYear, pane.m_nMonth, pane.m_nDay);
     uint32_t V = m_dwViewStart, S = Span();
-    uint32_t H = m_nLevel == 4 ? static_cast<uint32_t>(Width() / 2) / 2 : S / 2;
+    uint32_t H = m_nLevel == 4 ? static_cast<uint32_t>(Width() / 2) : S / 2;
     if (V == D) return;
     if (m_nLevel == 1) {
         uint32_t dist = V > D ? V - D : D - V;

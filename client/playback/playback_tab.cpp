@@ -1076,6 +1076,7 @@ void CPlaybackTab::PlaybackStartSyncPlay() {
     uint8_t req[162] = {2};
     uint8_t* grp = req + 1;
     int taken = 0;
+    TNcRecGroup::TEntryView entries[4];
     for (int i = 0; i < kPanes && taken < 4; ++i) {
         const TNcRecPlayView& v = m_tCore.aPanes[i];
         if (v.byChnType == 0 || v.byState != 1) continue;
@@ -1084,8 +1085,9 @@ void CPlaybackTab::PlaybackStartSyncPlay() {
         e[1] = 3;
         e[2] = v.byChnType;
         e[7] = v.byChn;
-        ++taken;
+        entries[taken++] = {static_cast<uint8_t>(i + 1), v.wInsId, v.byChnType, v.byChn};
     }
+    std::copy(std::begin(entries), std::end(entries), g.atEntry);
     const int y = m_nSyncYear, mo = m_nSyncMonth, d = m_nSyncDay;
     const uint32_t windowStart =
         mo == 1 ? MakeNvrTime(y - 1, 12, 1, 0, 0, 0, nvr) : MakeNvrTime(y, mo - 1, 1, 0, 0, 0, nvr);

@@ -340,6 +340,7 @@ void CPlaybackTab::StartTrackGroup(uint32_t from, uint32_t to) {
     uint8_t req[162] = {2};
     uint8_t* grp = req + 1;
     int taken = 0;
+    TNcRecGroup::TEntryView entries[4];
     for (int i = 0; i < kTrackPanes && taken < 4; ++i) {
         const TNcRecPlayView& v = m_tCore.aTracking[i];
         if (v.byChnType == 0 || v.byState != 1) continue;
@@ -351,8 +352,9 @@ void CPlaybackTab::StartTrackGroup(uint32_t from, uint32_t to) {
         e[1] = 3;
         e[2] = v.byChnType;
         e[7] = v.byChn;
-        ++taken;
+        entries[taken++] = {static_cast<uint8_t>(i + 1), v.wInsId, v.byChnType, v.byChn};
     }
+    std::copy(std::begin(entries), std::end(entries), m_tCore.tTrack.atEntry);
     StoreLe32(grp + 5, from);
     StoreLe32(grp + 9, to);
     grp[150] = 1;

@@ -156,8 +156,9 @@ int CRecPlaybackDownloadTool::PrepareDownload(TPlaybackContext& ctx, const TDown
     if (folder.empty() || !EnsureDir(folder)) return 0;
     const uint32_t lo = task->m_dwStartTime, hi = task->m_dwEndTime;
     int y1, m1, d1, y2, m2, d2;
-    auto split = [](uint32_t t, int* y, int* m, int* d) {
-        std::time_t tt = t;
+    // The day groups are filed by the NVR's calendar date.
+    auto split = [&nvr](uint32_t t, int* y, int* m, int* d) {
+        std::time_t tt = static_cast<std::time_t>(static_cast<int64_t>(t) - 3600LL * nvr.nTimeBias);
         std::tm tm{};
         localtime_r(&tt, &tm);
         *y = tm.tm_year + 1900, *m = tm.tm_mon + 1, *d = tm.tm_mday;

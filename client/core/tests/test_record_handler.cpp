@@ -186,6 +186,11 @@ TEST_F(RecordHandlerTest, GroupStartGivesEachReadyPaneTheNextChannelEntry) {
     Camera(ctx().aPanes[2], 0);  // no playback asked: keeps no entry
     ctx().aPanes[2].byChnType = 0;
     Camera(ctx().aPanes[3], 1);
+    // The request named panes 2 and 4, in that order.
+    for (int e : {0, 1}) {
+        const TNcRecPlayView& v = ctx().aPanes[e == 0 ? 1 : 3];
+        ctx().tSync.atEntry[e] = {static_cast<uint8_t>(e == 0 ? 2 : 4), v.wInsId, v.byChnType, v.byChn};
+    }
     std::vector<uint8_t> g(167, 0);
     g[0] = 2;
     StoreLe32(&g[1], 900);

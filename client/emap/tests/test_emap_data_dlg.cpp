@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "client/emap/emap_data_export_ui.h"
@@ -171,6 +172,83 @@ TEST_F(EMapDataDialogs, APackageWithMoreMapsThanThereIsRoomForIsRefusedAndAddsNo
     EXPECT_EQ(target->MapIds().size(), 1u);
     ASSERT_TRUE(ua::Click(h, "closebtn"));
     ua::PumpMessages();
+}
+
+// A package written by hand: its count, its index and its entries (size, map, name, data).
+std::string HandPackage(uint32_t count, const std::string& index, const std::string& entries) {
+    std::string pkg;
+    for (uint32_t v : {count}) pkg.append({char(v), char(v >> 8), char(v >> 16), char(v >> 24)});
+    pkg.append(124, '\0');
+    const uint32_t n = uint32_t(index.size());
+    pkg.append({char(n), char(n >> 8), char(n >> 16), char(n >> 24)});
+    return pkg + index + entries;
+}
+
+std::string HandEntry(uint32_t id, const std::string& name, const std::string& data) {
+    std::string head;
+    for (uint32_t v : {uint32_t(data.size()), id}) head.append({char(v), char(v >> 8), char(v >> 16), char(v >> 24)});
+    std::string field = name;
+    field.resize(260, '\0');
+    return head + field + data;
+}
+
+std::string PictureSection(uint32_t id, const std::string& name, const std::string& file) {
+    return "[" + std::to_string(65536 + id) + "]\r\nEMapID=" + std::to_string(id) +
+           "\r\nUserID=1\r\nParentEMapID=0\r\nType=" + std::to_string(EMAP_TYPE_PICTURE) +
+           "\r\nShowIndex=" + std::to_string(id) + "\r\nEMapName=" + name + "\r\nEMapConfigFile=" + file + "\r\n";
+}
+
+// Imports whose maps cannot all have data of their own: a map the package carries no file of,
+// named like a map of the data folder, starts without data beside that map and leaves it
+// alone; a map whose data cannot be written fails the import, and nothing is added.
+TEST_F(EMapDataDialogs, AnImportNeverTakesAnotherMapsFileAndFailsWhenItsDataCannotBeWritten) {
+    Make(*target, EMAP_TYPE_PICTURE, "Gate", 1);
+    TEMapCameraInfoEx p;
+    p.byEMapId = 2, p.byNvrId = 1, p.byDevId = 2, p.byChnId = 0;
+    target->AddMonitorPoint(p);
+    target->SaveMaps();
+    TEMapInfo gate;
+    ASSERT_TRUE(target->GetEMapInfo(2, &gate));
+    const std::string gateFile = gate.EMapConfigFile, gateBytes = ReadBytes(gateFile);
+    const std::string gateName = std::filesystem::path(gateFile).filename().string();
+    std::filesystem::create_directories(target->GetConfigPath() + "/blocked.vxml");
+    const struct {
+        const char* what;
+        std::string package;
+        std::string status;
+        size_t maps;
+    } cases[] = {
+        {"no file in the package", HandPackage(1, PictureSection(1, "Gate", "C:\\maps\\" + gateName), ""),
+         Lang(41120), 3},
+        {"data that cannot be written",
+         HandPackage(1, PictureSection(1, "Door", "C:\\maps\\blocked.vxml"), HandEntry(1, "Door", "door data")),
+         Lang(41119), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(from.File("hand.vxm"), c.package);
+        auto importer = std::make_unique<CEMapDataLoadUI>(target.get());
+        HWND h = Open(importer.get());
+        chooserAnswers = {from.File("hand.vxm")};
+        Click(h, Part(h, "EMapLoadData", "emap_data_browser"));
+        Click(h, Part(h, "EMapLoadData", "emap_data_begin"));
+        ASSERT_TRUE(PumpUntil([&] { return !importer->IsRunning(); }));
+        EXPECT_EQ(Part(h, "EMapLoadData", "emap_data_load_status")->GetText().Str(), c.status);
+        EXPECT_EQ(target->MapIds().size(), c.maps);
+        ASSERT_TRUE(ua::Click(h, "closebtn"));
+        ua::PumpMessages();
+    }
+    TEMapInfo imported;
+    ASSERT_TRUE(target->GetEMapInfo(3, &imported));
+    EXPECT_STREQ(imported.EMapName, "Gate");
+    EXPECT_NE(std::string(imported.EMapConfigFile), gateFile) << "the imported map took the folder's map's file";
+    EXPECT_EQ(std::string(imported.EMapConfigFile).rfind(target->GetConfigPath() + "/", 0), 0u);
+    EXPECT_EQ(target->MapPointCount(3), 0);
+    target->SaveMaps();
+    target->ReloadForUser(1);
+    EXPECT_EQ(ReadBytes(gateFile), gateBytes);
+    EXPECT_EQ(target->MapPointCount(2), 1) << "the folder's map lost its point";
+    EXPECT_TRUE(std::filesystem::is_empty(target->GetConfigPath() + "/blocked.vxml"));
 }
 
 }  // namespace

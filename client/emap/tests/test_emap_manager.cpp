@@ -243,6 +243,14 @@ TEST_F(EMapManagerTest, DataFileNameAndNewPicture) {
     EXPECT_EQ(mgr->messages.back(), 40130);
     EXPECT_EQ(mgr->MapPointCount(gate), 1) << "nothing lost";
     CopyEMapText(change.szPicPath, dir.File("plan.jpg").c_str());
+    // A picture whose new file cannot be written leaves the map and its points as they were.
+    const std::string blocked = mgr->GetConfigPath() + "/Plant_Gate_blocked.vxml";
+    std::filesystem::create_directory(blocked);
+    CopyEMapText(change.szFilePath, blocked.c_str());
+    EXPECT_EQ(mgr->ModifyMap(gate, change), 0);
+    EXPECT_EQ(mgr->MapPointCount(gate), 1) << "the points went before the new file was written";
+    EXPECT_STREQ(Info(gate).EMapConfigFile, file.c_str());
+    CopyEMapText(change.szFilePath, file.c_str());
     EXPECT_EQ(mgr->ModifyMap(gate, change), 1);
     EXPECT_EQ(mgr->MapPointCount(gate), 0);
     EXPECT_EQ(mgr->Take().back(), (std::pair<uint32_t, uint32_t>{HINT_EMAP_MODIFY, 2u << 16 | gate}));

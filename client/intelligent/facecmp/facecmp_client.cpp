@@ -140,7 +140,14 @@ bool NvrFacematchCreatImageLib(const char* name, const char* folder, uint32_t* c
         return false;
     }
     CloseHandle(f);
+    // A library that is not made leaves no file of it behind: its name stays free.
+    const bool hadDb = GetFileAttributesA((base + ".db").c_str()) != INVALID_FILE_ATTRIBUTES;
+    auto undo = [&base, hadDb] {
+        DeleteFileA((base + ".bin").c_str());
+        if (!hadDb) DeleteFileA((base + ".db").c_str());
+    };
     if (!FacematchDBCreatLibTables((base + ".db").c_str())) {
+        undo();
         if (code) *code = FC_ERR_LIB_DB_CREATE;
         return false;
     }
@@ -152,6 +159,7 @@ bool NvrFacematchCreatImageLib(const char* name, const char* folder, uint32_t* c
     const uint32_t ret = FacematchDBInsertFeaLibInfo(item);
     if (ret != 0) {
         NvrFacematchLog("FacematchDBInsertFeaLibInfo fail! nRet:%d \n", int(ret));
+        undo();
         return false;
     }
     if (code) *code = FC_OK;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "client/intelligent/facecmp/facecmp_log.h"
@@ -430,25 +431,38 @@ uint32_t FacematchQueryAllImageInfo(const char* path, TFaceDbItem* items, int ca
     if (!path || !items || !read) return FC_ERR_ARGUMENT;
     *read = 0;
     SQLite3OpenDb(path);
-    const std::string sql = std::string("SELECT ") + kImageColumns + " FROM face_match_item ORDER BY id";
+    const std::string sql = std::string("SELECT id, ") + kImageColumns + " FROM face_match_item ORDER BY id";
     NvrFacematchLog("%s: %s\n", __func__, sql.c_str());
     uint32_t ret = ExtQueryCmd(sql.c_str(), g_pSqlite3FeaLib);
     if (ret != 0) return ret;
+    std::map<int32_t, int> byId;  // row id -> entry
     while (*read < capacity && GetNextRecord() == 0) {
         items[*read] = TFaceDbItem{};
-        if (ReadItemRow(&items[*read]) != 0) {
+        int32_t id = 0;
+        if (GetFieldInt("id", &id) != 0 || ReadItemRow(&items[*read]) != 0) {
             NvrFacematchLog("GetField error!!!!\n");
             FreeQuery();
             return FC_ERR_FIELD;
         }
+        byId[id] = *read;
         ++*read;
     }
+    // Each image's extra data is the row of its own id: a row missing or left over elsewhere
+    // gives no other image its data.
     const char* userSql = "SELECT * FROM face_match_item_userdata ORDER BY id";
     NvrFacematchLog("%s: %s\n", __func__, userSql);
     ret = ExtQueryCmd(userSql, g_pSqlite3FeaLib);
     if (ret != 0) return ret;
-    for (int i = 0; i < *read && GetNextRecord() == 0; ++i) {
-        if (ReadUserdataRow(&items[i]) != 0) {
+    while (GetNextRecord() == 0) {
+        int32_t id = 0;
+        if (GetFieldInt("id", &id) != 0) {
+            NvrFacematchLog("GetField error!!!!\n");
+            FreeQuery();
+            return FC_ERR_FIELD;
+        }
+        const auto at = byId.find(id);
+        if (at == byId.end()) continue;
+        if (ReadUserdataRow(&items[at->second]) != 0) {
             NvrFacematchLog("GetField error!!!!\n");
             FreeQuery();
             return FC_ERR_FIELD;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "client/nvrmgmt/nvr_ftp_port.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_rules.h"
@@ -259,6 +260,7 @@ void CDlgNVRDBImportExport::Rescan() {
 }
 
 void CDlgNVRDBImportExport::EnableControls(bool on) {
+    if (on && m_bClosing) return;  // the window waits for its FTP service's switch-off: no input
     for (const char* c :
          {kRadioImport, kEditImport, kBrowseImport, kRadioExport, kEditExport, kBrowseExport, kStart, kCancel})
         if (CControlUI* ctl = m_PaintManager.FindControl(c)) ctl->SetEnabled(on);
@@ -428,17 +430,58 @@ void CDlgNVRDBImportExport::EndOperation() {
 std::string CDlgNVRDBImportExport::StagingFolder() const { return m_strExportDir + "/" + kStagingFolder; }
 
 // The backup's files wait in the staging folder until the last one is in: only a complete
-// set replaces the one in the export folder.
+// set replaces the one in the export folder, and it replaces it whole. The earlier set's
+// files (every database file of the folder, also those the new set lacks) go aside first,
+// the new ones take their places, and only then is the earlier set dropped; a move that
+// fails puts the folder back as it was.
 bool CDlgNVRDBImportExport::MoveStagedFiles() {
-    const std::string staging = StagingFolder();
+    const std::string staging = StagingFolder(), aside = staging + "/" + kEarlierSetFolder;
+    std::vector<const TNvrDbFile*> setAside, movedIn;
     bool ok = true;
     for (const TNvrDbFile& f : kNvrDbFiles) {
-        if (!(m_byExportMask & f.bit)) continue;
-        const std::string from = staging + "/" + f.file, to = m_strExportDir + "/" + f.file;
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            NcLogError("CDlgNVRDBImportExport: %s was not moved into the export folder\n", f.file);
+        struct stat st {};
+        const std::string at = m_strExportDir + "/" + f.file;
+        if (::lstat(at.c_str(), &st) != 0) continue;
+        // Only a file is taken for a backup's: anything else of that name stays and the set
+        // cannot go in.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            NcLogError("CDlgNVRDBImportExport: %s in the export folder is no file\n", f.file);
             ok = false;
         }
+    }
+    std::error_code ec;
+    if (ok && !std::filesystem::create_directories(aside, ec) && !FolderExists(aside)) ok = false;
+    for (const TNvrDbFile& f : kNvrDbFiles) {
+        if (!ok) break;
+        const std::string at = m_strExportDir + "/" + f.file;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) continue;
+        if (std::rename(at.c_str(), (aside + "/" + f.file).c_str()) != 0) {
+            NcLogError("CDlgNVRDBImportExport: %s of the earlier backup was not set aside\n", f.file);
+            ok = false;
+        } else {
+            setAside.push_back(&f);
+        }
+    }
+    for (const TNvrDbFile& f : kNvrDbFiles) {
+        if (!ok) break;
+        if (!(m_byExportMask & f.bit)) continue;
+        if (std::rename((staging + "/" + f.file).c_str(), (m_strExportDir + "/" + f.file).c_str()) != 0) {
+            NcLogError("CDlgNVRDBImportExport: %s was not moved into the export folder\n", f.file);
+            ok = false;
+        } else {
+            movedIn.push_back(&f);
+        }
+    }
+    if (!ok) {
+        for (const TNvrDbFile* f : movedIn) ::unlink((m_strExportDir + "/" + f->file).c_str());
+        bool back = true;
+        for (const TNvrDbFile* f : setAside)
+            if (std::rename((aside + "/" + f->file).c_str(), (m_strExportDir + "/" + f->file).c_str()) != 0) {
+                NcLogError("CDlgNVRDBImportExport: %s of the earlier backup stays in %s\n", f->file, aside.c_str());
+                back = false;
+            }
+        if (!back) return false;  // the staging folder keeps what could not go back
     }
     RemoveStagedFiles();
     return ok;
@@ -683,6 +726,7 @@ void CDlgNVRDBImportExport::CloseDialog() {
     INVRDisp* d = NvrDisp();
     if (!m_bFtpOffSent && d && m_pAsker && IsFtpSwitchNvr()) {
         m_bFtpOffSent = m_bClosing = true;
+        AbandonOperation();  // nothing of it goes on while the window waits to close
         EnableControls(false);
         ShowBusy(true);
         if (m_pAsker->Ask([this, d]() -> CNvrAsker::Answer {
@@ -696,6 +740,17 @@ void CDlgNVRDBImportExport::CloseDialog() {
     CloseWith(kClosed);
 }
 
+// A closing window ends its backup or restore where it stands: its transfer stops, a backup's
+// staged files go, and no later reply or transfer message acts for it.
+void CDlgNVRDBImportExport::AbandonOperation() {
+    m_byImportIndex = 0;
+    m_byUploadedMask = 0;
+    StopFtpUpload(&m_tUpload);
+    StopFtpDownload(&m_tDownload);
+    if (m_nOperation == kExport) RemoveStagedFiles();
+    m_nOperation = kNone;
+}
+
 LRESULT CDlgNVRDBImportExport::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
     // Escape is the cancel button: while a transfer locks that, it does nothing.
@@ -705,12 +760,7 @@ LRESULT CDlgNVRDBImportExport::ResponseDefaultKeyEvent(WPARAM wParam) {
 }
 
 LRESULT CDlgNVRDBImportExport::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    m_byImportIndex = 0;
-    m_byUploadedMask = 0;
-    StopFtpUpload(&m_tUpload);
-    StopFtpDownload(&m_tDownload);
-    if (m_nOperation == kExport) RemoveStagedFiles();
-    m_nOperation = kNone;
+    AbandonOperation();
     m_pAsker.reset();  // a port still read is no longer taken
     SwitchFtpOff();
     SetShown(kBusy, false);

@@ -62,6 +62,7 @@ public:
     enum EMode { kImport = 0, kExport = 1, kNone = -1 };
     // The folder inside the export folder where a backup's files wait until all are in.
     static constexpr char kStagingFolder[] = ".dbbackup.part";
+    static constexpr char kEarlierSetFolder[] = "earlier";  // in the staging folder
 
     CDlgNVRDBImportExport(TDbImportExportEnv env, uint8_t insId);
     ~CDlgNVRDBImportExport() override;
@@ -111,6 +112,7 @@ private:
     std::string StagingFolder() const;
     bool MoveStagedFiles();
     void RemoveStagedFiles();
+    void AbandonOperation();
     void SwitchFtpOff();
     void OnUploadDbRes(uint32_t result, LPARAM lParam);
     void OnDownloadDbRes(uint32_t result, LPARAM lParam);

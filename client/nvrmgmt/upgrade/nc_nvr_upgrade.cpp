@@ -1013,8 +1013,9 @@ void CNcNvrUpgrade::AnimateProgressButton() {
 
 void CNcNvrUpgrade::OnUpgradeTimeout() {
     for (const char* c : {kClose, kCancel}) Enable(c, true);
-    // The package and the start stay locked while the upload still runs.
-    if (!m_hUpload)
+    // The package and the start stay locked while the upload or its version check still runs:
+    // a press there starts nothing.
+    if (!m_hUpload && !m_bVersionQuery && !m_bAccountRead)
         for (const char* c : {kBrowse, kUpgrade}) Enable(c, true);
     StatusNum(28059);
 }

@@ -195,13 +195,9 @@ bool ReadPackageDate(const std::string& text, uint32_t* date) {
 bool IsHttpUrl(const std::string& url) {
     if (url.size() > kUpgUrlMax) return false;
     const std::string lower = Lower(url);
-    size_t host = 0;
-    if (lower.rfind("http://", 0) == 0)
-        host = 7;
-    else if (lower.rfind("https://", 0) == 0)
-        host = 8;
-    else
-        return false;
+    // The NVR is given plain HTTP addresses only: an HTTPS address is refused.
+    constexpr size_t host = 7;
+    if (lower.rfind("http://", 0) != 0) return false;
     if (url.size() == host || url[host] == '/') return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;

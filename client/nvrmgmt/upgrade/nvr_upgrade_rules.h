@@ -76,7 +76,7 @@ std::string PackageFileName(const std::string& path);
 // A YYYYMMDD date from the first 8 characters of a text; false when they are not one
 // (years from 1900, months 1 to 12, days that the month has).
 bool ReadPackageDate(const std::string& text, uint32_t* date);
-// An address the NVR may download from: http or https, at most 256 characters, no control
-// characters or blanks.
+// An address the NVR may download from: plain http only (https is refused), at most 256
+// characters, no control characters or blanks.
 bool IsHttpUrl(const std::string& url);
 constexpr size_t kUpgUrlMax = 256;

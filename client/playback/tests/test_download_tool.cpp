@@ -119,6 +119,41 @@ protected:
     uint32_t from = 0;
 };
 
+// The NVR's clock runs five hours off the PC's: a range in the last hour of the NVR's day
+// takes the records filed under that day, and a range over the NVR's midnight those of both.
+TEST(DownloadTool, TakesTheDayGroupsOfTheNvrsDate) {
+    struct TBiasEnv : TEnv {
+        int TimeZoneBias(uint8_t) override { return 5; }
+    } env;
+    env.freeMb = UINT32_MAX;
+    CPlaybackTab tab{&env};
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 1;
+    const uint32_t late = tab.MakeNvrTime(2026, 12, 27, 23, 0, 0, 1),
+                   early = tab.MakeNvrTime(2026, 12, 28, 0, 10, 0, 1);
+    TNvrRecItem a = Rec(late, late + 1800, 10), b = Rec(early, early + 600, 10);
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &a, 1, 0);
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 28, &b, 1, 0);
+    TDownloadNvr nvr;
+    nvr.nTimeBias = 5;
+    const std::string folder = ::testing::TempDir();
+    const struct {
+        uint32_t from, to;
+        Segs segments;
+    } cases[] = {{late + 60, late + 1200, {{late + 60, late + 1200}}},
+                 {late + 600, early + 300, {{late + 600, late + 1800}, {early, early + 300}}}};
+    for (const auto& c : cases) {
+        CRecPlaybackDownloadTool& tool = tab.DownloadTool();
+        tool.m_dwTaskId = tab.QueuePaneRangeDownload(0, c.from, c.to);
+        ASSERT_NE(tool.m_dwTaskId, 0u);
+        tool.m_vecSegment.clear();
+        EXPECT_EQ(tool.PrepareDownload(tab.Records(), nvr, folder + "/rec"), 1) << c.from;
+        Segs got;
+        for (const TNvrRecItem& seg : tool.m_vecSegment) got.emplace_back(+seg.dwStart, +seg.dwEnd);
+        EXPECT_EQ(got, c.segments) << c.from;
+    }
+}
+
 TEST_F(QueueTest, FreeSpaceMustLeave300Megabytes) {
     const uint64_t need = Need();
     ASSERT_GT(need, 0u);

@@ -92,6 +92,29 @@ protected:
     }
 };
 
+// An NVR whose clock runs five hours off the PC's.
+struct TBiasEnv : TEnv {
+    int TimeZoneBias(uint8_t) override { return 5; }
+};
+class BiasPageTest : public PlaybackPageTest<TBiasEnv> {
+protected:
+    void SetUp() override {
+        tab.m_bToolbarPinned = 1;
+        PlaybackPageTest::SetUp();
+    }
+};
+
+// Half an hour before the NVR's midnight the pane's tips give the NVR's day and time, the
+// ones its scale shows, not the PC's.
+TEST_F(BiasPageTest, ThePaneTipsGiveThePlayPositionOnTheNvrsClock) {
+    Plays(0, 3);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    tab.View(0).adwProgress[1] = tab.MakeNvrTime(2026, 12, 27, 23, 30, 5, 1);
+    page->RefreshPaneCtrls(0);
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbardatetip1"), "2026-12-27");
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbartimetip1"), "23:30:05");
+}
+
 // With the synopsis information shown, the pane's camera's stretches are asked for; over one
 // the scale's bottom rows hold its task button, whose click asks the NVR for the task and
 // opens the synopsis view.

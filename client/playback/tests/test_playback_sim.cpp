@@ -282,6 +282,64 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
     for (HWND w : wnds) DestroyWindow(w);
 }
 
+// Six ready panes: the request takes the first four. A camera dragged from another NVR onto
+// the first pane while the NVR prepares the group takes that pane's camera away: at the
+// notice the next three panes get their own streams, the first and the two past the fourth
+// stay out of the group.
+TEST_F(PlaybackSim, AGroupStartGivesEachEntryToThePaneItWasAskedFor) {
+    constexpr int kReady = 6;
+    corvane_test::CTempDir dir("pbgroupdrop");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    std::vector<HWND> wnds;
+    for (int i = 0; i < kReady; ++i) {
+        wnds.push_back(win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10 + 60 * i, 10, 50, 40));
+        ASSERT_NE(wnds.back(), nullptr);
+    }
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetPlayMode(1);
+        int y, mo, d;
+        tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+        tab.SetSyncDate(y, mo, d);
+        for (int i = 0; i < kReady; ++i) {
+            tab.SetMediaWnd(i, nullptr, wnds[i]);
+            tab.PlaceCamera(i, ins, 1, 0);
+        }
+        ASSERT_TRUE(pump.Until([&] {
+            for (int i = 0; i < kReady; ++i)
+                if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, d) || tab.View(i).byPending) return false;
+            return true;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 1 * 3600 + 30, 0);
+        nvrsim::CNvrSim::Instance().SetFault(NVR30_NC_START_PLAYREC_NTY, {nvrsim::EFault::Delay, 1, 1500, 1});
+        tab.PlaybackStartPlaybyIndex(1);
+        ASSERT_EQ(tab.SyncState(), 5);
+        tab.DropCameraToPlaybackPane(0, 77u << 16 | 1u << 8);
+        ASSERT_FALSE(tab.View(0).HasCamera()) << "the drop left the pane its camera";
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 3; }));
+        nvrsim::CNvrSim::Instance().ClearFaults();
+        EXPECT_NE(tab.View(0).byState, 3);
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(tab.View(i).byState, 3) << i;
+        for (int i = 4; i < kReady; ++i) {
+            EXPECT_EQ(tab.View(i).byState, 1) << i << " is marked playing without a stream";
+            EXPECT_FALSE(tab.Decoder(i).HasCodec()) << i;
+        }
+        for (int i = 1; i < 4; ++i) {
+            TDecoderStatis st{};
+            corvane_test::WaitUntil(
+                [&] {
+                    tab.Decoder(i).GetStatistics(&st);
+                    return st.m_dwVideoRecvFrame >= 5;
+                },
+                30000, 20);
+            EXPECT_GE(st.m_dwVideoRecvFrame, 5u) << i;
+        }
+        tab.StopPanePlayback(1);
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 0; }));
+    }
+    for (HWND w : wnds) DestroyWindow(w);
+}
+
 // The calendar of the page: the shown month's days with records are marked, a click on a
 // day without records leaves the pane waiting, a click back on the recorded day asks for it.
 TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {

@@ -134,7 +134,9 @@ TEST_F(ScaleFixture, ReleaseRule) {
         {3, 84000, "recscale_timechanged", 3600, true},
         {2, -100, "recscale_timechangedquery", 0, true},
         {2, -8000, "recscale_timechanged", 0, true},
-        {4, -300, "recscale_timechanged", 0, true},  // half span at one second a pixel: 240
+        // Half span at one second a pixel: half the width, 480.
+        {4, -300, "recscale_timechangedquery", 0, true},
+        {4, -500, "recscale_timechanged", 0, true},
         {2, 0, nullptr, 0, false},
     };
     for (const auto& c : cases) {

@@ -121,6 +121,42 @@ TEST_F(FaceClientTest, LibraryNamesAreFileStemsAndTheListHoldsThirtyTwo) {
     EXPECT_EQ(list.dwCount, uint32_t(FC_MAX_LIBS - 1));
 }
 
+// A library the list does not take leaves no file behind: its name can be made later.
+TEST_F(FaceClientTest, AFailedCreationLeavesTheNameFree) {
+    Start();
+    const std::string folder = home_.string() + "/";
+    const fs::path libs = home_ / "facematch.db";
+    Sqlite(libs, "ALTER TABLE face_match_fealib_item RENAME TO put_away");
+    uint32_t code = 0;
+    EXPECT_FALSE(NvrFacematchCreatImageLib("Visitors", folder.c_str(), &code));
+    EXPECT_FALSE(fs::exists(home_ / "Visitors.bin"));
+    EXPECT_FALSE(fs::exists(home_ / "Visitors.db"));
+    Sqlite(libs, "ALTER TABLE put_away RENAME TO face_match_fealib_item");
+    ASSERT_TRUE(NvrFacematchCreatImageLib("Visitors", folder.c_str(), &code)) << code;
+    static TFeaLibList list;
+    ASSERT_TRUE(NvrFacematchQueryImageLib(&list, &code));
+    ASSERT_EQ(list.dwCount, 4u);
+    EXPECT_STREQ(list.info[3].szFeaName, "Visitors");
+}
+
+// Each image's extra data is its own, also when the data row of another image is missing.
+TEST_F(FaceClientTest, ExtraDataStaysWithItsOwnImage) {
+    Start();
+    uint32_t code = 0;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        TFaceImageInfo info = Record(Picture(seed));
+        snprintf(info.title1, sizeof info.title1, "badge");
+        snprintf(info.data1, sizeof info.data1, "B-%u", seed);
+        ASSERT_TRUE(NvrFacematchPutImageInfoInLib(info, 1, &code)) << seed;
+    }
+    Sqlite(home_ / "Black.db", "DELETE FROM face_match_item_userdata WHERE id = 2");
+    static TFaceImageList list;
+    ASSERT_TRUE(NvrFacematchQueryImageInfoOfImageLib(1, &list, &code));
+    ASSERT_EQ(list.dwCount, 3u);
+    const char* want[] = {"B-1", "", "B-3"};
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(list.info[i].data1, want[i]) << "image " << list.info[i].dwImageId;
+}
+
 TEST_F(FaceClientTest, FilesAndTablesFollowTheirLayouts) {
     Start();
     const std::string list = Sqlite(home_ / "facematch.db", ".schema");

@@ -131,6 +131,12 @@ protected:
 
     // Backs the NVR's five databases up into `folder` (typed, with a trailing separator).
     void Backup(const fs::path& folder) {
+        ASSERT_NO_FATAL_FAILURE(StartBackup(folder));
+        ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "IDC_STATIC_DONE_STATUS") == LangStr(10417); }))
+            << "the backup did not finish";
+        ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }));
+    }
+    void StartBackup(const fs::path& folder) {
         answers[LangStr(10435)] = IDYES;
         ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
         ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; })) << "no database status";
@@ -139,9 +145,6 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
         ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
-        ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "IDC_STATIC_DONE_STATUS") == LangStr(10417); }))
-            << "the backup did not finish";
-        ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }));
     }
     // Chooses `folder` for the restore and starts it.
     void Restore(const fs::path& folder) {
@@ -283,6 +286,45 @@ TEST_F(DbImportExportSim, ABackupThatFailsHalfwayLeavesTheEarlierSetWhole) {
     EXPECT_FALSE(fs::exists(dir / CDlgNVRDBImportExport::kStagingFolder)) << "the staged files stay";
     EXPECT_TRUE(Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty());
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+}
+
+// A backup of five databases into a folder that holds an earlier backup of six: the folder
+// then holds the five new files only, and a restore from it offers those.
+TEST_F(DbImportExportSim, ABackupReplacesTheEarlierSetWhole) {
+    fs::create_directories(dir);
+    for (const char* f : kFiveDbs) std::ofstream(dir / f, std::ios::binary) << "earlier " << f;
+    std::ofstream(dir / "NvrGb.bak", std::ios::binary) << "earlier NvrGb.bak";
+    std::ofstream(dir / "notes.txt") << "the operator's own file";
+    ASSERT_NO_FATAL_FAILURE(Backup(dir));
+    for (const char* f : kFiveDbs)
+        EXPECT_EQ(ReadAll(dir / f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    EXPECT_FALSE(fs::exists(dir / "NvrGb.bak")) << "the earlier set's sixth file stays beside the new set";
+    EXPECT_EQ(ReadAll(dir / "notes.txt"), "the operator's own file");
+    EXPECT_FALSE(fs::exists(dir / CDlgNVRDBImportExport::kStagingFolder));
+    chosen = dir.string();
+    ASSERT_TRUE(ua::Click(h, "IDC_RADIO_IMPORT"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+    EXPECT_EQ(wnd->FoundMask(), 0x1f);
+}
+
+// The new set cannot take its place (a folder has the name of one of its files): the earlier
+// set stays whole, none of its files replaced, and the failure is told.
+TEST_F(DbImportExportSim, ABackupThatCannotTakeItsPlaceLeavesTheEarlierSetWhole) {
+    fs::create_directories(dir / "NvrAnr.bak");
+    std::ofstream(dir / "NvrAnr.bak" / "inside") << "kept";
+    for (const char* f : kFiveDbs)
+        if (std::string(f) != "NvrAnr.bak") std::ofstream(dir / f, std::ios::binary) << "earlier " << f;
+    ASSERT_NO_FATAL_FAILURE(StartBackup(dir));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() && boxes.back() == LangStr(10416); }, 20000))
+        << "no failure shown";
+    for (const char* f : kFiveDbs)
+        if (std::string(f) != "NvrAnr.bak") {
+            EXPECT_EQ(ReadAll(dir / f), std::string("earlier ") + f) << f;
+        }
+    EXPECT_EQ(ReadAll(dir / "NvrAnr.bak" / "inside"), "kept");
+    EXPECT_FALSE(fs::exists(dir / CDlgNVRDBImportExport::kStagingFolder)) << "the staged files stay";
+    EXPECT_TRUE(Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty());
+    EXPECT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_START"); }));
 }
 
 // Escape is the cancel button: while a file goes to the NVR and Cancel is locked it leaves

@@ -252,6 +252,55 @@ TEST_F(SwitchedNvrSim, AMainDatabaseRestoreEndsWithTheRestartAndNoFtpSwitchAfter
     std::filesystem::remove_all(folder);
 }
 
+// The operator closes the window while a restore's file goes to the NVR and the NVR holds its
+// answer to the switch-off: the restore ends there. The controls stay locked until the window
+// goes, and the NVR is not asked to load the file.
+TEST_F(SwitchedNvrSim, ClosingDuringARestoreEndsItWhileTheWindowWaits) {
+    corvane_test::CNvrSimEnv& sim = *corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim.Control("database " + sim.FtpRoot() + " 31 0"), "ok");
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("switched_db_close_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "NvrAlarm.bak", std::ios::binary) << std::string(24 * 1024, 'a');  // 1.5 s
+    CNcNvrData* n = nvr.get();
+    TDbImportExportEnv env;
+    env.manager = [n]() { return n->GetManagerDisp(); };
+    env.lib = [n]() { return n->GetLibData(); };
+    env.message = [](const std::string&, UINT) { return IDYES; };
+    env.chooseFolder = [&](HWND, bool) { return folder.string(); };
+    env.nvrName = [] { return std::string("nvrsim"); };
+    env.closed = [this] { closed = true; };
+    const size_t before = FtpSwitches().size();
+    Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+    ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return !static_cast<CDlgNVRDBImportExport*>(wnd)->AwaitsNvr(); }));
+    sim.SetStoreFault("slow");
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(h, "IDC_STATIC_IMPORT_STATE"); })) << "no upload";
+    ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) + " delay 4000 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "close11"));
+    bool unlocked = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (!closed && ::IsWindow(h))
+                for (const char* c : {"IDC_BTN_START", "IDC_BTN_CANCEL", "IDC_RADIO_EXPORT"})
+                    unlocked = unlocked || ua::IsEnabled(h, c);
+            return closed;
+        },
+        20000))
+        << "the window stays";
+    h = nullptr;
+    delete wnd;
+    wnd = nullptr;
+    sim.SetStoreFault("");
+    EXPECT_FALSE(unlocked) << "a control took input while the window waited to close";
+    EXPECT_TRUE(Sent(NC_NVR_UPLOAD_DB_REQ).empty()) << "the closed window's restore went on";
+    EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+    sim.Control("clear all");
+    std::filesystem::remove_all(folder);
+}
+
 // The picture windows tell the NVR that they close (item 64, value 3) away from the window
 // thread: with the NVR holding its answer the window waits with its busy sign and its close
 // button locked, and goes when the answer comes.

@@ -292,6 +292,25 @@ TEST_F(NvrUpgradeSim, WhileThePackageGoesNoSecondUploadStarts) {
     EXPECT_EQ(ReadAll(Remote("20270101_cvr6000.tar.bz2")), data);
 }
 
+// The NVR holds its answer to the version check past the six-minute guard: the guard frees
+// the close buttons, the start stays locked while the check is open.
+TEST_F(NvrUpgradeSim, TheGuardLeavesTheStartLockedWhileTheVersionIsChecked) {
+    ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096 + 100);
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_VERSION_REQ) +
+                                                       " delay 600000"),
+              "ok");
+    const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions; })) << "no version query";
+    ASSERT_TRUE(wnd->VersionQueryOpen());
+    ua::AdvanceClock(CNcNvrUpgrade::kGuardMs);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "labelstatus") == LangStr(28059); })) << "no guard";
+    ASSERT_TRUE(wnd->VersionQueryOpen()) << "the check ended before the guard: nothing shown";
+    EXPECT_TRUE(ua::IsEnabled(h, "idcancel"));
+    EXPECT_FALSE(ua::IsEnabled(h, "btnupgrade")) << "a start that does nothing is offered";
+    EXPECT_FALSE(ua::IsEnabled(h, "localfilebrowse"));
+}
+
 TEST_F(NvrUpgradeSim, ADeclinedPackageIsDroppedAndTheNvrTold) {
     answer = IDNO;
     ChoosePackage("20261201_cvr6000.tar.bz2", 5000);  // older than the firmware
@@ -320,7 +339,10 @@ TEST_F(NvrUpgradeSim, PackagesOfAnotherModelAndBadAddressesAreRefused) {
     EXPECT_EQ(wnd->Mode(), 1u);
     struct Case {
         const char* url;
-    } cases[] = {{"ftp://10.0.0.9/p.pkg"}, {"see http://10.0.0.9/p.pkg"}, {"http://10.0.0.9/a b.pkg"}};
+    } cases[] = {{"ftp://10.0.0.9/p.pkg"},
+                 {"see http://10.0.0.9/p.pkg"},
+                 {"http://10.0.0.9/a b.pkg"},
+                 {"https://10.0.0.9/p.pkg"}};
     const size_t before = Sent(NC_NVR_DOWNPKG_REQ).size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -120,7 +120,8 @@ TEST(UpgradeRules, DatesOfPackageNamesAndAddresses) {
         EXPECT_FALSE(ReadPackageDate(bad, &d));
     }
     EXPECT_TRUE(IsHttpUrl("http://10.0.0.5/fw/20270101_cvr.pkg"));
-    EXPECT_TRUE(IsHttpUrl("HTTPS://update.example/p.pkg"));
+    EXPECT_TRUE(IsHttpUrl("HTTP://update.example/p.pkg"));
+    EXPECT_FALSE(IsHttpUrl("HTTPS://update.example/p.pkg"));
     EXPECT_TRUE(IsHttpUrl("http://h/" + std::string(kUpgUrlMax - 9, 'a')));
     EXPECT_FALSE(IsHttpUrl("http://h/" + std::string(kUpgUrlMax - 8, 'a')));
     for (const char* bad : {"", "ftp://h/p", "x http://h/p", "http://", "http:///p", "http://h/a b", "http://h/\x01",
