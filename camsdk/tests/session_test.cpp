@@ -387,3 +387,43 @@ TEST_F(CamSdk, EventScheduleAndTransparentData) {
     EXPECT_NE(std::string::npos, ReadFile(Log()).find("\"path\": \"//vxsapi//transparent \""));
     EXPECT_TRUE(AllBlocksFree());
 }
+
+// The snapshot's picture: only the body of a whole 2xx reply becomes the file, however its head
+// arrives; a refused, cut short or missing picture fails with a code and leaves no file. A play
+// reply without its id fails with a code too.
+TEST_F(CamSdk, SnapshotsKeepOnlyWholePictures) {
+    const std::string jpeg("\xFF\xD8\x00\x01\xFF\xD9", 6);
+    struct TCase {
+        const char* picture;
+        int32_t result;
+        int32_t error;
+    } const cases[] = {
+        {"split", 1, -1}, {"unlimited", 1, -1}, {"refused", 0, 9}, {"short", 0, 9}, {"no-url", 0, 9},
+    };
+    for (const TCase& c : cases) {
+        CCamSimProcess sim({"--picture", c.picture});
+        ASSERT_NE(0, sim.Port()) << c.picture;
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = -1;
+        ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err)) << c.picture;
+        const std::string path = m_dir.File(std::string(c.picture) + ".jpg");
+        EXPECT_EQ(c.result, IPC_PuSnapShot(&h, 2, path.c_str(), &err)) << c.picture;
+        EXPECT_EQ(c.error, err) << c.picture;
+        if (c.result == 1)
+            EXPECT_EQ(jpeg, ReadFile(path)) << c.picture;
+        else
+            EXPECT_NE(0, access(path.c_str(), F_OK)) << c.picture;
+        IPC_DestroyHandle();
+    }
+    CCamSimProcess bare({"--mode", "no-element"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, bare.Port(), "admin", "admin");
+    int32_t err = -1;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    TIpcRealPlayParam p;
+    memset(&p, 0, sizeof p);
+    TIpcRealPlayResult result;
+    uint32_t size = 0;
+    EXPECT_EQ(0u, IPC_StartRealPlay(&h, 0, &p, 0, &result, &size, &err));
+    EXPECT_EQ(9, err);
+    EXPECT_TRUE(AllBlocksFree());
+}

@@ -943,7 +943,7 @@ TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
         SET_TEXT(cfg.path, dir.File("x.bin").c_str());
         err = -1;
         EXPECT_EQ(0, IPC_ConfigDownload(&h, &cfg, 0, &err));
-        EXPECT_EQ(0, err);
+        EXPECT_EQ(9, err);  // a failure never carries 0
     }
     IPC_DestroyHandle();
     IPC_ReleaseDll();
