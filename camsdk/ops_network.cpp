@@ -8,10 +8,6 @@
 using namespace camsdk;
 using namespace camsdk::cginetwork;
 
-// Every network write goes through the looped exchange (reads through the one-shot one), so a
-// camera that never answers is given up on after the same wait as the login.
-constexpr bool kLooped = true;
-
 #define NET_READ(Export, Thing, Rec, seg, cls, name)                                                 \
     CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t, int32_t* pnError) { \
         return ReadOp(pHandle, pnError, cls, name, NetPath(seg),                                     \

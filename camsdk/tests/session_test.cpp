@@ -230,7 +230,7 @@ TEST_F(CamSdk, CamerasThatDoNotAnswerProperlyFailWithNine) {
     EXPECT_TRUE(AllBlocksFree());
 }
 
-TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
+TEST_F(CamSdk, SettingWritesWaitForASilentCameraAsLongAsTheLogin) {
     // Both go through the looped exchange and its 3 s wait for the reply (the one-shot
     // exchange waits 2 s); a time-out never fires before its time.
     CHttpSession::SetTimingsForTest(0, 0);
@@ -257,9 +257,18 @@ TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
     TIpcNetPort port{80, 443, 554, 8600};
     auto wlan = std::make_unique<TIpcWlan>();
     memset(wlan.get(), 0, sizeof *wlan);
+    TIpcSnapTime snap;
+    memset(&snap, 0, sizeof snap);
+    TIpcAlarmOut alarmOut;
+    memset(&alarmOut, 0, sizeof alarmOut);
+    TIpcPtzMove move;
+    memset(&move, 0, sizeof move);
     const std::pair<const char*, std::function<int32_t(int32_t*)>> writes[] = {
         {"IPC_SetNetPort", [&](int32_t* e) { return IPC_SetNetPort(&h, &port, 0, e); }},
         {"IPC_SetWlanInfo", [&](int32_t* e) { return IPC_SetWlanInfo(&h, wlan.get(), 0, e); }},
+        {"IPC_SetSnapTime", [&](int32_t* e) { return IPC_SetSnapTime(&h, &snap, 0, e); }},
+        {"IPC_SetAlarmOut", [&](int32_t* e) { return IPC_SetAlarmOut(&h, &alarmOut, 0, e); }},
+        {"IPC_PtzMove", [&](int32_t* e) { return IPC_PtzMove(&h, &move, 0, e); }},
     };
     for (const auto& [name, call] : writes) {
         err = 0;
