@@ -888,9 +888,15 @@ TEST_F(Settings, ConfigurationTransferAndUpgrade) {
         if (r.root == "uploadinfo") pieces.push_back(r.body);
     ASSERT_EQ(5u, pieces.size());
     EXPECT_NE(std::string::npos, pieces[4].find("<startpos>800</startpos>\n\t\t<datalen>200</datalen>"));
-    cfg.sendlenmax = 0;
-    EXPECT_EQ(0, IPC_ConfigUpload(&m_h, &cfg, 0, &err));
-    EXPECT_EQ(8, err);
+    // Pieces that could never be sent are refused before the camera is asked anything.
+    const size_t requestsBefore = ReadCamSimLog(Log()).size();
+    for (uint32_t piece : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, 40000u}) {
+        cfg.sendlenmax = piece;
+        err = 0;
+        EXPECT_EQ(0, IPC_ConfigUpload(&m_h, &cfg, 0, &err)) << piece;
+        EXPECT_EQ(8, err) << piece;
+    }
+    EXPECT_EQ(requestsBefore, ReadCamSimLog(Log()).size());
 
     // Download: the pieces are decoded into the file.
     const std::string saved = m_dir.File("saved.bin");
