@@ -11,7 +11,9 @@ bool CBaseThread::BeginThread(std::function<void(CBaseThread&)> body) {
         m_bStop = false;
         m_bPaused = false;
     }
-    m_thread = std::thread([this, body] { body(*this); });
+    m_thread = std::thread([this, body] {
+        while (!StopRequested()) body(*this);
+    });
     return true;
 }
 

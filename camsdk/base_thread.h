@@ -17,7 +17,7 @@ public:
     CBaseThread(const CBaseThread&) = delete;
     CBaseThread& operator=(const CBaseThread&) = delete;
 
-    // Runs `pass` repeatedly until Exit; the worker waits at IdlePoint while paused.
+    // Runs `body` again and again until Exit; a paused worker waits in WaitStop.
     bool BeginThread(std::function<void(CBaseThread&)> body);
     void Pause();
     void Resume();

@@ -16,6 +16,7 @@
 #include "camsdk/mem_manager.h"
 #include "camsdk/request_cycle.h"
 #include "camsdk/trace.h"
+#include "camsdk/rtsp/rs_session.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/upgrade.h"
 #include "platform/osapi/osapi.h"
@@ -31,6 +32,7 @@ struct TLibState {
     std::mutex lock;  // start-up and shut-down only; the exports read the pointers
     bool bInit = false;
     bool bOsApi = false;
+    bool bRtsp = false;
     std::unique_ptr<CInterfaceNormal> pInterface;
     std::unique_ptr<CAucManager> pAuc;
     std::unique_ptr<CConnectMgr> pConnect;
@@ -99,6 +101,8 @@ CAMSDK_API int32_t IPC_InitDll(uint32_t dwShellPort, uint8_t byOpenShell, int32_
     OsApi_RegistModule("camsdk.dll");
     RegisterDebugCommands();
     OsApi_SetPrompt("camsdk");
+    // The RTSP stack (its receive thread and debug commands) lives from here to the release.
+    s.bRtsp = rtsp_init() == RTSP_OK;
     s.bInit = true;
     printf("IPC_InitDll success\n");
     return 1;
@@ -117,6 +121,9 @@ CAMSDK_API int32_t IPC_ReleaseDll(void) {
     s.pInterface.reset();
     CMemeryManager::Instance().Free();
     CgiVersionClear();
+    // Its receive thread must be gone before a caller unloads the library.
+    if (s.bRtsp) rtsp_release();
+    s.bRtsp = false;
     if (s.bOsApi) OsApi_Quit();
     s.bOsApi = false;
     s.bInit = false;

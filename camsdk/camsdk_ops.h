@@ -146,6 +146,9 @@ int32_t IPC_GetQos(TIpcHandle* pHandle, TIpcQos* pRec, uint32_t dwIgnored, int32
 int32_t IPC_SetQos(TIpcHandle* pHandle, const TIpcQos* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetNSnmp(TIpcHandle* pHandle, TIpcSnmp* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_SetNSnmp(TIpcHandle* pHandle, const TIpcSnmp* pRec, uint32_t dwIgnored, int32_t* pnError);
+// IPC_GetNSnmp and IPC_SetNSnmp under their other names.
+int32_t IPC_GetKSnmp(TIpcHandle* pHandle, TIpcSnmp* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetKSnmp(TIpcHandle* pHandle, const TIpcSnmp* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_Get8021x(TIpcHandle* pHandle, TIpc8021x* pRec, uint32_t dwIgnored, char* szTag, uint32_t dwIgnored2,
                      int32_t* pnError);
 int32_t IPC_Set8021x(TIpcHandle* pHandle, const TIpc8021x* pRec, uint32_t dwIgnored, int32_t* pnError);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ namespace camsdk {
 namespace {
 
 std::atomic<uint32_t> g_exchangeMs{10000};
+constexpr size_t kDownloadChunk = 40960;
+constexpr size_t kMaxHead = 65536;  // a reply head longer than this is no camera's
 std::atomic<uint32_t> g_waitScale{0};  // 0: the product's waits; else every reply wait in ms
 
 uint64_t NowMs() {
@@ -231,45 +234,55 @@ bool CHttpSession::RcvResponse(const char* szReq, uint32_t dwIp, uint16_t wPort,
     if (!szPath || strlen(szPath) > 260 || !pRcv || rcvCap == 0) return false;
     int fd = open(szPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    uint64_t start = NowMs();
-    size_t bodyPos = 0, totalGot = 0, contentLen = 0, headerLen = 0;
-    bool headerSeen = false;
-    size_t chunk = rcvCap < 40960 ? rcvCap : 40960;
-    while (NowMs() - start <= g_exchangeMs) {
+    const uint64_t start = NowMs();
+    // The head is gathered over as many receives as it takes; only the body goes to the file,
+    // and only a 2xx reply has one worth keeping.
+    std::string head;
+    bool headerSeen = false, done = false;
+    size_t contentLen = SIZE_MAX, bodyPos = 0;  // SIZE_MAX: the body ends with the connection
+    const size_t chunk = rcvCap < kDownloadChunk ? rcvCap : kDownloadChunk;
+    while (!done && NowMs() - start <= g_exchangeMs) {
         if (!WaitReadable(m_sock, Wait(1000))) {
             TraceError("CHttpSession::RcvResponse() recv select 错误.nRet(select) = %d; nErr(WSAGetLastError) = %d\n",
                        0, errno);
             continue;
         }
-        ssize_t n = recv(m_sock, pRcv, chunk, 0);
+        const ssize_t n = recv(m_sock, pRcv, chunk, 0);
         if (n <= 0) {
-            close(fd);
-            Close();
-            return false;
+            done = n == 0 && headerSeen && contentLen == SIZE_MAX;
+            break;
         }
-        totalGot += size_t(n);
-        std::string_view got(pRcv, size_t(n));
-        size_t hdrEnd = got.find("\r\n\r\n");
-        ssize_t w;
-        size_t want;
-        if (!headerSeen && hdrEnd != std::string_view::npos && got.find("Content-Length:") != std::string_view::npos) {
-            contentLen = ExpectedTotal(got) - hdrEnd - 4;
-            headerLen = hdrEnd;
+        std::string_view body(pRcv, size_t(n));
+        if (!headerSeen) {
+            head.append(pRcv, size_t(n));
+            const size_t hdrEnd = head.find("\r\n\r\n");
+            if (hdrEnd == std::string::npos) {
+                if (head.size() > kMaxHead) break;
+                continue;
+            }
             headerSeen = true;
-            want = size_t(n) - hdrEnd - 4;
-            w = pwrite(fd, pRcv + hdrEnd + 4, want, 0);
-            bodyPos = want;
-        } else {
-            want = size_t(n);
-            w = pwrite(fd, pRcv, want, off_t(bodyPos));
+            int status = 0;
+            if (sscanf(head.c_str(), "HTTP/%*d.%*d %d", &status) != 1 || status < 200 || status > 299) {
+                TraceError("CHttpSession::RcvResponse() reply status %d\n", status);
+                break;
+            }
+            const size_t total = ExpectedTotal(std::string_view(head).substr(0, hdrEnd + 4));
+            if (total != SIZE_MAX) contentLen = total - hdrEnd - 4;
+            body = std::string_view(head).substr(hdrEnd + 4);
+        }
+        const size_t want = body.size() < contentLen - bodyPos ? body.size() : contentLen - bodyPos;
+        if (want > 0) {
+            const ssize_t w = pwrite(fd, body.data(), want, off_t(bodyPos));
+            if (w < 0 || size_t(w) != want) break;
             bodyPos += want;
         }
-        if (w < 0 || size_t(w) != want) break;
-        if (headerSeen && totalGot >= headerLen + 4 + contentLen) break;
+        done = contentLen != SIZE_MAX && bodyPos >= contentLen;
     }
     close(fd);
     Close();
-    return true;
+    // A picture cut short, refused or not written whole is no picture.
+    if (!done) unlink(szPath);
+    return done;
 }
 
 bool CHttpSession::Upload(uint32_t dwIp, uint16_t wPort, const char* szHead, size_t headLen, const char* szPath) {

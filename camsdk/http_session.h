@@ -28,7 +28,9 @@ public:
     // The request (length 0: up to its NUL) sent in pieces; waits up to 3 s; 10 s from the
     // connection.
     bool Looped(const char* szReq, uint32_t dwIp, uint16_t wPort, size_t reqLen, char* pRcv, size_t rcvCap);
-    // The reply body into a new file (replacing one that exists).
+    // The body of a 2xx reply into a new file (replacing one that exists), complete by its
+    // Content-Length or, without one, by the connection's end; false (and no file) for any
+    // other status, a time-out, a reply cut short or a failed write.
     bool RcvResponse(const char* szReq, uint32_t dwIp, uint16_t wPort, char* pRcv, size_t rcvCap, const char* szPath);
     // The head, then the file in chunks of 30,720 bytes, then the closing boundary.
     bool Upload(uint32_t dwIp, uint16_t wPort, const char* szHead, size_t headLen, const char* szPath);

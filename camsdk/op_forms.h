@@ -9,6 +9,10 @@
 
 namespace camsdk {
 
+// Writes of settings (network, storage, events, PTZ) go through the looped exchange and its 3 s
+// wait for the reply, as the login does; reads through the one-shot one.
+constexpr bool kLooped = true;
+
 // Build(rec, block, cap, auc); `looped`: the looped exchange instead of the one-shot one.
 template <typename Rec, typename Build>
 int32_t WriteOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const Rec* rec, Build build,

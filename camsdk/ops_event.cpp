@@ -17,7 +17,9 @@ std::string EventPath(const char* seg) { return std::string("//vxsapi//event//")
 // Event builders take the authentication text before the block.
 template <typename Rec, typename Build>
 int32_t EventWrite(TIpcHandle* h, int32_t* err, int cls, const char* name, const Rec* rec, Build build) {
-    return RunOp(h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
+    return RunOp(
+        h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); }, nullptr,
+        kLooped);
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ CAMSDK_API int32_t IPC_SetDetect(TIpcHandle* pHandle, const TIpcDetect* pRec, ui
                                  uint32_t dwAreaCount, int32_t* pnError) {
     return RunOp(pHandle, pnError, 2, "Detect", [&](char* b, size_t c, const std::string& auc) {
         return Build_SendXml_SetDetect(pRec, pAreas, dwAreaCount, auc, b, c);
-    });
+    }, nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec, uint32_t dwSize,
@@ -48,7 +50,7 @@ CAMSDK_API int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm
                                       const TIpcDetectArea* pAreas, uint32_t dwAreaCount, int32_t* pnError) {
     return RunOp(pHandle, pnError, 2, "ShieldAlarm", [&](char* b, size_t c, const std::string& auc) {
         return Build_SendXml_SetShieldAlarm(pRec, pAreas, dwAreaCount, auc, b, c);
-    });
+    }, nullptr, kLooped);
 }
 
 #define EVENT_PAIR(Export, Rec, seg, getCls, name, Analyse, Build, ...)                                              \
@@ -58,7 +60,8 @@ CAMSDK_API int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm
     }                                                                                                                \
     CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {           \
         return RunOp(pHandle, pnError, 2, name,                                                                      \
-                     [&](char* b, size_t c, const std::string& auc) { return Build(pRec, auc, b, c __VA_ARGS__); }); \
+                     [&](char* b, size_t c, const std::string& auc) { return Build(pRec, auc, b, c __VA_ARGS__); }, \
+                     nullptr, kLooped);                                                                              \
     }
 
 EVENT_PAIR(VirtualFocus, TIpcEventLevel, "1//virtualfocus", 3, "virtual focus take", Analvze_GetVirtualFocus,

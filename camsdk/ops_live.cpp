@@ -1,7 +1,6 @@
 // Exports of live video, talk and recordings on the camera.
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <ctime>
 #include <thread>
 
@@ -46,8 +45,6 @@ int StartWrapper(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, bool meta
     TIpcDevInfo dev{};
     if (!Auc() || !pHandle || !Auc()->FindDev(*pHandle, &dev)) return -1;
     if (!pParam) return 0;
-    static std::once_flag once;
-    std::call_once(once, [] { rtsp_init(); });
     TIpcRealPlayParam p;
     memcpy(&p, pParam, sizeof p);
     TRtspStartArgs a;

@@ -8,10 +8,6 @@
 using namespace camsdk;
 using namespace camsdk::cginetwork;
 
-// Every network write goes through the looped exchange (reads through the one-shot one), so a
-// camera that never answers is given up on after the same wait as the login.
-constexpr bool kLooped = true;
-
 #define NET_READ(Export, Thing, Rec, seg, cls, name)                                                 \
     CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t, int32_t* pnError) { \
         return ReadOp(pHandle, pnError, cls, name, NetPath(seg),                                     \
@@ -36,6 +32,9 @@ NET_READ(Qos, Qos, TIpcQos, "qos", 3, "Qos")
 NET_WRITE(Qos, Qos, TIpcQos, 3, "Qos")
 NET_READ(NSnmp, KSnmp, TIpcSnmp, "norvsnmp", 3, "NSnmp")
 NET_WRITE(NSnmp, KSnmp, TIpcSnmp, 3, "NSnmp")
+// The same operations under the names programs bind them by.
+NET_READ(KSnmp, KSnmp, TIpcSnmp, "norvsnmp", 3, "NSnmp")
+NET_WRITE(KSnmp, KSnmp, TIpcSnmp, 3, "NSnmp")
 NET_WRITE(8021x, 8021x, TIpc8021x, 3, "8021x")
 NET_READ(Vsip, Vsip, TIpcVsip, "norvvsip", 3, "Vsip")
 NET_WRITE(Vsip, Vsip, TIpcVsip, 3, "Vsip")

@@ -13,7 +13,9 @@ std::string PtzPath(const char* seg) { return std::string("//vxsapi//video//ptz"
 
 template <typename Rec, typename Build>
 int32_t PtzWrite(TIpcHandle* h, int32_t* err, int cls, const char* name, const Rec* rec, Build build) {
-    return RunOp(h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
+    return RunOp(
+        h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); }, nullptr,
+        kLooped);
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ CAMSDK_API int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, con
                                         uint32_t dwCount, int32_t* pnError) {
     return RunOp(pHandle, pnError, 2, "PtzPathCruise", [&](char* b, size_t c, const std::string& auc) {
         return Build_SendXml_SetPtzPathCruise(dwNum, pPoints, dwCount, auc, b, c);
-    });
+    }, nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t, TIpcPtzTimeSlot* pSlots,
@@ -93,7 +95,7 @@ CAMSDK_API int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* p
                                    const TIpcPtzTimeSlot* pSlots, uint32_t dwCount, uint32_t, int32_t* pnError) {
     return RunOp(pHandle, pnError, 1, "TimeTask", [&](char* b, size_t c, const std::string& auc) {
         return Build_SendXml_SetTimeTask(pRec, pSlots, dwCount, auc, b, c);
-    });
+    }, nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint32_t dwSize, char* szTag,

@@ -33,11 +33,11 @@ CAMSDK_API int32_t IPC_GetStorageMgr(TIpcHandle* pHandle, TIpcStorageMgr* pRec, 
 }
 
 CAMSDK_API int32_t IPC_SetStorageMgr(TIpcHandle* pHandle, const TIpcStorageMgr* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 2, "StorageManager", pRec, Build_SendXml_SetStorageMgr);
+    return WriteOp(pHandle, pnError, 2, "StorageManager", pRec, Build_SendXml_SetStorageMgr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_DiskFomat(TIpcHandle* pHandle, const uint8_t* pbyDisk, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "StorageFomat", pbyDisk, Build_SendXml_DiskFomat);
+    return WriteOp(pHandle, pnError, 3, "StorageFomat", pbyDisk, Build_SendXml_DiskFomat, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetFomatProgress(TIpcHandle* pHandle, TIpcFormatState* pRec, uint32_t dwSize, int32_t* pnError) {
@@ -53,7 +53,7 @@ CAMSDK_API int32_t IPC_GetRecSchedule(TIpcHandle* pHandle, TIpcRecSchedule* pRec
 }
 
 CAMSDK_API int32_t IPC_SetRecSchedule(TIpcHandle* pHandle, const TIpcRecSchedule* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "RecSchedule", pRec, Build_SendXml_SetRecSchedule);
+    return WriteOp(pHandle, pnError, 3, "RecSchedule", pRec, Build_SendXml_SetRecSchedule, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetSnapPicCfg(TIpcHandle* pHandle, TIpcSnapPicCfg* pRec, uint32_t, char* szTag,
@@ -64,7 +64,7 @@ CAMSDK_API int32_t IPC_GetSnapPicCfg(TIpcHandle* pHandle, TIpcSnapPicCfg* pRec, 
 }
 
 CAMSDK_API int32_t IPC_SetSnapPicCfg(TIpcHandle* pHandle, const TIpcSnapPicCfg* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "SnapPicConfig", pRec, Build_SendXml_SetSnapPicCfg);
+    return WriteOp(pHandle, pnError, 3, "SnapPicConfig", pRec, Build_SendXml_SetSnapPicCfg, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetSnapEvent(TIpcHandle* pHandle, TIpcSnapEvent* pRec, uint32_t, int32_t* pnError) {
@@ -73,7 +73,7 @@ CAMSDK_API int32_t IPC_GetSnapEvent(TIpcHandle* pHandle, TIpcSnapEvent* pRec, ui
 }
 
 CAMSDK_API int32_t IPC_SetSnapEvent(TIpcHandle* pHandle, const TIpcSnapEvent* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "SnapEvent", pRec, Build_SendXml_SetSnapEvent);
+    return WriteOp(pHandle, pnError, 3, "SnapEvent", pRec, Build_SendXml_SetSnapEvent, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetSnapTime(TIpcHandle* pHandle, TIpcSnapTime* pRec, uint32_t, int32_t* pnError) {
@@ -82,7 +82,7 @@ CAMSDK_API int32_t IPC_GetSnapTime(TIpcHandle* pHandle, TIpcSnapTime* pRec, uint
 }
 
 CAMSDK_API int32_t IPC_SetSnapTime(TIpcHandle* pHandle, const TIpcSnapTime* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "SnapTime", pRec, Build_SendXml_SetSnapTime);
+    return WriteOp(pHandle, pnError, 3, "SnapTime", pRec, Build_SendXml_SetSnapTime, kLooped);
 }
 
 CAMSDK_API int32_t IPC_PuSnapShot(TIpcHandle* pHandle, uint32_t dwNum, const char* szPath, int32_t* pnError) {

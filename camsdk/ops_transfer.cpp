@@ -46,8 +46,11 @@ CAMSDK_API int32_t IPC_ConfigUpload(TIpcHandle* pHandle, const TIpcConfigFile* p
     bool noFile = false;
     const int rc = RunRequestSequence(Auc(), pHandle, &err, 3, "Config Upload", [&](TCycleCtx& ctx) {
         const uint32_t piece = pRec ? LoadNum(&pRec->sendlenmax, 4) : 0;
-        // A piece length of 0 (or a negative one) would never reach the end of the file.
+        // A piece length of 0 (or a negative one) would never reach the end of the file, and
+        // a piece whose text cannot fit the send block could never be sent: neither is asked
+        // of the camera, nor is memory taken for it.
         if (!pRec || piece == 0 || int32_t(piece) < 0) return 8;
+        if (4 * ((uint64_t(piece) + 2) / 3) + 1 > ctx.sendCap) return 8;
         int step = ctx.Step([&](char* b, size_t c, const std::string& auc) {
             return Build_SendXml_ConfigPrepareUpload(b, c, auc, pRec);
         });

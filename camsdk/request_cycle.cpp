@@ -87,7 +87,9 @@ int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pE
     const int rc = seq(ctx);
     if (rc == 1) return 1;
     TraceError("CAucManager::%s %s failed", rc == 8 ? "Build" : rc == 9 ? "Send" : "Analyze", name);
-    return fail(rc);
+    // A reply that lacks what the step needs (0) is a reply the library cannot use: it
+    // fails as an unreadable one does, so that no failure reaches the caller as 0.
+    return fail(rc == 0 ? cginormal::kStatusUnreadable : rc);
 }
 
 }  // namespace camsdk

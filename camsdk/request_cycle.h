@@ -46,7 +46,8 @@ struct TCycleCtx {
 };
 using TSequenceFn = std::function<int(TCycleCtx& ctx)>;
 
-// 1, or 0 with the sequence's error code written (lines as RunOp's `name` makes them).
+// 1, or 0 with the sequence's error code written (lines as RunOp's `name` makes them); a
+// sequence that ends with 0 (a reply without what it needs) fails with 9.
 int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name,
                        const TSequenceFn& seq);
 

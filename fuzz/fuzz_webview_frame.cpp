@@ -1,5 +1,5 @@
-// Feeds the web view's frame decoding what a browser frame event could carry: the bytes as
-// base64 text and, decoded, as a JPEG picture.
+// Feeds the web view what a browser event could carry: the bytes as base64 text and, decoded,
+// as a JPEG picture of a frame, and as the text of a page's call of its external object.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> pixels;
     if (corvane::webview::DecodeJpeg(data, size, &w, &h, &pixels) && pixels.size() != static_cast<size_t>(w) * h)
         __builtin_trap();
+    corvane::webview::TExternalCall call;
+    if (corvane::webview::ReadExternalCall(text, &call) && !call.hasId && call.id != 0) __builtin_trap();
     return 0;
 }

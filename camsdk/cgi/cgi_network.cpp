@@ -1,5 +1,6 @@
 #include "camsdk/cgi/cgi_network.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -417,20 +418,29 @@ bool Build_SendXml_SetGB28181(const char* szSuffix, const TIpcGb28181* pRec, con
 
 namespace {
 
-// A range attribute scaled by the element's decimal exponent (its third attribute).
-int32_t ScaledRange(const TXmlNode* n, int pos) {
-    const double v = double(atol(AttrAt(n, pos).c_str()));
-    const int e = atoi(AttrAt(n, 2).c_str());
-    return int32_t(v / std::pow(10.0, e));
+// A value truncated to a signed 32-bit number, held at the ends of the range when it lies
+// outside (no value at all is 0).
+int32_t ClampToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return int32_t(v);
 }
 
-// Positions travel in millionths of a unit; the record holds whole units.
+// A range attribute scaled by the element's decimal exponent (its third attribute).
+int32_t ScaledRange(const TXmlNode* n, int pos) {
+    const double v = double(strtoll(AttrAt(n, pos).c_str(), nullptr, 10));
+    const double e = double(strtol(AttrAt(n, 2).c_str(), nullptr, 10));
+    return ClampToInt32(v / std::pow(10.0, e));
+}
+
+// The record holds the camera's number as it stands; a write sends millionths of it.
 constexpr double kPositionScale = 1000000.0;
 
 void ReadPosition(const TXmlNode* e, const char* name, int32_t* value, int32_t* r1, int32_t* r2) {
     const TXmlNode* n = CCamXml::Child(e, name);
     if (!n) return;
-    int32_t v = int32_t(double(atol(CCamXml::Text(n).c_str())) / kPositionScale);
+    int32_t v = ClampToInt32(double(strtoll(CCamXml::Text(n).c_str(), nullptr, 10)));
     int32_t a = ScaledRange(n, 0), b = ScaledRange(n, 1);
     memcpy(value, &v, 4);
     memcpy(r1, &a, 4);
@@ -480,8 +490,8 @@ bool Build_SendXml_SetWifiProbe(const TIpcWifiProbe* pRec, char* pBlock, size_t 
     int32_t lon, lat;
     memcpy(&lon, &pRec->longitude, 4);
     memcpy(&lat, &pRec->latitude, 4);
-    AddNode_Int(int32_t(double(lon) * kPositionScale), doc, e, "longitude");
-    AddNode_Int(int32_t(double(lat) * kPositionScale), doc, e, "latitude");
+    AddNode_Int(ClampToInt32(double(lon) * kPositionScale), doc, e, "longitude");
+    AddNode_Int(ClampToInt32(double(lat) * kPositionScale), doc, e, "latitude");
     return FinishRequest(doc, NetPath("wifiprobe").c_str(), pBlock, cap);
 }
 

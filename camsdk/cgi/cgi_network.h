@@ -151,7 +151,7 @@ struct TIpcWifiProbe {
     uint8_t macenable;
     uint8_t signalenable;
     uint8_t timenable;
-    int32_t longitude;  // whole units; millionths on the wire
+    int32_t longitude;  // the camera's number as read; a write sends it times a million
     int32_t longituderange1;
     int32_t longituderange2;
     int32_t latitude;

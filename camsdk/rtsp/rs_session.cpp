@@ -435,6 +435,16 @@ void FillSetup(TRsReq& req, const void* arg) {
 void FillPlay(TRsReq& req, const void*) { req.tRsHead.Set(RSH_RANGE); }
 
 constexpr char kAcceptSdp[] = "application/sdp";
+constexpr char kParameterType[] = "text/parameters";
+
+// The keep-alive says it carries no body: its parameter lines follow the headers.
+void FillGetParm(TRsReq& req, const void*) {
+    static_assert(sizeof kParameterType <= sizeof req.tRsHead.achContentType);
+    req.tRsHead.wContentLength = 0;
+    req.tRsHead.Set(RSH_CONTENT_LENGTH);
+    memcpy(req.tRsHead.achContentType, kParameterType, sizeof kParameterType);
+    req.tRsHead.Set(RSH_CONTENT_TYPE);
+}
 
 void FillDescribe(TRsReq& req, const void*) {
     static_assert(sizeof kAcceptSdp <= sizeof req.tRsHead.achAccept);
@@ -606,6 +616,7 @@ uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) 
 
 uint32_t rtsp_set_callback(uint32_t handle, TRsEventCallback cb, uintptr_t context) {
     CInUse s(handle);
+    if (!s) return RTSP_ERR_HANDLE;
     s->cb = cb;
     s->ctx = context;
     return RTSP_OK;
@@ -680,7 +691,7 @@ uint32_t rtsp_send_getparm(uint32_t handle) {
         RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
-    return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, nullptr, nullptr);
+    return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, FillGetParm, nullptr);
 }
 
 uint32_t rtsp_close_session(uint32_t handle) {

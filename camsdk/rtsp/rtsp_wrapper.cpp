@@ -42,6 +42,9 @@ struct CRtspWrapper {
     void OnEvent(TRsMsgHandle msg, const void* data, uint32_t len);
 };
 
+constexpr unsigned kKeepAliveMs = 30000;
+std::atomic<unsigned> g_keepAliveMs{kKeepAliveMs};
+
 std::mutex g_lock;
 std::map<uint32_t, std::unique_ptr<CRtspWrapper>>& Map() {
     static auto* m = new std::map<uint32_t, std::unique_ptr<CRtspWrapper>>();
@@ -159,7 +162,7 @@ bool Start(const TRtspStartArgs& a, uint32_t* pHandle) {
         return false;
     }
     raw->worker.BeginThread([raw](CBaseThread& t) {
-        if (!t.WaitStop(30000)) rtsp_send_getparm(raw->dwHandle);
+        if (!t.WaitStop(g_keepAliveMs)) rtsp_send_getparm(raw->dwHandle);
     });
     return true;
 }
@@ -186,6 +189,8 @@ int State(uint32_t handle) {
     auto it = Map().find(handle);
     return it == Map().end() ? -1 : it->second->nState.load();
 }
+
+void SetKeepAlivePeriod(unsigned ms) { g_keepAliveMs = ms ? ms : kKeepAliveMs; }
 
 void StopAll() {
     std::vector<uint32_t> handles;

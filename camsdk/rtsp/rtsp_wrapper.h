@@ -32,6 +32,9 @@ bool Start(const TRtspStartArgs& args, uint32_t* pHandle);
 bool Stop(uint32_t handle);
 // The wrapper's state (6 nothing pending, 4 PLAY sent ...), -1 for no wrapper.
 int State(uint32_t handle);
+// The time between two keep-alives of a session (0: the usual 30 s); wrappers started
+// afterwards wait that long.
+void SetKeepAlivePeriod(unsigned ms);
 // Ends every wrapper (library shut-down).
 void StopAll();
 }  // namespace rtspwrap

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+#include <dirent.h>
+
 #include "camsdk/camsdk.h"
 #include "camsdk/rtsp/rs_session.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
@@ -151,6 +153,9 @@ public:
     int Describes() const { return m_describes; }
     int Authorized() const { return m_authorized; }
     int DescribesAskingForSdp() const { return m_askSdp; }
+    // Keep-alives, and those that say they carry parameter text and no body.
+    int KeepAlives() const { return m_keepAlives; }
+    int KeepAlivesWithHeaders() const { return m_keepAlivesWithHeaders; }
 
 private:
     static std::string Frame(uint8_t chn, uint8_t seq) {
@@ -207,6 +212,13 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             out(second.substr(10) + Frame(1, 3));
         } else {
+            if (req.rfind("GET_PARAMETER", 0) == 0) {
+                ++m_keepAlives;
+                const std::string lines = req + "\r\n";
+                if (lines.find("\r\nContent-Length: 0\r\n") != std::string::npos &&
+                    lines.find("\r\nContent-Type: text/parameters\r\n") != std::string::npos)
+                    ++m_keepAlivesWithHeaders;
+            }
             out(head + "Session: 77\r\n\r\n");
         }
     }
@@ -218,6 +230,8 @@ private:
     std::atomic<int> m_describes{0};
     std::atomic<int> m_authorized{0};
     std::atomic<int> m_askSdp{0};
+    std::atomic<int> m_keepAlives{0};
+    std::atomic<int> m_keepAlivesWithHeaders{0};
     std::thread m_thread;
 };
 
@@ -304,4 +318,73 @@ TEST_F(RtspLive, ASessionThatCannotStartFailsWithNine) {
     err = -1;
     EXPECT_EQ(-1, IPC_SetRtspMetaPort(&m_h, 0, 0, &p, 0, 0, 0, &err));
     EXPECT_EQ(9, err);
+}
+
+TEST_F(RtspLive, StoppingASessionTwiceOrOneNeverStartedIsHarmless) {
+    CFakeRtspCamera cam(false);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    ASSERT_NE(0u, id);
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+    for (uint32_t never : {5u, 128u, 129u, 0xFFFFFFFFu}) EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, never, &err)) << never;
+    EXPECT_EQ(1, IPC_RemoveRtspMetaPort(0, 7));
+}
+
+TEST_F(RtspLive, KeepAlivesRepeatAndSayTheyHaveNoBody) {
+    CFakeRtspCamera cam(false);
+    camsdk::rtspwrap::SetKeepAlivePeriod(50);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    camsdk::rtspwrap::SetKeepAlivePeriod(0);
+    ASSERT_NE(0u, id);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return cam.KeepAlives() >= 3; }, 10000)) << cam.KeepAlives();
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+    EXPECT_EQ(cam.KeepAlives(), cam.KeepAlivesWithHeaders());
+}
+
+namespace {
+
+size_t ThreadCount() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(RtspLive, ReleaseEndsTheReceiveThread) {
+    IPC_ReleaseDll();
+    const size_t before = ThreadCount();
+    int32_t err = 0;
+    TIpcRealPlayParam p;
+    {
+        CFakeRtspCamera cam(false);
+        ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
+        m_h = IPC_CreateHandle(kLoopback, 80, "admin", "admin");
+        p = Param(cam.Port(), 40000, "", "");
+        const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+        ASSERT_NE(0u, id);
+        // The session is still open: the release ends it with the library.
+        IPC_DestroyHandle();
+        EXPECT_EQ(1, IPC_ReleaseDll());
+        EXPECT_EQ(0u, camsdk::rtsp_session_state(id - 1));
+    }
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ThreadCount() == before; }, 5000)) << ThreadCount() << " " << before;
+    // A library started again plays again.
+    CFakeRtspCamera second(false);
+    ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
+    m_h = IPC_CreateHandle(kLoopback, 80, "admin", "admin");
+    p = Param(second.Port(), 40000, "", "");
+    const uint32_t again = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    EXPECT_NE(0u, again);
+    if (again) {
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(again - 1) == 4; }, 5000));
+    }
 }

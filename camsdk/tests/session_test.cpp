@@ -230,7 +230,7 @@ TEST_F(CamSdk, CamerasThatDoNotAnswerProperlyFailWithNine) {
     EXPECT_TRUE(AllBlocksFree());
 }
 
-TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
+TEST_F(CamSdk, SettingWritesWaitForASilentCameraAsLongAsTheLogin) {
     // Both go through the looped exchange and its 3 s wait for the reply (the one-shot
     // exchange waits 2 s); a time-out never fires before its time.
     CHttpSession::SetTimingsForTest(0, 0);
@@ -257,9 +257,18 @@ TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
     TIpcNetPort port{80, 443, 554, 8600};
     auto wlan = std::make_unique<TIpcWlan>();
     memset(wlan.get(), 0, sizeof *wlan);
+    TIpcSnapTime snap;
+    memset(&snap, 0, sizeof snap);
+    TIpcAlarmOut alarmOut;
+    memset(&alarmOut, 0, sizeof alarmOut);
+    TIpcPtzMove move;
+    memset(&move, 0, sizeof move);
     const std::pair<const char*, std::function<int32_t(int32_t*)>> writes[] = {
         {"IPC_SetNetPort", [&](int32_t* e) { return IPC_SetNetPort(&h, &port, 0, e); }},
         {"IPC_SetWlanInfo", [&](int32_t* e) { return IPC_SetWlanInfo(&h, wlan.get(), 0, e); }},
+        {"IPC_SetSnapTime", [&](int32_t* e) { return IPC_SetSnapTime(&h, &snap, 0, e); }},
+        {"IPC_SetAlarmOut", [&](int32_t* e) { return IPC_SetAlarmOut(&h, &alarmOut, 0, e); }},
+        {"IPC_PtzMove", [&](int32_t* e) { return IPC_PtzMove(&h, &move, 0, e); }},
     };
     for (const auto& [name, call] : writes) {
         err = 0;
@@ -385,5 +394,45 @@ TEST_F(CamSdk, EventScheduleAndTransparentData) {
     EXPECT_STREQ("echo:open", body);
     EXPECT_EQ(9u, len);
     EXPECT_NE(std::string::npos, ReadFile(Log()).find("\"path\": \"//vxsapi//transparent \""));
+    EXPECT_TRUE(AllBlocksFree());
+}
+
+// The snapshot's picture: only the body of a whole 2xx reply becomes the file, however its head
+// arrives; a refused, cut short or missing picture fails with a code and leaves no file. A play
+// reply without its id fails with a code too.
+TEST_F(CamSdk, SnapshotsKeepOnlyWholePictures) {
+    const std::string jpeg("\xFF\xD8\x00\x01\xFF\xD9", 6);
+    struct TCase {
+        const char* picture;
+        int32_t result;
+        int32_t error;
+    } const cases[] = {
+        {"split", 1, -1}, {"unlimited", 1, -1}, {"refused", 0, 9}, {"short", 0, 9}, {"no-url", 0, 9},
+    };
+    for (const TCase& c : cases) {
+        CCamSimProcess sim({"--picture", c.picture});
+        ASSERT_NE(0, sim.Port()) << c.picture;
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = -1;
+        ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err)) << c.picture;
+        const std::string path = m_dir.File(std::string(c.picture) + ".jpg");
+        EXPECT_EQ(c.result, IPC_PuSnapShot(&h, 2, path.c_str(), &err)) << c.picture;
+        EXPECT_EQ(c.error, err) << c.picture;
+        if (c.result == 1)
+            EXPECT_EQ(jpeg, ReadFile(path)) << c.picture;
+        else
+            EXPECT_NE(0, access(path.c_str(), F_OK)) << c.picture;
+        IPC_DestroyHandle();
+    }
+    CCamSimProcess bare({"--mode", "no-element"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, bare.Port(), "admin", "admin");
+    int32_t err = -1;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    TIpcRealPlayParam p;
+    memset(&p, 0, sizeof p);
+    TIpcRealPlayResult result;
+    uint32_t size = 0;
+    EXPECT_EQ(0u, IPC_StartRealPlay(&h, 0, &p, 0, &result, &size, &err));
+    EXPECT_EQ(9, err);
     EXPECT_TRUE(AllBlocksFree());
 }

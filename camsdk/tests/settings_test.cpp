@@ -888,9 +888,15 @@ TEST_F(Settings, ConfigurationTransferAndUpgrade) {
         if (r.root == "uploadinfo") pieces.push_back(r.body);
     ASSERT_EQ(5u, pieces.size());
     EXPECT_NE(std::string::npos, pieces[4].find("<startpos>800</startpos>\n\t\t<datalen>200</datalen>"));
-    cfg.sendlenmax = 0;
-    EXPECT_EQ(0, IPC_ConfigUpload(&m_h, &cfg, 0, &err));
-    EXPECT_EQ(8, err);
+    // Pieces that could never be sent are refused before the camera is asked anything.
+    const size_t requestsBefore = ReadCamSimLog(Log()).size();
+    for (uint32_t piece : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, 40000u}) {
+        cfg.sendlenmax = piece;
+        err = 0;
+        EXPECT_EQ(0, IPC_ConfigUpload(&m_h, &cfg, 0, &err)) << piece;
+        EXPECT_EQ(8, err) << piece;
+    }
+    EXPECT_EQ(requestsBefore, ReadCamSimLog(Log()).size());
 
     // Download: the pieces are decoded into the file.
     const std::string saved = m_dir.File("saved.bin");
@@ -943,7 +949,7 @@ TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
         SET_TEXT(cfg.path, dir.File("x.bin").c_str());
         err = -1;
         EXPECT_EQ(0, IPC_ConfigDownload(&h, &cfg, 0, &err));
-        EXPECT_EQ(0, err);
+        EXPECT_EQ(9, err);  // a failure never carries 0
     }
     IPC_DestroyHandle();
     IPC_ReleaseDll();
@@ -1123,4 +1129,45 @@ TEST_F(Settings, EachReadSendsItsRequest) {
         ASSERT_EQ(before + 1, ReadCamSimLog(Log()).size()) << r.name;
         CheckRequest(r);
     }
+}
+
+// The probe's positions: the element's text as it stands, the ranges scaled by the exponent
+// attribute; a number beyond 32 bits, read or written, is held at the end of the range.
+TEST(SettingsCamera, WifiProbePositionsAndTheirRanges) {
+    int32_t err = 0;
+    ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
+    corvane_test::CTempDir dir("camsdk-probe");
+    {
+        const std::string body =
+            "<wifiprobeinfo><enable>true</enable>"
+            "<longitude a=\"-18\" b=\"18\" c=\"1\">121</longitude>"
+            "<latitude a=\"5000000000\" b=\"-5000000000\" c=\"-3\">99999999999</latitude>"
+            "</wifiprobeinfo>";
+        const std::string log = dir.File("requests.log");
+        CCamSimProcess sim({"--reply-status", "200 OK", "--reply-body", body, "--log", log});
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+        TIpcWifiProbe probe = Zero<TIpcWifiProbe>();
+        ASSERT_EQ(1, IPC_GetWifiProbe(&h, &probe, 0, &err)) << err;
+        struct {
+            const char* name;
+            int32_t got, want;
+        } const fields[] = {
+            {"longitude", probe.longitude, 121},
+            {"longitude range 1", probe.longituderange1, -1},
+            {"longitude range 2", probe.longituderange2, 1},
+            {"latitude", probe.latitude, INT32_MAX},
+            {"latitude range 1", probe.latituderange1, INT32_MAX},
+            {"latitude range 2", probe.latituderange2, INT32_MIN},
+        };
+        for (const auto& f : fields) EXPECT_EQ(f.want, f.got) << f.name;
+        probe.longitude = 3000;
+        probe.latitude = -3000;
+        ASSERT_EQ(1, IPC_SetWifiProbe(&h, &probe, 0, &err));
+        const std::string sent = ReadCamSimLog(log).back().body;
+        EXPECT_NE(std::string::npos, sent.find("<longitude>2147483647</longitude>")) << sent;
+        EXPECT_NE(std::string::npos, sent.find("<latitude>-2147483648</latitude>")) << sent;
+    }
+    IPC_DestroyHandle();
+    IPC_ReleaseDll();
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "compat/json/json_read.h"
@@ -97,6 +98,23 @@ bool IsRemote(const std::string& url) { return url.rfind("http://", 0) == 0 || u
 std::string ToUrl(const std::string& target) {
     if (!target.empty() && target[0] == '/') return "file://" + target;
     return target;
+}
+
+// Members of a message by the type the code needs: a member of another type, or of a value
+// that is no object, reads as missing (the JSON library throws on the wrong type).
+const Json::Value& Member(const Json::Value& object, const char* key) {
+    static const Json::Value none;
+    if (!object.isObject()) return none;
+    const Json::Value* v = object.find(key, key + strlen(key));
+    return v ? *v : none;
+}
+std::string TextOf(const Json::Value& object, const char* key) {
+    const Json::Value& v = Member(object, key);
+    return v.isString() ? v.asString() : std::string();
+}
+int IntOf(const Json::Value& object, const char* key) {
+    const Json::Value& v = Member(object, key);
+    return v.isInt() ? v.asInt() : 0;
 }
 
 com::CVariant VariantFromJson(const Json::Value& v) {
@@ -317,12 +335,12 @@ void CWebView::OnPipeEvent(const std::string& method, const Json::Value& params,
     if (screencast || method == kScreenshot) {
         if (screencast) {
             Json::Value ack;
-            ack["sessionId"] = params["sessionId"];
+            ack["sessionId"] = Member(params, "sessionId");
             m_pipe.Send("Page.screencastFrameAck", ack, ours);
         }
         std::vector<uint8_t> jpeg;
         auto frame = std::make_unique<TFrame>();
-        if (!DecodeBase64(params["data"].asString(), &jpeg) ||
+        if (!DecodeBase64(TextOf(params, "data"), &jpeg) ||
             !DecodeJpeg(jpeg.data(), jpeg.size(), &frame->width, &frame->height, &frame->pixels))
             return;
         std::lock_guard<std::mutex> lk(m_queueLock);
@@ -350,30 +368,45 @@ void CWebView::ProcessEvents() {
 
 void CWebView::HandleEvent(const TEvent& e) {
     if (e.method == "Page.frameStartedLoading") {
-        if (e.params["frameId"].asString() == m_mainFrame) m_loaded = false;
+        if (TextOf(e.params, "frameId") == m_mainFrame) m_loaded = false;
     } else if (e.method == "Page.frameNavigated") {
-        const Json::Value& f = e.params["frame"];
-        if (f.isMember("parentId")) return;
-        m_mainFrame = f["id"].asString();
-        m_url = f["url"].asString();
+        const Json::Value& f = Member(e.params, "frame");
+        if (!f.isObject() || f.isMember("parentId")) return;
+        m_mainFrame = TextOf(f, "id");
+        m_url = TextOf(f, "url");
         FireToSink(kDispNavigateComplete2, m_url);
     } else if (e.method == "Page.loadEventFired") {
         m_loaded = true;
         FireToSink(kDispDocumentComplete, m_url);
     } else if (e.method == "Runtime.bindingCalled") {
-        if (e.params["name"].asString() == kBinding)
-            OnBindingCalled(e.params["payload"].asString(), e.params.get("executionContextId", 0).asInt());
+        if (TextOf(e.params, "name") == kBinding)
+            OnBindingCalled(TextOf(e.params, "payload"), IntOf(e.params, "executionContextId"));
     }
 }
 
-void CWebView::OnBindingCalled(const std::string& payload, int context) {
+bool ReadExternalCall(const std::string& payload, TExternalCall* out) {
     Json::Value call;
-    if (!json::JsonRead(payload, &call) || !call.isObject()) return;
+    if (!out || !json::JsonRead(payload, &call) || !call.isObject()) return false;
+    *out = TExternalCall{};
+    out->name = TextOf(call, "name");
+    const Json::Value& args = Member(call, "args");
+    if (args.isArray())
+        for (const auto& a : args) out->args.push_back(a);
+    out->hasId = Member(call, "id").isInt();
+    out->id = IntOf(call, "id");
+    return true;
+}
+
+void CWebView::OnBindingCalled(const std::string& payload, int context) {
+    TExternalCall call;
+    if (!ReadExternalCall(payload, &call)) return;
     std::vector<com::CVariant> args;
-    for (const auto& a : call["args"]) args.push_back(VariantFromJson(a));
+    for (const auto& a : call.args) args.push_back(VariantFromJson(a));
     // The host answers for its names: an unknown one rejects the page's promise.
     com::CVariant result;
-    HRESULT hr = m_external ? com::InvokeByName(m_external, call["name"].asString(), args, &result) : E_NOINTERFACE;
+    HRESULT hr = !m_external        ? E_NOINTERFACE
+                 : call.name.empty() ? DISP_E_UNKNOWNNAME
+                                     : com::InvokeByName(m_external, call.name, args, &result);
     bool converted = true;
     Json::Value value = SUCCEEDED(hr) ? JsonFromVariant(result, &converted) : Json::Value();
     if (SUCCEEDED(hr) && !converted) hr = DISP_E_TYPEMISMATCH;
@@ -382,9 +415,9 @@ void CWebView::OnBindingCalled(const std::string& payload, int context) {
         snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
         value = text;
     }
-    if (!call["id"].isInt()) return;
+    if (!call.hasId) return;
     Json::Value p, r;
-    p["expression"] = std::string("window.") + kSettle + "(" + std::to_string(call["id"].asInt()) + "," +
+    p["expression"] = std::string("window.") + kSettle + "(" + std::to_string(call.id) + "," +
                       (SUCCEEDED(hr) ? "true" : "false") + "," + JsonText(value) + ")";
     if (context) p["contextId"] = context;
     m_pipe.Call("Runtime.evaluate", p, m_session, &r);

@@ -99,6 +99,17 @@ private:
     bool m_refreshArmed = false;
 };
 
+// A call of the page's external object as the page's script wrote it: false for a text that
+// is no JSON object. A name that is no text is left empty (no host member has that name),
+// arguments other than an array are none, and an id that is no integer means no answer.
+struct TExternalCall {
+    std::string name;
+    std::vector<Json::Value> args;
+    bool hasId = false;
+    int id = 0;
+};
+bool ReadExternalCall(const std::string& payload, TExternalCall* call);
+
 // Decoding of the browser's frames (JPEG in base64), kept apart for its fuzz target.
 bool DecodeBase64(const std::string& text, std::vector<uint8_t>* out);
 bool DecodeJpeg(const uint8_t* data, size_t size, int* width, int* height, std::vector<uint32_t>* argb);

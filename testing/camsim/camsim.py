@@ -15,6 +15,10 @@ Failure modes, from the command line:
          never answers them
   --reply-status TEXT [--reply-body TEXT]: every request but the authentication id's, the
          login included, gets this status line ("400 Bad Request") and body
+  --picture split | refused | short | unlimited | no-url: the snapshot's picture comes with its
+         head split over two writes, as "404 Not Found", with half its announced bytes (the
+         connection then stays open), without Content-Length (the connection's end ends it), or
+         the snapshot reply names no picture
 """
 import argparse
 import base64
@@ -255,10 +259,16 @@ def rtsp_info(method, path, doc):
 
 
 def snap_pic(method, path, doc):
+    if ARGS.picture == "no-url":
+        return ok_body("<snapinfo></snapinfo>")
     return ok_body("<snapinfo><picurl>http://cam/snappic/%s.jpg</picurl></snapinfo>" % norm(path).split("/")[-1])
 
 
 def picture(method, path, doc):
+    if ARGS.picture == "refused":
+        return b"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot Found"
+    if ARGS.picture == "unlimited":
+        return b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + bytes([0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9])
     return (b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 6\r\n\r\n"
             + bytes([0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9]))
 
@@ -403,6 +413,11 @@ class Handler(socketserver.BaseRequestHandler):
         if ARGS.mode == "no-length":
             out = out.replace(b"Content-Length", b"X-Length")
         try:
+            if path.startswith("/snappic/") and ARGS.picture in ("split", "short"):
+                cut = out.index(b"Content-Type") if ARGS.picture == "split" else len(out) - 3
+                self.request.sendall(out[:cut])
+                threading.Event().wait(0.3 if ARGS.picture == "split" else 30)
+                out = out[cut:]
             self.request.sendall(out)
         except ConnectionError:
             pass
@@ -426,6 +441,7 @@ def main():
     ap.add_argument("--reply-status", default="")
     ap.add_argument("--silent-after", type=int, default=-1)
     ap.add_argument("--reply-body", default="")
+    ap.add_argument("--picture", default="")
     ARGS = ap.parse_args()
     for u in ARGS.user or ["admin:admin"]:
         name, _, pwd = u.partition(":")
