@@ -655,8 +655,10 @@ void CVxvASFFileReader::Deliver() {
             sleep = 40;
         }
         if (AsfFileDebugLevel(this) == ASF_DEBUG_TIMING)
-            OspPrintf(1, 0, "[asflib]m_byLastStreamNum:[%u], m_dwLastFrameNum:[%u], m_dwNextFrameTime:[%u], nSleepTime:[%d]\n",
-                      m_payload.byStreamNumber, m_payload.dwFrameId, next, static_cast<int>(sleep));
+            OspPrintf(
+                1, 0,
+                "[asflib]m_byLastStreamNum:[%u], m_dwLastFrameNum:[%u], m_dwNextFrameTime:[%u], nSleepTime:[%d]\n",
+                m_payload.byStreamNumber, m_payload.dwFrameId, next, static_cast<int>(sleep));
         const bool burstOver = m_rateMode == 1 && delivered > burst;
         if (sleep > 10 || m_state != VXMFILE_STATE_PLAYING || burstOver) {
             const u32 wait = sleep == 0 && m_state == VXMFILE_STATE_PLAYING ? 1 : static_cast<u32>(sleep);

@@ -472,8 +472,8 @@ void CVxvNetRcv::DealNetData(TRtpPack* p) {
         ++m_dwPackLose;
         ++m_dwFrameId;
         if (++m_dwDecryptFails % 20 == 0)
-            MN_TRACE(15, "[DealNetData] decrypt failed, payload:%d, seq:%d, count:%u\n", p->m_byPayload,
-                     p->m_wSequence, m_dwDecryptFails);
+            MN_TRACE(15, "[DealNetData] decrypt failed, payload:%d, seq:%d, count:%u\n", p->m_byPayload, p->m_wSequence,
+                     m_dwDecryptFails);
         return;
     }
     if (p->m_byPadNum) {

@@ -27,7 +27,8 @@ bool Run(const TPayloadKey& k, u16 seq, u32 ts, s32 dir, u8* in, u32 len, u8* ou
     u8 v[16];
     MakeVector(k, seq, ts, v);
     if (k.byCipher == PAYLOAD_CIPHER_AES)
-        return VxvAES(k.key.data(), static_cast<s32>(k.key.size()), k.nMode, dir, v, in, static_cast<s32>(len), out) >= 0;
+        return VxvAES(k.key.data(), static_cast<s32>(k.key.size()), k.nMode, dir, v, in, static_cast<s32>(len), out) >=
+               0;
     if (out != in) memcpy(out, in, len);
     DesCipher(k.key.data(), out, len, dir, k.nMode, v);
     return true;

@@ -713,7 +713,8 @@ void RcvDataTaskProc(void*) {
                 TCtlMsg m{};
                 sockaddr_in from{};
                 socklen_t fromLen = sizeof from;
-                ssize_t got = recvfrom(g_tMn.hWatchSocket, &m, sizeof m, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+                ssize_t got =
+                    recvfrom(g_tMn.hWatchSocket, &m, sizeof m, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
                 if (got <= 0) {
                     MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom g_hWatchSocket Exception: dwRcvNum = %d \n",
                               (int)got);

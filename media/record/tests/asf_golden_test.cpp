@@ -557,10 +557,9 @@ TEST(AsfDebug, FileLevelsPrintWhatTheySelect) {
     screen.Clear();
     File_VxmFileStartUp();  // the timers that play a file
     std::atomic<int> delivered{0};
-    ASSERT_EQ(r.SetFrameCallBack(reinterpret_cast<uintptr_t>(&delivered),
-                                 [](uintptr_t ctx, u16, u32, TStreamDataPayload*) {
-                                     ++*reinterpret_cast<std::atomic<int>*>(ctx);
-                                 }),
+    ASSERT_EQ(r.SetFrameCallBack(
+                  reinterpret_cast<uintptr_t>(&delivered),
+                  [](uintptr_t ctx, u16, u32, TStreamDataPayload*) { ++*reinterpret_cast<std::atomic<int>*>(ctx); }),
               0);
     ASSERT_EQ(r.Start(0, true, false), 0);
     EXPECT_TRUE(screen.Has("[asflib]m_byLastStreamNum:[1], m_dwLastFrameNum:["));

@@ -191,7 +191,7 @@ TEST(Assembly, ProgramStreamFramesGrowWithTheFourKSwitch) {
 
     // A key frame (SPS of 1920 x 1080, PPS, IDR slice), a 1 MB frame and a small one behind it.
     Bytes key = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x28, 0xE9, 0x00, 0xF0, 0x04, 0x4F, 0xCB, 0x80,
-                 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80, 0, 0, 0, 1, 0x65, 0x88};
+                 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80, 0,    0,    0,    1,    0x65, 0x88};
     key.resize(key.size() + 3000, 0x5A);
     Bytes big = {0, 0, 0, 1, 0x41, 0x9A};
     big.resize(1000000, 0x5B);
@@ -201,8 +201,14 @@ TEST(Assembly, ProgramStreamFramesGrowWithTheFourKSwitch) {
 
     // The 4K packet: its first extension word holds 3840 x 2160.
     const u32 size4k = 3840u << 12 | 2160u;
-    Bytes ext = {static_cast<u8>(size4k >> 24), static_cast<u8>(size4k >> 16), static_cast<u8>(size4k >> 8),
-                 static_cast<u8>(size4k), 0, 0, 0, 25};
+    Bytes ext = {static_cast<u8>(size4k >> 24),
+                 static_cast<u8>(size4k >> 16),
+                 static_cast<u8>(size4k >> 8),
+                 static_cast<u8>(size4k),
+                 0,
+                 0,
+                 0,
+                 25};
     feed(RtpPacket(MEDIA_TYPE_H264, seq++, 7200, 0x96, true, {0x65, 0x88, 0x84, 0x00, 0x33}, ext));
     TRcvStatus st{};
     r.GetStatus(&st);
