@@ -1,5 +1,6 @@
 // Fuzz target: packets (two length bytes, then the packet) through a receiver's ordering, loss
-// handling and frame assembly for every payload type.
+// handling and frame assembly for every payload type. A third receiver, with one frame buffer
+// and a small first limit, lets an H.264 packet of a 4K picture raise its limit to 2 MiB.
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,11 @@ void OnFrame(TFrameHdr* f, uintptr_t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CVxvMediaRcv small, large;
+    CVxvMediaRcv small, large, single;
     small.Create(4096, &OnFrame, 0, 1);
+    single.Create(16384, &OnFrame, 0, 3);
+    single.Enable4KFrame(1);
+    single.StartRcv();
     large.CreateBufList(65536, &OnFrame, 1, 0, 2, 3);
     TRSParam rs{40, 80, 120, 200};
     large.ResetRSFlag(rs, 1);
@@ -30,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos += len;
         if (pkt.empty()) continue;
         small.InputRtpData(pkt.data(), static_cast<u32>(pkt.size()), 1);
+        single.InputRtpData(pkt.data(), static_cast<u32>(pkt.size()), 1);
         large.InputRtpData(pkt.data(), static_cast<u32>(pkt.size()), pkt.size() % 3 ? 1 : 0);
     }
     return 0;

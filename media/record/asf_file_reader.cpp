@@ -139,6 +139,7 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head) {
     ASF_MEM_PRINT("class CVxvASFHeaderObject", header.size());
     if (!ReadAt(m_headLength, header.data(), header.size())) return ASF_ERR_READ;
     AsfDumpHeader(m_printLevel, header.data(), header.size());
+    SetAsfFileHeader(this, header.data(), header.size());
     if (const u16 rc = ParseHeader(header)) {
         ASF_PRINT("invalid asf file\n");
         return rc;
@@ -634,6 +635,7 @@ void CVxvASFFileReader::Deliver() {
     for (u32 delivered = 1;; ++delivered) {
         // Only incomplete frames were left: the data ends here.
         if (const u16 rc = AssembleFrame()) return end(rc);
+        PrintFrame();
         if (m_callback)
             CallBack(2);
         else
@@ -652,6 +654,11 @@ void CVxvASFFileReader::Deliver() {
             m_gapRemainder = static_cast<u32>(sleep - 40);
             sleep = 40;
         }
+        if (AsfFileDebugLevel(this) == ASF_DEBUG_TIMING)
+            OspPrintf(
+                1, 0,
+                "[asflib]m_byLastStreamNum:[%u], m_dwLastFrameNum:[%u], m_dwNextFrameTime:[%u], nSleepTime:[%d]\n",
+                m_payload.byStreamNumber, m_payload.dwFrameId, next, static_cast<int>(sleep));
         const bool burstOver = m_rateMode == 1 && delivered > burst;
         if (sleep > 10 || m_state != VXMFILE_STATE_PLAYING || burstOver) {
             const u32 wait = sleep == 0 && m_state == VXMFILE_STATE_PLAYING ? 1 : static_cast<u32>(sleep);
@@ -681,9 +688,16 @@ u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame) {
         *state = m_state;
         return ASF_ERR_FILE_END;
     }
+    PrintFrame();
     if (FindNextFrame() != 0) m_state = VXMFILE_STATE_END;
     *state = m_state;
     return 0;
+}
+
+void CVxvASFFileReader::PrintFrame() {
+    if (AsfFileDebugLevel(this) != ASF_DEBUG_FRAMES) return;
+    OspPrintf(1, 0, "[asflib]frame stream:[%u], id:[%u], time:[%u], size:[%u], key:[%u]\n", m_payload.byStreamNumber,
+              m_payload.dwFrameId, m_payload.dwTimeStamp, m_payload.dwFrameSize, m_payload.dwKeyFrame);
 }
 
 u16 CVxvASFFileReader::Pause() {

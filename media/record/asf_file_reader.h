@@ -60,6 +60,8 @@ private:
     bool ReadAt(u64 pos, void* out, size_t size);
     u16 ParseHeader(const std::vector<u8>& header);
     void CallBack(int kind);
+    // With debug level 3, a line for the frame just delivered or pulled.
+    void PrintFrame();
     void ReadSimpleIndex();
     // Reads and parses the next data packet into the fragment list; false at the end.
     bool ReadPacket();

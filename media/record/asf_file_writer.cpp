@@ -319,6 +319,10 @@ u16 CVxvASFFileWriter::WriteHeader() {
     w.Zeros(static_cast<size_t>(padding - 24));
     if (w.Size() != m_headerSize) return ASF_ERR_INVALID_FILE;
     AsfDumpHeader(m_printLevel, w.Data().data(), w.Size());
+    SetAsfFileHeader(this, w.Data().data(), w.Size());
+    // Level 6: the header objects as they begin the file, the file properties at its end.
+    if (AsfFileDebugLevel(this) == ASF_DEBUG_HEADER)
+        AsfDumpHeader(m_finished ? ASF_DUMP_FILE_PROPERTIES : ASF_DUMP_ALL_HEADER, w.Data().data(), w.Size());
     return WriteAt(m_headLength, w.Data().data(), w.Size());
 }
 
@@ -468,7 +472,7 @@ u16 CVxvASFFileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
                                    u32* fileLength) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
-    if (m_printLevel == 4 || AsfFileDebugLevel(this) == 4)
+    if (m_printLevel == 4 || AsfFileDebugLevel(this) == ASF_DEBUG_WRITES)
         OspPrintf(1, 0, "StreamNumber: [%8u],inTimeStamp: [%8u],Duration:[%8u]\n", streamNumber, t, duration);
     if (!m_writing) return ASF_ERR_NO_OBJECT;
     if (!m_anyFrame) {
@@ -527,7 +531,11 @@ u16 CVxvASFFileWriter::EndWriting() {
     for (TIndex& i : m_indexes) order.push_back(&i);
     std::sort(order.begin(), order.end(), [](TIndex* a, TIndex* b) { return a->streamNumber < b->streamNumber; });
     u64 end = DataStart() + kAsfDataObjectHeadSize + static_cast<u64>(kAsfPacketSize) * m_packetCount;
+    const bool indexNote = AsfFileDebugLevel(this) == ASF_DEBUG_INDEX;
     for (TIndex* i : order) {
+        if (indexNote)
+            OspPrintf(1, 0, "[asflib]stream [%u] simple index: %s, [%u] entries\n", i->streamNumber,
+                      i->entries.empty() ? "not generated" : "generated", static_cast<u32>(i->entries.size() / 6));
         if (i->entries.empty()) {
             ASF_PRINT("[asfsimpleindex]indexentry is null\n");
             continue;

@@ -30,8 +30,11 @@ CVxmMp4FileWriter::~CVxmMp4FileWriter() { Close(); }
 
 u16 CVxmMp4FileWriter::Open(const char* path, TZrtFileHead*, u32 creationTime) {
     if (!path) return ASF_ERR_PARAM;
-    Close();
     std::lock_guard<std::mutex> guard(m_lock);
+    // A file still open is finished first, so that it keeps its moov.
+    if (m_file && !m_ended)
+        if (const u16 rc = EndLocked()) OspPrintf(1, 0, "[mp4lib] Open: ending %s gave %d\n", m_path.c_str(), rc);
+    CloseLocked();
     struct stat st;
     if (stat(path, &st) == 0) OspPrintf(1, 0, "[mp4lib] %s exists already and is replaced\n", path);
     m_file = fopen(path, "w+b");
@@ -94,6 +97,12 @@ u16 CVxmMp4FileWriter::SetMp4BufferSize(u32 size) {
     if (!m_file) {
         OspPrintf(1, 0, "[mp4lib] SetMp4MdatSize(), file not opened, m_pMovie is NULL!\n");
         return kErrNoFile;
+    }
+    // The stream's buffer can be set only before its first write; after that the buffer in
+    // use stays for the rest of the file.
+    if (m_fileEnd != 0 || m_ftypWritten || m_bufferSize != 0) {
+        OspPrintf(1, 0, "[mp4lib]  m_dwBuffersize = %u kept, %u asked after writing began\n", m_bufferSize, size);
+        return 0;
     }
     m_bufferSize = size;
     if (size) {

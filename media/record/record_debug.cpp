@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "media/record/asf_dump.h"
 #include "platform/osp/osp.h"
 #include "base/build_stamp.h"
 
@@ -13,6 +14,7 @@ struct TEntry {
     const void* file;
     std::string path;
     int level;
+    std::vector<u8> header;
 };
 
 constexpr size_t kMaxFiles = 400;
@@ -29,13 +31,19 @@ TRecordSwitches& RecordSwitches() {
 void RegisterAsfFile(const void* file, const std::string& path) {
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_files.size() >= kMaxFiles) return;
-    g_files.push_back({file, path.substr(0, 127), 0});
+    g_files.push_back({file, path.substr(0, 127), 0, {}});
 }
 
 void UnregisterAsfFile(const void* file) {
     std::lock_guard<std::mutex> guard(g_lock);
     g_files.erase(std::remove_if(g_files.begin(), g_files.end(), [&](const TEntry& e) { return e.file == file; }),
                   g_files.end());
+}
+
+void SetAsfFileHeader(const void* file, const u8* header, size_t size) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    for (TEntry& e : g_files)
+        if (e.file == file) e.header.assign(header, header + size);
 }
 
 int AsfFileDebugLevel(const void* file) {
@@ -102,14 +110,20 @@ void asffileinfo() {
 }
 
 void asfdebuginfo(int index, int level) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    OspPrintf(1, 0, "asflib reader interface: print all file info!\n");
-    OspPrintf(1, 0, "total file: [%d], input file index:[%d]\n", static_cast<int>(g_files.size()), index);
-    if (index >= 1 && static_cast<size_t>(index) <= g_files.size()) {
-        g_files[static_cast<size_t>(index - 1)].level = level;
-        return;
+    std::vector<std::vector<u8>> headers;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        OspPrintf(1, 0, "asflib reader interface: print all file info!\n");
+        OspPrintf(1, 0, "total file: [%d], input file index:[%d]\n", static_cast<int>(g_files.size()), index);
+        const bool one = index >= 1 && static_cast<size_t>(index) <= g_files.size();
+        for (size_t i = 0; i < g_files.size(); ++i) {
+            if (one && i != static_cast<size_t>(index - 1)) continue;
+            g_files[i].level = level;
+            if (level == ASF_DEBUG_HEADER && !g_files[i].header.empty()) headers.push_back(g_files[i].header);
+        }
     }
-    for (TEntry& e : g_files) e.level = level;
+    // The header information of the files now at level 6, at once.
+    for (const std::vector<u8>& h : headers) AsfDumpHeader(ASF_DUMP_ALL_HEADER, h.data(), h.size());
 }
 
 void vxmfilehelp() {

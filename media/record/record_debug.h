@@ -18,11 +18,19 @@ struct TRecordSwitches {
 TRecordSwitches& RecordSwitches();
 
 // Open ASF files, at most 400 (later opens are not registered); the path is kept to 127
-// characters. The debug level selects what a file prints: 3 each frame delivered, 4 each
-// frame written.
+// characters. The debug level selects what a file prints.
+enum : int {
+    ASF_DEBUG_TIMING = 2,  // the frame timing of every timer delivery
+    ASF_DEBUG_FRAMES = 3,  // each frame delivered or pulled
+    ASF_DEBUG_WRITES = 4,  // each frame written
+    ASF_DEBUG_INDEX = 5,   // whether the simple index is generated
+    ASF_DEBUG_HEADER = 6,  // the header objects, at once and as written; the file properties at the end
+};
 void RegisterAsfFile(const void* file, const std::string& path);
 void UnregisterAsfFile(const void* file);
 int AsfFileDebugLevel(const void* file);
+// The Header Object a registered file wrote or read last, dumped when its level becomes 6.
+void SetAsfFileHeader(const void* file, const u8* header, size_t size);
 
 // With the memory print on, one numbered line for an allocation of the layer.
 void AsfMemPrint(int line, const char* what, size_t bytes);

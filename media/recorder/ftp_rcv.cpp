@@ -136,6 +136,7 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval) {
     m_bOpenedPlainName = false;
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
+    m_bSenderEnded = false;
     m_ptBufPack.assign(kFtpWindowSlots, TSlot());
     if (RpMemPrintOn())
         RpPrintf("[RpFtpRcv]window of %u slots, %u bytes\n", kFtpWindowSlots,
@@ -288,6 +289,7 @@ u16 CRpFtpRcv::MsgDeal(const u8* data, u32 len, const sockaddr_in& from) {
         case MSG_TYPE_FRAME_DATA:
         case MSG_TYPE_UDP_PACKET: return RcvData(h, body, bodyLen);
         case MSG_TYPE_SEND_DATA_END:
+            m_bSenderEnded = true;
             m_emRcvStatus = Rcv_STATUS_RCV_END;
             SndDirect(MSG_TYPE_SEND_DATA_END, h.Sn, false);
             Report(Rcv_STATUS_RCV_END, CurTime(m_dwRcvPackTs_ms));
@@ -555,7 +557,7 @@ u16 CRpFtpRcv::NextFileName(char* out) {
     return Exists(out) ? RPERR_FILE_EXIST : 0;
 }
 
-u16 CRpFtpRcv::StopFile() {
+u16 CRpFtpRcv::StopFile(bool stopped) {
     if (!m_hWriter) {
         RpPrintf("[RpFtpRcv]StopFile: no file open\n");
         return 0;
@@ -567,7 +569,7 @@ u16 CRpFtpRcv::StopFile() {
     m_hWriter = nullptr;
     const bool whole = ended == 0 && ret == 0 && !m_bWriteFailed;
     if (!m_sSideName.empty()) {
-        EndSideFile(whole);
+        EndSideFile(whole && !stopped);
     } else if (!whole && Exists(m_achFileName)) {
         // A file this download made and could not write to its end (a full disk) would pass
         // for the whole download: it goes, and the failure reported stands alone.
@@ -729,7 +731,7 @@ void CRpFtpRcv::EndWrite() {
     if (m_bClosed) return;
     if (m_hWriter) {
         FrameCallBackHandle(nullptr, 0, false, true);
-        StopFile();
+        StopFile(!m_bSenderEnded);
     }
     m_bRecvKey = false;
     m_emRcvStatus = Rcv_STATUS_RCV_END;

@@ -155,7 +155,9 @@ private:
     u16 WriteFrameData(const u8* pack, u32 len, u32 sn);
     u16 GenFileNameAndOpen();
     u16 NextFileName(char* out);
-    u16 StopFile();
+    // Closes the file; a download stopped before the sender's end (stopped) leaves any earlier
+    // file of its name as it was.
+    u16 StopFile(bool stopped = false);
     void AckTask();
 
     int m_hLocalSocket = -1;
@@ -165,6 +167,7 @@ private:
     std::atomic<bool> m_bStopCalled{false};
     std::atomic<bool> m_bClosed{true};
     bool m_bEndCBCalled = false;
+    bool m_bSenderEnded = false;  // the sender's end message came: the download is whole
     TFtpUdpRcvParam m_tParam{};
     std::atomic<u32> m_emRcvStatus{RCV_STATUS_INIT};
     u8 m_DownloadType = 0;

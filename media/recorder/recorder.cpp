@@ -24,6 +24,15 @@ u16 StopReason(u32 writerReason) {
     return STOPREASON_OTHER;
 }
 
+// Keeps the process-wide callback state at the writer's code while a callback runs.
+class CCallbackState {
+public:
+    explicit CCallbackState(u32 code) { RpSetRecCallbackState(static_cast<u8>(code)); }
+    ~CCallbackState() { RpSetRecCallbackState(0); }
+    CCallbackState(const CCallbackState&) = delete;
+    CCallbackState& operator=(const CCallbackState&) = delete;
+};
+
 }  // namespace
 
 CRecorder::~CRecorder() {
@@ -284,6 +293,7 @@ void CRecorder::RecCallbackProcess(u32 code, void* data, u32 length, void* conte
     CRecorder* self = static_cast<CRecorder*>(context);
     const PFRECSTATECB cb = self->m_pfStateCB;
     const u32 ctx = self->m_dwStateContext;
+    const CCallbackState running(code);
     if (code == REC_CB_FILESTOP) {
         const TRecStartParam& s = self->m_tStartParam;
         const TRecAsfFileInfo* info = static_cast<const TRecAsfFileInfo*>(data);

@@ -56,9 +56,16 @@ int rptick(int n) {
 bool RpMemPrintOn() { return g_bMemPrint; }
 bool RpTickPrintOn() { return g_bTickPrint; }
 
+namespace {
+std::atomic<u8> g_byRecCbState{0};
+}  // namespace
+
+u8 RpRecCallbackState() { return g_byRecCbState.load(); }
+void RpSetRecCallbackState(u8 code) { g_byRecCbState.store(code); }
+
 void cbstat() {
-    // The recorders report through their state callbacks directly; nothing keeps a callback state.
-    RpPrintf("rec cb state:%d\n", 0);
+    RpPrintf("rec cb state:%d\n", RpRecCallbackState());
+    // No player of this library reports through a callback.
     RpPrintf("ply cb state:%d\n", 0);
 }
 

@@ -13,6 +13,10 @@ int rpmem(int n);
 int rptick(int n);
 bool RpMemPrintOn();
 bool RpTickPrintOn();
+// The recorder callback running now, by the writer's callback code (1 to 12), 0 when none;
+// process-wide. cbstat prints it.
+u8 RpRecCallbackState();
+void RpSetRecCallbackState(u8 code);
 void cbstat();
 void rptaskshow();
 // Logs the milliseconds since prevTick and returns the current tick.

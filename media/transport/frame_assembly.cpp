@@ -838,10 +838,12 @@ void CVxvNetRcv::CompagesAmrAndCB(s32 first, s32 last) {
 }
 
 void CVxvNetRcv::CompagesPSAndCB(s32 first, s32 last) {
-    if (m_vPsBuf.empty()) {
+    // Made on the first frame, and made again when the frame limit has grown since (4K mode).
+    if (m_vPsBuf.size() < size_t(m_dwMaxFrameSize) + kHeadroom) {
         try {
             m_vPsBuf.assign(size_t(m_dwMaxFrameSize) + kHeadroom, 0);
         } catch (...) {
+            m_vPsBuf.clear();
             ++m_dwFrameId;
             return;
         }

@@ -17,10 +17,10 @@ namespace {
 CVxvMediaSnd* ValidSnd(s32 n) { return n >= 1 && n <= MedianetSndCount() ? MedianetSndAt(n - 1) : nullptr; }
 CVxvMediaRcv* ValidRcv(s32 n) { return n >= 1 && n <= MedianetRcvCount() ? MedianetRcvAt(n - 1) : nullptr; }
 
-// Converts an address text; 0 when it names no usable unicast or group address.
+// Converts a dotted IPv4 address text (network order); 0 for any other text.
 u32 UsableAddr(const char* pchIpStr) {
-    u32 a = pchIpStr ? inet_addr(pchIpStr) : 0;
-    return a == INADDR_NONE ? 0 : a;
+    in_addr a{};
+    return pchIpStr && inet_pton(AF_INET, pchIpStr, &a) == 1 ? a.s_addr : 0;
 }
 
 void PrintSession(const char* head, u32 rtp, u16 rtpPort, u32 rtcp, u16 rtcpPort) {

@@ -20,6 +20,8 @@ namespace {
     }
 #define MN_CMD(call) MN_CMD_RESULT(((call), intptr_t{0}))
 
+// An address argument is read from the word the operator typed, quoted or not, and parsed as
+// text by the command: a number typed there is never taken as a memory address.
 struct TCommand {
     const char* name;
     TOspCmdFunc func;
@@ -48,8 +50,7 @@ const TCommand kCommands[] = {
      "mediarecvframerate(s32 nRecvId, s32 nSecond)"},
     {"mediasndframerate", MN_CMD(mediasndframerate(static_cast<s32>(a), static_cast<s32>(b))),
      "mediasndframerate(s32 nSndId, s32 nSecond)"},
-    {"mediarelaystart",
-     MN_CMD(mediarelaystart(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+    {"mediarelaystart", MN_CMD(mediarelaystart(static_cast<s32>(a), OspCmdArgText(1), static_cast<u16>(c))),
      "mediarelaystart(s32 nRecvId, s8* pchIpStr, u16 wPort)"},
     {"mediarelaystop", MN_CMD(mediarelaystop()), "mediarelaystop()"},
     {"stest", MN_CMD(stest(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d))),
@@ -57,9 +58,9 @@ const TCommand kCommands[] = {
     {"pssinfo", MN_CMD(pssinfo(static_cast<s32>(a))), "pssinfo(s32 nSndId)"},
     {"mediasocketinfo", MN_CMD(mediasocketinfo()), "mediasocketinfo()"},
     {"pdbginfo", MN_CMD_RESULT(pdbginfo(static_cast<s32>(a))), "pdbginfo(s32 n)"},
-    {"mediasendadd", MN_CMD(mediasendadd(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+    {"mediasendadd", MN_CMD(mediasendadd(static_cast<s32>(a), OspCmdArgText(1), static_cast<u16>(c))),
      "mediasendadd(s32 nSendId, s8* pchIpStr, u16 wPort)"},
-    {"mediasenddel", MN_CMD(mediasenddel(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+    {"mediasenddel", MN_CMD(mediasenddel(static_cast<s32>(a), OspCmdArgText(1), static_cast<u16>(c))),
      "mediasenddel(s32 nSendId, s8* pchIpStr, u16 wPort)"},
     {"setsendrate", MN_CMD(setsendrate(static_cast<s32>(a), static_cast<s32>(b))),
      "setsendrate(s32 nSendId, s32 nNetBand)"},

@@ -327,6 +327,9 @@ u16 CVxvNetRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) const {
     p->m_bRepeatSnd = m_bRSEnabled;
     p->m_byRmtActivePT = m_byRmtActivePT;
     p->m_byRealPT = m_byRealPT;
+    p->m_bDecryption = m_tKey.IsSet();
+    p->m_byDecryptMode = m_tKey.IsSet() ? m_tKey.byCipher : 0;
+    p->m_wKeySize = static_cast<u16>(m_tKey.key.size());
     return 0;
 }
 
@@ -405,13 +408,55 @@ void CVxvNetRcv::DealNetDataProc(TRtpPack* p, uintptr_t ctx) {
     if (ctx) reinterpret_cast<CVxvNetRcv*>(ctx)->DealNetData(p);
 }
 
-CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const {
+CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p, bool relabelled) const {
     const u8 t = p->m_byPayload;
     // H.263 packets of a stream announced as H.263+ are taken as H.263+ when so switched.
     if (t == MEDIA_TYPE_H263 && m_byRealPT == MEDIA_TYPE_H263PLUS && g_tMnSwitch.bForceH263Plus) return RCV_H263P;
-    // While a remote active type is set only the fixed types get through.
-    if (m_byRmtActivePT && !PayloadTypeHas(t, PT_RCV_ALWAYS)) return RCV_NONE;
+    // While a remote active type is set only the fixed types and the relabelled packets get through.
+    if (m_byRmtActivePT && !relabelled && !PayloadTypeHas(t, PT_RCV_ALWAYS)) return RCV_NONE;
     return PayloadRcvPath(t);
+}
+
+bool CVxvNetRcv::DecryptRtpData(TRtpPack* p) {
+    if (!m_tKey.IsSet()) return true;
+    mnos::SemTake(m_hSem);
+    bool ok = !m_vDecryptBuf.empty();
+    if (ok && p->m_byPayload != m_byRmtActivePT) {
+        mnos::SemGive(m_hSem);
+        {
+            std::lock_guard<std::recursive_mutex> cb(m_cbLock);
+            if (m_pfUnknownPt) m_pfUnknownPt(p, m_dwUnknownCtx);
+        }
+        mnos::SemTake(m_hSem);
+        ok = p->m_byPayload == m_byRmtActivePT;
+    }
+    if (ok) {
+        u8* clear = p->m_nRealSize < 0 || static_cast<size_t>(p->m_nRealSize) > m_vDecryptBuf.size()
+                        ? nullptr
+                        : DecipherPayload(m_tKey, p->m_wSequence, p->m_dwTimeStamp, p->m_pRealData,
+                                          static_cast<u32>(p->m_nRealSize), m_vDecryptBuf.data());
+        if (clear) p->m_pRealData = clear;
+        ok = clear != nullptr;
+    }
+    mnos::SemGive(m_hSem);
+    return ok;
+}
+
+u16 CVxvNetRcv::SetDecryptKey(const u8* pbyKey, u16 wKeyLen, u8 byCipher, s32 nMode) {
+    if (!m_hSem) return ERROR_NET_RCV_NOCREATE;
+    mnos::SemTake(m_hSem);
+    const bool ok = m_tKey.Assign(pbyKey, wKeyLen, byCipher, nMode);
+    mnos::SemGive(m_hSem);
+    return ok ? 0 : ERROR_NET_RCV_PARAM;
+}
+
+u16 CVxvNetRcv::SetActivePT(u8 byRmtActivePT, u8 byRealPT) {
+    if (!m_hSem) return ERROR_NET_RCV_NOCREATE;
+    mnos::SemTake(m_hSem);
+    m_byRmtActivePT = byRmtActivePT;
+    m_byRealPT = byRealPT;
+    mnos::SemGive(m_hSem);
+    return 0;
 }
 
 void CVxvNetRcv::DealNetData(TRtpPack* p) {
@@ -423,14 +468,23 @@ void CVxvNetRcv::DealNetData(TRtpPack* p) {
     }
     s32 d = g_tMnSwitch.nRcvDiscardSpan;
     if (d > 0 && m_dwPackNum % static_cast<u32>(d) == 0) return;
-    // Payload protection is off (no key can be set), so every packet passes unchanged.
+    if (!DecryptRtpData(p)) {
+        ++m_dwPackLose;
+        ++m_dwFrameId;
+        if (++m_dwDecryptFails % 20 == 0)
+            MN_TRACE(15, "[DealNetData] decrypt failed, payload:%d, seq:%d, count:%u\n", p->m_byPayload, p->m_wSequence,
+                     m_dwDecryptFails);
+        return;
+    }
     if (p->m_byPadNum) {
         u8 pad = p->m_nRealSize > 0 ? p->m_pRealData[p->m_nRealSize - 1] : 0;
         if (pad > p->m_nRealSize) pad = static_cast<u8>(p->m_nRealSize & 0xFF);
         p->m_nRealSize -= pad;
         p->m_byPadNum = pad;
     }
-    Branch br = Dispatch(p);
+    const bool relabelled = m_byRmtActivePT && p->m_byPayload == m_byRmtActivePT;
+    if (relabelled) p->m_byPayload = m_byRealPT;
+    Branch br = Dispatch(p, relabelled);
     if (br == RCV_NONE) {
         {
             std::lock_guard<std::recursive_mutex> cb(m_cbLock);

@@ -9,6 +9,7 @@
 
 #include "media/transport/list_buff_mgr.h"
 #include "media/transport/mem_manager.h"
+#include "media/transport/payload_cipher.h"
 #include "media/transport/payload_types.h"
 #include "media/transport/rtcp.h"
 #include "media/transport/rtp.h"
@@ -69,6 +70,13 @@ public:
     u16 StopRcv();
     void ResetRcvBuf();
     u16 Enable4KFrame(BOOL32 b);
+    // Payload protection: packets of the remote active payload type are deciphered with the
+    // key (8 bytes for DES, cipher 0; 16, 24 or 32 for AES, cipher 1; the DesCipher or VxvAES
+    // mode), every other type is refused; a null key turns it off. ERROR_NET_RCV_PARAM for a
+    // key the cipher cannot take.
+    u16 SetDecryptKey(const u8* pbyKey, u16 wKeyLen, u8 byCipher, s32 nMode);
+    // The payload type protected packets arrive with (0 for none) and the one they carry.
+    u16 SetActivePT(u8 byRmtActivePT, u8 byRealPT);
     u16 GetStatus(TRcvStatus* p) const;
     u32 GetMaxFrameSize() const { return m_dwMaxFrameSize; }
     u8 GetPayloadType() const { return m_byLastPT; }
@@ -116,7 +124,10 @@ private:
     void ApplySender();
     u16 SizeRing(u32 dwWindowMs);
     void DealNetData(TRtpPack* p);
-    Branch Dispatch(const TRtpPack* p) const;
+    // relabelled: the packet came with the remote active type and carries its real type now.
+    Branch Dispatch(const TRtpPack* p, bool relabelled = false) const;
+    // Deciphers the packet's payload when a key is set; false drops the packet.
+    bool DecryptRtpData(TRtpPack* p);
     bool CheckPacket(Branch br, TRtpPack* p, bool* countLost);
     bool CheckH26XPack(Branch br, TRtpPack* p);
     bool CheckMpg4Pack(const TRtpPack* p) const;
@@ -258,4 +269,6 @@ private:
 
     u8 m_byRmtActivePT = 0;
     u8 m_byRealPT = 0;
+    TPayloadKey m_tKey;
+    u32 m_dwDecryptFails = 0;
 };

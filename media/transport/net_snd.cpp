@@ -209,8 +209,40 @@ u16 CVxvNetSnd::ResetRSFlag(u16 span, BOOL32 repeat) {
     return m_pcRtp->SetLoopBuffer(m_wRLBUnitNum, repeat);
 }
 
+u16 CVxvNetSnd::EncryptRtpData(TRtpPack& p) {
+    if (!m_tKey.IsSet()) return 0;
+    if (m_vEncryptOut.empty() || p.m_nRealSize < 0) return ERROR_ENCRYPT_FRAME;
+    const u32 len = static_cast<u32>(p.m_nRealSize);
+    if (len + 16 > m_vEncryptOut.size()) return ERROR_ENCRYPT_FRAME;
+    u32 outLen = 0;
+    u8 pad = 0;
+    // The vector takes the sequence number the RTP layer gives this packet next.
+    const u16 seq = static_cast<u16>(m_pcRtp->CurrentSequence() + 1);
+    if (!EncipherPayload(m_tKey, seq, p.m_dwTimeStamp, p.m_pRealData, len, m_vEncryptOut.data(), &outLen, &pad) ||
+        outLen > MAX_SND_ENCRYPT_PACK_SIZE)
+        return ERROR_ENCRYPT_FRAME;
+    p.m_pRealData = m_vEncryptOut.data();
+    p.m_nRealSize = static_cast<s32>(outLen);
+    if (pad) p.m_byPadNum = pad;
+    return 0;
+}
+
+u16 CVxvNetSnd::SetEncryptKey(const u8* pbyKey, u16 wKeyLen, u8 byCipher, s32 nMode) {
+    if (!m_tKey.Assign(pbyKey, wKeyLen, byCipher, nMode)) return ERROR_SND_PARAM;
+    if (m_tKey.IsSet() && m_vEncryptOut.empty()) m_vEncryptOut.assign(MAX_RTP_PACK_SIZE + 16, 0);
+    return 0;
+}
+
+u16 CVxvNetSnd::SetActivePT(u8 byLocalActivePT) {
+    m_byLocalActivePT = byLocalActivePT;
+    return 0;
+}
+
 u16 CVxvNetSnd::WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors) {
-    u16 rc = m_pcRtp->Write(&p, bDirect, 0);
+    const bool h265 = p.m_byPayload == MEDIA_TYPE_H265;
+    if (m_byLocalActivePT) p.m_byPayload = m_byLocalActivePT;
+    u16 rc = h265 ? 0 : EncryptRtpData(p);
+    if (rc == 0) rc = m_pcRtp->Write(&p, bDirect, 0);
     if (rc == 0) {
         ++m_tStats.m_dwPackSendNum;
     } else if (bCountErrors) {
@@ -671,6 +703,10 @@ u16 CVxvNetSnd::GetAdvancedSndInfo(TAdvancedSndInfo* p) const {
     p->m_dwMaxPackNum = m_dwPacksPerFrame;
     p->m_bRepeatSend = m_bRepeat;
     p->m_wBufTimeSpan = m_wBufTimeSpan;
+    p->m_byLocalActivePT = m_byLocalActivePT;
+    p->m_bEncryption = m_tKey.IsSet();
+    p->m_byEncryptMode = m_tKey.IsSet() ? m_tKey.byCipher : 0;
+    p->m_wKeySize = static_cast<u16>(m_tKey.key.size());
     return 0;
 }
 

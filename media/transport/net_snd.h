@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/transport/payload_cipher.h"
 #include "media/transport/rtcp.h"
 #include "media/transport/rtp.h"
 
@@ -63,6 +64,13 @@ public:
     u16 GetStatistics(TSndStatistics* p) const;
     u16 GetAdvancedSndInfo(TAdvancedSndInfo* p) const;
     u16 SelfTestSend(s32 nFrameLen, s32 nSndNum, s32 nSpan);
+    // Payload protection of the packets the engine builds (H.265 packets and forwarded ones
+    // aside): a key of 8 bytes for DES (cipher 0), 16, 24 or 32 for AES (cipher 1), with the
+    // DesCipher or VxvAES mode; a null key turns it off. ERROR_SND_PARAM for a key the
+    // cipher cannot take.
+    u16 SetEncryptKey(const u8* pbyKey, u16 wKeyLen, u8 byCipher, s32 nMode);
+    // The payload type every built packet carries instead of its own; 0 for none.
+    u16 SetActivePT(u8 byLocalActivePT);
 
     // Pacing values, for the status commands and tests.
     u32 PacketsPerFrame() const { return m_dwPacksPerFrame; }
@@ -75,6 +83,8 @@ private:
     void ComputePacing(u32 dwBand);
     u16 Packetise(TFrameHdr* f);
     u16 WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors);
+    // Enciphers the packet's payload when a key is set; 0 or ERROR_ENCRYPT_FRAME.
+    u16 EncryptRtpData(TRtpPack& p);
     // Counts the frame as lost and skips a sequence number, so the receiver sees the gap.
     u16 DropFrame(u16 wErr);
     // Writes one packet of a packetised video frame through the send ring.
@@ -112,4 +122,7 @@ private:
     u16 m_wLastForwardSeq = 0;
     TSndStatus m_tStatus{};
     TSndStatistics m_tStats{};
+    TPayloadKey m_tKey;
+    u8 m_byLocalActivePT = 0;
+    std::vector<u8> m_vEncryptOut;
 };

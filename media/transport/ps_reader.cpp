@@ -38,6 +38,7 @@ void CPsReader::ResetStream() {
     m_dwCarryLen = 0;
     m_bFirstInput = true;
     m_bIncomplete = false;
+    m_bResync = false;
     m_dwFrameDts = 0;
     m_byFrameType = 0;
     m_byFrameId = 0xFF;
@@ -104,17 +105,18 @@ u32 CPsReader::Parse(const u8* d, u32 n) {
         if (j + 2 >= n) {
             // No start code in what is left.
             if (d[n - 1] != 0) {
-                if (!m_bIncomplete) AppendContinuation(d + i, n - i, true);
+                if (!m_bIncomplete && !m_bResync) AppendContinuation(d + i, n - i, true);
                 return n;
             }
             u32 keep = n - i >= 2 ? 2 : 1;
-            AppendContinuation(d + i, n - i - keep, false);
+            if (!m_bResync) AppendContinuation(d + i, n - i - keep, false);
             return n - keep;
         }
         if (j > i) {
-            AppendContinuation(d + i, j - i, false);
+            if (!m_bResync) AppendContinuation(d + i, j - i, false);
             i = j;
         }
+        m_bResync = false;
         if (i + 4 > n) return i;
         const u8* p = d + i;
         u32 avail = n - i;
@@ -137,13 +139,16 @@ u32 CPsReader::Parse(const u8* d, u32 n) {
                 return i;
             }
             if ((p[4] >> 6) != 1) {
+                // Not a pack header after all: what follows up to the next start code is dropped.
                 Print(CLS_PSR, "PsRead fail: head scr fix 1 bit wrong.");
-                return i;
+                m_bResync = true;
+                used = 4;
+            } else {
+                u32 stuffing = p[13] & 7;
+                if (14 + stuffing > avail) return i;
+                Print(CLS_PSR, "PsRead read a ps header.");
+                used = 14 + stuffing;
             }
-            u32 stuffing = p[13] & 7;
-            if (14 + stuffing > avail) return i;
-            Print(CLS_PSR, "PsRead read a ps header.");
-            used = 14 + stuffing;
         } else if (code == 0xBB) {
             if (avail < 6 || LoadBe16(p + 4) + 6u > avail) {
                 m_bIncomplete = true;

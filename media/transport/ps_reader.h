@@ -34,6 +34,7 @@ private:
     u32 m_dwCarryLen = 0;
     bool m_bFirstInput = true;
     bool m_bIncomplete = false;
+    bool m_bResync = false;  // after a false pack header: bytes up to the next start code are dropped
     bool m_abInUse[3]{};
     u8 m_abyType[3]{};
     u8 m_byMapCount = 0;

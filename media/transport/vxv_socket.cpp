@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "media/transport/bit_stream.h"
 #include "media/transport/net_debug.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The control message the application threads post to the receive task over loopback. The
-// context is a socket address, so it is held at native width.
+// context names the socket by its control handle, looked up in the table below.
 struct TCtlMsg {
     u32 dwMode;
     u32 dwNumber;
@@ -31,6 +32,38 @@ struct TCtlMsg {
     uint64_t qwContext;
 };
 static_assert(sizeof(TCtlMsg) == 24, "control message layout");
+
+// The live sockets by control handle. A handle is never given twice in a process, so a
+// message naming a socket that has gone finds nothing.
+class CCtlSocketTable {
+public:
+    u32 Add(CVxvSocket* s) {
+        std::lock_guard<std::mutex> g(m_lock);
+        u32 h = ++m_dwLast;
+        if (h == 0) h = ++m_dwLast;
+        m_map[h] = s;
+        return h;
+    }
+    void Remove(u32 h) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_map.erase(h);
+    }
+    CVxvSocket* Find(u32 h) {
+        std::lock_guard<std::mutex> g(m_lock);
+        auto it = m_map.find(h);
+        return it == m_map.end() ? nullptr : it->second;
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<u32, CVxvSocket*> m_map;
+    u32 m_dwLast = 0;
+};
+
+CCtlSocketTable& CtlSockets() {
+    static CCtlSocketTable* t = new CCtlSocketTable;
+    return *t;
+}
 
 enum : u32 { CTL_SOCK_CREATE = 0, CTL_SOCK_DEL = 3, CTL_TASK_EXIT = 4 };
 
@@ -77,13 +110,17 @@ u32 FirstLocalAddr() {
 CVxvSocket::CVxvSocket() {
     mnos::SemCCreate(&m_hCloseSem, 0, 1);
     mnos::SemCCreate(&m_hCreateSem, 0, 1);
+    m_dwCtlHandle = CtlSockets().Add(this);
 }
 
 CVxvSocket::~CVxvSocket() {
     Close(1);
+    CtlSockets().Remove(m_dwCtlHandle);
     mnos::SemDelete(m_hCloseSem);
     mnos::SemDelete(m_hCreateSem);
 }
+
+CVxvSocket* CVxvSocket::FromCtlHandle(u32 dwHandle) { return dwHandle ? CtlSockets().Find(dwHandle) : nullptr; }
 
 void CVxvSocket::SetCallBack(PSOCKCALLBACK pfCallback, void* pContext) {
     m_pfCallback = pfCallback;
@@ -548,7 +585,7 @@ u16 OpenControlSocket() {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // the control socket serves this process only
         return bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     };
     if (tryBind(first)) chosen = first;
@@ -576,7 +613,7 @@ BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket) {
     m.dwMode = dwMode;
     m.dwNumber = ++g_tMn.dwCtlMsgNum;
     m.dwSendTime = NowMs();
-    m.qwContext = reinterpret_cast<uintptr_t>(pSocket);
+    m.qwContext = pSocket ? pSocket->CtlHandle() : 0;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(g_tMn.wWatchPort);
@@ -587,6 +624,69 @@ BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket) {
     mnos::SemGive(g_tMn.hCtlMsgSem);
     return n == static_cast<ssize_t>(sizeof m);
 }
+
+namespace {
+
+// Control messages come only from the control socket itself, that is from this process.
+bool FromOwnControlSocket(const sockaddr_in& from) {
+    return from.sin_family == AF_INET && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK) &&
+           ntohs(from.sin_port) == g_tMn.wWatchPort;
+}
+
+// Carries out one control message on the receive task; true when it asks the task to end.
+bool HandleCtlMsg(const TCtlMsg& m, fd_set& master, int& maxFd) {
+    if (m.dwMode == CTL_TASK_EXIT) return true;
+    if (m.dwMode != CTL_SOCK_CREATE && m.dwMode != CTL_SOCK_DEL) {
+        mnos::Print("[SocketRcvTaskProc] control message of unknown mode %u refused\n", m.dwMode);
+        return false;
+    }
+    const u64 handle = m.qwContext;
+    CVxvSocket* s = handle <= 0xFFFFFFFFu ? CVxvSocket::FromCtlHandle(static_cast<u32>(handle)) : nullptr;
+    if (!s) {
+        mnos::Print("[SocketRcvTaskProc] control message for unknown socket %llu refused\n",
+                    static_cast<unsigned long long>(handle));
+        return false;
+    }
+    u32 age = NowMs() - m.dwSendTime;
+    s->TakeFromCaller();
+    if (m.dwMode == CTL_SOCK_CREATE) {
+        s32 result = 0;
+        if (g_tMn.nRcvSockCount >= 512) {
+            mnos::Print("g_tRcvSockList.m_nSockCount >= FD_SETSIZE");
+        } else if (s->OpenRcv()) {
+            std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
+            bool present = false;
+            for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) present = present || g_tMn.apRcvSock[i] == s;
+            if (!present) g_tMn.apRcvSock[g_tMn.nRcvSockCount++] = s;
+            if (s->Handle() < FD_SETSIZE) {
+                FD_SET(s->Handle(), &master);
+                if (s->Handle() > maxFd) maxFd = s->Handle();
+            }
+            MN_TRACE2(25, 255, "Out SocketRcvTaskProc SOCK_CREATE %d %d\n", g_tMn.nRcvSockCount, NowMs());
+            result = 1;
+        }
+        if (age < 2000) s->AckCreate(result);
+        return false;
+    }
+    std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
+    for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) {
+        if (g_tMn.apRcvSock[i] == s) {
+            memmove(&g_tMn.apRcvSock[i], &g_tMn.apRcvSock[i + 1], sizeof(void*) * (g_tMn.nRcvSockCount - i - 1));
+            --g_tMn.nRcvSockCount;
+            break;
+        }
+    }
+    if (s->Handle() >= 0) {
+        FD_CLR(s->Handle(), &master);
+        close(s->Handle());
+        s->ForgetHandle();
+    }
+    MN_TRACE2(25, 255, "Out SocketRcvTaskProc SOCK_DEL %d\n", g_tMn.nRcvSockCount);
+    if (age < 2000) s->AckClose();
+    return false;
+}
+
+}  // namespace
 
 void RcvDataTaskProc(void*) {
     if (g_tMn.hWatchSocket < 0 || !g_tMn.hTaskExitSem) return;
@@ -611,53 +711,20 @@ void RcvDataTaskProc(void*) {
         if (g_tMn.hWatchSocket >= 0 && FD_ISSET(g_tMn.hWatchSocket, &ready)) {
             while (true) {
                 TCtlMsg m{};
-                ssize_t got = recvfrom(g_tMn.hWatchSocket, &m, sizeof m, 0, nullptr, nullptr);
+                sockaddr_in from{};
+                socklen_t fromLen = sizeof from;
+                ssize_t got =
+                    recvfrom(g_tMn.hWatchSocket, &m, sizeof m, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
                 if (got <= 0) {
                     MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom g_hWatchSocket Exception: dwRcvNum = %d \n",
                               (int)got);
                     break;
                 }
-                if (got != sizeof m) break;
-                u32 age = NowMs() - m.dwSendTime;
-                auto* s = reinterpret_cast<CVxvSocket*>(static_cast<uintptr_t>(m.qwContext));
-                if (!s && m.dwMode != CTL_TASK_EXIT) break;
-                if (s) s->TakeFromCaller();
-                if (m.dwMode == CTL_SOCK_CREATE) {
-                    s32 result = 0;
-                    if (g_tMn.nRcvSockCount >= 512) {
-                        mnos::Print("g_tRcvSockList.m_nSockCount >= FD_SETSIZE");
-                    } else if (s->OpenRcv()) {
-                        std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
-                        bool present = false;
-                        for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) present = present || g_tMn.apRcvSock[i] == s;
-                        if (!present) g_tMn.apRcvSock[g_tMn.nRcvSockCount++] = s;
-                        if (s->Handle() < FD_SETSIZE) {
-                            FD_SET(s->Handle(), &master);
-                            if (s->Handle() > maxFd) maxFd = s->Handle();
-                        }
-                        MN_TRACE2(25, 255, "Out SocketRcvTaskProc SOCK_CREATE %d %d\n", g_tMn.nRcvSockCount, NowMs());
-                        result = 1;
-                    }
-                    if (age < 2000) s->AckCreate(result);
-                } else if (m.dwMode == CTL_SOCK_DEL) {
-                    std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
-                    for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) {
-                        if (g_tMn.apRcvSock[i] == s) {
-                            memmove(&g_tMn.apRcvSock[i], &g_tMn.apRcvSock[i + 1],
-                                    sizeof(void*) * (g_tMn.nRcvSockCount - i - 1));
-                            --g_tMn.nRcvSockCount;
-                            break;
-                        }
-                    }
-                    if (s->Handle() >= 0) {
-                        FD_CLR(s->Handle(), &master);
-                        close(s->Handle());
-                        s->ForgetHandle();
-                    }
-                    MN_TRACE2(25, 255, "Out SocketRcvTaskProc SOCK_DEL %d\n", g_tMn.nRcvSockCount);
-                    if (age < 2000) s->AckClose();
-                } else if (m.dwMode == CTL_TASK_EXIT) {
-                    skipData = true;
+                if (!FromOwnControlSocket(from)) {
+                    mnos::Print("[SocketRcvTaskProc] control socket refuses a datagram from %x:%d\n",
+                                ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+                } else if (got == sizeof m) {
+                    skipData = HandleCtlMsg(m, master, maxFd) || skipData;
                 }
                 int waiting = 0;
                 if (ioctl(g_tMn.hWatchSocket, FIONREAD, &waiting) != 0 || waiting == 0) break;

@@ -63,6 +63,10 @@ public:
     // two order what the caller set up before the message before what the task reads after it.
     void HandToTask() { m_ctlHandoff.fetch_add(1, std::memory_order_release); }
     void TakeFromCaller() const { (void)m_ctlHandoff.load(std::memory_order_acquire); }
+    // The number control messages name this socket by (never its address); 0 for none.
+    u32 CtlHandle() const { return m_dwCtlHandle; }
+    // The live socket of a control handle, nullptr when none has it.
+    static CVxvSocket* FromCtlHandle(u32 dwHandle);
 
     // Input functions handed to an external transport's register function.
     static void ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket);
@@ -107,6 +111,7 @@ private:
     u32 m_dwFlag = SOCK_FLAG_OWN;
     TExtEndPoint m_tExtEndPoint{};
     std::atomic<u32> m_ctlHandoff{0};
+    u32 m_dwCtlHandle = 0;
     std::atomic<uint64_t> m_qwSender{0};  // address << 16 | port
     std::atomic<u32> m_dwForeignDrops{0};
     std::mutex m_sendLock;

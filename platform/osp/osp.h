@@ -695,6 +695,9 @@ OSP_API void TeleCmdEcho(const char* text, u32 len);
 OSP_API void OspShellStart();
 OSP_API void OspShellExit();
 OSP_API u16 OspTelnetPort();  // port the shell listens on, 0 while it does not
+// The argument (0 = first) of the command the shell is running on this thread, as typed,
+// whether it was passed as a number or as a text; nullptr outside a command or past the last.
+OSP_API const char* OspCmdArgText(u32 index);
 OSP_API void osphelp();
 OSP_API void ospver();
 OSP_API void OspCmdFuncEnable();

@@ -205,6 +205,9 @@ bool SplitWords(const char* line, std::vector<Word>& words) {
     return true;
 }
 
+// The words of the command running on this thread, for OspCmdArgText.
+thread_local const std::vector<Word>* t_cmdWords = nullptr;
+
 void RunCmd(const char* line) {
     if (g_sh.state != 3) {
         CheckAuthorization(line, static_cast<u32>(strlen(line)));
@@ -248,7 +251,9 @@ void RunCmd(const char* line) {
         else
             a[k - 1] = WordParse(w.text.c_str());
     }
+    t_cmdWords = &words;
     intptr_t r = fn(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    t_cmdWords = nullptr;
     OspPrintf(1, 0, "\nvalue=%d\n", static_cast<int>(r));
 }
 
@@ -658,6 +663,11 @@ void OspShellStart() { OspLog(1, "Osp: connect a telnet client to 127.0.0.1:%d f
 void OspShellExit() {}
 
 u16 OspTelnetPort() { return g_sh.port; }
+
+const char* OspCmdArgText(u32 index) {
+    if (!t_cmdWords || index + 1 >= t_cmdWords->size()) return nullptr;
+    return (*t_cmdWords)[index + 1].text.c_str();
+}
 
 void osphelp() {
     OspPrintf(1, 0, "Osp Version: %s. ", kVersion);

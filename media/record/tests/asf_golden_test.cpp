@@ -1,11 +1,17 @@
 // The ASF writer's bytes checked against layouts written by hand, and its files read back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "media/record/asf_dump.h"
 #include "media/record/asf_file_reader.h"
 #include "media/record/asf_file_writer.h"
 #include "media/record/file_facade.h"
+#include "media/record/record_timer.h"
 #include "media/record/tests/record_test_util.h"
+#include "platform/osp/osp.h"
+#include "testing/support/test_support.h"
 
 using namespace rectest;
 
@@ -460,6 +466,105 @@ TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels) {
     asferrdebug();
     EXPECT_NE(RecordSwitches().errorDebug, before);
     asferrdebug();
+}
+
+// The screen output of the platform from the moment it is made.
+class CScreen {
+public:
+    CScreen() {
+        if (!IsOspInitd()) OspInit(0, 0, "recfile_tests");
+        OspSetScreenSink(&Sink, this);
+    }
+    ~CScreen() { OspSetScreenSink(nullptr, nullptr); }
+    // Waits until the output since the last Clear holds the text.
+    bool Has(const std::string& text) {
+        return corvane_test::WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> g(m_lock);
+                return m_text.find(text) != std::string::npos;
+            },
+            10000);
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_text.clear();
+    }
+
+private:
+    static void Sink(const char* text, u32 length, void* ctx) {
+        auto* self = static_cast<CScreen*>(ctx);
+        std::lock_guard<std::mutex> g(self->m_lock);
+        self->m_text.append(text, length);
+    }
+    std::mutex m_lock;
+    std::string m_text;
+};
+
+// The per-file debug levels set by asfdebuginfo: 6 the header at once and the file properties
+// at the end, 5 the simple index note, 3 each frame pulled, 2 the timing of timer deliveries.
+TEST(AsfDebug, FileLevelsPrintWhatTheySelect) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("levels.asf");
+    std::vector<Frame> frames;
+    for (u32 i = 0; i < 30; ++i) frames.push_back({1, i % 25 == 0 ? 3000u : 300u, i % 25 == 0, i * 40});
+    {
+        CVxvASFFileWriter w;
+        w.SetTickSource(&FixedTick);
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        ASSERT_EQ(w.BeginWriting(), 0);
+        screen.Clear();
+        asfdebuginfo(0, 6);
+        EXPECT_TRUE(screen.Has("StreamType: video"));
+        EXPECT_TRUE(screen.Has("MaximumDataPacketSize:"));
+        u32 n = 0;
+        for (const Frame& f : frames) {
+            const std::vector<u8> data = Pattern(f.size, n++);
+            ASSERT_EQ(w.WriteSample(f.stream, data.data(), f.size, f.key, f.time, 40, nullptr), 0);
+        }
+        screen.Clear();
+        ASSERT_EQ(w.EndWriting(), 0);
+        EXPECT_TRUE(screen.Has("PlayDuration:"));
+        w.Close();
+    }
+    {
+        CVxvASFFileWriter w;
+        ASSERT_EQ(w.Open(dir.File("index.asf").c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        ASSERT_EQ(w.BeginWriting(), 0);
+        for (u32 i = 0; i < 60; ++i) {
+            const std::vector<u8> data = Pattern(500, i);
+            ASSERT_EQ(w.WriteSample(1, data.data(), 500, i % 25 == 0, i * 40, 40, nullptr), 0);
+        }
+        asfdebuginfo(0, 5);
+        screen.Clear();
+        ASSERT_EQ(w.EndWriting(), 0);
+        EXPECT_TRUE(screen.Has("[asflib]stream [1] simple index: generated"));
+    }
+    CVxvASFFileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    asfdebuginfo(0, 3);
+    screen.Clear();
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+    EXPECT_TRUE(screen.Has("[asflib]frame stream:[1], id:[0], time:[0], size:[3000], key:[1]"));
+    asfdebuginfo(0, 2);
+    screen.Clear();
+    File_VxmFileStartUp();  // the timers that play a file
+    std::atomic<int> delivered{0};
+    ASSERT_EQ(r.SetFrameCallBack(
+                  reinterpret_cast<uintptr_t>(&delivered),
+                  [](uintptr_t ctx, u16, u32, TStreamDataPayload*) { ++*reinterpret_cast<std::atomic<int>*>(ctx); }),
+              0);
+    ASSERT_EQ(r.Start(0, true, false), 0);
+    EXPECT_TRUE(screen.Has("[asflib]m_byLastStreamNum:[1], m_dwLastFrameNum:["));
+    r.Close();
+    File_VxmFileCleanUp();
 }
 
 }  // namespace

@@ -116,6 +116,52 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration) {
     EXPECT_EQ(LoadBe32(&b[FindBox(b, "moov/trak#1/mdia/mdhd").Payload() + 12]), 8000u);
 }
 
+// Frames a reader gets from the file.
+size_t FramesIn(const std::string& path) {
+    CVxmMp4FileReader r;
+    if (r.Open(path.c_str(), nullptr, 0, nullptr) != 0 || r.Start(0, false, false) != 0) return 0;
+    size_t n = 0;
+    u32 state = 0;
+    TStreamDataPayload* frame = nullptr;
+    u16 rc = 0;
+    do {
+        rc = r.GetNextFrame(&state, &frame);
+        if (rc == 0 || rc == ASF_ERR_NO_VALUE) ++n;  // the last frame comes with the end
+    } while (rc == 0 && n < 100000);
+    return n;
+}
+
+// A second buffer size once samples are written, then Open of a second file on the same
+// writer: the first file is finished with its moov, and both files read back whole.
+TEST(Mp4Writer, OpenOnAnOpenWriterFinishesTheFirstFile) {
+    CTempDir dir;
+    const std::string first = dir.File("first.mp4"), second = dir.File("second.mp4");
+    CVxmMp4FileWriter w;
+    TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+    const std::vector<u8> key = KeyFrame();
+    auto write = [&](u32 frames) {
+        for (u32 i = 0; i < frames; ++i) {
+            const std::vector<u8>& f = i % 10 == 0 ? key : kInterFrame;
+            ASSERT_EQ(w.WriteSample(1, f.data(), static_cast<u32>(f.size()), i % 10 == 0, i * 40, 40, nullptr), 0);
+            if (i == 5) {
+                EXPECT_EQ(w.SetMp4BufferSize(8192), 0);
+            }
+        }
+    };
+    ASSERT_EQ(w.Open(first.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMp4BufferSize(4096), 0);
+    ASSERT_NO_FATAL_FAILURE(write(20));
+    ASSERT_EQ(w.Open(second.c_str(), nullptr, 0), 0);
+    EXPECT_FALSE(Exists(dir.File("first.dat")));
+    EXPECT_EQ(FramesIn(first), 20u);
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_NO_FATAL_FAILURE(write(12));
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    EXPECT_EQ(FramesIn(second), 12u);
+}
+
 TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets) {
     CTempDir dir;
     const std::string path = dir.File("b.mp4");

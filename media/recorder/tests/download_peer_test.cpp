@@ -388,6 +388,42 @@ TEST_F(DownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile) {
     EXPECT_EQ(ReadFrames(earlier).size(), s_frames.size());
 }
 
+// A download into the name of an earlier one, stopped while its frames still come: the earlier
+// file stays as it was and no part file is left beside it.
+TEST_F(DownloadTest, AStoppedDownloadKeepsTheEarlierFile) {
+    corvane_test::CTempDir dir;
+    const std::string folder = dir.File("down");
+    {
+        nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
+        ASSERT_NO_FATAL_FAILURE(Download(sender, folder, "a.asf", 0));
+    }
+    const std::string earlier = folder + "/a.asf";
+    const std::string before = RunTool("md5sum < '" + earlier + "'");
+    {
+        std::lock_guard<std::mutex> g(g_status.lock);
+        g_status.seen.clear();
+    }
+    // One data message in flight: the download takes many acknowledgement rounds.
+    nvrsim::TSimDownloadOptions slow;
+    slow.window = 1;
+    nvrsim::CSimDownloadSender sender(Streams(), s_frames, slow);
+    const uint16_t port = sender.Start();
+    ASSERT_NE(port, 0);
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+    TFtpUdpRcvParam p = Param(local, port, folder, "a.asf");
+    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Received(MSG_TYPE_ACK) >= 5; }, 30000));
+    ASSERT_FALSE(sender.Finished());
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"a.asf"});
+    EXPECT_EQ(RunTool("md5sum < '" + earlier + "'"), before) << "the stopped download replaced the earlier one";
+}
+
 // Two records one after the other from the same sender, as a download of two records asks
 // for them: the second request is answered as the first was.
 TEST_F(DownloadTest, TheSecondRecordOfADownloadIsSentToo) {

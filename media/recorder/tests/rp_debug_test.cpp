@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "media/recorder/rp_debug_cmds.h"
 #include "media/recorder/rp_print.h"
 #include "media/recorder/rp_util.h"
+#include "media/recorder/tests/rec_start_support.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -38,6 +40,37 @@ protected:
     void Config(const std::string& text) { std::ofstream(m_dir.File("rpcini")) << text; }
     corvane_test::CTempDir m_dir;
 };
+
+std::atomic<bool> g_recStarted{false};
+
+void CbstatOnStart(u32, u32 state, void*, u32, u32) {
+    if (state != RECORDER_REC_START) return;
+    cbstat();
+    g_recStarted = true;
+}
+
+// cbstat called from a recorder's state callback names the writer's callback that runs (1,
+// the recording's start); called outside any callback it shows 0.
+TEST_F(RpLogTest, CbstatShowsTheRecorderCallbackThatRuns) {
+    rpc_setwlog(1, 3);
+    TRPInitParam init{1, 0, 0, 0, nullptr, 0};
+    TRPSysParam sys;
+    ASSERT_EQ(RPInit(&init, &sys), 0);
+    u32 id = 0;
+    ASSERT_EQ(RPCreateRec(&id), 0);
+    ASSERT_EQ(RPSetRecStateCallback(id, &CbstatOnStart, 0), 0);
+    TRecStartParam p = rectest::LocalStartParam(m_dir.Path(), "cb.asf");
+    ASSERT_EQ(RPStartRec(id, &p), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([] { return g_recStarted.load(); }, 30000));
+    EXPECT_EQ(RPStopRec(id), 0);
+    EXPECT_EQ(RPRelease(), 0);
+    cbstat();
+    std::ifstream in(m_dir.File("rpc_err0.txt"));
+    std::vector<std::string> states;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("rec cb state:") != std::string::npos) states.push_back(line.substr(line.find("rec cb state:")));
+    EXPECT_EQ(states, (std::vector<std::string>{"rec cb state:1", "rec cb state:0"}));
+}
 
 TEST_F(RpLogTest, LogFilesRotateAndTheFirstIsEmptiedWhenItsTurnComesAgain) {
     rpc_setwlog(1, 3);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "media/transport/tests/test_util.h"
+#include "media/transport/tsps.h"
 
 namespace {
 using Bytes = std::vector<u8>;
@@ -141,3 +142,85 @@ TEST(Assembly, AmrPacketSplitsIntoItsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PsSink {
+    Bytes out;
+    static void Out(u8* d, u32 n, void* ctx, TTspsFrame*) {
+        Bytes& o = static_cast<PsSink*>(ctx)->out;
+        o.insert(o.end(), d, d + n);
+    }
+};
+
+// The program stream of one H.264 frame from the writer, cut into payload-96 packets of one
+// time stamp, the last one marked.
+std::vector<Bytes> PsFramePackets(TSPSHANDLE writer, PsSink& sink, Bytes& frame, u32 ts, u16& seq) {
+    sink.out.clear();
+    TTspsFrame f{};
+    f.m_byMediaType = MEDIA_TYPE_H264;
+    f.m_pData = frame.data();
+    f.m_dwDataSize = static_cast<u32>(frame.size());
+    f.m_dwTimeStamp = ts;
+    f.m_bKeyFrame = frame[4] == 0x67;
+    EXPECT_EQ(TspsWriteWriteFrame(writer, &f), 0);
+    std::vector<Bytes> packets;
+    for (size_t at = 0; at < sink.out.size(); at += 1400) {
+        const size_t n = std::min<size_t>(1400, sink.out.size() - at);
+        Bytes piece(sink.out.begin() + static_cast<long>(at), sink.out.begin() + static_cast<long>(at + n));
+        packets.push_back(RtpPacket(MEDIA_TYPE_PS, seq++, ts, 0x96, at + n == sink.out.size(), piece));
+    }
+    return packets;
+}
+
+}  // namespace
+
+// A program stream on a receiver that an H.264 packet of a 4K picture switched to 2 MiB frames:
+// a program-stream frame of 1 MB, larger than the first limit, is assembled and read whole.
+TEST(Assembly, ProgramStreamFramesGrowWithTheFourKSwitch) {
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+    r.Enable4KFrame(1);
+    r.StartRcv();
+    PsSink sink;
+    TSPSHANDLE writer = TspsWriteOpen(TSPS_STREAM_PS, &PsSink::Out, &sink, 2 << 20);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(TspsWriteSetProgram(writer, MEDIA_TYPE_H264, 255), 0);
+    auto feed = [&](const Bytes& p) { r.InputRtpData(const_cast<u8*>(p.data()), static_cast<u32>(p.size()), 1); };
+
+    // A key frame (SPS of 1920 x 1080, PPS, IDR slice), a 1 MB frame and a small one behind it.
+    Bytes key = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x28, 0xE9, 0x00, 0xF0, 0x04, 0x4F, 0xCB, 0x80,
+                 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80, 0,    0,    0,    1,    0x65, 0x88};
+    key.resize(key.size() + 3000, 0x5A);
+    Bytes big = {0, 0, 0, 1, 0x41, 0x9A};
+    big.resize(1000000, 0x5B);
+    Bytes tail = {0, 0, 0, 1, 0x41, 0x9A, 0x77};
+    u16 seq = 100;
+    for (const Bytes& p : PsFramePackets(writer, sink, key, 3600, seq)) feed(p);
+
+    // The 4K packet: its first extension word holds 3840 x 2160.
+    const u32 size4k = 3840u << 12 | 2160u;
+    Bytes ext = {static_cast<u8>(size4k >> 24),
+                 static_cast<u8>(size4k >> 16),
+                 static_cast<u8>(size4k >> 8),
+                 static_cast<u8>(size4k),
+                 0,
+                 0,
+                 0,
+                 25};
+    feed(RtpPacket(MEDIA_TYPE_H264, seq++, 7200, 0x96, true, {0x65, 0x88, 0x84, 0x00, 0x33}, ext));
+    TRcvStatus st{};
+    r.GetStatus(&st);
+    EXPECT_EQ(st.m_b4KActive, 1);
+
+    for (const Bytes& p : PsFramePackets(writer, sink, key, 10800, seq)) feed(p);
+    for (const Bytes& p : PsFramePackets(writer, sink, big, 14400, seq)) feed(p);
+    for (const Bytes& p : PsFramePackets(writer, sink, tail, 18000, seq)) feed(p);
+    TspsWriteClose(writer);
+
+    std::vector<Frame> frames = got.Take();
+    bool bigCame = false;
+    for (const Frame& f : frames) bigCame = bigCame || f.data == big;
+    EXPECT_TRUE(bigCame) << frames.size() << " frames";
+}

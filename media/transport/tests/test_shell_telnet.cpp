@@ -21,6 +21,9 @@ TEST(MedianetTelnet, CommandsAnswerThroughTheShell) {
     CVxvMediaSnd snd;
     ASSERT_EQ(snd.Create(100000, 2000000, 25, MEDIA_TYPE_H264), 0);
     ASSERT_EQ(snd.SetNetSndParam(SndParam(FreePortPair(), 30400)), 0);
+    Collector got;
+    CVxvMediaRcv rcv;
+    ASSERT_EQ(rcv.Create(100000, &Collector::Proc, got.Ctx(), 0), 0);
     const char* src = getenv("CORVANE_SOURCE_DIR");
     std::string cmd = std::string("/usr/bin/expect ") + (src ? src : ".") +
                       "/media/transport/tests/medianet_shell.exp " + std::to_string(port) +

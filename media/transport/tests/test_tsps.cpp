@@ -233,6 +233,39 @@ TEST(PsReader, ReadsWriterOutputSplitAtArbitraryPoints) {
     }
 }
 
+// A pack start code whose marker bits are wrong, in the middle of a stream fed piece by piece:
+// the reader goes on at the next start code, every frame before and after it comes out whole.
+TEST(PsReader, BadPackHeaderResynchronisesAtTheNextStartCode) {
+    Sink sink;
+    TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);
+    ASSERT_EQ(TspsWriteSetProgram(w, 106, 255), 0);
+    std::vector<Bytes> video;
+    for (int i = 0; i < 8; ++i) {
+        video.push_back(i == 0 ? H264KeyFrame(2000) : Bytes{0, 0, 0, 1, 0x41, 0x9A, static_cast<u8>(i)});
+        TTspsFrame f = MakeFrame(106, video.back(), 3600u * static_cast<u32>(i + 1), i == 0);
+        ASSERT_EQ(TspsWriteWriteFrame(w, &f), 0);
+    }
+    TspsWriteWriteEnd(w);
+    TspsWriteClose(w);
+    ASSERT_GT(sink.pieces.size(), 4u);
+    const Bytes bad = {0, 0, 1, 0xBA, 0x00, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0xF8, 0xAA, 0xBB};
+    for (size_t at : {size_t{2}, sink.pieces.size() - 1}) {
+        SCOPED_TRACE(at);
+        Frames got;
+        TSPSHANDLE r = TspsReadOpen(TSPS_STREAM_PS, &Frames::In, &got, 0);
+        for (size_t k = 0; k < sink.pieces.size(); ++k) {
+            if (k == at) {
+                EXPECT_EQ(TspsReadInputStream(r, const_cast<u8*>(bad.data()), static_cast<u32>(bad.size())), 0);
+            }
+            Bytes& piece = sink.pieces[k];
+            EXPECT_EQ(TspsReadInputStream(r, piece.data(), static_cast<u32>(piece.size())), 0) << k;
+        }
+        TspsReadClose(r);
+        ASSERT_EQ(got.list.size(), video.size());
+        for (size_t i = 0; i < video.size(); ++i) EXPECT_EQ(got.list[i].data, video[i]) << i;
+    }
+}
+
 TEST(PsReader, FileHeaderResetAndNoMap) {
     Sink sink;
     TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);

@@ -1,0 +1,57 @@
+// The receive task's control socket: it listens on loopback only, and a datagram that another
+// socket sends it, naming a made-up socket, is refused and logged while streams go on.
+#include <gtest/gtest.h>
+
+#include "media/transport/net_globals.h"
+#include "media/transport/tests/shell_capture.h"
+#include "media/transport/tests/test_util.h"
+
+using namespace mntest;
+
+namespace {
+
+TEST(ControlSocket, ListensOnLoopbackAndRefusesOtherSenders) {
+    ScreenCapture& out = ScreenCapture::Get();
+    out.Clear();
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    ASSERT_GE(g_tMn.hWatchSocket, 0);
+    sockaddr_in bound{};
+    socklen_t len = sizeof bound;
+    ASSERT_EQ(getsockname(g_tMn.hWatchSocket, reinterpret_cast<sockaddr*>(&bound), &len), 0);
+    EXPECT_EQ(bound.sin_addr.s_addr, Loopback());
+
+    // Socket create and delete messages whose context is an invented address.
+    int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(stranger, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(g_tMn.wWatchPort);
+    to.sin_addr.s_addr = Loopback();
+    for (u32 mode : {0u, 3u}) {
+        u8 msg[24] = {};
+        memcpy(msg, &mode, 4);
+        const uint64_t madeUp = 0x0000414141414140ull;
+        memcpy(msg + 16, &madeUp, 8);
+        ASSERT_EQ(sendto(stranger, msg, sizeof msg, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 24);
+    }
+    close(stranger);
+    EXPECT_TRUE(out.WaitFor("control socket refuses a datagram from 7f000001")) << out.Text();
+
+    // The task lives on: a receiver made afterwards gets its frames.
+    LoopPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_PCMA, 4000, 4000, 64000));
+    std::vector<u8> payload(160, 0x55);
+    for (u32 i = 0; i < 3; ++i) {
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_PCMA;
+        f.m_byAudioMode = 3;
+        f.m_pData = payload.data();
+        f.m_dwDataSize = static_cast<u32>(payload.size());
+        f.m_dwTimeStamp = 160 * i;
+        ASSERT_EQ(pair.snd.Send(&f), 0);
+    }
+    EXPECT_TRUE(pair.got.WaitFor(3));
+}
+
+}  // namespace
