@@ -108,12 +108,72 @@ std::string GetBuildDate(const char* date, const char* time) {
 
 std::string GetBuildDate() { return GetBuildDate(BuildStampDate(), BuildStampTime()); }
 
+namespace {
+
+// Appends to a bounded buffer: text, and unsigned decimal numbers.
+struct TPathWriter {
+    char* out;
+    size_t size;
+    size_t len = 0;
+    void Put(char c) {
+        if (len + 1 < size) out[len++] = c;
+    }
+    void Put(const char* text) {
+        for (; text && *text; ++text) Put(*text);
+    }
+    void Number(int value) {
+        char digits[12];
+        int n = 0;
+        unsigned v = value < 0 ? 0u : unsigned(value);
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v && n < int(sizeof digits));
+        while (n) Put(digits[--n]);
+    }
+};
+
+}  // namespace
+
+size_t FormatDumpPath(char* out, size_t size, const char* folder, const char* stamp, const TDumpTime& t, bool hosted) {
+    if (!out || size == 0) return 0;
+    TPathWriter w{out, size};
+    w.Put(folder);
+    w.Put(stamp);
+    const int fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    for (size_t i = 0; i < 6; ++i) {
+        w.Put(i == 0 ? '_' : '-');
+        w.Number(fields[i]);
+    }
+    w.Put(hosted ? "_corvane_desk_dll" : "_corvane_desk");
+    w.Put(".dmp");
+    out[w.len] = '\0';
+    return w.len;
+}
+
+TDumpTime DumpTimeOf(int64_t seconds) {
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // Days since 1970 to the civil date (the proleptic Gregorian calendar, eras of 400 years).
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return {int(year), int(month), int(day), int(rest / 3600), int(rest % 3600 / 60), int(rest % 60)};
+}
+
 std::string DumpFilePath(const std::string& folder, const std::string& stamp, const TDumpTime& t, bool hosted) {
-    char name[512];
-    snprintf(name, sizeof name, hosted ? "%s_%d-%d-%d-%d-%d-%d_corvane_desk_dll" : "%s_%d-%d-%d-%d-%d-%d_corvane_desk",
-             stamp.c_str(), t.year, t.month, t.day, t.hour, t.minute, t.second);
     char full[1024];
-    snprintf(full, sizeof full, "%s%s.dmp", folder.c_str(), name);
+    FormatDumpPath(full, sizeof full, folder.c_str(), stamp.c_str(), t, hosted);
     return full;
 }
 

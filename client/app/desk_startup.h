@@ -26,6 +26,12 @@ struct TDumpTime {
 };
 // Full path of the dump file in the folder (which ends with a separator).
 std::string DumpFilePath(const std::string& folder, const std::string& stamp, const TDumpTime& t, bool hosted);
+// The same written into `out` (cut to `size`) without allocating or calling anything that is
+// not async-signal-safe, for the crash filter; returns the length written.
+size_t FormatDumpPath(char* out, size_t size, const char* folder, const char* stamp, const TDumpTime& t, bool hosted);
+// The calendar date and clock time of `seconds` since 1970-01-01 00:00 (already moved by the
+// local offset), by arithmetic alone.
+TDumpTime DumpTimeOf(int64_t seconds);
 
 // Operating-system code of the start-up log; the dump switch comes from "cfg.ini".
 int GetOsVersion(int* enableDump, const std::string& cfgIni);

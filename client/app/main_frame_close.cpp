@@ -1,9 +1,14 @@
 // The exit question, the close sequence, the loss of an NVR and the data centre's events.
+#include <algorithm>
+
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
 #include "client/intelligent/face_recognition.h"
+#include "client/monitor/dev_tree_nvr_items.h"
 #include "client/monitor/main_live_page.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
@@ -50,10 +55,23 @@ void CMainFrame::FollowNvrRename(uint16_t insId, const std::string& name) {
 void CMainFrame::OnNvrRemoving(uint16_t insId) {
     CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr;
     if (!nvr) return;
+    // The tool windows made for this NVR and the windows that close when its connection ends
+    // keep its object: they close first, while it is still there for their last calls.
+    if (TMonitorWndRegistry* reg = Registry(); reg && !reg->monitorWnds.empty())
+        for (CMonitorWndBase* w : std::vector<CMonitorWndBase*>(reg->monitorWnds)) CloseNvrToolWndsOf(w, insId);
+    else
+        CloseNvrToolWndsOf(this, insId);
+    CNcNvrGoneHooks::Run(insId);
     if (m_pTvWallPage) m_pTvWallPage->RemoveTvWallNvr(insId);
     // The synopsis page's NVR rows keep the object.
     m_pSynopsis->OnSynopsisNvrLost(insId);
     if (m_pLivePage) m_pLivePage->ForgetBroadcastNvr(nvr);
+    // The device trees' rows hold the object: a disconnect notice that comes after the
+    // deletion would look for the NVR through them.
+    std::vector<CMonitorListUI*> trees = MonitorTrees();
+    if (CMonitorListUI* own = GetDevTree(); own && std::find(trees.begin(), trees.end(), own) == trees.end())
+        trees.push_back(own);
+    for (CMonitorListUI* tree : trees) RemoveNvrItem(tree, insId);
 }
 
 void CMainFrame::RequestExit(bool ask) {

@@ -318,9 +318,12 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
 }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
+    // While a guarded box is up a second guarded box is refused; other boxes leave the guard.
     static bool s_bSingleUp = false;
-    if (single && s_bSingleUp) return 0;
-    s_bSingleUp = single;
+    if (single) {
+        if (s_bSingleUp) return 0;
+        s_bSingleUp = true;
+    }
     int rc = ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), style);
     if (single) s_bSingleUp = false;
     return rc;

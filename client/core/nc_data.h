@@ -19,6 +19,8 @@ enum : int {
     NCDATA_EXCEPTION = 1100,
     NCDATA_NO_TABLE = 1101,
     NCDATA_NO_PATH = 1102,
+    // The file opened but holds no database (or a damaged one).
+    NCDATA_NOT_A_DB = 1103,
     NCDATA_BAD_ARG = 1200,
     NCDATA_USERS_FULL = 1201,
     NCDATA_USER_EXISTS = 1202,
@@ -149,8 +151,10 @@ static_assert(sizeof(TRecAutoDownload) == 14);
 void NcDataSetDefaultUserPwd(const char* pwd);
 const char* NcDataGetDefaultUserPwd();
 
-// Opening and closing.
-int NcDataInit(CNcData* data, const char* path, bool webMode);
+// Opening and closing. A failure other than NCDATA_NOT_A_DB (a busy lock, a read-only file, a
+// failed write, a file that cannot be opened) leaves the file as it was; `why` receives the
+// database's text of the failure.
+int NcDataInit(CNcData* data, const char* path, bool webMode, std::string* why = nullptr);
 int NcDataQuit();
 // Prints the library's version lines (the "ncdataver" shell command).
 void ncdataver();

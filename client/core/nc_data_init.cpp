@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "client/core/nc_data_db.h"
 #include "client/core/nc_data_schema.h"
 #include "client/core/nc_secret.h"
@@ -84,7 +86,7 @@ const char* NcDataGetDefaultUserPwd() {
     return g_defaultPwd.c_str();
 }
 
-int NcDataInit(CNcData* data, const char* path, bool webMode) {
+int NcDataInit(CNcData* data, const char* path, bool webMode, std::string* why) {
     if (!g_lock && !OspSemBCreate(&g_lock)) return NCDATA_LOCK_CREATE;
     static const bool registered = [] {
         OspRegCommand(
@@ -103,12 +105,14 @@ int NcDataInit(CNcData* data, const char* path, bool webMode) {
     try {
         g_db.Open(path);
         OpenSchema(g_db, webMode);
-    } catch (const SQLite3Exception&) {
+    } catch (const SQLite3Exception& e) {
+        if (why) *why = e.ErrorMessage();
         try {
             g_db.Close();
         } catch (const SQLite3Exception&) {
         }
-        return NCDATA_EXCEPTION;
+        const int primary = e.ErrorCode() & 0xFF;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? NCDATA_NOT_A_DB : NCDATA_EXCEPTION;
     }
     return NCDATA_OK;
 }

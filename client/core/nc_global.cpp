@@ -1,5 +1,7 @@
 #include "client/core/nc_global.h"
 
+#include "client/core/nclib_msg_handle.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -148,12 +150,9 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
     switch (kind) {
         case 1:
             if (a != 0 && (last == 0 || last == 255)) {
-                // The text is a format with a name and a number, filled with nothing and 1;
-                // only the part after its first colon is shown.
-                const char* s = LangStr(29073);
-                char line[255] = {};
-                if (s) std::snprintf(line, sizeof line, s, "", 1);
-                const std::string t = line;
+                // The text has a name and a number to fill, given nothing and 1; only the part
+                // after its first colon is shown. The text is never a printf format.
+                const std::string t = NcFormatLangText(TextNo(29073), {"", "1"}).substr(0, 254);
                 size_t colon = t.find(':');
                 std::snprintf(text, 255, "%s", colon == std::string::npos ? t.c_str() : t.c_str() + colon + 1);
                 return false;

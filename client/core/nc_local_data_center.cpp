@@ -78,6 +78,30 @@ void ClearBlankTexts(TNvrInfo* r) {
         if (t[0] == ' ' && t[1] == '\0') t[0] = '\0';  // the stored form of an empty text
 }
 
+// The file moves to the first free name of "<file>.bad", "<file>.bad.2", ...; the name it got,
+// or empty when it could not be moved.
+std::string SetAsideDbFile(const std::string& db) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = db + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (std::filesystem::exists(kept, ec) || ec) continue;
+        std::filesystem::rename(db, kept, ec);
+        return ec ? std::string() : kept;
+    }
+    return {};
+}
+
+// A failed open is logged once until it changes or the database opens (the login tick tries
+// again every 200 ms); an empty `why` marks an open that went through.
+void SayDbOpenFailure(const std::string& db, const std::string& why) {
+    static std::string said;
+    if (why == said) return;
+    said = why;
+    if (!why.empty())
+        NcLogError("the local database %s could not be opened (%s): the file is kept and tried again\n", db.c_str(),
+                   why.c_str());
+}
+
 }  // namespace
 
 CNcLocalDataCenter::CNcLocalDataCenter(CNcGlobal* global)
@@ -114,10 +138,9 @@ bool CNcLocalDataCenter::InitDB(bool webMode) {
     std::string db = GetDbPath();
     std::error_code ec;
     CNcDataProfile profile(GetProfilePath());
-    if (profile.GetInt("IsFileDistroy", "Set", 0) == 1) {
-        std::filesystem::remove(db, ec);
-        profile.SetString("IsFileDistroy", "Set", "0");
-    }
+    // A mark an earlier start left after a failed open: the file is judged by the open below
+    // and set aside only if it holds no database, never deleted.
+    if (profile.GetInt("IsFileDistroy", "Set", 0) == 1) profile.SetString("IsFileDistroy", "Set", "0");
     if (!std::filesystem::exists(db, ec)) {
         // The newest database of an older client, from the Windows directory, is copied in.
         for (const char* version : {"3.00", "2.01", "2.00", "1.01"}) {
@@ -128,11 +151,27 @@ bool CNcLocalDataCenter::InitDB(bool webMode) {
         }
     }
     m_byWebMode = webMode ? 1 : 0;
-    if (NcDataInit(m_pData.get(), db.c_str(), webMode) != NCDATA_OK) {
+    std::string why;
+    const int rc = NcDataInit(m_pData.get(), db.c_str(), webMode, &why);
+    if (rc == NCDATA_NOT_A_DB) {
+        // The file opened and is no database: it is kept under another name, and the next try
+        // begins with a new database.
         NcLogInfo("CNcLocalDataCenter::InitDB() NcDataInit failed, NCDATA_ERROR_DBFILEDESTROY\n");
-        profile.SetString("IsFileDistroy", "Set", "1");
+        const std::string kept = SetAsideDbFile(db);
+        if (kept.empty())
+            NcLogError("the local database %s holds no database (%s) and could not be set aside\n", db.c_str(),
+                       why.c_str());
+        else
+            NcLogError("the local database %s holds no database (%s): kept as %s\n", db.c_str(), why.c_str(),
+                       kept.c_str());
         return false;
     }
+    if (rc != NCDATA_OK) {
+        // A busy lock, a read-only file, a failed write: the file stays as it is for the next try.
+        SayDbOpenFailure(db, why.empty() ? std::to_string(rc) : why);
+        return false;
+    }
+    SayDbOpenFailure(db, "");
     GetPicPath(m_szPicPath);
     DefaultFolder(m_szPicPath, CSIDL_MYPICTURES, "NVRSnapshot", "C:\\NVRSnapshot\\");
     GetRecPath(m_szRecPath);

@@ -159,8 +159,9 @@ bool RenameNvrItem(CMonitorListUI* tree, const std::string& oldName, const std::
     return true;
 }
 
-bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name) {
-    CControlUI* row = FindNvrItemByName(tree, name);
+namespace {
+
+bool RemoveNvrRow(CMonitorListUI* tree, CControlUI* row) {
     if (!row) return false;
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
     TDevTreeNode* parent = node->parent;
@@ -170,6 +171,17 @@ bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name) {
     // An area that lost its last NVR no longer shows an expand icon.
     if (parent && parent->row && siblings == 1) tree->UpdateNode(parent->row, true, AreaLook(parentName, false));
     return true;
+}
+
+}  // namespace
+
+bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name) {
+    return RemoveNvrRow(tree, FindNvrItemByName(tree, name));
+}
+
+bool RemoveNvrItem(CMonitorListUI* tree, uint16_t insId) {
+    CControlUI* row = nullptr;
+    return FindNvrTreeItem(tree, insId, nullptr, &row) && RemoveNvrRow(tree, row);
 }
 
 int AddNvrFromProperty(const TDevTreeEnv& env, TNvrInfo record) { return AddChecked(env, record, kDefaultArea, false); }

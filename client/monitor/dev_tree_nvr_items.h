@@ -23,6 +23,8 @@ TDevTreeNode* AddNvrItemToArea(CMonitorListUI* tree, CNcLocalDataCenter* center,
                                uint16_t insId, bool hosted, const TPwdCheckHook& pwdCheck);
 bool RenameNvrItem(CMonitorListUI* tree, const std::string& oldName, const std::string& newName);
 bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name);
+// The row of the NVR with library instance `insId`, while its object still lives.
+bool RemoveNvrItem(CMonitorListUI* tree, uint16_t insId);
 
 // Result of the add checks after a refusal.
 constexpr int NVR_ADD_REFUSED = 65531;

@@ -118,8 +118,10 @@ void MonitorToolCloseElsewhere(CMonitorWndBase* wnd, EMonitorTool kind) {
         case K::VirtualChannel:
         case K::PipSetting:
         case K::PlanWnd:
-        case K::DvsUpgrade: MonitorToolCloseA(wnd, kind); return;
-        case K::ChnRename: MonitorToolCloseB(wnd, kind); return;
+        case K::DvsUpgrade:
+        // The channel rename dialog goes with its native window too: deleting it after its
+        // window would delete it twice.
+        case K::ChnRename: MonitorToolCloseA(wnd, kind); return;
         case K::LogMgr: CloseLogManager(wnd); return;
         case K::NvrUserMgr:
         case K::CustomSort: DestroyNativeOnly(wnd, kind); return;
@@ -256,10 +258,36 @@ SIZE ChartWindowSize(int charts) {
     }
 }
 
+namespace {
+
+// Made for one NVR from its object; each closes as it does when another window opens it.
+constexpr K kNvrTools[] = {K::NvrSysMgr,      K::AddDevice,  K::DvsCfg,     K::DvsUpgrade, K::ChnRename,
+                           K::VirtualChannel, K::PipSetting, K::NvrUpgrade, K::ChnStatus,  K::NvrUserMgr};
+
+CMonitorWndBase::TToolNvr& ToolNvrSlot(CMonitorWndBase* wnd, EMonitorTool kind) {
+    CMonitorWndBase* holder = IsMainKeptTool(kind) ? MainOf(wnd) : wnd;
+    return holder->m_atToolNvr[static_cast<int>(kind)];
+}
+
+}  // namespace
+
 void CloseNvrToolWnds(CMonitorWndBase* wnd) {
     if (!wnd) return;
-    // Made for one NVR from its object; each closes as it does when another window opens it.
-    for (K k : {K::NvrSysMgr, K::AddDevice, K::DvsCfg, K::DvsUpgrade, K::ChnRename, K::VirtualChannel, K::PipSetting,
-                K::NvrUpgrade, K::ChnStatus, K::NvrUserMgr})
+    for (K k : kNvrTools) MonitorToolCloseElsewhere(wnd, k);
+}
+
+void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId) {
+    if (!wnd) return;
+    ToolNvrSlot(wnd, kind) = {MonitorToolSlot(wnd, kind), insId};
+}
+
+void CloseNvrToolWndsOf(CMonitorWndBase* wnd, uint16_t insId) {
+    if (!wnd) return;
+    for (K k : kNvrTools) {
+        const CWindowWnd* tool = MonitorToolSlot(wnd, k);
+        if (!tool) continue;
+        const CMonitorWndBase::TToolNvr& noted = ToolNvrSlot(wnd, k);
+        if (noted.tool == tool && noted.insId != insId) continue;  // another NVR's
         MonitorToolCloseElsewhere(wnd, k);
+    }
 }

@@ -136,6 +136,11 @@ void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode);
 // Closes the window's tools that keep an NVR object of the data centre (its address, or hooks
 // that hold it), before the data centre lets its NVR objects go.
 void CloseNvrToolWnds(CMonitorWndBase* wnd);
+// Notes the NVR instance the open tool of a kind was made for.
+void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId);
+// The same tools, only those made for the NVR `insId` (and those of an unknown NVR), before
+// the data centre lets that NVR's object go.
+void CloseNvrToolWndsOf(CMonitorWndBase* wnd, uint16_t insId);
 
 // The chart window of a pane's environment sensor: the chart set of the sensor kind (1 -> 3,
 // 2 -> 4, 3 -> 8, 4 -> 16, others 0), the number of charts in a set and the window size for

@@ -300,6 +300,12 @@ public:
     TMonitorConnectEnv* m_pServices = nullptr;
     // The tool windows this window keeps, one per kind (EMonitorTool).
     CWindowWnd* m_apTools[kMonitorToolCount] = {};
+    // The NVR instance a kept tool was opened for, with the tool it was noted for.
+    struct TToolNvr {
+        const CWindowWnd* tool = nullptr;
+        uint16_t insId = 0;
+    };
+    TToolNvr m_atToolNvr[kMonitorToolCount] = {};
 
 private:
     // Steps of ResetPaneRange that need the data centre's current scheme.

@@ -308,6 +308,7 @@ bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToo
     MonitorWndsShowTool(wnd->m_pRegistry, wnd, row->kind, row->pattern,
                         [&factory, &target](CMonitorWndBase* owner) { return factory(owner, target); });
     CWindowWnd* shown = MonitorToolSlot(wnd, row->kind);
+    if (shown) NoteToolNvr(wnd, row->kind, target.nvr ? target.insId : 0);
     if (row->step == St::DisableMain && shown && ::IsWindow(shown->GetHWND()))
         ::EnableWindow(MainWnd(wnd)->GetHWND(), FALSE);
     return true;

@@ -1,6 +1,8 @@
 // The texts the viewer builds for the control and the page, and what it reads of theirs.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mapdesk/app/emap_texts.h"
 
 namespace {
@@ -25,6 +27,8 @@ TEST(EmapTexts, RepliesAreReadWithTheirZeroMembers) {
     Json::Value v;
     EXPECT_FALSE(mapdesk::EmapReadText("", &v));
     EXPECT_FALSE(mapdesk::EmapReadText("{\"retcode\":", &v));
+    // A reply nested past the reader's bound is refused, not read until the stack runs out.
+    EXPECT_FALSE(mapdesk::EmapReadText(std::string(1015, '[') + "y", &v));
     ASSERT_TRUE(mapdesk::EmapReadText("/* the control's */ {\"retcode\":0,\"nvrid\":2}", &v));
     EXPECT_TRUE(mapdesk::EmapIsZero(v, "retcode"));
     EXPECT_FALSE(mapdesk::EmapIsZero(v, "retCode"));  // the case of the names matters

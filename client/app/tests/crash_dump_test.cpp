@@ -1,9 +1,12 @@
 // A child that crashes writes the named dump (signal, registers, backtrace) into the
 // program's folder; a later filter cannot replace the installed one.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +20,25 @@ LONG OtherFilter(PEXCEPTION_POINTERS) { _exit(42); }
 
 std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
-TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
+// The allocator of a child that can get no more memory: what it has is handed out until an
+// allocation fails, and the address space may not grow.
+void ExhaustTheAllocator() {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    if (pages <= 0) _exit(5);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (1u << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(6);
+    for (int i = 0; i < (1 << 22) && std::malloc(64); ++i) {
+    }
+    if (std::malloc(64)) _exit(7);
+}
+
+void CrashingChildWritesTheNamedDump(bool allocatorExhausted) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer owns the fatal signals";
 #endif
@@ -32,6 +53,7 @@ TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
         InstallCrashFilter();
         // Locked: a later caller changes nothing and gets no previous filter.
         if (SetUnhandledExceptionFilter(OtherFilter) != nullptr) _exit(3);
+        if (allocatorExhausted) ExhaustTheAllocator();
         volatile int* p = nullptr;
         *p = 1;
         _exit(4);
@@ -57,5 +79,11 @@ TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
     EXPECT_NE(s.find("rip=0x"), std::string::npos) << s;
     EXPECT_NE(s.find("backtrace\n"), std::string::npos) << s;
 }
+
+TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) { CrashingChildWritesTheNamedDump(false); }
+
+// The filter runs inside the signal handler: it allocates nothing, so a failure with the
+// allocator unusable still leaves its dump.
+TEST(DeskCrashDump, ACrashWithTheAllocatorExhaustedStillWritesTheDump) { CrashingChildWritesTheNamedDump(true); }
 
 }  // namespace

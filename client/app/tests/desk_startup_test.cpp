@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -50,6 +52,28 @@ TEST(DeskCrashDumpName, BuildStampTimeAndSuffix) {
               "/opt/cd/2019.07.17.03.50.48_2024-5-6-9-5-3_corvane_desk.dmp");
     EXPECT_EQ(DumpFilePath("/opt/cd/", "2019.07.17.03.50.48", t, true),
               "/opt/cd/2019.07.17.03.50.48_2024-5-6-9-5-3_corvane_desk_dll.dmp");
+    // The filter's own buffer cuts a path that does not fit and still ends it.
+    char small[24];
+    EXPECT_EQ(FormatDumpPath(small, sizeof small, "/opt/cd/", "2019.07.17.03.50.48", t, false), 23u);
+    EXPECT_EQ(std::string(small), "/opt/cd/2019.07.17.03.5");
+}
+
+// The filter's clock fields by arithmetic agree with the C library's calendar.
+TEST(DeskCrashDumpName, TimeFieldsAgreeWithTheCalendar) {
+    const int64_t instants[] = {0,           -1,          951782400,  951868799,   1709164800, 1714986303,
+                                1735689599,  2147483647,  4102444800, 253402300799, -2208988800};
+    for (int64_t at : instants) {
+        const time_t tt = time_t(at);
+        struct tm want {};
+        ASSERT_NE(gmtime_r(&tt, &want), nullptr) << at;
+        const TDumpTime got = DumpTimeOf(at);
+        EXPECT_EQ(got.year, want.tm_year + 1900) << at;
+        EXPECT_EQ(got.month, want.tm_mon + 1) << at;
+        EXPECT_EQ(got.day, want.tm_mday) << at;
+        EXPECT_EQ(got.hour, want.tm_hour) << at;
+        EXPECT_EQ(got.minute, want.tm_min) << at;
+        EXPECT_EQ(got.second, want.tm_sec) << at;
+    }
 }
 
 TEST(DeskMessageRanges, EachRangeHasItsHandlerAndTheGapsNone) {

@@ -1,13 +1,15 @@
 // An NVR deleted by a path that did not tell the windows of its disconnect first: the TV-wall
-// page kept its object and went on using it once deleted. The data centre now tells the main
-// window before each deletion; in the address sanitizer tree any later use of the deleted
-// object by the page fails the test.
+// page and the device trees' rows kept its object, and the disconnect notice that came later
+// looked for the NVR through those rows. The data centre now tells the main window before each
+// deletion; no row may hold the object afterwards, and in the address sanitizer tree any later
+// use of the deleted object fails the test.
 #include <gtest/gtest.h>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -18,6 +20,14 @@
 namespace {
 
 namespace ua = corvane::uitk;
+
+// Rows of the main window's device trees whose NVR is `nvr` (compared by address only).
+int RowsHolding(CMainFrame* frame, const CNcNvrData* nvr) {
+    int n = 0;
+    for (CMonitorListUI* tree : frame->MonitorTrees())
+        for (int i = 0; i < tree->GetCount(); ++i) n += NvrOfTreeRow(tree->GetItemAt(i)) == nvr ? 1 : 0;
+    return n;
+}
 
 using MainFrameNvrRemoval = frametest::HeadlessFrameTest;
 
@@ -45,6 +55,8 @@ TEST_F(MainFrameNvrRemoval, TheTvWallPageLetsGoOfAnNvrDeletedWithoutADisconnectN
         },
         20000));
 
+    ASSERT_GT(RowsHolding(f_, nvr), 0);
+
     // The library ends the connection (as logging out does before the NVRs go) and the NVR is
     // removed from the address book before any disconnect handling reached the windows.
     ASSERT_TRUE(f_->DataCenter()->NVRFuncDisconnectNvr(nvr));
@@ -52,6 +64,8 @@ TEST_F(MainFrameNvrRemoval, TheTvWallPageLetsGoOfAnNvrDeletedWithoutADisconnectN
     ASSERT_EQ(f_->DataCenter()->GetNvrData(ins), nullptr);
     EXPECT_EQ(page->TvWallNvr(), nullptr);
     EXPECT_FALSE(page->FindTvWallNvrItem(ins, nullptr, nullptr));
+    ASSERT_EQ(RowsHolding(f_, nvr), 0);
+    EXPECT_EQ(f_->FindNvrTreeItem(ins), nullptr);
 
     // The page goes on as one without an NVR.
     page->ClearTvWallNvr(ins);

@@ -1697,6 +1697,39 @@ TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutSto
     dc->QuitDB();
 }
 
+// A guarded box refuses a second guarded box while it is up, also after an unguarded box came
+// and went over it.
+TEST_F(MainFrameControls, AGuardedBoxStaysTheOnlyGuardedOneWhateverBoxComesOverIt) {
+    // The message box showing `text`, pressed on its OK.
+    auto pressOk = [](const std::string& text) {
+        for (HWND w : corvane::win32::TopLevelWindows()) {
+            if (!IsWindowVisible(w) || ua::GetText(w, "label_text") != text) continue;
+            return uikittest::QueueClick(w, ua::IsVisible(w, "IDOK") ? "IDOK" : "IDOK_ONE");
+        }
+        return false;
+    };
+    std::vector<std::string> shown;
+    int secondGuarded = -1;
+    uikittest::RunSoon(hwnd_, [&] {
+        shown.push_back(ua::GetText(uikittest::ShownBox(), "label_text"));
+        uikittest::RunSoon(hwnd_, [&] {
+            shown.push_back("unguarded");
+            EXPECT_TRUE(pressOk("unguarded"));
+        });
+        f_->NvrMessageBox("unguarded", "Client", MB_OK, false, false);
+        // Were the guard let go, this box would come up: it is pressed so that the test ends.
+        uikittest::RunSoon(hwnd_, [&] {
+            if (pressOk("second guarded")) shown.push_back("second guarded");
+        });
+        secondGuarded = f_->NvrMessageBox("second guarded", "Client", MB_OK, false, true);
+        EXPECT_TRUE(pressOk("guarded"));
+    });
+    f_->NvrMessageBox("guarded", "Client", MB_OK, false, true);
+    ua::PumpMessages();
+    EXPECT_EQ(secondGuarded, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"guarded", "unguarded"}));
+}
+
 // "nvrskinbtn" opens the background chooser 60 pixels left of the button, below it.
 TEST_F(MainFrameControls, TheSkinButtonOpensTheChooserBelowIt) {
     CControlUI* button = ua::FindControl(hwnd_, "nvrskinbtn");

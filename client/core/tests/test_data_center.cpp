@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/core/nc_data_db.h"
 #include "client/core/sqlite3_db.h"
 #include "client/core/tests/center_fixture.h"
 #include "compat/win32/win32_profile.h"
@@ -71,18 +79,106 @@ TEST_F(CenterTest, SnapshotAndRecordFoldersAreTheUsersPicturesAndVideos) {
     setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
 }
 
-TEST_F(CenterTest, BrokenDatabaseIsReplacedAtTheNextStart) {
-    {
-        std::FILE* f = std::fopen(CNcLocalDataCenter::GetDbPath().c_str(), "wb");
-        std::fputs("not a database, only text, long enough to be read as a damaged header .......", f);
-        std::fclose(f);
+std::string FileText(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string text;
+    char buf[256];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+void WriteText(const std::string& path, const char* text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+// A file that holds no database is kept under another name (never deleted, never written
+// over) and the next try begins with a new database.
+TEST_F(CenterTest, AFileThatIsNoDatabaseIsSetAsideAndANewOneMade) {
+    const std::string db = CNcLocalDataCenter::GetDbPath();
+    const char* texts[] = {"not a database, only text, long enough to be read as a damaged header .......",
+                           "a second damaged file, long enough to be read as a damaged header as well ......."};
+    const std::string kept[] = {db + ".bad", db + ".bad.2"};
+    for (int i = 0; i < 2; ++i) {
+        WriteText(db, texts[i]);
+        EXPECT_FALSE(m_center->InitDB(false));
+        EXPECT_EQ(FileText(kept[i]), texts[i]);
+        ASSERT_TRUE(m_center->InitDB(false));
+        EXPECT_TRUE(HasTable(db, "UserTable"));
+        m_center->QuitDB();
     }
-    EXPECT_FALSE(m_center->InitDB(false));
-    std::string ini = CNcLocalDataCenter::GetProfilePath();
-    EXPECT_EQ(GetPrivateProfileIntA("Set", "IsFileDistroy", 0, ini.c_str()), 1u);
-    ASSERT_TRUE(m_center->InitDB(false));
-    EXPECT_EQ(GetPrivateProfileIntA("Set", "IsFileDistroy", 9, ini.c_str()), 0u);
-    EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "UserTable"));
+    EXPECT_EQ(FileText(kept[0]), texts[0]);
+    EXPECT_EQ(GetPrivateProfileIntA("Set", "IsFileDistroy", 0, CNcLocalDataCenter::GetProfilePath().c_str()), 0u);
+}
+
+// A database that cannot be opened for a passing cause stays as it is, and opens with all it
+// held once the cause is gone. Each file lacks the client's tables, so the open must write.
+TEST_F(CenterTest, APassingFailureToOpenTheDatabaseKeepsTheFile) {
+    const std::string db = CNcLocalDataCenter::GetDbPath();
+    const std::string dir = m_dir.Path().string();
+    SQLite3DB holder;
+    rlimit oldLimit{};
+    const struct {
+        const char* cause;
+        std::function<void()> apply, undo;
+    } kCauses[] = {
+        {"another program holds the file's lock",
+         [&] {
+             ncdata::Db().SetBusyTimeout(100);
+             holder.Open(db.c_str());
+             holder.ExecDml("begin exclusive");
+         },
+         [&] {
+             holder.ExecDml("rollback");
+             holder.Close();
+             ncdata::Db().SetBusyTimeout(60000);
+         }},
+        {"the file is read-only",
+         [&] {
+             chmod(db.c_str(), 0444);
+             // The superuser writes any file: the open runs as a user without that right.
+             if (geteuid() == 0) {
+                 chmod(dir.c_str(), 0755);
+                 ASSERT_EQ(seteuid(65534), 0);
+             }
+         },
+         [&] {
+             if (getuid() == 0) {
+                 ASSERT_EQ(seteuid(0), 0);
+             }
+             chmod(db.c_str(), 0644);
+         }},
+        {"the file cannot grow (a full disk)",
+         [&] {
+             signal(SIGXFSZ, SIG_IGN);
+             getrlimit(RLIMIT_FSIZE, &oldLimit);
+             rlimit small = oldLimit;
+             small.rlim_cur = std::filesystem::file_size(db);
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &oldLimit);
+             signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    for (const auto& c : kCauses) {
+        SCOPED_TRACE(c.cause);
+        std::filesystem::remove(db);
+        MakeMarkedDb(db, "KeptRows");
+        c.apply();
+        EXPECT_FALSE(m_center->InitDB(false));
+        c.undo();
+        EXPECT_TRUE(HasTable(db, "KeptRows"));
+        EXPECT_FALSE(std::filesystem::exists(db + ".bad"));
+        // The login tick's next try opens the same file.
+        ASSERT_TRUE(m_center->InitDB(false));
+        EXPECT_TRUE(HasTable(db, "KeptRows"));
+        EXPECT_TRUE(HasTable(db, "UserTable"));
+        m_center->QuitDB();
+    }
 }
 
 TEST_F(CenterTest, RegistryKeepsPathsAndTheReceivePort) {

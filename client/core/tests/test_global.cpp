@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "client/core/nc_global.h"
+#include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
 
@@ -70,6 +71,19 @@ TEST(Global, AddressChecks) {
         EXPECT_EQ(CNcGlobal::CheckIpAddress(c.kind, text, c.addr, &field), c.ok) << c.kind << " " << std::hex << c.addr;
         EXPECT_EQ(field, c.field) << c.kind << " " << std::hex << c.addr;
     }
+}
+
+// The address text of a language table fills its places itself: a table whose text holds more
+// places than the code gives (or other conversions) shows them empty and reads nothing more.
+TEST(Global, TheAddressTextOfALanguageTableIsNoFormat) {
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangFiles(
+        {{1, "<Lang><String num=\"29073\" text=\"%s:Address %d ends in %s%s%s%s %x%% %n\"/></Lang>"}}));
+    CPaintManagerUI::SetLanguage(1);
+    char text[255] = {};
+    EXPECT_FALSE(CNcGlobal::CheckIpAddress(1, text, 0xC0A80100, nullptr));
+    EXPECT_STREQ(text, "Address 1 ends in  %x% %n");
+    CPaintManagerUI::FreeLangStrings();
 }
 
 TEST(Global, ChannelDisplayNameAndSystemErrors) {

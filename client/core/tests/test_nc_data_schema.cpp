@@ -201,8 +201,11 @@ TEST_F(Schema, FailuresOfOpeningAreReported) {
         std::fputs("this is not a database file, just text that is long enough to fill a header page....", f);
         std::fclose(f);
     }
-    EXPECT_EQ(Open(), NCDATA_EXCEPTION);
-    EXPECT_EQ(NcDataInit(&m_data, m_dir.File("missing/dir/x.dat").c_str(), false), NCDATA_EXCEPTION);
+    // A file that opens and holds no database is told apart from one that cannot be opened.
+    EXPECT_EQ(Open(), NCDATA_NOT_A_DB);
+    std::string why;
+    EXPECT_EQ(NcDataInit(&m_data, m_dir.File("missing/dir/x.dat").c_str(), false, &why), NCDATA_EXCEPTION);
+    EXPECT_NE(why.find("SQLITE_CANTOPEN"), std::string::npos) << why;
 }
 
 }  // namespace
