@@ -55,7 +55,11 @@ int IndexFrom(uintptr_t param) { return param ? *reinterpret_cast<const uint8_t*
 
 }  // namespace
 
-CTaskReqStream::~CTaskReqStream() = default;
+// A task the engine refused (its run list full) is deleted without its finishing steps: the
+// index reserved for it goes back here.
+CTaskReqStream::~CTaskReqStream() {
+    if (m_bIndexHeld) CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
+}
 
 int CTaskReqStream::SetParam(const char* frame, int flag, uintptr_t param, uintptr_t len) {
     // The raw parameter is the caller's 16-bit result word.
@@ -74,6 +78,7 @@ int CTaskReqStream::SetParam(const char* frame, int flag, uintptr_t param, uintp
         SetError(kErrNoIndex, TASK_FAILED);
         return 0;
     }
+    m_bIndexHeld = true;
     return 1;
 }
 
@@ -167,6 +172,7 @@ int CTaskReqStream::OnMessage(const TNclibResult& rec) {
 }
 
 void CTaskReqStream::DoReadySend() {
+    m_bIndexHeld = false;  // freed below, or the stream's from now on
     if (m_nState == TASK_FAILED && m_nIndex > 0) {
         LogDebug("CTaskReqStream::DoReadySend m_wDevChnIndex=%d Errorcode=%d\n", m_nIndex, m_wErrorCode);
         CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
