@@ -96,9 +96,8 @@ TEST_F(NvrVersion, ModelNameFromTheModelTextOfTheLogin) {
     nvrsim::SetSimNvrInfo("NV-SIM8", "pkg-1");
     Login(12822);
     TSDK_NVRVersion v;
-    EXPECT_TRUE(corvane_test::WaitUntil([&] {
-        return NET_NVR_GetVersion(id, &v) == 0 && strcmp(v.achModelName, "UNKNOWN") != 0;
-    }, 10000));
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return NET_NVR_GetVersion(id, &v) == 0 && strcmp(v.achModelName, "UNKNOWN") != 0; }, 10000));
     EXPECT_STREQ(v.achModelName, "NV-SIM8");
     nvrsim::SetSimNvrInfo({}, {});
 }

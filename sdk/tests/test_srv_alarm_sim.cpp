@@ -251,8 +251,9 @@ TEST_F(AlarmQuery, PageOfAlarmsWithTheirTexts) {
     EXPECT_EQ(page.total, 7u);
     ASSERT_EQ(page.count, 6u);
     // The simulator's model manages 128 devices: 17 and 18 are devices it does not have.
-    const char* texts[] = {"NVR-input1(door)",      "NVR (Disk)(槽位 2)", "NVR (盘符 E)(槽位 2)",
-                           "NVR (盘符 D1)(槽位 2)", "(gone)",             "(unused)"};
+    const char* texts[] = {
+        "NVR-input1(door)", "NVR (Disk)(槽位 2)", "NVR (盘符 E)(槽位 2)", "NVR (盘符 D1)(槽位 2)", "(gone)",
+        "(unused)"};
     for (int i = 0; i < 6; i++) EXPECT_STREQ(page.alarms[i].achText, texts[i]) << i;
     EXPECT_EQ(page.alarms[0].byAlarmEnd, 1);
     EXPECT_EQ(+page.alarms[0].dwAlarmType, 3u);
@@ -273,7 +274,7 @@ TEST_F(AlarmQuery, DeviceCapacityByModel) {
         uint8_t origin;
         const char* text;
     } const cases[] = {
-        {40, 12820, 17, "lobby(x)"},      {40, 12820, 18, "(x)"}, {33, 12820, 3, "porch(x)"},
+        {40, 12820, 17, "lobby(x)"},     {40, 12820, 18, "(x)"}, {33, 12820, 3, "porch(x)"},
         {33, 12820, 5, "已删除设备(x)"}, {33, 12820, 17, ""},
     };
     nvrsim::TSimConfig config = CNvrSim::Instance().Config();
