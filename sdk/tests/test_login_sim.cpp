@@ -19,6 +19,8 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_mutex.h"
@@ -238,6 +240,37 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
     EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);  // the index is free again
     close(s);
+    // Start and stop address the view entry of the index: the connection byte the NVR gave
+    // at login (7), header bytes 4 and 3, valid, the index as channel, then the caller's
+    // address and base port; the base port stays in the entry.
+    const uint32_t lo = inet_addr("127.0.0.1");
+    const std::vector<uint8_t> dst = {7,
+                                      4,
+                                      3,
+                                      0,
+                                      1,
+                                      (uint8_t)index,
+                                      0,
+                                      0,
+                                      (uint8_t)lo,
+                                      (uint8_t)(lo >> 8),
+                                      (uint8_t)(lo >> 16),
+                                      (uint8_t)(lo >> 24),
+                                      (uint8_t)rtp,
+                                      (uint8_t)(rtp >> 8),
+                                      0,
+                                      0};
+    for (uint16_t event : {NC_NVR_START_MONITOR_REQ, NC_NVR_STOP_MONITOR_REQ}) {
+        const auto sent = sdktest::Sent(event);
+        ASSERT_EQ(sent.size(), 1u) << event;
+        ASSERT_EQ(sent[0].size(), 36u) << event;
+        EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 16, sent[0].begin() + 32), dst) << event;
+    }
+    uint8_t entry[16] = {};
+    CNCInsCfg* cfg = NcLibGetInsCfg(static_cast<uint16_t>(id));
+    ASSERT_NE(cfg, nullptr);
+    ASSERT_EQ(cfg->m_pcLibData->GetMonitorDst(static_cast<uint32_t>(index), entry), 1);
+    EXPECT_EQ(entry[12] | entry[13] << 8, (int)rtp);
 
     // The offline camera: no stream, the index and the port go back.
     req.dwDvsId = 2;
