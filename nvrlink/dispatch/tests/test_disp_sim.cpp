@@ -553,10 +553,14 @@ TEST_F(DispSimTest, LoggedInUserChangeReachesTheWindowsBeforeTheCacheTakesIt) {
     g_pNoticeData = Data();
     g_nLoginPriAtNotice = -1;
     NcLibMsgSink = &LoginPriSink;
+    struct TRestore {
+        ~TRestore() {
+            NcLibMsgSink = &RecSink;
+            g_pNoticeData = nullptr;
+        }
+    } restore;
     ASSERT_GT(nvrsim::SimUserChange(sim, 7, before.UserId), 0);  // sessions told
     ASSERT_TRUE(WaitFor([] { return g_nLoginPriAtNotice.load() >= 0; }));
     EXPECT_EQ(g_nLoginPriAtNotice.load(), oldPri);
     EXPECT_TRUE(WaitFor([&] { return (Data()->GetLoginUserInfo().wNvrPri & kUserMgrRight) != oldPri; }));
-    NcLibMsgSink = &RecSink;
-    g_pNoticeData = nullptr;
 }
