@@ -140,7 +140,10 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
     }
     std::lock_guard<CInsLock> lk(m_apInsCfg[insId]->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
+    // A released slot stays released: the next NewNvrInstance reclaims it.
+    uint32_t closing = info->dwClosing;
     memset(info, 0, sizeof(*info));
+    info->dwClosing = closing;
     info->wPort = port;
     info->wInsId = insId;
     info->dwNvrIID = NCLIB_NVR_IID;

@@ -202,9 +202,11 @@ void CUserDisp::OnUserInfoChangedNty20(const Row& row, const TDispMsg& msg) {
         std::memcpy(&user, msg.pBody + 1, kUserFullLen);
     }
     ScrambleLoginPwd(&user);
-    if (data && data->GetLoginUserInfo().UserId == user.UserId) data->SetLoginUserInfo(user);
     uint8_t rec[1 + kUserFullLen];
     rec[0] = msg.pBody[0];
     std::memcpy(rec + 1, &user, kUserFullLen);
+    // The windows see the notice while the cache still holds the record as it was: they
+    // tell a change of the logged-in user's rights by comparing the two.
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+    if (data && data->GetLoginUserInfo().UserId == user.UserId) data->SetLoginUserInfo(user);
 }

@@ -7,7 +7,7 @@
 #include "nvrlink/p2p/p2p_text.h"
 #include "base/build_stamp.h"
 
-void StartPollTask();
+bool StartPollTask();
 void P2PInstallServices();
 void StopPollTask();
 
@@ -197,10 +197,11 @@ int P2PModuleInit() {
             printf(" g_cP2PManagerApp.CreateApp()=%d\n", rc);
             return P2P_ERR_NOT_STARTED;
         }
-        StartPollTask();
         for (int i = 1; i <= P2P_MAX_CHANNELS; i++)
             OspPost(MAKEIID(P2P_APP_ID, i), EV_CHN_START, nullptr, 0, 0, kSrcIid, 0, 2000);
     }
+    // Tried again by a later call when it could not start.
+    if (!StartPollTask()) return P2P_ERR_NOT_STARTED;
     pool.m_nClient = 0;
     IceAgentPoolInit(&P2PIceCallback);
     TP2PSettings s = P2PSettings();

@@ -29,13 +29,15 @@ void* PollThread(void*) {
 
 }  // namespace
 
-void StartPollTask() {
-    if (g_bPollRunning.exchange(true)) return;
+bool StartPollTask() {
+    if (g_bPollRunning.exchange(true)) return true;
     g_hPollTask = OspTaskCreate(&PollThread, "P2PPollThread", 70, 0x100000, 0, 0);
     if (!g_hPollTask) {
         printf("fail to create task for P2PPollThread\n");
         g_bPollRunning = false;
+        return false;
     }
+    return true;
 }
 
 void StopPollTask() {

@@ -19,6 +19,20 @@ std::list<TP2PSession*>& g_sessions = *new std::list<TP2PSession*>();  // newest
 std::atomic<int> g_nSessionCounter{10000};
 constexpr size_t kMaxRelayData = 10240;
 
+// Under the list lock.
+bool Listed(const TP2PSession* session) {
+    for (const TP2PSession* s : g_sessions)
+        if (s == session) return true;
+    return false;
+}
+
+TP2PSession* FindLocked(const char* localSession) {
+    if (!localSession || !*localSession) return nullptr;
+    for (TP2PSession* s : g_sessions)
+        if (strcmp(s->achLocalSession, localSession) == 0) return s;
+    return nullptr;
+}
+
 }  // namespace
 
 void SeedSessionCounter(int value) { g_nSessionCounter = value; }
@@ -64,11 +78,8 @@ int DeleteSignalSession(TP2PSession* session) {
 }
 
 TP2PSession* FindSignalSession(const char* localSession) {
-    if (!localSession || !*localSession) return nullptr;
     std::lock_guard<std::mutex> g(g_sessionLock);
-    for (TP2PSession* s : g_sessions)
-        if (strcmp(s->achLocalSession, localSession) == 0) return s;
-    return nullptr;
+    return FindLocked(localSession);
 }
 
 void SetSessionRemote(TP2PSession* session, const TP2PPeerBlock& remote) {
@@ -80,6 +91,8 @@ void SetSessionRemote(TP2PSession* session, const TP2PPeerBlock& remote) {
 bool SessionMatches(const TP2PSession* session, const char* peerName, const char* peerSession) {
     if (!session) return false;
     std::lock_guard<std::mutex> g(g_sessionLock);
+    // The channel that held it may have deleted it since; only a listed one is read.
+    if (!Listed(session)) return false;
     return strncmp(session->tRemote.achName, peerName, 64) == 0 &&
            strncmp(session->tRemote.achSession, peerSession, 64) == 0;
 }
@@ -135,35 +148,42 @@ namespace {
 
 void DispatchRelayMessage(const std::string& localName, const std::string& localSession,
                           const std::string& remoteSession, const std::string& payload) {
-    TP2PSession* session = FindSignalSession(remoteSession.c_str());
+    const bool fits = payload.size() <= kMaxRelayData;
+    // The session is looked up and its remote part written under one hold of the lock: a
+    // channel that closes meanwhile deletes it either before (not found) or after.
+    bool found = false;
+    TP2PSignalCallback cb = nullptr;
+    TP2PSession* handle = nullptr;  // for the callback, which does not read through it
+    {
+        std::lock_guard<std::mutex> g(g_sessionLock);
+        if (TP2PSession* session = FindLocked(remoteSession.c_str())) {
+            found = true;
+            cb = session->pfnCallback;
+            if (cb && fits) {
+                CopyText(session->tRemote.achSession, sizeof(session->tRemote.achSession), localSession);
+                CopyText(session->tRemote.achName, sizeof(session->tRemote.achName), localName);
+                handle = session;
+            }
+        }
+    }
     if (!remoteSession.empty())
         SignalLog(SIGLOG_SESSION, 4, "Local:%s Remote:%s,found:%d.\nMsg:%s\n", localSession.c_str(),
-                  remoteSession.c_str(), session ? 1 : 0, payload.c_str());
+                  remoteSession.c_str(), found ? 1 : 0, payload.c_str());
     else
         SignalLog(SIGLOG_SESSION, 4, "Local:%s Remote:NULL\n Msg:%s.\n", localSession.c_str(), payload.c_str());
-    if (payload.size() > kMaxRelayData) {
+    if (!fits) {
         printf("receive data length beyond 10240\n");
         return;
     }
+    if (found && !cb) return;
+    if (!found) cb = SignalCallback();
     TP2PSignalMsg msg{};
     msg.dwType = SIGMSG_RELAY;
+    msg.ptSession = handle;
     CopyText(msg.achPeerName, sizeof(msg.achPeerName), localName);
     CopyText(msg.achPeerSession, sizeof(msg.achPeerSession), localSession);
     msg.pData = payload.c_str();
     msg.dwDataLen = (uint32_t)payload.size();
-    TP2PSignalCallback cb = nullptr;
-    if (session) {
-        std::lock_guard<std::mutex> g(g_sessionLock);
-        cb = session->pfnCallback;
-        if (cb) {
-            CopyText(session->tRemote.achSession, sizeof(session->tRemote.achSession), localSession);
-            CopyText(session->tRemote.achName, sizeof(session->tRemote.achName), localName);
-        }
-        if (!cb) return;
-        msg.ptSession = session;
-    } else {
-        cb = SignalCallback();
-    }
     if (cb) cb(&msg);
 }
 

@@ -146,6 +146,49 @@ typedef struct RECSDK_RECORD TSDK_NVRRecordPlaybackTaskState {
     RECSDK_ZERO_CTOR(TSDK_NVRRecordPlaybackTaskState)
 } TSDK_NVRRecordPlaybackTaskState;
 
+/* The complex-data, download-data and camera command blocks of the newer NVRs: their inner
+ * fields are the NVR's, copied as a whole. */
+typedef struct RECSDK_RECORD TNVRComplexData {
+    uint8_t abyData[84];
+} TNVRComplexData;
+
+typedef struct RECSDK_RECORD TNVRDownData {
+    uint8_t abyData[15122];
+    RECSDK_ZERO_CTOR(TNVRDownData)
+} TNVRDownData;
+
+typedef struct RECSDK_RECORD TNVRSendCmdIPCParam {
+    uint8_t abyData[515];
+    RECSDK_ZERO_CTOR(TNVRSendCmdIPCParam)
+} TNVRSendCmdIPCParam;
+
+/* A complex-data query; its keys are bits of wQueryKey. */
+typedef struct RECSDK_RECORD TNVRComplexDataQuery {
+    uint8_t abyHead[85];
+    uint16_t wQueryKey;
+    uint8_t abyTail[16];
+#ifdef __cplusplus
+    enum EOp { OP_SET = 0, OP_CLEAR = 1 };
+    enum EQueryKey : int {};
+    TNVRComplexDataQuery();
+    /* 1 when the key was set (op 0) or cleared (op 1); 0 for a key of 65 or more or another op. */
+    int SetQueryKey(EOp op, EQueryKey key);
+    int HasQueryKey(EQueryKey key) const;
+#endif
+} TNVRComplexDataQuery;
+
+/* The package name of a complex-data download. */
+typedef struct RECSDK_RECORD TNVRDownComplexData {
+    char achPkgName[256];
+#ifdef __cplusplus
+    TNVRDownComplexData();
+    /* Clears the record and takes up to 255 characters of name; 0 for a null name. */
+    int SetComplexDataPkgName(const char* name);
+    /* Copies the 255 bytes of the name to out; 0 for a null out. */
+    int GetComplexDataPkgName(char* out) const;
+#endif
+} TNVRDownComplexData;
+
 #pragma pack(pop)
 
 enum {
@@ -174,6 +217,11 @@ static_assert(sizeof(TSDK_NVRGroupRecordPlayback) == 79 &&
               "group playback record");
 static_assert(sizeof(TSDK_NVRRecFileInfo) == 25, "record file information is 25 bytes");
 static_assert(sizeof(TSDK_RecordPlaybackControl) == 11, "playback control is 11 bytes");
+static_assert(sizeof(TNVRComplexData) == 84 && sizeof(TNVRDownData) == 15122 && sizeof(TNVRSendCmdIPCParam) == 515,
+              "complex-data, download-data and command blocks");
+static_assert(sizeof(TNVRComplexDataQuery) == 103 && __builtin_offsetof(TNVRComplexDataQuery, wQueryKey) == 85,
+              "complex-data query");
+static_assert(sizeof(TNVRDownComplexData) == 256, "complex-data package name");
 static_assert(sizeof(TSDK_NVRPlayProgress) == 9 && sizeof(TSDK_NVRRecordPlaybackTaskState) == 12, "progress records");
 }  // namespace NORV_RECSDK
 #endif

@@ -182,6 +182,43 @@ TSDK_NVRGroupRecordPlaybackItem::TSDK_NVRGroupRecordPlaybackItem() { Zero(this);
 TSDK_NVRRecFileInfo::TSDK_NVRRecFileInfo() { Zero(this); }
 TSDK_NVRPlayProgress::TSDK_NVRPlayProgress() { Zero(this); }
 TSDK_NVRRecordPlaybackTaskState::TSDK_NVRRecordPlaybackTaskState() { Zero(this); }
+TNVRDownData::TNVRDownData() { Zero(this); }
+TNVRSendCmdIPCParam::TNVRSendCmdIPCParam() { Zero(this); }
+
+TNVRComplexDataQuery::TNVRComplexDataQuery() { Zero(this); }
+
+int TNVRComplexDataQuery::SetQueryKey(EOp op, EQueryKey key) {
+    constexpr int kKeyLimit = 65;
+    if (static_cast<int>(key) >= kKeyLimit) return 0;
+    const uint16_t bits = static_cast<uint16_t>(key);
+    if (op == OP_SET) {
+        wQueryKey = static_cast<uint16_t>(wQueryKey | bits);
+        return 1;
+    }
+    if (op == OP_CLEAR) {
+        wQueryKey = static_cast<uint16_t>(wQueryKey & ~bits);
+        return 1;
+    }
+    return 0;
+}
+
+int TNVRComplexDataQuery::HasQueryKey(EQueryKey key) const { return (wQueryKey & static_cast<int>(key)) ? 1 : 0; }
+
+TNVRDownComplexData::TNVRDownComplexData() { Zero(this); }
+
+int TNVRDownComplexData::SetComplexDataPkgName(const char* name) {
+    if (!name) return 0;
+    Zero(this);
+    // Up to the name's end: a shorter buffer than the record's is not read past.
+    std::memcpy(achPkgName, name, strnlen(name, sizeof(achPkgName) - 1));
+    return 1;
+}
+
+int TNVRDownComplexData::GetComplexDataPkgName(char* out) const {
+    if (!out) return 0;
+    std::memcpy(out, achPkgName, sizeof(achPkgName) - 1);
+    return 1;
+}
 
 }  // namespace NORV_RECSDK
 

@@ -14,6 +14,7 @@ namespace recsdk {
 namespace {
 
 constexpr uint16_t kVersionNewLimits = 5120;
+constexpr uint16_t kVersionManyDevices = 7680;
 constexpr uint32_t kChnAliasAt = 26, kChnAliasLen = 32;
 constexpr uint8_t kKindInput = 3, kKindDisk = 6;
 
@@ -21,9 +22,13 @@ std::string Text(const char* s, size_t max) { return std::string(s, strnlen(s, m
 
 // The name of a device alarm's origin; false when the text stays empty (no alias step).
 bool DeviceName(const CNCLibData& lib, uint8_t origin, std::string* name) {
-    // The cache knows neither the large-capacity nor the four-device models: 16 devices.
-    const uint32_t capacity = 16;
-    const uint32_t decLimit = lib.GetNvrVersion() < kVersionNewLimits ? 200 : 128;
+    const bool older = lib.GetNvrVersion() < kVersionNewLimits;
+    const uint32_t decLimit = older ? 200 : 128;
+    uint32_t capacity = 16;
+    if (!older) {
+        if (lib.GetNvrVersion() >= kVersionManyDevices && lib.IsNewModel()) capacity = 128;
+        if (lib.IsFourDeviceModel()) capacity = 4;
+    }
     if (origin <= capacity) {
         uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
         if (lib.GetEncChnInfo(0, origin, chn))

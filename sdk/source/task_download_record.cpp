@@ -33,6 +33,7 @@ namespace {
 constexpr uint32_t kDownloadPortValue = 132;
 constexpr uint32_t kConfigNvrPort = 13;
 constexpr size_t kMaxPath = 259;
+constexpr uint32_t kSenderAheadSeconds = 28800;
 
 INVRDisp* NvrDisp(int nvrId) {
     IManagerDisp* m = NcLibGetManagerDisp(static_cast<uint16_t>(nvrId));
@@ -133,6 +134,7 @@ bool CTaskDownloadRecord::Prepare() {
         SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
         return false;
     }
+    m_bSenderAhead = lib->IsNewModel();
     m_vecItems = nvr->m_vecRecordItems;
     m_vecIds = nvr->m_vecRecordIds;
     NvrTimeToTime32(m_tQuery.tStartTime, &m_dwWindowStart);
@@ -199,6 +201,12 @@ void CTaskDownloadRecord::StartNextRecord() {
     NvrTimeToTime32(item.tEndTime, &e);
     m_dwRecStart = std::max(s, m_dwWindowStart);
     m_dwRecEnd = std::max(m_dwRecStart, std::min(e, m_dwWindowEnd));
+    // The record senders of the newer models keep their clock 8 hours ahead (UTC+8): they are
+    // asked in that clock, and report their positions in it.
+    if (m_bSenderAhead) {
+        m_dwRecStart += kSenderAheadSeconds;
+        m_dwRecEnd += kSenderAheadSeconds;
+    }
     const uint32_t id = m_nNext < m_vecIds.size() ? m_vecIds[m_nNext] : 0;
     m_nNext++;
     m_tRcv.m_dwStartTime = m_dwRecStart;

@@ -54,6 +54,7 @@ private:
     TFtpUdpRcvParam m_tRcv{};
     u32 m_dwSsid = 0;
     bool m_bStartSent = false;
+    bool m_bSenderAhead = false;  // the NVR's record sender keeps UTC+8
 };
 
 class CTaskStopDownloadRec : public CTaskInfo {

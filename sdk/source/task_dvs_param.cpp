@@ -15,6 +15,9 @@
 namespace recsdk {
 namespace {
 
+// NVRs whose model index is below this are the old models.
+constexpr int32_t kOldModelLimit = 3;
+
 IPUDisp* PuDisp(int nvrId) {
     CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);
     IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
@@ -32,8 +35,7 @@ bool LoadDvsDevice(int nvrId, int deviceId, TDvsDevice* out) {
     out->tInfo = out->tEntry.tInfo;
     out->bHasChn0 = lib->GetEncChnInfo(0, out->byDevId, out->abyChn0) != 0;
     out->wNvrVersion = lib->GetNvrVersion();
-    // This cache keeps no model index of the NVR: no NVR counts as an old model.
-    out->bOldModel = false;
+    out->bOldModel = lib->GetNvrType() < kOldModelLimit;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
 #include "sdk/source/task_playback.h"
+#include "sdk/source/view_entry.h"
 #include "sdk/source/task_query_record.h"
 
 namespace recsdk {
@@ -25,6 +26,8 @@ namespace {
 constexpr int kErrStartTimeout = 60196;
 constexpr int kErrPlayRefused = 60168;
 constexpr int kErrNoIndex = 60164;
+constexpr uint16_t kVersionFourViewsFirst = 5120, kVersionFourViewsLast = 12812;
+constexpr int kFourViews = 4;
 constexpr uint16_t kVersionBegin = 12801;
 // The start notification: form byte, block, error byte, u16 error word.
 constexpr size_t kGroupErrorAt = 1 + 161;
@@ -104,13 +107,26 @@ int CTaskPlaybackRecordSync::SetParam(const char* frame, int, uintptr_t param, u
 void CTaskPlaybackRecordSync::DoTask() {
     SetState(TASK_SENT);
     uint8_t* block = m_abyReq.data() + 1;
+    CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (!lib) {
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+        return;
+    }
+    const uint16_t version = lib->GetNvrVersion();
+    // NVRs of these versions give group playback the views of the first four indices only.
+    const bool fourViews = version >= kVersionFourViewsFirst && version <= kVersionFourViewsLast;
     for (int i = 0; i < kGroupMembers; i++) {
         const NORV_RECSDK::TSDK_NVRGroupRecordPlaybackItem& m = m_tGroup.atItem[i];
         if (m.byDvsId == 0) continue;
+        const int view = fourViews && m_anIndex[i] >= kFourViews ? -1 : m_anIndex[i];
+        KeepViewPort(*lib, view, m.wRcvPort);
         TDevChnNo dst;
-        dst.ChnIdx = static_cast<uint8_t>(m_anIndex[i]);
-        dst.dwReserved8 = m.dwRcvIp;
-        dst.wReserved12 = m.wRcvPort;
+        if (!ViewDestination(*lib, view, m.dwRcvIp, m.wRcvPort, &dst)) {
+            LogError("CBodyPlayerMgrNew::RecordPlay 单路回放 获取tOppChn错误!\n");
+            SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+            return;
+        }
         std::memcpy(block + kGroupEntriesAt + i * kGroupEntryLen + kGroupEntryDstAt, &dst, sizeof(dst));
         if (m.wRcvPort) NcLibStreamPortTryNat(static_cast<uint16_t>(m_nNvrId), m.wRcvPort);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -115,7 +116,14 @@ void CTaskSysMgrSysParam::DoTask() {
         if (rc != 0) return SetError(static_cast<uint16_t>(rc), TASK_FAILED);
         CopyText(v.achVersionText4, sizeof(v.achVersionText4), hw, sizeof(hw));
     }
-    const std::string name = NvrModelName(v.dwDeviceType);
+    // The model text the NVR sent at login names it; the device type's row only without one.
+    uint8_t info[NCLIB_NVRINFO_LEN] = {};
+    std::string name;
+    if (lib->GetNvrInfo(info)) {
+        const char* model = reinterpret_cast<const char*>(info);
+        name.assign(model, strnlen(model, NCLIB_NVRINFO_PACKAGE));
+    }
+    if (name.empty()) name = NvrModelName(v.dwDeviceType);
     CopyText(v.achModelName, sizeof(v.achModelName), reinterpret_cast<const uint8_t*>(name.c_str()), name.size());
     SetState(TASK_DONE);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -11,6 +12,7 @@
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
 #include "sdk/source/user_record.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kMsgListDone = 1010;
 constexpr size_t kMaxUsers = 65;
+constexpr uint16_t kUserMgrRight = 1u << 5;  // of the NVR rights word
 
 IUserDisp* UserDisp(int nvrId) {
     CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);
@@ -32,6 +35,24 @@ IUserDisp* Open(CTaskInfo* task, int nvrId) {
     IUserDisp* users = UserDisp(nvrId);
     if (!users) task->SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     return users;
+}
+
+// Puts the password the NVR holds for the record's user into the record (in the clear, as
+// the dispatcher sends it); false when the NVR does not give the user's record.
+bool KeepNvrPassword(IUserDisp* users, TNvrUserInfo* rec) {
+    TNvrUserInfo current;
+    current.UserId = rec->UserId;
+    if (users->GetUserInf(current) != 0) {
+        LogError("CTaskSaveNvrUser: no record of user %u on the NVR\n", rec->UserId);
+        return false;
+    }
+    uint8_t clear[32] = {};
+    uint16_t cap = sizeof(clear);
+    const bool ok = NcScramblePwd(current.szPwd, sizeof(clear), clear, &cap) != 0;
+    if (ok) std::memcpy(rec->szPwd, clear, sizeof(clear));
+    std::memset(clear, 0, sizeof(clear));
+    std::memset(current.szPwd, 0, sizeof(current.szPwd));
+    return ok;
 }
 
 }  // namespace
@@ -50,6 +71,12 @@ void CTaskSaveNvrUser::DoTask() {
     if (!users) return;
     TNvrUserInfo rec;
     UserToRecord(m_tUser, m_bModify, &rec);
+    // Lists carry no passwords: a modified user given without one keeps the password the
+    // NVR holds for it, never an empty one.
+    if (m_bModify && !m_tUser.achLoginPwd[0] && !KeepNvrPassword(users, &rec)) {
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+        return;
+    }
     const int rc = m_bModify ? users->ModifyUserInf20(rec) : users->AddUserInfo20(rec);
     // The password is wiped from the task's copies once it has been sent.
     std::memset(rec.szPwd, 0, sizeof(rec.szPwd));
@@ -68,10 +95,21 @@ int CTaskDeleteNvrUser::SetParam(const char*, int, uintptr_t param, uintptr_t le
 void CTaskDeleteNvrUser::DoTask() {
     IUserDisp* users = Open(this, m_nNvrId);
     if (!users) return;
+    // Only an account with the user-management right deletes users; without it nothing is
+    // sent and the engine's time-out fails the task.
+    CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (!lib || !(lib->GetLoginUserInfo().wNvrPri & kUserMgrRight)) {
+        LogError("CTaskDeleteNvrUser: the NVR account may not delete users\n");
+        SetState(TASK_SENT);
+        return;
+    }
     TNvrUserInfo rec;
     rec.UserId = static_cast<uint8_t>(m_pOutBuffer);
-    users->DelUserInfo20(rec);
-    SetState(TASK_DONE);
+    if (users->DelUserInfo20(rec) != 0)
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 int CTaskGetAllUserInfo::SetParam(const char*, int, uintptr_t param, uintptr_t len) {

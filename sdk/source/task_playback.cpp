@@ -16,6 +16,7 @@
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/view_entry.h"
 #include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_query_record.h"
 
@@ -27,6 +28,7 @@ constexpr int kErrStartTimeout = 60196;
 constexpr int kErrPlayRefused = 60168;
 constexpr int kErrStopRefused = 60182;
 constexpr int kErrNoIndex = 60164;
+constexpr int kErrNoView = 60163;
 constexpr size_t kErrorByteAt = 60;  // of the start notification's single form
 constexpr uint16_t kVersionBegin = 12801;
 
@@ -81,20 +83,21 @@ void CTaskPlaybackStartPlayRecord::DoTask() {
         return;
     }
     if (!m_bAsync && m_pParam) *reinterpret_cast<uint16_t*>(m_pParam) = static_cast<uint16_t>(m_nIndex);
-    // The cached view entry of the index keeps the receive port (the playback channel reads it).
+    // The stream goes to the view entry of the index, whose cached entry keeps the receive
+    // port (the playback channel reads it).
     CNCLibData* lib = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)->GetLibData();
-    TNcChnPort* view = nullptr;
-    if (lib && lib->GetMonitorDstPtr(static_cast<uint32_t>(m_nIndex), &view)) view->wFirstPort = m_tPlay.wRcvPort;
+    TDevChnNo dst;
+    if (!lib || !ViewDestination(*lib, m_nIndex, m_tPlay.dwRcvIp, m_tPlay.wRcvPort, &dst)) {
+        SetError(kErrNoView, TASK_FAILED);
+        return;
+    }
+    KeepViewPort(*lib, m_nIndex, m_tPlay.wRcvPort);
     if (m_tPlay.wRcvPort) NcLibStreamPortTryNat(static_cast<uint16_t>(m_nNvrId), m_tPlay.wRcvPort);
 
     TPlayForm form{};
     form[0] = 1;
     uint8_t* block = form.data() + 1;
     block[5] = m_tPlay.byDvsId;
-    TDevChnNo dst;
-    dst.ChnIdx = static_cast<uint8_t>(m_nIndex);
-    dst.dwReserved8 = m_tPlay.dwRcvIp;
-    dst.wReserved12 = m_tPlay.wRcvPort;
     static_assert(sizeof(dst) == 16, "destination media address is 16 bytes");
     std::memcpy(block + 21, &dst, sizeof(dst));
     uint32_t start = 0, end = 0;

@@ -13,6 +13,7 @@
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/view_entry.h"
 
 namespace recsdk {
 namespace {
@@ -26,15 +27,6 @@ constexpr uint32_t kChnOffsetFlag = 80;  // byte of the cached device entry
 IVideoDisp* VideoDisp(int nvrId) {
     IManagerDisp* m = NcLibGetManagerDisp(static_cast<uint16_t>(nvrId));
     return m ? m->GetVideoDisp() : nullptr;
-}
-
-// The destination half of the request: the stream index as the view's channel, the
-// caller's address and base port. The device type 255 keeps it a client's view.
-void FillDestination(TBrowseParam* view, int index, uint32_t ip, uint16_t port) {
-    view->tDst = TDevChnNo{};
-    view->tDst.ChnIdx = static_cast<uint8_t>(index);
-    view->tDst.dwReserved8 = ip;
-    view->tDst.wReserved12 = port;
 }
 
 void SendKeyFrame(int nvrId, uint8_t dev, uint8_t chn) {
@@ -55,7 +47,11 @@ int IndexFrom(uintptr_t param) { return param ? *reinterpret_cast<const uint8_t*
 
 }  // namespace
 
-CTaskReqStream::~CTaskReqStream() = default;
+// A task the engine refused (its run list full) is deleted without its finishing steps: the
+// index reserved for it goes back here.
+CTaskReqStream::~CTaskReqStream() {
+    if (m_bIndexHeld) CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
+}
 
 int CTaskReqStream::SetParam(const char* frame, int flag, uintptr_t param, uintptr_t len) {
     // The raw parameter is the caller's 16-bit result word.
@@ -74,6 +70,7 @@ int CTaskReqStream::SetParam(const char* frame, int flag, uintptr_t param, uintp
         SetError(kErrNoIndex, TASK_FAILED);
         return 0;
     }
+    m_bIndexHeld = true;
     return 1;
 }
 
@@ -104,7 +101,11 @@ void CTaskReqStream::DoTask() {
     TDevFullInfo entry;
     uint8_t offset = lib->GetDvsInfo(dev, &entry) ? reinterpret_cast<const uint8_t*>(&entry)[kChnOffsetFlag] : 0;
     view.tSrc.ChnIdx = static_cast<uint8_t>(chn + (offset == 1 ? 1 : 0) + (m_tReq.bySecVideo ? 1 : 0));
-    FillDestination(&view, m_nIndex, m_tReq.dwRcvIp, m_tReq.wRcvPort);
+    if (!ViewDestination(*lib, m_nIndex, m_tReq.dwRcvIp, m_tReq.wRcvPort, &view.tDst)) {
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+        return;
+    }
+    KeepViewPort(*lib, m_nIndex, m_tReq.wRcvPort);
     uint8_t* raw = reinterpret_cast<uint8_t*>(&view);
     switch (m_tReq.dwStreamContent) {
         case 0: raw[32] = view.tSrc.byReserved15 ? 3 : 1; break;
@@ -167,6 +168,7 @@ int CTaskReqStream::OnMessage(const TNclibResult& rec) {
 }
 
 void CTaskReqStream::DoReadySend() {
+    m_bIndexHeld = false;  // freed below, or the stream's from now on
     if (m_nState == TASK_FAILED && m_nIndex > 0) {
         LogDebug("CTaskReqStream::DoReadySend m_wDevChnIndex=%d Errorcode=%d\n", m_nIndex, m_wErrorCode);
         CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
@@ -243,7 +245,10 @@ void CTaskStopStream::DoTask() {
             view.tSrc.ChnIdx = static_cast<uint8_t>(info.m_dwOwnerWord);
         }
     }
-    FillDestination(&view, m_nIndex, info.m_dwIP, static_cast<uint16_t>(info.m_wStartPort));
+    if (!ViewDestination(*lib, m_nIndex, info.m_dwIP, static_cast<uint16_t>(info.m_wStartPort), &view.tDst)) {
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+        return;
+    }
     reinterpret_cast<uint8_t*>(&view)[32] = 3;
     IVideoDisp* video = VideoDisp(m_nNvrId);
     int rc = video ? video->StopMonitor(view, static_cast<uint16_t>(m_dwTaskId)) : SDK_ERR_NO_INSTANCE;

@@ -21,6 +21,7 @@ public:
 private:
     NORV_RECSDK::TSDK_ApplyVideoStream m_tReq;
     int m_nIndex = 0;
+    bool m_bIndexHeld = false;  // reserved by SetParam, not yet freed or handed out
 };
 
 class CTaskStopStream : public CTaskInfo {

@@ -17,6 +17,8 @@ namespace recsdk {
 namespace {
 
 constexpr size_t kHead = 42, kEntry = 36, kEntries = 64;
+constexpr size_t kDevTypeAt = 1;  // of a media address
+constexpr uint8_t kNoDeviceType = 255;
 
 // A media address from a cached channel record: its first 16 bytes without bytes 2-3, 6-7.
 void MediaAddress(const uint8_t* rec, uint8_t* out) {
@@ -38,8 +40,8 @@ std::vector<uint8_t> BuildTvProjScheme(const uint8_t* src, const uint8_t* dst) {
     StoreLe32(&scheme[8], 1);
     for (size_t i = 0; i < kEntries; i++) {
         uint8_t* e = &scheme[kHead + i * kEntry];
-        e[1] = 255;       // source device type: none
-        e[16 + 1] = 255;  // destination device type: none
+        e[kDevTypeAt] = kNoDeviceType;       // source: none
+        e[16 + kDevTypeAt] = kNoDeviceType;  // destination: none
     }
     uint8_t* first = &scheme[kHead];
     MediaAddress(src, first);
@@ -78,9 +80,11 @@ void CTaskLoadTvProj::DoTask() {
         SetState(TASK_DONE);
         return;
     }
-    // A channel record that is not found stays in its default state (all zero).
+    // A channel record that is not found stays in its default state: no device (type 255),
+    // everything else zero.
     uint8_t src[NCLIB_ENCCHN_ITEM] = {};
     uint8_t dst[NCLIB_DECCHN_ITEM] = {};
+    src[kDevTypeAt] = dst[kDevTypeAt] = kNoDeviceType;
     lib->GetEncChnInfo(m_abyProj[1], m_abyProj[0], src);
     lib->GetDecChnInfo(m_abyProj[3], m_abyProj[2], dst);
     const std::vector<uint8_t> scheme = BuildTvProjScheme(src, dst);

@@ -319,11 +319,12 @@ static void CheckPlayback(int id, time_t start) {
 
 /* A download of the one 4-second record of the NVR at 127.0.0.4: progress (status 7) with
  * percentages that grow to 100, then the record's end (status 11); the file is an ASF file
- * named by the record's start. */
+ * named by the record's start in the sender's clock. */
 static void CheckDownload(const char* program, const char* clip, const char* dir, time_t start) {
     static const unsigned char kAsfHeader[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
     char records[32], path[128], written[160], head[8];
     struct tm lt;
+    time_t named;
     const char* extra[] = {"--records", NULL, "--clip", NULL, "160x120", NULL};
     uint16_t port = 0;
     pid_t sim;
@@ -333,8 +334,10 @@ static void CheckDownload(const char* program, const char* clip, const char* dir
     extra[1] = records;
     extra[3] = clip;
     snprintf(path, sizeof(path), "%s/clip.asf", dir);
-    /* The record receiver names its file by the record's start. */
-    localtime_r(&start, &lt);
+    /* The record receiver names its file by the record's start as asked of the sender: the
+       simulator's model is one of the newer ones, whose senders keep their clock 8 hours ahead. */
+    named = start + 28800;
+    localtime_r(&named, &lt);
     snprintf(written, sizeof(written), "%s/clip_%04d%02d%02d%02d%02d%02d.asf", dir, lt.tm_year + 1900, lt.tm_mon + 1,
              lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
     sim = StartSim(program, "127.0.0.4", extra, &port);

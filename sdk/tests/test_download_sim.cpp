@@ -63,8 +63,9 @@ protected:
         ASSERT_TRUE(Receiving(1));
     }
     // True once the SDK's log says record n is being received.
-    bool Receiving(unsigned n) {
-        const std::string want = "receiving record " + std::to_string(n) + " of";
+    bool Receiving(unsigned n) { return Logged("receiving record " + std::to_string(n) + " of"); }
+    // True once the SDK's log holds `want`.
+    bool Logged(const std::string& want) {
         const std::string log = std::string(getenv("HOME")) + "/recsdk.log";
         return corvane_test::WaitUntil([&] {
             std::ifstream f(log);
@@ -87,11 +88,16 @@ protected:
 TEST_F(Download, PercentagesRunAcrossTheWholeSet) {
     Start();
     EXPECT_TRUE(Marked(132));  // the download's port group
-    Report(7, kW + 50);        // 50 of 300 seconds: the first record is fetched from the window's start
+    // The simulator's model keeps its record sender's clock 8 hours ahead: the records are
+    // asked for in that clock, and it reports its positions in it.
+    constexpr uint32_t kAhead = 28800;
+    EXPECT_TRUE(Logged("(" + std::to_string(kW + kAhead) + " to " + std::to_string(kW + 100 + kAhead) + ")"));
+    Report(7, kW + kAhead + 50);  // 50 of 300 seconds: the first record is fetched from the window's start
     Report(11);
-    Report(7, kW + 250);
+    EXPECT_TRUE(Logged("(" + std::to_string(kW + 200 + kAhead) + " to " + std::to_string(kW + 300 + kAhead) + ")"));
+    Report(7, kW + kAhead + 250);
     Report(11);
-    Report(7, kW + 450);
+    Report(7, kW + kAhead + 450);
     Report(11);
     // Each progress report and each finished record reaches the caller; the last record's
     // end is the download's result.

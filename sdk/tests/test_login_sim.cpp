@@ -19,7 +19,12 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_mutex.h"
+#include "sdk/task_manager.h"
 #include "sdk/recsdk.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -235,6 +240,37 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
     EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);  // the index is free again
     close(s);
+    // Start and stop address the view entry of the index: the connection byte the NVR gave
+    // at login (7), header bytes 4 and 3, valid, the index as channel, then the caller's
+    // address and base port; the base port stays in the entry.
+    const uint32_t lo = inet_addr("127.0.0.1");
+    const std::vector<uint8_t> dst = {7,
+                                      4,
+                                      3,
+                                      0,
+                                      1,
+                                      (uint8_t)index,
+                                      0,
+                                      0,
+                                      (uint8_t)lo,
+                                      (uint8_t)(lo >> 8),
+                                      (uint8_t)(lo >> 16),
+                                      (uint8_t)(lo >> 24),
+                                      (uint8_t)rtp,
+                                      (uint8_t)(rtp >> 8),
+                                      0,
+                                      0};
+    for (uint16_t event : {NC_NVR_START_MONITOR_REQ, NC_NVR_STOP_MONITOR_REQ}) {
+        const auto sent = sdktest::Sent(event);
+        ASSERT_EQ(sent.size(), 1u) << event;
+        ASSERT_EQ(sent[0].size(), 36u) << event;
+        EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 16, sent[0].begin() + 32), dst) << event;
+    }
+    uint8_t entry[16] = {};
+    CNCInsCfg* cfg = NcLibGetInsCfg(static_cast<uint16_t>(id));
+    ASSERT_NE(cfg, nullptr);
+    ASSERT_EQ(cfg->m_pcLibData->GetMonitorDst(static_cast<uint32_t>(index), entry), 1);
+    EXPECT_EQ(entry[12] | entry[13] << 8, (int)rtp);
 
     // The offline camera: no stream, the index and the port go back.
     req.dwDvsId = 2;
@@ -242,6 +278,64 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     EXPECT_EQ(NET_NVR_SDKGetLastError(), 60162);
     EXPECT_EQ(NET_NVR_ApplyVideoStream(id, nullptr, nullptr, 0), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+}
+
+namespace {
+
+// An asynchronous task that waits for a reply that never comes, until its time-out.
+class CParkedTask : public recsdk::CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char*, int, uintptr_t, uintptr_t) override { return 1; }
+    void DoTask() override {}
+    int OnMessage(const recsdk::TNclibResult&) override { return 0; }
+};
+
+}  // namespace
+
+// Requests the engine refuses because its run list is full give their stream index back:
+// once the list has room again a stream starts, though more requests than there are
+// indices were refused.
+TEST_F(SdkSim, RefusedStreamRequestsGiveTheirIndexBack) {
+    nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
+    const int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    const int freeBefore = recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex();
+    ASSERT_EQ(freeBefore, recsdk::kMaxStream);
+    uint32_t rtp = 0;
+    const int s = BindIdleStreamPort(&rtp);
+    ASSERT_GE(s, 0);
+    TSDK_ApplyVideoStream req;
+    req.dwDvsId = 1;
+    req.dwChnId = 0;
+    req.dwRcvIp = inet_addr("127.0.0.1");
+    req.wRcvPort = static_cast<uint16_t>(rtp);
+
+    // The parked tasks fill the run list until their shortened time-out ends them.
+    setenv("RECSDK_TASK_TIMEOUT_MS", "10000", 1);
+    recsdk::CTaskManager* engine = recsdk::CTaskManager::Get();
+    recsdk::TTaskRequest parked{};
+    parked.nType = 99;
+    parked.bAsync = 1;
+    while (engine->m_runList.Size() < recsdk::kTaskListCapacity) {
+        auto* t = new CParkedTask(parked);
+        t->SetState(recsdk::TASK_SENT);
+        ASSERT_EQ(engine->m_runList.PushBack(t), 1);
+    }
+    for (int i = 0; i < recsdk::kMaxStream + 3; i++) {
+        ASSERT_EQ(NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0), -1) << i;
+        ASSERT_EQ(NET_NVR_SDKGetLastError(), SDK_NET_ERR_SYSRESOURCE_INSUFFICIENT) << i;
+    }
+    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return engine->m_runList.Size() == 0; }, 60000));
+    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+
+    const int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
+    EXPECT_GE(index, 1) << NET_NVR_SDKGetLastError();
+    if (index >= 1) {
+        EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
+    }
+    close(s);
 }
 
 // Devices of several channels: every channel shows in the device list's count, the channel

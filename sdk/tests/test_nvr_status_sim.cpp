@@ -10,6 +10,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_nvr_status.h"
 #include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/nvrsim/replies_pu.h"
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
@@ -89,3 +90,14 @@ TEST_P(NvrVersion, TextsCutToTheirFieldsAndHardwareTextFrom12801) {
     EXPECT_EQ(NET_NVR_GetVersion(0, &v), SDK_ERR_BAD_ARG);
 }
 INSTANTIATE_TEST_SUITE_P(Versions, NvrVersion, ::testing::Values(12800, 12801));
+
+// The model text the NVR sends with its information at login names the model.
+TEST_F(NvrVersion, ModelNameFromTheModelTextOfTheLogin) {
+    nvrsim::SetSimNvrInfo("NV-SIM8", "pkg-1");
+    Login(12822);
+    TSDK_NVRVersion v;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return NET_NVR_GetVersion(id, &v) == 0 && strcmp(v.achModelName, "UNKNOWN") != 0; }, 10000));
+    EXPECT_STREQ(v.achModelName, "NV-SIM8");
+    nvrsim::SetSimNvrInfo({}, {});
+}

@@ -98,6 +98,11 @@ TEST_F(Playback, StartBeginSeekAndStop) {
     EXPECT_EQ(req[0], 1);
     EXPECT_EQ(LoadLe32(&req[1]), 0u);
     EXPECT_EQ(req[1 + 5], 1);
+    // The destination is the view entry of the index: connection byte 7 of the login, header
+    // bytes 4 and 3, valid, the index as channel, with the caller's address and port.
+    EXPECT_EQ(std::vector<uint8_t>(&req[1 + 21], &req[1 + 29]),
+              std::vector<uint8_t>({7, 4, 3, 0, 1, (uint8_t)index, 0, 0}));
+    EXPECT_EQ(LoadLe32(&req[1 + 21 + 8]), inet_addr("127.0.0.1"));
     EXPECT_EQ(req[1 + 21 + 12] | req[1 + 21 + 13] << 8, (int)base);
     EXPECT_EQ(LoadLe32(&req[1 + 37]), kStart);
     EXPECT_EQ(LoadLe32(&req[1 + 41]), kStart + 600);
@@ -265,6 +270,11 @@ TEST_F(Playback, GroupPlaysAndStopsAsOne) {
         EXPECT_EQ(e[1], i < 2 ? 3 : 0) << i;
         EXPECT_EQ(e[7], i < 2 ? i + 1 : 0) << i;
         EXPECT_EQ(e[30] | e[31] << 8, i < 2 ? (int)ports[i] : 0) << i;
+        // A member's destination is the view entry of its index.
+        if (i < 2) {
+            EXPECT_EQ(std::vector<uint8_t>(e + 18, e + 24), std::vector<uint8_t>({7, 4, 3, 0, 1, (uint8_t)(first + i)}))
+                << i;
+        }
     }
     // The begin command goes to the group's play id.
     ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
@@ -323,6 +333,45 @@ TEST_F(Playback, RefusedGroupLeavesNothing) {
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex() == freeBefore; }));
     for (int i = 1; i < 8; i++) EXPECT_FALSE(Marked(i));
+}
+
+// NVRs of versions 5120 to 12812 have views for the first four stream indices of a group
+// only: a member on index 4 or above cannot play there.
+TEST_F(Playback, GroupMemberOnIndexFourNeedsANewerNvr) {
+    for (uint16_t version : {12812, 12813}) {
+        ASSERT_EQ(NET_NVR_Logout(id), 0);
+        ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+        OspTaskDelay(500);
+        Login(version);
+        const size_t sentBefore = Sent(NC_NVR30_START_PLAYREC_REQ).size();
+        TSDK_NVRGroupRecordPlayback g;
+        recsdk::NvrTimeFromTime32(kStart, &g.tStartTime);
+        recsdk::NvrTimeFromTime32(kStart + 600, &g.tEndTime);
+        for (int i = 0; i < 4; i++) {
+            uint32_t p = 0;
+            ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&p), 0);
+            g.atItem[i].byDvsId = 1;
+            g.atItem[i].dwRcvIp = inet_addr("127.0.0.1");
+            g.atItem[i].wRcvPort = (uint16_t)p;
+        }
+        const uintptr_t ctx = 90 + version % 10;
+        ASSERT_EQ(NET_NVR_GroupRecordPlayback(id, g.SerializeParam(), &sdktest::OnCall, ctx), 0);
+        sdktest::TCall done{};
+        ASSERT_TRUE(corvane_test::WaitUntil([&] {
+            for (const sdktest::TCall& c : sdktest::Calls())
+                if (c.ctx == ctx) return done = c, true;
+            return false;
+        }));
+        if (version == 12812) {
+            EXPECT_EQ(done.info.nErrorCode, SDK_ERR_INVALID_PARAM);
+            EXPECT_EQ(Sent(NC_NVR30_START_PLAYREC_REQ).size(), sentBefore);
+        } else {
+            EXPECT_EQ(done.info.nErrorCode, 0);
+            ASSERT_EQ(Sent(NC_NVR30_START_PLAYREC_REQ).size(), sentBefore + 1);
+            ASSERT_GE(done.w1, 1);
+            EXPECT_EQ(NET_NVR_StopRecordPlayback(id, (int)done.w1), 0);
+        }
+    }
 }
 
 TEST_F(Playback, GroupArgumentChecks) {

@@ -149,4 +149,17 @@ TEST_F(Ptz, TvWallProjectionIsSavedLoadedAndStopped) {
     EXPECT_EQ(NET_NVR_StopTvwall(129), SDK_ERR_BAD_ARG);
     TSDK_NVRTime t;
     EXPECT_EQ(NET_NVR_LoadTvwall(id, t.SerializeParam()), SDK_ERR_SERIAL_FRAME);
+
+    // Channels the cache does not have go out as no device: number 0, type 255, no address.
+    p.bySrcDvsId = 9;
+    p.byDecDvsId = 99;
+    ASSERT_EQ(NET_NVR_LoadTvwall(id, p.SerializeParam()), 0);
+    ASSERT_EQ(Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ).size(), 2u);
+    const std::vector<uint8_t> none = Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ)[1];
+    ASSERT_GE(none.size(), 42u + 36);
+    std::vector<uint8_t> noDevice(16, 0);
+    noDevice[1] = 255;
+    EXPECT_EQ(std::vector<uint8_t>(none.begin() + 42, none.begin() + 58), noDevice);  // source
+    EXPECT_EQ(std::vector<uint8_t>(none.begin() + 58, none.begin() + 74), noDevice);  // decoder
+    EXPECT_EQ(none[42 + 32], 3);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 #include <ctime>
 
@@ -157,4 +158,42 @@ TEST(Records, ResolutionFlagsByByteAndBit) {
     r.SetSupportNTSC(1);
     r.SetSupportNTSC(0);
     EXPECT_EQ(r.abyFlag[4], 8);  // the other bit kept
+}
+
+TEST(Records, ComplexDataQueryKeysAndPackageName) {
+    using Q = TNVRComplexDataQuery;
+    Q q;
+    EXPECT_EQ(q.wQueryKey, 0);
+    EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(4)), 1);
+    EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(1)), 1);
+    EXPECT_EQ(q.HasQueryKey(Q::EQueryKey(4)), 1);
+    EXPECT_EQ(q.SetQueryKey(Q::OP_CLEAR, Q::EQueryKey(4)), 1);
+    EXPECT_EQ(q.HasQueryKey(Q::EQueryKey(4)), 0);
+    EXPECT_EQ(q.HasQueryKey(Q::EQueryKey(1)), 1);
+    EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(64)), 1);
+    EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(65)), 0);
+    EXPECT_EQ(q.SetQueryKey(Q::EOp(2), Q::EQueryKey(2)), 0);
+    EXPECT_EQ(q.wQueryKey, 1 | 64);
+    // The key is the word at byte 85.
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&q)[85], 65);
+
+    TNVRDownComplexData pkg;
+    EXPECT_EQ(pkg.SetComplexDataPkgName("pkg-a"), 1);
+    EXPECT_EQ(pkg.SetComplexDataPkgName(nullptr), 0);
+    EXPECT_STREQ(pkg.achPkgName, "pkg-a");  // unchanged by the null name
+    const std::string longName(300, 'n');
+    EXPECT_EQ(pkg.SetComplexDataPkgName(longName.c_str()), 1);
+    char out[256] = {};
+    EXPECT_EQ(pkg.GetComplexDataPkgName(out), 1);
+    EXPECT_EQ(std::string(out), std::string(255, 'n'));
+    EXPECT_EQ(pkg.GetComplexDataPkgName(nullptr), 0);
+    // A shorter name leaves nothing of the longer one behind.
+    EXPECT_EQ(pkg.SetComplexDataPkgName("b"), 1);
+    EXPECT_EQ(pkg.GetComplexDataPkgName(out), 1);
+    EXPECT_STREQ(out, "b");
+    EXPECT_EQ(out[254], 0);
+
+    TNVRDownData down;
+    TNVRSendCmdIPCParam cmd;
+    EXPECT_EQ(down.abyData[15121] | down.abyData[0] | cmd.abyData[514] | cmd.abyData[0], 0);
 }

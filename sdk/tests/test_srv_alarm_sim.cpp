@@ -250,8 +250,10 @@ TEST_F(AlarmQuery, PageOfAlarmsWithTheirTexts) {
     EXPECT_EQ(page.error, 0);
     EXPECT_EQ(page.total, 7u);
     ASSERT_EQ(page.count, 6u);
-    const char* texts[] = {"NVR-input1(door)",      "NVR (Disk)(槽位 2)", "NVR (盘符 E)(槽位 2)",
-                           "NVR (盘符 D1)(槽位 2)", "已删除设备(gone)",   ""};
+    // The simulator's model manages 128 devices: 17 and 18 are devices it does not have.
+    const char* texts[] = {
+        "NVR-input1(door)", "NVR (Disk)(槽位 2)", "NVR (盘符 E)(槽位 2)", "NVR (盘符 D1)(槽位 2)", "(gone)",
+        "(unused)"};
     for (int i = 0; i < 6; i++) EXPECT_STREQ(page.alarms[i].achText, texts[i]) << i;
     EXPECT_EQ(page.alarms[0].byAlarmEnd, 1);
     EXPECT_EQ(+page.alarms[0].dwAlarmType, 3u);
@@ -260,6 +262,37 @@ TEST_F(AlarmQuery, PageOfAlarmsWithTheirTexts) {
     EXPECT_EQ(+page.alarms[4].dwAttr21, 21u);
     EXPECT_EQ(+page.alarms[4].dwAttr25, 25u);
     EXPECT_EQ(+page.alarms[4].dwAttr29, 0x5004u);  // the first word of its alias record
+}
+
+// The device capacity that tells a device's alarm from a deleted device's comes from the
+// NVR's model: 128 on the newer models (from version 7680, the oldest the library logs in
+// to), 4 on the four-device models.
+TEST_F(AlarmQuery, DeviceCapacityByModel) {
+    struct {
+        uint8_t type;
+        uint16_t version;
+        uint8_t origin;
+        const char* text;
+    } const cases[] = {
+        {40, 12820, 17, "lobby(x)"},     {40, 12820, 18, "(x)"}, {33, 12820, 3, "porch(x)"},
+        {33, 12820, 5, "已删除设备(x)"}, {33, 12820, 17, ""},
+    };
+    nvrsim::TSimConfig config = CNvrSim::Instance().Config();
+    config.devices = {{3, 2, "porch", true, 0x0300000a, 1}, {17, 2, "lobby", true, 0x1100000a, 1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(NET_NVR_Logout(id), 0);
+        ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+        OspTaskDelay(500);  // as the fixtures' log-in again: the library is through with the old node
+        config.byTypeCode = c.type;
+        config.wVersion = c.version;
+        CNvrSim::Instance().Configure(config);
+        id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+        ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+        Answer(1, {Alarm(0, 9, c.origin, 0, 0)}, {"x"});
+        TPage page = Run(TSDK_TNVRAlarmQuery());
+        ASSERT_EQ(page.count, 1u) << +c.type << "/" << c.version << "/" << +c.origin;
+        EXPECT_STREQ(page.alarms[0].achText, c.text) << +c.type << "/" << c.version << "/" << +c.origin;
+    }
 }
 
 TEST_F(AlarmQuery, PageKeepsTheLesserOfCountAndTotalAndAtMostTwenty) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
@@ -96,6 +97,59 @@ TEST_F(Users, AddSendsTheNvrRecordAndDeleteRemovesIt) {
     EXPECT_EQ(NET_NVR_DeleteUser(id, 0), 0);  // the simulator stored the added user as number 0
     ASSERT_EQ(Sent(NC_NVR20_DEL_USERINFO_REQ).size(), 1u);
     EXPECT_EQ(Sent(NC_NVR20_DEL_USERINFO_REQ)[0][0], 0);
+}
+
+// A user modified without a password (as a listed user comes) keeps the one the NVR holds;
+// one given a password gets it.
+TEST_F(Users, ModifyWithoutAPasswordKeepsTheNvrsPassword) {
+    TSDK_NvrUserInfo u = User(9);
+    ASSERT_EQ(NET_NVR_AddUser(id, u.SerializeParam()), 0);
+    ASSERT_EQ(Sent(NC_NVR20_ADD_USERINFO_REQ).size(), 1u);
+    const std::vector<uint8_t> added = Sent(NC_NVR20_ADD_USERINFO_REQ)[0];
+    u.byUserId = 0;  // the number the simulator stored it under
+    memset(u.achLoginPwd, 0, sizeof(u.achLoginPwd));
+    ASSERT_EQ(NET_NVR_ModifyUser(id, u.SerializeParam()), 0);
+    snprintf(u.achLoginPwd, sizeof(u.achLoginPwd), "new-pw");
+    ASSERT_EQ(NET_NVR_ModifyUser(id, u.SerializeParam()), 0);
+    const auto modified = Sent(NC_NVR20_MOD_USERINFO_REQ);
+    ASSERT_EQ(modified.size(), 2u);
+    const auto pwd = [](const std::vector<uint8_t>& r) { return std::vector<uint8_t>(&r[34], &r[67]); };
+    EXPECT_EQ(pwd(modified[0]), pwd(added));
+    EXPECT_NE(pwd(modified[1]), pwd(added));
+    char clear[33] = {};
+    uint16_t cap = 32;
+    ASSERT_EQ(NcScramblePwd(&modified[1][34], 32, clear, &cap), 1);
+    EXPECT_STREQ(clear, "new-pw");
+    // A user the NVR does not have is not modified at all.
+    u.byUserId = 77;
+    memset(u.achLoginPwd, 0, sizeof(u.achLoginPwd));
+    EXPECT_NE(NET_NVR_ModifyUser(id, u.SerializeParam()), 0);
+    EXPECT_EQ(Sent(NC_NVR20_MOD_USERINFO_REQ).size(), 2u);
+}
+
+// Only an account with the user-management right deletes users: without it nothing is sent
+// and the request ends with the time-out's error.
+TEST_F(Users, DeleteNeedsTheUserManagementRight) {
+    ASSERT_EQ(NET_NVR_Logout(id), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+    OspTaskDelay(500);
+    nvrsim::TSimConfig cfg = CNvrSim::Instance().Config();
+    cfg.users.push_back({"viewer", "view123", 2, 0x1F});  // every right but user management
+    CNvrSim::Instance().Configure(cfg);
+    id = NET_NVR_LoginSync(sdktest::LoginFrame(port, "viewer", "view123"));
+    ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    setenv("RECSDK_TASK_TIMEOUT_MS", "1500", 1);
+    EXPECT_EQ(NET_NVR_DeleteUser(id, 1), SDK_ERR_TIMEOUT);
+    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    EXPECT_TRUE(Sent(NC_NVR20_DEL_USERINFO_REQ).empty());
+    // A refused deletion (a user the NVR does not have) is a failure.
+    ASSERT_EQ(NET_NVR_Logout(id), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+    OspTaskDelay(500);
+    id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+    ASSERT_GE(id, 1);
+    EXPECT_NE(NET_NVR_DeleteUser(id, 99), 0);
+    EXPECT_EQ(Sent(NC_NVR20_DEL_USERINFO_REQ).size(), 1u);
 }
 
 TEST_F(Users, ListGatheredFromItsRecordsWithoutPasswords) {

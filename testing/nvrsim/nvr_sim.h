@@ -30,6 +30,7 @@ struct TSimUser {
     std::string name;
     std::string password;
     uint8_t byId = 1;
+    uint8_t byNvrRights = 0x7F;  // low byte of the NVR rights word of its login record
 };
 
 struct TSimDevice {

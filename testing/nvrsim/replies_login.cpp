@@ -20,12 +20,13 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const std::string name = RegisterUserName(r.body);
     const std::string pwd = RegisterPassword(r.body);
     bool ok = false;
-    uint8_t userId = 0;
+    uint8_t userId = 0, rights = 0;
     if (!name.empty())
         for (const TSimUser& u : c.users)
             if (u.name == name && u.password == pwd) {
                 ok = true;
                 userId = u.byId;
+                rights = u.byNvrRights;
             }
     if (!ok) {
         std::vector<uint8_t> body(104, 0);
@@ -49,9 +50,10 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     // (user type 1, after the channel rights: byte 838 of the full record, 582 of the
     // compact one).
     constexpr size_t kChnPriAt = 326;
-    // The NVR rights word before them holds every right (bits 1 to 64), as an administrator has.
+    // The NVR rights word before them holds the user's rights: every one (bits 1 to 64) for
+    // an administrator.
     constexpr size_t kNvrPriAt = 324;
-    user[kNvrPriAt] = 0x7F;
+    user[kNvrPriAt] = rights;
     size_t entry = 0;
     for (const TSimDevice& d : c.devices)
         for (uint8_t chn = 0; chn < d.byChannels && entry < 128; chn++, entry++) {

@@ -74,6 +74,24 @@ int CNCLibData::ClearAll() {
     return 1;
 }
 
+namespace {
+struct TCodeRange {
+    uint8_t first, last;
+};
+constexpr TCodeRange kNewModels[] = {{6, 19}, {21, 66}, {69, 180}, {185, 187}};
+constexpr TCodeRange kFourDeviceModels[] = {{20, 20}, {33, 33}};
+
+template <size_t N>
+bool InRanges(const TCodeRange (&ranges)[N], uint8_t code) {
+    for (const TCodeRange& r : ranges)
+        if (code >= r.first && code <= r.last) return true;
+    return false;
+}
+}  // namespace
+
+bool CNCLibData::IsNewModel() const { return InRanges(kNewModels, m_byTypeCode); }
+bool CNCLibData::IsFourDeviceModel() const { return InRanges(kFourDeviceModels, m_byTypeCode); }
+
 bool CNCLibData::IsSupportedType(uint8_t code) { return NvrTypeTest(kNvrTest_IsSupportedNvr, code, 0) != 0; }
 
 int CNCLibData::SetTypeCode(uint8_t code) {

@@ -144,6 +144,10 @@ public:
     // The two model groups of the large NVRs, by the model code stored at login.
     bool IsModelGroup1() const { return IsLargeNvrA() != 0; }
     bool IsModelGroup2() const { return IsLargeNvrB() != 0; }
+    // The newer models (whose record senders keep UTC+8 and which manage 128 devices from
+    // version 7680) and the four-device models, by the model code stored at login.
+    bool IsNewModel() const;
+    bool IsFourDeviceModel() const;
 
     // Model and firmware tests (nvr_type_tests.h).
     int32_t GetNvrType() const override { return m_byTypeCode; }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,24 @@ TEST(NcLibApp, InstanceNumbersAndReclaim) {
     EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), 5);  // reclaimed with fresh objects
     EXPECT_NE(NcLibGetInsCfg(5), nullptr);
     for (uint16_t i : got) NcLibReleaseInstance(i);
+}
+
+// A connect that reaches a slot just after the client released it (its worker was already
+// on the way) leaves the slot released: the next NVR gets it.
+TEST(NcLibApp, ConnectOfAReleasedSlotKeepsItReclaimable) {
+    const std::function<int(uint16_t)> connects[] = {
+        [](uint16_t ins) { return g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", 1730, 0, nullptr); },
+        [](uint16_t ins) { return g_cNcLibApp.ConnectNVRByP2P(ins, "nvr-account", 1730, "nvr-password"); },
+    };
+    for (size_t i = 0; i < 2; i++) {
+        uint16_t ins = g_cNcLibApp.NewNvrInstance();
+        ASSERT_NE(ins, NCLIB_INVALID_INS);
+        NcLibReleaseInstance(ins);
+        connects[i](ins);
+        EXPECT_EQ(NcLibGetInsCfg(ins), nullptr) << i;
+        EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins) << i;
+        NcLibReleaseInstance(ins);
+    }
 }
 
 // A wait that lets go of the instance lock frees every level its thread holds, so another

@@ -2,6 +2,7 @@
 // written from the protocol's layouts), replies reaching the windows, paged searches,
 // playback control, response time-outs, NACKs and the busy synchronous call.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -14,6 +15,7 @@
 #include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/replies_user.h"
 #include "testing/support/test_support.h"
 
 using namespace disptest;
@@ -519,4 +521,46 @@ TEST_F(DispSimTest, AnUnansweredObjectQuestionHoldsNoWaitAndItsDetailsComeWhole)
             Recs().recs.clear();
         }
     }
+}
+
+namespace {
+
+// The user-management right of the cache's logged-in record as it stood when the change
+// notice reached the windows; -1 until then.
+constexpr uint16_t kUserMgrRight = 1u << 5;
+std::atomic<int> g_nLoginPriAtNotice{-1};
+CNCLibData* g_pNoticeData = nullptr;
+int LoginPriSink(TMsgItemNode* item) {
+    if (item->wMsgId == WM_NCLIB_USERBASEINFO_CHANGED_NTY && g_pNoticeData)
+        g_nLoginPriAtNotice = g_pNoticeData->GetLoginUserInfo().wNvrPri & kUserMgrRight;
+    return RecSink(item);
+}
+
+}  // namespace
+
+// The NVR changes the user-management right of the account this client is logged in with:
+// the windows get the notice while the cache still holds the right as it was, so they can
+// tell the change, and the cache holds the new record after it.
+TEST_F(DispSimTest, LoggedInUserChangeReachesTheWindowsBeforeTheCacheTakesIt) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const TNvrUserInfo before = Data()->GetLoginUserInfo();
+    std::vector<uint8_t> rec;
+    ASSERT_TRUE(nvrsim::SimTableUser(sim, before.UserId, &rec));
+    ASSERT_GE(rec.size(), 326u);
+    const int oldPri = before.wNvrPri & kUserMgrRight;
+    rec[324] ^= kUserMgrRight;  // low byte of the NVR rights
+    nvrsim::SetSimTableUser(sim, rec);
+    g_pNoticeData = Data();
+    g_nLoginPriAtNotice = -1;
+    NcLibMsgSink = &LoginPriSink;
+    struct TRestore {
+        ~TRestore() {
+            NcLibMsgSink = &RecSink;
+            g_pNoticeData = nullptr;
+        }
+    } restore;
+    ASSERT_GT(nvrsim::SimUserChange(sim, 7, before.UserId), 0);  // sessions told
+    ASSERT_TRUE(WaitFor([] { return g_nLoginPriAtNotice.load() >= 0; }));
+    EXPECT_EQ(g_nLoginPriAtNotice.load(), oldPri);
+    EXPECT_TRUE(WaitFor([&] { return (Data()->GetLoginUserInfo().wNvrPri & kUserMgrRight) != oldPri; }));
 }

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "nvrlink/p2p/ice_agent_pool.h"
@@ -81,6 +83,100 @@ TEST_F(Relay, PayloadLongerThan10240BytesIsDropped) {
     EXPECT_EQ(g_msgs.size(), 1u);
     EXPECT_TRUE(ParseRelayPiece(head + std::string(10241, 'p') + "</RelayMessage>"));
     EXPECT_EQ(g_msgs.size(), 1u);
+}
+
+namespace {
+
+// Answers every request on loopback with one server list that names itself, so that a user
+// can log in to the signalling client without a signalling server.
+class CServerListHost {
+public:
+    CServerListHost() {
+        m_nListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        if (m_nListen < 0 || bind(m_nListen, (sockaddr*)&a, sizeof(a)) != 0 || listen(m_nListen, 8) != 0 ||
+            getsockname(m_nListen, (sockaddr*)&a, &len) != 0)
+            return;
+        m_wPort = ntohs(a.sin_port);
+        m_cThread = std::thread([this] { Serve(); });
+    }
+    ~CServerListHost() {
+        shutdown(m_nListen, SHUT_RDWR);
+        if (m_cThread.joinable()) m_cThread.join();
+        close(m_nListen);
+    }
+    uint16_t Port() const { return m_wPort; }
+
+private:
+    void Serve() {
+        for (;;) {
+            int c = accept(m_nListen, nullptr, nullptr);
+            if (c < 0) return;
+            char req[2048];
+            ssize_t got = recv(c, req, sizeof(req), 0);
+            (void)got;
+            std::string base = "127.0.0.1:" + std::to_string(m_wPort);
+            std::string body = "<server><HTTP>http://" + base + "</HTTP><HTTPS>https://" + base + "</HTTPS></server>";
+            std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+            ssize_t sent = send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            (void)sent;
+            close(c);
+        }
+    }
+    int m_nListen = -1;
+    uint16_t m_wPort = 0;
+    std::thread m_cThread;
+};
+
+std::atomic<int> g_nRelays{0};
+void CountRelay(TP2PSignalMsg*) { g_nRelays++; }
+
+}  // namespace
+
+// A channel that closes deletes its session while the receiver task dispatches a relay
+// message addressed to it: the message either finds the session or not, and never writes
+// into a deleted one (the sanitizer builds see the freed memory otherwise).
+TEST(SignalSessions, RelayForASessionBeingDeletedOnAnotherThread) {
+    CServerListHost host;
+    ASSERT_NE(host.Port(), 0);
+    SetServerListUrl("http://127.0.0.1:" + std::to_string(host.Port()) + "/download/mnc/server.xml");
+    ASSERT_EQ(UserLogin("client7", "token7"), 0);
+    SignalSetCallback(&CountRelay);
+    g_nRelays = 0;
+    // Logging on, as the module sets it: the dispatch prints the payload between its steps.
+    SignalClientDebugLevel(7, 7);
+    constexpr int kRounds = 3000;
+    std::atomic<int> published{0};
+    std::atomic<bool> done{false};
+    std::thread receiver([&] {
+        int seen = 0;
+        while (!done) {
+            int id = published.load();
+            if (id == seen) continue;
+            seen = id;
+            ParseRelayPiece("<RelayMessage><LocalName>nvr7</LocalName><LocalSessionId>" + std::to_string(900000 + id) +
+                            "</LocalSessionId><RomoteSessionId>" + std::to_string(id) +
+                            "</RomoteSessionId><StartCallRsp><Role>0</Role></StartCallRsp></RelayMessage>");
+        }
+    });
+    for (int i = 0; i < kRounds; i++) {
+        TP2PSession* s = CreateSignalSession();
+        ASSERT_NE(s, nullptr);
+        published = atoi(s->achLocalSession);
+        std::this_thread::yield();
+        EXPECT_EQ(DeleteSignalSession(s), 0);
+    }
+    done = true;
+    receiver.join();
+    SignalClientDebugLevel(0, 0);
+    SignalSetCallback(nullptr);
+    // Every message reached a callback: the session's while it lived, the module's after.
+    EXPECT_GT(g_nRelays.load(), 0);
+    EXPECT_EQ(FindSignalSession(std::to_string(published.load()).c_str()), nullptr);
 }
 
 TEST(SignalCodes, FromCurlResultAndHttpStatus) {
