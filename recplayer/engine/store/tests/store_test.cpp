@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 namespace {
 
 // A started store with one generated folder partition; the instance ends with the test.
@@ -231,6 +235,117 @@ TEST(RecStorePlay, BigFramesAndSmallBuffers) {
     ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
     ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
     EXPECT_EQ(buf.f.FrameId, stored[1].dwFrameId);
+    rpdata2_play_stop(0, fd);
+}
+
+// Patches the frame-index entry of frame nFrame of block 0 (folder partition).
+void PatchFrameIndex(const CStoreFixture& fx, int nFrame, uint32_t dwOff, uint32_t dwValue) {
+    FILE* f = fopen((fx.strPath + "/bk0").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    uint8_t ab[4];
+    StoreLe32(ab, dwValue);
+    fseek(f, long(nFrame * 32 + dwOff), SEEK_SET);
+    fwrite(ab, 1, 4, f);
+    fclose(f);
+}
+
+uint32_t FrameIndexField(const CStoreFixture& fx, int nFrame, uint32_t dwOff) {
+    FILE* f = fopen((fx.strPath + "/bk0").c_str(), "rb");
+    uint8_t ab[4] = {};
+    if (f) {
+        fseek(f, long(nFrame * 32 + dwOff), SEEK_SET);
+        if (fread(ab, 1, 4, f) != 4) {
+            ab[0] = ab[1] = ab[2] = ab[3] = 0;
+        }
+        fclose(f);
+    }
+    return LoadLe32(ab);
+}
+
+// Frames near and above the 512 KiB batch: one just under it that starts inside a page, and
+// a big one, are read whole and in order, forwards and backwards.
+TEST(RecStorePlay, FramesAroundTheBatchSizeAreReadWhole) {
+    struct {
+        uint32_t dwVideo;
+        bool bBig;
+    } const atCase[] = {{517800, false}, {700 * 1024, true}};
+    for (const auto& k : atCase) {
+        SCOPED_TRACE(k.dwVideo);
+        TFixBlock b;
+        TFixRecord r = Rec(7100, 5, 3);
+        r.vecFrames[1].dwVideoBytes = k.dwVideo;
+        r.vecFrames[1].dwAudioBytes = 320;
+        b.vecRecords = {r};
+        CStore s({b});
+        const uint32_t dwStart = FrameIndexField(s.fx, 1, 16), dwLen = FrameIndexField(s.fx, 1, 20);
+        ASSERT_NE(dwStart % 4096, 0u);
+        ASSERT_EQ(dwLen > 0x80000, k.bBig);
+        if (!k.bBig) {
+            ASSERT_GT(dwStart + dwLen, 0x80000u);
+        }
+        auto stored = s.fx.Stored(0, 0);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+        CFrameBuf buf;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0) << i;
+            EXPECT_EQ(buf.f.FrameId, stored[i].dwFrameId);
+            ASSERT_EQ(buf.f.dwVideoLen1, stored[i].vecVideo.size());
+            ASSERT_EQ(buf.f.dwAudioLen1, stored[i].vecAudio.size());
+            EXPECT_TRUE(std::equal(stored[i].vecVideo.begin(), stored[i].vecVideo.end(), buf.v.begin()));
+            EXPECT_TRUE(std::equal(stored[i].vecAudio.begin(), stored[i].vecAudio.end(), buf.a.begin()));
+        }
+        EXPECT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), RPD_ERR_END);
+        ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+        ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+        EXPECT_EQ(buf.f.FrameId, stored[1].dwFrameId);
+        EXPECT_TRUE(std::equal(stored[1].vecVideo.begin(), stored[1].vecVideo.end(), buf.v.begin()));
+        rpdata2_play_stop(0, fd);
+    }
+}
+
+}  // namespace
+
+// The largest single allocation while g_bTrackNew is set.
+static std::atomic<bool> g_bTrackNew{false};
+static std::atomic<size_t> g_nLargestNew{0};
+void* operator new(size_t n) {
+    if (g_bTrackNew.load(std::memory_order_relaxed)) {
+        size_t m = g_nLargestNew.load(std::memory_order_relaxed);
+        while (n > m && !g_nLargestNew.compare_exchange_weak(m, n)) {
+        }
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// An index entry that claims a frame far longer than its header says costs no buffer of
+// that length: the header decides what is read.
+TEST(RecStorePlay, BigFrameLengthFromTheIndexIsNotTrusted) {
+    TFixBlock b;
+    TFixRecord r = Rec(7200, 5, 2);
+    r.vecFrames[1].dwVideoBytes = 600 * 1024;
+    b.vecRecords = {r};
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    const uint32_t dwStart = FrameIndexField(s.fx, 1, 16);
+    PatchFrameIndex(s.fx, 1, 20, s.fx.tDes.dwFrmDataSize - dwStart);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    g_nLargestNew = 0;
+    g_bTrackNew = true;
+    const uint16_t wRet = rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr);
+    g_bTrackNew = false;
+    ASSERT_EQ(wRet, 0);
+    EXPECT_LT(g_nLargestNew.load(), size_t(1) << 20);
+    ASSERT_EQ(buf.f.dwVideoLen1, stored[1].vecVideo.size());
+    EXPECT_TRUE(std::equal(stored[1].vecVideo.begin(), stored[1].vecVideo.end(), buf.v.begin()));
     rpdata2_play_stop(0, fd);
 }
 
