@@ -327,6 +327,13 @@ uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wP
     b->dwStartTime = dwStart;
     b->dwEndTime = dwEnd;
     b->byTag = byTag;
+    if (b->bStopped) {
+        // Its partition is being removed: the recorder gives the block back and moves on.
+        b->byChannel = byChan;
+        b->byState = BLK_STATE_INUSE;
+        RPD_LOG(RPD_LOG_WARN, "partition %s has stopped\n", pInst->apPart[wPid]->tInfo.strPath.c_str());
+        return RPD_ERR_PART_STOPPED;
+    }
     if (b->byChannel != byChan) RPD_LOG(RPD_LOG_INFO, "channel id changed %d -> %d\n", b->byChannel, byChan);
     b->byChannel = byChan;
     b->byState = BLK_STATE_INUSE;

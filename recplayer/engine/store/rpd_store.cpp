@@ -402,7 +402,7 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size()) return RPD_ERR_PARAM;
     TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
-    if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError) return RPD_ERR_PARAM;
+    if ((b.byTag & 0x1F) != (byTag5 & 0x1F)) return RPD_ERR_PARAM;
     if (b.bStopped) {
         RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
         return RPD_ERR_PARAM;
@@ -457,7 +457,8 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
     for (auto& pPart : pInst->apPart) {
         if (!pPart) continue;
         for (const TBlkInfo& b : pPart->vecBlk)
-            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
+            // A block that once failed a write keeps what it stored: it is searched too.
+            if (!b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
                 b.dwStartTime <= et && b.dwEndTime >= st)
                 vec.push_back(b);
     }

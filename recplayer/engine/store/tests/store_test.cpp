@@ -110,6 +110,34 @@ TEST(RecStoreSearch, ListsRecordsPageByPage) {
     EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_PARAM);
 }
 
+// A block flagged for a failed write (bit 7 of its state) keeps its records: they are
+// listed and read like any other, full or partly written.
+TEST(RecStoreSearch, BlockWithAFailedWriteIsStillSearchedAndRead) {
+    for (uint8_t byState : {uint8_t(0x81), uint8_t(0x82)}) {
+        SCOPED_TRACE(int(byState));
+        TFixBlock b;
+        b.byChannel = 4;
+        b.byState = byState;
+        b.vecRecords = {Rec(3000, 10, 4), Rec(3100, 10, 4)};
+        CStore s({b});
+        TRPDSearchReq req{};
+        req.byChannel = 4;
+        req.dwEndTime = 100000;
+        std::vector<TRPDRecordInfo> out(10);
+        uint32_t n = 0;
+        int fin = 0, total = 0;
+        ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), 0);
+        ASSERT_EQ(n, 2u);
+        EXPECT_EQ(+out[1].dwStartTime, 3100u);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(0, out[1].dwRpTaskId, &fd, nullptr), 0);
+        CFrameBuf buf;
+        ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+        EXPECT_EQ(buf.f.FrameId, s.fx.Stored(0, 1)[0].dwFrameId);
+        rpdata2_play_stop(0, fd);
+    }
+}
+
 TEST(RecStoreSearch, FindsWhereToPlay) {
     TFixBlock b;
     b.byChannel = 1;
