@@ -418,13 +418,17 @@ uint16_t RPPlyClose(uint32_t dwPlayer) {
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
 }
 
-namespace {
-uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
+uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, size_t nLen) {
     CPlyMgr* m = Mgr();
     if (!m) return RPS_ERR_NOT_STARTED;
     CRpsPlayer* p = Player(m, dwPlayer);
     if (!p) return RPS_ERR_PLY_ID;
     return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
+}
+
+namespace {
+uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
+    return player_cmd_send(dwPlayer, dwCmd, pArgs, nLen);
 }
 }  // namespace
 

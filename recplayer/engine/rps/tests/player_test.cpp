@@ -240,3 +240,55 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
 }
 
 }  // namespace
+
+namespace {
+
+uint16_t Direction(uint32_t id, uint32_t dwBackward, uint64_t qwTimeMs) {
+    uint8_t ab[12];
+    memcpy(ab, &dwBackward, 4);
+    memcpy(ab + 4, &qwTimeMs, 8);
+    return player_cmd_send(id, PLY_CMD_DIRECTION, ab, sizeof(ab));
+}
+
+size_t SentCount() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    return g_vecSent.size();
+}
+
+// Backward play from a time runs from the key frame before it down to the record's first
+// frame and ends there; forward again from a time after the end plays on from its key frame.
+TEST(RecPlayer, DirectionChangePlaysBackwardsToTheStartAndForwardAgain) {
+    CService s(60, 1);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    EXPECT_EQ(Direction(id, 1, uint64_t(T0) * 1000), RPS_ERR_STATE);
+    EXPECT_EQ(player_cmd_send(id, PLY_CMD_DISK), 0xFFFF);
+    TPlayParam t = s.Param();
+    t.bStartPaused = 1;
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    EXPECT_EQ(player_cmd_send(id, PLY_CMD_DISK), 0);
+    EXPECT_EQ(Direction(id, 1, uint64_t(T0 + 11) * 1000), RPS_ERR_DIR);
+    EXPECT_EQ(Direction(id, 0, uint64_t(T0) * 1000 + 500), 0);  // the same direction: nothing changes
+    ASSERT_EQ(Direction(id, 1, uint64_t(T0) * 1000 + 2000), 0);
+    ASSERT_EQ(RPPlyResume(id), 0);
+    ASSERT_TRUE(WaitFor([] { return g_nEnds.load() == 1; }, 10000)) << SentCount();
+    std::vector<TSent> vec;
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        vec.swap(g_vecSent);
+    }
+    // Frames 40 (the key frame at 1.6 s) down to 0, each once, in falling order.
+    ASSERT_EQ(vec.size(), 41u);
+    for (size_t i = 0; i < vec.size(); ++i) {
+        const uint32_t dwFrame = uint32_t(40 - i);
+        EXPECT_EQ(uint64_t(vec[i].dwSecond) * 1000 + vec[i].dwMilli, uint64_t(T0) * 1000 + dwFrame * 40) << i;
+    }
+    ASSERT_EQ(Direction(id, 0, uint64_t(T0) * 1000 + 1000), 0);
+    ASSERT_TRUE(WaitFor([] { return SentCount() >= 3; }, 5000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    EXPECT_EQ(g_vecSent[0].dwMilli, 800u);
+    EXPECT_EQ(g_vecSent[1].dwMilli, 840u);
+    EXPECT_NE(g_vecSent[0].dwSsrc, vec[0].dwSsrc);
+}
+
+}  // namespace
