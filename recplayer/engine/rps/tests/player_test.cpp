@@ -1,4 +1,5 @@
 // Players on a generated store: commands, states, pacing at several rates, end of play.
+#include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_internal.h"
 #include "rps.h"
 #include "rps_print.h"
@@ -289,6 +290,26 @@ TEST(RecPlayer, DirectionChangePlaysBackwardsToTheStartAndForwardAgain) {
     EXPECT_EQ(g_vecSent[0].dwMilli, 800u);
     EXPECT_EQ(g_vecSent[1].dwMilli, 840u);
     EXPECT_NE(g_vecSent[0].dwSsrc, vec[0].dwSsrc);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up flag of the local player starts the small OS layer, whose shell carries the
+// service's commands.
+TEST(RecPlayer, StartUpFlagStartsTheOsLayer) {
+    if (OsApi_IsInit()) GTEST_SKIP() << "the OS layer was started before";
+    RPInitParam ip;
+    ip.m_dwInitPlyNum = 1;
+    ip.m_dwInitRecNum = 1;
+    ip.m_bInitOspSmall = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    EXPECT_TRUE(OsApi_IsInit());
+    RPSQuit();
+    // A second start finds the layer running and goes on.
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    RPSQuit();
 }
 
 }  // namespace
