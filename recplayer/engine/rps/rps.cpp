@@ -19,6 +19,9 @@
 
 namespace {
 
+// The port the debug shell of the small OS layer is asked for.
+constexpr uint16_t kOsApiShellPort = 2500;
+
 enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD_GRP_START = 4 };
 
 // The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
@@ -327,6 +330,11 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     if (t.m_dwInitBakNum > 1) return RPS_ERR_BAK_NUM;
     if (t.m_dwInitSyncGrp > 64) return RPS_ERR_GRP_NUM;
     rps_register_commands();
+    // The small OS layer carries the debug shell that reaches the service's commands.
+    if (t.m_bInitOspSmall && !OsApi_IsInit() && OsApi_Init(1, kOsApiShellPort) != 1) {
+        RPS_PRINT(RPS_LVL_ERR, "RPSIni Ospsmall init err%d.\n", 0);
+        return RPS_ERR_OSAPI;
+    }
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
     CRecMgr& rm = pState->rec;
