@@ -37,15 +37,21 @@ protected:
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    // Pumps the window's messages until `done` holds, at most `seconds`.
+    // Pumps the window's messages until `done` holds, at most `seconds`. `done` is asked after
+    // every message: a thread that was kept from running finds its queue full, and a state
+    // that one message shows and the next replaces is still seen.
     template <class F>
     bool PumpUntil(F done, int seconds = 10) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            Sleep(10);
+            bool bSeen = false;
+            while (!bSeen && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&m);
+                bSeen = done();
+            }
+            if (!bSeen) Sleep(10);
         }
         return true;
     }
