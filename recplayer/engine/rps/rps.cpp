@@ -28,6 +28,7 @@ enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD
 // procedures, each once per period. The threads keep the scheduler's default affinity and
 // priority.
 struct CPlyMgr {
+    std::atomic<int> nPrint{0};  // 1: print the players in use, 2: all, at the next cycle
     std::vector<std::unique_ptr<CRpsPlayer>> vecPly;
     std::vector<std::unique_ptr<CSyncGrp>> vecGrp;
     TCmdBlock tCmd;
@@ -40,6 +41,7 @@ struct CPlyMgr {
 
 // The backup manager: bp2fileMgrTask runs the backupers' commands and work procedures.
 struct CBakMgr {
+    std::atomic<int> nPrint{0};  // 1: print the backupers in use at the next cycle
     std::vector<std::unique_ptr<CBp2File>> vecBak;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
@@ -205,6 +207,15 @@ void PlyMgrTask(CPlyMgr* pm) {
                 });
             return;
         }
+        if (int n = m.nPrint.exchange(0)) {
+            uint32_t dwUsed = 0;
+            for (auto& p : m.vecPly) {
+                const bool bUsed = (p->dwState & PLY_USED) != 0;
+                dwUsed += bUsed;
+                if (bUsed || n == 2) rps_print_player(*p);
+            }
+            OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", dwUsed);
+        }
         for (auto& p : m.vecPly) player_play_proc(*p, qwNow);
     });
 }
@@ -252,6 +263,15 @@ void BakMgrTask(CBakMgr* pm) {
                 ExecPending(b->tCmd,
                             [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
             return;
+        }
+        if (m.nPrint.exchange(0)) {
+            uint32_t dwUsed = 0;
+            for (auto& b : m.vecBak)
+                if (b->dwState & BAK_USED) {
+                    ++dwUsed;
+                    bp2file_print(*b);
+                }
+            OsApi_Printf(1, 0, "[RPS BAK_MGR] Total in use: %u\n\n", dwUsed);
         }
         for (auto& b : m.vecBak) bp2file_work_proc(*b);
     });
@@ -591,16 +611,24 @@ void rps_print_init_param() {
                  g_pState->mgr.dwPeriod, g_pState->mgr.dwTimeout);
 }
 
-void rps_print_player(const CRpsPlayer& p);
+void rps_request_player_print(bool bAll) {
+    CPlyMgr* m = Mgr();
+    if (!m) return;
+    if (m->nPrint.exchange(0)) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsply() off.\n");
+        return;
+    }
+    m->nPrint = bAll ? 2 : 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsply() on.\n");
+}
 
-void rps_print_players(bool bAll) {
-    std::lock_guard<std::mutex> lk(g_mtxState);
-    if (!g_pState) return;
-    uint32_t n = 0;
-    for (auto& p : g_pState->mgr.vecPly)
-        if (bAll || (p->dwState & PLY_USED)) {
-            rps_print_player(*p);
-            n += (p->dwState & PLY_USED) ? 1 : 0;
-        }
-    OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", n);
+void rps_request_backuper_print() {
+    CBakMgr* m = BakMgr();
+    if (!m) return;
+    if (m->nPrint.exchange(0)) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsbak() off.\n");
+        return;
+    }
+    m->nPrint = 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsbak() on.\n");
 }

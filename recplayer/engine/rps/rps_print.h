@@ -42,7 +42,11 @@ uint32_t rps_buf_frames_add();
 void rps_write_log(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void rps_register_switch_commands();
 void rps_print_init_param();
-void rps_print_players(bool bAll);
+// Ask PlyMgrTask (the players in use, all of them with bAll) and bp2fileMgrTask (the
+// backupers in use) for one status print at their next cycle; a second request before that
+// cycle cancels the first.
+void rps_request_player_print(bool bAll);
+void rps_request_backuper_print();
 // Asks RecMgrTask for one status print of the started recorders (all of them with bAll); a
 // second request before that cycle cancels the first.
 void rps_request_recorder_print(bool bAll);

@@ -11,7 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -310,6 +314,69 @@ TEST(RecPlayer, StartUpFlagStartsTheOsLayer) {
     // A second start finds the layer running and goes on.
     ASSERT_EQ(RPSInit(&ip, nullptr), 0);
     RPSQuit();
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output into a pipe while the object lives; Wait reads it until a text came.
+class CStdoutPipe {
+public:
+    CStdoutPipe() {
+        fflush(stdout);
+        if (pipe(m_anFd) != 0) return;
+        fcntl(m_anFd[0], F_SETFL, O_NONBLOCK);
+        m_nSaved = dup(1);
+        dup2(m_anFd[1], 1);
+    }
+    ~CStdoutPipe() {
+        fflush(stdout);
+        dup2(m_nSaved, 1);
+        close(m_nSaved);
+        close(m_anFd[0]);
+        close(m_anFd[1]);
+    }
+    bool Wait(const std::string& strText, int nMs = 5000) {
+        return WaitFor(
+            [&] {
+                fflush(stdout);
+                char ab[4096];
+                for (ssize_t n; (n = read(m_anFd[0], ab, sizeof(ab))) > 0;) m_strOut.append(ab, size_t(n));
+                return m_strOut.find(strText) != std::string::npos;
+            },
+            nMs);
+    }
+    std::string m_strOut;
+
+private:
+    int m_anFd[2] = {-1, -1};
+    int m_nSaved = -1;
+};
+
+// The status prints of the players and the backupers come from their managers' next cycle;
+// the reply to the command comes at once.
+TEST(RecPlayer, StatusPrintsComeFromTheManagersCycle) {
+    CService s(30, 2);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    CStdoutPipe out;
+    osapi::ShellRunLine("rpsply");
+    const size_t nOn = out.m_strOut.size();
+    ASSERT_TRUE(out.Wait("[RPS REC] rpsply() on.\n"));
+    ASSERT_TRUE(out.Wait("[RPS PLY_MGR] Total in use: 1\n")) << out.m_strOut.substr(nOn);
+    EXPECT_NE(out.m_strOut.find("Player 0: \n"), std::string::npos);
+    EXPECT_EQ(out.m_strOut.find("Player 1: \n"), std::string::npos);
+    osapi::ShellRunLine("rpsbak");
+    ASSERT_TRUE(out.Wait("[RPS REC] rpsbak() on.\n"));
+    ASSERT_TRUE(out.Wait("[RPS BAK_MGR] Total in use: 0\n"));
+    // The service's own messages start with the local date and time.
+    uint32_t id2 = 0;
+    ASSERT_EQ(RPPlyOpen(&id2), 0);
+    ASSERT_TRUE(out.Wait("Get player 1 success."));
+    EXPECT_TRUE(std::regex_search(out.m_strOut,
+                                  std::regex(R"(\n\[20\d{6} \d\d:\d\d:\d\d\] \[RPS PLY_MGR\] Get player 1 success\.)")))
+        << out.m_strOut;
 }
 
 }  // namespace
