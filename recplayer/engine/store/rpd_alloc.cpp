@@ -105,7 +105,7 @@ TPick PickOldest(TRpdInstance* pInst, int nGrp, F&& fnOk) {
     for (auto& pPart : pInst->apPart) {
         if (!Writable(pPart.get(), nGrp)) continue;
         for (TBlkInfo& b : pPart->vecBlk)
-            if (!b.bWriting && !b.bError && fnOk(b) &&
+            if (!b.bWriting && !b.bError && b.byType == 0 && fnOk(b) &&
                 (!t.pBlk || rpd_gen_before(b.dwGeneration, t.pBlk->dwGeneration)))
                 t = {pPart.get(), &b};
     }

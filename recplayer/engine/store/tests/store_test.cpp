@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <new>
+
+#include <unistd.h>
 
 namespace {
 
@@ -496,6 +499,144 @@ TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord) {
     EXPECT_EQ(n, 200);
     EXPECT_EQ(+r.recordLen, 60);
     rpdata2_play_stop(0, fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Rewrites the u16 at 3 (record count, lock bit, block type) and byte 8 of block 0's entry
+// in both copies (version 3 folder).
+void SetBlockType(const std::string& strDir, uint8_t byType, uint8_t byByte8) {
+    for (const char* szName : {"/mindex", "/sindex"}) {
+        FILE* f = fopen((strDir + szName).c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> e(BLKIDX_LEN);
+        ASSERT_EQ(fread(e.data(), 1, e.size(), f), e.size());
+        StoreLe16(&e[3], uint16_t((LoadLe16(&e[3]) & 0x7FF) | (byType << 11)));
+        e[8] = byByte8;
+        rpd_crc16_seal(e.data(), e.size());
+        fseek(f, 0, SEEK_SET);
+        fwrite(e.data(), 1, e.size(), f);
+        fclose(f);
+    }
+}
+
+// Ends the store instance with the scope.
+struct CStoreExit {
+    ~CStoreExit() { rpdata2_exit(0); }
+};
+
+std::vector<TRPDRecordInfo> SearchAll(uint8_t byChan) {
+    TRPDSearchReq req{};
+    req.byChannel = byChan;
+    req.dwEndTime = 0xFFFFFFF0;
+    std::vector<TRPDRecordInfo> out(16);
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    if (rpdata2_record_search(0, &req, &n, out.data(), 16, 0, &fin, &total)) n = 0;
+    out.resize(n);
+    return out;
+}
+
+// Block types of the entry: a record block is searched; a block of type 1 is not a record
+// block (its channel is byte 8); any other type is an error block.
+TEST(RecStoreBlockIndex, BlockTypesOfTheEntry) {
+    struct {
+        uint8_t byType;
+        size_t nFound;
+        bool bError;
+        uint8_t byChannel;
+    } const atCase[] = {{0, 1, false, 6}, {1, 0, false, 9}, {5, 0, true, 6}};
+    for (const auto& k : atCase) {
+        SCOPED_TRACE(int(k.byType));
+        corvane_test::CTempDir dir{"rpdtype"};
+        CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+        TFixBlock b;
+        b.byChannel = 6;
+        b.vecRecords = {Rec(4000, 10, 2)};
+        fx.vecBlocks = {b};
+        fx.Write();
+        SetBlockType(fx.strPath, k.byType, 9);
+        TRpdataInitParam p;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        EXPECT_EQ(SearchAll(6).size(), k.nFound);
+        const TBlkInfo& t = blkmgr_part(rpi_get(0), wPart)->vecBlk[0];
+        EXPECT_EQ(t.bError, k.bError);
+        EXPECT_EQ(t.byChannel, k.byChannel);
+    }
+}
+
+// A master copy that cannot be read, with a good slave: the blocks come from the slave,
+// flagged, and their records are still found. Both copies unreadable in more than nine
+// pieces (one entry a piece at a 64 KiB alignment): the partition is refused with 9052.
+TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
+    for (bool bSlaveToo : {false, true}) {
+        SCOPED_TRACE(bSlaveToo);
+        corvane_test::CTempDir dir{"rpdmaster"};
+        CStoreFixture fx(dir.Path().string(), 3, true, 64, 12);
+        const uint32_t dwAlign = bSlaveToo ? 65536 : 4096;
+        if (bSlaveToo) fx.SetAlign(dwAlign);
+        TFixBlock b;
+        b.byChannel = 2;
+        b.vecRecords = {Rec(5000, 10, 2)};
+        fx.vecBlocks = {b};
+        fx.Write();
+        ASSERT_EQ(truncate((fx.strPath + "/mindex").c_str(), 0), 0);
+        if (bSlaveToo) {
+            ASSERT_EQ(truncate((fx.strPath + "/sindex").c_str(), 0), 0);
+        }
+        TRpdataInitParam p;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm(dwAlign);
+        const uint16_t wRet = rpdata2_partition_add(0, byDisk, 0, &parm, &wPart);
+        if (bSlaveToo) {
+            EXPECT_EQ(wRet, RPD_ERR_BLKIDX_FAILS);
+        } else {
+            ASSERT_EQ(wRet, 0);
+            EXPECT_TRUE(blkmgr_part(rpi_get(0), wPart)->vecBlk[0].bError);
+            EXPECT_EQ(SearchAll(2).size(), 1u);
+        }
+    }
+}
+
+// Adding a partition: the disk must have been added and the index files must open; the
+// 65th disk and the 129th partition find no slot.
+TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
+    corvane_test::CTempDir dir{"rpdadd"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    TRpdataInitParam p;
+    {
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        TPartInfoParm parm = fx.Parm();
+        uint16_t wPart = 0;
+        EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_PARAM);  // no disk yet
+        uint8_t byDisk = 0;
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), RPD_ERR_NO_DISK_SLOT);
+        for (int i = 0; i < 128; ++i) ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0) << i;
+        EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_NO_PART_SLOT);
+    }
+    std::filesystem::remove(fx.strPath + "/mkeymgidx");
+    ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+    CStoreExit tExit;
+    TPartInfoParm parm = fx.Parm();
+    uint16_t wPart = 0;
+    uint8_t byDisk = 0;
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), RPD_ERR_OPEN);
 }
 
 }  // namespace
