@@ -71,6 +71,7 @@ struct TRpsState {
     CRecMgr rec;
     CPlyMgr mgr;
     CBakMgr bak;
+    bool bOsApiOurs = false;  // the start-up started the OS layer
 };
 
 std::mutex g_mtxState;
@@ -351,9 +352,13 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     if (t.m_dwInitSyncGrp > 64) return RPS_ERR_GRP_NUM;
     rps_register_commands();
     // The small OS layer carries the debug shell that reaches the service's commands.
-    if (t.m_bInitOspSmall && !OsApi_IsInit() && OsApi_Init(1, kOsApiShellPort) != 1) {
-        RPS_PRINT(RPS_LVL_ERR, "RPSIni Ospsmall init err%d.\n", 0);
-        return RPS_ERR_OSAPI;
+    bool bOsApiOurs = false;
+    if (t.m_bInitOspSmall && !OsApi_IsInit()) {
+        if (OsApi_Init(1, kOsApiShellPort) != 1) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSIni Ospsmall init err%d.\n", 0);
+            return RPS_ERR_OSAPI;
+        }
+        bOsApiOurs = true;
     }
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
@@ -399,6 +404,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
         rm.bStop = m.bStop = bm.bStop = true;
         return RPS_ERR_OSAPI;
     }
+    pState->bOsApiOurs = bOsApiOurs;
     g_pState = std::move(pState);
     RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
     return RPD_OK;
@@ -421,6 +427,11 @@ void RPSQuit() {
     for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
+    // The OS layer the start-up started goes with the service; its command table goes with it.
+    if (pState->bOsApiOurs) {
+        OsApi_Quit();
+        rps_commands_forget();
+    }
 }
 
 uint16_t RPPlyOpen(uint32_t* pdwPlayer) {

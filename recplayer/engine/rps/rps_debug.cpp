@@ -185,6 +185,8 @@ void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, in
 }
 }  // namespace
 
+void rps_commands_forget() { g_bRegistered = false; }
+
 void rps_register_commands() {
     if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpshelp", CmdHelp, "help for rpstream");

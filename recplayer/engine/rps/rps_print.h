@@ -13,6 +13,8 @@ void rps_set_print_level(int nLevel);
 void rps_set_debug(uint32_t dwLevel, uint32_t dwType);
 // Registers the debug commands with the OS layer's command table (once per process).
 void rps_register_commands();
+// After the OS layer's table went with the layer: the next start registers them again.
+void rps_commands_forget();
 // The switch word of the debug commands; a toggle tells whether the bit is now on.
 uint32_t rps_switch_word();
 bool rps_switch_toggle(uint32_t dwBit);

@@ -310,10 +310,20 @@ TEST(RecPlayer, StartUpFlagStartsTheOsLayer) {
     ip.m_bInitOspSmall = 1;
     ASSERT_EQ(RPSInit(&ip, nullptr), 0);
     EXPECT_TRUE(OsApi_IsInit());
+    // The service's commands are in the layer's table.
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpshelp");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("help for rpstream"), std::string::npos);
+    // The layer goes with the service that started it, and comes again with the next start.
     RPSQuit();
-    // A second start finds the layer running and goes on.
+    EXPECT_FALSE(OsApi_IsInit());
     ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    EXPECT_TRUE(OsApi_IsInit());
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpshelp");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("help for rpstream"), std::string::npos);
     RPSQuit();
+    EXPECT_FALSE(OsApi_IsInit());
 }
 
 }  // namespace
