@@ -361,11 +361,12 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
     return RPD_OK;
 }
 
-// The latest generation among the used and partly written blocks of a partition.
+// The latest generation among the used and partly written record blocks of a partition,
+// flagged ones too: new ids must follow every stored content.
 bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen) {
     bool bAny = false;
     for (const TBlkInfo& b : part.vecBlk)
-        if (!b.bError && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
+        if (b.byType == 0 && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
             dwGen = b.dwGeneration;
             bAny = true;
         }

@@ -122,6 +122,10 @@ TEST(RecStoreSearch, BlockWithAFailedWriteIsStillSearchedAndRead) {
         b.byState = byState;
         b.vecRecords = {Rec(3000, 10, 4), Rec(3100, 10, 4)};
         CStore s({b});
+        // New generation ids follow the flagged block's (the fixture gives block k 100 + k).
+        uint32_t dwGen = 0;
+        ASSERT_EQ(blkmgr_genid_get(rpi_get(0), &dwGen), 0);
+        EXPECT_EQ(dwGen, 101u);
         TRPDSearchReq req{};
         req.byChannel = 4;
         req.dwEndTime = 100000;
