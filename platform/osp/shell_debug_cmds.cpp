@@ -12,9 +12,8 @@ namespace {
 
 using A = intptr_t;
 
-#define SHELL_ARGS                                                                                    \
-    [[maybe_unused]] A a, [[maybe_unused]] A b, [[maybe_unused]] A c, [[maybe_unused]] A d, A, A, A, A, \
-        A, A
+#define SHELL_ARGS \
+    [[maybe_unused]] A a, [[maybe_unused]] A b, [[maybe_unused]] A c, [[maybe_unused]] A d, A, A, A, A, A, A
 
 // Text parameter k of the running command: true with the text (or null for 0), false after
 // the refusal is printed.
@@ -37,9 +36,17 @@ struct TShellCmd {
 };
 
 const TShellCmd kCmds[] = {
-    {"OspAppEchoTest", [](SHELL_ARGS) -> A { OspAppEchoTest(static_cast<u16>(a)); return 0; },
+    {"OspAppEchoTest",
+     [](SHELL_ARGS) -> A {
+         OspAppEchoTest(static_cast<u16>(a));
+         return 0;
+     },
      "post the echo test to an app: (appid)"},
-    {"OspEventDescShow", [](SHELL_ARGS) -> A { OspEventDescShow(static_cast<u16>(a)); return 0; },
+    {"OspEventDescShow",
+     [](SHELL_ARGS) -> A {
+         OspEventDescShow(static_cast<u16>(a));
+         return 0;
+     },
      "show the name of an event: (event)"},
     {"OspSetScrnLogLevel",
      [](SHELL_ARGS) -> A {
@@ -94,21 +101,30 @@ const TShellCmd kCmds[] = {
          return 0;
      },
      "print a text file: (\"path\")"},
-    {"OspEnableNodeCheck", [](SHELL_ARGS) -> A { OspEnableNodeCheck(static_cast<u32>(a)); return 0; },
+    {"OspEnableNodeCheck",
+     [](SHELL_ARGS) -> A {
+         OspEnableNodeCheck(static_cast<u32>(a));
+         return 0;
+     },
      "check a node's connection again: (node)"},
-    {"OspDisableNodeCheck", [](SHELL_ARGS) -> A { OspDisableNodeCheck(static_cast<u32>(a)); return 0; },
+    {"OspDisableNodeCheck",
+     [](SHELL_ARGS) -> A {
+         OspDisableNodeCheck(static_cast<u32>(a));
+         return 0;
+     },
      "stop checking a node's connection: (node)"},
     {"OspSetHBParam",
-     [](SHELL_ARGS) -> A {
-         return OspSetHBParam(static_cast<u32>(a), static_cast<u16>(b), static_cast<u8>(c));
-     },
+     [](SHELL_ARGS) -> A { return OspSetHBParam(static_cast<u32>(a), static_cast<u16>(b), static_cast<u8>(c)); },
      "set a node's heartbeat: (node, interval, count)"},
     {"OspDisconnectTcpNode", [](SHELL_ARGS) -> A { return OspDisconnectTcpNode(static_cast<u32>(a)); },
      "disconnect a node: (node)"},
-    {"OspSetAppPriority",
-     [](SHELL_ARGS) -> A { return OspSetAppPriority(static_cast<u16>(a), static_cast<u8>(b)); },
+    {"OspSetAppPriority", [](SHELL_ARGS) -> A { return OspSetAppPriority(static_cast<u16>(a), static_cast<u8>(b)); },
      "set an app's task priority: (appid, priority)"},
-    {"OspSetPriRealTime", [](SHELL_ARGS) -> A { OspSetPriRealTime(); return 0; },
+    {"OspSetPriRealTime",
+     [](SHELL_ARGS) -> A {
+         OspSetPriRealTime();
+         return 0;
+     },
      "raise the platform's tasks to real-time priorities"},
     {"OspTelAuthor",
      [](SHELL_ARGS) -> A {
@@ -126,7 +142,11 @@ const TShellCmd kCmds[] = {
          return OspSetPrompt(pchPrompt);
      },
      "set the shell prompt: (\"text\")"},
-    {"OspCmdFuncEnable", [](SHELL_ARGS) -> A { OspCmdFuncEnable(); return 0; },
+    {"OspCmdFuncEnable",
+     [](SHELL_ARGS) -> A {
+         OspCmdFuncEnable();
+         return 0;
+     },
      "run the platform's command set once (empties the shell account)"},
 };
 

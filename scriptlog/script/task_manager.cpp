@@ -312,7 +312,8 @@ void CTaskManager::RunSlot(TScriptTask* pSlot) {
 }
 
 void CTaskManager::RunTaskText(TScriptTask* pSlot, int32_t nTaskId, const std::string& strText) {
-    std::unique_ptr<void, void (*)(void*)> doc(XMLParseOpenFromStr(strText.c_str()), [](void* p) { XMLParseClose(&p); });
+    std::unique_ptr<void, void (*)(void*)> doc(XMLParseOpenFromStr(strText.c_str()),
+                                               [](void* p) { XMLParseClose(&p); });
     if (doc == nullptr) {
         return;
     }

@@ -113,7 +113,8 @@ GroupBoxes GetOneGroupBoxs(const TOAGroup* g) {
         for (TOAObjInst* i = OAListFirst<TOAObjInst>(o->ptObjInstList); i; i = OAListNext(i), ++s64F) {
             if (s64F < 0) continue;
             if (s64F >= gb.l32Len) break;
-            v.push_back({static_cast<int32_t>(s64F), {i->l32X, i->l32Y, i->l32X + i->l32Width, i->l32Y + i->l32Height}});
+            v.push_back(
+                {static_cast<int32_t>(s64F), {i->l32X, i->l32Y, i->l32X + i->l32Width, i->l32Y + i->l32Height}});
         }
     }
     // Within a frame the boxes keep the order of the group's objects.

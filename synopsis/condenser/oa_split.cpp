@@ -59,7 +59,8 @@ void OASplitLongGroup(TOAList* ptAllGroupsList, TOAMemPool* ptPool) {
     }
     if (!ptLongest || T1 == INT64_MIN || T1 - T0 < kMinSpan || 2 * int64_t{M} < int64_t{F1} - F0) return;
     if (int64_t{M} * 10 < 7 * (int64_t{F1} - F0) || OAListGetLength(ptLongest->pt2DObjsList) < 2) return;
-    const int32_t l32Split = ptLongest->l32GroupStart + M / 2;
+    const int32_t l32Split =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{ptLongest->l32GroupStart} + M / 2, INT32_MAX));
     TOAList* ptObjs = ptLongest->pt2DObjsList;
     OAListSortByKey(ptObjs, offsetof(TOAObj, l32ObjId));
     TOAList* ptFirst = OAListCreate(ptPool);

@@ -56,10 +56,7 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
 }
 
 // Moves a limit three tenths of the way towards the area, cut towards zero.
-void MoveLimit(l32* pl32Limit, s64 s64Area) {
-    *pl32Limit += l32(double(s64Area - *pl32Limit) * 0.3);
-}
-
+void MoveLimit(l32* pl32Limit, s64 s64Area) { *pl32Limit += l32(double(s64Area - *pl32Limit) * 0.3); }
 
 // Makes the report of an object (its tracklets in creation order) for the part. A certain,
 // whole object is handed to the caller while this call has room, else queued; a piece is
