@@ -41,7 +41,8 @@ void StatFilterGroups(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
             for (TOAObjInst* i = OAListFirst<TOAObjInst>(o->ptObjInstList); i; i = OAListNext(i)) {
                 if (i->l32Width > 0 && i->l32Height > 0) u64Area += uint64_t(i->l32Width) * uint64_t(i->l32Height);
                 const int32_t x0 = std::max(0, i->l32X), y0 = std::max(0, i->l32Y);
-                const int32_t x1 = std::min(W, i->l32X + i->l32Width), y1 = std::min(H, i->l32Y + i->l32Height);
+                const auto x1 = static_cast<int32_t>(std::min<int64_t>(W, int64_t{i->l32X} + i->l32Width));
+                const auto y1 = static_cast<int32_t>(std::min<int64_t>(H, int64_t{i->l32Y} + i->l32Height));
                 for (int32_t y = y0; y < y1; ++y)
                     for (int32_t x = x0; x < x1; ++x) {
                         int32_t& c = map[static_cast<size_t>(y) * W + x];
@@ -100,6 +101,8 @@ struct GroupBoxes {
 };
 using Boxes = std::vector<GroupBoxes>;
 
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 GroupBoxes GetOneGroupBoxs(const TOAGroup* g) {
     GroupBoxes gb;
     gb.l32Len = std::max(0, g->l32GroupLen);
@@ -113,8 +116,9 @@ GroupBoxes GetOneGroupBoxs(const TOAGroup* g) {
         for (TOAObjInst* i = OAListFirst<TOAObjInst>(o->ptObjInstList); i; i = OAListNext(i), ++s64F) {
             if (s64F < 0) continue;
             if (s64F >= gb.l32Len) break;
-            v.push_back(
-                {static_cast<int32_t>(s64F), {i->l32X, i->l32Y, i->l32X + i->l32Width, i->l32Y + i->l32Height}});
+            v.push_back({static_cast<int32_t>(s64F),
+                         {i->l32X, i->l32Y, Clamp32(int64_t{i->l32X} + i->l32Width),
+                          Clamp32(int64_t{i->l32Y} + i->l32Height)}});
         }
     }
     // Within a frame the boxes keep the order of the group's objects.
@@ -142,8 +146,9 @@ float OverlapCost(const GroupBoxes& v, const GroupBoxes& i, int32_t d) {
         if (!pv) continue;
         for (const Box& P : *pv)
             for (const Box& Q : q.vBoxes) {
-                const int32_t w = std::min(P.r, Q.r) - std::max(P.l, Q.l), h = std::min(P.b, Q.b) - std::max(P.t, Q.t);
-                if (w > 0 && h > 0) f += static_cast<float>(int64_t{w} * h);
+                const int64_t w = int64_t{std::min(P.r, Q.r)} - std::max(P.l, Q.l);
+                const int64_t h = int64_t{std::min(P.b, Q.b)} - std::max(P.t, Q.t);
+                if (w > 0 && h > 0) f += static_cast<float>(w * h);
             }
     }
     return f;
@@ -331,9 +336,12 @@ int32_t BuildmapProcess(TOAPass* p) {
     const int64_t e = std::max(a, b);
     const int64_t g = std::min<int64_t>(seg.l32TotalFrames, S);
     const int64_t l = std::min(g >> 2, e);
-    int64_t floor = std::max<int64_t>(M + 1, l);
+    int64_t floor = std::max<int64_t>(int64_t{M} + 1, l);
     const int64_t ceiling = std::min(std::max(2 * floor, 4 * l), g);
-    if (floor > ceiling) floor = std::min<int64_t>(M + 1, ceiling);
+    if (floor > ceiling) floor = std::min<int64_t>(int64_t{M} + 1, ceiling);
+    // The synopsis shows twice the floor in frames: a floor past half the frame range that
+    // a file's frame count allows is as unusable as none.
+    if (2 * floor > INT32_MAX) floor = 0;
     p->l32PlayFloorNum = static_cast<int32_t>(floor);
     p->l32PlayCeilNum = static_cast<int32_t>(ceiling);
     if (floor < 1) {

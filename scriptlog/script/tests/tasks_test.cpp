@@ -140,6 +140,13 @@ TEST_F(TaskTest, ReleaseStopsARunningTask) {
 
 namespace {
 
+// The sanitizers map their shadow memory beyond any address-space limit a test could set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizer = true;
+#else
+constexpr bool kSanitizer = false;
+#endif
+
 // Lets the process map only nExtra bytes more than it has mapped now.
 void LimitAddressSpace(size_t nExtra) {
     size_t nPages = 0;
@@ -152,6 +159,7 @@ void LimitAddressSpace(size_t nExtra) {
 
 // Without room for the dispatcher thread's stack no engine is made: its tasks would never run.
 TEST(ScriptEngineLimits, NoEngineWhenItsDispatcherCannotStart) {
+    if (kSanitizer) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
     // A fresh process: a forked one could reuse the stack of a thread an earlier test ended.
     const std::string strStyle = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -169,6 +177,7 @@ TEST(ScriptEngineLimits, NoEngineWhenItsDispatcherCannotStart) {
 // A script that reads more than there is memory for ends with result 14, in the caller's run
 // and in a task; the host goes on.
 TEST(ScriptEngineLimits, OutOfMemoryEndsTheRunNotTheHost) {
+    if (kSanitizer) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
     corvane_test::CTempDir dir("script_test");
     const std::string strTask = dir.File("zero.scr");
     std::ofstream(strTask) << "readfrmfile \"/dev/zero\";\n";

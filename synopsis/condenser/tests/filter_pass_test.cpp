@@ -335,14 +335,14 @@ TEST_F(FilterPass, PlayLengthFollowsTheOccupancyOfTheGroups) {
     EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
 }
 
-// A group whose objects claim first frames two thousand million frames apart spans no more
+// A group whose objects claim first frames two thousand million frames apart (up to the last frame number) spans no more
 // than the file's frames: the pass ends and the play length is the file's.
 TEST_F(FilterPass, AGroupSpansAtMostTheFramesOfItsFile) {
     Scene s;
     s.oneGroup = true;
     s.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
                 {2, 2000000000, 2, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1},
-                {3, INT32_MAX - 1, 4, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1}};
+                {3, INT32_MAX - 4, 4, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1}};
     WriteV300Dir(DataDir(0), s);
     Open(1);
     const TOAFilterStatus st = Run(NoTerms());
