@@ -335,20 +335,26 @@ TEST_F(FilterPass, PlayLengthFollowsTheOccupancyOfTheGroups) {
     EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
 }
 
-// A group whose objects claim first frames two thousand million frames apart (up to the last frame number) spans no more
-// than the file's frames: the pass ends and the play length is the file's.
+// A group whose objects claim first frames two thousand million frames apart, or up to the
+// last frame number, spans no more than the file's frames: the pass ends and the play
+// length is the file's. One data directory (segment) for each.
 TEST_F(FilterPass, AGroupSpansAtMostTheFramesOfItsFile) {
-    Scene s;
-    s.oneGroup = true;
-    s.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
-                {2, 2000000000, 2, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1},
-                {3, INT32_MAX - 4, 4, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1}};
-    WriteV300Dir(DataDir(0), s);
-    Open(1);
+    Scene far;
+    far.oneGroup = true;
+    far.msPerFrame = 0;  // a short time span: the group is not split in two
+    far.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
+                  {2, 2000000000, 2, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1}};
+    Scene last = far;
+    last.t0 += 3600000;
+    last.movers.push_back({3, INT32_MAX - 4, 4, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1});
+    WriteV300Dir(DataDir(0), far);
+    WriteV300Dir(DataDir(1), last);
+    Open(2);
     const TOAFilterStatus st = Run(NoTerms());
     EXPECT_EQ(st.l32ErrCode, 0);
-    EXPECT_EQ(st.l32ObjNum, 3);
+    EXPECT_EQ(st.l32ObjNum, 5);
     EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff100_tf100.fgvm");
+    EXPECT_EQ(WaitFor(1, ".fgvm").filename(), "sg1_ff100_tf100.fgvm");
 }
 
 TEST_F(FilterPass, EveryDataDirectoryIsASegmentOfItsOwn) {
