@@ -311,7 +311,7 @@ def arrange_output(g, layers):
 # The feature network ----------------------------------------------------------------
 
 # Face crop the library hands the feature network, and the square input the embedding
-# network was trained on: the same alignment with 8 more columns on either side.
+# network takes: the crop with 8 more (zero) columns on either side.
 CROP_ROWS, CROP_COLS, EMBED_SIDE = 112, 96, 112
 FEATURE_KIND = 4   # the library's kind of chained networks fed by resize-and-normalise
 FEATURE_LEN = 128
@@ -374,7 +374,7 @@ def feature_prelu(g, seq):
     return Layer(L_PRELU, nhwc(g.shape(x)), [], [array.array('f', (2.0 * a for a in alpha))], seq[4].outputs[0], x)
 
 
-def fold_residual(layers, add, g):
+def fold_residual(layers, add):
     """Folds x + P(R(D(R(E(x))))) into the block's own layers: E gains one identity filter per
     channel of x, the activations pass those channels with slope 1, the depthwise stage
     copies them through its centre tap and P adds them back in. The chained network the
@@ -444,7 +444,7 @@ def convert_feature_graph(g):
             layers.append(feature_prelu(g, ops[i:i + 5]))
             i += 5
         elif op.code == ADD:
-            fold_residual(layers, op, g)
+            fold_residual(layers, op)
             i += 1
         elif op.code == RESHAPE and i == len(ops) - 1 and op.outputs == g.outputs:
             last = op.inputs[0]
