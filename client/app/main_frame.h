@@ -222,6 +222,12 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
+    // The result handlers' calls on the NVRs and the program's boxes (main_frame_nvr_link.cpp):
+    // the box that closes with its NVR, the answer to the NVR's keep-alive ping, and work run
+    // after its delay from a timer of the main window.
+    void CloseAutoCloseMsgBox(uint16_t insId) override;
+    void PingNvr(uint16_t insId) override;
+    void Later(int ms, std::function<void()> work) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

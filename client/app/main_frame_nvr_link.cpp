@@ -1,0 +1,50 @@
+// What the result handlers ask of the main window about an NVR's link: the box that closes
+// with its NVR, the keep-alive answer and work run after a delay.
+#include <map>
+#include <utility>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+// The delayed work by its timer (UI thread only). Ids from the top of the range, clear of the
+// main window's numbered timers.
+std::map<UINT_PTR, std::function<void()>>& DelayedWork() {
+    static std::map<UINT_PTR, std::function<void()>> work;
+    return work;
+}
+UINT_PTR g_nNextDelayId = 0x7F000000;
+
+void CALLBACK RunDelayed(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(hwnd, id);
+    auto it = DelayedWork().find(id);
+    if (it == DelayedWork().end()) return;
+    std::function<void()> work = std::move(it->second);
+    DelayedWork().erase(it);
+    work();
+}
+
+}  // namespace
+
+void CMainFrame::CloseAutoCloseMsgBox(uint16_t insId) { CNcGlobal::CloseAutoCloseMsgBox(insId); }
+
+void CMainFrame::PingNvr(uint16_t insId) {
+    CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+    if (INVRDisp* disp = manager ? manager->GetNVRDisp() : nullptr) disp->Ping();
+}
+
+void CMainFrame::Later(int ms, std::function<void()> work) {
+    if (!work) return;
+    const UINT_PTR id = g_nNextDelayId++;
+    if (!m_hWnd || !::SetTimer(m_hWnd, id, UINT(ms < 0 ? 0 : ms), RunDelayed)) {
+        work();  // no window to wait on
+        return;
+    }
+    DelayedWork()[id] = std::move(work);
+}

@@ -1,0 +1,134 @@
+// The main window logged in to the simulated NVR, on what the NVR's link brings: a box opened to
+// close with its NVR goes when that NVR's link drops (and a box watching another stays), the
+// NVR's keep-alive ping gets its answer, and work the handlers hand over for later runs once
+// its delay has passed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_global.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+using Clock = std::chrono::steady_clock;
+
+class MainFrameNvrLink : public frametest::HeadlessFrameTest {
+protected:
+    void TearDown() override {
+        if (libs_ && IsWindow(hwnd_)) {
+            PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+            ua::PumpMessages();
+        }
+        frametest::HeadlessFrameTest::TearDown();
+        if (libs_) {
+            EXPECT_TRUE(CMainFrame::UninitLibs());
+        }
+    }
+    // Logged in to a fresh simulator; the NVR's instance.
+    uint16_t LogIn() {
+        if (!(libs_ = f_->InitLibs())) return 0;
+        sim().Reset();
+        CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim().Start(0));
+        return nvr ? uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId) : 0;
+    }
+    static nvrsim::CNvrSim& sim() { return nvrsim::CNvrSim::Instance(); }
+
+    // From inside the box's loop: the link drops, then the box is watched until it has gone.
+    // One still up some rounds of the loop after the client saw the link go is answered.
+    void DropLinkUnderTheBox(uint16_t ins) {
+        uikittest::RunSoon(hwnd_, [this, ins] {
+            box_ = uikittest::ShownBox();
+            sim().DropNode(sim().LastSession());
+            deadline_ = Clock::now() + std::chrono::seconds(20);
+            roundsLeft_ = 20;
+            Watch(ins);
+        });
+    }
+    void Watch(uint16_t ins) {
+        uikittest::RunSoon(hwnd_, [this, ins] {
+            if (!box_ || !IsWindow(box_)) return;
+            CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+            const bool gone = !nvr || !nvr->GetLibData() || nvr->GetLibData()->GetConnState() != 4;
+            if ((gone && --roundsLeft_ <= 0) || Clock::now() > deadline_) {
+                uikittest::QueueClick(box_, "IDOK_ONE");
+                return;
+            }
+            Watch(ins);
+        });
+    }
+    int roundsLeft_ = 0;
+    bool libs_ = false;
+    HWND box_ = nullptr;
+    Clock::time_point deadline_;
+};
+
+TEST_F(MainFrameNvrLink, ABoxWatchingTheNvrClosesWhenItsLinkDropsAndOneWatchingAnotherStays) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    ASSERT_NE(g_pNcGlobal, nullptr);
+    const struct {
+        int watched;
+        int result;  // 7: closed by the loss of the link; 6: answered
+    } cases[] = {{ins, 7}, {ins + 1, 6}};
+    for (const auto& c : cases) {
+        if (c.watched != ins) {
+            ASSERT_TRUE(corvane_test::WaitUntil(
+                [&] {
+                    ua::PumpMessages();
+                    ua::AdvanceClock(1000);  // the automatic reconnection's tick
+                    return sim().SessionsLoggedIn() == 1;
+                },
+                30000))
+                << "the NVR is not connected again";
+        }
+        box_ = nullptr;
+        DropLinkUnderTheBox(ins);
+        EXPECT_EQ(g_pNcGlobal->NvrMessageBox(hwnd_, 255, "link", "", MB_OK, true, c.watched, false), c.result)
+            << "watching " << c.watched;
+        EXPECT_NE(box_, nullptr);
+    }
+}
+
+TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {
+    ASSERT_NE(LogIn(), 0);
+    auto answers = [] {
+        auto r = sim().Requests();
+        return std::count_if(r.begin(), r.end(),
+                             [](const nvrsim::TSimRequest& q) { return q.wEvent == NC_NVR_PING_NTY; });
+    };
+    const auto before = answers();
+    ASSERT_EQ(sim().Notify(NVR_NC_PING_NTY, nullptr, 0), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return answers() > before;
+        },
+        30000))
+        << "the client never answers the NVR's ping";
+}
+
+TEST_F(MainFrameNvrLink, WorkHandedOverForLaterRunsOnceItsDelayHasPassed) {
+    int runs = 0;
+    f_->Later(1000, [&runs] { ++runs; });
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 0) << "the work ran before its delay";
+    ua::AdvanceClock(1100);
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 1);
+    ua::AdvanceClock(2000);
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 1) << "the work runs once";
+}
+
+}  // namespace
