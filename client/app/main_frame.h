@@ -228,6 +228,9 @@ public:
     void CloseAutoCloseMsgBox(uint16_t insId) override;
     void PingNvr(uint16_t insId) override;
     void Later(int ms, std::function<void()> work) override;
+    // A channel's record parameters changed (lParam: device in the low, channel in the high 16
+    // bits): its record-mode mark in every device tree follows.
+    void MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

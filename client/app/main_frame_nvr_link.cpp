@@ -1,5 +1,5 @@
 // What the result handlers ask of the main window about an NVR's link: the box that closes
-// with its NVR, the keep-alive answer and work run after a delay.
+// with its NVR, the keep-alive answer, work run after a delay and the record-mode marks.
 #include <map>
 #include <utility>
 
@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -47,4 +48,12 @@ void CMainFrame::Later(int ms, std::function<void()> work) {
         return;
     }
     DelayedWork()[id] = std::move(work);
+}
+
+void CMainFrame::MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) {
+    const uint16_t ins = uint16_t((wParam >> 16) & 0xFF);
+    const uint32_t dev = uint32_t(lParam) & 0xFF, chn = (uint32_t(lParam) >> 16) & 0xFF;
+    const uint32_t key = uint32_t(ins) << 16 | dev << 8 | chn;
+    for (CMonitorListUI* tree : MonitorTrees())
+        if (tree) UpdateChnRecordIcon(tree, ins, key);
 }

@@ -1,17 +1,23 @@
 // The main window logged in to the simulated NVR, on what the NVR's link brings: a box opened to
 // close with its NVR goes when that NVR's link drops (and a box watching another stays), the
-// NVR's keep-alive ping gets its answer, and work the handlers hand over for later runs once
-// its delay has passed.
+// NVR's keep-alive ping gets its answer, work the handlers hand over for later runs once its
+// delay has passed, and a channel's new record mode shows as its mark in the device tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
@@ -129,6 +135,48 @@ TEST_F(MainFrameNvrLink, WorkHandedOverForLaterRunsOnceItsDelayHasPassed) {
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_EQ(runs, 1) << "the work runs once";
+}
+
+// The record-mode picture of a channel's row in the tree ("" without a row or picture).
+std::string RecordModeOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
+    CControlUI* row = nullptr;
+    if (!tree || !FindNvrTreeItem(tree, ins, nullptr, &row)) return "";
+    TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(row);
+    for (int i = 0; i < tree->GetChildCount(nvr); ++i) {
+        TDevTreeNode* child = tree->GetChildItem(nvr, i);
+        if (!child || (uint32_t(child->key) & 0xFFFFFF) != (uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn)) continue;
+        CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(child);
+        return item ? item->GetRecordModeIcon() : "";
+    }
+    return "";
+}
+
+TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    // The NVR's notice: the 8-byte channel head, then the channel's record parameters
+    // (device, channel, mode in the low two bits of byte 2).
+    const struct {
+        uint8_t mode;
+        int picture;
+    } modes[] = {{1, 383}, {2, 384}, {0, 381}};
+    for (const auto& m : modes) {
+        std::vector<uint8_t> notice(8 + 145, 0);
+        notice[8] = 1;
+        notice[9] = 0;
+        notice[10] = m.mode;
+        ASSERT_EQ(sim().Notify(NVR_NC_CHANGE_RECORD_CONFIG_NTY, notice.data(), uint32_t(notice.size())), 1);
+        const std::string want = ResImageText(m.picture);
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return RecordModeOf(tree, ins, 1, 0) == want;
+            },
+            30000))
+            << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
+    }
 }
 
 }  // namespace
