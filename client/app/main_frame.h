@@ -199,6 +199,9 @@ public:
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
     void MonitorWndsRebuildNvrTree(uint16_t insId) override;
     void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
+    // The NVR's whole device list changed: its encoder lists in every monitor window are sorted
+    // by `by`, and its level of the main window's tree built again.
+    void MonitorWndsSortEnc(ESortBy by, uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     // The broadcast replies and ends change the NVR row's picture in the trees of every open

@@ -137,18 +137,23 @@ TEST_F(MainFrameNvrLink, WorkHandedOverForLaterRunsOnceItsDelayHasPassed) {
     EXPECT_EQ(runs, 1) << "the work runs once";
 }
 
-// The record-mode picture of a channel's row in the tree ("" without a row or picture).
-std::string RecordModeOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
+// A channel's row item in the tree, or nullptr.
+CMonitorListEncItemUI* EncItemOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
     CControlUI* row = nullptr;
-    if (!tree || !FindNvrTreeItem(tree, ins, nullptr, &row)) return "";
+    if (!tree || !FindNvrTreeItem(tree, ins, nullptr, &row)) return nullptr;
     TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(row);
     for (int i = 0; i < tree->GetChildCount(nvr); ++i) {
         TDevTreeNode* child = tree->GetChildItem(nvr, i);
-        if (!child || (uint32_t(child->key) & 0xFFFFFF) != (uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn)) continue;
-        CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(child);
-        return item ? item->GetRecordModeIcon() : "";
+        if (child && (uint32_t(child->key) & 0xFFFFFF) == (uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn))
+            return CMonitorListUI::EncItemOfNode(child);
     }
-    return "";
+    return nullptr;
+}
+
+// The record-mode picture of a channel's row ("" without a row or picture).
+std::string RecordModeOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
+    CMonitorListEncItemUI* item = EncItemOf(tree, ins, dev, chn);
+    return item ? item->GetRecordModeIcon() : "";
 }
 
 TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) {
@@ -177,6 +182,37 @@ TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) 
             30000))
             << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
     }
+}
+
+TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    CMonitorListEncItemUI* item = nullptr;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
+        },
+        30000));
+    const std::string name = item->GetDisplayName();
+    item->SetDisplayName("stale");
+    // The NVR's state of every device (140 bytes each: device id, type, ...).
+    const nvrsim::TSimConfig config = sim().Config();
+    std::vector<uint8_t> states(config.devices.size() * 140, 0);
+    for (size_t k = 0; k < config.devices.size(); ++k) {
+        states[k * 140] = config.devices[k].byId;
+        states[k * 140 + 1] = config.devices[k].byType;
+    }
+    ASSERT_EQ(sim().Notify(NVR_NC_ALLDVS_STATUS_NTY, states.data(), uint32_t(states.size())), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            CMonitorListEncItemUI* now = EncItemOf(tree, ins, 1, 0);
+            return now && now->GetDisplayName() == name;
+        },
+        30000))
+        << "the device's row still reads \"stale\"";
 }
 
 }  // namespace
