@@ -234,6 +234,9 @@ public:
     // A channel's record parameters changed (lParam: device in the low, channel in the high 16
     // bits): its record-mode mark in every device tree follows.
     void MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) override;
+    // The NVR put another device in a device's place (lParam bits 0-7: the device): the panes
+    // of every monitor window that show it stop their view.
+    void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

@@ -1,5 +1,6 @@
 // What the result handlers ask of the main window about an NVR's link: the box that closes
-// with its NVR, the keep-alive answer, work run after a delay and the record-mode marks.
+// with its NVR, the keep-alive answer, work run after a delay, the record-mode marks and the
+// panes of a replaced device.
 #include <map>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -56,4 +58,8 @@ void CMainFrame::MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) {
     const uint32_t key = uint32_t(ins) << 16 | dev << 8 | chn;
     for (CMonitorListUI* tree : MonitorTrees())
         if (tree) UpdateChnRecordIcon(tree, ins, key);
+}
+
+void CMainFrame::MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) {
+    ::MonitorWndsOnDvsReplaced(m_pRegistry, uint32_t(wParam), uint8_t(lParam & 0xFF));
 }
