@@ -237,6 +237,8 @@ public:
     // The NVR put another device in a device's place (lParam bits 0-7: the device): the panes
     // of every monitor window that show it stop their view.
     void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
+    // A device-configuration notice (lParam: the record): the PTZ panel takes it.
+    void PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

@@ -1,6 +1,6 @@
 // What the result handlers ask of the main window about an NVR's link: the box that closes
 // with its NVR, the keep-alive answer, work run after a delay, the record-mode marks and the
-// panes of a replaced device.
+// panes of a replaced device, and the PTZ panel's device configuration.
 #include <map>
 #include <utility>
 
@@ -10,6 +10,8 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/liveview/ptz_panel.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -62,4 +64,11 @@ void CMainFrame::MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) {
 
 void CMainFrame::MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) {
     ::MonitorWndsOnDvsReplaced(m_pRegistry, uint32_t(wParam), uint8_t(lParam & 0xFF));
+}
+
+void CMainFrame::PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) {
+    // The library's copy of a notice's body is never shorter than NCLIB_GUI_RECORD_MIN and
+    // zero past the body, which covers a record's own 16-bit length.
+    if (CMonitorPtz* ptz = PtzPanel(); ptz && lParam)
+        ptz->OnDeviceConfig(reinterpret_cast<const uint8_t*>(lParam), NCLIB_GUI_RECORD_MIN, uint32_t(wParam));
 }

@@ -1,8 +1,8 @@
 // The client put together on an Xvfb screen: the main window starts its libraries, the
 // operator logs in on a fresh database, the NVR simulator listed for automatic connection
 // connects and its cameras appear in the device tree, and a double click on a camera plays
-// its stream in the focus pane. The screen is compared with the kept screenshot. A pane whose
-// device the NVR replaced stops its view.
+// its stream in the focus pane. The screen is compared with the kept screenshot. The NVR's
+// notices about the playing camera's device reach the PTZ panel and the pane.
 //
 // CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
 // comparing (look at it before committing).
@@ -254,9 +254,10 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     g_pNcGlobal = nullptr;
 }
 
-// The NVR tells that another device took the place of the playing camera's device: the pane
-// stops its view, and the NVR's stream ends.
-TEST(MainWindowLive, APaneShowingADeviceTheNvrReplacedStopsItsView) {
+// While a camera plays in the focus pane, the NVR's notices about its device reach the main
+// window's panels: its changed configuration the PTZ panel (its cruise paths listed), its
+// replacement by another device the pane (its view stops, the NVR's stream ends).
+TEST(MainWindowLive, TheNvrsNoticesAboutThePlayingCamerasDeviceReachThePtzPanelAndThePane) {
     corvane_test::XvfbServer xvfb;
     if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
@@ -287,6 +288,25 @@ TEST(MainWindowLive, APaneShowingADeviceTheNvrReplacedStopsItsView) {
     TDecoderStatis st{};
     ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
     ASSERT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 1u);
+
+    // The NVR's device configuration of the camera: two cruise paths (type 58, a 16-bit
+    // length of 522, a count of 2, entries of 260 bytes: number, in use). The PTZ panel lists
+    // "none" and both.
+    std::vector<uint8_t> cfg(11 + 522, 0);
+    cfg[0] = dev;
+    cfg[8] = 58;
+    cfg[9] = 522 & 0xFF, cfg[10] = 522 >> 8;
+    cfg[11] = 2;
+    for (int i = 0; i < 2; i++) {
+        cfg[13 + 260 * i] = uint8_t(5 + i);
+        cfg[13 + 260 * i + 2] = 1;
+    }
+    ASSERT_NE(f->PtzPanel(), nullptr);
+    auto* paths =
+        static_cast<CComboUI*>(f->m_PaintManager.FindSubControlByName(f->PtzPanel(), "monitor_ptz_combox_patrol"));
+    ASSERT_NE(paths, nullptr);
+    ASSERT_EQ(sim.Notify(NVR_NC_DVS_CHANGE_CONFIG_NTY, cfg.data(), uint32_t(cfg.size())), 1);
+    EXPECT_TRUE(PumpUntil([&] { return paths->GetCount() == 3; })) << "the PTZ panel lists " << paths->GetCount();
 
     ASSERT_EQ(sim.Notify(NVR30_NC_REPLACE_DEV_NTY, &dev, 1), 1);
     EXPECT_TRUE(PumpUntil([&] { return nvrsim::CSimLiveMedia::Instance().Streams() == 0; }))
