@@ -681,8 +681,17 @@ bool CEMapBodyUI::OnDrop(const char* text, POINT client) {
     const unsigned long code = text ? strtoul(text, &end, 10) : 0;
     if (!m_pManager || !text || end == text || *end || code > 0xFFFFFFFFul) return false;
     const uint32_t kind = uint32_t(code) >> 24;
-    if (kind < EMAP_DRAG_NVR || kind > EMAP_DRAG_MAP || !m_byMapId) return false;
-    if (kind == EMAP_DRAG_CAMERA && m_pManager->m_byEditMode != 1) m_pManager->SetEditMode(1);
+    // Only a drop over the view itself counts, wherever its window forwards it from.
+    if (!IsVisible() || !IsEnabled() || !::PtInRect(&m_rcItem, client)) return false;
+    if (kind == EMAP_DRAG_MAP) {
+        TEMapInfo map;
+        const uint8_t id = uint8_t(code);
+        if (!m_pManager->GetEMapInfo(id, &map)) return false;
+        m_pManager->SelectMap(id);
+        return true;
+    }
+    if (kind != EMAP_DRAG_CAMERA || !m_byMapId) return false;
+    if (m_pManager->m_byEditMode != 1) m_pManager->SetEditMode(1);
     PlaceDroppedCamera(uint32_t(code), client.x, client.y);
     return true;
 }

@@ -10,6 +10,8 @@
 #include "client/emap/emap_body_area.h"
 #include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_little_map.h"
+#include "client/emap/emap_tree_ui.h"
+#include "client/emap/emap_map_tree_ui.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/lang_str.h"
@@ -134,6 +136,30 @@ TEST_F(EMapBodyTest, ThePageShowsTheAreaViewOrThePictureOfTheCurrentMap) {
     EXPECT_TRUE(Body()->IsVisible());
     EXPECT_FALSE(Body()->PictureLoaded());
     Shot();
+}
+
+// A map of the map tree dropped on the body opens that map; nothing is refused.
+TEST_F(EMapBodyTest, AMapDraggedFromTheTreeOntoTheBodyOpensIt) {
+    const uint8_t yard = MakeMap(EMAP_TYPE_PICTURE, "Yard", area, {});
+    Show(map);
+    ASSERT_TRUE(Body()->IsVisible());
+    CTreeUI::Node* row = host->Page()->TreeMenu()->Tree()->FindNode(yard);
+    ASSERT_NE(row, nullptr);
+    // The area unfolds by its expander (12 to 36 pixels from its row's left edge).
+    CTreeUI::Node* parent = host->Page()->TreeMenu()->Tree()->FindNode(area);
+    ASSERT_NE(parent, nullptr);
+    if (!parent->expanded) {
+        const RECT a = parent->element->GetPos();
+        ASSERT_TRUE(ua::ClickAt(host->GetHWND(), POINT{a.left + 20, (a.top + a.bottom) / 2}));
+        ua::PumpMessages();
+    }
+    ASSERT_TRUE(row->element->IsVisible());
+    const RECT r = row->element->GetPos();
+    ASSERT_TRUE(ua::DragBetween(host->GetHWND(), POINT{r.left + 40, (r.top + r.bottom) / 2}, host->GetHWND(),
+                                Centre(Body()->GetPos())));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, yard);
+    EXPECT_TRUE(host->messages.empty());
 }
 
 TEST_F(EMapBodyTest, DropMoveAndDeleteACamera) {

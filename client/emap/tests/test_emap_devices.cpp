@@ -167,6 +167,14 @@ TEST_F(EMapDevicesTest, ACameraPressedInTheListIsDraggedWithItsCodeOntoTheMap) {
     ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr, 120), Wnd(), target));
     ua::PumpMessages();
     EXPECT_TRUE(host->drops.empty());
+    // Released over the list itself, outside the map, the camera is not placed.
+    const uint8_t editBefore = mgr.m_byEditMode;
+    ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr->children[1].get(), 120), Wnd(), At(nvr, 120)));
+    ua::PumpMessages();
+    ASSERT_EQ(host->drops.size(), 1u);
+    EXPECT_EQ(mgr.MapPointCount(map), 0);
+    EXPECT_EQ(mgr.m_byEditMode, editBefore);
+    host->drops.clear();
     // NVR 1, device 2, channel 3: 21 × 2^24 + 1 × 2^16 + 2 × 2^8 + 3.
     ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr->children[1].get(), 120), Wnd(), target));
     ua::PumpMessages();
