@@ -573,6 +573,17 @@ TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsL
     EXPECT_EQ(env_.Geo(0, 0)[3], 125);
 }
 
+// With no panes the tip shows where and as wide as the skin places it, so that its text
+// is not cut.
+TEST_F(TvWallBody, TheEmptyTipKeepsItsSkinPlaceAndWidth) {
+    CControlUI* tip = body_->EmptyTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->IsVisible());
+    const RECT b = body_->GetPos(), t = tip->GetPos();
+    EXPECT_EQ((std::vector<LONG>{t.left - b.left, t.top - b.top, t.right - b.left, t.bottom - b.top}),
+              (std::vector<LONG>{10, 10, 310, 32}));
+}
+
 // Of two overlapping panes the selected one lies on top: it is drawn over the other, and a
 // press where they overlap is its own.
 TEST_F(TvWallBody, TheSelectedPaneIsDrawnOverAndHitBeforeAPaneLaterInTheList) {
