@@ -32,9 +32,7 @@ bool CEMapBodyUI::BelowZoneLevelLimit() const {
     return !node || node->nDepth - 1 < kMaxZoneLevels;
 }
 
-bool CEMapBodyUI::CanDrawNewZone() const {
-    return m_pManager->m_bChildMode && m_pPicture && BelowZoneLevelLimit();
-}
+bool CEMapBodyUI::CanDrawNewZone() const { return m_pManager->m_bChildMode && m_pPicture && BelowZoneLevelLimit(); }
 
 void CEMapBodyUI::SetMapCursor(ECursor which) {
     // The program's own cursors when it has them, else the nearest standard ones.

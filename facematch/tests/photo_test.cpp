@@ -295,8 +295,8 @@ TEST_F(RealFeatureTest, SamePersonMatchesAndOthersDoNot) {
         const std::vector<float>& enrolled;
         bool same;
     } cases[] = {
-        {"astronaut, second picture", a2, a1, true},   {"Hopper, second picture", h2, h1, true},
-        {"astronaut against Hopper", a1, h1, false},    {"second astronaut against Hopper", a2, h1, false},
+        {"astronaut, second picture", a2, a1, true},        {"Hopper, second picture", h2, h1, true},
+        {"astronaut against Hopper", a1, h1, false},        {"second astronaut against Hopper", a2, h1, false},
         {"second Hopper against astronaut", h2, a1, false},
     };
     for (const Case& c : cases) {

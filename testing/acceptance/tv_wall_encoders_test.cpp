@@ -57,8 +57,8 @@ TEST(TvWallEncoders, TheGroupOpensWithTheDecodersFoldedOrOpenAndItsCamerasGoOnTh
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTvWallTabX, kTitleY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; },
+                                        30000, 100))
         << "the TV-wall page does not show";
     s.Keep("tv_wall_hint");
 
@@ -67,15 +67,15 @@ TEST(TvWallEncoders, TheGroupOpensWithTheDecodersFoldedOrOpenAndItsCamerasGoOnTh
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().DoubleClick(kWallTreeNvrX, kWallTreeNvrY);
-            return corvane_test::WaitUntil(
-                [&] { return s.Screen().Shot().Changed(empty, kSecondPaneSource) > 0.01; }, 3000, 100);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kSecondPaneSource) > 0.01; },
+                                           3000, 100);
         },
         30000, 10))
         << "the NVR's wall does not show";
     const TShot folded = s.Screen().Shot();
-    ASSERT_TRUE(ClickUntil(s, kWallTreeExpandX, kWallTreeNvrY,
-                           [&] { return s.Screen().Shot().Changed(folded, kWallTreeGroups) > 0.01; }))
-        << "the NVR's row does not unfold";
+    ASSERT_TRUE(ClickUntil(s, kWallTreeExpandX, kWallTreeNvrY, [&] {
+        return s.Screen().Shot().Changed(folded, kWallTreeGroups) > 0.01;
+    })) << "the NVR's row does not unfold";
     // With the decoders folded: the encoders open and fold again.
     ASSERT_TRUE(Toggles(s, kWallTreeEncodersY)) << "the encoders group does not open";
     ASSERT_TRUE(Toggles(s, kWallTreeEncodersY)) << "the encoders group does not fold";

@@ -626,7 +626,7 @@ uint16_t bp2file_work_proc(CBp2File& b) {
 
 void bp2file_print(const CBp2File& b) {
     const TBp2FileParam& t = b.tParam;
-    auto date = [](uint32_t dwTime, char (&sz)[32]) {
+    auto date = [](uint32_t dwTime, char(&sz)[32]) {
         const time_t tt = time_t(dwTime);
         struct tm tm {};
         localtime_r(&tt, &tm);

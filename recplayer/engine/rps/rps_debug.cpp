@@ -156,8 +156,8 @@ void PrintOut(uint32_t dwModule, int nLevel, uint32_t dwOut, const char* szFunc,
         n += snprintf(szLine + n, sizeof(szLine) - size_t(n), "[%5s]", s_aszLvl[nLevel < 0 ? 0 : std::min(nLevel, 5)]);
     if (kPrefixMode > 1) {
         const size_t nName = strlen(szFunc);
-        n += snprintf(szLine + n, sizeof(szLine) - size_t(n), "[%-*s:%4d]", 23,
-                      szFunc + (nName > 23 ? nName - 23 : 0), nLine);
+        n += snprintf(szLine + n, sizeof(szLine) - size_t(n), "[%-*s:%4d]", 23, szFunc + (nName > 23 ? nName - 23 : 0),
+                      nLine);
     }
     szLine[n++] = ' ';
     const int m = vsnprintf(szLine + n, sizeof(szLine) - size_t(n), szFormat, args);

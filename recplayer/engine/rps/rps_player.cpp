@@ -309,8 +309,8 @@ uint16_t DoDirChange(CRpsPlayer& p, uint32_t dwDir, uint64_t qwTimeMs) {
 // The store's disk of the current play handle; 0xFFFF when there is none.
 uint16_t DiskOfHandle(const CRpsPlayer& p) {
     int nDisk = -1;
-    if (p.dwRPfd == 0xFFFFFFFF ||
-        rpdata2_play_get_disk_id(p.m_tPlayParam.byInstanceID, p.dwRPfd, &nDisk) != RPD_OK || nDisk < 0)
+    if (p.dwRPfd == 0xFFFFFFFF || rpdata2_play_get_disk_id(p.m_tPlayParam.byInstanceID, p.dwRPfd, &nDisk) != RPD_OK ||
+        nDisk < 0)
         return 0xFFFF;
     return uint16_t(nDisk);
 }

@@ -157,8 +157,8 @@ uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, b
         return RPD_ERR_PARAM;
     }
     if (!bVideoOnly && ((h.dwAudioLen && !f->m_pbyAudioBuf1) || h.dwAudioLen > f->dwAudioLen1)) {
-        RPD_LOG(RPD_LOG_WARN, "Audio buff is NULL or not enough, dwAudioLen(%u)>frame->dwAudioLen1(%u)\n",
-                h.dwAudioLen, f->dwAudioLen1);
+        RPD_LOG(RPD_LOG_WARN, "Audio buff is NULL or not enough, dwAudioLen(%u)>frame->dwAudioLen1(%u)\n", h.dwAudioLen,
+                f->dwAudioLen1);
         bConsume = false;
         return RPD_ERR_PARAM;
     }
