@@ -174,7 +174,11 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
 
 void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (!control) return;
-    if (control == m_pEventHover) m_pEventHover = nullptr;
+    // A tip of a control that goes would stay over whatever takes its place.
+    if (control == m_pEventHover) {
+        m_pEventHover = nullptr;
+        HideToolTip();
+    }
     if (control == m_pEventClick) m_pEventClick = nullptr;
     if (control == m_pFocus) m_pFocus = nullptr;
     KillTimer(control);
@@ -193,7 +197,10 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
             if (c == control) return true;
         return false;
     };
-    if (inside(m_pEventHover)) m_pEventHover = nullptr;
+    if (inside(m_pEventHover)) {
+        m_pEventHover = nullptr;
+        HideToolTip();
+    }
     if (inside(m_pEventClick)) m_pEventClick = nullptr;
     if (inside(m_pFocus)) m_pFocus = nullptr;
     control->SetManager(this, nullptr, false);

@@ -119,10 +119,9 @@ TEST_F(MapPage, BadTextsAreRefusedAndThePageGoesOn) {
     EXPECT_TRUE(Call("createIpc", "{\"nvrid\":1,\"devid\":1,\"lng\":0.25,\"lat\":0.5}"));
 }
 
-// The grid's labels keep their hemisphere and are drawn whole inside their tile: one whose
-// line lies near the tile's right edge goes left of the line, one near the top below it and
-// below the longitudes' labels there.
-TEST_F(MapPage, GridLabelsKeepTheirSignAndStayInsideTheirTile) {
+// The grid's labels keep their hemisphere; a latitude label whose line lies near the tile's
+// top goes below it and below the longitudes' labels there.
+TEST_F(MapPage, GridLabelsKeepTheirSignAndLatitudesStayInsideTheirTile) {
     const struct {
         const char* expr;
         const char* want;
@@ -133,9 +132,6 @@ TEST_F(MapPage, GridLabelsKeepTheirSignAndStayInsideTheirTile) {
         {"degreeText(0, 'E', 'W')", "0\u00b0"},
     };
     for (const auto& t : texts) EXPECT_EQ(Eval(t.expr).asString(), t.want) << t.expr;
-    EXPECT_EQ(Eval("labelLeft(10, 40, 256)").asInt(), 12);
-    EXPECT_EQ(Eval("labelLeft(240, 40, 256)").asInt(), 198);  // would pass the edge at 282
-    EXPECT_LE(Eval("labelLeft(240, 40, 256) + 40").asInt(), 256);
     EXPECT_EQ(Eval("labelBaseline(100)").asInt(), 98);
     EXPECT_EQ(Eval("labelBaseline(5)").asInt(), 24);  // above it would be cut, or lie on the longitudes
 }

@@ -59,6 +59,48 @@ TEST(AlarmSign, AnNvrAlarmRaisesTheSignWhichOpensTheAlarmListAndGoesWithTheAlarm
         << "the sign stays after the alarm ended";
 }
 
+// The first row's check box (left in the time column) and the list's buttons.
+const TRect kListBox{12, 62, 22, 24};
+constexpr int kListClearDx = 247, kListLinkageDx = 394, kListButtonDy = 339;
+
+// The alarm list's rows carry a check box: nothing checked, Clear Alarm and Linkage View say
+// so; the checked alarm is cleared at the NVR and leaves the list.
+TEST(AlarmSign, TheAlarmListClearsTheCheckedAlarmAtTheNvr) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "alarm 0 3 0 1"), "ok 1");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LampPixels(s.Screen().Shot()) > 20; }, 30000, 100));
+    s.Screen().Click(kSign.CenterX(), kSign.CenterY());
+    TWindow list;
+    ASSERT_TRUE(s.Screen().WaitWindow("WndAlarmInfo", 30000, &list));
+    const TRect source{list.rect.x + kListSourceDx, list.rect.y + kListRowDy, kListSourceW, kListRowH};
+    const auto rowShown = [&] { return DarkTextWidth(s.Screen().Shot(), source, 0x808080) > 20; };
+    ASSERT_TRUE(corvane_test::WaitUntil(rowShown, 30000, 100)) << "no alarm row";
+    const TRect box{list.rect.x + kListBox.x, list.rect.y + kListBox.y, kListBox.w, kListBox.h};
+    const TShot unchecked = s.Screen().Shot();
+    EXPECT_GE(DarkTextWidth(unchecked, box, 0xC0C0C0), 10) << "the row shows no check box";
+
+    // Nothing checked: both buttons tell the operator, and nothing goes.
+    for (int dx : {kListClearDx, kListLinkageDx}) {
+        s.Screen().Click(list.rect.x + dx, list.rect.y + kListButtonDy);
+        TWindow box;
+        ASSERT_TRUE(s.Screen().WaitWindow("Information", 30000, &box)) << "no word with nothing checked";
+        s.Screen().Key("Return");
+        ASSERT_TRUE(s.Screen().WaitNoWindow("Information", 30000));
+    }
+    EXPECT_TRUE(rowShown());
+
+    s.Screen().Click(box.CenterX(), box.CenterY());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(unchecked, box) > 0.05; }, 30000, 100))
+        << "the click does not tick the box";
+    s.Keep("alarm_list_checked");
+    s.Screen().Click(list.rect.x + kListClearDx, list.rect.y + kListButtonDy);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !rowShown(); }, 30000, 100)) << "the cleared alarm stays listed";
+    EXPECT_FALSE(s.Screen().Find("Information").id) << "a checked alarm is not cleared";
+}
+
 // Pixels of the colour on a pane's left frame (its first column, clear of the picture), along
 // its middle.
 int EdgePixels(const TShot& s, const TRect& pane, uint32_t rgb) {

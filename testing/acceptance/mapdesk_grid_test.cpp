@@ -1,7 +1,7 @@
 // The e-map viewer's degree grid as an operator reads it: a device placed at 31.5° S, 0.5° W
 // centres the map on it, two turns of the wheel zoom in twice, and every grid label on the
 // screen is whole. A longitude label there ends in its hemisphere's "W" (the widest glyph of
-// a label) and stands beside its line; none is cut at the edge of the map's tiles.
+// a label) and stands right of its line; none is cut at the edge of the map's tiles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -203,19 +203,23 @@ TEST_F(MapdeskGrid, ZoomedInTwiceEveryLongitudeLabelKeepsItsHemisphere) {
     }
     if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS")) shot.SavePpm(std::string(keep) + "/mapdesk_grid.ppm");
 
-    // A longitude label stands in the top row of its tile, beside its line: starting just
-    // right of it or ending just left of it. A latitude label stands just above or below its
-    // line.
+    // A longitude label stands in the top row of its tile, beside its line: every one starting
+    // just right of it (one ending just left of it could share a cell with its neighbour's).
+    // A latitude label stands just above or below its line.
     const std::vector<int> lines = GridLines(shot), rows = GridLines(shot, true);
     int longitudes = 0;
-    std::ostringstream bad;
+    std::ostringstream bad, left;
     for (const TLabel& l : Labels(shot)) {
-        bool beside = false;
-        for (int x : lines) beside = beside || (l.x0 > x && l.x0 <= x + 4) || (l.x1 < x && l.x1 >= x - 4);
+        bool right = false, leftOf = false;
+        for (int x : lines) {
+            right = right || (l.x0 > x && l.x0 <= x + 4);
+            leftOf = leftOf || (l.x1 < x && l.x1 >= x - 4);
+        }
         bool latitude = false;
         for (int y : rows) latitude = latitude || (l.y1 < y && l.y1 >= y - 4) || (l.y0 > y && l.y0 <= y + 5);
-        if (!beside || latitude) continue;
+        if (!(right || leftOf) || latitude) continue;
         longitudes++;
+        if (!right) left << " (" << l.x0 << "," << l.y0 << ")";
         if (l.glyphs.empty() || l.glyphs.back() < kWideGlyph) {
             bad << " (" << l.x0 << "," << l.y0 << ") glyphs";
             for (int g : l.glyphs) bad << " " << g;
@@ -223,6 +227,7 @@ TEST_F(MapdeskGrid, ZoomedInTwiceEveryLongitudeLabelKeepsItsHemisphere) {
     }
     EXPECT_GE(longitudes, 8) << "too few longitude labels found on the map";
     EXPECT_TRUE(bad.str().empty()) << "labels without their hemisphere at" << bad.str();
+    EXPECT_TRUE(left.str().empty()) << "labels left of their line at" << left.str();
 }
 
 }  // namespace

@@ -236,6 +236,68 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     sim.Stop();
 }
 
+// Shown tooltips: mapped windows of no title and one line high over the device tree.
+int TreeTips(const CXScreen& screen) {
+    int n = 0;
+    for (const TWindow& w : screen.Windows())
+        n += w.title.empty() && w.rect.h > 8 && w.rect.h < 50 && w.rect.w > 20 && w.rect.x < 400 && w.rect.y > 80 &&
+             w.rect.y < 260;
+    return n;
+}
+
+// The pointer rests on a device's row and its name shows as a tip; the NVR drops the session
+// and the row goes: the tip goes with it, though the pointer stays where it was.
+TEST_F(MapdeskViewer, ADevicesTipGoesWithItsRowWhenTheNvrDropsTheSession) {
+    corvane_test::CTempDir tmp("mapdesk-tip");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1920x1080x24"));
+    for (const char* d : {"home", "config", "data", "log"}) std::filesystem::create_directories(tmp.File(d));
+    setenv("HOME", tmp.File("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
+    setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(sdktest::UseOwnStreamPorts("mapdesk_tip")) << "every range of stream ports is held";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string clip = tmp.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 25, 318, 238, 25, 0));
+    ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
+    corvane_test::CPeerProcess sim, viewer;
+    const uint16_t port = corvane_test::FreeTcpPort(), control = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--control", std::to_string(control), "--user",
+                           "admin:admin123", "--type-code", "140", "--nvr-version", "12836", "--device",
+                           "1:Entrance:online:127.0.0.1:1", "--gps", "1:-31.5:-0.5", "--clip", clip, "318x238"},
+                          tmp.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    ASSERT_EQ(corvane_test::RunProgram({Bin("desk_run_setup"), "127.0.0.1:" + std::to_string(port), "admin:admin123"}),
+              0);
+    ASSERT_TRUE(viewer.Start({Bin("mapdesk")}, tmp.File("mapdesk.log")));
+    screen = std::make_unique<CXScreen>(xvfb.Display());
+    ASSERT_TRUE(screen->WaitWindow("EMap", 30000));
+    ASSERT_TRUE(WaitShot([](const TShot& s) { return Spot(s, kMap, 0xE9EEF2).n > kMap.w * kMap.h / 2; }, 30000));
+    ClickConnect();
+    bool listed = false;
+    for (int attempt = 0; attempt < 10 && !listed; attempt++) {
+        screen->Click(kFoldX, kRowY);
+        listed = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 3000);
+    }
+    ASSERT_TRUE(listed) << "no devices under the NVR";
+
+    const int rowY = kTreeDevices.y + 14;
+    screen->Move(kDevX + 10, rowY);
+    screen->Move(kDevX, rowY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return TreeTips(*screen) > 0; }, 30000, 100)) << "no tip on the row";
+    ASSERT_EQ(corvane_test::SimControl(control, "reset"), "ok");
+    // The row's icon, left of the pointer and of the tip below it.
+    const TRect rowIcon{kTreeDevices.x, kTreeDevices.y, kDevX - 5 - kTreeDevices.x, kTreeDevices.h};
+    ASSERT_TRUE(WaitShot([&](const TShot& s) { return s.Colours(rowIcon) <= 4; }, 30000))
+        << "the device's row stays after the drop";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return TreeTips(*screen) == 0; }, 10000, 100))
+        << "the tip stays over the empty tree";
+    viewer.Stop();
+    sim.Stop();
+}
+
 // SIGTERM and SIGINT (a desktop's logout, Ctrl+C) end the viewer through its close sequence,
 // as its close button does: the window goes and the program exits of itself with 0.
 TEST_F(MapdeskViewer, StopSignalsEndTheViewerThroughItsCloseSequence) {

@@ -1,6 +1,6 @@
 // An NVR renamed, on its system management's base page or in its connection window: every
 // page that lists the NVR by name reads the new name, each seen before the rename: the device
-// tree, the TV-wall page's tree and the synopsis page's NVR choice.
+// tree, the TV-wall page's tree, the synopsis page's and the tracking page's NVR choices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,10 +27,12 @@ inline constexpr int kOkDx = 285, kOkDy = 398;
 // Longer than the NVR's first name by far more than 40 pixels.
 inline constexpr char kNewName[] = "Gate House NVR 2";
 // Where each page writes the NVR's name: the device tree's NVR row, the TV-wall tree's NVR
-// row and the synopsis page's NVR choice.
+// row, the synopsis page's and the tracking page's NVR choices.
 inline const TRect kTreeNvrRow{10, kTreeNvrY - 10, 250, 20};
 inline const TRect kWallNvrRow{kWallTreeNvrX - 10, kWallTreeNvrY - 9, 170, 18};
 inline const TRect kSynopsisNvrChoice{292, 83, 185, 18};
+inline constexpr int kTrackingTabX = 912;
+inline const TRect kTrackingNvrChoice{386, 71, 250, 17};
 
 struct TPage {
     const char* what;
@@ -91,7 +93,9 @@ testing::AssertionResult RenameInTheConnectionWindow(CDeskSession& s) {
 void PagesFollowTheRename(const char* how, testing::AssertionResult (*rename)(CDeskSession&)) {
     const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
     TSimSpec sim;
-    sim.args = {"--items", items, "--type-code", "115", "--decoder", "200:Wall:online:127.0.0.1:4"};
+    // A model and version that the tracking page lists.
+    sim.args = {"--items",   items, "--type-code", "115", "--decoder", "200:Wall:online:127.0.0.1:4",
+                "--nvr-version", "12841"};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
     ASSERT_TRUE(s.LogIn());
@@ -99,7 +103,8 @@ void PagesFollowTheRename(const char* how, testing::AssertionResult (*rename)(CD
 
     TPage pages[] = {{"the device tree", kLiveTabX, kTreeNvrRow},
                      {"the TV-wall tree", kTvWallTabX, kWallNvrRow},
-                     {"the synopsis NVR choice", kSynopsisTabX, kSynopsisNvrChoice}};
+                     {"the synopsis NVR choice", kSynopsisTabX, kSynopsisNvrChoice},
+                     {"the tracking NVR choice", kTrackingTabX, kTrackingNvrChoice}};
     for (TPage& p : pages) {
         if (p.tabX != kLiveTabX) {
             ASSERT_TRUE(ShowPage(s, p.tabX)) << p.what << ": the page does not show";

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         nvrsim::SetSimRecords(options.records);
         nvrsim::SetSimGps(options.gps);
         nvrsim::SetSimAlarms(options.alarms);
+        nvrsim::RepublishDownloadService(sim);
     });
     nvrsim::SetSimGps(options.gps);
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {

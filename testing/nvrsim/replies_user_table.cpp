@@ -21,13 +21,17 @@ namespace {
 constexpr size_t kRecLen = 845, kEntryLen = 9, kChunkMax = 16;
 constexpr size_t kNvrPriAt = 324, kUserTypeAt = 838, kOnlineAt = 839, kStopAt = 840, kValidTimeAt = 841;
 constexpr uint8_t kAdminType = 1, kOrdinaryType = 2;
-constexpr uint8_t kAllRights = 0x7F, kRecordRight = 0x01;
+constexpr uint8_t kAllRights = 0x7F, kRecordRight = 0x01, kUserMgrRight = 0x20;
+constexpr size_t kChnPriAt = 326, kChnPriLen = 4, kChnPriEntries = 128;
+constexpr uint8_t kAllChnRights = 7;
 
 std::mutex g_mutex;
 std::vector<std::vector<uint8_t>> g_table;
 bool g_built = false;  // false: the table is made of the configured users at its first use
 
-std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin) {
+// The administrator's record holds every channel of the simulated devices with every channel
+// right, as his login record does.
+std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin, const std::vector<TSimDevice>& devices) {
     std::vector<uint8_t> rec(kRecLen, 0);
     rec[0] = id;
     uint8_t scrambled[32];
@@ -38,14 +42,23 @@ std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin)
     rec[kNvrPriAt] = admin ? kAllRights : kRecordRight;
     rec[kUserTypeAt] = admin ? kAdminType : kOrdinaryType;
     rec[kOnlineAt] = admin ? 1 : 0;
+    size_t entry = 0;
+    for (const TSimDevice& d : devices)
+        for (uint8_t chn = 0; admin && chn < d.byChannels && entry < kChnPriEntries; chn++, entry++) {
+            uint8_t* e = &rec[kChnPriAt + kChnPriLen * entry];
+            e[0] = d.byId;
+            e[1] = chn;
+            e[2] = kAllChnRights;
+        }
     return rec;
 }
 
 // The table, made of the configured users when none was set; the caller holds g_mutex.
-std::vector<std::vector<uint8_t>>& BuiltTable(const std::vector<TSimUser>& users) {
+std::vector<std::vector<uint8_t>>& BuiltTable(const std::vector<TSimUser>& users,
+                                               const std::vector<TSimDevice>& devices) {
     if (!g_built) {
         g_table.clear();
-        for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1));
+        for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1, devices));
         g_built = true;
     }
     return g_table;
@@ -53,8 +66,9 @@ std::vector<std::vector<uint8_t>>& BuiltTable(const std::vector<TSimUser>& users
 
 std::vector<std::vector<uint8_t>> Table(CNvrSim& sim) {
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     std::lock_guard<std::mutex> g(g_mutex);
-    return BuiltTable(users);
+    return BuiltTable(users, devices);
 }
 
 void OnGetAllUsers(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -79,9 +93,10 @@ void OnStopUser(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() != kRecLen) return;
     std::vector<uint8_t> notice(1 + kRecLen, 0);
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        for (auto& rec : BuiltTable(users))
+        for (auto& rec : BuiltTable(users, devices))
             if (rec[0] == r.body[0]) {
                 rec[kStopAt] = r.body[kStopAt];
                 std::memcpy(&rec[kValidTimeAt], &r.body[kValidTimeAt], 4);
@@ -102,11 +117,12 @@ const CSimReplyTable kUserTableReplies{
 void SetSimUserTable(CNvrSim& sim, unsigned count) {
     std::vector<std::vector<uint8_t>> table;
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     for (unsigned id = 1; id <= count; id++) {
         char name[16];
         std::snprintf(name, sizeof name, "user%02u", id);
         const bool admin = id == 1;
-        table.push_back(UserRecord(uint8_t(id), admin && !users.empty() ? users[0].name : name, admin));
+        table.push_back(UserRecord(uint8_t(id), admin && !users.empty() ? users[0].name : name, admin, devices));
     }
     std::lock_guard<std::mutex> g(g_mutex);
     g_table = std::move(table);
@@ -117,10 +133,11 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
     std::vector<uint8_t> notice(1 + kRecLen, 0);
     notice[0] = type;
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         std::vector<uint8_t>* rec = nullptr;
-        for (auto& r : BuiltTable(users))
+        for (auto& r : BuiltTable(users, devices))
             if (r[0] == id) rec = &r;
         if (!rec) return -1;
         switch (type) {
@@ -134,6 +151,7 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
             case 6:
                 if ((*rec)[kOnlineAt]) (*rec)[kOnlineAt]--;
                 break;
+            case 7: (*rec)[kNvrPriAt] ^= kUserMgrRight; break;  // the user management right given or taken
             default: break;
         }
         std::memcpy(&notice[1], rec->data(), kRecLen);
@@ -149,8 +167,9 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
 
 bool SimTableUser(CNvrSim& sim, uint8_t id, std::vector<uint8_t>* rec) {
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     std::lock_guard<std::mutex> g(g_mutex);
-    for (const auto& r : BuiltTable(users))
+    for (const auto& r : BuiltTable(users, devices))
         if (r[0] == id) {
             *rec = r;
             return true;
@@ -161,8 +180,9 @@ bool SimTableUser(CNvrSim& sim, uint8_t id, std::vector<uint8_t>* rec) {
 void SetSimTableUser(CNvrSim& sim, const std::vector<uint8_t>& rec) {
     if (rec.size() != kRecLen) return;
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     std::lock_guard<std::mutex> g(g_mutex);
-    for (auto& r : BuiltTable(users))
+    for (auto& r : BuiltTable(users, devices))
         if (r[0] == rec[0]) r = rec;
 }
 
@@ -170,10 +190,11 @@ void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
     if (rec.size() != kRecLen) return;
     std::vector<uint8_t> notice(1 + kRecLen, 0);
     const std::vector<TSimUser> users = sim.Config().users;
+    const std::vector<TSimDevice> devices = sim.Config().devices;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         uint8_t id = 0;
-        for (const auto& r : BuiltTable(users)) id = std::max(id, r[0]);
+        for (const auto& r : BuiltTable(users, devices)) id = std::max(id, r[0]);
         rec[0] = uint8_t(id + 1);
         g_table.push_back(rec);
         notice[0] = 1;

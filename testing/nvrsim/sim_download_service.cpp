@@ -52,6 +52,15 @@ void OnStartDownload(CNvrSim& sim, TSimSession& session, const TSimRequest& r) {
     sim.Reply(session, NVR30_NC_START_DOWNLOAD_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
 }
 
+// The record port in item 13 and the download start's handler; the caller holds the mutex.
+void Publish(CNvrSim& sim, const TService& s) {
+    std::vector<uint8_t> item = SimItem(kRecordPortItem);
+    if (item.size() < kRecordPortAt + 2) item.resize(kRecordPortAt + 2);
+    StoreLe16(&item[kRecordPortAt], s.port);
+    SetSimItem(kRecordPortItem, item);
+    sim.SetHandler(NC_NVR30_START_DOWNLOAD_REQ, OnStartDownload);
+}
+
 }  // namespace
 
 uint16_t StartDownloadService(CNvrSim& sim, uint32_t ip, std::vector<TSimFrame> clip, uint16_t width, uint16_t height) {
@@ -64,12 +73,14 @@ uint16_t StartDownloadService(CNvrSim& sim, uint32_t ip, std::vector<TSimFrame> 
     s.ip = ip;
     s.port = 0;
     if (!Renew(s)) return 0;
-    std::vector<uint8_t> item = SimItem(kRecordPortItem);
-    if (item.size() < kRecordPortAt + 2) item.resize(kRecordPortAt + 2);
-    StoreLe16(&item[kRecordPortAt], s.port);
-    SetSimItem(kRecordPortItem, item);
-    sim.SetHandler(NC_NVR30_START_DOWNLOAD_REQ, OnStartDownload);
+    Publish(sim, s);
     return s.port;
+}
+
+void RepublishDownloadService(CNvrSim& sim) {
+    TService& s = Service();
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (s.sender) Publish(sim, s);
 }
 
 void StopDownloadService() {

@@ -16,6 +16,9 @@ namespace nvrsim {
 // Serves downloads of `sim` from `ip` (network order) with the clip's frames, 25 a second,
 // of `width` x `height`. Returns the sender's port, 0 when no port could be bound.
 uint16_t StartDownloadService(CNvrSim& sim, uint32_t ip, std::vector<TSimFrame> clip, uint16_t width, uint16_t height);
+// After a reset of the items and handlers: a running service names its port and takes the
+// download starts again.
+void RepublishDownloadService(CNvrSim& sim);
 void StopDownloadService();
 
 }  // namespace nvrsim

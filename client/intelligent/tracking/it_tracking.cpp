@@ -235,6 +235,20 @@ bool CUIIntelligentTracking::ListsNvr(int nvr) const {
     return false;
 }
 
+void CUIIntelligentTracking::UpdateNvrNames() {
+    if (!m_env.nvrName) return;
+    for (const char* comboName : {"IntelligentTrackNVRCombox", "ITMonitorNVRCombox"}) {
+        auto* combo = SubCtl<CComboUI>(this, comboName);
+        for (int i = 0; combo && i < combo->GetCount(); ++i) {
+            CControlUI* item = combo->GetItemAt(i);
+            const std::string name = m_env.nvrName(std::atoi(item->GetUserData().GetData()));
+            if (name == item->GetText().GetData()) continue;
+            item->SetText(name.c_str());
+            combo->Invalidate();
+        }
+    }
+}
+
 void CUIIntelligentTracking::RemoveNvr(int nvr) {
     if (nvr < 1 || nvr > 254) return;
     const char* const combos[][2] = {{"IntelligentTrackNVRCombox", "IntelligentTrackCameraCombox"},

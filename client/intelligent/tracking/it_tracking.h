@@ -101,6 +101,8 @@ public:
     void AddNvr(int nvr);
     // True when the NVR lists hold the NVR.
     bool ListsNvr(int nvr) const;
+    // The listed NVRs' entries take their NVRs' names as they are now (after a rename).
+    void UpdateNvrNames();
     void RemoveNvr(int nvr);
     void RefreshIfCurrentNvr(int nvr);
     // The NVR's data synchronisation finished: the NVR lists take it when they do not hold it

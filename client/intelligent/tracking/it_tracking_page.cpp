@@ -221,12 +221,14 @@ void CITTrackingPage::TrackingOnSyncEnd(uint16_t insId) {
 }
 
 void CITTrackingPage::OnTrackingPageShown() {
-    // An NVR's model and version may come after its login notice: the lists are completed
-    // with the NVRs known by now each time the page is shown.
+    // An NVR's model and version may come after its login notice, and an NVR may have been
+    // renamed: the lists are completed with the NVRs known by now and take their names each
+    // time the page is shown.
     CNcLocalDataCenter* center = m_host.dataCenter();
     if (!m_pTracking || !center) return;
     for (uint16_t ins = 1; ins <= 128; ++ins)
         if (center->GetNvrData(ins) && !m_pTracking->ListsNvr(ins)) m_pTracking->AddNvr(ins);
+    m_pTracking->UpdateNvrNames();
 }
 
 void CITTrackingPage::OnTrackingNvrLost(uint16_t ins) {

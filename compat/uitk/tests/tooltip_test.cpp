@@ -112,6 +112,19 @@ TEST_F(TooltipTest, ShowsWhenThePointerRestsAndHidesWhenItMovesOn) {
     EXPECT_FALSE(Shown());
 }
 
+// The control under the resting pointer leaves the window (its row removed): its tip goes
+// with it, though the pointer does not move.
+TEST_F(TooltipTest, GoesWithItsControl) {
+    MoveTo(CenterOf("tip"));
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ASSERT_TRUE(Shown());
+    auto* root = static_cast<CContainerUI*>(w_->Manager().FindControl("root"));
+    ASSERT_TRUE(root->Remove(w_->Manager().FindControl("tip")));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown());
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
+}
+
 // A window opened over the one with the tip (a dialog, with the pointer still where it was)
 // takes the tip away, and so does a modal window's disabling of its owner.
 TEST_F(TooltipTest, HidesWhenItsWindowLosesActivationOrIsDisabled) {

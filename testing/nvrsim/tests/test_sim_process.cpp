@@ -11,6 +11,7 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "testing/support/clip_support.h"
 #include "testing/support/nclib_timings_scope.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
@@ -136,6 +137,29 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     for (const auto& r : asked) EXPECT_EQ(r.body, Bytes{13});
     EXPECT_EQ(corvane_test::SimRequestsOf(m_b.log, 14300).size(), 2u);
     EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");
+}
+
+// An NVR with a clip names its record port in item 13; a reset of the items keeps it there,
+// so that a client that logs in again still finds the port.
+TEST_F(SimProcessTest, TheRecordPortOutlastsAReset) {
+    const std::string clip = m_dir.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 25, 160, 120, 25, 0));
+    ASSERT_NO_FATAL_FAILURE(
+        Start(&m_a, "north", "[items]\n13=" + std::string(32, '0') + "\n", {"--clip", clip, "160x120"}));
+    int rc = -1;
+    const Bytes before = Item13(m_a, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_NE(before[12] | before[13] << 8, 0) << "no record port";
+    EXPECT_EQ(Control(m_a.control, "reset"), "ok");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Control(m_a.control, "notify 14001 -") == "ok 0"; }, 5000, 20));
+    NcLibDisconnectNvr(m_a.ins);
+    m_a.at = WmLog::Get().Size();
+    ASSERT_TRUE(ClientConnect(m_a.ins, m_a.port, &m_a.at));
+    ASSERT_EQ(ClientLogin(m_a.ins, "admin", "admin123", &m_a.at).result, 0);
+    ASSERT_EQ(ClientSync(m_a.ins, &m_a.at).back(), 22u);
+    m_a.nvr = NcLibGetInsCfg(m_a.ins)->m_pcManager->GetNVRDisp();
+    EXPECT_EQ(Item13(m_a, &rc), before);
+    EXPECT_EQ(rc, 0);
 }
 
 // A synchronous request the NVR leaves unanswered fails after the wait. Neither a request nor

@@ -133,6 +133,8 @@ void CDlgUserInfoMgr::UpdateAllUserInfo() {
     list->RemoveAll();
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
+    m_tListedLogin = login;
+    m_bListedLogin = true;
     if (login.wNvrPri & kNvrPriUserMgr) {
         if (auto* chn = Ctl<CListUI>("IDC_LIST_CHN_PRI_TABLE")) chn->RemoveAll();
         for (const TNvrUserInfo& u : m_tTable.m_vecUsers) {
@@ -164,8 +166,10 @@ void CDlgUserInfoMgr::OnUserBaseInfoChanged(uint16_t result, const uint8_t* body
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     TNvrUserInfo login;
     const bool haveLogin = LoginUser(&login);
+    if (haveLogin && m_bListedLogin && m_tListedLogin.UserId == login.UserId) login = m_tListedLogin;
     const auto change = m_tTable.ApplyChange(body, 1 + kNvrUserRecLen, haveLogin ? &login : nullptr);
     if (!change.applied) return;
+    if (change.loginChanged) m_tListedLogin = login;
     if (change.loginChanged && lib) {
         lib->SetLoginUserInfo(login);
         if (change.rebuild) UpdateAllUserInfo();

@@ -145,6 +145,10 @@ private:
     TUserMgrEnv m_env;
     IUserDisp* m_pUserDisp = nullptr;
     TNvrUserInfo m_tOwn;  // the logged-in user's record when the list shows only him
+    // The logged-in user's record as the list was built for it: a change notice is judged
+    // against it, as the stored login record may already be the notice's own.
+    TNvrUserInfo m_tListedLogin;
+    bool m_bListedLogin = false;
     bool m_bAttached = false;
     std::unique_ptr<CNvrAsker> m_pAsker;
 };

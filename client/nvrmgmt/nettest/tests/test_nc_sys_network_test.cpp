@@ -107,6 +107,12 @@ TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     ASSERT_TRUE(ua::Click(h, "UseInputAddr"));
     auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "InputIPAddr"));
     ASSERT_NE(ip, nullptr);
+    // Letters are refused as they are typed; the edit left empty reads 1 once the focus goes.
+    Type("DetTimes", "ab");
+    EXPECT_EQ(ua::GetText(h, "DetTimes"), "");
+    ASSERT_TRUE(ua::Click(h, "OutSec"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "DetTimes"), "1");
     Type("DetTimes", "300");  // above the bound: 254 at most
     ip->SetIP(10, 9, 9, 255);
     const size_t before = Pings().size();

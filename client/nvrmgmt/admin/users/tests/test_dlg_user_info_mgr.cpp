@@ -493,6 +493,29 @@ TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
 
 // A channel's PTZ control needs its live view: refused without it, and taken with it; the
 // saved record carries the channel's rights.
+// The administrator's own entry shows every channel with every right; the NVR
+// taking his user management right leaves him only his own row, giving it back lists everyone.
+TEST_F(UserMgrWnd, TheLoggedInUsersUserRightChangedAtTheNvrRebuildsTheList) {
+    ASSERT_EQ(sim->Control("user-table 4"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 4; }));
+    auto* table = dynamic_cast<CListUI*>(ua::FindControl(h, "IDC_LIST_CHN_PRI_TABLE"));
+    ASSERT_GE(table->GetCount(), 2);
+    for (int i = 0; i < table->GetCount(); i++) {
+        auto* row = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(i));
+        for (int col = 1; col <= 3; col++) {
+            auto* box = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(col));
+            EXPECT_TRUE(box && box->GetCheck()) << "channel row " << i << ", box " << col;
+        }
+    }
+
+    ASSERT_EQ(sim->Control("user-change 7 1"), "ok 1");
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; })) << "listed " << Users()->GetCount();
+    EXPECT_EQ(Row(0), "admin " + Online(1));
+    ASSERT_EQ(sim->Control("user-change 7 1"), "ok 1");
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 4; })) << "listed " << Users()->GetCount();
+}
+
 TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {
     ASSERT_EQ(sim->Control("user-table 4"), "ok");
     Open();
