@@ -264,8 +264,8 @@ TEST_F(MapdeskViewer, ADevicesTipGoesWithItsRowWhenTheNvrDropsTheSession) {
     ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
     corvane_test::CPeerProcess sim, viewer;
     const uint16_t port = corvane_test::FreeTcpPort(), control = corvane_test::FreeTcpPort();
-    ASSERT_TRUE(sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--control", std::to_string(control), "--user",
-                           "admin:admin123", "--type-code", "140", "--nvr-version", "12836", "--device",
+    ASSERT_TRUE(sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--control", std::to_string(control),
+                           "--user", "admin:admin123", "--type-code", "140", "--nvr-version", "12836", "--device",
                            "1:Entrance:online:127.0.0.1:1", "--gps", "1:-31.5:-0.5", "--clip", clip, "318x238"},
                           tmp.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));

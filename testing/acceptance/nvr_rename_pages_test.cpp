@@ -94,7 +94,7 @@ void PagesFollowTheRename(const char* how, testing::AssertionResult (*rename)(CD
     const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
     TSimSpec sim;
     // A model and version that the tracking page lists.
-    sim.args = {"--items",   items, "--type-code", "115", "--decoder", "200:Wall:online:127.0.0.1:4",
+    sim.args = {"--items",       items,  "--type-code", "115", "--decoder", "200:Wall:online:127.0.0.1:4",
                 "--nvr-version", "12841"};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));

@@ -31,7 +31,8 @@ bool g_built = false;  // false: the table is made of the configured users at it
 
 // The administrator's record holds every channel of the simulated devices with every channel
 // right, as his login record does.
-std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin, const std::vector<TSimDevice>& devices) {
+std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin,
+                                const std::vector<TSimDevice>& devices) {
     std::vector<uint8_t> rec(kRecLen, 0);
     rec[0] = id;
     uint8_t scrambled[32];
@@ -55,7 +56,7 @@ std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin,
 
 // The table, made of the configured users when none was set; the caller holds g_mutex.
 std::vector<std::vector<uint8_t>>& BuiltTable(const std::vector<TSimUser>& users,
-                                               const std::vector<TSimDevice>& devices) {
+                                              const std::vector<TSimDevice>& devices) {
     if (!g_built) {
         g_table.clear();
         for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1, devices));
