@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_screen_lock.h"
+#include "client/app/main_split_wnds.h"
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/monitor/main_live_page.h"
@@ -58,6 +60,8 @@ public:
     bool HasPendingBroadcast() override { return m_pFrame->LivePage()->HasBroadcastEntries(); }
     void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
     void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
+    void OnSplitWndClosed() override { m_pFrame->SplitWnds()->OnSplitWndClosed(); }
+    int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
 
 private:
     CMainFrame* m_pFrame;
