@@ -26,7 +26,7 @@ namespace {
 
 std::atomic<uint32_t> g_exchangeMs{10000};
 constexpr size_t kDownloadChunk = 40960;
-constexpr size_t kMaxHead = 65536;  // a reply head longer than this is no camera's
+constexpr size_t kMaxHead = 65536;     // a reply head longer than this is no camera's
 std::atomic<uint32_t> g_waitScale{0};  // 0: the product's waits; else every reply wait in ms
 
 uint64_t NowMs() {

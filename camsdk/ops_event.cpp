@@ -33,9 +33,12 @@ CAMSDK_API int32_t IPC_GetDetect(TIpcHandle* pHandle, TIpcDetect* pRec, uint32_t
 
 CAMSDK_API int32_t IPC_SetDetect(TIpcHandle* pHandle, const TIpcDetect* pRec, uint32_t, const TIpcDetectArea* pAreas,
                                  uint32_t dwAreaCount, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 2, "Detect", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetDetect(pRec, pAreas, dwAreaCount, auc, b, c);
-    }, nullptr, kLooped);
+    return RunOp(
+        pHandle, pnError, 2, "Detect",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetDetect(pRec, pAreas, dwAreaCount, auc, b, c);
+        },
+        nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec, uint32_t dwSize,
@@ -48,20 +51,24 @@ CAMSDK_API int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec
 
 CAMSDK_API int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm* pRec, uint32_t,
                                       const TIpcDetectArea* pAreas, uint32_t dwAreaCount, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 2, "ShieldAlarm", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetShieldAlarm(pRec, pAreas, dwAreaCount, auc, b, c);
-    }, nullptr, kLooped);
+    return RunOp(
+        pHandle, pnError, 2, "ShieldAlarm",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetShieldAlarm(pRec, pAreas, dwAreaCount, auc, b, c);
+        },
+        nullptr, kLooped);
 }
 
-#define EVENT_PAIR(Export, Rec, seg, getCls, name, Analyse, Build, ...)                                              \
-    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t dwSize, int32_t* pnError) {          \
-        return ReadOp(pHandle, pnError, getCls, name " State", EventPath(seg),                                       \
-                      [&](const char* r) { return Analyse(r, pRec, dwSize); });                                      \
-    }                                                                                                                \
-    CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {           \
-        return RunOp(pHandle, pnError, 2, name,                                                                      \
-                     [&](char* b, size_t c, const std::string& auc) { return Build(pRec, auc, b, c __VA_ARGS__); }, \
-                     nullptr, kLooped);                                                                              \
+#define EVENT_PAIR(Export, Rec, seg, getCls, name, Analyse, Build, ...)                                             \
+    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t dwSize, int32_t* pnError) {         \
+        return ReadOp(pHandle, pnError, getCls, name " State", EventPath(seg),                                      \
+                      [&](const char* r) { return Analyse(r, pRec, dwSize); });                                     \
+    }                                                                                                               \
+    CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {          \
+        return RunOp(                                                                                               \
+            pHandle, pnError, 2, name,                                                                              \
+            [&](char* b, size_t c, const std::string& auc) { return Build(pRec, auc, b, c __VA_ARGS__); }, nullptr, \
+            kLooped);                                                                                               \
     }
 
 EVENT_PAIR(VirtualFocus, TIpcEventLevel, "1//virtualfocus", 3, "virtual focus take", Analvze_GetVirtualFocus,

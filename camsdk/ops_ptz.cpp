@@ -79,9 +79,12 @@ CAMSDK_API int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIp
 
 CAMSDK_API int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints,
                                         uint32_t dwCount, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 2, "PtzPathCruise", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetPtzPathCruise(dwNum, pPoints, dwCount, auc, b, c);
-    }, nullptr, kLooped);
+    return RunOp(
+        pHandle, pnError, 2, "PtzPathCruise",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetPtzPathCruise(dwNum, pPoints, dwCount, auc, b, c);
+        },
+        nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t, TIpcPtzTimeSlot* pSlots,
@@ -93,9 +96,12 @@ CAMSDK_API int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, u
 
 CAMSDK_API int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* pRec, uint32_t,
                                    const TIpcPtzTimeSlot* pSlots, uint32_t dwCount, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 1, "TimeTask", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetTimeTask(pRec, pSlots, dwCount, auc, b, c);
-    }, nullptr, kLooped);
+    return RunOp(
+        pHandle, pnError, 1, "TimeTask",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetTimeTask(pRec, pSlots, dwCount, auc, b, c);
+        },
+        nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint32_t dwSize, char* szTag,

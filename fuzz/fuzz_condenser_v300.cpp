@@ -1,5 +1,6 @@
 // Fuzz target: version-300 extraction data from outside. The input is an index file
-// followed by an object list: its first four bytes give the index file's length.
+// followed by an object list: its first four bytes give the index file's length. The groups
+// read go on through the long-group split, the play length and the placement.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "synopsis/condenser/oa_pass.h"
 #include "synopsis/condenser/oa_records.h"
 
 namespace {
@@ -30,6 +32,23 @@ struct Files {
         unlink(xml.c_str());
     }
 };
+
+// Every group read stands for a filtered group of the segment.
+void BuildMap(condenser::TOAFilterData* d) {
+    using namespace condenser;
+    const TOACurSegInfo& seg = d->tCurSegInfo;
+    // The occupancy map follows the background size; the fuzzer keeps it small.
+    if (int64_t{seg.l32BgWidth} * seg.l32BgHeight > (1 << 20)) return;
+    OASplitLongGroup(d->ptAllGroupsList, d->ptPool);
+    TOAPass pass{};
+    if (OAPassInit(&pass, d) != 0) return;
+    TOAList* ptOwn = pass.pt3DFilterGroupsList;
+    pass.pt3DFilterGroupsList = d->ptAllGroupsList;
+    pass.l32FilterGroupCnt = OAListGetLength(d->ptAllGroupsList);
+    if (pass.l32FilterGroupCnt > 0) BuildmapProcess(&pass);
+    pass.pt3DFilterGroupsList = ptOwn;
+    if (pass.l32OccOwned) delete[] pass.pu8OccBuf;
+}
 
 }  // namespace
 
@@ -54,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n);
         OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 1, &n);
         GetNextCrossObj(&filter, idx.c_str(), 2);
+        BuildMap(&filter);
         OADestroyGroups(filter.ptAllGroupsList);
     }
     OADestroyMemPool(pool);

@@ -3,14 +3,17 @@
 // A thread runs detached and releases its own resources when it ends, so a caller that
 // never closes the handle leaks nothing but the handle box. OSCloseThread waits until the
 // entry function has returned, then frees the box; the box is shared by the thread and the
-// handle and goes with whichever lets go last.
+// handle and goes with whichever lets go last. An exception that leaves the entry function
+// is logged and ends that thread only, never the process.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include <cxxabi.h>
 #include <pthread.h>
 
 #include "osbase/osbase.h"
@@ -23,7 +26,7 @@ public:
 
     static void* Run(void* pvBox) {
         auto* ptBox = static_cast<CThreadBox*>(pvBox);
-        ptBox->m_pfEntry(ptBox->m_pvArg);
+        RunEntry(ptBox->m_pfEntry, ptBox->m_pvArg);
         {
             std::lock_guard<std::mutex> lock(ptBox->m_mutex);
             ptBox->m_bEnded = true;
@@ -31,6 +34,19 @@ public:
         ptBox->m_cond.notify_all();
         ptBox->Release();
         return nullptr;
+    }
+
+    static void RunEntry(TOSThreadFunc pfEntry, void* pvArg) {
+        try {
+            pfEntry(pvArg);
+        } catch (abi::__forced_unwind&) {
+            throw;  // pthread_exit and cancellation unwind through here
+        } catch (const std::exception& e) {
+            AVPrintf(AV_PRINT_ERR, "os_thread", __LINE__, __func__, "thread %p ended by an exception: %s\n", pvArg,
+                     e.what());
+        } catch (...) {
+            AVPrintf(AV_PRINT_ERR, "os_thread", __LINE__, __func__, "thread %p ended by an exception\n", pvArg);
+        }
     }
 
     void WaitEnd() {

@@ -376,7 +376,8 @@ TEST_F(RtspLive, ReleaseEndsTheReceiveThread) {
         EXPECT_EQ(1, IPC_ReleaseDll());
         EXPECT_EQ(0u, camsdk::rtsp_session_state(id - 1));
     }
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ThreadCount() == before; }, 5000)) << ThreadCount() << " " << before;
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ThreadCount() == before; }, 5000))
+        << ThreadCount() << " " << before;
     // A library started again plays again.
     CFakeRtspCamera second(false);
     ASSERT_EQ(1, IPC_InitDll(0, 0, &err));

@@ -199,6 +199,9 @@ public:
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
     void MonitorWndsRebuildNvrTree(uint16_t insId) override;
     void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
+    // The NVR's whole device list changed: its encoder lists in every monitor window are sorted
+    // by `by`, and its level of the main window's tree built again.
+    void MonitorWndsSortEnc(ESortBy by, uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     // The broadcast replies and ends change the NVR row's picture in the trees of every open
@@ -222,6 +225,20 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
+    // The result handlers' calls on the NVRs and the program's boxes (main_frame_nvr_link.cpp):
+    // the box that closes with its NVR, the answer to the NVR's keep-alive ping, and work run
+    // after its delay from a timer of the main window.
+    void CloseAutoCloseMsgBox(uint16_t insId) override;
+    void PingNvr(uint16_t insId) override;
+    void Later(int ms, std::function<void()> work) override;
+    // A channel's record parameters changed (lParam: device in the low, channel in the high 16
+    // bits): its record-mode mark in every device tree follows.
+    void MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) override;
+    // The NVR put another device in a device's place (lParam bits 0-7: the device): the panes
+    // of every monitor window that show it stop their view.
+    void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
+    // A device-configuration notice (lParam: the record): the PTZ panel takes it.
+    void PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

@@ -209,6 +209,22 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
     }
 }
 
+void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
+    const EEncOrder order = by == SORT_BY_NAME    ? EEncOrder::Name
+                            : by == SORT_BY_DEVID ? EEncOrder::DevId
+                                                  : EEncOrder::ChnNo;
+    for (CMonitorListUI* tree : MonitorTrees())
+        if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);
+    // The main window's own tree is built again from the cache's device list.
+    CMonitorListUI* tree = GetDevTree();
+    CNcNvrData* nvr = nullptr;
+    CControlUI* row = nullptr;
+    if (!tree || !::FindNvrTreeItem(tree, insId, &nvr, &row) || !nvr) return;
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    tree->RemoveChildItems(node);
+    AddEncoderItems(tree, node, nvr);
+}
+
 void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebrowseNvrPanes(m_pRegistry, insId); }
 
 void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {

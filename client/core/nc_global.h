@@ -68,6 +68,10 @@ public:
                       uint32_t style, int watchIns, bool emphasis, bool single, int left, int top, int right,
                       int bottom);
 
+    // Closes with 7 the box up at the moment that was opened to close when its watched NVR
+    // disconnects, when that NVR is this one.
+    static void CloseAutoCloseMsgBox(uint16_t ins);
+
     // Writes "\n" + message (and the system's text of the last error) to the share log;
     // false for a message longer than 4094 characters.
     static bool FormatSysError(const char* message, bool withSystemText);

@@ -9,6 +9,8 @@ namespace {
 constexpr DWORD kBoxStyle = 0x96C80000;
 // Rectangle-form boxes up at the moment (the UI thread alone shows boxes).
 int g_nSingleBoxes = 0;
+// The box up at the moment that closes when its watched NVR disconnects (at most one).
+CNvrMessageBox* g_pAutoCloseMsgBox = nullptr;
 
 // Places the box in the middle of the area; where it sticks out it is aligned to that edge,
 // the left and top edges winning when the box is larger than the area.
@@ -49,7 +51,12 @@ int RunBox(const CNcGlobal& global, CNvrMessageBox* box, HWND parent, const RECT
         CentreIn(box->GetHWND(), area);
     else
         CenterWindowOnOwner(box, parent);
+    CNvrMessageBox* const held = g_pAutoCloseMsgBox;
+    if (box->m_bCloseOnDisc) g_pAutoCloseMsgBox = box;
     const int result = static_cast<int>(box->ShowModal());
+    if (g_pAutoCloseMsgBox == box) g_pAutoCloseMsgBox = held;
+    box->m_bCloseOnDisc = false;
+    box->m_nDiscNvrIndex = 0;
     delete box;
     return result;
 }
@@ -80,4 +87,10 @@ int CNcGlobal::NvrMessageBox(bool closeOnDisc, HWND parent, const std::string& t
         RunBox(*this, MakeBox(parent, 255, text, caption, style, closeOnDisc, watchIns, emphasis), parent, &r);
     --g_nSingleBoxes;
     return result;
+}
+
+void CNcGlobal::CloseAutoCloseMsgBox(uint16_t ins) {
+    CNvrMessageBox* box = g_pAutoCloseMsgBox;
+    if (!box || !box->m_bCloseOnDisc || box->m_nDiscNvrIndex != int(ins) || !IsWindow(box->GetHWND())) return;
+    PostMessage(box->GetHWND(), WM_CLOSE, 7, 0);
 }

@@ -19,6 +19,7 @@ namespace {
 // Fields of a caption entry.
 constexpr size_t kMode = 0, kX = 6, kY = 8, kAlign = 10, kText = 11, kTextField = 65;
 constexpr size_t kTimeEntry = 3, kAlarmEntry = 4, kCaptionCount = 3;
+constexpr UINT kCaptionChars = 61;  // one caption's three lines with their breaks
 // The old single-caption form: caption mode, time mode, the 4-byte field, X, Y, text.
 constexpr size_t kOldTimeMode = 1, kOldField = 2, kOldX = 6, kOldY = 8, kOldText = 10;
 // The caption bytes of the extended capabilities.
@@ -131,9 +132,17 @@ bool CDvsParamOsd::InitPage() {
     CPaintManagerUI* pm = GetOwner();
     m_pPreview = pm ? dynamic_cast<COsdContainer*>(pm->FindControl("osd_paramset1")) : nullptr;
     if (m_pPreview) m_pPreview->SetMovedHandler([this](int index, POINT at) { OnCaptionMoved(index, at); });
+    // The three lines of a caption share one limit: each line counts the others' texts, and
+    // one character for each break between them.
     for (TCaption& cap : m_atCaptions)
-        for (CEditUI* line : cap.lines)
-            if (line) line->SetMaxChar(61);
+        for (size_t l = 0; l < cap.lines.size(); ++l) {
+            CEditUI* line = cap.lines[l];
+            if (!line) continue;
+            line->SetMaxChar(kCaptionChars);
+            line->m_bSharedLength = true;
+            line->m_pPartner1 = cap.lines[(l + 1) % 3];
+            line->m_pPartner2 = cap.lines[(l + 2) % 3];
+        }
     for (CControlUI* c : m_vecPanels) c->SetVisible(false);
     if (!m_vecPanels.empty()) m_vecPanels[0]->SetVisible(true);
     return true;

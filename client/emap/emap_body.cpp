@@ -42,8 +42,9 @@ const char* const kIcons[] = {
     "emap_camera_offline_edit_alarm3.png",
 };
 constexpr int kIconSize = 32;
-constexpr DWORD kZoneColour = 0xFF2F7BD6, kZoneDragColour = 0xFFE0312B;
-// The hovered zone: in view mode filled and framed, in edit mode ringed.
+// A zone's name, in edit and view mode.
+constexpr DWORD kZoneNameColour = 0xFFC4C419;
+// The zones: filled; the hovered one in view mode also framed, in edit mode also ringed.
 constexpr DWORD kHoverFill = 0x400000FF, kHoverFrame = 0x58000080, kHoverRing = 0xC4FFFF00;
 constexpr int kHoverFrameSize = 3;
 // A moved or resized zone smaller than this (as a fraction of the picture) is refused.
@@ -350,14 +351,14 @@ void CEMapBodyUI::DrawZones(CUiCanvas* dc) {
         const TEMapRect z = ZoneInView(child);
         const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
                       m_rcItem.top + 1 + int(z.bottom)};
-        CRenderEngine::DrawRect(dc, rc, 2, dragged ? kZoneDragColour : kZoneColour);
+        CRenderEngine::DrawColor(dc, rc, kHoverFill);
         if (dragged || child.EMapID == m_byHoverZone) {
             const RECT ring{rc.left - kHoverFrameSize, rc.top - kHoverFrameSize, rc.right + kHoverFrameSize,
                             rc.bottom + kHoverFrameSize};
             CRenderEngine::DrawRect(dc, ring, kHoverFrameSize, kHoverRing);
         }
         RECT text = rc;
-        CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
+        CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneNameColour, -1,
                                 DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
 }
@@ -375,7 +376,7 @@ void CEMapBodyUI::DrawHoveredZone(CUiCanvas* dc) {
                              kHoverFill);
     CRenderEngine::DrawRect(dc, rc, kHoverFrameSize, kHoverFrame);
     RECT text = rc;
-    CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
+    CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneNameColour, -1,
                             DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
@@ -437,6 +438,7 @@ void CEMapBodyUI::OnButtonDown(POINT v) {
         m_dwDragKey = key;
         m_ptGrab = offset;
         ToFraction(v.x - offset.x, v.y - offset.y, &m_tDragRect.left, &m_tDragRect.top);
+        SetMapCursor(ECursor::Drag);
         Invalidate();
         return;
     }
@@ -450,17 +452,22 @@ void CEMapBodyUI::OnButtonDown(POINT v) {
             m_byDragZone = zone;
             m_tDragRect = child.Zone();
             m_ptStart = v;
+            if (!handle) SetMapCursor(ECursor::Drag);
             return;
         }
         if (CanDrawNewZone()) {
+            HoldPointerInView(true);
             const TEMapPixRect p = m_pManager->GetPictureRect();
             if (v.x >= p.left && v.x < p.right && v.y >= p.top && v.y < p.bottom) {
                 m_eDrag = DRAG_NEW_ZONE;
                 m_rcBand = RECT{v.x, v.y, v.x, v.y};
+            } else {
+                HoldPointerInView(false);
             }
             return;
         }
     }
+    SetMapCursor(ECursor::Drag);
     m_eDrag = DRAG_PICTURE;
     m_ptStart = v;
     m_fStartCx = m_pManager->m_fCenterX;
@@ -474,8 +481,18 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
         bool onDelete = false;
         const uint32_t hot = HitTestCamera(v.x, v.y, &key, &offset, &onDelete) ? key : 0;
         int handle = 0;
-        const uint8_t zone = hot ? 0 : ZoneAt(v.x, v.y, &handle);
-        if (m_pManager->m_byEditMode == 1 && !hot) ::SetCursor(::LoadCursorA(nullptr, kHandleCursors[handle]));
+        const bool zones = BelowZoneLevelLimit();
+        const uint8_t zone = hot || !zones ? 0 : ZoneAt(v.x, v.y, &handle);
+        if (m_pManager->m_byEditMode != 1)
+            SetMapCursor(ECursor::Hand);
+        else if (hot && !onDelete)
+            SetMapCursor(ECursor::Hand);
+        else if (hot || (zone && handle))
+            ::SetCursor(::LoadCursorA(nullptr, hot ? IDC_ARROW : kHandleCursors[handle]));
+        else if (!zone && zones && m_pManager->m_bChildMode)
+            ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+        else
+            SetMapCursor(ECursor::Hand);
         if (hot != m_dwHotKey || zone != m_byHoverZone) {
             m_dwHotKey = hot;
             m_byHoverZone = zone;
@@ -538,6 +555,7 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
 }
 
 void CEMapBodyUI::OnButtonUp(POINT v) {
+    SetMapCursor(ECursor::Hand);
     if (m_eDrag == DRAG_NEW_ZONE) return EndNewZone(v, false);
     if (m_eDrag == DRAG_CAMERA) {
         TEMapCameraInfoEx c;
@@ -681,8 +699,17 @@ bool CEMapBodyUI::OnDrop(const char* text, POINT client) {
     const unsigned long code = text ? strtoul(text, &end, 10) : 0;
     if (!m_pManager || !text || end == text || *end || code > 0xFFFFFFFFul) return false;
     const uint32_t kind = uint32_t(code) >> 24;
-    if (kind < EMAP_DRAG_NVR || kind > EMAP_DRAG_MAP || !m_byMapId) return false;
-    if (kind == EMAP_DRAG_CAMERA && m_pManager->m_byEditMode != 1) m_pManager->SetEditMode(1);
+    // Only a drop over the view itself counts, wherever its window forwards it from.
+    if (!IsVisible() || !IsEnabled() || !::PtInRect(&m_rcItem, client)) return false;
+    if (kind == EMAP_DRAG_MAP) {
+        TEMapInfo map;
+        const uint8_t id = uint8_t(code);
+        if (!m_pManager->GetEMapInfo(id, &map)) return false;
+        m_pManager->SelectMap(id);
+        return true;
+    }
+    if (kind != EMAP_DRAG_CAMERA || !m_byMapId) return false;
+    if (m_pManager->m_byEditMode != 1) m_pManager->SetEditMode(1);
     PlaceDroppedCamera(uint32_t(code), client.x, client.y);
     return true;
 }

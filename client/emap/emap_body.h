@@ -165,6 +165,13 @@ private:
     // Drawing a new child-map zone: started on an empty spot of the picture while child-zone
     // editing is on, ended by the button going up (the add map dialog) or a right click.
     bool CanDrawNewZone() const;
+    // Zones are hovered and new ones drawn only on a map with fewer than 8 levels above it.
+    bool BelowZoneLevelLimit() const;
+    // The pointer over the map: the open hand (over the map) or the closed one (dragging).
+    enum class ECursor { Hand, Drag };
+    static void SetMapCursor(ECursor which);
+    // While a new zone is drawn the pointer stays in the view.
+    void HoldPointerInView(bool hold);
     void EndNewZone(POINT view, bool cancelled);
     void DrawNewZone(CUiCanvas* dc);
     void OnWheel(POINT view, int delta);

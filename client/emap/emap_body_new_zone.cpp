@@ -11,10 +11,13 @@
 
 namespace {
 
-constexpr DWORD kBandColour = 0x400000FF;
+constexpr DWORD kBandColour = 0x400000FF, kNewZoneFill = 0x40FFFF00;
+constexpr int kHandCursor = 507, kDragCursor = 508;
 // Zones nest at most this many levels below the root.
 constexpr int kMaxZoneLevels = 8;
 constexpr int kMinZoneSide = 20;
+// A new zone waiting for its map is shown from this size (a fraction of the picture) on.
+constexpr float kMinNewZone = 0.01f;
 
 RECT Normalised(RECT r) {
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -24,17 +27,39 @@ RECT Normalised(RECT r) {
 
 }  // namespace
 
-bool CEMapBodyUI::CanDrawNewZone() const {
-    if (!m_pManager->m_bChildMode || !m_pPicture) return false;
+bool CEMapBodyUI::BelowZoneLevelLimit() const {
     const EMapDataTree* node = EMapDataTree::Find(m_pManager->DataTree(), m_byMapId);
     return !node || node->nDepth - 1 < kMaxZoneLevels;
+}
+
+bool CEMapBodyUI::CanDrawNewZone() const { return m_pManager->m_bChildMode && m_pPicture && BelowZoneLevelLimit(); }
+
+void CEMapBodyUI::SetMapCursor(ECursor which) {
+    // The program's own cursors when it has them, else the nearest standard ones.
+    const int resource = which == ECursor::Hand ? kHandCursor : kDragCursor;
+    HCURSOR c = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
+    if (!c) c = ::LoadCursorA(nullptr, which == ECursor::Hand ? IDC_HAND : IDC_SIZEALL);
+    ::SetCursor(c);
+}
+
+void CEMapBodyUI::HoldPointerInView(bool hold) {
+    HWND wnd = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
+    if (!hold || !wnd) {
+        ::ClipCursor(nullptr);
+        return;
+    }
+    POINT tl{m_rcItem.left, m_rcItem.top}, br{m_rcItem.right, m_rcItem.bottom};
+    ::ClientToScreen(wnd, &tl);
+    ::ClientToScreen(wnd, &br);
+    const RECT screen{tl.x, tl.y, br.x, br.y};
+    ::ClipCursor(&screen);
 }
 
 void CEMapBodyUI::DrawNewZone(CUiCanvas* dc) {
     RECT rc{};
     if (m_eDrag == DRAG_NEW_ZONE) {
         rc = Normalised(m_rcBand);
-    } else if (m_tNewZone.right > m_tNewZone.left) {
+    } else if (m_tNewZone.right - m_tNewZone.left >= kMinNewZone && m_tNewZone.bottom - m_tNewZone.top >= kMinNewZone) {
         // The zone stays drawn while the add map dialog asks for its map.
         const TEMapPixRect p = m_pManager->GetPictureRect();
         const float w = float(p.right - p.left), h = float(p.bottom - p.top);
@@ -44,11 +69,16 @@ void CEMapBodyUI::DrawNewZone(CUiCanvas* dc) {
         return;
     }
     OffsetRect(&rc, m_rcItem.left, m_rcItem.top);
-    CRenderEngine::DrawRect(dc, rc, 2, kBandColour);
+    // The band is a frame while it is drawn; the zone waiting for its map is filled.
+    if (m_eDrag == DRAG_NEW_ZONE)
+        CRenderEngine::DrawRect(dc, rc, 2, kBandColour);
+    else
+        CRenderEngine::DrawColor(dc, rc, kNewZoneFill);
 }
 
 void CEMapBodyUI::EndNewZone(POINT v, bool cancelled) {
     m_eDrag = DRAG_NONE;
+    HoldPointerInView(false);
     const RECT r = cancelled ? RECT{v.x, v.y, v.x, v.y} : Normalised(RECT{m_rcBand.left, m_rcBand.top, v.x, v.y});
     Invalidate();
     // Where the dialog appears: the top-right corner of the zone on the screen.

@@ -27,6 +27,7 @@ constexpr DWORD kGridColour = 0xFFC4C4C4, kGridLabelColour = 0xFFFFFFFF;
 constexpr int kGridCells = 9;
 // The alarm list's button and its looks while the list is hidden and while it shows.
 constexpr char kAlarmButton[] = "emapex_alarm_hide";
+constexpr char kEMapPageName[] = "emap";  // the page control in the main window and the own window
 struct TAlarmButtonLook {
     const char *normal, *hot;
 };
@@ -75,7 +76,11 @@ void CEMapBodyUI::DoInit() {
         env.nvr = m_env.video.nvr;
         env.cancel = m_env.cancelAlarm;
         env.message = m_env.message;
-        env.pageVisible = [this] { return IsVisible(); };
+        // The whole e-map page, not this body: an area or the root view may be shown in its place.
+        env.pageVisible = [this] {
+            CControlUI* page = GetManager() ? GetManager()->FindControl(kEMapPageName) : nullptr;
+            return page && page->IsVisible();
+        };
         env.body = this;
         env.focusAfterLoad = [this](uint32_t key) { SetPendingCamera(key); };
         env.startAlarmDisplay = [this] { StartAlarmDisplay(); };

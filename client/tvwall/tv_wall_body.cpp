@@ -375,8 +375,12 @@ void CTVWallBodyUI::OnErrTextTick() {
 void CTVWallBodyUI::SetPos(RECT rc, bool needInvalidate) {
     // The body places its panes itself, from the scheme's geometry.
     CControlUI::SetPos(rc, needInvalidate);
-    if (CControlUI* tip = EmptyTip(); tip && tip->IsVisible())
-        tip->SetPos(RECT{rc.left + 10, rc.top + 10, rc.left + 410, rc.top + 32});
+    // The tip keeps the place and size its skin gives it.
+    if (CControlUI* tip = EmptyTip(); tip && tip->IsVisible()) {
+        const SIZE at = tip->GetFixedXY();
+        tip->SetPos(RECT{rc.left + at.cx, rc.top + at.cy, rc.left + at.cx + tip->GetFixedWidth(),
+                         rc.top + at.cy + tip->GetFixedHeight()});
+    }
     LayoutPanes(false);
 }
 

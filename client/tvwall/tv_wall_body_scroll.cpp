@@ -4,6 +4,7 @@
 // width, and the wheel over the body scrolls by a line.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "client/tvwall/tv_wall_body.h"
 #include "compat/uitk/paint_manager.h"
@@ -111,7 +112,35 @@ CControlUI* CTVWallBodyUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT f
 }
 
 void CTVWallBodyUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
-    CContainerUI::DoPaint(dc, rcPaint);
+    RECT area{};
+    if (!::IntersectRect(&area, &rcPaint, &m_rcItem)) return;
+    {
+        CRenderClip keep(dc, area);
+        CControlUI::DoPaint(dc, rcPaint);
+        // List order, but the snap partner after the others and the selected pane last, so
+        // that the pane being moved lies over the panes it overlaps.
+        std::vector<CControlUI*> order;
+        for (int i = 0; i < ChildCount(); ++i)
+            if (Child(i) != m_pSnapTarget && Child(i) != m_pSelectedPane) order.push_back(Child(i));
+        if (m_pSnapTarget && m_pSnapTarget != m_pSelectedPane && GetItemIndex(m_pSnapTarget) >= 0)
+            order.push_back(m_pSnapTarget);
+        if (m_pSelectedPane && GetItemIndex(m_pSelectedPane) >= 0) order.push_back(m_pSelectedPane);
+        const RECT inner = InnerRect();
+        for (CControlUI* c : order) {
+            if (!c->IsVisible()) continue;
+            const RECT pos = c->GetPos();
+            RECT meet{};
+            if (!::IntersectRect(&meet, &rcPaint, &pos)) continue;
+            if (c->IsFloat()) {
+                c->DoPaint(dc, rcPaint);
+                continue;
+            }
+            RECT childPaint{};
+            if (!::IntersectRect(&childPaint, &area, &inner)) continue;
+            CRenderClip clip(dc, inner);
+            c->DoPaint(dc, childPaint);
+        }
+    }
     if (!IsHScrollVisible()) return;
     RECT bar = HScrollBarRect(), clip{};
     if (!::IntersectRect(&clip, &rcPaint, &bar)) return;

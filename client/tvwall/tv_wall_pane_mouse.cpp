@@ -171,6 +171,7 @@ void CTVWallBodyUI::SelectPane(CControlUI* pane) {
             child->SetBorderColor(colour);
             child->Invalidate();
         }
+        child->SetHitFirst(on);
         if (auto* p = static_cast<CTVWallBodyPaneUI*>(child->GetInterface("TVWallBodyPane"))) p->m_bSelected = on;
     }
     m_pSelectedPane = pane;

@@ -404,7 +404,7 @@ void CWebView::OnBindingCalled(const std::string& payload, int context) {
     for (const auto& a : call.args) args.push_back(VariantFromJson(a));
     // The host answers for its names: an unknown one rejects the page's promise.
     com::CVariant result;
-    HRESULT hr = !m_external        ? E_NOINTERFACE
+    HRESULT hr = !m_external         ? E_NOINTERFACE
                  : call.name.empty() ? DISP_E_UNKNOWNNAME
                                      : com::InvokeByName(m_external, call.name, args, &result);
     bool converted = true;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -204,6 +205,108 @@ TEST_F(PhotoTest, FeatureOfTheDetectedFaceHasUnitLength) {
     double sq = 0;
     for (float f : feature) sq += double(f) * f;
     EXPECT_NEAR(sq, 1.0, 1e-5);
+}
+
+// The converted embedding network on photographs of two people: scikit-image's astronaut
+// and matplotlib's Grace Hopper. Each has a second picture taken from its photograph the
+// way a camera would see the face again: mirrored, turned, smaller, in other light and
+// compressed.
+class RealFeatureTest : public PhotoTest {
+protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(ModelDir()) / kFeatureModel)) {
+            GTEST_SKIP() << "feature model not found in " << ModelDir()
+                         << " (scripts/bootstrap.d/facematch converts it from the package it fetches)";
+        }
+        PhotoTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(lib_.Close(handle_, 0), 0);
+        handle_ = nullptr;
+        TFaceAlgOpenParam param{};
+        SetPath(param.szDetModel1, ModelDir() + "/det1.bin");
+        SetPath(param.szDetModel2, ModelDir() + "/det2.bin");
+        SetPath(param.szDetModel3, ModelDir() + "/det3.bin");
+        SetPath(param.szFeaModel, ModelDir() + "/" + kFeatureModel);
+        ASSERT_EQ(lib_.Open(&handle_, 0, &param), 0);
+    }
+
+    std::vector<float> Feature(const cv::Mat& rgb) {
+        TFaceDetectOutput faces = Detect(rgb);
+        EXPECT_GE(faces.FaceCount, 1);
+        std::vector<float> feature(FACE_FEATURE_LEN);
+        if (faces.FaceCount < 1) return feature;
+        TFeaExtractOutput dest{feature.data()};
+        TFaceAlgInfo in = Envelope(rgb, &faces), out{};
+        out.pvImageInfo = &dest;
+        EXPECT_EQ(lib_.FeaExtract(handle_, 0, &in, &out), 0);
+        return feature;
+    }
+
+    TFeaCompareOutput Compare(std::vector<float> probe, const std::vector<std::vector<float>>& library) {
+        std::vector<float> flat;
+        for (const auto& f : library) flat.insert(flat.end(), f.begin(), f.end());
+        TFeaCompareInput cmp{kPageThreshold, flat.data(), probe.data(), static_cast<int32_t>(library.size())};
+        TFeaCompareOutput result{};
+        TFaceAlgInfo in{}, out{};
+        in.pvImageInfo = &cmp;
+        out.pvImageInfo = &result;
+        EXPECT_EQ(lib_.FeaCompare(handle_, 0, &in, &out), 0);
+        return result;
+    }
+
+    static constexpr const char* kFeatureModel = "face_resnetv1_17_new.bin";
+    static constexpr float kPageThreshold = 0.81f;  // what the face page compares with
+};
+
+cv::Mat ReadRgbFile(const std::string& path) {
+    cv::Mat bgr = cv::imread(path, cv::IMREAD_COLOR);
+    cv::Mat rgb;
+    if (!bgr.empty()) cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return rgb;
+}
+
+// A second picture of the same face: mirrored, turned by 8 degrees, at 80 % of the size on
+// a larger grey canvas, darker and with less contrast, then JPEG-compressed at quality 60.
+cv::Mat SecondPicture(const cv::Mat& rgb) {
+    cv::Mat flipped, turned, shaded, decoded;
+    cv::flip(rgb, flipped, 1);
+    const cv::Size canvas(rgb.cols + rgb.cols / 4, rgb.rows + rgb.rows / 4);
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(rgb.cols / 2.0f, rgb.rows / 2.0f), 8.0, 0.8);
+    m.at<double>(0, 2) += rgb.cols / 10.0;
+    m.at<double>(1, 2) += rgb.rows / 6.0;
+    cv::warpAffine(flipped, turned, m, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(90, 90, 90));
+    turned.convertTo(shaded, -1, 0.8, 10);
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", shaded, jpeg, {cv::IMWRITE_JPEG_QUALITY, 60});
+    return cv::imdecode(jpeg, cv::IMREAD_UNCHANGED);
+}
+
+TEST_F(RealFeatureTest, SamePersonMatchesAndOthersDoNot) {
+    const cv::Mat astronaut = ReadRgb("astronaut.png");
+    const cv::Mat hopper = ReadRgbFile(std::string(FACEMATCH_MORE_IMAGES) + "/grace_hopper.jpg");
+    ASSERT_FALSE(astronaut.empty());
+    ASSERT_FALSE(hopper.empty()) << FACEMATCH_MORE_IMAGES;
+    const std::vector<float> a1 = Feature(astronaut), a2 = Feature(SecondPicture(astronaut));
+    const std::vector<float> h1 = Feature(hopper), h2 = Feature(SecondPicture(hopper));
+
+    struct Case {
+        const char* what;
+        const std::vector<float>& probe;
+        const std::vector<float>& enrolled;
+        bool same;
+    } cases[] = {
+        {"astronaut, second picture", a2, a1, true},        {"Hopper, second picture", h2, h1, true},
+        {"astronaut against Hopper", a1, h1, false},        {"second astronaut against Hopper", a2, h1, false},
+        {"second Hopper against astronaut", h2, a1, false},
+    };
+    for (const Case& c : cases) {
+        const TFeaCompareOutput r = Compare(c.probe, {c.enrolled});
+        std::printf("%s: similarity %.3f\n", c.what, r.similarity);
+        EXPECT_EQ(r.Verified, c.same ? 1 : 0) << c.what << ": similarity " << r.similarity;
+    }
+    // In a library of both people each second picture finds its own person.
+    EXPECT_EQ(Compare(a2, {h1, a1}).imageIndex, 1);
+    EXPECT_EQ(Compare(h2, {h1, a1}).imageIndex, 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Converts the three TensorFlow Lite networks of a 12/24/48 face detection cascade
 (pnet.tflite, rnet.tflite, onet.tflite) into the face library's detector model files
-det1.bin, det2.bin and det3.bin.
+det1.bin, det2.bin and det3.bin, and the face-embedding network MobileFaceNet.tflite into
+its feature model file face_resnetv1_17_new.bin.
 
 The TensorFlow Lite flatbuffer is read by hand (no TensorFlow needed). Each network must be
 exactly the cascade the library runs: convolutions without padding, PReLU activations,
@@ -18,14 +19,15 @@ import struct
 import sys
 
 # Builtin operator codes of the TensorFlow Lite schema.
-ADD, CONV_2D, FULLY_CONNECTED, MAX_POOL_2D, MUL, RELU = 0, 3, 9, 17, 18, 19
-SUB, DIV, EXP, NEG, SUM, REDUCE_MAX = 41, 42, 47, 59, 74, 82
+ADD, CONV_2D, DEPTHWISE_CONV_2D, FULLY_CONNECTED, MAX_POOL_2D, MUL, RELU = 0, 3, 4, 9, 17, 18, 19
+RESHAPE, SUB, DIV, EXP, NEG, SUM, REDUCE_MAX, ABS = 22, 41, 42, 47, 59, 74, 82, 101
 FLOAT32, INT32 = 0, 2
 PAD_SAME, PAD_VALID = 0, 1
 ACT_NONE = 0
 
 # Layer types of the model file.
-L_CONV, L_FC, L_MAXPOOL, L_PRELU, L_SOFTMAX = 1, 2, 3, 7, 9
+L_CONV, L_FC, L_MAXPOOL, L_PRELU, L_SOFTMAX, L_ZEROPAD = 1, 2, 3, 7, 9, 18
+ACT_WORD_NONE = 1
 
 
 class ConvertError(Exception):
@@ -306,14 +308,172 @@ def arrange_output(g, layers):
     return body + [soft]
 
 
+# The feature network ----------------------------------------------------------------
+
+# Face crop the library hands the feature network, and the square input the embedding
+# network takes: the crop with 8 more (zero) columns on either side.
+CROP_ROWS, CROP_COLS, EMBED_SIDE = 112, 96, 112
+FEATURE_KIND = 4   # the library's kind of chained networks fed by resize-and-normalise
+FEATURE_LEN = 128
+
+
+def conv_border(n, kernel, stride, padding):
+    """Border word that makes the library's convolution (symmetric start border, windows
+    clipped at the far end, output length trunc((2b + n - k) / s + 1.5)) visit the same
+    windows as TensorFlow's; None when no border does."""
+    if padding == PAD_VALID:
+        out, front = (n - kernel) // stride + 1, 0
+    else:
+        out = -(-n // stride)
+        front = max((out - 1) * stride + kernel - n, 0) // 2
+    if int((2 * front + n - kernel) / stride + 1.5) != out:
+        return None
+    return front
+
+
+def feature_conv(g, op, depthwise):
+    x, w, b = op.inputs
+    rows, cols, ch = nhwc(g.shape(x))
+    wshape = g.shape(w)
+    if depthwise:
+        one, kh, kw, c = wshape
+        stride_w, stride_h = op.options(1, 'i'), op.options(2, 'i')
+        mult, act, dil = op.options(3, 'i', 1), op.options(4, 'b'), (op.options(5, 'i', 1), op.options(6, 'i', 1))
+        if one != 1 or c != ch or mult != 1:
+            raise ConvertError('depthwise convolution with a channel multiplier')
+        f = 1
+    else:
+        f, kh, kw, c = wshape
+        stride_w, stride_h = op.options(1, 'i'), op.options(2, 'i')
+        act, dil = op.options(3, 'b'), (op.options(4, 'i', 1), op.options(5, 'i', 1))
+        if c != ch:
+            raise ConvertError('convolution weights do not match the input channels')
+    if stride_w != stride_h or act != ACT_NONE or dil != (1, 1):
+        raise ConvertError('convolution with unequal strides, a fused activation or dilation')
+    padding = op.options(0, 'b')
+    borders = {conv_border(rows, kh, stride_h, padding), conv_border(cols, kw, stride_w, padding)}
+    if len(borders) != 1 or None in borders:
+        raise ConvertError('convolution padding the library cannot reproduce')
+    # Depthwise weights [1, kernel rows, kernel cols, channels] and convolution weights
+    # [filters, kernel rows, kernel cols, channels] are both the model file's order.
+    return Layer(L_CONV, (rows, cols, ch), [f, stride_h, borders.pop(), kh, kw, c, 1, 0, ACT_WORD_NONE],
+                 [g.floats(w), g.floats(b)], op.outputs[0], x)
+
+
+def feature_prelu(g, seq):
+    """PReLU spelt relu(x) + alpha * (x - |x|): the slope of the negative side is 2 alpha."""
+    x = seq[0].inputs[0]
+    consts = [t for t in seq[3].inputs if t != seq[2].outputs[0]]
+    ok = (seq[1].inputs == [x] and seq[2].inputs == [x, seq[1].outputs[0]] and len(consts) == 1 and
+          sorted(seq[4].inputs) == sorted([seq[0].outputs[0], seq[3].outputs[0]]))
+    if not ok:
+        raise ConvertError('operators do not form a PReLU')
+    alpha = g.floats(consts[0])
+    if len(alpha) != nhwc(g.shape(x))[2]:
+        raise ConvertError('PReLU slopes do not match the channels')
+    return Layer(L_PRELU, nhwc(g.shape(x)), [], [array.array('f', (2.0 * a for a in alpha))], seq[4].outputs[0], x)
+
+
+def fold_residual(layers, add):
+    """Folds x + P(R(D(R(E(x))))) into the block's own layers: E gains one identity filter per
+    channel of x, the activations pass those channels with slope 1, the depthwise stage
+    copies them through its centre tap and P adds them back in. The chained network the
+    library runs then needs no sum layers."""
+    if len(layers) < 5:
+        raise ConvertError('residual sum without a block')
+    e, r1, d, r2, p = layers[-5:]
+    ins = add.inputs
+    if p.out not in ins or [l.type for l in (e, r1, d, r2, p)] != [L_CONV, L_PRELU, L_CONV, L_PRELU, L_CONV]:
+        raise ConvertError('residual sum that does not close an expand, depthwise, project block')
+    x = [t for t in ins if t != p.out][0]
+    chain = r1.src == e.out and d.src == r1.out and r2.src == d.out and p.src == r2.out
+    kh, kw = d.block[3], d.block[4]
+    if (e.src != x or not chain or d.block[0] != 1 or d.block[1] != 1 or kh % 2 == 0 or kw % 2 == 0 or
+            d.block[2] != kh // 2 or e.block[3:5] != [1, 1] or p.block[3:5] != [1, 1]):
+        raise ConvertError('residual block that its layers cannot carry')
+    cx, hidden, width = e.in_shape[2], e.block[0], p.block[0]
+    if width != cx or d.block[5] != hidden:
+        raise ConvertError('residual sum of tensors of different shapes')
+    total = hidden + cx
+    ew, eb = e.arrays
+    for j in range(cx):
+        ew.extend(1.0 if k == j else 0.0 for k in range(cx))
+    eb.extend([0.0] * cx)
+    e.block[0] = total
+    for r in (r1, r2):
+        r.arrays[0].extend([1.0] * cx)
+        r.in_shape = r.in_shape[:2] + (total,)
+    dw, db = d.arrays
+    centre = (kh // 2) * kw + kw // 2
+    nw = array.array('f')
+    for pos in range(kh * kw):
+        nw.extend(dw[pos * hidden:(pos + 1) * hidden])
+        nw.extend([1.0 if pos == centre else 0.0] * cx)
+    db.extend([0.0] * cx)
+    d.arrays = [nw, db]
+    d.block[5] = total
+    d.in_shape = d.in_shape[:2] + (total,)
+    pw, pb = p.arrays
+    npw = array.array('f')
+    for f in range(width):
+        npw.extend(pw[f * hidden:(f + 1) * hidden])
+        npw.extend(1.0 if k == f else 0.0 for k in range(cx))
+    p.arrays = [npw, pb]
+    p.block[5] = total
+    p.in_shape = p.in_shape[:2] + (total,)
+    p.out = add.outputs[0]
+
+
+def convert_feature_graph(g):
+    """The embedding network as one chain of library layers on the 112 x 96 face crop."""
+    ops, layers, i = g.ops, [], 0
+    # The batch size of the activations is irrelevant: the library runs one face at a time.
+    for t in g.tensors:
+        if not t['data'] and len(t['shape']) in (2, 4):
+            t['shape'] = [1] + t['shape'][1:]
+    (x0,) = g.inputs
+    if nhwc(g.shape(x0)) != (CROP_ROWS, EMBED_SIDE, 3):
+        raise ConvertError('embedding network does not take 112 x 112 colour faces')
+    last = None
+    while i < len(ops):
+        op = ops[i]
+        if op.code in (CONV_2D, DEPTHWISE_CONV_2D):
+            layers.append(feature_conv(g, op, op.code == DEPTHWISE_CONV_2D))
+            i += 1
+        elif op.code == RELU and [o.code for o in ops[i:i + 5]] == [RELU, ABS, SUB, MUL, ADD]:
+            layers.append(feature_prelu(g, ops[i:i + 5]))
+            i += 5
+        elif op.code == ADD:
+            fold_residual(layers, op)
+            i += 1
+        elif op.code == RESHAPE and i == len(ops) - 1 and op.outputs == g.outputs:
+            last = op.inputs[0]
+            i += 1
+        else:
+            raise ConvertError('unsupported operator %d at %d' % (op.code, i))
+    if last is None or not layers or layers[-1].out != last:
+        raise ConvertError('embedding network does not end in its last layer')
+    if layers[0].src != x0:
+        raise ConvertError('embedding network does not start at its input')
+    check_chain(layers, 0, len(layers) - 1)
+    out_rows, out_cols, out_ch = nhwc(g.shape(last))
+    if (out_rows, out_cols) != (1, 1) or out_ch < FEATURE_LEN:
+        raise ConvertError('embedding shorter than the library\'s feature')
+    # The crop is 96 columns wide: each zero-padding layer adds a column on either side.
+    pads = [Layer(L_ZEROPAD, (CROP_ROWS, CROP_COLS + 2 * k, 3)) for k in range((EMBED_SIDE - CROP_COLS) // 2)]
+    # The library runs every layer but the last two of a chained network.
+    tail = [Layer(L_SOFTMAX, (1, 1, out_ch)), Layer(L_SOFTMAX, (1, 1, out_ch))]
+    return pads + layers + tail
+
+
 def block_words(layer):
     return {L_CONV: 9, L_FC: 2, L_MAXPOOL: 3}.get(layer.type, 0)
 
 
-def model_bytes(layers):
+def model_bytes(layers, kind=4):
     out = bytearray()
     put = lambda fmt, *v: out.extend(struct.pack('<' + fmt, *v))
-    put('i', 4)                                      # network kind of the detector networks
+    put('i', kind)                                   # network kind
     put('6i', 0, 0, 0, 0, 0, 0)
     put('f', 0.0078125)                              # input scale (recorded, not used)
     put('i', len(layers))
@@ -334,6 +494,8 @@ def model_bytes(layers):
             (s,) = l.arrays
             put('i', len(s))
             out.extend(s.tobytes() if sys.byteorder == 'little' else struct.pack('<%df' % len(s), *s))
+        elif l.type == L_ZEROPAD:
+            put('i', 0)                              # no spare values
     put('3i', 3, 0, 0)
     put('3f', 127.5, 127.5, 127.5)
     return bytes(out)
@@ -344,6 +506,22 @@ STAGES = [
     ('rnet.tflite', 'det2.bin', arrange_refinement, False),
     ('onet.tflite', 'det3.bin', arrange_output, False),
 ]
+FEATURE = ('MobileFaceNet.tflite', 'face_resnetv1_17_new.bin')
+
+
+def write_atomically(dst, data):
+    tmp = dst + '.tmp'
+    with open(tmp, 'wb') as f:
+        f.write(data)
+    os.replace(tmp, dst)
+
+
+def convert_feature(src, dst):
+    with open(src, 'rb') as f:
+        g = Graph(f.read())
+    layers = convert_feature_graph(g)
+    write_atomically(dst, model_bytes(layers, FEATURE_KIND))
+    return len(layers)
 
 
 def convert(src, dst):
@@ -352,11 +530,7 @@ def convert(src, dst):
     for name, _, arrange, any_size in STAGES:
         if os.path.basename(src) == name:
             layers = arrange(g, convert_graph(g, any_size))
-            data = model_bytes(layers)
-            tmp = dst + '.tmp'
-            with open(tmp, 'wb') as f:
-                f.write(data)
-            os.replace(tmp, dst)
+            write_atomically(dst, model_bytes(layers))
             return len(layers)
     raise ConvertError('unknown network file %s' % src)
 
@@ -370,6 +544,10 @@ def main(argv):
     try:
         for name, out, _, _ in STAGES:
             n = convert(os.path.join(src_dir, name), os.path.join(dst_dir, out))
+            print('%s -> %s (%d layers)' % (name, out, n))
+        name, out = FEATURE
+        if os.path.exists(os.path.join(src_dir, name)):
+            n = convert_feature(os.path.join(src_dir, name), os.path.join(dst_dir, out))
             print('%s -> %s (%d layers)' % (name, out, n))
     except (ConvertError, OSError, struct.error, IndexError, ValueError, MemoryError) as e:
         print('tflite_to_convnet: %s' % e, file=sys.stderr)

@@ -1,11 +1,14 @@
 #include <atomic>
 #include <chrono>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "osbase/osbase.h"
+#include "osbase/tests/test_support.h"
 
 namespace {
 
@@ -58,6 +61,26 @@ TEST(OSThread, ManyThreadsRunAtOnce) {
     for (int i = 0; i < 32; ++i) EXPECT_EQ(OSWaitSem(sem, OS_WAIT_FOREVER), OS_WAIT_OK);
     for (void* thread : threads) OSCloseThread(thread);
     OSCloseSem(sem);
+}
+
+u32 ThrowingEntry(void* pv) {
+    if (*static_cast<int*>(pv) == 0) throw std::bad_alloc();
+    if (*static_cast<int*>(pv) == 1) throw std::runtime_error("bad index");
+    throw 5;
+}
+
+// An exception out of a thread body ends that thread, is logged, and the process goes on.
+TEST(OSThread, AnExceptionEndsOnlyItsThread) {
+    osbase_test::PrintCapture capture;
+    for (int kind : {0, 1, 2}) {
+        void* thread = OSCreateThread(ThrowingEntry, &kind);
+        ASSERT_NE(thread, nullptr);
+        OSCloseThread(thread);
+    }
+    const std::string text = capture.Text();
+    EXPECT_NE(text.find("ended by an exception: std::bad_alloc"), std::string::npos) << text;
+    EXPECT_NE(text.find("ended by an exception: bad index"), std::string::npos) << text;
+    EXPECT_NE(text.find("ended by an exception\n"), std::string::npos) << text;
 }
 
 TEST(OSThread, NullArgumentsAndHandles) {

@@ -23,7 +23,8 @@ struct TCommand {
     TOsApiCmdFunc pfFunc;
 };
 
-constexpr size_t kMaxCommands = 512;
+constexpr size_t kMaxCommands = 256;
+constexpr const char* kVersion = "osapi 1.0";
 constexpr size_t kMaxModules = 20;
 constexpr size_t kPrintBuf = 23000;
 
@@ -33,14 +34,7 @@ std::vector<TCommand> g_commands;
 std::vector<std::string> g_modules;
 std::mutex g_printLock;
 
-void HelpCmd(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-    std::vector<TCommand> cmds;
-    {
-        std::lock_guard<std::mutex> lk(g_lock);
-        cmds = g_commands;
-    }
-    for (const TCommand& c : cmds) OsApi_Printf(1, 0, "%-20s %s\n", c.szName, c.szHelp);
-}
+void HelpCmd(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { OsApi_help(); }
 
 struct TModuleSearch {
     std::string want;
@@ -154,19 +148,31 @@ int OsApi_RegCommand(const char* szName, TOsApiCmdFunc pfFunc, const char* szHel
     snprintf(c.szName, sizeof c.szName, "%s", szName);
     snprintf(c.szHelp, sizeof c.szHelp, "%s", szHelp ? szHelp : "");
     c.pfFunc = pfFunc;
-    for (TCommand& old : g_commands) {
-        if (strcmp(old.szName, c.szName) == 0) {
-            old = c;
-            return static_cast<int>(g_commands.size());
-        }
-    }
+    // A name registered again keeps its first function: the lookup stops at the first match.
     g_commands.push_back(c);
     return static_cast<int>(g_commands.size());
+}
+
+void OsApi_ver() { OsApi_Printf(1, 0, "OsApi version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__); }
+
+void OsApi_help() {
+    std::vector<TCommand> cmds;
+    {
+        std::lock_guard<std::mutex> lk(g_lock);
+        cmds = g_commands;
+    }
+    OsApi_Printf(1, 0, "OsApi version: %s, commands:\n", kVersion);
+    for (const TCommand& c : cmds) {
+        OsApi_Printf(1, 0, "Command: %s\n", c.szName);
+        OsApi_Printf(1, 0, "Usage:\n  %s\n", c.szHelp);
+    }
 }
 
 uint16_t OsApi_ShellPort() { return osapi::ShellPort(); }
 
 void OsApi_CmdFuncEnable() {}
+void OsApi_TaskSafe() {}
+void OsApi_TaskUnsafe() {}
 
 }  // extern "C"
 

@@ -34,11 +34,19 @@ OSAPI_API int OsApi_SetPrompt(const char* szPrompt);
 // Formats into a 23,000-byte buffer and prints to the screen and the shell when a flag is set
 // and the text has 1 to 22,999 characters.
 OSAPI_API int OsApi_Printf(int bScreen, int bFile, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
-// Appends a command (table of at most 512); the new count, or the count unchanged when full.
+// Appends a command (table of at most 256); the new count, or the count unchanged when full.
+// A name registered again is kept in the table but never found: the first one wins.
 OSAPI_API int OsApi_RegCommand(const char* szName, TOsApiCmdFunc pfFunc, const char* szHelp);
+// Prints the layer's version with its build date and time.
+OSAPI_API void OsApi_ver();
+// Prints the version, then each command's name and usage.
+OSAPI_API void OsApi_help();
 // The port the shell listens on, 0 when it does not listen.
 OSAPI_API uint16_t OsApi_ShellPort();
 OSAPI_API void OsApi_CmdFuncEnable();
+// Kept for callers of the layer; they do nothing here.
+OSAPI_API void OsApi_TaskSafe();
+OSAPI_API void OsApi_TaskUnsafe();
 }
 
 #endif

@@ -15,6 +15,7 @@ struct TOsApiTask {
     pthread_t th;
     TOsApiTaskEntry pfEntry;
     void* pvParam;
+    bool bSelf = false;  // made by OsApi_TaskSelfHandle: not ours to join
 };
 
 struct TOsApiSem {
@@ -59,6 +60,10 @@ TASKHANDLE OsApi_TaskCreate(TOsApiTaskEntry pfEntry, const char* /*szName*/, uin
 void OsApi_TaskExit() { pthread_exit(nullptr); }
 
 int OsApi_TaskWaitEnd(TASKHANDLE hTask) {
+    if (hTask && hTask->bSelf) {
+        delete hTask;
+        return 0;
+    }
     if (!hTask || pthread_equal(hTask->th, pthread_self())) return 0;
     if (pthread_join(hTask->th, nullptr) != 0) return 0;
     delete hTask;
@@ -68,6 +73,15 @@ int OsApi_TaskWaitEnd(TASKHANDLE hTask) {
 int OsApi_TaskResume(TASKHANDLE hTask) { return hTask ? 1 : 0; }
 
 uint32_t OsApi_TaskSelfId() { return uint32_t(pthread_self()); }
+
+TASKHANDLE OsApi_TaskSelfHandle() {
+    TOsApiTask* t = new (std::nothrow) TOsApiTask{pthread_self(), nullptr, nullptr};
+    if (t) t->bSelf = true;
+    return t;
+}
+
+int OsApi_SemEffectiveGive() { return 1; }
+int OsApi_SemEffectiveTake() { return 1; }
 
 int OsApi_AddThreadInfo(const TOsApiThreadInfo* ptInfo) {
     if (!ptInfo) return 0;

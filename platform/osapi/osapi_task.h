@@ -37,6 +37,9 @@ OSAPI_API int OsApi_TaskWaitEnd(TASKHANDLE hTask);
 OSAPI_API int OsApi_TaskResume(TASKHANDLE hTask);
 // The id the layer gives the calling thread.
 OSAPI_API uint32_t OsApi_TaskSelfId();
+// A handle of the calling thread (0 when none can be made). Only its creator's handle is
+// waited for: waiting on this one returns 0 and releases it.
+OSAPI_API TASKHANDLE OsApi_TaskSelfHandle();
 OSAPI_API int OsApi_AddThreadInfo(const TOsApiThreadInfo* ptInfo);
 OSAPI_API int OsApi_DelThreadInfo(uint32_t dwId);
 OSAPI_API void OsApi_PrintThreadInfo();
@@ -49,6 +52,9 @@ OSAPI_API int OsApi_SemTake(SEMHANDLE hSem);
 OSAPI_API int OsApi_SemTakeByTime(SEMHANDLE hSem, uint32_t dwMs);
 OSAPI_API int OsApi_SemGive(SEMHANDLE hSem);
 OSAPI_API int OsApi_SemDelete(SEMHANDLE hSem);
+// Kept for callers of the layer: always 1.
+OSAPI_API int OsApi_SemEffectiveGive();
+OSAPI_API int OsApi_SemEffectiveTake();
 
 // Milliseconds since the system started (wrapping at 32 bits) and ticks per second.
 OSAPI_API uint32_t OsApi_TickGet();

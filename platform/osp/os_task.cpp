@@ -4,6 +4,7 @@
 // thread's nice value. Raising a thread above normal needs privileges: when the system
 // refuses, the task runs at the default priority and still starts (the band asked for
 // is what OspTaskGetPriority reports).
+#include <cxxabi.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -76,7 +77,17 @@ void* Trampoline(void* arg) {
     t_self = si.task;
     ApplyNice(static_cast<u32>(syscall(SYS_gettid)), si.task->prio);
     EndGuard guard{si.task};
-    return si.entry(si.param);
+    // An exception out of a task body ends that task only, never the process.
+    try {
+        return si.entry(si.param);
+    } catch (abi::__forced_unwind&) {
+        throw;  // OspTaskExit and cancellation unwind through here
+    } catch (const std::exception& e) {
+        OspPrintf(1, 0, "osp:task %u ended by an exception: %s\n", si.task->tid, e.what());
+    } catch (...) {
+        OspPrintf(1, 0, "osp:task %u ended by an exception\n", si.task->tid);
+    }
+    return nullptr;
 }
 
 struct RegEntry {

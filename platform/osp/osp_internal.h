@@ -178,6 +178,11 @@ void TeleClose();
 u32 TelnetListenSock();
 u32 TelnetClientSock();
 void ShellRegisterPlatformCommands();
+// The platform's log, trace, node and shell set-up commands, for the shell.
+void ShellRegisterDebugCommands();
+// While a shell command runs: the text of its argument k (from 0) when the shell passed that
+// argument as the address of its text, else null.
+const char* ShellTextArg(int k);
 
 // Ip text helper: "a.b.c.d" of an address in network order.
 const char* IpText(u32 ip, char buf[16]);

@@ -207,6 +207,8 @@ bool SplitWords(const char* line, std::vector<Word>& words) {
 
 // The words of the command running on this thread, for OspCmdArgText.
 thread_local const std::vector<Word>* t_cmdWords = nullptr;
+// The texts of the arguments of the command being run (see ShellTextArg).
+thread_local const char* t_textArgs[10] = {};
 
 void RunCmd(const char* line) {
     if (g_sh.state != 3) {
@@ -250,10 +252,12 @@ void RunCmd(const char* line) {
             a[k - 1] = static_cast<u8>(w.text[0]);
         else
             a[k - 1] = WordParse(w.text.c_str());
+        if (a[k - 1] == reinterpret_cast<intptr_t>(w.text.c_str())) t_textArgs[k - 1] = w.text.c_str();
     }
     t_cmdWords = &words;
     intptr_t r = fn(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
     t_cmdWords = nullptr;
+    for (const char*& t : t_textArgs) t = nullptr;
     OspPrintf(1, 0, "\nvalue=%d\n", static_cast<int>(r));
 }
 
@@ -503,6 +507,8 @@ void TeleClose() {
 u32 TelnetListenSock() { return static_cast<u32>(g_sh.listenSock.load()); }
 u32 TelnetClientSock() { return static_cast<u32>(g_sh.client.load()); }
 
+const char* ShellTextArg(int k) { return k >= 0 && k < 10 ? t_textArgs[k] : nullptr; }
+
 void ShellRegisterPlatformCommands() {
     OspRegCommand("OspNodeShow", OSP_CMD0(OspNodeShow), "show information about all extern nodes");
     OspRegCommand("OspAppShow", OSP_CMD0(OspAppShow), "show information about all apps on this node");
@@ -585,6 +591,7 @@ void ShellRegisterPlatformCommands() {
         "start the test agent on a port");
     OspRegCommand("ospver", OSP_CMD0(ospver), "version");
     OspRegCommand("IsOspInitd", OSP_CMDR0(IsOspInitd), "platform started");
+    ShellRegisterDebugCommands();
 }
 
 }  // namespace osp

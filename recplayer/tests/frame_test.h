@@ -37,14 +37,22 @@ protected:
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    // Pumps the window's messages until `done` holds, at most `seconds`.
+    // Pumps the window's messages until `done` holds, at most `seconds`. Every pending message
+    // is dispatched, as before any check, but `done` is asked after each one: a thread that was
+    // kept from running finds its queue full, and a state that one message shows and the next
+    // replaces still counts.
     template <class F>
     bool PumpUntil(F done, int seconds = 10) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            bool bSeen = false;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&m);
+                if (done()) bSeen = true;
+            }
+            if (bSeen) return true;
             Sleep(10);
         }
         return true;

@@ -104,13 +104,17 @@ TEST_F(MainFrameFileTimes, LengthAndClockCountFromTheFirstFrame) {
         ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") == std::string("00:00:01") + tail; }, 30))
             << Text("player_time_info");
 
-        // A seek goes to the second asked for: the clock goes on from it.
+        // A seek goes to the second asked for: the clock goes on from it. The clock is watched
+        // from here to the end: it never runs past the length.
         EXPECT_EQ(ua::SlideTo(hwnd_, "playprogressslider", 2), 2);
-        ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") == std::string("00:00:03") + tail; }, 30))
-            << Text("player_time_info");
-
-        // To the end the clock never runs past the length.
         int most = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                most = std::max(most, ShownSecond());
+                return Text("player_time_info") == std::string("00:00:03") + tail;
+            },
+            30))
+            << Text("player_time_info");
         ASSERT_TRUE(PumpUntil(
             [&] {
                 most = std::max(most, ShownSecond());

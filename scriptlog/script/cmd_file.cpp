@@ -71,7 +71,14 @@ int32_t SaveToFileCmd(CScriptUnit* pUser) {
         }
         strOut.push_back(c);
     }
-    std::fwrite(strOut.data(), 1, strOut.size(), pFile.get());
+    // A short write, or a close that cannot flush (a full disk), fails the command.
+    const bool bWritten = std::fwrite(strOut.data(), 1, strOut.size(), pFile.get()) == strOut.size();
+    const int nWriteErr = errno;
+    const bool bClosed = std::fclose(pFile.release()) == 0;
+    if (!bWritten || !bClosed) {
+        ScriptPrint("SaveToFile File write err.errno:%d\n", bWritten ? errno : nWriteErr);
+        return SCRIPT_ERR_MISSING;
+    }
     return SCRIPT_OK;
 }
 

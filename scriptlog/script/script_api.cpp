@@ -23,6 +23,12 @@ SCRIPT_API int32_t ScriptInit(void) {
         g_pParseManager = nullptr;
         return 2;
     }
+    // An engine whose task dispatcher did not start would queue tasks that never run.
+    if (!g_pParseManager->TasksReady()) {
+        delete g_pParseManager;
+        g_pParseManager = nullptr;
+        return 2;
+    }
     return 0;
 }
 
@@ -32,7 +38,14 @@ SCRIPT_API void ScriptRelease(void) {
 }
 
 SCRIPT_API int32_t ScriptRun(const char* pszScript) {
-    return g_pParseManager != nullptr ? g_pParseManager->Run(pszScript) : 2;
+    if (g_pParseManager == nullptr) {
+        return 2;
+    }
+    try {
+        return g_pParseManager->Run(pszScript);
+    } catch (const std::bad_alloc&) {
+        return SCRIPT_ERR_NOMEM;  // the text itself did not fit
+    }
 }
 
 SCRIPT_API int32_t ScriptCmdRegister(const char* pszName, ScriptCmdFunc pfHandler) {

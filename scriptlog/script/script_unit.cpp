@@ -1,5 +1,7 @@
 #include "scriptlog/script/script_unit.h"
 
+#include <new>
+
 #include <cinttypes>
 
 #include "scriptlog/script/block_state.h"
@@ -145,7 +147,13 @@ int32_t CScriptUnit::Run(const char* pszText) {
                 bFinished = true;
                 break;
             }
-            nResult = pfHandler(this);
+            try {
+                nResult = pfHandler(this);
+            } catch (const std::bad_alloc&) {
+                // A script that asks for more than there is ends with an error, not its host.
+                ScriptPrint("script out of memory.\n");
+                nResult = SCRIPT_ERR_NOMEM;
+            }
             if (nResult != SCRIPT_OK || m_bStop) {
                 bFinished = true;
                 break;

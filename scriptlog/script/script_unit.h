@@ -30,6 +30,7 @@ enum : int32_t {
     SCRIPT_ERR_STATE = 11,     // a block state failed
     SCRIPT_ERR_DIVZERO = 12,   // "div" by zero
     SCRIPT_ERR_STOPPED = 13,   // the run was stopped from outside (engine release, step limit)
+    SCRIPT_ERR_NOMEM = 14,     // a command ran out of memory
 };
 
 // The size of the result buffer a host command is given.

@@ -1,10 +1,13 @@
 #include "scriptlog/script/task_manager.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "osbase/osbase.h"
 #include "scriptlog/script/harness_limits.h"
 #include "scriptlog/script/parse_manager.h"
+#include "scriptlog/script/script_print.h"
 #include "scriptlog/scriptlog.h"
 
 namespace {
@@ -288,22 +291,13 @@ void CTaskManager::RunSlot(TScriptTask* pSlot) {
         nTaskId = pSlot->nTaskId;
         strText = pSlot->strText;
     }
-    void* hDoc = XMLParseOpenFromStr(strText.c_str());
-    if (hDoc != nullptr) {
-        void* hScript = XMLGetFirstChildElement(hDoc, "script");
-        l32 nEngineId = 0;
-        if (hScript != nullptr && XMLGetElementAttributel32(hScript, "manager", &nEngineId) == 1 && nEngineId != 0) {
-            CParseManager* pEngine = CParseManager::FromEngineId(nEngineId);
-            const char* pszScript = XMLGetElementText(hScript);
-            if (pEngine != nullptr && pszScript != nullptr) {
-                CScriptUnit& unit = pSlot->scriptUnit;
-                unit.SetParseManager(pEngine);
-                unit.m_bInTask = true;
-                unit.m_nTaskId = nTaskId;
-                unit.Run(pszScript);
-            }
-        }
-        XMLParseClose(&hDoc);
+    bool bFailed = false;
+    try {
+        RunTaskText(pSlot, nTaskId, strText);
+    } catch (const std::bad_alloc&) {
+        // Out of memory ends this task with an error, not the host.
+        ScriptPrint("script task %d out of memory.\n", nTaskId);
+        bFailed = true;
     }
     // Free the slot and mark the task done in one step, so the thread touches nothing of the
     // manager once another task may be placed in its slot.
@@ -311,8 +305,30 @@ void CTaskManager::RunSlot(TScriptTask* pSlot) {
     pSlot->bBusy = 0;
     for (TTaskRecord& record : m_listTask) {
         if (record.pTask == pSlot && record.nState == TASK_PRO_DO) {
-            record.nState = TASK_DONE;
+            record.nState = bFailed ? TASK_ERR : TASK_DONE;
             break;
         }
+    }
+}
+
+void CTaskManager::RunTaskText(TScriptTask* pSlot, int32_t nTaskId, const std::string& strText) {
+    std::unique_ptr<void, void (*)(void*)> doc(XMLParseOpenFromStr(strText.c_str()),
+                                               [](void* p) { XMLParseClose(&p); });
+    if (doc == nullptr) {
+        return;
+    }
+    void* hScript = XMLGetFirstChildElement(doc.get(), "script");
+    l32 nEngineId = 0;
+    if (hScript == nullptr || XMLGetElementAttributel32(hScript, "manager", &nEngineId) != 1 || nEngineId == 0) {
+        return;
+    }
+    CParseManager* pEngine = CParseManager::FromEngineId(nEngineId);
+    const char* pszScript = XMLGetElementText(hScript);
+    if (pEngine != nullptr && pszScript != nullptr) {
+        CScriptUnit& unit = pSlot->scriptUnit;
+        unit.SetParseManager(pEngine);
+        unit.m_bInTask = true;
+        unit.m_nTaskId = nTaskId;
+        unit.Run(pszScript);
     }
 }

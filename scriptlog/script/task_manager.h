@@ -61,6 +61,8 @@ public:
     CTaskManager(const CTaskManager&) = delete;
     CTaskManager& operator=(const CTaskManager&) = delete;
 
+    // False when the dispatcher thread could not be started: no task would ever run.
+    bool TasksReady() const { return m_hDispatcher != nullptr; }
     int32_t AddTask(int32_t nTaskId, int32_t nType, std::string strText);
     int32_t GetTaskSche(int32_t nTaskId);
     // Returns when no record has the id (with -1: when the list is empty, not counting the
@@ -82,6 +84,7 @@ private:
     static uint32_t ScriptTaskThread(void* pvSlot);
     void DispatchCycle();
     void RunSlot(TScriptTask* pSlot);
+    static void RunTaskText(TScriptTask* pSlot, int32_t nTaskId, const std::string& strText);
 
     void* m_hLock = nullptr;
     int32_t m_nMaxTask;

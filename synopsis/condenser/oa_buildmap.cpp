@@ -24,23 +24,25 @@ struct Box {
 // Occupancy statistics over the filtered groups: S, U, M and the map in the buffer.
 void StatFilterGroups(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
     const TOACurSegInfo& seg = p->ptData->tCurSegInfo;
-    const int32_t W = seg.l32BgWidth, H = seg.l32BgHeight;
+    const int32_t W = seg.l32BgWidth, H = seg.l32BgHeight, l32Frames = seg.l32TotalFrames;
     auto* map = reinterpret_cast<int32_t*>(p->pu8OccBuf);
     memset(map, 0, static_cast<size_t>(W) * H * 4);
     int64_t S = 0;
     uint64_t U = 0;
     int32_t M = 0;
     for (TOAGroup* g = OAListFirst<TOAGroup>(p->pt3DFilterGroupsList); g; g = OAListNext(g)) {
-        int32_t l32First = INT32_MAX, l32End = INT32_MIN;
+        int32_t l32First = INT32_MAX;
+        int64_t s64End = INT64_MIN;
         uint64_t u64Area = 0;
         for (TOAObj* o = OAListFirst<TOAObj>(g->pt2DObjsList); o; o = OAListNext(o)) {
             const int32_t n = std::max(0, OAListGetLength(o->ptObjInstList));
             l32First = std::min(l32First, o->l32ObjStart);
-            l32End = std::max(l32End, o->l32ObjStart + n);
+            s64End = std::max(s64End, int64_t{o->l32ObjStart} + n);
             for (TOAObjInst* i = OAListFirst<TOAObjInst>(o->ptObjInstList); i; i = OAListNext(i)) {
                 if (i->l32Width > 0 && i->l32Height > 0) u64Area += uint64_t(i->l32Width) * uint64_t(i->l32Height);
                 const int32_t x0 = std::max(0, i->l32X), y0 = std::max(0, i->l32Y);
-                const int32_t x1 = std::min(W, i->l32X + i->l32Width), y1 = std::min(H, i->l32Y + i->l32Height);
+                const auto x1 = static_cast<int32_t>(std::min<int64_t>(W, int64_t{i->l32X} + i->l32Width));
+                const auto y1 = static_cast<int32_t>(std::min<int64_t>(H, int64_t{i->l32Y} + i->l32Height));
                 for (int32_t y = y0; y < y1; ++y)
                     for (int32_t x = x0; x < x1; ++x) {
                         int32_t& c = map[static_cast<size_t>(y) * W + x];
@@ -48,9 +50,11 @@ void StatFilterGroups(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
                     }
             }
         }
-        if (l32First == INT32_MAX) l32First = 0, l32End = 0;
+        if (l32First == INT32_MAX) l32First = 0, s64End = 0;
         g->l32GroupStart = l32First;
-        g->l32GroupLen = l32End - l32First;
+        // First frames come from the index file: a group never spans more frames than the
+        // file holds, however far apart its objects claim to start.
+        g->l32GroupLen = static_cast<int32_t>(std::clamp<int64_t>(s64End - l32First, 0, std::max(0, l32Frames)));
         g->l32SegWeight = g->l32GroupLen;
         // A group whose first frame no background covers keeps the background id it has.
         const int32_t l32Bgs = OAVectorGetActualSize(p->ptData->ptFilterBgInfoVector);
@@ -80,35 +84,73 @@ int32_t NextRand(TOAPass* p) {
     return static_cast<int32_t>((p->u32RandState >> 16) & 0x7FFF);
 }
 
-using Boxes = std::vector<std::vector<std::vector<Box>>>;  // group, frame, boxes
+// The boxes of one group: only the frames in which an object shows, in frame order, so
+// that the memory follows the instances read rather than the span the file claims.
+struct FrameBoxes {
+    int32_t l32Frame;  // from the group's first frame
+    std::vector<Box> vBoxes;
+};
+struct GroupBoxes {
+    int32_t l32Len = 0;
+    std::vector<FrameBoxes> vFrames;
+    const std::vector<Box>* At(int64_t f) const {
+        auto it = std::lower_bound(vFrames.begin(), vFrames.end(), f,
+                                   [](const FrameBoxes& b, int64_t v) { return b.l32Frame < v; });
+        return it != vFrames.end() && it->l32Frame == f ? &it->vBoxes : nullptr;
+    }
+};
+using Boxes = std::vector<GroupBoxes>;
+
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+GroupBoxes GetOneGroupBoxs(const TOAGroup* g) {
+    GroupBoxes gb;
+    gb.l32Len = std::max(0, g->l32GroupLen);
+    struct Entry {
+        int32_t l32Frame;
+        Box tBox;
+    };
+    std::vector<Entry> v;
+    for (TOAObj* o = OAListFirst<TOAObj>(g->pt2DObjsList); o; o = OAListNext(o)) {
+        int64_t s64F = int64_t{o->l32ObjStart} - g->l32GroupStart;
+        for (TOAObjInst* i = OAListFirst<TOAObjInst>(o->ptObjInstList); i; i = OAListNext(i), ++s64F) {
+            if (s64F < 0) continue;
+            if (s64F >= gb.l32Len) break;
+            v.push_back({static_cast<int32_t>(s64F),
+                         {i->l32X, i->l32Y, Clamp32(int64_t{i->l32X} + i->l32Width),
+                          Clamp32(int64_t{i->l32Y} + i->l32Height)}});
+        }
+    }
+    // Within a frame the boxes keep the order of the group's objects.
+    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.l32Frame < b.l32Frame; });
+    for (const Entry& e : v) {
+        if (gb.vFrames.empty() || gb.vFrames.back().l32Frame != e.l32Frame) gb.vFrames.push_back({e.l32Frame, {}});
+        gb.vFrames.back().vBoxes.push_back(e.tBox);
+    }
+    return gb;
+}
 
 Boxes GetGroupBoxs(const std::vector<TOAGroup*>& vGroups, int32_t s, int32_t e) {
     Boxes b;
-    for (int32_t gi = s; gi <= e; ++gi) {
-        const TOAGroup* g = vGroups[gi];
-        std::vector<std::vector<Box>> frames(std::max(0, g->l32GroupLen));
-        for (int32_t f = 0; f < g->l32GroupLen; ++f)
-            for (TOAObj* o = OAListFirst<TOAObj>(g->pt2DObjsList); o; o = OAListNext(o)) {
-                const int32_t pos = g->l32GroupStart + f - o->l32ObjStart;
-                if (pos < 0 || pos >= OAListGetLength(o->ptObjInstList)) continue;
-                const auto* i = static_cast<TOAObjInst*>(OAListAt(o->ptObjInstList, pos));
-                if (i) frames[f].push_back({i->l32X, i->l32Y, i->l32X + i->l32Width, i->l32Y + i->l32Height});
-            }
-        b.push_back(std::move(frames));
-    }
+    for (int32_t gi = s; gi <= e; ++gi) b.push_back(GetOneGroupBoxs(vGroups[gi]));
     return b;
 }
 
-float OverlapCost(const std::vector<std::vector<Box>>& v, const std::vector<std::vector<Box>>& i, int32_t d) {
-    const int32_t l32End =
-        std::min<int64_t>(int64_t{d} + static_cast<int64_t>(i.size()), static_cast<int64_t>(v.size()));
+float OverlapCost(const GroupBoxes& v, const GroupBoxes& i, int32_t d) {
+    const int64_t l32End = std::min<int64_t>(int64_t{d} + i.l32Len, v.l32Len);
     float f = 0;
-    for (int32_t t = d; t < l32End; ++t)
-        for (const Box& P : v[t])
-            for (const Box& Q : i[t - d]) {
-                const int32_t w = std::min(P.r, Q.r) - std::max(P.l, Q.l), h = std::min(P.b, Q.b) - std::max(P.t, Q.t);
-                if (w > 0 && h > 0) f += static_cast<float>(int64_t{w} * h);
+    for (const FrameBoxes& q : i.vFrames) {
+        const int64_t t = int64_t{d} + q.l32Frame;
+        if (t >= l32End) break;
+        const std::vector<Box>* pv = v.At(t);
+        if (!pv) continue;
+        for (const Box& P : *pv)
+            for (const Box& Q : q.vBoxes) {
+                const int64_t w = int64_t{std::min(P.r, Q.r)} - std::max(P.l, Q.l);
+                const int64_t h = int64_t{std::min(P.b, Q.b)} - std::max(P.t, Q.t);
+                if (w > 0 && h > 0) f += static_cast<float>(w * h);
             }
+    }
     return f;
 }
 
@@ -294,9 +336,12 @@ int32_t BuildmapProcess(TOAPass* p) {
     const int64_t e = std::max(a, b);
     const int64_t g = std::min<int64_t>(seg.l32TotalFrames, S);
     const int64_t l = std::min(g >> 2, e);
-    int64_t floor = std::max<int64_t>(M + 1, l);
+    int64_t floor = std::max<int64_t>(int64_t{M} + 1, l);
     const int64_t ceiling = std::min(std::max(2 * floor, 4 * l), g);
-    if (floor > ceiling) floor = std::min<int64_t>(M + 1, ceiling);
+    if (floor > ceiling) floor = std::min<int64_t>(int64_t{M} + 1, ceiling);
+    // The synopsis shows twice the floor in frames: a floor past half the frame range that
+    // a file's frame count allows is as unusable as none.
+    if (2 * floor > INT32_MAX) floor = 0;
     p->l32PlayFloorNum = static_cast<int32_t>(floor);
     p->l32PlayCeilNum = static_cast<int32_t>(ceiling);
     if (floor < 1) {

@@ -183,16 +183,16 @@ int32_t OAGetNextGroups(TOAPlayFrame* pf, int32_t f, TOASynopOut* ptOut, TOAList
             return OA_E_ELEMENT;
         }
         const int32_t st = *static_cast<int32_t*>(OAVectorAt(pf->aptVector[kStarts], g));
-        if (f < st || f >= st + grp->l32GroupLen) continue;
+        if (f < st || f >= int64_t{st} + grp->l32GroupLen) continue;
         for (TOAObj* o = OAListFirst<TOAObj>(grp->pt2DObjsList); o; o = OAListNext(o)) {
-            const int32_t k = grp->l32GroupStart + f - st - o->l32ObjStart;
+            const int64_t k = int64_t{grp->l32GroupStart} + f - st - o->l32ObjStart;
             const int32_t l32Len = OAListGetLength(o->ptObjInstList);
             if (l32Len < 0) {
                 OA_ERR("OAListGetLength pvList(0x%p) error!\n", static_cast<void*>(o->ptObjInstList));
                 return OA_E_LIST_LENGTH;
             }
             if (k < 0 || k >= l32Len) continue;
-            const auto* i = static_cast<TOAObjInst*>(OAListAt(o->ptObjInstList, k));
+            const auto* i = static_cast<TOAObjInst*>(OAListAt(o->ptObjInstList, static_cast<int32_t>(k)));
             if (!i) return OA_E_LIST_AT;
             if (OAListPushBackCopy(ptInstList, i, sizeof *i) != 1) return OA_E_LIST_PUSH_COPY;
             // Objects left out of the result files (state 2) are drawn but not listed.

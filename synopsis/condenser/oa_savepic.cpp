@@ -16,6 +16,7 @@ constexpr int32_t kNoSegment = static_cast<int32_t>(0x85400091);
 constexpr int32_t kNoRecord = static_cast<int32_t>(0x85400093);
 constexpr int32_t kLoad = static_cast<int32_t>(0x85400092);
 constexpr int32_t kBestRead = static_cast<int32_t>(0x8540003B);
+constexpr int32_t kBufSize = static_cast<int32_t>(0x85400094);
 
 bool NameNumber(std::string* ps, const char* ps8Tag, int64_t* pv) {
     const size_t p = ps->rfind(ps8Tag);
@@ -66,6 +67,32 @@ int32_t GetSavePicRelatedInfo(TOASynop* s, int32_t D, int32_t O) {
     return kNoSegment;
 }
 
+// Grows the picture frame's buffer and the mask buffer for a background larger than any
+// before; later smaller segments keep the grown buffers.
+int32_t CheckSavePicBufSize(TOASavePic* ps) {
+    const int32_t W = ps->tCurSegInfo.l32BgWidth, H = ps->tCurSegInfo.l32BgHeight;
+    const int64_t n = int64_t{W} * H;
+    if (n <= ps->l32PixelCapacity) return 0;
+    TOABuf* apBufs[2] = {&ps->tFramePicture, &ps->atBuf[1]};
+    const int64_t as64Sizes[2] = {n * 3 / 2, n};
+    ps->l32PixelCapacity = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        TOABuf& b = *apBufs[i];
+        if (b.pu8) AVFree(b.pu8);
+        b.pu8 = nullptr;
+        b.l32Size = 0;
+        if (as64Sizes[i] > INT32_MAX) return kBufSize;
+        b.pu8 = static_cast<uint8_t*>(AVMalloc(static_cast<u32>(as64Sizes[i])));
+        if (!b.pu8) return kBufSize;
+        memset(b.pu8, 0, static_cast<size_t>(as64Sizes[i]));
+        b.l32Size = static_cast<int32_t>(as64Sizes[i]);
+    }
+    UtiSetTImage(&ps->ptFrame->tImg, 0, UTI_FMT_I420, W, H, ps->tFramePicture.pu8, nullptr, nullptr, nullptr, 0, 0, 0,
+                 0);
+    ps->l32PixelCapacity = static_cast<int32_t>(n);
+    return 0;
+}
+
 }  // namespace
 
 int32_t OASavePicture(TOASynop* s, const TOASavePicIn* ptIn, TOASavePicOut* ptOut) {
@@ -79,6 +106,10 @@ int32_t OASavePicture(TOASynop* s, const TOASavePicIn* ptIn, TOASavePicOut* ptOu
             OA_ERR("SaveObj[dirno:%d, objid:%d]: GetSavePicRelatedInfo error[0x%x]\n", D, O, r);
             return OA_ERR_INTERNAL;
         }
+    }
+    if (CheckSavePicBufSize(ps) != 0) {
+        OA_ERR("SaveObj[dirno:%d, objid:%d]: CheckSavePicBufSize error[0x%x]\n", D, O, kBufSize);
+        return kBufSize;
     }
     const TOACurSegInfo& seg = ps->tCurSegInfo;
     const uint8_t* rec = nullptr;

@@ -13,7 +13,10 @@ namespace {
 
 constexpr int64_t kMinSpan = 120000;
 
-int32_t EndFrame(const TOAObj* o) { return o->l32ObjStart + std::max(0, OAListGetLength(o->ptObjInstList)); }
+int32_t EndFrame(const TOAObj* o) {
+    const int64_t s64End = int64_t{o->l32ObjStart} + std::max(0, OAListGetLength(o->ptObjInstList));
+    return static_cast<int32_t>(std::min<int64_t>(s64End, INT32_MAX));
+}
 
 void DestroyObjList(TOAList* ptList) {
     if (OAListClear2D(ptList, g_al32ObjListOffsets, 2) != 1)
@@ -49,14 +52,15 @@ void OASplitLongGroup(TOAList* ptAllGroupsList, TOAMemPool* ptPool) {
         g->l32BgId = l32End;  // the third word holds the end frame until the statistics fill it
         F0 = std::min(F0, l32First);
         F1 = std::max(F1, l32End);
-        if (l32End - l32First > M) {
-            M = l32End - l32First;
+        if (int64_t{l32End} - l32First > M) {
+            M = static_cast<int32_t>(std::min<int64_t>(int64_t{l32End} - l32First, INT32_MAX));
             ptLongest = g;
         }
     }
     if (!ptLongest || T1 == INT64_MIN || T1 - T0 < kMinSpan || 2 * int64_t{M} < int64_t{F1} - F0) return;
     if (int64_t{M} * 10 < 7 * (int64_t{F1} - F0) || OAListGetLength(ptLongest->pt2DObjsList) < 2) return;
-    const int32_t l32Split = ptLongest->l32GroupStart + M / 2;
+    const int32_t l32Split =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{ptLongest->l32GroupStart} + M / 2, INT32_MAX));
     TOAList* ptObjs = ptLongest->pt2DObjsList;
     OAListSortByKey(ptObjs, offsetof(TOAObj, l32ObjId));
     TOAList* ptFirst = OAListCreate(ptPool);

@@ -82,7 +82,7 @@ void PlaceSPGroups(TOAStartPlay* sp) {
             int32_t j = 0;
             for (TOAGroup* g = OAListFirst<TOAGroup>(sp->ptList); g; g = OAListNext(g), ++j) {
                 if (placed[j] || g->l32BgId != *pl32Bg) continue;
-                const int32_t p = i + g->l32GroupLen < F ? i : F - g->l32GroupLen;
+                const int32_t p = int64_t{i} + g->l32GroupLen < F ? i : F - g->l32GroupLen;
                 for (TOAObj* o = OAListFirst<TOAObj>(g->pt2DObjsList); o; o = OAListNext(o)) {
                     const int32_t n = OAListGetLength(o->ptObjInstList);
                     for (int32_t k = 0; k < n; ++k) {
@@ -131,7 +131,7 @@ int32_t StartPlayProcess(TOAStartPlay* sp) {
         const int32_t* S = I32At(ptShow, i);
         if (!S) return OA_E_ELEMENT;
         int32_t start = static_cast<int32_t>(static_cast<float>(*S) * (ratio * 10.f));
-        if (F < g->l32GroupLen + start) start = std::max(0, F - g->l32GroupLen);
+        if (F < int64_t{g->l32GroupLen} + start) start = std::max(0, F - g->l32GroupLen);
         if (start < 10) start = 0;
         if (OAVectorPushBack(sp->aptVector[kStart], &start) != 1) return OA_E_LIST_PUSH_COPY;
     }

@@ -251,12 +251,14 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         h->l32PrevFG = (n + 2) % 3;
         h->l32PrevBG = 1 - n % 2;
         if (n >= 1) {
-            // The last frame taken is the newest stored one.
-            if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(), h->pu8WorkImg,
-                                            h->avImg[(n - 1) % 3].data(), h->avImg[(n + 1) % 3].data(), nullptr,
-                                            h->avBG[(n - 1) % 2].data()))
-                return rc;
+            // The last frame taken is the newest stored one. A failure here does not stop the
+            // finishing run: the task still ends and its last part is closed.
+            u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(), h->pu8WorkImg,
+                                        h->avImg[(n - 1) % 3].data(), h->avImg[(n + 1) % 3].data(), nullptr,
+                                        h->avBG[(n - 1) % 2].data());
             VSShiftHeldFrames(h, ptOut);
+            const u32 u32Finish = VSFinishTask(h, ptOut);
+            return rc != 0 ? rc : u32Finish;
         }
     }
     return VSFinishTask(h, ptOut);
@@ -575,11 +577,14 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     o.l32UnUsedImgNum = 0;
     o.pptUnUsedImg = h->vUnUsed.data();
     // The first call finishes the task and hands out what that run reports; later calls
-    // hand out the queue.
+    // hand out the queue. A failed finishing run is reported, and the frames it kept still
+    // come back: the task counts as finished either way.
+    u32 u32Result = 0;
     if (!h->l32Finished) {
         if (u32 rc = FinishInFlight(h, &o)) {
             LOG_ERR("Finish task Error[0x%x]\n", rc);
-            return MOTCUT_ERR_PROCESS;
+            u32Result = MOTCUT_ERR_PROCESS;
+            h->l32Finished = 1;
         }
     } else {
         VSReleaseAll(h, h->vReleaseNext, &o);
@@ -599,7 +604,7 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     }
     ptOut->l32RemainsEnd = bDone ? 1 : 0;
     o.l32PartDone = h->l32PartDone;
-    return 0;
+    return u32Result;
 }
 
 MOTCUT_API u32 MotCutClose(void* pvHandle) {
@@ -609,15 +614,22 @@ MOTCUT_API u32 MotCutClose(void* pvHandle) {
         LOG_ERR("pvVSExtraHandle is NULL!\n");
         return MOTCUT_ERR_PARAM;
     }
+    u32 u32Result = 0;
     if (h->tFile.l32DataDirValid) {
         TOAExtraOut scratch{};
         scratch.u32StructSize = sizeof scratch;
-        if (FinishInFlight(h, &scratch) != 0) LOG_ERR("Finish task Error\n");
+        // The own mode's finishing failure is the result; the guided mode's last file
+        // manager run reports its failures itself.
+        const bool bOwn = !h->l32ExtDet;
+        if (u32 rc = FinishInFlight(h, &scratch)) {
+            LOG_ERR("VSExtraGetRemainsRst error[0x%x]!\n", rc);
+            if (bOwn) u32Result = MOTCUT_ERR_PROCESS;
+        }
         const TVSFile& f = h->tFile;
         std::string marker = f.strDataDir + "bd_";
         marker += VSSplitTag(f).empty() ? "end_ef" : VSSplitTag(f).substr(1) + "_end_ef";
         VSMakeDir(marker + std::to_string(f.l32PartNo));
     }
     FreeHandle(h);
-    return 0;
+    return u32Result;
 }

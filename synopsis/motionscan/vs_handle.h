@@ -249,6 +249,11 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
 // Ends every tracklet, reports every object not yet reported (handing out up to 5 in
 // ptOut, queueing the rest) and closes the current part.
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);
+// Size class of a new object (4 large, 2 medium, 1 small) from its object type and its
+// average pixel area. A large type (bit 1) or small type (bit 0) decides alone and moves the
+// handle's large or small area limit three tenths of the way towards the area; otherwise the
+// area is compared with the limits, strictly.
+l32 VSObjSizeClass(TVSHandle* h, l32 l32Type, s64 s64AvgArea);
 // Takes queued reports until ptOut holds l32Max: those of state 1 are handed out, the
 // others are dropped. Returns the number handed out.
 l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max);

@@ -55,6 +55,9 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
     return best;
 }
 
+// Moves a limit three tenths of the way towards the area, cut towards zero.
+void MoveLimit(l32* pl32Limit, s64 s64Area) { *pl32Limit += l32(double(s64Area - *pl32Limit) * 0.3); }
+
 // Makes the report of an object (its tracklets in creation order) for the part. A certain,
 // whole object is handed to the caller while this call has room, else queued; a piece is
 // only written to the part. A new object is assessed first: a rejected one loses its
@@ -152,9 +155,9 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
         if (total >= 1) r.l32ColorWeight = t.al32ColorHist[l32Class];
     }
     s64 area = 0;
-    for (const auto& i : insts) area += s64(i.l32W) * i.l32H;
-    area /= s64(insts.size());
-    o.l32Size = area >= h->l32LargeLimit ? 4 : area <= h->l32SmallLimit ? 1 : 2;
+    for (const auto& i : insts) area += i.l32Area;
+    area /= std::max<s64>(s64(insts.size()), 1);
+    o.l32Size = VSObjSizeClass(h, o.l32Type, area);
     r.l32State = l32State;
     r.bPiece = bPiece;
     r.l32PicW = t.l32BestW;
@@ -502,6 +505,20 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         return rc;
     }
     return 0;
+}
+
+l32 VSObjSizeClass(TVSHandle* h, l32 l32Type, s64 s64AvgArea) {
+    if (l32Type & 2) {
+        MoveLimit(&h->l32LargeLimit, s64AvgArea);
+        return 4;
+    }
+    if (s64AvgArea > h->l32LargeLimit) return 4;
+    if (l32Type & 1) {
+        MoveLimit(&h->l32SmallLimit, s64AvgArea);
+        return 1;
+    }
+    if (s64AvgArea < h->l32SmallLimit) return 1;
+    return 2;
 }
 
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {

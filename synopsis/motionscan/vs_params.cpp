@@ -207,6 +207,18 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
         return MOTCUT_ERR_PARAM;
     }
     if (!f.l32DataDirValid) {
+        if (si) {
+            f.tSplitInfo = *si;
+            f.u32TaskID = si->u32TaskID;
+            f.l32SplitID = si->l32SplitID;
+            h->l32NextObjID = si->l32ObjStartID;
+        }
+        if (u32 rc = VSPrepareOutput(h, dir, prefix)) {
+            LOG_ERR(rc == VS_ERR_FILE ? "VSExtraSetParam： File Open Error\n" : "VSExtraSetParam:VSNewTmpDir Error!\n");
+            // The mode is chosen only by a call whose output is ready: a later call may still
+            // pick the own mode, whose background model is kept until then.
+            return MOTCUT_ERR_PROCESS;
+        }
         if (const l32* pv = ptParam->pl32ExtraVer) {
             // Guided mode: detections come with every frame; no worker, no picture buffer.
             h->l32ExtDet = 1;
@@ -218,16 +230,6 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
             h->ptGmm = nullptr;
         } else {
             h->l32ExtDet = 0;
-        }
-        if (si) {
-            f.tSplitInfo = *si;
-            f.u32TaskID = si->u32TaskID;
-            f.l32SplitID = si->l32SplitID;
-            h->l32NextObjID = si->l32ObjStartID;
-        }
-        if (u32 rc = VSPrepareOutput(h, dir, prefix)) {
-            LOG_ERR(rc == VS_ERR_FILE ? "VSExtraSetParam： File Open Error\n" : "VSExtraSetParam:VSNewTmpDir Error!\n");
-            return MOTCUT_ERR_PROCESS;
         }
         return 0;
     }

@@ -80,10 +80,16 @@ void CrashingChildWritesTheNamedDump(bool allocatorExhausted) {
     EXPECT_NE(s.find("backtrace\n"), std::string::npos) << s;
 }
 
-TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) { CrashingChildWritesTheNamedDump(false); }
-
-// The filter runs inside the signal handler: it allocates nothing, so a failure with the
-// allocator unusable still leaves its dump.
-TEST(DeskCrashDump, ACrashWithTheAllocatorExhaustedStillWritesTheDump) { CrashingChildWritesTheNamedDump(true); }
+// Both crashes in one test: their dumps go to the one program folder under names that differ
+// only by the time, so two tests side by side would read or remove each other's.
+// The second crash comes with the allocator unusable: the filter runs inside the signal
+// handler and allocates nothing, so it still leaves its dump.
+TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
+    for (bool allocatorExhausted : {false, true}) {
+        SCOPED_TRACE(allocatorExhausted ? "allocator exhausted" : "allocator usable");
+        CrashingChildWritesTheNamedDump(allocatorExhausted);
+        if (HasFatalFailure() || IsSkipped()) return;
+    }
+}
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(DeskCrashDumpName, BuildStampTimeAndSuffix) {
 
 // The filter's clock fields by arithmetic agree with the C library's calendar.
 TEST(DeskCrashDumpName, TimeFieldsAgreeWithTheCalendar) {
-    const int64_t instants[] = {0,           -1,          951782400,  951868799,   1709164800, 1714986303,
-                                1735689599,  2147483647,  4102444800, 253402300799, -2208988800};
+    const int64_t instants[] = {0,          -1,         951782400,  951868799,    1709164800, 1714986303,
+                                1735689599, 2147483647, 4102444800, 253402300799, -2208988800};
     for (int64_t at : instants) {
         const time_t tt = time_t(at);
         struct tm want {};

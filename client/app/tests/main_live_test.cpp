@@ -1,7 +1,8 @@
 // The client put together on an Xvfb screen: the main window starts its libraries, the
 // operator logs in on a fresh database, the NVR simulator listed for automatic connection
 // connects and its cameras appear in the device tree, and a double click on a camera plays
-// its stream in the focus pane. The screen is compared with the kept screenshot.
+// its stream in the focus pane. The screen is compared with the kept screenshot. The NVR's
+// notices about the playing camera's device reach the PTZ panel and the pane.
 //
 // CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
 // comparing (look at it before committing).
@@ -28,6 +29,7 @@
 #include "compat/win32/win32_automation.h"
 #include "testing/support/clip_support.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"
@@ -244,6 +246,74 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
+
+// While a camera plays in the focus pane, the NVR's notices about its device reach the main
+// window's panels: its changed configuration the PTZ panel (its cruise paths listed), its
+// replacement by another device the pane (its view stops, the NVR's stream ends).
+TEST(MainWindowLive, TheNvrsNoticesAboutThePlayingCamerasDeviceReachThePtzPanelAndThePane) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+    corvane::win32::UseRealClock();
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
+    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+
+    auto* f = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+    const TDevTreeNode* camera = CMonitorListUI::NodeOfRow(FirstCameraRow(tree));
+    const uint8_t dev = uint8_t(uint32_t(camera->key) >> 8);
+
+    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
+    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    ASSERT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 1u);
+
+    // The NVR's device configuration of the camera: two cruise paths (type 58, a 16-bit
+    // length of 522, a count of 2, entries of 260 bytes: number, in use). The PTZ panel lists
+    // "none" and both.
+    std::vector<uint8_t> cfg(11 + 522, 0);
+    cfg[0] = dev;
+    cfg[8] = 58;
+    cfg[9] = 522 & 0xFF, cfg[10] = 522 >> 8;
+    cfg[11] = 2;
+    for (int i = 0; i < 2; i++) {
+        cfg[13 + 260 * i] = uint8_t(5 + i);
+        cfg[13 + 260 * i + 2] = 1;
+    }
+    ASSERT_NE(f->PtzPanel(), nullptr);
+    auto* paths =
+        static_cast<CComboUI*>(f->m_PaintManager.FindSubControlByName(f->PtzPanel(), "monitor_ptz_combox_patrol"));
+    ASSERT_NE(paths, nullptr);
+    ASSERT_EQ(sim.Notify(NVR_NC_DVS_CHANGE_CONFIG_NTY, cfg.data(), uint32_t(cfg.size())), 1);
+    EXPECT_TRUE(PumpUntil([&] { return paths->GetCount() == 3; })) << "the PTZ panel lists " << paths->GetCount();
+
+    ASSERT_EQ(sim.Notify(NVR30_NC_REPLACE_DEV_NTY, &dev, 1), 1);
+    EXPECT_TRUE(PumpUntil([&] { return nvrsim::CSimLiveMedia::Instance().Streams() == 0; }))
+        << "the replaced device's stream goes on";
+
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -102,6 +102,19 @@ TEST_F(DvsOsdPage, AnEditedLineAndAPositionPastTheRangeAreSaved) {
     EXPECT_EQ(nvr.bmpPackets[0][8 + 12], 'M');
 }
 
+TEST_F(DvsOsdPage, TheThreeLinesOfACaptionShareOneLimit) {
+    OpenOsd();
+    // "Gate" and "North" with their breaks take 11 of the caption's 61 characters.
+    Retype("IDC_EDIT_TITLE13", std::string(55, 'x').c_str());
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TITLE13"), std::string(50, 'x'));
+    // Shortening one line frees room in another.
+    Retype("IDC_EDIT_TITLE12", "N");
+    Click("IDC_EDIT_TITLE11");
+    ua::TypeText("abcdef");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TITLE11"), "Gateabcd");
+}
+
 TEST_F(DvsOsdPage, AnAlarmPositionPastTheRangeIsLoweredToIt) {
     OpenOsd();
     Click("timealarm");

@@ -10,6 +10,8 @@
 #include "client/emap/emap_body_area.h"
 #include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_little_map.h"
+#include "client/emap/emap_tree_ui.h"
+#include "client/emap/emap_map_tree_ui.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/lang_str.h"
@@ -134,6 +136,30 @@ TEST_F(EMapBodyTest, ThePageShowsTheAreaViewOrThePictureOfTheCurrentMap) {
     EXPECT_TRUE(Body()->IsVisible());
     EXPECT_FALSE(Body()->PictureLoaded());
     Shot();
+}
+
+// A map of the map tree dropped on the body opens that map; nothing is refused.
+TEST_F(EMapBodyTest, AMapDraggedFromTheTreeOntoTheBodyOpensIt) {
+    const uint8_t yard = MakeMap(EMAP_TYPE_PICTURE, "Yard", area, {});
+    Show(map);
+    ASSERT_TRUE(Body()->IsVisible());
+    CTreeUI::Node* row = host->Page()->TreeMenu()->Tree()->FindNode(yard);
+    ASSERT_NE(row, nullptr);
+    // The area unfolds by its expander (12 to 36 pixels from its row's left edge).
+    CTreeUI::Node* parent = host->Page()->TreeMenu()->Tree()->FindNode(area);
+    ASSERT_NE(parent, nullptr);
+    if (!parent->expanded) {
+        const RECT a = parent->element->GetPos();
+        ASSERT_TRUE(ua::ClickAt(host->GetHWND(), POINT{a.left + 20, (a.top + a.bottom) / 2}));
+        ua::PumpMessages();
+    }
+    ASSERT_TRUE(row->element->IsVisible());
+    const RECT r = row->element->GetPos();
+    ASSERT_TRUE(ua::DragBetween(host->GetHWND(), POINT{r.left + 40, (r.top + r.bottom) / 2}, host->GetHWND(),
+                                Centre(Body()->GetPos())));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, yard);
+    EXPECT_TRUE(host->messages.empty());
 }
 
 TEST_F(EMapBodyTest, DropMoveAndDeleteACamera) {
@@ -320,6 +346,97 @@ TEST_F(EMapBodyTest, InViewModeTheChildZoneUnderTheMouseIsHighlighted) {
     corvane::win32::InjectMouseMove(away.x, away.y);
     ua::PumpMessages();
     EXPECT_EQ(Body()->HoveredZone(), 0);
+}
+
+// The pointer over the map is the open hand, and the closed one while the map is dragged.
+TEST_F(EMapBodyTest, ThePointerIsTheOpenHandOverTheMapAndTheClosedOneWhileItIsDragged) {
+    Show(map);
+    const HCURSOR open = ::LoadCursorA(nullptr, IDC_HAND), closed = ::LoadCursorA(nullptr, IDC_SIZEALL);
+    POINT at = Centre(Body()->GetPos());
+    ::ClientToScreen(host->GetHWND(), &at);
+    corvane::win32::InjectMouseMove(at.x, at.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), open);
+    corvane::win32::InjectMouseButton(at.x, at.y, 0, true);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), closed);
+    corvane::win32::InjectMouseMove(at.x + 30, at.y + 20);
+    corvane::win32::InjectMouseButton(at.x + 30, at.y + 20, 0, false);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), open);
+}
+
+// In edit mode the child zones are filled, not only framed; while a new zone is drawn the
+// pointer cannot leave the view.
+TEST_F(EMapBodyTest, EditModeFillsTheZonesAndANewZoneHoldsThePointerInTheView) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    mgr.SetEditMode(1);
+    mgr.SetChildMode(1);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + 1 + p.left + int(float(p.right - p.left) * fx),
+                     body.top + 1 + p.top + int(float(p.bottom - p.top) * fy)};
+    };
+    const corvane::win32::Image filled = Shot();
+    TEMapInfo r;
+    ASSERT_TRUE(mgr.GetEMapInfo(child, &r));
+    r.LeftPos = 0.6f, r.RightPos = 0.8f, r.TopPos = 0.6f, r.BottomPos = 0.8f;
+    mgr.UpdateMap(child, r);
+    ua::PumpMessages();
+    const corvane::win32::Image moved = Shot();
+    const POINT inner = at(0.14f, 0.14f);
+    const size_t i = size_t(inner.y) * filled.width + inner.x;
+    EXPECT_NE(filled.pixels[i], moved.pixels[i]) << "the zone's inside is not filled";
+
+    RECT free{};
+    ::GetClipCursor(&free);
+    POINT press = at(0.4f, 0.4f);
+    ::ClientToScreen(host->GetHWND(), &press);
+    corvane::win32::InjectMouseMove(press.x, press.y);
+    corvane::win32::InjectMouseButton(press.x, press.y, 0, true);
+    ua::PumpMessages();
+    ASSERT_TRUE(Body()->DrawingNewZone());
+    RECT held{};
+    ::GetClipCursor(&held);
+    POINT tl{body.left, body.top}, br{body.right, body.bottom};
+    ::ClientToScreen(host->GetHWND(), &tl);
+    ::ClientToScreen(host->GetHWND(), &br);
+    EXPECT_EQ((std::vector<LONG>{held.left, held.top, held.right, held.bottom}),
+              (std::vector<LONG>{tl.x, tl.y, br.x, br.y}));
+    corvane::win32::InjectMouseButton(press.x, press.y, 0, false);
+    ua::PumpMessages();
+    RECT after{};
+    ::GetClipCursor(&after);
+    EXPECT_TRUE(::EqualRect(&after, &free)) << "the pointer is let go with the button";
+}
+
+// On a map with 8 levels above it no child zone is hovered.
+TEST_F(EMapBodyTest, NoZoneIsHoveredOnAMapEightLevelsDeep) {
+    // The area is 1 level below the root, its map 2; six more maps below make 8.
+    uint8_t deep = map;
+    for (int level = 3; level <= 8; ++level)
+        deep = MakeMap(EMAP_TYPE_PICTURE, ("Level" + std::to_string(level)).c_str(), deep, {0.6f, 0.9f, 0.6f, 0.9f});
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Inner", deep, {0.1f, 0.3f, 0.1f, 0.3f});
+    ASSERT_NE(child, deep);
+    const uint8_t shallow = MakeMap(EMAP_TYPE_PICTURE, "Side", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    for (const uint8_t shown : {map, deep}) {
+        Show(shown);
+        ua::AdvanceClock(200);
+        ua::PumpMessages();
+        const RECT body = Body()->GetPos();
+        const TEMapPixRect p = mgr.GetPictureRect();
+        POINT inside{body.left + 1 + p.left + int(float(p.right - p.left) * 0.2f),
+                     body.top + 1 + p.top + int(float(p.bottom - p.top) * 0.2f)};
+        ::ClientToScreen(host->GetHWND(), &inside);
+        corvane::win32::InjectMouseMove(inside.x, inside.y);
+        ua::PumpMessages();
+        EXPECT_EQ(Body()->HoveredZone(), shown == map ? shallow : 0) << int(shown);
+        corvane::win32::InjectMouseMove(inside.x + 300, inside.y + 200);
+        ua::PumpMessages();
+    }
 }
 
 TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {

@@ -218,8 +218,8 @@ TEST_F(EMapDataDialogs, AnImportNeverTakesAnotherMapsFileAndFailsWhenItsDataCann
         std::string status;
         size_t maps;
     } cases[] = {
-        {"no file in the package", HandPackage(1, PictureSection(1, "Gate", "C:\\maps\\" + gateName), ""),
-         Lang(41120), 3},
+        {"no file in the package", HandPackage(1, PictureSection(1, "Gate", "C:\\maps\\" + gateName), ""), Lang(41120),
+         3},
         {"data that cannot be written",
          HandPackage(1, PictureSection(1, "Door", "C:\\maps\\blocked.vxml"), HandEntry(1, "Door", "door data")),
          Lang(41119), 3},

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "client/core/nc_local_data_center.h"
+#include "client/emap/emap_single_ui.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -167,6 +168,14 @@ TEST_F(EMapDevicesTest, ACameraPressedInTheListIsDraggedWithItsCodeOntoTheMap) {
     ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr, 120), Wnd(), target));
     ua::PumpMessages();
     EXPECT_TRUE(host->drops.empty());
+    // Released over the list itself, outside the map, the camera is not placed.
+    const uint8_t editBefore = mgr.m_byEditMode;
+    ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr->children[1].get(), 120), Wnd(), At(nvr, 120)));
+    ua::PumpMessages();
+    ASSERT_EQ(host->drops.size(), 1u);
+    EXPECT_EQ(mgr.MapPointCount(map), 0);
+    EXPECT_EQ(mgr.m_byEditMode, editBefore);
+    host->drops.clear();
     // NVR 1, device 2, channel 3: 21 × 2^24 + 1 × 2^16 + 2 × 2^8 + 3.
     ASSERT_TRUE(ua::DragBetween(Wnd(), At(nvr->children[1].get(), 120), Wnd(), target));
     ua::PumpMessages();
@@ -175,6 +184,47 @@ TEST_F(EMapDevicesTest, ACameraPressedInTheListIsDraggedWithItsCodeOntoTheMap) {
     const TEMapCameraInfoEx point = mgr.MapPoints(map).front();
     EXPECT_EQ(point.byDevId, 2);
     EXPECT_EQ(point.byChnId, 3);
+}
+
+// The e-map's own window takes the drops on its own drop target: a camera released over its
+// device list is not placed, one released over its map is.
+TEST_F(EMapDevicesTest, TheOwnWindowPlacesNoCameraReleasedOverItsDeviceList) {
+    mgr.SelectMap(map);
+    ::SetWindowPos(Wnd(), nullptr, 0, 0, 1400, 700, SWP_NOZORDER);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(Wnd(), "emapex_btn_single"));
+    ua::PumpMessages();
+    HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
+    ASSERT_TRUE(single);
+    auto* page = dynamic_cast<EMapUI*>(ua::FindControl(single, "emap"));
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 20 && !page->Body()->PictureLoaded(); ++i) {
+        ua::PumpMessages();
+        ua::AdvanceClock(10);
+        ua::PumpMessages();
+    }
+    ASSERT_TRUE(page->Body()->PictureLoaded());
+    CEMapPaneEncoderUI* devices = page->DeviceList();
+    devices->AddNvr(1);
+    TreeNode* nvr = devices->List()->GetRoot()->children[0].get();
+    devices->List()->SetChildVisible(nvr, true);
+    ua::PumpMessages();
+    auto at = [](TreeNode* n) {
+        const RECT r = n->element->GetPos();
+        return POINT{r.left + 120, (r.top + r.bottom) / 2};
+    };
+    const uint8_t editBefore = mgr.m_byEditMode;
+    ASSERT_TRUE(ua::DragBetween(single, at(nvr->children[1].get()), single, at(nvr)));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.MapPointCount(map), 0);
+    EXPECT_EQ(mgr.m_byEditMode, editBefore);
+    const RECT body = page->Body()->GetPos();
+    ASSERT_TRUE(ua::DragBetween(single, at(nvr->children[1].get()), single,
+                                POINT{(body.left + body.right) / 2, (body.top + body.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.MapPointCount(map), 1) << "the camera is not placed on the own window's map";
+    ASSERT_TRUE(ua::Click(single, "closebtn"));
+    ua::PumpMessages();
 }
 
 TEST_F(EMapDevicesTest, TheSearchFindsNamesInTurnUnfoldingAnNvrForItsCamera) {

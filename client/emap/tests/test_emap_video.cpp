@@ -748,6 +748,31 @@ TEST_F(EMapAlarmListTest, ANewAlarmBringsItsMapAtMostOnceInHalfASecond) {
     EXPECT_EQ(mgr.m_byCurMapId, dock);
 }
 
+// The page shows an area's view or the root view in place of the body: an alarm still
+// brings its camera's map.
+TEST_F(EMapAlarmListTest, AnAlarmBringsItsMapWhileAnAreaOrTheRootIsShown) {
+    const uint8_t gate = mgr.MapIds().back();
+    TEMapInfo g;
+    ASSERT_TRUE(mgr.GetEMapInfo(gate, &g));
+    TEMapCameraInfoEx p;
+    p.byEMapId = gate, p.byNvrId = 1, p.byDevId = 3, p.bShow = 1;
+    ASSERT_EQ(mgr.AddMonitorPoint(p), 1);
+    mgr.m_bAutoFindAlarmCamera = 1;
+    mgr.m_byEditMode = 0;
+    uint32_t type = 14;
+    for (uint8_t shown : {g.ParentEMapID, uint8_t(0)}) {
+        mgr.SelectMap(shown);
+        for (int i = 0; i < 6; ++i) {
+            ua::AdvanceClock(100);
+            ua::PumpMessages();
+        }
+        ASSERT_FALSE(host->Page()->Body()->IsVisible()) << int(shown);
+        ASSERT_TRUE(List()->LocateReady());
+        Raise(1, 3, type++);
+        EXPECT_EQ(mgr.m_byCurMapId, gate) << "shown: " << int(shown);
+    }
+}
+
 TEST_F(EMapAlarmListTest, ShowAlarmCentresTheZoomedViewOnTheCameraOfTheMapShown) {
     const uint8_t gate = mgr.MapIds().back();
     TEMapCameraInfoEx p;

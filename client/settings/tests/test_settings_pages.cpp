@@ -139,8 +139,8 @@ TEST_F(SettingsPages, AReceivePortBaseWhosePortsPass65535IsRefused) {
         const char* typed;
         bool refused;
     } cases[] = {// the refused ones first: the smoothness typed with them is never stored
-                 {"70000", true}, {"64513", true}, {"65118", true},  {"99999", true}, {"9999", true},
-                 {"5000", true},  {"64512", false}, {"10000", false}};
+                 {"70000", true}, {"64513", true}, {"65118", true},  {"99999", true},
+                 {"9999", true},  {"5000", true},  {"64512", false}, {"10000", false}};
     char range[256];
     std::snprintf(range, sizeof range, LangStr(65471), 10000u, 64512u);
     ASSERT_TRUE(Open());

@@ -573,6 +573,42 @@ TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsL
     EXPECT_EQ(env_.Geo(0, 0)[3], 125);
 }
 
+// With no panes the tip shows where and as wide as the skin places it, so that its text
+// is not cut.
+TEST_F(TvWallBody, TheEmptyTipKeepsItsSkinPlaceAndWidth) {
+    CControlUI* tip = body_->EmptyTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->IsVisible());
+    const RECT b = body_->GetPos(), t = tip->GetPos();
+    EXPECT_EQ((std::vector<LONG>{t.left - b.left, t.top - b.top, t.right - b.left, t.bottom - b.top}),
+              (std::vector<LONG>{10, 10, 310, 32}));
+}
+
+// Of two overlapping panes the selected one lies on top: it is drawn over the other, and a
+// press where they overlap is its own.
+TEST_F(TvWallBody, TheSelectedPaneIsDrawnOverAndHitBeforeAPaneLaterInTheList) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {100, 100, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const RECT r = body_->GetPos();
+    auto at = [&](int x, int y) { return POINT{r.left + x, r.top + y}; };
+    auto pane = [&](int i) { return static_cast<CTVWallBodyPaneUI*>(body_->GetItemAt(i)); };
+    HWND h = wnd_->GetHWND();
+    ASSERT_TRUE(uikittest::ua::Drag(h, at(50, 50), at(50, 50)));
+    ASSERT_TRUE(pane(0)->m_bSelected);
+    uikittest::ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(uikittest::ua::Capture(h, &img));
+    // The bottom-right handle of the selected pane lies inside the later pane.
+    const POINT handle = at(305, 205);
+    EXPECT_EQ(img.pixels[size_t(handle.y) * img.width + handle.x] & 0xFFFFFF, 0xFFFF00u);
+    ASSERT_TRUE(uikittest::ua::Drag(h, at(200, 150), at(220, 170)));
+    EXPECT_TRUE(pane(0)->m_bSelected);
+    EXPECT_FALSE(pane(1)->m_bSelected);
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 0), env_.Geo(0, 0) + 4), (std::vector<uint16_t>{30, 30, 300, 200}));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 1), env_.Geo(0, 1) + 4), (std::vector<uint16_t>{100, 100, 300, 200}));
+}
+
 // A pane that an edit selects (added, or given a camera or an output by a drop) is selected
 // for the mouse too: the first press moves it, and the pane selected before loses its handles.
 TEST_F(TvWallBody, AnAddedOrDroppedOnPaneMovesAtTheFirstPress) {

@@ -238,12 +238,13 @@ TEST_F(WebViewTest, ExternalCallsGivePromisesOfTheHostsResults) {
     // Calls the page's script writes itself, with a name that is no text, arguments that are
     // no list or an id that is no number, are refused; the view lives on and answers the next.
     Json::Value ignored;
-    ASSERT_TRUE(view.Evaluate("__corvaneExternal('{\"name\":{},\"id\":1}');"
-                              "__corvaneExternal('{\"name\":[1],\"args\":{},\"id\":\"x\"}');"
-                              "__corvaneExternal('{\"name\":\"Twice\",\"args\":\"a\",\"id\":{}}');"
-                              "__corvaneExternal('[1]');"
-                              "window.external.Twice(4).then(function(v){results.push(v);});0",
-                              &ignored));
+    ASSERT_TRUE(
+        view.Evaluate("__corvaneExternal('{\"name\":{},\"id\":1}');"
+                      "__corvaneExternal('{\"name\":[1],\"args\":{},\"id\":\"x\"}');"
+                      "__corvaneExternal('{\"name\":\"Twice\",\"args\":\"a\",\"id\":{}}');"
+                      "__corvaneExternal('[1]');"
+                      "window.external.Twice(4).then(function(v){results.push(v);});0",
+                      &ignored));
     EXPECT_TRUE(PumpUntil([&] { return view.Evaluate("results", &results) && results.size() == 4; }));
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[3].asInt(), 8);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/osapi/osapi.h"
+#include "platform/osapi/osapi_internal.h"
 
 namespace {
 
@@ -89,4 +90,37 @@ TEST(OsApiShell, LoginAndRegisteredCommandsOnly) {
     close(fd);
     OsApi_Quit();
     unsetenv("CORVANE_OSAPI_TELNET_PASSWORD");
+}
+
+namespace {
+std::atomic<int> g_first{0}, g_second{0};
+void First(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { ++g_first; }
+void Second(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { ++g_second; }
+}  // namespace
+
+// The registry holds 256 commands; the first of a name wins, names are matched exactly, and
+// help lists every command with its usage.
+TEST(OsApiShell, RegistryKeepsTheFirstOf256Commands) {
+    unsetenv("CORVANE_OSAPI_TELNET_USER");
+    ASSERT_EQ(1, OsApi_Init(0, 0));
+    g_first = g_second = 0;
+    int n = OsApi_RegCommand("dup", First, "the first dup");
+    EXPECT_EQ(n + 1, OsApi_RegCommand("dup", Second, "the second dup"));
+    osapi::ShellRunLine("dup");
+    EXPECT_EQ(1, g_first.load());
+    EXPECT_EQ(0, g_second.load());
+    osapi::ShellRunLine("Dup");
+    EXPECT_EQ(1, g_first.load());
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("help");
+    OsApi_ver();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("Command: dup\nUsage:\n  the first dup\n"));
+    EXPECT_NE(std::string::npos, out.find("OsApi version: "));
+    for (int i = 0; n < 256; ++i) n = OsApi_RegCommand(("fill" + std::to_string(i)).c_str(), Second, "");
+    EXPECT_EQ(256, n);
+    EXPECT_EQ(256, OsApi_RegCommand("late", First, ""));
+    osapi::ShellRunLine("late");
+    EXPECT_EQ(1, g_first.load());
+    OsApi_Quit();
 }

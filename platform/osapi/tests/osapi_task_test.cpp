@@ -81,3 +81,22 @@ TEST(OsApiTask, SemaphoresCountAndTimeOut) {
 }
 
 }  // namespace
+
+// A thread's own handle is not its creator's: waiting on it does not join the thread.
+TEST(OsApiTask, SelfHandleAndTheCallsThatDoNothing) {
+    TASKHANDLE hSelf = nullptr;
+    TASKHANDLE h = OsApi_TaskCreate(
+        [](void* pv) -> void* {
+            *static_cast<TASKHANDLE*>(pv) = OsApi_TaskSelfHandle();
+            return nullptr;
+        },
+        "self", 100, 0, &hSelf, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(OsApi_TaskWaitEnd(h), 1);
+    ASSERT_NE(hSelf, nullptr);
+    EXPECT_EQ(OsApi_TaskWaitEnd(hSelf), 0);
+    OsApi_TaskSafe();
+    OsApi_TaskUnsafe();
+    EXPECT_EQ(OsApi_SemEffectiveGive(), 1);
+    EXPECT_EQ(OsApi_SemEffectiveTake(), 1);
+}

@@ -1,5 +1,6 @@
 // The OS layer: semaphores, tasks and priorities, mailboxes, ticks.
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,22 @@ TEST(OspOsLayer, TaskPriorityBandsReadBackLowerBound) {
         OspTaskHandleClose(t);
     }
     EXPECT_EQ(OspTaskGetPriority(nullptr, nullptr), 0);
+}
+
+static void* Thrower(void* p) {
+    if (p) throw std::bad_alloc();
+    OspTaskExit();  // unwinds through the task's guard and still ends the task
+    return nullptr;
+}
+
+// A task body that throws ends its task, not the process; OspTaskExit still works.
+TEST(OspOsLayer, AnExceptionEndsOnlyItsTask) {
+    for (uintptr_t throws : {1, 0}) {
+        TASKHANDLE t = OspTaskCreate(Thrower, "thrower", 120, 0, throws, 0, nullptr);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(OspSemTakeByTime(t, 10000), 1) << throws;
+        OspTaskHandleClose(t);
+    }
 }
 
 TEST(OspOsLayer, AffinityRefusesCpuAbove31) { EXPECT_EQ(OspTaskSetAffinity(nullptr, 32, 1), 0); }

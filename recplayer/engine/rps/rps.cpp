@@ -19,12 +19,16 @@
 
 namespace {
 
+// The port the debug shell of the small OS layer is asked for.
+constexpr uint16_t kOsApiShellPort = 2500;
+
 enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD_GRP_START = 4 };
 
 // The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
 // procedures, each once per period. The threads keep the scheduler's default affinity and
 // priority.
 struct CPlyMgr {
+    std::atomic<int> nPrint{0};  // 1: print the players in use, 2: all, at the next cycle
     std::vector<std::unique_ptr<CRpsPlayer>> vecPly;
     std::vector<std::unique_ptr<CSyncGrp>> vecGrp;
     TCmdBlock tCmd;
@@ -37,6 +41,7 @@ struct CPlyMgr {
 
 // The backup manager: bp2fileMgrTask runs the backupers' commands and work procedures.
 struct CBakMgr {
+    std::atomic<int> nPrint{0};  // 1: print the backupers in use at the next cycle
     std::vector<std::unique_ptr<CBp2File>> vecBak;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
@@ -66,6 +71,7 @@ struct TRpsState {
     CRecMgr rec;
     CPlyMgr mgr;
     CBakMgr bak;
+    bool bOsApiOurs = false;  // the start-up started the OS layer
 };
 
 std::mutex g_mtxState;
@@ -202,6 +208,15 @@ void PlyMgrTask(CPlyMgr* pm) {
                 });
             return;
         }
+        if (int n = m.nPrint.exchange(0)) {
+            uint32_t dwUsed = 0;
+            for (auto& p : m.vecPly) {
+                const bool bUsed = (p->dwState & PLY_USED) != 0;
+                dwUsed += bUsed;
+                if (bUsed || n == 2) rps_print_player(*p);
+            }
+            OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", dwUsed);
+        }
         for (auto& p : m.vecPly) player_play_proc(*p, qwNow);
     });
 }
@@ -249,6 +264,15 @@ void BakMgrTask(CBakMgr* pm) {
                 ExecPending(b->tCmd,
                             [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
             return;
+        }
+        if (m.nPrint.exchange(0)) {
+            uint32_t dwUsed = 0;
+            for (auto& b : m.vecBak)
+                if (b->dwState & BAK_USED) {
+                    ++dwUsed;
+                    bp2file_print(*b);
+                }
+            OsApi_Printf(1, 0, "[RPS BAK_MGR] Total in use: %u\n\n", dwUsed);
         }
         for (auto& b : m.vecBak) bp2file_work_proc(*b);
     });
@@ -327,6 +351,15 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     if (t.m_dwInitBakNum > 1) return RPS_ERR_BAK_NUM;
     if (t.m_dwInitSyncGrp > 64) return RPS_ERR_GRP_NUM;
     rps_register_commands();
+    // The small OS layer carries the debug shell that reaches the service's commands.
+    bool bOsApiOurs = false;
+    if (t.m_bInitOspSmall && !OsApi_IsInit()) {
+        if (OsApi_Init(1, kOsApiShellPort) != 1) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSIni Ospsmall init err%d.\n", 0);
+            return RPS_ERR_OSAPI;
+        }
+        bOsApiOurs = true;
+    }
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
     CRecMgr& rm = pState->rec;
@@ -371,6 +404,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
         rm.bStop = m.bStop = bm.bStop = true;
         return RPS_ERR_OSAPI;
     }
+    pState->bOsApiOurs = bOsApiOurs;
     g_pState = std::move(pState);
     RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
     return RPD_OK;
@@ -393,6 +427,11 @@ void RPSQuit() {
     for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
+    // The OS layer the start-up started goes with the service; its command table goes with it.
+    if (pState->bOsApiOurs) {
+        OsApi_Quit();
+        rps_commands_forget();
+    }
 }
 
 uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
@@ -418,13 +457,17 @@ uint16_t RPPlyClose(uint32_t dwPlayer) {
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
 }
 
-namespace {
-uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
+uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, size_t nLen) {
     CPlyMgr* m = Mgr();
     if (!m) return RPS_ERR_NOT_STARTED;
     CRpsPlayer* p = Player(m, dwPlayer);
     if (!p) return RPS_ERR_PLY_ID;
     return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
+}
+
+namespace {
+uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
+    return player_cmd_send(dwPlayer, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
@@ -579,16 +622,24 @@ void rps_print_init_param() {
                  g_pState->mgr.dwPeriod, g_pState->mgr.dwTimeout);
 }
 
-void rps_print_player(const CRpsPlayer& p);
+void rps_request_player_print(bool bAll) {
+    CPlyMgr* m = Mgr();
+    if (!m) return;
+    if (m->nPrint.exchange(0)) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsply() off.\n");
+        return;
+    }
+    m->nPrint = bAll ? 2 : 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsply() on.\n");
+}
 
-void rps_print_players(bool bAll) {
-    std::lock_guard<std::mutex> lk(g_mtxState);
-    if (!g_pState) return;
-    uint32_t n = 0;
-    for (auto& p : g_pState->mgr.vecPly)
-        if (bAll || (p->dwState & PLY_USED)) {
-            rps_print_player(*p);
-            n += (p->dwState & PLY_USED) ? 1 : 0;
-        }
-    OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", n);
+void rps_request_backuper_print() {
+    CBakMgr* m = BakMgr();
+    if (!m) return;
+    if (m->nPrint.exchange(0)) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsbak() off.\n");
+        return;
+    }
+    m->nPrint = 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsbak() on.\n");
 }

@@ -6,6 +6,7 @@
 
 #include "rpdata.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum : uint16_t {
@@ -92,6 +93,12 @@ uint16_t RPPlyPause(uint32_t dwPlayer);
 uint16_t RPPlyResume(uint32_t dwPlayer);
 uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate);
 uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond);
+
+// Player commands without a call of their own, handed over by player_cmd_send: the disk of
+// the play handle (answers the store's disk number, 0xFFFF when unknown) and the direction
+// (arguments: 32-bit direction, non-zero backward, then the 64-bit media time in ms).
+enum : uint32_t { PLY_CMD_DISK = 15, PLY_CMD_DIRECTION = 16 };
+uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0);
 
 // Sync groups: makes players that are open but not started the members of a group (none
 // empties it), and lets the group play once all its members have started; a start or seek

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<uint8_t>& out, size_t nCap) {
     if (n == 0) {
@@ -621,4 +622,26 @@ uint16_t bp2file_work_proc(CBp2File& b) {
         return Excp(b, wRet, 1);
     }
     return RPD_OK;
+}
+
+void bp2file_print(const CBp2File& b) {
+    const TBp2FileParam& t = b.tParam;
+    auto date = [](uint32_t dwTime, char(&sz)[32]) {
+        const time_t tt = time_t(dwTime);
+        struct tm tm {};
+        localtime_r(&tt, &tm);
+        strftime(sz, sizeof(sz), "%Y-%m-%d %H:%M:%S", &tm);
+    };
+    char szStart[32], szEnd[32];
+    date(t.dwStartTime, szStart);
+    date(t.dwEndTime, szEnd);
+    OsApi_Printf(1, 0, "Backuper_E %u: \n", b.dwID);
+    OsApi_Printf(1, 0, "    chan:%u src inst:%u dst inst:%u span:%s - %s\n", t.dwChanID, t.bySrcInstance,
+                 t.byDstInstance, szStart, szEnd);
+    OsApi_Printf(1, 0, "    prog cb:%p gran:%u excp cb:%p record:%u-%u\n", reinterpret_cast<void*>(t.pfProgCB),
+                 t.dwProgGran, reinterpret_cast<void*>(t.pfExcpCB), uint32_t(b.tRecord.dwStartTime),
+                 uint32_t(b.tRecord.dwStartTime + b.tRecord.recordLen));
+    OsApi_Printf(1, 0, "      [excp] %s.\n", b.m_bExcepOccurred ? "occurred" : "not occurred");
+    const uint32_t s = b.dwState;
+    OsApi_Printf(1, 0, "   %s%s\n", (s & BAK_START) ? " START " : "", (s & BAK_REACH_END) ? " REACH_END " : "");
 }

@@ -56,5 +56,7 @@ struct CBp2File {
 
 uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& vecArgs);
 uint16_t bp2file_work_proc(CBp2File& b);
+// The status print of one backuper (rpsbak).
+void bp2file_print(const CBp2File& b);
 
 #endif

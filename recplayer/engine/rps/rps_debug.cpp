@@ -7,9 +7,11 @@
 #include "rps_syncgrp.h"
 #include "base/build_stamp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -40,7 +42,8 @@ void CmdDbg(intptr_t nLevel, intptr_t nType, intptr_t, intptr_t, intptr_t, intpt
 }
 
 void CmdIni(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_init_param(); }
-void CmdPly(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_players(nAll != 0); }
+void CmdPly(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_request_player_print(nAll != 0); }
+void CmdBak(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_request_backuper_print(); }
 void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     OsApi_Printf(1, 0, "%-*s: ", 13, "rpshelp");
     OsApi_Printf(1, 0, "help for %s\n", "rpstream");
@@ -132,17 +135,47 @@ void rps_write_log(const char* szFormat, ...) {
 
 void rps_set_print_level(int nLevel) { g_dwLevel = uint32_t(nLevel < 0 ? 0 : nLevel); }
 
+namespace {
+// The print routine's module mask: bit m - 1 lets module m print (module 1 is the service).
+constexpr uint64_t kModuleMask = 1;
+constexpr int kPrefixMode = 1;  // 1: the time; 2: also function and line; 3: also the level
+constexpr uint32_t kOutConsole = 0x1, kOutErrorLog = 0x2;
+
+void PrintOut(uint32_t dwModule, int nLevel, uint32_t dwOut, const char* szFunc, int nLine, const char* szFormat,
+              va_list args) {
+    static const char* const s_aszLvl[] = {"NONE", "DBG", "INFO", "WARN", "ERR", "FATAL"};
+    if (dwModule == 0 ? nLevel < 3 : (dwModule > 64 || !((kModuleMask >> (dwModule - 1)) & 1))) return;
+    if (!(dwOut & (kOutConsole | kOutErrorLog))) return;
+    char szLine[8191];
+    const time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    int n = snprintf(szLine, sizeof(szLine), "[%04d%02d%02d %02d:%02d:%02d]", tm.tm_year + 1900, tm.tm_mon + 1,
+                     tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (kPrefixMode > 2)
+        n += snprintf(szLine + n, sizeof(szLine) - size_t(n), "[%5s]", s_aszLvl[nLevel < 0 ? 0 : std::min(nLevel, 5)]);
+    if (kPrefixMode > 1) {
+        const size_t nName = strlen(szFunc);
+        n += snprintf(szLine + n, sizeof(szLine) - size_t(n), "[%-*s:%4d]", 23, szFunc + (nName > 23 ? nName - 23 : 0),
+                      nLine);
+    }
+    szLine[n++] = ' ';
+    const int m = vsnprintf(szLine + n, sizeof(szLine) - size_t(n), szFormat, args);
+    if (m <= 0) return;
+    if (dwOut & kOutConsole) OsApi_Printf(1, 0, "%s", szLine);
+}
+}  // namespace
+
 void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) {
     if (!Allowed(nLevel)) return;
-    static const char* const s_aszLvl[] = {"DEBUG", "INFO", "WARN", "ERR", "FATAL"};
-    char szMsg[4096];
+    // The service's levels are the routine's 1 (debug) to 5 (fatal); errors also go to
+    // the error output.
+    const int nOutLevel = nLevel + 1;
     va_list args;
     va_start(args, szFormat);
-    int n = vsnprintf(szMsg, sizeof(szMsg), szFormat, args);
+    PrintOut(1, nOutLevel, nLevel >= RPS_LVL_ERR ? kOutConsole | kOutErrorLog : kOutConsole, szFunc, nLine, szFormat,
+             args);
     va_end(args);
-    if (n > 0)
-        OsApi_Printf(1, 0, "[%s][%s:%d] %s", s_aszLvl[nLevel < 0 ? 0 : (nLevel > 4 ? 4 : nLevel)], szFunc, nLine,
-                     szMsg);
 }
 
 namespace {
@@ -152,6 +185,8 @@ void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, in
 }
 }  // namespace
 
+void rps_commands_forget() { g_bRegistered = false; }
+
 void rps_register_commands() {
     if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpshelp", CmdHelp, "help for rpstream");
@@ -160,6 +195,7 @@ void rps_register_commands() {
     OsApi_RegCommand("rpsini", CmdIni, "start-up parameters of the record/play service");
     OsApi_RegCommand("rpsdbg", CmdDbg, "rpsdbg(level, type): debug level and switches");
     OsApi_RegCommand("rpsply", CmdPly, "rpsply(all): status of the players");
+    OsApi_RegCommand("rpsbak", CmdBak, "rpsbak: status of the backupers");
     OsApi_RegCommand("rpsrec", CmdRec, "rpsrec(all): status of the recorders");
     OsApi_RegCommand("rpstcm", CmdTcm, "rpstcm(recorder, ms): time spent taking and writing frames");
     rps_register_switch_commands();

@@ -246,6 +246,81 @@ uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow) {
     return RPD_OK;
 }
 
+// Changes the direction of play at a media time (ms): the reader is positioned there in the
+// new direction and the ring starts again. A member of a group keeps its direction.
+uint16_t DoDirChange(CRpsPlayer& p, uint32_t dwDir, uint64_t qwTimeMs) {
+    if (!(p.dwState & PLY_START)) {
+        RPS_PRINT(RPS_LVL_ERR, "(P%d) not started\n", int(p.dwID));
+        return RPS_ERR_STATE;
+    }
+    if (p.pGrp) return RPS_ERR_DIR;
+    const TPlayParam& t = p.m_tPlayParam;
+    const uint32_t dwPos = uint32_t(qwTimeMs / 1000), dwMs = uint32_t(qwTimeMs % 1000);
+    if (qwTimeMs / 1000 > 0xFFFFFFFFu || dwPos < t.dwReqTimeBegin || dwPos > t.dwReqTimeEnd) {
+        RPS_PRINT(RPS_LVL_ERR, "dwTimePos %u not between %u ~ %u\n", dwPos, t.dwReqTimeBegin, t.dwReqTimeEnd);
+        return RPS_ERR_DIR;
+    }
+    const uint32_t dwBack = dwDir ? 1 : 0;
+    if (dwBack == p.bBackward) return RPD_OK;
+    std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
+    const uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
+    if (dwPos < p.tRecord.dwStartTime || dwPos > dwRecEnd) {
+        // Backwards the latest record before the time, forwards the first one after it.
+        TRPDRecordInfo r{};
+        const uint32_t st = dwBack ? t.dwReqTimeBegin : dwPos, et = dwBack ? dwPos : t.dwReqTimeEnd;
+        uint16_t wRet = SearchRecord(p, st, et, int(dwBack), r);
+        if (wRet == RPD_ERR_NOT_FOUND) {
+            RPS_PRINT(RPS_LVL_WARN, "(P%d) no record between %u~%u. wRet:%hu\n", int(p.dwID), st, et, wRet);
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            p.bBackward = dwBack;
+            ActionOnReachEnd(p);
+            return RPD_OK;
+        }
+        if (wRet) {
+            RPS_PRINT(RPS_LVL_ERR, "(P%d) no record between %u~%u. wRet:%hu\n", int(p.dwID), st, et, wRet);
+            return wRet;
+        }
+        if ((wRet = SwitchRecord(p, r))) {
+            RPS_PRINT(RPS_LVL_ERR, "(P%d)rpdata2_play_start() fail. wRet: %u\n", int(p.dwID), wRet);
+            return wRet;
+        }
+    }
+    const uint32_t dwSetSec = std::max(dwPos, p.tRecord.dwStartTime);
+    const uint16_t wRet = SetPosTolerant(p, dwSetSec, dwSetSec == dwPos ? dwMs : 0);
+    if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "(P%d) Do set position at %u.%u fail.\n", int(p.dwID), dwPos, dwMs);
+        return wRet;
+    }
+    std::lock_guard<std::mutex> lk(p.mtxPly);
+    p.bBackward = dwBack;
+    p.dwState &= ~PLY_REACH_END;
+    const uint64_t qwNow = rps_clock_ms();
+    p.m_qwSndExpTime = p.qwPrevCycle = qwNow;
+    p.m_qwCurPlayPosTime = 0;
+    p.m_tPlayParam.dwStartPoint = dwPos;
+    p.m_dwNextProgCBTime = dwPos;
+    p.m_dwReadRawDataErrNo = 0;
+    p.bReported = false;
+    ++p.m_wReserver;
+    EmptyRing(p);
+    return RPD_OK;
+}
+
+// The store's disk of the current play handle; 0xFFFF when there is none.
+uint16_t DiskOfHandle(const CRpsPlayer& p) {
+    int nDisk = -1;
+    if (p.dwRPfd == 0xFFFFFFFF || rpdata2_play_get_disk_id(p.m_tPlayParam.byInstanceID, p.dwRPfd, &nDisk) != RPD_OK ||
+        nDisk < 0)
+        return 0xFFFF;
+    return uint16_t(nDisk);
+}
+
+uint64_t Arg64(const std::vector<uint8_t>& v, size_t off) {
+    uint64_t x = 0;
+    if (v.size() >= off + 8) memcpy(&x, v.data() + off, 8);
+    return x;
+}
+
 uint32_t Arg32(const std::vector<uint8_t>& v, size_t off = 0) {
     uint32_t x = 0;
     if (v.size() >= off + 4) memcpy(&x, v.data() + off, 4);
@@ -380,6 +455,8 @@ uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint
             return RPD_OK;
         }
         case 14: p.pGrp = nullptr; return RPD_OK;
+        case PLY_CMD_DISK: return DiskOfHandle(p);
+        case PLY_CMD_DIRECTION: return DoDirChange(p, Arg32(a), Arg64(a, 4));
         default:
             RPS_PRINT(RPS_LVL_WARN, "[PLY %u] player_cmd_assign(): Illegal command %u.\n", p.dwID, dwCmd);
             return RPD_OK;
@@ -573,7 +650,11 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
             wRet = uint16_t(e);
             break;
         }
-        if (p.bBackward && uint16_t(p.wWrite - p.wRead) < 4) break;
+        if (p.bBackward && uint16_t(p.wWrite - p.wRead) < 4) {
+            // The reader keeps a few frames ahead; once it has stopped the ring is drained.
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            if (p.m_dwReadRawDataErrNo == 0) break;
+        }
         TRpdFrameInfo& f = p.atSlot[p.wRead % RING_SLOTS];
         if (f.byKey == SLOT_VIDEO_WRAP || f.byKey == SLOT_AUDIO_WRAP) {
             if (f.byKey == SLOT_VIDEO_WRAP)
@@ -582,6 +663,18 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
                 p.dwAudioR = (p.dwAudioR / AUDIO_BUF + 1) * AUDIO_BUF;
             ++p.wRead;
             continue;
+        }
+        if (p.bBackward) {
+            // Read backwards, the second index flag belongs to the frame sent before it.
+            for (uint16_t w = uint16_t(p.wRead + 1); w != p.wWrite; ++w) {
+                TRpdFrameInfo& n = p.atSlot[w % RING_SLOTS];
+                if (n.byKey == SLOT_VIDEO_WRAP || n.byKey == SLOT_AUDIO_WRAP) continue;
+                if (n.dwIdxFlag2) {
+                    f.dwIdxFlag2 = 1;
+                    n.dwIdxFlag2 = 0;
+                }
+                break;
+            }
         }
         uint64_t qwT = uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond;
         if ((!p.bBackward && f.m_dwTimeSecond >= uint64_t(t.dwReqTimeEnd) + 1) ||

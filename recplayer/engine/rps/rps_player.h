@@ -72,6 +72,8 @@ struct CRpsPlayer {
 
 // Runs one command of the player (on the player manager's task).
 uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint8_t>& vecArgs, uint64_t qwNow);
+// The status print of one player (rpsply).
+void rps_print_player(const CRpsPlayer& p);
 // The two procedures of a started player, once per cycle.
 uint16_t rawdata_read_proc(CRpsPlayer& p);
 uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow);

@@ -13,6 +13,8 @@ void rps_set_print_level(int nLevel);
 void rps_set_debug(uint32_t dwLevel, uint32_t dwType);
 // Registers the debug commands with the OS layer's command table (once per process).
 void rps_register_commands();
+// After the OS layer's table went with the layer: the next start registers them again.
+void rps_commands_forget();
 // The switch word of the debug commands; a toggle tells whether the bit is now on.
 uint32_t rps_switch_word();
 bool rps_switch_toggle(uint32_t dwBit);
@@ -42,7 +44,11 @@ uint32_t rps_buf_frames_add();
 void rps_write_log(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void rps_register_switch_commands();
 void rps_print_init_param();
-void rps_print_players(bool bAll);
+// Ask PlyMgrTask (the players in use, all of them with bAll) and bp2fileMgrTask (the
+// backupers in use) for one status print at their next cycle; a second request before that
+// cycle cancels the first.
+void rps_request_player_print(bool bAll);
+void rps_request_backuper_print();
 // Asks RecMgrTask for one status print of the started recorders (all of them with bAll); a
 // second request before that cycle cancels the first.
 void rps_request_recorder_print(bool bAll);

@@ -105,7 +105,7 @@ TPick PickOldest(TRpdInstance* pInst, int nGrp, F&& fnOk) {
     for (auto& pPart : pInst->apPart) {
         if (!Writable(pPart.get(), nGrp)) continue;
         for (TBlkInfo& b : pPart->vecBlk)
-            if (!b.bWriting && !b.bError && fnOk(b) &&
+            if (!b.bWriting && !b.bError && b.byType == 0 && fnOk(b) &&
                 (!t.pBlk || rpd_gen_before(b.dwGeneration, t.pBlk->dwGeneration)))
                 t = {pPart.get(), &b};
     }
@@ -327,6 +327,13 @@ uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wP
     b->dwStartTime = dwStart;
     b->dwEndTime = dwEnd;
     b->byTag = byTag;
+    if (b->bStopped) {
+        // Its partition is being removed: the recorder gives the block back and moves on.
+        b->byChannel = byChan;
+        b->byState = BLK_STATE_INUSE;
+        RPD_LOG(RPD_LOG_WARN, "partition %s has stopped\n", pInst->apPart[wPid]->tInfo.strPath.c_str());
+        return RPD_ERR_PART_STOPPED;
+    }
     if (b->byChannel != byChan) RPD_LOG(RPD_LOG_INFO, "channel id changed %d -> %d\n", b->byChannel, byChan);
     b->byChannel = byChan;
     b->byState = BLK_STATE_INUSE;

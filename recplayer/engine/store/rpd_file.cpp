@@ -88,5 +88,8 @@ bool CRpdFile::WriteAt(const void* pBuf, size_t nLen, uint64_t qwPos) const {
 long long CRpdFile::Size() const {
     struct stat st;
     if (m_nFd < 0 || fstat(m_nFd, &st) != 0) return -1;
-    return (long long)st.st_size;
+    if (!S_ISBLK(st.st_mode)) return (long long)st.st_size;
+    // A block device reports no size of its own: its end is its size.
+    const off_t n = ::lseek(m_nFd, 0, SEEK_END);
+    return n < 0 ? -1 : (long long)n;
 }

@@ -155,6 +155,8 @@ inline uint8_t blkidx_channel(const uint8_t* e) { return e[1]; }
 inline uint8_t blkidx_state(const uint8_t* e) { return e[2] & 0x7F; }
 inline uint32_t blkidx_rec_count(const uint8_t* e) { return LoadLe16(e + 3) & 0x3FF; }
 inline bool blkidx_locked(const uint8_t* e) { return (LoadLe16(e + 3) >> 10) & 1; }
+// Block type: 0 record block, 1 a block whose channel is byte 8; others are not known.
+inline uint8_t blkidx_type(const uint8_t* e) { return uint8_t(LoadLe16(e + 3) >> 11); }
 inline uint32_t blkidx_generation(const uint8_t* e) { return LoadLe32(e + 8); }
 inline uint32_t blkidx_start(const uint8_t* e) { return LoadLe32(e + 12); }
 inline uint32_t blkidx_end(const uint8_t* e) { return LoadLe32(e + 16); }

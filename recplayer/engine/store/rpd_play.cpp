@@ -43,7 +43,10 @@ uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby) 
         uint32_t dwBase = AlignDown(t.startPos);
         uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
         if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
-        uint32_t dwLen = uint32_t(std::min<uint64_t>(DATA_BATCH, dwSize - dwBase));
+        // The batch covers the whole frame even when it starts inside a page, so a frame of
+        // just under 512 KiB may take the buffer's last page as well.
+        const uint64_t qwSpan = std::max<uint64_t>(DATA_BATCH, AlignUp(qwEnd) - dwBase);
+        uint32_t dwLen = uint32_t(std::min<uint64_t>({qwSpan, c.vecData.size(), uint64_t(dwSize) - dwBase}));
         uint32_t dwGot = 0;
         c.dwDataValid = 0;
         uint16_t wRet = c.pPart->AreaRead(AREA_FRMDATA, c.dwBid, dwBase, c.vecData.data(), dwLen, &dwGot);
@@ -59,28 +62,24 @@ uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby) 
     return RPD_OK;
 }
 
-// Reads a frame above 512 KiB in pieces of at most 512 KiB.
-uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, std::vector<uint8_t>& vec) {
-    RPD_LOG(RPD_LOG_DEBUG, "read big frame: StartPos=%d, PosLen=%d\n", int(t.startPos), int(t.posLen));
-    uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
-    uint64_t qwEnd = uint64_t(t.startPos) + t.posLen;
-    if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
-    uint32_t dwBase = AlignDown(t.startPos);
-    uint32_t dwSpan = uint32_t(std::min<uint64_t>(AlignUp(qwEnd) - dwBase, dwSize - dwBase));
-    vec.assign(dwSpan, 0);
-    for (uint32_t dwOff = 0; dwOff < dwSpan; dwOff += DATA_BATCH) {
-        uint32_t dwLen = std::min(DATA_BATCH, dwSpan - dwOff);
-        uint32_t dwGot = 0;
-        if (c.pPart->AreaRead(AREA_FRMDATA, c.dwBid, dwBase + dwOff, vec.data() + dwOff, dwLen, &dwGot) ||
-            (dwOff + dwGot < qwEnd - dwBase && dwGot < dwLen)) {
-            RPD_LOG(RPD_LOG_ERROR, "read recorddata err: %u, Offset=%u, ReadSize: %u\n", RPD_ERR_DATA_READ,
-                    dwBase + dwOff, dwLen);
-            return RPD_ERR_DATA_READ;
-        }
-    }
-    vec.erase(vec.begin(), vec.begin() + (t.startPos - dwBase));
-    vec.resize(t.posLen);
-    return RPD_OK;
+// Fills the frame record from a parsed header and its index entry.
+void FillRecord(const TFrameIndexData& t, const TFrameHeader& h, TRpdFrameInfo* f) {
+    f->FrameId = h.dwFrameId;
+    f->byKey = t.IsKey() ? 1 : 0;
+    f->byMediaType = h.byMediaType;
+    f->wWidth = h.wWidth;
+    f->wHeight = h.wHeight;
+    f->m_dwTimeSecond = t.dwSecond;
+    f->m_dwTimeMilliSecond = t.dwMilliSecond;
+    f->byHdrVersion = h.byVersion;
+    f->wVideoPkts = h.wVideoPkts;
+    f->wAudioPkts = h.wAudioPkts;
+    f->wVideoSlot = h.wVideoSlot;
+    f->wAudioSlot = h.wAudioSlot;
+    f->dwVideoLen1 = h.dwVideoLen;
+    f->dwAudioLen1 = h.dwAudioLen;
+    f->dwIdxFlag1 = (t.byVerFlags >> 6) & 1;
+    f->dwIdxFlag2 = (t.byVerFlags >> 7) & 1;
 }
 
 // Parses a stored frame, checks it against its index entry and copies its parts into the
@@ -108,37 +107,105 @@ uint16_t Deliver(const TFrameIndexData& t, const uint8_t* pby, uint32_t dwLen, T
     if (h.dwVideoLen) memcpy(f->m_pbyVideoBuf1, pV, h.dwVideoLen);
     if (bVideoOnly) return RPD_OK;
     if (h.dwAudioLen) memcpy(f->m_pbyAudioBuf1, pA, h.dwAudioLen);
-    f->FrameId = h.dwFrameId;
-    f->byKey = t.IsKey() ? 1 : 0;
-    f->byMediaType = h.byMediaType;
-    f->wWidth = h.wWidth;
-    f->wHeight = h.wHeight;
-    f->m_dwTimeSecond = t.dwSecond;
-    f->m_dwTimeMilliSecond = t.dwMilliSecond;
-    f->byHdrVersion = h.byVersion;
-    f->wVideoPkts = h.wVideoPkts;
-    f->wAudioPkts = h.wAudioPkts;
-    f->wVideoSlot = h.wVideoSlot;
-    f->wAudioSlot = h.wAudioSlot;
-    f->dwVideoLen1 = h.dwVideoLen;
-    f->dwAudioLen1 = h.dwAudioLen;
-    f->dwIdxFlag1 = (t.byVerFlags >> 6) & 1;
-    f->dwIdxFlag2 = (t.byVerFlags >> 7) & 1;
+    FillRecord(t, h, f);
     if (bCheck && (!rpdframe_part_check(h.byVersion, f->m_pbyVideoBuf1, h.dwVideoLen, h.wVideoPkts, h.wVideoSlot) ||
                    !rpdframe_part_check(h.byVersion, f->m_pbyAudioBuf1, h.dwAudioLen, h.wAudioPkts, h.wAudioSlot)))
         return RPD_ERR_FRAME;
     return RPD_OK;
 }
 
+// Reads a frame above 512 KiB through the data buffer in pieces of at most 512 KiB and
+// copies its parts straight into the caller's buffers: the header in the first piece
+// decides what is read, never the length of the index entry alone.
+uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume) {
+    bConsume = true;
+    RPD_LOG(RPD_LOG_DEBUG, "read big frame: StartPos=%d, PosLen=%d\n", int(t.startPos), int(t.posLen));
+    const uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
+    const uint64_t qwEnd = uint64_t(t.startPos) + t.posLen;
+    if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
+    const uint32_t dwBase = AlignDown(t.startPos);
+    const uint32_t dwSkip = t.startPos - dwBase;
+    c.dwDataValid = 0;  // the data buffer holds pieces of this frame only
+    auto readPiece = [&](uint64_t qwOff, uint32_t dwLen, uint32_t& dwGot) {
+        dwGot = 0;
+        if (c.pPart->AreaRead(AREA_FRMDATA, c.dwBid, qwOff, c.vecData.data(), dwLen, &dwGot) == RPD_OK) return true;
+        RPD_LOG(RPD_LOG_ERROR, "read recorddata err: %u, Offset=%u, ReadSize: %u\n", RPD_ERR_DATA_READ, uint32_t(qwOff),
+                dwLen);
+        return false;
+    };
+    uint32_t dwGot = 0;
+    if (!readPiece(dwBase, uint32_t(std::min<uint64_t>(DATA_BATCH, dwSize - dwBase)), dwGot)) return RPD_ERR_DATA_READ;
+    const uint8_t* pby = c.vecData.data() + dwSkip;
+    const uint32_t dwFirst = uint32_t(std::min<uint64_t>(dwGot > dwSkip ? dwGot - dwSkip : 0, t.posLen));
+    TFrameHeader h;
+    if (!frmhdr_parse(pby, dwFirst, h)) {
+        RPD_LOG(RPD_LOG_WARN, "Frame Header not read out, skip this big frame\n");
+        return RPD_ERR_FRAME;
+    }
+    if (h.dwFrameId != t.FrameId) {
+        RPD_LOG(RPD_LOG_WARN, "FrameID@Hdr %d != FrameID@index %d\n", int(h.dwFrameId), int(t.FrameId));
+        return RPD_ERR_FRAME_POS;
+    }
+    const uint64_t qwNeed = uint64_t(h.dwHdrLen) + h.dwVideoLen + h.dwAudioLen;
+    if (qwNeed > t.posLen || h.dwHdrLen > dwFirst) return RPD_ERR_FRAME;
+    const int nVideoFirst = frmhdr_video_first(h, pby + h.dwHdrLen, dwFirst - h.dwHdrLen);
+    if (!f->m_pbyVideoBuf1 || h.dwVideoLen > f->dwVideoLen1) {
+        RPD_LOG(RPD_LOG_WARN,
+                "vidio buff is NULL or not enough, VidBuf1: %p, dwVideoLen(%u)>dwVideoLen1(%u), P: %u B: %u\n",
+                static_cast<void*>(f->m_pbyVideoBuf1), h.dwVideoLen, f->dwVideoLen1, t.startPos, t.posLen);
+        bConsume = false;
+        return RPD_ERR_PARAM;
+    }
+    if (!bVideoOnly && ((h.dwAudioLen && !f->m_pbyAudioBuf1) || h.dwAudioLen > f->dwAudioLen1)) {
+        RPD_LOG(RPD_LOG_WARN, "Audio buff is NULL or not enough, dwAudioLen(%u)>frame->dwAudioLen1(%u)\n", h.dwAudioLen,
+                f->dwAudioLen1);
+        bConsume = false;
+        return RPD_ERR_PARAM;
+    }
+    if (nVideoFirst < 0) return RPD_ERR_FRAME;
+    // The two parts as frame offsets and where they go.
+    struct TPart {
+        uint64_t qwFrom, qwLen;
+        uint8_t* pbyTo;
+    };
+    const uint64_t qwData = h.dwHdrLen;
+    uint8_t* pbyAudio = bVideoOnly ? nullptr : f->m_pbyAudioBuf1;
+    const TPart atPart[2] = {
+        nVideoFirst ? TPart{qwData, h.dwVideoLen, f->m_pbyVideoBuf1} : TPart{qwData, h.dwAudioLen, pbyAudio},
+        nVideoFirst ? TPart{qwData + h.dwVideoLen, h.dwAudioLen, pbyAudio}
+                    : TPart{qwData + h.dwAudioLen, h.dwVideoLen, f->m_pbyVideoBuf1}};
+    // Frame bytes [qwPieceFrom, qwPieceFrom + dwPieceLen) are in the data buffer at pbyPiece.
+    uint64_t qwPieceFrom = 0;
+    uint32_t dwPieceLen = dwFirst;
+    const uint8_t* pbyPiece = pby;
+    for (;;) {
+        for (const TPart& p : atPart) {
+            if (!p.pbyTo || !p.qwLen) continue;
+            const uint64_t qwA = std::max(p.qwFrom, qwPieceFrom);
+            const uint64_t qwB = std::min(p.qwFrom + p.qwLen, qwPieceFrom + dwPieceLen);
+            if (qwA < qwB) memcpy(p.pbyTo + (qwA - p.qwFrom), pbyPiece + (qwA - qwPieceFrom), size_t(qwB - qwA));
+        }
+        qwPieceFrom += dwPieceLen;
+        if (qwPieceFrom >= qwNeed) break;
+        const uint64_t qwOff = uint64_t(t.startPos) + qwPieceFrom;  // a multiple of 4096 from here on
+        const uint32_t dwLen = uint32_t(std::min<uint64_t>(DATA_BATCH, AlignUp(qwNeed - qwPieceFrom)));
+        if (!readPiece(qwOff, uint32_t(std::min<uint64_t>(dwLen, dwSize - qwOff)), dwGot)) return RPD_ERR_DATA_READ;
+        if (dwGot == 0) {
+            RPD_LOG(RPD_LOG_ERROR, "read recorddata err: %u, Offset=%u, ReadSize: %u\n", RPD_ERR_DATA_READ,
+                    uint32_t(qwOff), dwLen);
+            return RPD_ERR_DATA_READ;
+        }
+        pbyPiece = c.vecData.data();
+        dwPieceLen = std::min<uint32_t>(dwGot, dwLen);
+    }
+    if (!bVideoOnly) FillRecord(t, h, f);
+    return RPD_OK;
+}
+
 // Reads the frame of the current entry (normal or big) into the frame record.
 uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume) {
     bConsume = true;
-    if (t.posLen > BIG_FRAME_LEN) {
-        std::vector<uint8_t> vec;
-        uint16_t wRet = ReadBigFrame(c, t, vec);
-        if (wRet) return wRet;
-        return Deliver(t, vec.data(), uint32_t(vec.size()), f, false, bVideoOnly, bConsume);
-    }
+    if (t.posLen > BIG_FRAME_LEN) return ReadBigFrame(c, t, f, bVideoOnly, bConsume);
     const uint8_t* pby = nullptr;
     uint16_t wRet = FetchFrame(c, t, pby);
     if (wRet) {

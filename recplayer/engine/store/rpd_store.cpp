@@ -117,6 +117,14 @@ uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry) {
     return RPD_OK;
 }
 
+bool CRpdPartition::BlockIndexPiece(ERpdArea eArea, uint32_t dwFirst, uint32_t dwNr, std::vector<uint8_t>& vec) {
+    const uint32_t dwLen = tInfo.byVersion == 1 ? BLKIDX_LEN_V1 : BLKIDX_LEN;
+    vec.assign(size_t(dwNr) * dwLen, 0);
+    for (uint32_t i = 0; i < dwNr; ++i)
+        if (AreaRead(eArea, dwFirst + i, 0, &vec[size_t(i) * dwLen], dwLen) != RPD_OK) return false;
+    return true;
+}
+
 // ---- start-up ----
 uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId) {
     rpd_register_commands();
@@ -198,8 +206,8 @@ uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID
     RPD_LOG(RPD_LOG_INFO, "disk %s adding...\n", szDisk);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pInst->vecDisks.size() >= 64) {
-        RPD_LOG(RPD_LOG_ERROR, "disk %s add fail %d\n", szDisk, RPD_ERR_PARAM);
-        return RPD_ERR_PARAM;
+        RPD_LOG(RPD_LOG_ERROR, "there is no empty disk\n");
+        return RPD_ERR_NO_DISK_SLOT;
     }
     pInst->vecDisks.emplace_back(szDisk);
     *pbyDiskID = uint8_t(pInst->vecDisks.size() - 1);
@@ -232,8 +240,55 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
 }
 
 namespace {
-// Loads every block's entry into its block record; a block whose two copies both fail is
-// kept with its error flag and is never searched.
+// The files a partition cannot be used without: the device, or the two block-index copies
+// of a folder and, from version 2 on, its intelligent index.
+uint16_t IndexFilesOpen(const TPartInfo& t) {
+    std::vector<std::string> vecNames;
+    if (!t.bFileIO) {
+        vecNames.push_back(t.strPath);
+    } else {
+        vecNames = {t.strPath + "/mindex", t.strPath + "/sindex"};
+        if (t.byVersion >= 2) vecNames.push_back(t.strPath + "/mkeymgidx");
+    }
+    for (const std::string& strName : vecNames) {
+        CRpdFile f;
+        if (!f.Open(strName, t.dwOpenMode != 2)) {
+            RPD_LOG(RPD_LOG_ERROR, "open partition file %s fail\n", strName.c_str());
+            return RPD_ERR_OPEN;
+        }
+    }
+    return RPD_OK;
+}
+
+constexpr uint32_t BLKIDX_MAX_FAILS = 9;     // unreadable pieces before the reading gives up
+constexpr uint32_t BLKIDX_PIECE = 2u << 20;  // bytes of one read of a copy (32 entries in version 1)
+
+// Fills a block record from its entry (in the current form); bFromSlave marks an entry the
+// slave copy gave after the master could not be read.
+void BlkInfoCopy(TBlkInfo& b, const uint8_t* e, bool bFromSlave) {
+    b.byType = blkidx_type(e);
+    b.byState = blkidx_state(e);
+    b.bError = (e[2] & 0x80) != 0 || bFromSlave;
+    b.bLocked = blkidx_locked(e);
+    b.byChannel = blkidx_channel(e);
+    if (b.byType == 0) {
+        b.byTag = blkidx_tag(e);
+        b.dwGeneration = blkidx_generation(e);
+        b.dwStartTime = blkidx_start(e);
+        b.dwEndTime = blkidx_end(e);
+    } else if (b.byType == 1) {
+        b.byChannel = e[8];
+    } else {
+        RPD_LOG(RPD_LOG_WARN, "invalid block type %d\n", b.byType);
+        b.bError = true;
+        b.byState = BLK_STATE_NEW;
+    }
+}
+
+// Loads every block's entry into its block record, a piece of entries at a time: a bad
+// entry of the master is taken from the slave; a master piece that cannot be read is taken
+// from the slave with every block flagged. A block neither copy gives is kept with its
+// error flag; more than nine unreadable pieces end the reading with 9052.
 uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
     const tPartDesInfo& d = part.tInfo.tPartDesInfo;
     if (part.tInfo.byVersion == 3 &&
@@ -243,34 +298,75 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
         return RPD_ERR_FORMAT;
     }
     part.vecBlk.assign(d.dwBlkNr, TBlkInfo{});
-    std::vector<uint8_t> e(BLKIDX_LEN);
-    for (uint32_t k = 0; k < d.dwBlkNr; ++k) {
-        TBlkInfo& b = part.vecBlk[k];
-        b.wPartId = wPartId;
-        b.dwBlkId = k;
-        b.byVersion = part.tInfo.byVersion;
-        if (part.BlockIndexRead(k, e.data()) != RPD_OK) {
-            RPD_LOG(RPD_LOG_WARN, "blkinfo_fail\n");
-            b.bError = true;
-            continue;
+    const bool bV1 = part.tInfo.byVersion == 1;
+    const uint32_t dwLen = bV1 ? BLKIDX_LEN_V1 : BLKIDX_LEN;
+    const uint32_t dwPer = bV1 ? 32 : (part.tInfo.dwAlignSize == 4096 ? BLKIDX_PIECE / BLKIDX_LEN : 1);
+    uint32_t dwFails = 0;
+    std::vector<uint8_t> vecM, vecS, e(BLKIDX_LEN);
+    auto fail = [](TBlkInfo& b) {
+        RPD_LOG(RPD_LOG_WARN, "blkinfo_fail\n");
+        b.bError = true;
+        b.byState = BLK_STATE_NEW;
+    };
+    // An entry in the current form, or nothing when its CRC fails.
+    auto entry = [&](const uint8_t* pbyRaw) -> const uint8_t* {
+        if (rpd_crc16(pbyRaw, dwLen)) return nullptr;
+        if (!bV1) return pbyRaw;
+        memset(e.data(), 0, e.size());
+        return layout_blkidx_convert(0, pbyRaw, e.data(), 1, 3) == RPD_OK ? e.data() : nullptr;
+    };
+    for (uint32_t dwFirst = 0; dwFirst < d.dwBlkNr; dwFirst += dwPer) {
+        const uint32_t dwNr = std::min(dwPer, d.dwBlkNr - dwFirst);
+        for (uint32_t k = dwFirst; k < dwFirst + dwNr; ++k) {
+            TBlkInfo& b = part.vecBlk[k];
+            b.wPartId = wPartId;
+            b.dwBlkId = k;
+            b.byVersion = part.tInfo.byVersion;
         }
-        b.byChannel = blkidx_channel(e.data());
-        b.byState = blkidx_state(e.data());
-        b.bLocked = blkidx_locked(e.data());
-        b.bError = (e[2] & 0x80) != 0;
-        b.byTag = blkidx_tag(e.data());
-        b.dwGeneration = blkidx_generation(e.data());
-        b.dwStartTime = blkidx_start(e.data());
-        b.dwEndTime = blkidx_end(e.data());
+        const bool bMaster = part.BlockIndexPiece(AREA_BLKIDX_M, dwFirst, dwNr, vecM);
+        if (!bMaster && ++dwFails > BLKIDX_MAX_FAILS) return RPD_ERR_BLKIDX_FAILS;
+        const bool bSlavePiece = !bMaster && part.BlockIndexPiece(AREA_BLKIDX_S, dwFirst, dwNr, vecS);
+        if (!bMaster && !bSlavePiece && ++dwFails > BLKIDX_MAX_FAILS) return RPD_ERR_BLKIDX_FAILS;
+        for (uint32_t i = 0; i < dwNr; ++i) {
+            TBlkInfo& b = part.vecBlk[dwFirst + i];
+            if (bMaster) {
+                if (const uint8_t* p = entry(&vecM[size_t(i) * dwLen])) {
+                    BlkInfoCopy(b, p, false);
+                    continue;
+                }
+                const bool bRead = part.BlockIndexPiece(AREA_BLKIDX_S, dwFirst + i, 1, vecS);
+                if (!bRead && ++dwFails > BLKIDX_MAX_FAILS) return RPD_ERR_BLKIDX_FAILS;
+                const uint8_t* p = bRead ? entry(vecS.data()) : nullptr;
+                if (p) {
+                    BlkInfoCopy(b, p, false);
+                } else {
+                    RPD_LOG(RPD_LOG_WARN, "Block[%u:%u] Fail, Master CRC fail, Slave read or CRC fail.\n",
+                            uint32_t(wPartId), dwFirst + i);
+                    fail(b);
+                }
+            } else if (!bSlavePiece) {
+                RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master/Slave read fail\n", (unsigned long)(dwFirst + i));
+                fail(b);
+            } else if (const uint8_t* p = entry(&vecS[size_t(i) * dwLen])) {
+                RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master read fail, slave crc ok\n",
+                        (unsigned long)(dwFirst + i));
+                BlkInfoCopy(b, p, true);
+            } else {
+                RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master read fail, Slave CRC fail\n",
+                        (unsigned long)(dwFirst + i));
+                fail(b);
+            }
+        }
     }
     return RPD_OK;
 }
 
-// The latest generation among the used and partly written blocks of a partition.
+// The latest generation among the used and partly written record blocks of a partition,
+// flagged ones too: new ids must follow every stored content.
 bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen) {
     bool bAny = false;
     for (const TBlkInfo& b : part.vecBlk)
-        if (!b.bError && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
+        if (b.byType == 0 && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
             dwGen = b.dwGeneration;
             bAny = true;
         }
@@ -298,12 +394,20 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
         RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
         return RPD_ERR_ALIGN;
     }
+    {
+        std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+        if (byDiskId >= pInst->vecDisks.size()) {
+            RPD_LOG(RPD_LOG_ERROR, "disk id %d invalid\n", byDiskId);
+            return RPD_ERR_PARAM;
+        }
+    }
     auto pPart = std::make_unique<CRpdPartition>();
     uint16_t wRet = partfmt_pinfo_get(*ptParm, pPart->tInfo);
     if (wRet) {
         RPD_LOG(RPD_LOG_ERROR, "get partition %s PartTable err %d\n", ptParm->szPath, wRet);
         return wRet;
     }
+    if ((wRet = IndexFilesOpen(pPart->tInfo))) return wRet;
     pPart->byDiskId = byDiskId;
     pPart->byDiskGrpId = byDiskGrpId;
     pPart->pFdCache = &pInst->tFdCache;
@@ -314,8 +418,8 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     uint16_t wId = 0;
     while (wId < 128 && pInst->apPart[wId]) ++wId;
     if (wId >= 128) {
-        RPD_LOG(RPD_LOG_ERROR, "partition %s add fail %d\n", ptParm->szPath, RPD_ERR_PARAM);
-        return RPD_ERR_PARAM;
+        RPD_LOG(RPD_LOG_ERROR, "there is no free partition\n");
+        return RPD_ERR_NO_PART_SLOT;
     }
     if ((wRet = BlkInfoGet(*pPart, wId))) {
         RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
@@ -402,7 +506,7 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size()) return RPD_ERR_PARAM;
     TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
-    if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError) return RPD_ERR_PARAM;
+    if ((b.byTag & 0x1F) != (byTag5 & 0x1F)) return RPD_ERR_PARAM;
     if (b.bStopped) {
         RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
         return RPD_ERR_PARAM;
@@ -457,7 +561,8 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
     for (auto& pPart : pInst->apPart) {
         if (!pPart) continue;
         for (const TBlkInfo& b : pPart->vecBlk)
-            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
+            // A block that once failed a write keeps what it stored: it is searched too.
+            if (!b.bStopped && b.byType == 0 && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
                 b.dwStartTime <= et && b.dwEndTime >= st)
                 vec.push_back(b);
     }

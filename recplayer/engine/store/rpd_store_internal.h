@@ -36,6 +36,7 @@ struct TBlkInfo {
     // referenced (set and cleared under the block manager's lock).
     uint8_t byFdPair = CBlockFdCache::NONE;
     bool bStopped = false;  // its partition is being removed: no new references
+    uint8_t byType = 0;     // 0: a record block; other blocks are neither searched nor recycled
 };
 
 class CRpdPartition {
@@ -58,6 +59,9 @@ public:
                       uint32_t* pdwGot = nullptr);
     // The block-index entry of a block, master first, in the current 4096-byte form.
     uint16_t BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry);
+    // Reads entries [dwFirst, dwFirst + dwNr) of one copy (AREA_BLKIDX_M or _S) in their
+    // stored form; false when the copy cannot be read.
+    bool BlockIndexPiece(ERpdArea eArea, uint32_t dwFirst, uint32_t dwNr, std::vector<uint8_t>& vec);
     // Writes an area of block dwBlk after checking the request against the layout.
     uint16_t AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf, uint32_t dwLen);
     // A partition opened read only, or flagged so in its table, takes no recorder.

@@ -190,6 +190,8 @@ TEST_F(ScriptCaseTest, Files) {
          "SaveToFile cmd third param err.\n" + Fin(8)},
         {"folder missing", "savetofile \"no/dir/f.txt\" \"x\";\n", 1, 0, "", 0,
          "SaveToFile File open err.errno:2\n" + Fin(1)},
+        {"full disk", "savetofile \"/dev/full\" \"x\";\n", 1, 0, "", 0,
+         "SaveToFile File write err.errno:28\n" + Fin(1)},
         {"name not a string", "savetofile 1 \"x\";\n", 8, 0, "", 0, "SaveToFile cmd first param err.\n" + Fin(8)},
         {"text not a string", "savetofile \"f\" 1;\n", 8, 0, "", 0, "SaveToFile cmd second param err.\n" + Fin(8)},
         {"savetofile syntax", "savetofile \"f\" \"x\"\n", 10, 0, "", 0, "SaveToFile cmd syntax err.\n" + Fin(10)},

@@ -1,8 +1,13 @@
 // Scripts run as tasks: parallel up to the slot count, waiting, stopping, and the task
 // limits that keep a script from hanging its host.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -131,4 +136,58 @@ TEST_F(TaskTest, ReleaseStopsARunningTask) {
     std::string strOut = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(strOut.find("script stopped.\n" + Fin(13)), std::string::npos) << strOut;
     ASSERT_EQ(ScriptInit(), 0);
+}
+
+namespace {
+
+// The sanitizers map their shadow memory beyond any address-space limit a test could set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizer = true;
+#else
+constexpr bool kSanitizer = false;
+#endif
+
+// Lets the process map only nExtra bytes more than it has mapped now.
+void LimitAddressSpace(size_t nExtra) {
+    size_t nPages = 0;
+    std::ifstream("/proc/self/statm") >> nPages;
+    const rlimit lim{nPages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + nExtra, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &lim);
+}
+
+}  // namespace
+
+// Without room for the dispatcher thread's stack no engine is made: its tasks would never run.
+TEST(ScriptEngineLimits, NoEngineWhenItsDispatcherCannotStart) {
+    if (kSanitizer) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+    // A fresh process: a forked one could reuse the stack of a thread an earlier test ended.
+    const std::string strStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(1 << 20);
+            const int32_t nInit = ScriptInit();
+            const int32_t nRun = ScriptRun("int a;\n");
+            std::_Exit(nInit == 2 && nRun == 2 ? 0 : 10 + nInit);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, strStyle);
+}
+
+// A script that reads more than there is memory for ends with result 14, in the caller's run
+// and in a task; the host goes on.
+TEST(ScriptEngineLimits, OutOfMemoryEndsTheRunNotTheHost) {
+    if (kSanitizer) GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+    corvane_test::CTempDir dir("script_test");
+    const std::string strTask = dir.File("zero.scr");
+    std::ofstream(strTask) << "readfrmfile \"/dev/zero\";\n";
+    EXPECT_EXIT(
+        {
+            if (ScriptInit() != 0) std::_Exit(1);
+            LimitAddressSpace(64 << 20);
+            const int32_t nRun = ScriptRun("readfrmfile \"/dev/zero\";\n");
+            const int32_t nTask = ScriptRun(("script \"" + strTask + "\" 4;\nwaittask 4;\nint a;\n").c_str());
+            std::_Exit(nRun == 14 && nTask == 0 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "osbase/osbase.h"
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/condenser.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
@@ -333,6 +335,28 @@ TEST_F(FilterPass, PlayLengthFollowsTheOccupancyOfTheGroups) {
     EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
 }
 
+// A group whose objects claim first frames two thousand million frames apart, or up to the
+// last frame number, spans no more than the file's frames: the pass ends and the play
+// length is the file's. One data directory (segment) for each.
+TEST_F(FilterPass, AGroupSpansAtMostTheFramesOfItsFile) {
+    Scene far;
+    far.oneGroup = true;
+    far.msPerFrame = 0;  // a short time span: the group is not split in two
+    far.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
+                  {2, 2000000000, 2, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1}};
+    Scene last = far;
+    last.t0 += 3600000;
+    last.movers.push_back({3, INT32_MAX - 4, 4, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1});
+    WriteV300Dir(DataDir(0), far);
+    WriteV300Dir(DataDir(1), last);
+    Open(2);
+    const TOAFilterStatus st = Run(NoTerms());
+    EXPECT_EQ(st.l32ErrCode, 0);
+    EXPECT_EQ(st.l32ObjNum, 5);
+    EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff100_tf100.fgvm");
+    EXPECT_EQ(WaitFor(1, ".fgvm").filename(), "sg1_ff100_tf100.fgvm");
+}
+
 TEST_F(FilterPass, EveryDataDirectoryIsASegmentOfItsOwn) {
     Scene a = Movers(), b = Movers();
     b.t0 += 3600000;
@@ -609,6 +633,58 @@ TEST_F(FilterPass, PagesOfObjectsAndBestPictures) {
     so.u32StructSize = sizeof so;
     EXPECT_EQ(OASynopSavePic(h, &missing, &so), OA_ERR_INTERNAL);
     EXPECT_EQ(so.ptPicFrame, nullptr);
+}
+
+namespace {
+
+// Allocation hooks laid out as the library's own (the heap's address in the word before the
+// block), refusing blocks of 3 MB and more.
+void* SmallMalloc(u32 u32Size, u32 u32Align) {
+    if (u32Size >= (3u << 20)) return nullptr;
+    if (u32Align < 8) u32Align = 8;
+    void* pvRaw = std::malloc(static_cast<size_t>(u32Size) + u32Align);
+    if (!pvRaw) return nullptr;
+    const uintptr_t u = (reinterpret_cast<uintptr_t>(pvRaw) + u32Align) & ~static_cast<uintptr_t>(u32Align - 1);
+    reinterpret_cast<void**>(u)[-1] = pvRaw;
+    return reinterpret_cast<void*>(u);
+}
+void BackWordFree(void* pv) {
+    if (pv) std::free(static_cast<void**>(pv)[-1]);
+}
+s32 PrintOut(const char* pch) { return static_cast<s32>(std::fputs(pch, stdout)); }
+
+// In a child process: the best picture with those hooks; exits 0 when the call refuses it
+// for the buffer size.
+void SavePicWithSmallBlocks(void* h, TOASavePicIn* ptIn, TOASavePicOut* ptOut) {
+    const TAVEnv env{SmallMalloc, BackWordFree, PrintOut};
+    AVInitEnv(&env);
+    const int32_t r = OASynopSavePic(h, ptIn, ptOut);
+    std::fflush(stdout);
+    std::_Exit(r == static_cast<int32_t>(0x85400094) ? 0 : 1);
+}
+
+}  // namespace
+
+// A segment whose background is above 1920 x 1088 grows the picture buffers, so an object
+// picture larger than the first buffers comes out; when the growth fails the call says so.
+TEST_F(FilterPass, ABestPictureAboveTheFirstBufferSizeGrowsTheBuffers) {
+    Scene s;
+    s.bgW = 2048, s.bgH = 1152, s.videoW = 4096, s.videoH = 2304, s.totalFrames = 4;
+    s.movers = {{1, 0, 2, 8, 8, 0, 0, 2000, 1100, {200, 90, 90}, 1}};
+    WriteV300Dir(DataDir(0), s);
+    Open(1);
+    ASSERT_EQ(Run(NoTerms()).l32ObjNum, 1);
+    TOASavePicIn si{sizeof si, 0, 1};
+    TOASavePicOut so{};
+    so.u32StructSize = sizeof so;
+    EXPECT_EXIT(SavePicWithSmallBlocks(h, &si, &so), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(OASynopSavePic(h, &si, &so), 0);
+    const TImage& img = so.ptPicFrame->tImg;
+    ASSERT_EQ(img.atPlane[0].l32Width, 2000);
+    ASSERT_EQ(img.atPlane[0].l32Height, 1100);
+    const auto* y = static_cast<const uint8_t*>(img.atPlane[0].pvBuffer);
+    EXPECT_EQ(y[550 * 2000 + 1000], 200);
+    EXPECT_EQ(so.al32ObjRect[2], 4000);
 }
 
 TEST_F(FilterPass, AVersion201DirectoryIsASegmentOfItsOwn) {

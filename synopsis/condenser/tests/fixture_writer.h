@@ -35,6 +35,7 @@ struct Scene {
     int32_t secondBgFrom = -1;
     Yuv background2{60, 128, 128};
     std::vector<Mover> movers;
+    bool oneGroup = false;  // every mover in one group instead of one group each
 
     int64_t TimeOf(int32_t frame) const { return t0 + int64_t{frame} * msPerFrame; }
 };
@@ -98,7 +99,10 @@ inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s
             const auto pic = MoverPicture(i.w, i.h, m.colour, s.background);
             dat.insert(dat.end(), pic.begin(), pic.end());
         }
-        groups.push_back({o});
+        if (s.oneGroup && !groups.empty())
+            groups.back().push_back(o);
+        else
+            groups.push_back({o});
         const Inst& bi = o.insts[m.frames / 2];
         const int64_t bestOffset = (int64_t{bi.b} << 32) | static_cast<uint32_t>(bi.a);
         const int32_t best = m.firstFrame + m.frames / 2;

@@ -184,6 +184,33 @@ TEST(MotionScanGuided, BadDetectionInputGivesTheErrorCode) {
     MotCutClose(h);
 }
 
+// A guided set-up whose part files cannot open chooses no mode: a later set-up of the own
+// mode finds its background model and processes frames.
+TEST(MotionScanGuided, AFailedGuidedSetUpLeavesTheOwnModeWhole) {
+    CTempDir dir("motscan");
+    TOAExtraParam p = MakeParam(64, 48, "");
+    void* h = nullptr;
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    TOAExtraSetParam sp{};
+    sp.u32StructSize = sizeof sp;
+    std::strcpy(sp.as8DataDir, dir.Path().c_str());
+    std::strcpy(sp.as8FilePrefix, "missing/cam");
+    l32 ver = 5;
+    sp.pl32ExtraVer = &ver;
+    EXPECT_EQ(MotCutSetParam(h, &sp), MOTCUT_ERR_PROCESS);
+    std::strcpy(sp.as8FilePrefix, "cam");
+    sp.pl32ExtraVer = nullptr;
+    ASSERT_EQ(MotCutSetParam(h, &sp), 0u);
+    CSynthVideo video(64, 48);
+    for (int n = 0; n < 3; ++n) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(n, n * 40), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        EXPECT_EQ(MotCutProcess(h, &in, &out), 0u) << n;
+    }
+    EXPECT_EQ(MotCutClose(h), 0u);
+}
+
 TEST(MotionScanGuided, FileManagerWithoutFilesRefuses) {
     TVSHandle h;
     EXPECT_EQ(VSManageFile(&h), VS_ERR_PARAM);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
@@ -270,4 +271,65 @@ TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
     EXPECT_EQ(MotCutDebug(h, none), MOTCUT_ERR_PROCESS);
     EXPECT_EQ(MotCutDebug(h, nullptr), MOTCUT_ERR_PARAM);
     MotCutClose(h);
+}
+
+namespace {
+
+// Twenty still frames into dir; returns the handle, and the number of frames handed back.
+void* FeedStill(const fs::path& dir, int* pHanded) {
+    TOAExtraParam p = MakeParam(64, 48, dir.c_str());
+    void* h = nullptr;
+    EXPECT_EQ(MotCutOpen(&h, &p), 0u);
+    CSynthVideo video(64, 48);
+    for (int n = 0; n < 20; ++n) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(n, s64(n) * 40), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        EXPECT_EQ(MotCutProcess(h, &in, &out), 0u) << n;
+        *pHanded += out.l32UnUsedImgNum;
+    }
+    return h;
+}
+
+// The final names of the finished part in dir's first output folder.
+std::vector<fs::path> FinalNames(const fs::path& dir) {
+    std::vector<fs::path> v;
+    for (const auto& e : fs::directory_iterator(dir / "bf0"))
+        if (e.path().filename().string().rfind("fn", 0) == 0) v.push_back(e.path().filename());
+    return v;
+}
+
+}  // namespace
+
+// A last part that cannot take its final name (a folder of that name is in the way) fails
+// the finishing run: the remains call and the close report it, and the remains call still
+// hands back every frame the good run does and ends the remains.
+TEST(MotionScanInterface, AFailedFinishingRunIsReportedAndEndsTheRemains) {
+    CTempDir good("motscan"), bad("motscan"), closing("motscan");
+    int goodHanded = 0;
+    void* h = FeedStill(good.Path(), &goodHanded);
+    TOAExtraRemainsOut rem{};
+    rem.u32StructSize = sizeof rem;
+    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+    ASSERT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
+    goodHanded += rem.tExtraOut.l32UnUsedImgNum;
+    EXPECT_EQ(rem.l32RemainsEnd, 1);
+    EXPECT_EQ(MotCutClose(h), 0u);
+    const std::vector<fs::path> names = FinalNames(good.Path());
+    ASSERT_EQ(names.size(), 3u);
+
+    for (const CTempDir* d : {&bad, &closing}) fs::create_directories(d->Path() / "bf0" / names[0] / "busy");
+    int badHanded = 0;
+    h = FeedStill(bad.Path(), &badHanded);
+    rem.l32RemainsEnd = 0;
+    EXPECT_EQ(MotCutGetRemainsRst(h, &rem), MOTCUT_ERR_PROCESS);
+    badHanded += rem.tExtraOut.l32UnUsedImgNum;
+    EXPECT_EQ(rem.l32RemainsEnd, 1);
+    EXPECT_EQ(badHanded, goodHanded);
+    EXPECT_EQ(MotCutClose(h), 0u);  // the failure was reported by the remains call
+
+    int closeHanded = 0;
+    h = FeedStill(closing.Path(), &closeHanded);
+    EXPECT_EQ(MotCutClose(h), MOTCUT_ERR_PROCESS);
+    EXPECT_TRUE(fs::exists(closing.Path() / "bf0" / "cam.dat.tmp"));
 }

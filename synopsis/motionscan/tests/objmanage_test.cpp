@@ -321,3 +321,32 @@ TEST(MotionScanObjManage, ABestPictureTheDataFileDoesNotTakeFailsTheReport) {
     fclose(h->tFile.fpData);
     h->tFile.fpData = kept;
 }
+
+// Size classes: the object type decides first and moves its limit three tenths of the way
+// towards the area; otherwise the strict comparisons with both limits decide.
+TEST(MotionScanObjManage, SizeClassFromTypeAndAreaMovesTheLimits) {
+    const struct {
+        l32 type;
+        s64 area;
+        l32 large, small;
+        l32 want, wantLarge, wantSmall;
+    } cases[] = {
+        {2, 100, 200, 100, 4, 170, 100},  // large type: large, its limit moves down
+        {2, 300, 200, 100, 4, 230, 100},  // and up
+        {3, 50, 200, 100, 4, 155, 100},   // both bits: the large rule wins
+        {4, 100, 200, 100, 2, 200, 100},  // equal to the small limit: medium
+        {4, 200, 200, 100, 2, 200, 100},  // equal to the large limit: medium
+        {4, 201, 200, 100, 4, 200, 100},  // above: large, no limit moves
+        {4, 99, 200, 100, 1, 200, 100},   // below: small
+        {1, 500, 200, 100, 4, 200, 100},  // small type above the large limit: large
+        {1, 150, 200, 100, 1, 200, 115},  // small type: small, its limit moves
+        {1, 91, 200, 100, 1, 200, 98},    // -2.7 cut towards zero
+    };
+    for (const auto& c : cases) {
+        TVSHandle h;
+        h.l32LargeLimit = c.large, h.l32SmallLimit = c.small;
+        EXPECT_EQ(VSObjSizeClass(&h, c.type, c.area), c.want) << c.type << " " << c.area;
+        EXPECT_EQ(h.l32LargeLimit, c.wantLarge) << c.type << " " << c.area;
+        EXPECT_EQ(h.l32SmallLimit, c.wantSmall) << c.type << " " << c.area;
+    }
+}

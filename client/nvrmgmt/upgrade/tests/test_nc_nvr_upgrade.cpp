@@ -296,9 +296,9 @@ TEST_F(NvrUpgradeSim, WhileThePackageGoesNoSecondUploadStarts) {
 // the close buttons, the start stays locked while the check is open.
 TEST_F(NvrUpgradeSim, TheGuardLeavesTheStartLockedWhileTheVersionIsChecked) {
     ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096 + 100);
-    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_VERSION_REQ) +
-                                                       " delay 600000"),
-              "ok");
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_VERSION_REQ) + " delay 600000"),
+        "ok");
     const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions; })) << "no version query";

@@ -1,4 +1,5 @@
 // Players on a generated store: commands, states, pacing at several rates, end of play.
+#include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_internal.h"
 #include "rps.h"
 #include "rps_print.h"
@@ -10,7 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +242,151 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
     EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);
     EXPECT_EQ(g_vecSent[nBefore].dwMilli, 800u);
     EXPECT_NE(g_vecSent[nBefore].dwSsrc, dwSsrcBefore);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t Direction(uint32_t id, uint32_t dwBackward, uint64_t qwTimeMs) {
+    uint8_t ab[12];
+    memcpy(ab, &dwBackward, 4);
+    memcpy(ab + 4, &qwTimeMs, 8);
+    return player_cmd_send(id, PLY_CMD_DIRECTION, ab, sizeof(ab));
+}
+
+size_t SentCount() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    return g_vecSent.size();
+}
+
+// Backward play from a time runs from the key frame before it down to the record's first
+// frame and ends there; forward again from a time after the end plays on from its key frame.
+TEST(RecPlayer, DirectionChangePlaysBackwardsToTheStartAndForwardAgain) {
+    CService s(60, 1);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    EXPECT_EQ(Direction(id, 1, uint64_t(T0) * 1000), RPS_ERR_STATE);
+    EXPECT_EQ(player_cmd_send(id, PLY_CMD_DISK), 0xFFFF);
+    TPlayParam t = s.Param();
+    t.bStartPaused = 1;
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    EXPECT_EQ(player_cmd_send(id, PLY_CMD_DISK), 0);
+    EXPECT_EQ(Direction(id, 1, uint64_t(T0 + 11) * 1000), RPS_ERR_DIR);
+    EXPECT_EQ(Direction(id, 0, uint64_t(T0) * 1000 + 500), 0);  // the same direction: nothing changes
+    ASSERT_EQ(Direction(id, 1, uint64_t(T0) * 1000 + 2000), 0);
+    ASSERT_EQ(RPPlyResume(id), 0);
+    ASSERT_TRUE(WaitFor([] { return g_nEnds.load() == 1; }, 10000)) << SentCount();
+    std::vector<TSent> vec;
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        vec.swap(g_vecSent);
+    }
+    // Frames 40 (the key frame at 1.6 s) down to 0, each once, in falling order.
+    ASSERT_EQ(vec.size(), 41u);
+    for (size_t i = 0; i < vec.size(); ++i) {
+        const uint32_t dwFrame = uint32_t(40 - i);
+        EXPECT_EQ(uint64_t(vec[i].dwSecond) * 1000 + vec[i].dwMilli, uint64_t(T0) * 1000 + dwFrame * 40) << i;
+    }
+    ASSERT_EQ(Direction(id, 0, uint64_t(T0) * 1000 + 1000), 0);
+    ASSERT_TRUE(WaitFor([] { return SentCount() >= 3; }, 5000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    EXPECT_EQ(g_vecSent[0].dwMilli, 800u);
+    EXPECT_EQ(g_vecSent[1].dwMilli, 840u);
+    EXPECT_NE(g_vecSent[0].dwSsrc, vec[0].dwSsrc);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up flag of the local player starts the small OS layer, whose shell carries the
+// service's commands.
+TEST(RecPlayer, StartUpFlagStartsTheOsLayer) {
+    if (OsApi_IsInit()) GTEST_SKIP() << "the OS layer was started before";
+    RPInitParam ip;
+    ip.m_dwInitPlyNum = 1;
+    ip.m_dwInitRecNum = 1;
+    ip.m_bInitOspSmall = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    EXPECT_TRUE(OsApi_IsInit());
+    // The service's commands are in the layer's table.
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpshelp");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("help for rpstream"), std::string::npos);
+    // The layer goes with the service that started it, and comes again with the next start.
+    RPSQuit();
+    EXPECT_FALSE(OsApi_IsInit());
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    EXPECT_TRUE(OsApi_IsInit());
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpshelp");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("help for rpstream"), std::string::npos);
+    RPSQuit();
+    EXPECT_FALSE(OsApi_IsInit());
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output into a pipe while the object lives; Wait reads it until a text came.
+class CStdoutPipe {
+public:
+    CStdoutPipe() {
+        fflush(stdout);
+        if (pipe(m_anFd) != 0) return;
+        fcntl(m_anFd[0], F_SETFL, O_NONBLOCK);
+        m_nSaved = dup(1);
+        dup2(m_anFd[1], 1);
+    }
+    ~CStdoutPipe() {
+        fflush(stdout);
+        dup2(m_nSaved, 1);
+        close(m_nSaved);
+        close(m_anFd[0]);
+        close(m_anFd[1]);
+    }
+    bool Wait(const std::string& strText, int nMs = 5000) {
+        return WaitFor(
+            [&] {
+                fflush(stdout);
+                char ab[4096];
+                for (ssize_t n; (n = read(m_anFd[0], ab, sizeof(ab))) > 0;) m_strOut.append(ab, size_t(n));
+                return m_strOut.find(strText) != std::string::npos;
+            },
+            nMs);
+    }
+    std::string m_strOut;
+
+private:
+    int m_anFd[2] = {-1, -1};
+    int m_nSaved = -1;
+};
+
+// The status prints of the players and the backupers come from their managers' next cycle;
+// the reply to the command comes at once.
+TEST(RecPlayer, StatusPrintsComeFromTheManagersCycle) {
+    CService s(30, 2);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    CStdoutPipe out;
+    osapi::ShellRunLine("rpsply");
+    const size_t nOn = out.m_strOut.size();
+    ASSERT_TRUE(out.Wait("[RPS REC] rpsply() on.\n"));
+    ASSERT_TRUE(out.Wait("[RPS PLY_MGR] Total in use: 1\n")) << out.m_strOut.substr(nOn);
+    EXPECT_NE(out.m_strOut.find("Player 0: \n"), std::string::npos);
+    EXPECT_EQ(out.m_strOut.find("Player 1: \n"), std::string::npos);
+    osapi::ShellRunLine("rpsbak");
+    ASSERT_TRUE(out.Wait("[RPS REC] rpsbak() on.\n"));
+    ASSERT_TRUE(out.Wait("[RPS BAK_MGR] Total in use: 0\n"));
+    // The service's own messages start with the local date and time.
+    uint32_t id2 = 0;
+    ASSERT_EQ(RPPlyOpen(&id2), 0);
+    ASSERT_TRUE(out.Wait("Get player 1 success."));
+    EXPECT_TRUE(std::regex_search(out.m_strOut,
+                                  std::regex(R"(\n\[20\d{6} \d\d:\d\d:\d\d\] \[RPS PLY_MGR\] Get player 1 success\.)")))
+        << out.m_strOut;
 }
 
 }  // namespace

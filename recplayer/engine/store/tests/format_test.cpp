@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -213,6 +217,45 @@ TEST(RecStoreLog, SwitchFileSetsTheIoTimeFlags) {
     rpd_read_switch_file((p + ".missing").c_str());
     EXPECT_EQ(rpd_io_time_flags(), 0x100u);
     rpd_get_time(0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A raw image attached as a loop device, detached again with the test.
+struct CLoopDevice {
+    std::string strDev;
+    explicit CLoopDevice(const std::string& strImage) {
+        if (geteuid() != 0) return;
+        const std::string strCmd = "losetup --find --show --read-only '" + strImage + "' 2>/dev/null";
+        FILE* p = popen(strCmd.c_str(), "r");
+        if (!p) return;
+        char sz[128] = {};
+        if (fgets(sz, sizeof(sz), p)) strDev = sz;
+        pclose(p);
+        while (!strDev.empty() && (strDev.back() == '\n' || strDev.back() == ' ')) strDev.pop_back();
+    }
+    ~CLoopDevice() {
+        if (!strDev.empty()) (void)!system(("losetup -d '" + strDev + "'").c_str());
+    }
+};
+
+// A partition on a block device is measured by the device's own size.
+TEST(RecStoreFormat, PartitionOnABlockDeviceIsRecognised) {
+    corvane_test::CTempDir dir("rpdblk");
+    CStoreFixture fx(dir.Path().string() + "/raw.img", 3, false, 64, 2);
+    fx.Write();
+    CLoopDevice loop(fx.strPath);
+    if (loop.strDev.empty()) GTEST_SKIP() << "no loop device can be attached here";
+    TPartInfoParm parm = fx.Parm();
+    snprintf(parm.szPath, sizeof(parm.szPath), "%s", loop.strDev.c_str());
+    uint32_t id0 = 0, id1 = 0;
+    uint8_t byType = 9;
+    ASSERT_EQ(rpdata2_partition_check(&parm, &id0, &id1, &byType), 0);
+    TPartInfo tPart;
+    ASSERT_EQ(partfmt_pinfo_get(parm, tPart), 0);
+    EXPECT_EQ(tPart.tPartDesInfo.dwBlkNr, 2u);
 }
 
 }  // namespace

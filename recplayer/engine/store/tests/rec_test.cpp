@@ -538,7 +538,7 @@ void OnRemoved(uint8_t, uint8_t, uint16_t, void* pv) {
     ++g_nRemoved;
 }
 
-TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo) {
+TEST(RecPartitionRemove, DeferredUntilReadersLetGoAndRecordersMoveOn) {
     g_nRemoved = 0;
     CRecStore s;
     CRtpBuf buf;
@@ -559,6 +559,10 @@ TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo) {
     EXPECT_TRUE(Search(3).empty());
     ASSERT_EQ(rpdata2_play_stop(0, fd), 0);
     EXPECT_EQ(g_nRemoved, 0);
+    // The recorder lets its block go at its next periodic update, while it still records.
+    ASSERT_EQ(buf.Write(0, 721, 0, true, 300), 0);
+    ASSERT_EQ(rec_timer_update(0, 0), 0);
+    EXPECT_EQ(g_nRemoved, 1);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     EXPECT_EQ(g_nRemoved, 1);
     EXPECT_EQ(g_uRemovedUser, 77u);
@@ -717,7 +721,7 @@ TEST(RecStripe, ThresholdAboveStripeKeepsStripeWrites) {
 TEST(RecStripe, IntervalLargerThanStripeIsDroppedAndRecordingGoesOn) {
     // With a threshold of 0 every interval after two flushes must fit one stripe: a 150 KiB
     // one is refused with 9057, its frames are lost, the block is closed with its error
-    // flag (readers no longer take it) and the next interval is recorded into a new block.
+    // flag, keeping what it stored before, and the next interval is recorded into a new block.
     CRecStore s(3, 2, false, true, STRIPE, 1);
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     CRtpBuf buf;
@@ -731,8 +735,9 @@ TEST(RecStripe, IntervalLargerThanStripeIsDroppedAndRecordingGoesOn) {
     ASSERT_EQ(buf.Flush(0), 0);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     auto recs = Search(3);
-    ASSERT_EQ(recs.size(), 1u);
-    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 25, 5);
+    ASSERT_EQ(recs.size(), 2u);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 10);
+    ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 25, 5);
     EXPECT_TRUE(blkmgr_part(rpi_get(0), s.wPart)->vecBlk[0].bError);
 }
 

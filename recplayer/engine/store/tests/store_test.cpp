@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <cstdlib>
+
+#include <unistd.h>
+
 namespace {
 
 // A started store with one generated folder partition; the instance ends with the test.
@@ -104,6 +110,38 @@ TEST(RecStoreSearch, ListsRecordsPageByPage) {
     EXPECT_EQ(n, 1u);
     req.byChannel = 0x80;
     EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_PARAM);
+}
+
+// A block flagged for a failed write (bit 7 of its state) keeps its records: they are
+// listed and read like any other, full or partly written.
+TEST(RecStoreSearch, BlockWithAFailedWriteIsStillSearchedAndRead) {
+    for (uint8_t byState : {uint8_t(0x81), uint8_t(0x82)}) {
+        SCOPED_TRACE(int(byState));
+        TFixBlock b;
+        b.byChannel = 4;
+        b.byState = byState;
+        b.vecRecords = {Rec(3000, 10, 4), Rec(3100, 10, 4)};
+        CStore s({b});
+        // New generation ids follow the flagged block's (the fixture gives block k 100 + k).
+        uint32_t dwGen = 0;
+        ASSERT_EQ(blkmgr_genid_get(rpi_get(0), &dwGen), 0);
+        EXPECT_EQ(dwGen, 101u);
+        TRPDSearchReq req{};
+        req.byChannel = 4;
+        req.dwEndTime = 100000;
+        std::vector<TRPDRecordInfo> out(10);
+        uint32_t n = 0;
+        int fin = 0, total = 0;
+        ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), 0);
+        ASSERT_EQ(n, 2u);
+        EXPECT_EQ(+out[1].dwStartTime, 3100u);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(0, out[1].dwRpTaskId, &fd, nullptr), 0);
+        CFrameBuf buf;
+        ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+        EXPECT_EQ(buf.f.FrameId, s.fx.Stored(0, 1)[0].dwFrameId);
+        rpdata2_play_stop(0, fd);
+    }
 }
 
 TEST(RecStoreSearch, FindsWhereToPlay) {
@@ -234,6 +272,93 @@ TEST(RecStorePlay, BigFramesAndSmallBuffers) {
     rpdata2_play_stop(0, fd);
 }
 
+// Patches the frame-index entry of frame nFrame of block 0 (folder partition).
+void PatchFrameIndex(const CStoreFixture& fx, int nFrame, uint32_t dwOff, uint32_t dwValue) {
+    FILE* f = fopen((fx.strPath + "/bk0").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    uint8_t ab[4];
+    StoreLe32(ab, dwValue);
+    fseek(f, long(nFrame * 32 + dwOff), SEEK_SET);
+    fwrite(ab, 1, 4, f);
+    fclose(f);
+}
+
+uint32_t FrameIndexField(const CStoreFixture& fx, int nFrame, uint32_t dwOff) {
+    FILE* f = fopen((fx.strPath + "/bk0").c_str(), "rb");
+    uint8_t ab[4] = {};
+    if (f) {
+        fseek(f, long(nFrame * 32 + dwOff), SEEK_SET);
+        if (fread(ab, 1, 4, f) != 4) {
+            ab[0] = ab[1] = ab[2] = ab[3] = 0;
+        }
+        fclose(f);
+    }
+    return LoadLe32(ab);
+}
+
+// Frames near and above the 512 KiB batch: one just under it that starts inside a page, and
+// a big one, are read whole and in order, forwards and backwards.
+TEST(RecStorePlay, FramesAroundTheBatchSizeAreReadWhole) {
+    struct {
+        uint32_t dwVideo;
+        bool bBig;
+    } const atCase[] = {{517800, false}, {700 * 1024, true}};
+    for (const auto& k : atCase) {
+        SCOPED_TRACE(k.dwVideo);
+        TFixBlock b;
+        TFixRecord r = Rec(7100, 5, 3);
+        r.vecFrames[1].dwVideoBytes = k.dwVideo;
+        r.vecFrames[1].dwAudioBytes = 320;
+        b.vecRecords = {r};
+        CStore s({b});
+        const uint32_t dwStart = FrameIndexField(s.fx, 1, 16), dwLen = FrameIndexField(s.fx, 1, 20);
+        ASSERT_NE(dwStart % 4096, 0u);
+        ASSERT_EQ(dwLen > 0x80000, k.bBig);
+        if (!k.bBig) {
+            ASSERT_GT(dwStart + dwLen, 0x80000u);
+        }
+        auto stored = s.fx.Stored(0, 0);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+        CFrameBuf buf;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0) << i;
+            EXPECT_EQ(buf.f.FrameId, stored[i].dwFrameId);
+            ASSERT_EQ(buf.f.dwVideoLen1, stored[i].vecVideo.size());
+            ASSERT_EQ(buf.f.dwAudioLen1, stored[i].vecAudio.size());
+            EXPECT_TRUE(std::equal(stored[i].vecVideo.begin(), stored[i].vecVideo.end(), buf.v.begin()));
+            EXPECT_TRUE(std::equal(stored[i].vecAudio.begin(), stored[i].vecAudio.end(), buf.a.begin()));
+        }
+        EXPECT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), RPD_ERR_END);
+        ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+        ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+        EXPECT_EQ(buf.f.FrameId, stored[1].dwFrameId);
+        EXPECT_TRUE(std::equal(stored[1].vecVideo.begin(), stored[1].vecVideo.end(), buf.v.begin()));
+        rpdata2_play_stop(0, fd);
+    }
+}
+
+// An index entry that claims a frame far longer than its header says (up to the end of the
+// block, past what its file holds): the header decides what is read, and the frame comes.
+TEST(RecStorePlay, BigFrameLengthFromTheIndexIsNotTrusted) {
+    TFixBlock b;
+    TFixRecord r = Rec(7200, 5, 2);
+    r.vecFrames[1].dwVideoBytes = 600 * 1024;
+    b.vecRecords = {r};
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    const uint32_t dwStart = FrameIndexField(s.fx, 1, 16);
+    PatchFrameIndex(s.fx, 1, 20, s.fx.tDes.dwFrmDataSize - dwStart);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(buf.f.dwVideoLen1, stored[1].vecVideo.size());
+    EXPECT_TRUE(std::equal(stored[1].vecVideo.begin(), stored[1].vecVideo.end(), buf.v.begin()));
+    rpdata2_play_stop(0, fd);
+}
+
 TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn) {
     TFixBlock b;
     b.vecRecords = {Rec(8000, 5, 4)};
@@ -353,6 +478,144 @@ TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord) {
     EXPECT_EQ(n, 200);
     EXPECT_EQ(+r.recordLen, 60);
     rpdata2_play_stop(0, fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Rewrites the u16 at 3 (record count, lock bit, block type) and byte 8 of block 0's entry
+// in both copies (version 3 folder).
+void SetBlockType(const std::string& strDir, uint8_t byType, uint8_t byByte8) {
+    for (const char* szName : {"/mindex", "/sindex"}) {
+        FILE* f = fopen((strDir + szName).c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> e(BLKIDX_LEN);
+        ASSERT_EQ(fread(e.data(), 1, e.size(), f), e.size());
+        StoreLe16(&e[3], uint16_t((LoadLe16(&e[3]) & 0x7FF) | (byType << 11)));
+        e[8] = byByte8;
+        rpd_crc16_seal(e.data(), e.size());
+        fseek(f, 0, SEEK_SET);
+        fwrite(e.data(), 1, e.size(), f);
+        fclose(f);
+    }
+}
+
+// Ends the store instance with the scope.
+struct CStoreExit {
+    ~CStoreExit() { rpdata2_exit(0); }
+};
+
+std::vector<TRPDRecordInfo> SearchAll(uint8_t byChan) {
+    TRPDSearchReq req{};
+    req.byChannel = byChan;
+    req.dwEndTime = 0xFFFFFFF0;
+    std::vector<TRPDRecordInfo> out(16);
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    if (rpdata2_record_search(0, &req, &n, out.data(), 16, 0, &fin, &total)) n = 0;
+    out.resize(n);
+    return out;
+}
+
+// Block types of the entry: a record block is searched; a block of type 1 is not a record
+// block (its channel is byte 8); any other type is an error block.
+TEST(RecStoreBlockIndex, BlockTypesOfTheEntry) {
+    struct {
+        uint8_t byType;
+        size_t nFound;
+        bool bError;
+        uint8_t byChannel;
+    } const atCase[] = {{0, 1, false, 6}, {1, 0, false, 9}, {5, 0, true, 6}};
+    for (const auto& k : atCase) {
+        SCOPED_TRACE(int(k.byType));
+        corvane_test::CTempDir dir{"rpdtype"};
+        CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+        TFixBlock b;
+        b.byChannel = 6;
+        b.vecRecords = {Rec(4000, 10, 2)};
+        fx.vecBlocks = {b};
+        fx.Write();
+        SetBlockType(fx.strPath, k.byType, 9);
+        TRpdataInitParam p;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        EXPECT_EQ(SearchAll(6).size(), k.nFound);
+        const TBlkInfo& t = blkmgr_part(rpi_get(0), wPart)->vecBlk[0];
+        EXPECT_EQ(t.bError, k.bError);
+        EXPECT_EQ(t.byChannel, k.byChannel);
+    }
+}
+
+// A master copy that cannot be read, with a good slave: the blocks come from the slave,
+// flagged, and their records are still found. Both copies unreadable in more than nine
+// pieces (one entry a piece at a 64 KiB alignment): the partition is refused with 9052.
+TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
+    for (bool bSlaveToo : {false, true}) {
+        SCOPED_TRACE(bSlaveToo);
+        corvane_test::CTempDir dir{"rpdmaster"};
+        CStoreFixture fx(dir.Path().string(), 3, true, 64, 12);
+        const uint32_t dwAlign = bSlaveToo ? 65536 : 4096;
+        if (bSlaveToo) fx.SetAlign(dwAlign);
+        TFixBlock b;
+        b.byChannel = 2;
+        b.vecRecords = {Rec(5000, 10, 2)};
+        fx.vecBlocks = {b};
+        fx.Write();
+        ASSERT_EQ(truncate((fx.strPath + "/mindex").c_str(), 0), 0);
+        if (bSlaveToo) {
+            ASSERT_EQ(truncate((fx.strPath + "/sindex").c_str(), 0), 0);
+        }
+        TRpdataInitParam p;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm(dwAlign);
+        const uint16_t wRet = rpdata2_partition_add(0, byDisk, 0, &parm, &wPart);
+        if (bSlaveToo) {
+            EXPECT_EQ(wRet, RPD_ERR_BLKIDX_FAILS);
+        } else {
+            ASSERT_EQ(wRet, 0);
+            EXPECT_TRUE(blkmgr_part(rpi_get(0), wPart)->vecBlk[0].bError);
+            EXPECT_EQ(SearchAll(2).size(), 1u);
+        }
+    }
+}
+
+// Adding a partition: the disk must have been added and the index files must open; the
+// 65th disk and the 129th partition find no slot.
+TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
+    corvane_test::CTempDir dir{"rpdadd"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    TRpdataInitParam p;
+    {
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        TPartInfoParm parm = fx.Parm();
+        uint16_t wPart = 0;
+        EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_PARAM);  // no disk yet
+        uint8_t byDisk = 0;
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), RPD_ERR_NO_DISK_SLOT);
+        for (int i = 0; i < 128; ++i) ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0) << i;
+        EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_NO_PART_SLOT);
+    }
+    std::filesystem::remove(fx.strPath + "/mkeymgidx");
+    ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+    CStoreExit tExit;
+    TPartInfoParm parm = fx.Parm();
+    uint16_t wPart = 0;
+    uint8_t byDisk = 0;
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), RPD_ERR_OPEN);
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+// The main window logged in to the simulated NVR, on what the NVR's link brings: a box opened to
+// close with its NVR goes when that NVR's link drops (and a box watching another stays), the
+// NVR's keep-alive ping gets its answer, work the handlers hand over for later runs once its
+// delay has passed, and a channel's new record mode shows as its mark in the device tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_global.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "client/uikit/list_item_label.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+using Clock = std::chrono::steady_clock;
+
+class MainFrameNvrLink : public frametest::HeadlessFrameTest {
+protected:
+    void TearDown() override {
+        if (libs_ && IsWindow(hwnd_)) {
+            PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+            ua::PumpMessages();
+        }
+        frametest::HeadlessFrameTest::TearDown();
+        if (libs_) {
+            EXPECT_TRUE(CMainFrame::UninitLibs());
+        }
+    }
+    // Logged in to a fresh simulator; the NVR's instance.
+    uint16_t LogIn() {
+        if (!(libs_ = f_->InitLibs())) return 0;
+        sim().Reset();
+        CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim().Start(0));
+        return nvr ? uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId) : 0;
+    }
+    static nvrsim::CNvrSim& sim() { return nvrsim::CNvrSim::Instance(); }
+
+    // From inside the box's loop: the link drops, then the box is watched until it has gone.
+    // One still up some rounds of the loop after the client saw the link go is answered.
+    void DropLinkUnderTheBox(uint16_t ins) {
+        uikittest::RunSoon(hwnd_, [this, ins] {
+            box_ = uikittest::ShownBox();
+            sim().DropNode(sim().LastSession());
+            deadline_ = Clock::now() + std::chrono::seconds(20);
+            roundsLeft_ = 20;
+            Watch(ins);
+        });
+    }
+    void Watch(uint16_t ins) {
+        uikittest::RunSoon(hwnd_, [this, ins] {
+            if (!box_ || !IsWindow(box_)) return;
+            CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+            const bool gone = !nvr || !nvr->GetLibData() || nvr->GetLibData()->GetConnState() != 4;
+            if ((gone && --roundsLeft_ <= 0) || Clock::now() > deadline_) {
+                uikittest::QueueClick(box_, "IDOK_ONE");
+                return;
+            }
+            Watch(ins);
+        });
+    }
+    int roundsLeft_ = 0;
+    bool libs_ = false;
+    HWND box_ = nullptr;
+    Clock::time_point deadline_;
+};
+
+TEST_F(MainFrameNvrLink, ABoxWatchingTheNvrClosesWhenItsLinkDropsAndOneWatchingAnotherStays) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    ASSERT_NE(g_pNcGlobal, nullptr);
+    const struct {
+        int watched;
+        int result;  // 7: closed by the loss of the link; 6: answered
+    } cases[] = {{ins, 7}, {ins + 1, 6}};
+    for (const auto& c : cases) {
+        if (c.watched != ins) {
+            ASSERT_TRUE(corvane_test::WaitUntil(
+                [&] {
+                    ua::PumpMessages();
+                    ua::AdvanceClock(1000);  // the automatic reconnection's tick
+                    return sim().SessionsLoggedIn() == 1;
+                },
+                30000))
+                << "the NVR is not connected again";
+        }
+        box_ = nullptr;
+        DropLinkUnderTheBox(ins);
+        EXPECT_EQ(g_pNcGlobal->NvrMessageBox(hwnd_, 255, "link", "", MB_OK, true, c.watched, false), c.result)
+            << "watching " << c.watched;
+        EXPECT_NE(box_, nullptr);
+    }
+}
+
+TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {
+    ASSERT_NE(LogIn(), 0);
+    auto answers = [] {
+        auto r = sim().Requests();
+        return std::count_if(r.begin(), r.end(),
+                             [](const nvrsim::TSimRequest& q) { return q.wEvent == NC_NVR_PING_NTY; });
+    };
+    const auto before = answers();
+    ASSERT_EQ(sim().Notify(NVR_NC_PING_NTY, nullptr, 0), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return answers() > before;
+        },
+        30000))
+        << "the client never answers the NVR's ping";
+}
+
+TEST_F(MainFrameNvrLink, WorkHandedOverForLaterRunsOnceItsDelayHasPassed) {
+    int runs = 0;
+    f_->Later(1000, [&runs] { ++runs; });
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 0) << "the work ran before its delay";
+    ua::AdvanceClock(1100);
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 1);
+    ua::AdvanceClock(2000);
+    ua::PumpMessages();
+    EXPECT_EQ(runs, 1) << "the work runs once";
+}
+
+// A channel's row item in the tree, or nullptr.
+CMonitorListEncItemUI* EncItemOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
+    CControlUI* row = nullptr;
+    if (!tree || !FindNvrTreeItem(tree, ins, nullptr, &row)) return nullptr;
+    TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(row);
+    for (int i = 0; i < tree->GetChildCount(nvr); ++i) {
+        TDevTreeNode* child = tree->GetChildItem(nvr, i);
+        if (child && (uint32_t(child->key) & 0xFFFFFF) == (uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn))
+            return CMonitorListUI::EncItemOfNode(child);
+    }
+    return nullptr;
+}
+
+// The record-mode picture of a channel's row ("" without a row or picture).
+std::string RecordModeOf(CMonitorListUI* tree, uint16_t ins, uint8_t dev, uint8_t chn) {
+    CMonitorListEncItemUI* item = EncItemOf(tree, ins, dev, chn);
+    return item ? item->GetRecordModeIcon() : "";
+}
+
+TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    // The NVR's notice: the 8-byte channel head, then the channel's record parameters
+    // (device, channel, mode in the low two bits of byte 2).
+    const struct {
+        uint8_t mode;
+        int picture;
+    } modes[] = {{1, 383}, {2, 384}, {0, 381}};
+    for (const auto& m : modes) {
+        std::vector<uint8_t> notice(8 + 145, 0);
+        notice[8] = 1;
+        notice[9] = 0;
+        notice[10] = m.mode;
+        ASSERT_EQ(sim().Notify(NVR_NC_CHANGE_RECORD_CONFIG_NTY, notice.data(), uint32_t(notice.size())), 1);
+        const std::string want = ResImageText(m.picture);
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return RecordModeOf(tree, ins, 1, 0) == want;
+            },
+            30000))
+            << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
+    }
+}
+
+TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    CMonitorListEncItemUI* item = nullptr;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
+        },
+        30000));
+    const std::string name = item->GetDisplayName();
+    item->SetDisplayName("stale");
+    // The NVR's state of every device (140 bytes each: device id, type, ...).
+    const nvrsim::TSimConfig config = sim().Config();
+    std::vector<uint8_t> states(config.devices.size() * 140, 0);
+    for (size_t k = 0; k < config.devices.size(); ++k) {
+        states[k * 140] = config.devices[k].byId;
+        states[k * 140 + 1] = config.devices[k].byType;
+    }
+    ASSERT_EQ(sim().Notify(NVR_NC_ALLDVS_STATUS_NTY, states.data(), uint32_t(states.size())), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            CMonitorListEncItemUI* now = EncItemOf(tree, ins, 1, 0);
+            return now && now->GetDisplayName() == name;
+        },
+        30000))
+        << "the device's row still reads \"stale\"";
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+#include "client/core/owner.h"
+
+class CFakeOwner : public IOwner {
+public:
+    void Pure() override {}
+    void OnlyFaked() override {}
+};
