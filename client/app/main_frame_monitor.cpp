@@ -213,16 +213,10 @@ void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
     const EEncOrder order = by == SORT_BY_NAME    ? EEncOrder::Name
                             : by == SORT_BY_DEVID ? EEncOrder::DevId
                                                   : EEncOrder::ChnNo;
+    // The main window's own tree is one of them: its level is built again from the cache.
     for (CMonitorListUI* tree : MonitorTrees())
         if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);
-    // The main window's own tree is built again from the cache's device list.
-    CMonitorListUI* tree = GetDevTree();
-    CNcNvrData* nvr = nullptr;
-    CControlUI* row = nullptr;
-    if (!tree || !::FindNvrTreeItem(tree, insId, &nvr, &row) || !nvr) return;
-    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
-    tree->RemoveChildItems(node);
-    AddEncoderItems(tree, node, nvr);
+    StyleRows(GetDevTree());
 }
 
 void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebrowseNvrPanes(m_pRegistry, insId); }

@@ -108,6 +108,9 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     ASSERT_TRUE(again && IsWindow(again));
     EXPECT_EQ(IsZoomed(again) != 0, firstZoomed);
     EXPECT_TRUE(firstZoomed) << "the first split window is maximised on the display";
+    ASSERT_TRUE(ua::Click(again, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(again));
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
