@@ -253,8 +253,12 @@ public:
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
-    // Fills the main window's device tree with the current user's areas and NVRs.
+    // Fills the main window's device tree with the current user's areas and NVRs, the device
+    // level of every ready NVR with them.
     void BuildDevTree();
+    // The logged-in local user takes over the monitor windows (device and group trees, panes,
+    // saved folding, full screen at start).
+    void ApplyLoggedInUser();
     // The NVRs that are logged in (connection state 4), in the order of their rows in the
     // main window's device tree.
     std::vector<uint16_t> GetLoggedInNvrs();

@@ -131,6 +131,8 @@ void CMainFrame::OnCloseMainFrame() {
     // long for their answers, so the close (the user's data saved at its end) cannot stall
     // behind an NVR that does not answer.
     NcLibSetLeaving(true);
+    // The unfolded areas of the tree come back at the next start.
+    if (!m_tWebTarget.bWebMode && m_pDataCenter) SaveTreeExpandStatus();
     if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     // The library threads: the result pump stops when the result path goes (in

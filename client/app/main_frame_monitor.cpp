@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_screen_lock.h"
+#include "client/app/main_split_wnds.h"
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/monitor/main_live_page.h"
@@ -16,6 +18,7 @@
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tool_launchers.h"
@@ -57,6 +60,8 @@ public:
     bool HasPendingBroadcast() override { return m_pFrame->LivePage()->HasBroadcastEntries(); }
     void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
     void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
+    void OnSplitWndClosed() override { m_pFrame->SplitWnds()->OnSplitWndClosed(); }
+    int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
 
 private:
     CMainFrame* m_pFrame;
@@ -74,73 +79,12 @@ CNcNvrData* NvrOfRow(CControlUI* row) {
     return node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
 }
 
-// After the channels, the devices that the NVR found but holds no channel of (an ONVIF camera
-// waiting for its login), by name: each under its alias with the unregistered picture, which
-// gives an ONVIF device its login icon.
-void AddUnregisteredDevices(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nvr, CNCLibData* lib) {
-    std::vector<TDevFullInfo> all(NCLIB_MAX_ENC);
-    if (lib->GetAllDvsInfo(all.data(), NCLIB_MAX_ENC) != 1) return;
-    std::vector<TDevInfo> found;
-    for (uint16_t i = 0; i < std::min<uint16_t>(lib->GetEncCount(), NCLIB_MAX_ENC); ++i) {
-        const TDevInfo& info = all[i].tInfo;
-        if (info.tDevNo.byDevId && lib->GetFirstEncChnOfDev(info.tDevNo.byDevId, nullptr) != 1) found.push_back(info);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const TDevInfo& a, const TDevInfo& b) { return DevTreeNameLess(a.achAlias, b.achAlias); });
-    for (const TDevInfo& info : found) {
-        TDevTreeNodeDesc d;
-        d.name.assign(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias));
-        d.image = ResImageText(EncNodeImageRes(TEncLook{}));
-        d.key = MakeEncNodeKey(ENC_KEY_OFFLINE, nvr->m_byInsId, info.tDevNo.byDevId, 255);
-        Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
-    }
+// The rows of the main window's tree get the house text colour.
+void StyleRows(CMonitorListUI* tree) {
+    for (int i = 0; tree && i < tree->GetCount(); ++i) Styled(CMonitorListUI::NodeOfRow(tree->GetItemAt(i)));
 }
 
-// The device level of one NVR node: one item per encoder channel in the profile's order.
-void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nvr) {
-    CNCLibData* lib = nvr->GetLibData();
-    if (!lib || lib->GetConnState() != kConnReady) return;
-    struct TChn {
-        uint8_t dev, chn;
-        bool online;
-    };
-    std::vector<TEncEntry> entries;
-    std::vector<TChn> chns;
-    for (uint16_t i = 0; i < lib->GetEncChnCount(); ++i) {
-        uint8_t chn = 0, dev = 0;
-        if (!lib->GetEncChnIdByIndex(&chn, &dev, i)) continue;
-        TDevInfo info;
-        if (!lib->GetDvsBaseInfo(dev, &info)) continue;
-        uint32_t online = 0;
-        lib->GetDvsOnline(dev, &online);
-        TEncEntry e;
-        e.devId = dev;
-        // A camera shows the same name here as in every other list: its number and its name.
-        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-        e.name = lib->GetEncChnInfo(chn, dev, rec) ? CNcGlobal::GetChnDisplayName(rec) : NcEncChnName(lib, dev, chn);
-        e.registered = true;
-        e.chnNo = uint8_t(i + 1);
-        entries.push_back(e);
-        chns.push_back({dev, chn, online != 0});
-    }
-    int sort = g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0;
-    for (int k : OrderEnc(entries, EncOrderFromSortType(sort))) {
-        TDevTreeNodeDesc d;
-        d.name = entries[k].name;
-        TEncLook look;
-        look.registered = true;
-        look.online = chns[k].online;
-        look.liveRight = true;
-        d.image = ResImageText(EncNodeImageRes(look));
-        d.key =
-            MakeEncNodeKey(chns[k].online ? ENC_KEY_ONLINE : ENC_KEY_OFFLINE, nvr->m_byInsId, chns[k].dev, chns[k].chn);
-        Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
-    }
-    AddUnregisteredDevices(tree, nvrNode, nvr, lib);
-    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(nvrNode))
-        item->SetPicture(NvrConnectedIcon(nvr->DefaultLoginMode, nvr->m_byCallState));
-    tree->SetItemExpanded(nvrNode, true);
-}
+EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0); }
 
 }  // namespace
 
@@ -215,32 +159,18 @@ std::vector<CMonitorListUI*> CMainFrame::MonitorTrees() {
 }
 
 void CMainFrame::BuildDevTree() {
+    CMonitorWndBase::BuildDevTree();
     CMonitorListUI* tree = GetDevTree();
-    if (!tree || !m_pDataCenter) return;
-    tree->RemoveAll();
-    TNcUserInfo user{};
-    m_pDataCenter->GetCurUserInfo(&user);
-    CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
-    int count = NC_NVR_TABLE_SIZE;
-    m_pDataCenter->GetAllNvrData(nvrs, &count);
-    std::vector<const TNvrInfo*> infos(nvrs, nvrs + count);
-    TDevTreePlan plan = PlanDevTree(user, infos.data(), count);
-    auto addNvr = [&](TDevTreeNode* parent, int index) {
-        CNcNvrData* nvr = nvrs[index];
-        if (TDevTreeNode* node = Styled(tree->AddNode(DEVTREE_NODE_NVR, parent, -1, DisconnectedNvrDesc(nvr))))
-            AddEncoderItems(tree, node, nvr);
-    };
-    for (const TDevTreeArea& area : plan.areas) {
-        TDevTreeNodeDesc d;
-        d.flags[0] = 1;
-        d.flags[3] = 1;
-        d.name = area.name;
-        TDevTreeNode* node = Styled(tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, d));
-        if (!node) continue;
-        for (int i : area.nvrs) addNvr(node, i);
-        tree->SetItemExpanded(node, true);
-    }
-    for (int i : plan.topLevel) addNvr(nullptr, i);
+    for (TDevTreeNode* node : m_vecNvrNodes)
+        if (CNcNvrData* nvr = reinterpret_cast<CNcNvrData*>(node->key))
+            BuildEncoderList(tree, m_pDataCenter, nvr->m_byInsId, CurrentEncOrder());
+    StyleRows(tree);
+}
+
+void CMainFrame::ApplyLoggedInUser() {
+    ApplyLoadedLocalUser(m_pRegistry, ConnectEnv(m_pMainHooks.get()));
+    StyleRows(GetDevTree());
+    StyleRows(GetGroupTree());
 }
 
 std::vector<uint16_t> CMainFrame::GetLoggedInNvrs() {
@@ -273,9 +203,9 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
         CNcNvrData* nvr = nullptr;
         CControlUI* row = nullptr;
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
-        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
-        tree->RemoveChildItems(node);
-        AddEncoderItems(tree, node, nvr);
+        tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
+        BuildEncoderList(tree, m_pDataCenter, insId, CurrentEncOrder());
+        StyleRows(tree);
     }
 }
 
@@ -283,16 +213,10 @@ void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
     const EEncOrder order = by == SORT_BY_NAME    ? EEncOrder::Name
                             : by == SORT_BY_DEVID ? EEncOrder::DevId
                                                   : EEncOrder::ChnNo;
+    // The main window's own tree is one of them: its level is built again from the cache.
     for (CMonitorListUI* tree : MonitorTrees())
         if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);
-    // The main window's own tree is built again from the cache's device list.
-    CMonitorListUI* tree = GetDevTree();
-    CNcNvrData* nvr = nullptr;
-    CControlUI* row = nullptr;
-    if (!tree || !::FindNvrTreeItem(tree, insId, &nvr, &row) || !nvr) return;
-    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
-    tree->RemoveChildItems(node);
-    AddEncoderItems(tree, node, nvr);
+    StyleRows(GetDevTree());
 }
 
 void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebrowseNvrPanes(m_pRegistry, insId); }

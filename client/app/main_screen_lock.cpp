@@ -3,9 +3,17 @@
 // the password; a minimised window locks when it is restored.
 #include "client/app/main_screen_lock.h"
 
+#include <memory>
+
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
+
+namespace {
+
+constexpr DWORD kLockPaneStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
+}  // namespace
 
 CMainScreenLock::~CMainScreenLock() {
     if (!m_pLockPane) return;
@@ -43,9 +51,7 @@ void CMainScreenLock::OnScreenLockTick() {
     }
     if (!m_pLockPane) {
         m_pLockPane = new CNcLockPane;
-        if (!m_pLockPane->Create(m_pFrame->GetHWND(), "LockPaneWnd",
-                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                                 WS_EX_WINDOWEDGE)) {
+        if (!m_pLockPane->Create(m_pFrame->GetHWND(), "LockPaneWnd", kLockPaneStyle, WS_EX_WINDOWEDGE)) {
             delete m_pLockPane;
             m_pLockPane = nullptr;
             return;
@@ -61,4 +67,14 @@ void CMainScreenLock::OnScreenLockTick() {
     if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
         SetTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
     m_bLockPending = false;
+}
+
+int CMainScreenLock::RunLockPaneOver(HWND owner) {
+    if (!IsWindow(owner)) return -1;
+    // The pane is deleted once its window is gone, after the modal run returned.
+    auto pane = std::make_unique<CNcLockPane>();
+    if (!pane->Create(owner, "LockPaneWnd", kLockPaneStyle, WS_EX_WINDOWEDGE)) return -1;
+    const UINT result = pane->ShowModal();
+    if (IsWindow(pane->GetHWND())) DestroyWindow(pane->GetHWND());
+    return int(result);
 }

@@ -1,6 +1,8 @@
 // The screen lock of the main window and its lock pane.
 #pragma once
 
+#include "compat/win32/win32_types.h"
+
 class CMainFrame;
 class CNcLockPane;
 
@@ -21,6 +23,8 @@ public:
     bool LockPending() const { return m_bLockPending; }
     // The close question was answered: the lock pane goes.
     void CloseLockPane();
+    // The lock pane over another monitor window, modal: 1 when the user unlocked it.
+    int RunLockPaneOver(HWND owner);
 
 private:
     CMainFrame* m_pFrame;

@@ -23,6 +23,10 @@ public:
     bool GetMonitorRect(int n, RECT* rc) const;
     // A monitor window that opened gets the encoders of the NVRs logged in in the main window.
     void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
+    // A split window closed by its close button: the next one opened takes its display again.
+    void OnSplitWndClosed() {
+        if (m_nPlacedMonitorWnds > 0) --m_nPlacedMonitorWnds;
+    }
 
 private:
     CMainFrame* m_pFrame;

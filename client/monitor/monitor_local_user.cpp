@@ -26,17 +26,21 @@ bool ApplyLocalUserLogin(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env
     const std::string user = DefaultUser(env);
     if (!env.center || user.empty()) return false;
     if (!env.center->UDFuncLoadCurUserData(user.c_str())) return false;
+    ApplyLoadedLocalUser(reg, env);
+    return true;
+}
+
+void ApplyLoadedLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env) {
     MonitorWndsBuildDevTrees(reg);
     MonitorWndsSplitPanes(reg, 0, 0);
     MonitorWndsSetPaneLayoutStyle(reg, PANE_PICTURE_FILL);
     if (env.main) env.main->OnLocalUserApplied();
     CMonitorWndBase* main = MainWnd(reg);
-    if (!main) return true;
+    if (!main) return;
     main->BuildGroupTree();
     if (!env.webMode) main->LoadTreeExpandStatus();
     CNcDataProfile* profile = env.global ? env.global->Profile() : nullptr;
     if (profile && profile->GetStartFullScreen()) main->ShowMulMonitorFullScr();
-    return true;
 }
 
 void ChangeLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env) {

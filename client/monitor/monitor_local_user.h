@@ -13,6 +13,8 @@ constexpr unsigned TIMER_ID_LOCK_SCREEN = 1026;
 // (not for a hosting page) and, when the settings ask, the multi-pane full screen. False
 // without a data centre, without a user name or when the user cannot be loaded.
 bool ApplyLocalUserLogin(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env);
+// The same for a user the data centre has loaded already.
+void ApplyLoadedLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env);
 
 // The local login window runs; a user who logs in takes over (the main window's log-out button
 // waits 5 s, the screen lock is armed); any other answer ends the client.

@@ -92,6 +92,8 @@ public:
     void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override;
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     void ShowChart(CMonitorBodyPaneUI* pane) override;
+    // The pane's "Parameter Settings": the configuration dialog of the camera it shows.
+    void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) override;
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;

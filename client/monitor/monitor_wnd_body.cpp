@@ -17,6 +17,7 @@
 #include "client/monitor/monitor_chart.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/tool_launchers.h"
 
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -73,6 +74,10 @@ void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorW
 void CMonitorWndBodyOwner::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
 
 void CMonitorWndBodyOwner::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pWnd, pane); }
+
+void CMonitorWndBodyOwner::ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) {
+    MonitorWndShowDvsCfgForChannel(m_pWnd, pane);
+}
 
 bool CMonitorWndBodyOwner::SchemeRollFlag() {
     CNcLocalDataCenter* center = Center(m_pWnd);

@@ -6,6 +6,7 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_global.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/connect_property_param.h"
 #include "client/monitor/dev_tree_build.h"
@@ -28,6 +29,8 @@ using St = EToolStep;
 constexpr int kTextTableFull = 203;
 constexpr int kCaptionClient = 168;
 constexpr CTextNo kTextNoSystemRight = TextNo(252);
+constexpr uint8_t kNoDevice = 255;
+constexpr char kVirtualCamType[] = "VXVIRTUAL-IPC";
 constexpr CTextNo kTextNoDeviceRight = TextNo(249);
 constexpr CTextNo kTextNoThisDeviceRight = TextNo(10087);
 constexpr int kCaptionWarning = 10732;
@@ -115,6 +118,7 @@ const std::vector<TToolCommand> kCommands = {
     // The state icons of a device row.
     {kToolDvsCfgFromItem, K::DvsCfg, P::Fresh, {{C::DevRow}, {C::Right, 2}, {C::DevEntry}}},
     {kToolOnvifDevInfo, K::OnvifDevInfo, P::Fresh, {{C::DevRow}, {C::Right, 2}}},
+    {kToolDvsCfgForChannel, K::DvsCfg, P::Fresh, {{C::PaneChn}, {C::Right, 2}, {C::NotVirtual}}},
     {kToolLoginProperty, K::ConnectProperty, P::CreateOnce, {{}, {}}, S::Dialog, St::LoginConnect},
 };
 
@@ -186,6 +190,20 @@ bool IsDevRow(CMonitorWndBase* wnd, TToolTarget& target) {
     return target.nvr != nullptr;
 }
 
+bool IsPaneChn(CMonitorWndBase* wnd, TToolTarget& target) {
+    if (target.devId == kNoDevice || target.chn == kNoDevice) return false;
+    CNcLocalDataCenter* center = wnd->m_pServices ? wnd->m_pServices->center : nullptr;
+    target.nvr = center && target.insId >= 1 && target.insId <= 128 ? center->GetNvrData(target.insId) : nullptr;
+    return target.nvr != nullptr;
+}
+
+bool IsVirtualCamera(const TToolTarget& target) {
+    CNCLibData* data = target.nvr ? target.nvr->GetLibData() : nullptr;
+    TDevInfo base{};
+    return data && data->GetDvsBaseInfo(target.devId, &base) == 1 &&
+           std::strncmp(base.achTypeName, kVirtualCamType, sizeof base.achTypeName) == 0;
+}
+
 bool DeviceEntryRead(const TToolTarget& target) {
     CNCLibData* data = target.nvr ? target.nvr->GetLibData() : nullptr;
     TDevInfo dev;
@@ -230,6 +248,8 @@ bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, TToolTarget& target, 
         case C::InsRange: return target.insId >= 1 && target.insId <= 254;
         case C::DevRow: return IsDevRow(wnd, target);
         case C::DevEntry: return DeviceEntryRead(target);
+        case C::PaneChn: return IsPaneChn(wnd, target);
+        case C::NotVirtual: return !IsVirtualCamera(target);
     }
     return false;
 }
@@ -323,4 +343,11 @@ bool OnEncItemIconClick(CMonitorWndBase* wnd, const TNotifyUI& msg) {
     target.tree = wnd->GetDevTree();
     target.row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
     return RunToolCommand(wnd, tool, target);
+}
+
+bool MonitorWndShowDvsCfgForChannel(CMonitorWndBase* wnd, CMonitorBodyPaneUI* pane) {
+    const TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
+    if (!wnd || !info) return false;
+    return RunToolCommand(wnd, kToolDvsCfgForChannel,
+                          TToolTarget(nullptr, info->wNvrInsId, info->byDevId, info->byChnId));
 }

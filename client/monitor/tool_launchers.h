@@ -15,6 +15,7 @@
 class CNcNvrData;
 class CControlUI;
 class CMonitorListUI;
+class CMonitorBodyPaneUI;
 struct TNotifyUI;
 
 // How a tool's native window is made: styles, position and size (0 lets the skin size it).
@@ -68,6 +69,9 @@ enum class EToolCheck : uint8_t {
     DevRow,         // the target's row is a device row of "MonitorDeviceTree"; it gives the
                     // NVR, device and channel
     DevEntry,       // the device's entry can be read from the NVR's cache
+    PaneChn,        // the target names a device and channel (not 255) of an NVR the data
+                    // centre holds; it gives the NVR
+    NotVirtual,     // the device is not the NVR's virtual camera
 };
 
 struct TToolCheck {
@@ -120,6 +124,8 @@ void OnPlaybackBarTimer(CMonitorWndBase* main, CControlUI* sender);
 // icon 2 opens the device configuration, icon 3 the ONVIF device information.
 inline constexpr char kToolDvsCfgFromItem[] = "enc_item_icon_dvs_cfg";
 inline constexpr char kToolOnvifDevInfo[] = "enc_item_icon_onvif_info";
+// A pane's tool bar asks for the configuration of the camera it shows.
+inline constexpr char kToolDvsCfgForChannel[] = "pane_tool_dvs_cfg";
 // The connect of an NVR whose user name or password is not kept asks for them first.
 inline constexpr char kToolLoginProperty[] = "nvr_item_login_property";
 
@@ -135,6 +141,8 @@ void SetMonitorToolFactory(EMonitorTool kind, TToolWindowFactory factory);
 // Runs a command of the table in the window that asked: the checks, then the launch through
 // the fan-out of the monitor windows. False when the command is not in the table.
 bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToolTarget& target);
+// The configuration dialog of the camera a pane of `wnd` shows, in `wnd`.
+bool MonitorWndShowDvsCfgForChannel(CMonitorWndBase* wnd, CMonitorBodyPaneUI* pane);
 
 // "monitor_enc_item_click" on a device row of the window's tree: icon 1 switches the record
 // mode, icons 2 and 3 open their tools through the table. False when nothing took it.

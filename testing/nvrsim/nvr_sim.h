@@ -56,6 +56,9 @@ struct TSimDevice {
     uint16_t wVideoWidth = 704;
     uint16_t wVideoHeight = 576;
     bool bTaken = false;  // a decoder online and in use (state 4 of the decoder list)
+    // The channel rights the login record gives the account on each channel (1 record,
+    // 2 live view, 4 control).
+    uint8_t byChnRights = 7;
 };
 
 struct TSimConfig {

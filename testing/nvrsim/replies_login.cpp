@@ -45,8 +45,8 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     // (as the client sent it), which the client compares a typed password with.
     memcpy(user + 1, r.body.data() + 22 + 8, 32);
     if (full) memcpy(user + 34, r.body.data() + 22 + 41, 33);
-    // The account may view, play back and control every channel of the simulated devices
-    // (rights 1, 2 and 4), up to the record's 128 channel entries, and is an administrator
+    // The account has each device's channel rights (by default view, play back and control:
+    // rights 1, 2 and 4) on every channel of the simulated devices, up to the record's 128 channel entries, and is an administrator
     // (user type 1, after the channel rights: byte 838 of the full record, 582 of the
     // compact one).
     constexpr size_t kChnPriAt = 326;
@@ -60,7 +60,7 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             uint8_t* e = user + kChnPriAt + 4 * entry;
             e[0] = d.byId;
             e[1] = chn;
-            e[2] = 7;
+            e[2] = d.byChnRights;
         }
     user[full ? 838 : 582] = 1;
     size_t trailer = body.size() - 4;

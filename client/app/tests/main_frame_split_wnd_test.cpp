@@ -1,0 +1,121 @@
+// A split monitor window opened from the main window: it locks on its own lock time like the
+// main window, and the logged-in user's password unlocks it; closed by its close button, it
+// gives its display back to the next split window.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data.h"
+#include "client/core/nc_data_profile.h"
+#include "client/core/nc_global.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "compat/uitk/uitk_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+using MainFrameSplitWnd = frametest::HeadlessFrameTest;
+
+// The default user logs in through the login window of the window's start-up tick.
+void LogIn(CMainFrame* f) {
+    ASSERT_TRUE(f->PostInitWindow());
+    static bool s_sawLogin;
+    s_sawLogin = false;
+    SetTimer(f->GetHWND(), 0x7781, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        KillTimer(h, 0x7781);
+        s_sawLogin = true;
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(s_sawLogin);
+}
+
+// The newest split window the main window opened.
+HWND NewestSplitWnd(CMainFrame* f) {
+    const auto& wnds = f->Registry()->monitorWnds;
+    return wnds.size() > 1 ? wnds.back()->GetHWND() : nullptr;
+}
+
+TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+    const bool firstZoomed = IsZoomed(split) != 0;
+
+    // The lock is switched on; a click into the split window starts its one minute.
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
+    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+    RECT rc{};
+    GetClientRect(split, &rc);
+    ASSERT_TRUE(ua::ClickAt(split, POINT{rc.right / 2, 10}));
+    ua::PumpMessages();
+
+    static int s_steps;
+    static HWND s_split, s_paneOwner;
+    static bool s_splitDisabled;
+    s_steps = 0;
+    s_split = split;
+    s_paneOwner = nullptr;
+    s_splitDisabled = false;
+    SetTimer(split, 0x7782, 60020, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7782);
+        HWND pane = ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd");
+        if (!pane) return;
+        ++s_steps;
+        s_paneOwner = GetWindow(pane, GW_OWNER);
+        s_splitDisabled = !IsWindowEnabled(s_split);
+        uikittest::QueueClick(pane, "UnlockBtn");
+        SetTimer(h, 0x7783, 10, [](HWND h2, UINT, UINT_PTR, DWORD) {
+            HWND check = ua::FindWindowByClassOrTitle(nullptr, "NcAdminVerify");
+            if (!check) {
+                corvane::win32::AdvanceTestClock(20);
+                return;
+            }
+            KillTimer(h2, 0x7783);
+            ++s_steps;
+            ua::FindControl(check, "Password")->SetText(NcDataGetDefaultUserPwd());
+            uikittest::QueueClick(check, "OKBtn");
+        });
+        corvane::win32::AdvanceTestClock(20);
+    });
+    ua::AdvanceClock(60100);
+    ua::PumpMessages();
+    EXPECT_EQ(s_steps, 2);
+    EXPECT_EQ(s_paneOwner, split);
+    EXPECT_TRUE(s_splitDisabled);
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd"));
+    EXPECT_TRUE(IsWindowEnabled(split));
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 0);
+
+    // Closed by its close button, the next split window is placed as the first one was.
+    ASSERT_TRUE(ua::Click(split, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(split));
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND again = NewestSplitWnd(f_);
+    ASSERT_TRUE(again && IsWindow(again));
+    EXPECT_EQ(IsZoomed(again) != 0, firstZoomed);
+    EXPECT_TRUE(firstZoomed) << "the first split window is maximised on the display";
+    ASSERT_TRUE(ua::Click(again, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(again));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+}  // namespace
