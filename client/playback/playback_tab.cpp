@@ -258,6 +258,8 @@ void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
     if (!rec || len < 2) return 0;
     const uint16_t owner = LoadLe16(rec + len - 2);
+    // The automatic download's search is the client core's to turn into a task.
+    if (owner == kAutoDownloadOwner) return 0;
     switch (msg) {
         case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
         case kDayQueryRes: {
@@ -1292,6 +1294,7 @@ bool CPlaybackTab::SpaceShort(uint64_t sizeMb) {
 }
 
 void CPlaybackTab::StartNextRecDownload(int confirmed) {
+    AdoptAutoDownloads();
     for (;;) {
         // One download at a time, and one start request at a time: a task whose start the
         // NVR has not answered yet is not asked for again.
@@ -1424,6 +1427,9 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
         task->m_nState = 5;
         task->m_strFailText = "StrNum='9315'";
     }
+    // A finished automatic range is noted, so that the hourly scan does not ask for it again.
+    if (task && task->m_nState == 3 && task->m_bAutoDownload)
+        m_pEnv->AddRecAutoDownload(task->m_byNvrId, task->m_byChnType, task->m_dwStartTime, task->m_dwEndTime, 1);
     if (task) {
         StopNvrDownloadSession(*task, false);
         if (task->m_nSummaryMark) return;
