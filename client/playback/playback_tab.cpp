@@ -826,6 +826,8 @@ void CPlaybackTab::BackPlayPane(int index) {
             dec.m_pAdapter->ResetPlayBuffer(1);
             dec.m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(&dec));
             dec.m_pAdapter->SetReversePlay(0, &t, 1);
+            // The next reverse play ends by itself once its data has run out.
+            dec.m_pAdapter->SetReverseDataEnd();
             if (dec.m_bPlaying) dec.m_pAdapter->StartRcvAudio();
         }
         SendVcr(index, 11, SpeedStep(index), t, 0);

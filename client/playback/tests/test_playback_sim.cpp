@@ -184,12 +184,20 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+        // Reverse once more: when the NVR sends nothing older (the record's start), the
+        // decoder's reverse play ends by itself; leaving it then tells the NVR as before.
+        tab.BackPlayPane(0);
+        ASSERT_TRUE(dec->IsReversePlay());
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !dec->IsReversePlay(); }, 30000, 50))
+            << "reverse play did not end with its data";
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
 
-        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 9);
+        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 11);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
-        ASSERT_GE(vcr.size(), 9u);
-        const uint8_t reverseCodes[] = {10, 1, 2, 11};
-        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vcr[5 + i][4], reverseCodes[i]) << i;
+        ASSERT_GE(vcr.size(), 11u);
+        const uint8_t reverseCodes[] = {10, 1, 2, 11, 10, 11};
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(vcr[5 + i][4], reverseCodes[i]) << i;
         // The start's own resume to the start position, then pause, resume, seek, faster.
         const uint8_t codes[] = {2, 1, 2, 4, 3};
         for (size_t i = 0; i < 5; ++i) {
