@@ -184,8 +184,16 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
-        // Reverse once more: when the NVR sends nothing older (the record's start), the
-        // decoder's reverse play ends by itself; leaving it then tells the NVR as before.
+        // Reverse once more, after forward play has kept a few frame groups again: when the
+        // NVR sends nothing older (the record's start), the decoder's reverse play ends by
+        // itself once the kept pictures are shown; leaving it then tells the NVR as before.
+        TDecoderStatis before{};
+        tab.Decoder(0).GetStatistics(&before);
+        ASSERT_TRUE(pump.Until([&] {
+            TDecoderStatis now{};
+            tab.Decoder(0).GetStatistics(&now);
+            return now.m_dwVideoRecvFrame >= before.m_dwVideoRecvFrame + 30;
+        }));
         tab.BackPlayPane(0);
         ASSERT_TRUE(dec->IsReversePlay());
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return !dec->IsReversePlay(); }, 30000, 50))
