@@ -407,6 +407,9 @@ public:
     // again while not committed), the lock mode, and the lock or unlock of the bars' records
     // (the result code; the mode ends on success and the records are asked for again).
     void ToggleCycleBars(int index);
+    // The cycle range playback stays in (0 while the pane has none).
+    uint32_t LoopBarA(int pane) override;
+    uint32_t LoopBarB(int pane) override;
     void ToggleRecDownloadBars(int index);
     void ToggleRecFileLockBars(int index);
     int LockPaneRecords(int index, bool lock);

@@ -21,6 +21,7 @@ void CPlaybackTab::ToggleCycleBars(int index) {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     if (p.m_bRangeSet) {
         p.m_bRangeSet = 0;
+        m_tCore.aPanes[index].bLoop = false;
         UpdatePlaybackPaneCtrls(index);
         RedrawPlaybackScale(index + 1);
         return;
@@ -30,13 +31,25 @@ void CPlaybackTab::ToggleCycleBars(int index) {
     // The cycle-time window writes the chosen range into the pane when it ends with OK.
     if (m_fnCycleTimeWnd && m_fnCycleTimeWnd(index, from, to)) {
         if (p.HasRecordInRange(p.m_dwRangeStart, p.m_dwRangeEnd)) {
+            // The record handler keeps the playback inside the range from now on.
             p.m_bRangeSet = 1;
+            m_tCore.aPanes[index].bLoop = true;
         } else if (const char* text = LangStr(kNoRecordInRangeText); *text) {
             ShowPlaybackTaskInfoTips(text, 1);
         }
     }
     UpdatePlaybackPaneCtrls(index);
     RedrawPlaybackScale(index + 1);
+}
+
+uint32_t CPlaybackTab::LoopBarA(int pane) {
+    const TPlaybackPlayerInfo* p = pane >= 1 && pane <= kPanes ? &m_tCtx.m_atPane[pane - 1] : nullptr;
+    return p && p->m_bRangeSet ? p->m_dwRangeStart : 0;
+}
+
+uint32_t CPlaybackTab::LoopBarB(int pane) {
+    const TPlaybackPlayerInfo* p = pane >= 1 && pane <= kPanes ? &m_tCtx.m_atPane[pane - 1] : nullptr;
+    return p && p->m_bRangeSet ? p->m_dwRangeEnd : 0;
 }
 
 bool CPlaybackTab::PaneRangeRight(int index) {

@@ -225,6 +225,56 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
     DestroyWindow(hwnd);
 }
 
+// A cycle range set on a playing pane keeps its playback inside: when the NVR's position
+// passes the range's end, the pane is sent back to its start, and plays on from there.
+TEST_F(PlaybackSim, ACycleRangeKeepsThePlaybackInside) {
+    corvane_test::CTempDir dir("pbloop");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1 && v.byPending == 0; }));
+        const uint32_t a = m_dwMidnight + 3 * 3600 + 600, b = a + 6;
+        tab.Scale(0).SetCurTime(a + 2, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        // The cycle button: its window gives the range A-B.
+        tab.m_fnCycleTimeWnd = [&](int index, uint32_t, uint32_t) {
+            tab.Records().m_atPane[index].m_dwRangeStart = a;
+            tab.Records().m_atPane[index].m_dwRangeEnd = b;
+            return true;
+        };
+        tab.ToggleCycleBars(0);
+        ASSERT_EQ(tab.Records().m_atPane[0].m_bRangeSet, 1);
+
+        // Past B the pane is sent back to A; it never gets far beyond B, and plays on.
+        uint32_t latest = 0;
+        bool back = false;
+        ASSERT_TRUE(pump.Until(
+            [&] {
+                const uint32_t t = tab.PlayTime(0);
+                latest = std::max(latest, t);
+                back = back || (latest > b && t < b);
+                return back && t >= a + 2;
+            },
+            60000))
+            << "the playback left the range: at most " << latest << ", range " << a << "-" << b;
+        EXPECT_LE(latest, b + 2);
+        bool seekToA = false;
+        for (const std::vector<uint8_t>& c : Vcrs()) seekToA = seekToA || (c[4] == 4 && U32At(c, 7) == a);
+        EXPECT_TRUE(seekToA) << "no seek to the range's start reached the NVR";
+
+        // The range off: the playback goes on past B.
+        tab.ToggleCycleBars(0);
+        ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) > b + 3; }, 60000));
+    }
+    DestroyWindow(hwnd);
+}
+
 // Four panes in synchronous mode play as one group: one start request with four entries,
 // one task, and pause, seek and stop act on all four.
 TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
