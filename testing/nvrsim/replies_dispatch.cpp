@@ -56,6 +56,7 @@ std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
 namespace {
 std::mutex g_storeMutex;
 std::vector<TSimRecord> g_vStore;
+std::vector<TSimLockRange> g_vLocked;
 
 std::vector<TSimRecord> Store() {
     std::lock_guard<std::mutex> g(g_storeMutex);
@@ -66,6 +67,12 @@ std::vector<TSimRecord> Store() {
 void SetSimRecords(std::vector<TSimRecord> records) {
     std::lock_guard<std::mutex> g(g_storeMutex);
     g_vStore = std::move(records);
+    g_vLocked.clear();
+}
+
+std::vector<TSimLockRange> SimLockedRanges() {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    return g_vLocked;
 }
 
 namespace {
@@ -167,6 +174,25 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
+// Locking and unlocking the records of a range (15 bytes: device at 1, channel at 2, start at
+// 3, end at 7): the range is noted as locked or unlocked, and the request echoed.
+void OnRecLock(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < 11) return;
+    const bool lock = r.wEvent == NC_NVR_LOCK_REC_REQ;
+    const TSimLockRange range{r.body[1], r.body[2], LoadLe32(&r.body[3]), LoadLe32(&r.body[7])};
+    {
+        std::lock_guard<std::mutex> g(g_storeMutex);
+        auto same = [&](const TSimLockRange& l) {
+            return l.byDev == range.byDev && l.byChn == range.byChn && l.dwStart == range.dwStart &&
+                   l.dwEnd == range.dwEnd;
+        };
+        g_vLocked.erase(std::remove_if(g_vLocked.begin(), g_vLocked.end(), same), g_vLocked.end());
+        if (lock) g_vLocked.push_back(range);
+    }
+    sim.Reply(s, lock ? NVR_NC_LOCK_REC_ACK : NVR_NC_UNLOCK_REC_ACK, r.body.data(), (uint32_t)r.body.size(),
+              r.wValue);
+}
+
 const CSimReplyTable kDispatchReplies{
     {NC_NVR_START_MONITOR_REQ, OnStartMonitor},
     {NC_NVR_SWITCH_MONITOR_REQ, Echo(NVR_NC_SWITCH_MONITOR_ACK, NVR_NC_SWITCH_MONITOR_NTY)},
@@ -182,6 +208,8 @@ const CSimReplyTable kDispatchReplies{
     {NC_NVR_PTZ_DEFCMD_LOAD, OnLoadPtzSet},
     {NC_NVR30_GET_RECMONTHLIST_REQ, OnMonthList},
     {NC_NVR30_QUERY_DVSEVENT_REQ, OnEventSearch},
+    {NC_NVR_LOCK_REC_REQ, OnRecLock},
+    {NC_NVR_UNLOCK_REC_REQ, OnRecLock},
 };
 
 }  // namespace

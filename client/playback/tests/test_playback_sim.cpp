@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
@@ -272,6 +273,60 @@ TEST_F(PlaybackSim, ACycleRangeKeepsThePlaybackInside) {
         tab.ToggleCycleBars(0);
         ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) > b + 3; }, 60000));
     }
+    DestroyWindow(hwnd);
+}
+
+// The lock buttons over the scale of a playing pane: the lock mode shows them with its two
+// bars, and a click on lock or unlock has the NVR lock or unlock the records between the bars.
+TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pblock");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    auto until = [&](const std::function<bool()>& done) {
+        return pump.Until([&] {
+            ua::PumpMessages();
+            return done();
+        });
+    };
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+
+    struct TStep {
+        bool lock;
+        const char* button;
+    };
+    for (const TStep& step : {TStep{true, "playbackscalestartrecfilelock1"}, TStep{false, "playbackscalestartrecfileunlock1"}}) {
+        SCOPED_TRACE(step.button);
+        EXPECT_FALSE(ua::IsVisible(hwnd, step.button)) << "shown before the lock mode";
+        ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfilelock1"));
+        ASSERT_TRUE(until([&] { return ua::IsVisible(hwnd, step.button); })) << "the lock mode shows no button";
+        const uint32_t a = tab.Scale(0).GetDownloadBarATime(), b = tab.Scale(0).GetDownloadBarBTime();
+        ASSERT_NE(a, b);
+        ASSERT_TRUE(ua::Click(hwnd, step.button));
+        ASSERT_TRUE(until([&] { return !ua::IsVisible(hwnd, step.button); })) << "the lock mode did not end";
+        const std::vector<nvrsim::TSimLockRange> locked = nvrsim::SimLockedRanges();
+        if (!step.lock) {
+            EXPECT_TRUE(locked.empty()) << "the range is still locked";
+            continue;
+        }
+        ASSERT_EQ(locked.size(), 1u) << "the NVR locked nothing";
+        EXPECT_EQ(locked[0].byDev, 1);
+        EXPECT_EQ(locked[0].byChn, 0);
+        EXPECT_EQ(locked[0].dwStart, std::min(a, b));
+        EXPECT_EQ(locked[0].dwEnd, std::max(a, b));
+    }
+    EXPECT_TRUE(env.tips.empty()) << env.tips.front();
     DestroyWindow(hwnd);
 }
 
