@@ -1338,7 +1338,10 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
     m_dwStartPending = 0;
     if (result == kNclibTimeout || result == kNclibError) {
         task->m_nState = 5;
-        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'" : "StrNum='9316'";
+        // A refusal gives the NVR's reason (its code before the caller value).
+        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'"
+                              : len >= 4               ? m_pEnv->ResultText(LoadLe16(rec))
+                                                       : "StrNum='9316'";
         StartNextRecDownload(0);
         return;
     }

@@ -477,4 +477,25 @@ TEST_F(DownloadSim, AutomaticSearchDownloadsTheHourIntoItsFolders) {
     }
 }
 
+// The NVR refusing a download's start: the task fails with the NVR's reason, in the
+// operator's words, and the next task goes on.
+TEST_F(DownloadSim, ARefusedStartFailsTheTaskWithTheNvrsReason) {
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    constexpr uint16_t kCode = 1207;
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NC_NVR30_START_DOWNLOAD_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR30_NC_START_DOWNLOAD_NACK, r.body.data(), static_cast<uint32_t>(r.body.size()), r.wValue,
+                      kCode);
+        });
+    const uint32_t first = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
+    const uint32_t second = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(second)->m_nState == 5; }));
+    for (uint32_t id : {first, second}) {
+        const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+        EXPECT_EQ(t->m_nState, 5);
+        EXPECT_EQ(t->m_strFailText, env.ResultText(kCode));
+    }
+}
+
 }  // namespace
