@@ -330,6 +330,28 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     DestroyWindow(hwnd);
 }
 
+// The alarm events and tags of a pane's day come with its records and are kept on the day
+// they start on, for the scale's marks and the event search.
+TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
+    const uint32_t alarm = m_dwMidnight + 3 * 3600 + 900, tag = m_dwMidnight + 5 * 3600 + 100;
+    nvrsim::SetSimRecEvents({{1, alarm, alarm + 30}}, {tag});
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    const TRecDayInfo* day = nullptr;
+    ASSERT_TRUE(pump.Until([&] {
+        day = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+        return day && day->m_vecRec.size() == 3 && !day->m_vecEvent.empty() && !day->m_vecTag.empty();
+    })) << "the day's alarm events or tags were dropped";
+    ASSERT_EQ(day->m_vecEvent.size(), 1u);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwKind, 1u);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwStartTime, alarm);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwEndTime, alarm + 30);
+    ASSERT_EQ(day->m_vecTag.size(), 1u);
+    EXPECT_EQ(TagTime(day->m_vecTag[0]), tag);
+    nvrsim::SetSimRecEvents({}, {});
+}
+
 // Four panes in synchronous mode play as one group: one start request with four entries,
 // one task, and pause, seek and stop act on all four.
 TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
