@@ -410,6 +410,10 @@ public:
     // The cycle range playback stays in (0 while the pane has none).
     uint32_t LoopBarA(int pane) override;
     uint32_t LoopBarB(int pane) override;
+    // The newest record of a pane's day, which a record still being written stretches, and
+    // the growing record added after it.
+    uint8_t* LastDayRecItem(int pane, uint32_t t) override;
+    void AddDayRecItem(int pane, uint32_t t, const uint8_t* item) override;
     void ToggleRecDownloadBars(int index);
     void ToggleRecFileLockBars(int index);
     int LockPaneRecords(int index, bool lock);

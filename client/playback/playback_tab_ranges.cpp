@@ -52,6 +52,23 @@ uint32_t CPlaybackTab::LoopBarB(int pane) {
     return p && p->m_bRangeSet ? p->m_dwRangeEnd : 0;
 }
 
+uint8_t* CPlaybackTab::LastDayRecItem(int pane, uint32_t t) {
+    if (pane < 1 || pane > kPanes) return nullptr;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[pane - 1].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    TRecDayInfo* day = m_tCtx.m_atPane[pane - 1].FindDayInfo(y, mo, d);
+    return day && !day->m_vecRec.empty() ? reinterpret_cast<uint8_t*>(&day->m_vecRec.back()) : nullptr;
+}
+
+void CPlaybackTab::AddDayRecItem(int pane, uint32_t t, const uint8_t* item) {
+    if (pane < 1 || pane > kPanes || !item) return;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[pane - 1].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    TNvrRecItem r;
+    std::memcpy(&r, item, sizeof r);
+    m_tCtx.m_atPane[pane - 1].AddDayRecords(y, mo, d, &r, 1, 0);
+}
+
 bool CPlaybackTab::PaneRangeRight(int index) {
     const TNcRecPlayView& v = m_tCore.aPanes[index];
     return v.byChnType == 0 || m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_page_wnd.h"
@@ -350,6 +351,55 @@ TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
     ASSERT_EQ(day->m_vecTag.size(), 1u);
     EXPECT_EQ(TagTime(day->m_vecTag[0]), tag);
     nvrsim::SetSimRecEvents({}, {});
+}
+
+// A record the NVR is still writing: its growth notices stretch the day's newest record, and
+// a growth past its end adds a growing record after it; the pane's scale shows both.
+TEST_F(PlaybackSim, AGrowingRecordStretchesTheDaysNewestRecord) {
+    corvane_test::CTempDir dir("pbgrow");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1 && v.byPending == 0; }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 5 * 3600 + 600, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && v.TaskId() != 0; }));
+        int y, mo, d;
+        tab.SplitNvrTime(m_dwMidnight + 5 * 3600, ins, &y, &mo, &d, nullptr, nullptr, nullptr);
+        // The day's lists, looked up anew each time (the pane's days may move).
+        auto recs = [&]() -> std::vector<TNvrRecItem> {
+            const TRecDayInfo* day = tab.Records().m_atPane[0].FindDayInfo(y, mo, d);
+            return day ? day->m_vecRec : std::vector<TNvrRecItem>{};
+        };
+        ASSERT_EQ(recs().size(), 3u);
+        // The NVR's notice: task id, the camera at 5 and 6, the segment's start and end.
+        auto grow = [&](uint32_t start, uint32_t end) {
+            uint8_t body[16] = {};
+            StoreLe32(body, v.TaskId());
+            body[5] = 1;
+            body[6] = 0;
+            StoreLe32(body + 8, start);
+            StoreLe32(body + 12, end);
+            nvrsim::CNvrSim::Instance().Notify(NVR30_NC_RPREC_PROGRESS_NTY, body, sizeof body);
+        };
+        const uint32_t newest = m_dwMidnight + 5 * 3600;
+        grow(newest + 100, newest + 4000);
+        ASSERT_TRUE(pump.Until([&] { return !recs().empty() && recs().back().dwEnd == newest + 4000; }))
+            << "the newest record did not grow";
+        EXPECT_EQ(recs().size(), 3u);
+        const uint32_t later = m_dwMidnight + 7 * 3600;
+        grow(later, later + 60);
+        ASSERT_TRUE(pump.Until([&] { return recs().size() == 4; })) << "no growing record was added";
+        EXPECT_EQ(recs().back().dwStart, later);
+        EXPECT_EQ(recs().back().dwEnd, later + 60);
+        EXPECT_TRUE(tab.Records().m_atPane[0].IsTimeInRecord(y, mo, d, later + 30));
+    }
+    DestroyWindow(hwnd);
 }
 
 // Four panes in synchronous mode play as one group: one start request with four entries,
