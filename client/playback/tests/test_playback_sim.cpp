@@ -402,6 +402,52 @@ TEST_F(PlaybackSim, AGrowingRecordStretchesTheDaysNewestRecord) {
     DestroyWindow(hwnd);
 }
 
+// A download bar dragged on a playing pane's scale: the time tip follows it and names the
+// time the bar stands at, not the time it stood at when the drag began.
+TEST_F(PlaybackSim, TheTimeTipFollowsADraggedDownloadBar) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pbbartip");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    std::vector<uint32_t> tips;  // the times the tip was shown with
+    page.m_fnScaleTimeTip = [&](bool show, uint32_t t, int) {
+        if (show) tips.push_back(t);
+    };
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    auto until = [&](const std::function<bool()>& done) {
+        return pump.Until([&] {
+            ua::PumpMessages();
+            return done();
+        });
+    };
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrldownload1"));
+    ua::PumpMessages();
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    ASSERT_TRUE(scale.BarShown(CPlaybackScaleUI::kDownloadBarA));
+    const uint32_t before = scale.GetDownloadBarATime();
+    CControlUI* ctl = ua::FindControl(hwnd, "scale1");
+    ASSERT_NE(ctl, nullptr);
+    const int x = scale.BarLeft(CPlaybackScaleUI::kDownloadBarA) + 6, y = ctl->GetPos().top + 16;
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{x, y}, POINT{x - 60, y}));
+    ua::PumpMessages();
+    const uint32_t after = scale.GetDownloadBarATime();
+    ASSERT_NE(after, before) << "the bar did not move";
+    ASSERT_FALSE(tips.empty()) << "no time tip while the bar moved";
+    EXPECT_EQ(tips.back(), after) << "the tip names " << int64_t(tips.back()) - int64_t(after) << " s off the bar";
+    DestroyWindow(hwnd);
+}
+
 // Four panes in synchronous mode play as one group: one start request with four entries,
 // one task, and pause, seek and stop act on all four.
 TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
