@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint16_t kAutoDownloadUserData = 1300;
 constexpr uint32_t kWeekSeconds = 604800;
-constexpr uint32_t kFailedTask = 5;
+constexpr int kFailedTask = 5;
 
 bool SameSlot(uint32_t ins, uint32_t dev, uint32_t start, uint32_t end, uint32_t ins2, uint32_t dev2, uint32_t start2,
               uint32_t end2) {
@@ -89,13 +89,14 @@ bool CPlaybackAutoDownload::AutoDownloadRecordsAt(int year, int month, int day, 
     if (!lib || !KthChannelDevice(lib, channel, &dev)) return false;
     const uint32_t hourStart = tab->MakeNvrTime(year, month, day, hour, 0, 0, uint8_t(ins));
     const uint32_t span = uint32_t(m_nAutoDownloadMinutes) * 60;
-    const std::list<TNcRecDownloadTask>& tasks = tab->Context().lstDownload;
+    tab->AdoptAutoDownloads();
+    const std::vector<TRecDownloadTask>& tasks = tab->Records().m_vecDownloadTask;
     std::vector<TRecAutoDownload> done;
     if (week) NcDataQueryRecAutoDownload(&done, hourStart - kWeekSeconds, hourStart);
     const uint32_t start = AutoDownloadSlot(week, hourStart, span, [&](uint32_t s) {
-        for (const TNcRecDownloadTask& t : tasks)
-            if (t.byState != kFailedTask &&
-                SameSlot(t.wInsId, t.byChnType, t.dwStart, t.dwEnd, ins, dev, s, s + span - 1))
+        for (const TRecDownloadTask& t : tasks)
+            if (t.m_nState != kFailedTask &&
+                SameSlot(t.m_byNvrId, t.m_byChnType, t.m_dwStartTime, t.m_dwEndTime, ins, dev, s, s + span - 1))
                 return true;
         for (const TRecAutoDownload& d : done)
             if (SameSlot(d.NvrID, d.DevID, d.dwStartTime, d.dwEndTime, ins, dev, s, s + span - 1)) return true;

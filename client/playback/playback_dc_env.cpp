@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -97,6 +98,13 @@ std::string CPlaybackDataCenterEnv::ResultText(uint32_t code) {
 }
 
 bool CPlaybackDataCenterEnv::AskLowSpace() { return m_tHooks.fnAskLowSpace && m_tHooks.fnAskLowSpace(); }
+
+bool CPlaybackDataCenterEnv::AutoDownloadOn() { return m_pDc && m_pDc->Database(); }
+
+void CPlaybackDataCenterEnv::AddRecAutoDownload(uint8_t nvr, uint8_t dev, uint32_t start, uint32_t end,
+                                                uint32_t finished) {
+    if (AutoDownloadOn()) NcDataAddRecAutoDownload(nvr, dev, start, end, finished);
+}
 
 uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {
     // The NVR names its record sender's port in settings block 13 (u32 at byte 12), else

@@ -46,6 +46,8 @@ public:
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;
     bool AskLowSpace() override;
+    bool AutoDownloadOn() override;
+    void AddRecAutoDownload(uint8_t nvr, uint8_t dev, uint32_t start, uint32_t end, uint32_t finished) override;
     std::string ResultText(uint32_t code) override;
     bool AskQuestion(const std::string& text, const std::string& caption) override;
     std::string PicPath() override;

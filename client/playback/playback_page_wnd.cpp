@@ -607,6 +607,17 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
     return false;
 }
 
+// The time a range bar of a scale stands for.
+static uint32_t BarTimeOf(const CPlaybackScaleUI& scale, int bar) {
+    switch (bar) {
+        case CPlaybackScaleUI::kSearchBarA: return scale.GetSearchBarATime();
+        case CPlaybackScaleUI::kSearchBarB: return scale.GetSearchBarBTime();
+        case CPlaybackScaleUI::kDownloadBarA: return scale.GetDownloadBarATime();
+        case CPlaybackScaleUI::kDownloadBarB: return scale.GetDownloadBarBTime();
+        default: return 0;
+    }
+}
+
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
     if (name == uinotify::kRecscaleDbclickSeek)
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
@@ -633,8 +644,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->RedrawPlaybackScale(paneNo);
     } else if (name == uinotify::kRecscaleProgressbarmove || name == uinotify::kRecscaleProgressbarchanged) {
         const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
-        if (name == uinotify::kRecscaleProgressbarmove)
+        if (name == uinotify::kRecscaleProgressbarmove) {
             m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
+            // The time tip follows the bar dragged and names the time it stands at now.
+            CPlaybackPageWnd* main = m_pMain ? m_pMain : this;
+            if (main->m_fnScaleTimeTip && paneNo >= 1 && paneNo <= CPlaybackTab::kPanes)
+                main->m_fnScaleTimeTip(true, BarTimeOf(m_pTab->Scale(paneNo - 1), static_cast<int>(wParam)), paneNo);
+        }
         // A download bar empties the tips line while it moves and when it is let go.
         if (download) ShowScaleTip(0, paneNo);
         m_pTab->RedrawPlaybackScale(paneNo);

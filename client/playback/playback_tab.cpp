@@ -258,6 +258,8 @@ void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
     if (!rec || len < 2) return 0;
     const uint16_t owner = LoadLe16(rec + len - 2);
+    // The automatic download's search is the client core's to turn into a task.
+    if (owner == kAutoDownloadOwner) return 0;
     switch (msg) {
         case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
         case kDayQueryRes: {
@@ -266,8 +268,8 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
             return 1;
         }
         case kDayRecordsNty: OnDayRecords(rec, len); return 1;
-        case kDayAlarmsNty:
-        case kDayTagsNty: return 1;
+        case kDayAlarmsNty: OnDayEventsOrTags(1, rec, len); return 1;
+        case kDayTagsNty: OnDayEventsOrTags(2, rec, len); return 1;
         case kDownloadStartRes: OnDownloadStartRes(result, rec, len); return 1;
         default: return 0;
     }
@@ -354,6 +356,58 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     }
     if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
     OnDayQueryDone(index);
+}
+
+// A page of a pane's alarm events (kind 1, 18-byte items) or tags (kind 2, 39 bytes), laid
+// out as a page of records: each item goes into the NVR day it starts on, the first page of
+// a kind replaces what the query's day held, and a page short of the total asks for the next.
+void CPlaybackTab::OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len) {
+    constexpr uint32_t kHead = 4 + 19, kQueryAt = 4, kQueryLen = 15;
+    constexpr uint32_t kItemSize[3] = {0, sizeof(TNvrRecEvent), sizeof(TRecTagInfo)};
+    constexpr uint8_t kNextKind[3] = {0, 30, 1};
+    if (len < kHead + 2) return;
+    const uint16_t owner = LoadLe16(rec + len - 2);
+    int index = -1;
+    if (owner >= 1 && owner <= kPanes)
+        index = owner - 1;
+    else if (owner >= 1001 && owner <= 1000 + kPanes)
+        index = owner - 1001;
+    if (index < 0) return;
+    const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / kItemSize[kind]);
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
+    int y, mo, d;
+    if (LoadLe16(rec + kQueryAt + 11) == 0) {
+        SplitNvrTime(LoadLe32(rec + kQueryAt + 3), nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
+        if (kind == 1) p.AddDayEvents(y, mo, d, nullptr, 0, 1);
+        if (kind == 2) p.AddDayTags(y, mo, d, nullptr, 0, 1);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* at = rec + kHead + i * kItemSize[kind];
+        if (kind == 1) {
+            TNvrRecEvent e;
+            std::memcpy(&e, at, sizeof e);
+            SplitNvrTime(e.m_dwStartTime, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
+            p.AddDayEvents(y, mo, d, &e, 1, 0);
+        } else {
+            TRecTagInfo g;
+            std::memcpy(&g, at, sizeof g);
+            SplitNvrTime(TagTime(g), nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
+            p.AddDayTags(y, mo, d, &g, 1, 0);
+        }
+    }
+    const uint64_t reached = uint64_t(LoadLe16(rec + kQueryAt + 11)) + count;
+    if (reached < LoadLe32(rec + kQueryAt + 15) && count >= kDayRecordPageItems) {
+        INVRRecord* record = RecordOf(index);
+        if (!record) return;
+        uint8_t q[kQueryLen];
+        std::memcpy(q, rec + kQueryAt, kQueryLen);
+        q[2] = kNextKind[kind];
+        StoreLe16(q + 11, static_cast<uint16_t>(LoadLe16(q + 11) + kDayRecordPageItems));
+        record->QueryDvsEvent30(q, owner);
+        return;
+    }
+    RedrawPlaybackScale(index + 1);
 }
 
 void CPlaybackTab::OnDayQueryDone(int index) {
@@ -824,6 +878,8 @@ void CPlaybackTab::BackPlayPane(int index) {
             dec.m_pAdapter->ResetPlayBuffer(1);
             dec.m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(&dec));
             dec.m_pAdapter->SetReversePlay(0, &t, 1);
+            // The next reverse play ends by itself once its data has run out.
+            dec.m_pAdapter->SetReverseDataEnd();
             if (dec.m_bPlaying) dec.m_pAdapter->StartRcvAudio();
         }
         SendVcr(index, 11, SpeedStep(index), t, 0);
@@ -1292,6 +1348,7 @@ bool CPlaybackTab::SpaceShort(uint64_t sizeMb) {
 }
 
 void CPlaybackTab::StartNextRecDownload(int confirmed) {
+    AdoptAutoDownloads();
     for (;;) {
         // One download at a time, and one start request at a time: a task whose start the
         // NVR has not answered yet is not asked for again.
@@ -1333,7 +1390,10 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
     m_dwStartPending = 0;
     if (result == kNclibTimeout || result == kNclibError) {
         task->m_nState = 5;
-        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'" : "StrNum='9316'";
+        // A refusal gives the NVR's reason (its code before the caller value).
+        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'"
+                              : len >= 4               ? m_pEnv->ResultText(LoadLe16(rec))
+                                                       : "StrNum='9316'";
         StartNextRecDownload(0);
         return;
     }
@@ -1424,6 +1484,9 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
         task->m_nState = 5;
         task->m_strFailText = "StrNum='9315'";
     }
+    // A finished automatic range is noted, so that the hourly scan does not ask for it again.
+    if (task && task->m_nState == 3 && task->m_bAutoDownload)
+        m_pEnv->AddRecAutoDownload(task->m_byNvrId, task->m_byChnType, task->m_dwStartTime, task->m_dwEndTime, 1);
     if (task) {
         StopNvrDownloadSession(*task, false);
         if (task->m_nSummaryMark) return;

@@ -68,6 +68,9 @@ public:
     virtual std::string RecPath() { return std::string(); }
     virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
     virtual bool AskLowSpace() { return false; }
+    // The automatic download's switch (the local database is open) and its finished ranges.
+    virtual bool AutoDownloadOn() { return false; }
+    virtual void AddRecAutoDownload(uint8_t, uint8_t, uint32_t, uint32_t, uint32_t) {}
     virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
     virtual std::string NvrName(uint8_t) { return std::string(); }
     // The snapshot folder (ending in "/"), made when missing; empty when it cannot be.
@@ -224,6 +227,7 @@ public:
     static constexpr int kPanes = 16;
     static constexpr int kPlayChnBase = 68;
     static constexpr uint32_t kFirstDownloadId = 10000;
+    static constexpr uint16_t kAutoDownloadOwner = 1300;
 
     explicit CPlaybackTab(IPlaybackTabEnv* env);
     ~CPlaybackTab() override;
@@ -403,6 +407,13 @@ public:
     // again while not committed), the lock mode, and the lock or unlock of the bars' records
     // (the result code; the mode ends on success and the records are asked for again).
     void ToggleCycleBars(int index);
+    // The cycle range playback stays in (0 while the pane has none).
+    uint32_t LoopBarA(int pane) override;
+    uint32_t LoopBarB(int pane) override;
+    // The newest record of a pane's day, which a record still being written stretches, and
+    // the growing record added after it.
+    uint8_t* LastDayRecItem(int pane, uint32_t t) override;
+    void AddDayRecItem(int pane, uint32_t t, const uint8_t* item) override;
     void ToggleRecDownloadBars(int index);
     void ToggleRecFileLockBars(int index);
     int LockPaneRecords(int index, bool lock);
@@ -456,6 +467,11 @@ public:
     // Queues the range [start, end] of a pane's camera with the pane's records; the task id.
     uint32_t QueuePaneRangeDownload(int index, uint32_t start, uint32_t end);
     void StartNextRecDownload(int confirmed) override;
+    // The automatic downloads the client core queued join the tab's queue of tasks.
+    void AdoptAutoDownloads();
+    bool AutoDownloadSwitch() override { return m_pEnv->AutoDownloadOn(); }
+    uint32_t RecDownloadFreeSpace() override;
+    uint32_t DownloadTaskTotalSize(const TNcRecDownloadTask& task) override;
     void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
     // The pane's provisional download (its download bars) committed: 1 when done or
@@ -727,6 +743,7 @@ private:
     void SendDayQuery(int index, uint32_t dayStart, uint16_t owner);
     void OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnDayRecords(const uint8_t* rec, uint32_t len);
+    void OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len);
     void OnDayQueryDone(int index);
     void OnTaskMonthList(uint32_t taskId, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_t len);
@@ -787,6 +804,9 @@ private:
     // and the next download.
     void QueueCommittedTask(TRecDownloadTask* task, bool badge, int spaceConfirmed);
     TRecDownloadTask& NewPaneTask(const TNcRecPlayView& v, uint32_t start, uint32_t end);
+    // The tab's task of an automatic download the client core has just made (taken over on
+    // its first records), or null.
+    TRecDownloadTask* AutoDownloadTask(uint32_t coreTaskId);
     void NotifyInfoPanel() {
         if (m_fnInfoPanel) m_fnInfoPanel();
     }

@@ -145,6 +145,18 @@ void CPlaybackTab::AddDayItems(int view, int kind, const TNcRecDate& date, const
     TPlaybackPlayerInfo* p = nullptr;
     const TNcRecPlayView* v = nullptr;
     TNcRecDate cleared = date;
+    if (view >= static_cast<int>(kFirstDownloadId)) {
+        // The records an automatic download found, each into the NVR day it starts on.
+        TRecDownloadTask* t = kind == 0 && items ? AutoDownloadTask(static_cast<uint32_t>(view)) : nullptr;
+        for (uint32_t i = 0; t && i < count; ++i) {
+            TNvrRecItem r;
+            std::memcpy(&r, items + i * sizeof r, sizeof r);
+            int y, mo, d;
+            SplitNvrTime(r.dwStart, t->m_byNvrId, &y, &mo, &d, nullptr, nullptr, nullptr);
+            t->AddDayRecords(y, mo, d, &r, 1, 0);
+        }
+        return;
+    }
     if (view >= 1 && view <= kPanes) {
         p = &m_tCtx.m_atPane[view - 1], v = &m_tCore.aPanes[view - 1];
         // A pane's records come here for the day its download range waits for.

@@ -21,6 +21,7 @@ void CPlaybackTab::ToggleCycleBars(int index) {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     if (p.m_bRangeSet) {
         p.m_bRangeSet = 0;
+        m_tCore.aPanes[index].bLoop = false;
         UpdatePlaybackPaneCtrls(index);
         RedrawPlaybackScale(index + 1);
         return;
@@ -30,13 +31,42 @@ void CPlaybackTab::ToggleCycleBars(int index) {
     // The cycle-time window writes the chosen range into the pane when it ends with OK.
     if (m_fnCycleTimeWnd && m_fnCycleTimeWnd(index, from, to)) {
         if (p.HasRecordInRange(p.m_dwRangeStart, p.m_dwRangeEnd)) {
+            // The record handler keeps the playback inside the range from now on.
             p.m_bRangeSet = 1;
+            m_tCore.aPanes[index].bLoop = true;
         } else if (const char* text = LangStr(kNoRecordInRangeText); *text) {
             ShowPlaybackTaskInfoTips(text, 1);
         }
     }
     UpdatePlaybackPaneCtrls(index);
     RedrawPlaybackScale(index + 1);
+}
+
+uint32_t CPlaybackTab::LoopBarA(int pane) {
+    const TPlaybackPlayerInfo* p = pane >= 1 && pane <= kPanes ? &m_tCtx.m_atPane[pane - 1] : nullptr;
+    return p && p->m_bRangeSet ? p->m_dwRangeStart : 0;
+}
+
+uint32_t CPlaybackTab::LoopBarB(int pane) {
+    const TPlaybackPlayerInfo* p = pane >= 1 && pane <= kPanes ? &m_tCtx.m_atPane[pane - 1] : nullptr;
+    return p && p->m_bRangeSet ? p->m_dwRangeEnd : 0;
+}
+
+uint8_t* CPlaybackTab::LastDayRecItem(int pane, uint32_t t) {
+    if (pane < 1 || pane > kPanes) return nullptr;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[pane - 1].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    TRecDayInfo* day = m_tCtx.m_atPane[pane - 1].FindDayInfo(y, mo, d);
+    return day && !day->m_vecRec.empty() ? reinterpret_cast<uint8_t*>(&day->m_vecRec.back()) : nullptr;
+}
+
+void CPlaybackTab::AddDayRecItem(int pane, uint32_t t, const uint8_t* item) {
+    if (pane < 1 || pane > kPanes || !item) return;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[pane - 1].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    TNvrRecItem r;
+    std::memcpy(&r, item, sizeof r);
+    m_tCtx.m_atPane[pane - 1].AddDayRecords(y, mo, d, &r, 1, 0);
 }
 
 bool CPlaybackTab::PaneRangeRight(int index) {

@@ -341,6 +341,7 @@ void CRecPlaybackDecoder::StopReversePlay() {
     m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(this));
     u32 t = 0;
     m_pAdapter->SetReversePlay(0, &t, 1);
+    m_pAdapter->SetReverseDataEnd();
 }
 
 void CRecPlaybackDecoder::OnVideoDraw(uintptr_t value) {

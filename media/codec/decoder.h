@@ -111,6 +111,8 @@ public:
     u16 SetReversePause(BOOL32 bPause);
     // Whether the drawing of reverse play is paused (0 without a video part).
     BOOL32 IsReversePaused() const;
+    // Whether reverse play is on (it turns off by itself once the data has ended).
+    BOOL32 IsReversePlay() const;
     u16 SetReverseDataEnd();
     // Resets the reverse play buffers; 10037 before a create call, else 0.
     u16 ResetPlayBuffer(u8 byType);

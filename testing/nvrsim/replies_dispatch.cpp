@@ -56,6 +56,9 @@ std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
 namespace {
 std::mutex g_storeMutex;
 std::vector<TSimRecord> g_vStore;
+std::vector<TSimLockRange> g_vLocked;
+std::vector<TSimRecEvent> g_vEvents;
+std::vector<uint32_t> g_vTagTimes;
 
 std::vector<TSimRecord> Store() {
     std::lock_guard<std::mutex> g(g_storeMutex);
@@ -66,6 +69,18 @@ std::vector<TSimRecord> Store() {
 void SetSimRecords(std::vector<TSimRecord> records) {
     std::lock_guard<std::mutex> g(g_storeMutex);
     g_vStore = std::move(records);
+    g_vLocked.clear();
+}
+
+void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tagTimes) {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    g_vEvents = std::move(events);
+    g_vTagTimes = std::move(tagTimes);
+}
+
+std::vector<TSimLockRange> SimLockedRanges() {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    return g_vLocked;
 }
 
 namespace {
@@ -161,10 +176,52 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, body.data(), (uint32_t)body.size(), r.wValue);
         if (total == 0) break;
     }
-    for (uint16_t event : {NVR30_NC_QUERY_ALARM_NTY, NVR30_NC_QUERY_TAG_NTY}) {
-        std::vector<uint8_t> empty = page(0, 0, 0, 0);
-        sim.Reply(s, event, empty.data(), (uint32_t)empty.size(), r.wValue);
+    // The alarm events (18 bytes: two reserved, kind, start, end, an extra 0) and the tags
+    // (39 bytes, the time at 2) whose start lies in the window, in one page each.
+    std::vector<std::vector<uint8_t>> events, tags;
+    {
+        std::lock_guard<std::mutex> g(g_storeMutex);
+        for (const TSimRecEvent& e : g_vEvents) {
+            if (e.dwStart < from || e.dwStart > to) continue;
+            std::vector<uint8_t> item(18, 0);
+            StoreLe32(&item[2], e.dwKind);
+            StoreLe32(&item[6], e.dwStart);
+            StoreLe32(&item[10], e.dwEnd);
+            events.push_back(item);
+        }
+        for (uint32_t t : g_vTagTimes) {
+            if (t < from || t > to) continue;
+            std::vector<uint8_t> item(39, 0);
+            StoreLe32(&item[2], t);
+            tags.push_back(item);
+        }
     }
+    for (const auto& [event, items] : {std::pair{NVR30_NC_QUERY_ALARM_NTY, &events}, std::pair{NVR30_NC_QUERY_TAG_NTY, &tags}}) {
+        const uint32_t n = std::min<uint32_t>(kPageItems, (uint32_t)items->size());
+        const uint32_t len = n ? (uint32_t)items->front().size() : 0;
+        std::vector<uint8_t> body = page(0, n, n, len);
+        for (uint32_t i = 0; i < n; i++) std::memcpy(&body[kEventHead + i * len], (*items)[i].data(), len);
+        sim.Reply(s, event, body.data(), (uint32_t)body.size(), r.wValue);
+    }
+}
+
+// Locking and unlocking the records of a range (15 bytes: device at 1, channel at 2, start at
+// 3, end at 7): the range is noted as locked or unlocked, and the request echoed.
+void OnRecLock(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < 11) return;
+    const bool lock = r.wEvent == NC_NVR_LOCK_REC_REQ;
+    const TSimLockRange range{r.body[1], r.body[2], LoadLe32(&r.body[3]), LoadLe32(&r.body[7])};
+    {
+        std::lock_guard<std::mutex> g(g_storeMutex);
+        auto same = [&](const TSimLockRange& l) {
+            return l.byDev == range.byDev && l.byChn == range.byChn && l.dwStart == range.dwStart &&
+                   l.dwEnd == range.dwEnd;
+        };
+        g_vLocked.erase(std::remove_if(g_vLocked.begin(), g_vLocked.end(), same), g_vLocked.end());
+        if (lock) g_vLocked.push_back(range);
+    }
+    sim.Reply(s, lock ? NVR_NC_LOCK_REC_ACK : NVR_NC_UNLOCK_REC_ACK, r.body.data(), (uint32_t)r.body.size(),
+              r.wValue);
 }
 
 const CSimReplyTable kDispatchReplies{
@@ -182,6 +239,8 @@ const CSimReplyTable kDispatchReplies{
     {NC_NVR_PTZ_DEFCMD_LOAD, OnLoadPtzSet},
     {NC_NVR30_GET_RECMONTHLIST_REQ, OnMonthList},
     {NC_NVR30_QUERY_DVSEVENT_REQ, OnEventSearch},
+    {NC_NVR_LOCK_REC_REQ, OnRecLock},
+    {NC_NVR_UNLOCK_REC_REQ, OnRecLock},
 };
 
 }  // namespace

@@ -22,6 +22,21 @@ struct TSimRecord {
 // The record store the event search and the month list answer from (pages of 512 items).
 void SetSimRecords(std::vector<TSimRecord> records);
 
+// The alarm events (kind 0 to 3) and tags of the record store, sent with the records of a
+// day query whose window holds their start (a new record store keeps them).
+struct TSimRecEvent {
+    uint32_t dwKind = 0;
+    uint32_t dwStart = 0, dwEnd = 0;
+};
+void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tagTimes);
+
+// The record ranges locked by the client (a new store unlocks them all).
+struct TSimLockRange {
+    uint8_t byDev = 0, byChn = 0;
+    uint32_t dwStart = 0, dwEnd = 0;
+};
+std::vector<TSimLockRange> SimLockedRanges();
+
 // One alarm of the alarm store: current (still active) or past, its type code, its source
 // (0 the NVR, else a device whose channel 0 recorded it) and its start; a past alarm lasts
 // 30 seconds.

@@ -49,6 +49,10 @@ struct TPlayTask {
     uint32_t dwTime = 0;        // the position last reported
     uint8_t bySpeed = kNormalSpeed;
     bool bPaused = false;
+    // In reverse play the simulated record has nothing older to send: the stream stands
+    // still as at the record's start, until forward play resumes.
+    bool bReverse = false;
+    bool Sending() const { return !bPaused && !bReverse; }
     // The session that started the task (its node tells a later client in the same slot
     // apart).
     int nSession = 0;
@@ -270,13 +274,13 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint8_t code = r.body[4];
     const uint32_t param = LoadLe32(&r.body[7]);
     TPlayTask t;
-    bool wasPaused = false;
+    bool wasSending = false;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         auto it = g_tasks.find(id);
         if (it == g_tasks.end()) return;
         TPlayTask& k = it->second;
-        wasPaused = k.bPaused;
+        wasSending = k.Sending();
         switch (code) {
             case 1:
                 k.bPaused = true;
@@ -292,14 +296,16 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
                 k.bySpeed = r.body[6];
                 break;
             case 4: k.Anchor(param); break;
+            case 10: k.bReverse = true; break;
+            case 11: k.bReverse = false; break;
             default: break;
         }
         t = k;
     }
     // A paused task sends nothing until it plays again, as a recorder's stream stands still.
     for (uint16_t port : t.vPorts) {
-        if (t.bPaused && !wasPaused) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
-        if (!t.bPaused && wasPaused) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
+        if (!t.Sending() && wasSending) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
+        if (t.Sending() && !wasSending) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
     }
     SendProgress(sim, s, id, t);
 }

@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <deque>
 #include <memory>
 
+#include "base/byte_order.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/list.h"
@@ -36,6 +38,20 @@ struct TDownloadEnv : pbtest::TSimTabEnv {
         out->wLocalPort = localPort;
         out->wNvrPort = senderPort;
         out->strDeviceName = "cam:1/front";  // an NVR name with characters no file name holds
+        out->strChannelName = "cam-1";
+        return true;
+    }
+    // The automatic download: its switch, the ranges it notes as finished, the drive's room.
+    bool autoOn = true;
+    std::vector<std::array<uint32_t, 5>> autoNoted;
+    uint32_t freeMb = 0;  // 0: the real drive's
+    bool AutoDownloadOn() override { return autoOn; }
+    void AddRecAutoDownload(uint8_t nvr, uint8_t dev, uint32_t start, uint32_t end, uint32_t finished) override {
+        autoNoted.push_back({nvr, dev, start, end, finished});
+    }
+    bool FreeSpaceMb(const std::string& folder, uint32_t* mb) override {
+        if (!freeMb) return IPlaybackTabEnv::FreeSpaceMb(folder, mb);
+        *mb = freeMb;
         return true;
     }
     bool NvrAccount(uint8_t, std::string* u, std::string* p) override {
@@ -397,6 +413,89 @@ TEST_F(DownloadSim, AFullDiskFailsTheTaskInTheListsAndKeepsTheEarlierFile) {
     EXPECT_EQ(text("playbackdownloadfinishlist", earlier, 6), "  100%");
     DestroyWindow(hwnd);
     ua::PumpMessages();
+}
+
+// The hourly automatic download: the NVR's answer to the search with owner 1300 becomes a task
+// of the tab's queue that downloads the hour's records into the camera's, date's and hour's
+// folders and is noted as finished; with too little room on the drive nothing is asked for.
+TEST_F(DownloadSim, AutomaticSearchDownloadsTheHourIntoItsFolders) {
+    struct TCase {
+        uint32_t freeMb;
+        bool downloads;
+    };
+    for (const TCase& c : {TCase{3071, false}, TCase{0, true}}) {
+        SCOPED_TRACE(c.freeMb);
+        env.freeMb = c.freeMb;
+        env.autoNoted.clear();
+        auto startRequests = [] {
+            int n = 0;
+            for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+                n += r.wEvent == NC_NVR30_START_DOWNLOAD_REQ;
+            return n;
+        };
+        const int startsBefore = startRequests();
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+        env.senderPort = sender.Start();
+        env.localPort = corvane_test::FreeUdpPort();
+        ASSERT_NE(env.senderPort, 0);
+        // The search of the hour 10:00 of device 1, as the hourly step sends it.
+        const uint32_t hour = midnight + 36000;
+        uint8_t query[15] = {1};
+        StoreLe32(query + 3, hour);
+        StoreLe32(query + 7, hour + 3599);
+        StoreLe16(query + 13, 0x0200);
+        const size_t before = tab.Records().m_vecDownloadTask.size();
+        ASSERT_EQ(record->QueryDvsEvent30(query, 1300), 0);
+        ASSERT_TRUE(RunUntil(pump, [&] {
+            tab.AdoptAutoDownloads();
+            const auto& tasks = tab.Records().m_vecDownloadTask;
+            return tasks.size() > before && tasks.back().m_nState >= 3;
+        }));
+        const TRecDownloadTask t = tab.Records().m_vecDownloadTask.back();
+        EXPECT_EQ(t.m_bAutoDownload, 1);
+        EXPECT_EQ(t.m_dwStartTime, hour);
+        EXPECT_EQ(t.m_dwEndTime, hour + 3599);
+        const int starts = startRequests() - startsBefore;
+        if (!c.downloads) {
+            EXPECT_EQ(t.m_nState, 5);
+            EXPECT_EQ(starts, 0);
+            EXPECT_TRUE(env.autoNoted.empty());
+            continue;
+        }
+        ASSERT_EQ(t.m_nState, 3) << t.m_strFailText;
+        EXPECT_EQ(starts, 1);
+        const std::string folder = env.recPath + "cam-1/" + t.m_strDateDir + "/10/";
+        EXPECT_EQ(t.m_strFilePath.rfind(folder, 0), 0u) << t.m_strFilePath;
+        ASSERT_TRUE(std::filesystem::exists(t.m_strFilePath));
+        const std::string probe = Probe(t.m_strFilePath);
+        ASSERT_EQ(probe.substr(0, 4), "asf,") << probe;
+        EXPECT_NEAR(std::stod(probe.substr(4)), 8.0, 0.1) << probe;
+        // Noted as finished, so that the week's scan leaves the hour alone.
+        ASSERT_FALSE(env.autoNoted.empty());
+        EXPECT_EQ(env.autoNoted.back(), (std::array<uint32_t, 5>{ins, 1, hour, hour + 3599, 1}));
+    }
+}
+
+// The NVR refusing a download's start: the task fails with the NVR's reason, in the
+// operator's words, and the next task goes on.
+TEST_F(DownloadSim, ARefusedStartFailsTheTaskWithTheNvrsReason) {
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    constexpr uint16_t kCode = 1207;
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NC_NVR30_START_DOWNLOAD_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR30_NC_START_DOWNLOAD_NACK, r.body.data(), static_cast<uint32_t>(r.body.size()), r.wValue,
+                      kCode);
+        });
+    const uint32_t first = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
+    const uint32_t second = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(second)->m_nState == 5; }));
+    for (uint32_t id : {first, second}) {
+        const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+        EXPECT_EQ(t->m_nState, 5);
+        EXPECT_EQ(t->m_strFailText, env.ResultText(kCode));
+    }
 }
 
 }  // namespace

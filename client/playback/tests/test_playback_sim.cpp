@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_page_wnd.h"
@@ -184,12 +186,28 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+        // Reverse once more, after forward play has kept a few frame groups again: when the
+        // NVR sends nothing older (the record's start), the decoder's reverse play ends by
+        // itself once the kept pictures are shown; leaving it then tells the NVR as before.
+        TDecoderStatis before{};
+        tab.Decoder(0).GetStatistics(&before);
+        ASSERT_TRUE(pump.Until([&] {
+            TDecoderStatis now{};
+            tab.Decoder(0).GetStatistics(&now);
+            return now.m_dwVideoRecvFrame >= before.m_dwVideoRecvFrame + 30;
+        }));
+        tab.BackPlayPane(0);
+        ASSERT_TRUE(dec->IsReversePlay());
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !dec->IsReversePlay(); }, 30000, 50))
+            << "reverse play did not end with its data";
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
 
-        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 9);
+        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 11);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
-        ASSERT_GE(vcr.size(), 9u);
-        const uint8_t reverseCodes[] = {10, 1, 2, 11};
-        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vcr[5 + i][4], reverseCodes[i]) << i;
+        ASSERT_GE(vcr.size(), 11u);
+        const uint8_t reverseCodes[] = {10, 1, 2, 11, 10, 11};
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(vcr[5 + i][4], reverseCodes[i]) << i;
         // The start's own resume to the start position, then pause, resume, seek, faster.
         const uint8_t codes[] = {2, 1, 2, 4, 3};
         for (size_t i = 0; i < 5; ++i) {
@@ -206,6 +224,227 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(tab.Decoder(0).HasCodec());
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     }
+    DestroyWindow(hwnd);
+}
+
+// A cycle range set on a playing pane keeps its playback inside: when the NVR's position
+// passes the range's end, the pane is sent back to its start, and plays on from there.
+TEST_F(PlaybackSim, ACycleRangeKeepsThePlaybackInside) {
+    corvane_test::CTempDir dir("pbloop");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1 && v.byPending == 0; }));
+        const uint32_t a = m_dwMidnight + 3 * 3600 + 600, b = a + 6;
+        tab.Scale(0).SetCurTime(a + 2, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        // The cycle button: its window gives the range A-B.
+        tab.m_fnCycleTimeWnd = [&](int index, uint32_t, uint32_t) {
+            tab.Records().m_atPane[index].m_dwRangeStart = a;
+            tab.Records().m_atPane[index].m_dwRangeEnd = b;
+            return true;
+        };
+        tab.ToggleCycleBars(0);
+        ASSERT_EQ(tab.Records().m_atPane[0].m_bRangeSet, 1);
+
+        // Past B the pane is sent back to A; it never gets far beyond B, and plays on.
+        uint32_t latest = 0;
+        bool back = false;
+        ASSERT_TRUE(pump.Until(
+            [&] {
+                const uint32_t t = tab.PlayTime(0);
+                latest = std::max(latest, t);
+                back = back || (latest > b && t < b);
+                return back && t >= a + 2;
+            },
+            60000))
+            << "the playback left the range: at most " << latest << ", range " << a << "-" << b;
+        EXPECT_LE(latest, b + 2);
+        bool seekToA = false;
+        for (const std::vector<uint8_t>& c : Vcrs()) seekToA = seekToA || (c[4] == 4 && U32At(c, 7) == a);
+        EXPECT_TRUE(seekToA) << "no seek to the range's start reached the NVR";
+
+        // The range off: the playback goes on past B.
+        tab.ToggleCycleBars(0);
+        ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) > b + 3; }, 60000));
+    }
+    DestroyWindow(hwnd);
+}
+
+// The lock buttons over the scale of a playing pane: the lock mode shows them with its two
+// bars, and a click on lock or unlock has the NVR lock or unlock the records between the bars.
+TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pblock");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    auto until = [&](const std::function<bool()>& done) {
+        return pump.Until([&] {
+            ua::PumpMessages();
+            return done();
+        });
+    };
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+
+    struct TStep {
+        bool lock;
+        const char* button;
+    };
+    for (const TStep& step : {TStep{true, "playbackscalestartrecfilelock1"}, TStep{false, "playbackscalestartrecfileunlock1"}}) {
+        SCOPED_TRACE(step.button);
+        EXPECT_FALSE(ua::IsVisible(hwnd, step.button)) << "shown before the lock mode";
+        ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfilelock1"));
+        ASSERT_TRUE(until([&] { return ua::IsVisible(hwnd, step.button); })) << "the lock mode shows no button";
+        const uint32_t a = tab.Scale(0).GetDownloadBarATime(), b = tab.Scale(0).GetDownloadBarBTime();
+        ASSERT_NE(a, b);
+        ASSERT_TRUE(ua::Click(hwnd, step.button));
+        ASSERT_TRUE(until([&] { return !ua::IsVisible(hwnd, step.button); })) << "the lock mode did not end";
+        const std::vector<nvrsim::TSimLockRange> locked = nvrsim::SimLockedRanges();
+        if (!step.lock) {
+            EXPECT_TRUE(locked.empty()) << "the range is still locked";
+            continue;
+        }
+        ASSERT_EQ(locked.size(), 1u) << "the NVR locked nothing";
+        EXPECT_EQ(locked[0].byDev, 1);
+        EXPECT_EQ(locked[0].byChn, 0);
+        EXPECT_EQ(locked[0].dwStart, std::min(a, b));
+        EXPECT_EQ(locked[0].dwEnd, std::max(a, b));
+    }
+    EXPECT_TRUE(env.tips.empty()) << env.tips.front();
+    DestroyWindow(hwnd);
+}
+
+// The alarm events and tags of a pane's day come with its records and are kept on the day
+// they start on, for the scale's marks and the event search.
+TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
+    const uint32_t alarm = m_dwMidnight + 3 * 3600 + 900, tag = m_dwMidnight + 5 * 3600 + 100;
+    nvrsim::SetSimRecEvents({{1, alarm, alarm + 30}}, {tag});
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    const TRecDayInfo* day = nullptr;
+    ASSERT_TRUE(pump.Until([&] {
+        day = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+        return day && day->m_vecRec.size() == 3 && !day->m_vecEvent.empty() && !day->m_vecTag.empty();
+    })) << "the day's alarm events or tags were dropped";
+    ASSERT_EQ(day->m_vecEvent.size(), 1u);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwKind, 1u);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwStartTime, alarm);
+    EXPECT_EQ(day->m_vecEvent[0].m_dwEndTime, alarm + 30);
+    ASSERT_EQ(day->m_vecTag.size(), 1u);
+    EXPECT_EQ(TagTime(day->m_vecTag[0]), tag);
+    nvrsim::SetSimRecEvents({}, {});
+}
+
+// A record the NVR is still writing: its growth notices stretch the day's newest record, and
+// a growth past its end adds a growing record after it; the pane's scale shows both.
+TEST_F(PlaybackSim, AGrowingRecordStretchesTheDaysNewestRecord) {
+    corvane_test::CTempDir dir("pbgrow");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1 && v.byPending == 0; }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 5 * 3600 + 600, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && v.TaskId() != 0; }));
+        int y, mo, d;
+        tab.SplitNvrTime(m_dwMidnight + 5 * 3600, ins, &y, &mo, &d, nullptr, nullptr, nullptr);
+        // The day's lists, looked up anew each time (the pane's days may move).
+        auto recs = [&]() -> std::vector<TNvrRecItem> {
+            const TRecDayInfo* day = tab.Records().m_atPane[0].FindDayInfo(y, mo, d);
+            return day ? day->m_vecRec : std::vector<TNvrRecItem>{};
+        };
+        ASSERT_EQ(recs().size(), 3u);
+        // The NVR's notice: task id, the camera at 5 and 6, the segment's start and end.
+        auto grow = [&](uint32_t start, uint32_t end) {
+            uint8_t body[16] = {};
+            StoreLe32(body, v.TaskId());
+            body[5] = 1;
+            body[6] = 0;
+            StoreLe32(body + 8, start);
+            StoreLe32(body + 12, end);
+            nvrsim::CNvrSim::Instance().Notify(NVR30_NC_RPREC_PROGRESS_NTY, body, sizeof body);
+        };
+        const uint32_t newest = m_dwMidnight + 5 * 3600;
+        grow(newest + 100, newest + 4000);
+        ASSERT_TRUE(pump.Until([&] { return !recs().empty() && recs().back().dwEnd == newest + 4000; }))
+            << "the newest record did not grow";
+        EXPECT_EQ(recs().size(), 3u);
+        const uint32_t later = m_dwMidnight + 7 * 3600;
+        grow(later, later + 60);
+        ASSERT_TRUE(pump.Until([&] { return recs().size() == 4; })) << "no growing record was added";
+        EXPECT_EQ(recs().back().dwStart, later);
+        EXPECT_EQ(recs().back().dwEnd, later + 60);
+        EXPECT_TRUE(tab.Records().m_atPane[0].IsTimeInRecord(y, mo, d, later + 30));
+    }
+    DestroyWindow(hwnd);
+}
+
+// A download bar dragged on a playing pane's scale: the time tip follows it and names the
+// time the bar stands at, not the time it stood at when the drag began.
+TEST_F(PlaybackSim, TheTimeTipFollowsADraggedDownloadBar) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pbbartip");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    std::vector<uint32_t> tips;  // the times the tip was shown with
+    page.m_fnScaleTimeTip = [&](bool show, uint32_t t, int) {
+        if (show) tips.push_back(t);
+    };
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    auto until = [&](const std::function<bool()>& done) {
+        return pump.Until([&] {
+            ua::PumpMessages();
+            return done();
+        });
+    };
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrldownload1"));
+    ua::PumpMessages();
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    ASSERT_TRUE(scale.BarShown(CPlaybackScaleUI::kDownloadBarA));
+    const uint32_t before = scale.GetDownloadBarATime();
+    CControlUI* ctl = ua::FindControl(hwnd, "scale1");
+    ASSERT_NE(ctl, nullptr);
+    const int x = scale.BarLeft(CPlaybackScaleUI::kDownloadBarA) + 6, y = ctl->GetPos().top + 16;
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{x, y}, POINT{x - 60, y}));
+    ua::PumpMessages();
+    const uint32_t after = scale.GetDownloadBarATime();
+    ASSERT_NE(after, before) << "the bar did not move";
+    ASSERT_FALSE(tips.empty()) << "no time tip while the bar moved";
+    EXPECT_EQ(tips.back(), after) << "the tip names " << int64_t(tips.back()) - int64_t(after) << " s off the bar";
     DestroyWindow(hwnd);
 }
 
