@@ -1392,8 +1392,8 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
         task->m_nState = 5;
         // A refusal gives the NVR's reason (its code before the caller value).
         task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'"
-                              : len >= 4               ? m_pEnv->ResultText(LoadLe16(rec))
-                                                       : "StrNum='9316'";
+                              : len >= 4              ? m_pEnv->ResultText(LoadLe16(rec))
+                                                      : "StrNum='9316'";
         StartNextRecDownload(0);
         return;
     }

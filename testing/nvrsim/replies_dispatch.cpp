@@ -196,7 +196,8 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             tags.push_back(item);
         }
     }
-    for (const auto& [event, items] : {std::pair{NVR30_NC_QUERY_ALARM_NTY, &events}, std::pair{NVR30_NC_QUERY_TAG_NTY, &tags}}) {
+    for (const auto& [event, items] :
+         {std::pair{NVR30_NC_QUERY_ALARM_NTY, &events}, std::pair{NVR30_NC_QUERY_TAG_NTY, &tags}}) {
         const uint32_t n = std::min<uint32_t>(kPageItems, (uint32_t)items->size());
         const uint32_t len = n ? (uint32_t)items->front().size() : 0;
         std::vector<uint8_t> body = page(0, n, n, len);
@@ -220,8 +221,7 @@ void OnRecLock(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_vLocked.erase(std::remove_if(g_vLocked.begin(), g_vLocked.end(), same), g_vLocked.end());
         if (lock) g_vLocked.push_back(range);
     }
-    sim.Reply(s, lock ? NVR_NC_LOCK_REC_ACK : NVR_NC_UNLOCK_REC_ACK, r.body.data(), (uint32_t)r.body.size(),
-              r.wValue);
+    sim.Reply(s, lock ? NVR_NC_LOCK_REC_ACK : NVR_NC_UNLOCK_REC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
 }
 
 const CSimReplyTable kDispatchReplies{

@@ -307,7 +307,8 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
         bool lock;
         const char* button;
     };
-    for (const TStep& step : {TStep{true, "playbackscalestartrecfilelock1"}, TStep{false, "playbackscalestartrecfileunlock1"}}) {
+    for (const TStep& step :
+         {TStep{true, "playbackscalestartrecfilelock1"}, TStep{false, "playbackscalestartrecfileunlock1"}}) {
         SCOPED_TRACE(step.button);
         EXPECT_FALSE(ua::IsVisible(hwnd, step.button)) << "shown before the lock mode";
         ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfilelock1"));
