@@ -119,6 +119,7 @@ public:
     void OnStopBroadcastRes(LPARAM lParam, int result) override;
     void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
     void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    void MonitorWndsOnUserRightsChanged(WPARAM wParam) override;
     // The decoder-output notices and replies, for the output layout windows.
     void MonitorWndsOnViewSchemeRes(WPARAM wParam, LPARAM lParam) override;
     void MonitorWndsRefreshMpuStyle(WPARAM wParam) override;

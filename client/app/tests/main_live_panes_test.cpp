@@ -1,7 +1,7 @@
-// Desktop schemes in the running main window: the operator opens the scheme manager with the
-// live page's scheme button and downloads a saved scheme; the panes take the scheme's layout
-// (any of the layout styles, not only the square ones) and play the cameras of its pane
-// entries, against the NVR simulator on an Xvfb screen.
+// The live panes of the running main window against the NVR simulator on an Xvfb screen:
+// the operator downloads a saved desktop scheme in the scheme manager, and the panes take
+// the scheme's layout (any of the layout styles, not only the square ones) and play the
+// cameras of its pane entries; a pane whose view right the NVR withdraws stops.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +25,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_user.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
@@ -46,6 +47,9 @@ constexpr int kCameras = 4;
 // Layout styles of the data centre's table: 6 panes (one large and five small) and 13 panes
 // (one large in the middle and twelve around it).
 constexpr uint8_t kSixPaneStyle = 5, kThirteenPaneStyle = 14;
+// The NVR's notice of a changed user that carries the user's whole record, and the logged-in
+// user's number.
+constexpr uint8_t kUserRecordChanged = 7, kLoginUserId = 1;
 
 struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -103,7 +107,7 @@ bool PaneShows(CMainFrame* f, int pane, const TPaneViewInfo& camera) {
            f->LivePage()->PlayWnd(pane)->IsPlaying();
 }
 
-class MainWindowSchemes : public ::testing::Test {
+class MainWindowPanes : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!xvfb_.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
@@ -188,7 +192,7 @@ protected:
     HWND hwnd_ = nullptr;
 };
 
-TEST_F(MainWindowSchemes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPlaysItsCameras) {
+TEST_F(MainWindowPanes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPlaysItsCameras) {
     const std::vector<TPaneViewInfo> cameras = CameraEntries();
     ASSERT_EQ(cameras.size(), size_t(kCameras));
     const struct {
@@ -209,6 +213,21 @@ TEST_F(MainWindowSchemes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAnd
             return idle.empty();
         })) << "panes that do not play their cameras:" << idle;
     }
+}
+
+TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
+    const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
+    ASSERT_TRUE(DoubleClickControl(hwnd_, rows[0]));
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
+    ASSERT_TRUE(PumpUntil([&] { return play->IsPlaying(); })) << "the camera does not play";
+
+    // The user's record in the NVR's table grants no channel: the notice takes the right to
+    // view the pane's camera away.
+    EXPECT_GT(nvrsim::SimUserChange(nvrsim::CNvrSim::Instance(), kUserRecordChanged, kLoginUserId), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !play->IsPlaying(); })) << "the pane keeps playing";
+    const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->wResult, BROWSE_NO_RIGHT);
 }
 
 }  // namespace
