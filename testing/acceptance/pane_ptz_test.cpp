@@ -28,10 +28,27 @@ std::vector<uint8_t> LoggedCommands(const std::string& log) {
     return out;
 }
 
-bool Logged(const std::string& log, uint8_t code) {
-    for (uint8_t c : LoggedCommands(log))
-        if (c == code) return true;
-    return false;
+int Count(const std::string& log, uint8_t code) {
+    int n = 0;
+    for (uint8_t c : LoggedCommands(log)) n += c == code;
+    return n;
+}
+
+bool Logged(const std::string& log, uint8_t code) { return Count(log, code) > 0; }
+
+// The mouse PTZ button, then presses on the play window's left edge until one more move to
+// the left than `before` reached the NVR.
+bool MoveLeftByMouse(CDeskSession& s, const std::string& log, int before) {
+    s.Screen().Click(PaneToolX(2, 0, kMousePtzButton), PaneToolY(2, 0));
+    const TRect pane = Pane(2, 0);
+    return corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Press(pane.x + 8, pane.y + pane.h / 2);
+            const bool moved = corvane_test::WaitUntil([&] { return Count(log, kMoveLeft) > before; }, 2000, 50);
+            s.Screen().Release();
+            return moved;
+        },
+        30000, 10);
 }
 
 // Started with a request log, logged in, the first camera playing in the first pane.
@@ -74,6 +91,24 @@ TEST(PanePtz, APressOnThePlayWindowsLeftEdgeMovesTheCameraUntilReleased) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, kStopMoving); }, 30000, 50))
         << "letting go sent no stop";
     s.Keep("pane_mouse_ptz");
+}
+
+// A stopped pane leaves mouse PTZ: when the camera plays there again, the button turns the
+// mode on once more (it does not turn a mode left over off).
+TEST(PanePtz, AStoppedPaneLeavesMousePtz) {
+    corvane_test::CTempDir dir("acc_pane_ptz_stop");
+    const std::string log = dir.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(StartPlayingLogged(s, log, true));
+    ASSERT_TRUE(MoveLeftByMouse(s, log, 0)) << "no move to the left reached the NVR";
+
+    s.Screen().Click(PaneStopX(2, 0), PaneTitleY(2, 0));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
+        << "the pane does not stop";
+    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
+        << "the camera does not play again";
+    EXPECT_TRUE(MoveLeftByMouse(s, log, Count(log, kMoveLeft))) << "the button turned a mode left over off";
 }
 
 TEST(PanePtz, AnArrowKeyLetGoOverTheMainWindowStopsTheFocusPanesCamera) {
