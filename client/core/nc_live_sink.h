@@ -27,4 +27,7 @@ public:
     virtual void MonitorWndsOnBroadcastEnd(uint16_t insId) = 0;
     // An NVR's display margins (message 5221) for the panes of every monitor window.
     virtual void MonitorWndsOnCutLineNty(WPARAM wParam) = 0;
+    // The logged-in user's rights on an NVR changed (message 5728): the panes of every
+    // monitor window showing that NVR check their channel's right again.
+    virtual void MonitorWndsOnUserRightsChanged(WPARAM) {}
 };

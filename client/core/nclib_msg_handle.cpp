@@ -72,6 +72,7 @@ int CNclibMsgUserHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM) {
     } else if (msg == WM_NCLIB_USERBASEINFO_CHANGED_NTY) {
         m_pMainFrame->QueueEncListRefresh(WM_NCLIB_USERBASEINFO_CHANGED_NTY, wParam);
         m_pMainFrame->MonitorWndsOnUserInfoChanged(wParam);
+        if (INcLiveSink* live = NcLiveSinkSlot::Get()) live->MonitorWndsOnUserRightsChanged(wParam);
     }
     return 0;
 }

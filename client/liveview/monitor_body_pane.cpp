@@ -382,6 +382,7 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder) {
     }
     StopNvrStream();
     info->nState = PANE_IDLE;
+    LeaveMouseModes();
     if (m_pPlayWnd) {
         m_pPlayWnd->EndVoiceCall(info->wNvrInsId);
         if (keepDecoder)
@@ -437,6 +438,7 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor) {
     info->wResult = BROWSE_OK;
     info->tParam = TBrowseParam{};
     if (m_pPlayWnd) m_pPlayWnd->SetTarget(PANE_NO_INSTANCE, PANE_NO_DEVICE, PANE_NO_CHANNEL, 0);
+    LeaveMouseModes();
     RefreshTitle();
 }
 

@@ -35,6 +35,7 @@ CMainLivePage::CMainLivePage(CMonitorWndBase* wnd, TMainLivePageHost host)
       m_host(std::move(host)),
       m_env(g_pNcGlobal, m_host.dataCenter()),
       m_roll(wnd),
+      m_ptz(wnd),
       m_msgReg({{WM_NC_RECORDER_STATE,
                  [this](UINT, WPARAM, LPARAM l) { OnRecorderState(reinterpret_cast<TPaneRecorderState*>(l)); }}}) {
     SetEnvHooks();
@@ -87,6 +88,8 @@ CMainLivePage::~CMainLivePage() {
         delete m_pBody;
         m_pBody = nullptr;
     }
+    for (CMonitorWndPanePlay* play : m_apPlay)
+        if (play) play->SetPtzEnv(nullptr);
     m_apPlay.fill(nullptr);
     if (TMonitorWndRegistry* reg = m_pWnd->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
     // The play windows are gone: their call worlds may go.
@@ -112,7 +115,10 @@ void CMainLivePage::Attach() {
     m_pWnd->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
         m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;
-        if (m_apPlay[i] && m_apPlay[i]->Hwnd()) ShowWindow(m_apPlay[i]->Hwnd(), SW_HIDE);
+        if (!m_apPlay[i]) continue;
+        if (m_apPlay[i]->Hwnd()) ShowWindow(m_apPlay[i]->Hwnd(), SW_HIDE);
+        // Mouse PTZ and the arrow keys steer the camera each play window shows.
+        if (!m_apPlay[i]->PtzSender()) m_apPlay[i]->SetPtzEnv(&m_ptz);
     }
     if (!m_pBody) return;
     // ResetPaneRange bound the pool's play windows and records to the panes.

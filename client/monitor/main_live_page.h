@@ -20,6 +20,7 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/monitor/monitor_call_env.h"
+#include "client/monitor/monitor_ptz_owner.h"
 
 struct TMonitorConnectEnv;
 
@@ -118,6 +119,7 @@ public:
     void OnStopBroadcastRes(LPARAM lParam, int result) override;
     void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
     void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    void MonitorWndsOnUserRightsChanged(WPARAM wParam) override;
     // The decoder-output notices and replies, for the output layout windows.
     void MonitorWndsOnViewSchemeRes(WPARAM wParam, LPARAM lParam) override;
     void MonitorWndsRefreshMpuStyle(WPARAM wParam) override;
@@ -177,6 +179,9 @@ private:
     TMainLivePageHost m_host;
     CNcPaneEnv m_env;
     CMonitorWndBodyOwner m_roll;
+    // The PTZ world the play windows' mouse and arrow-key PTZ send through; it outlives
+    // the pool's play windows, which the destructor frees.
+    CMonitorPtzOwner m_ptz;
     // The monitor windows' pool owns the play windows and the browse records.
     std::array<CMonitorWndPanePlay*, kPanes> m_apPlay{};
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;

@@ -38,6 +38,10 @@ void CMainLivePage::MonitorWndsOnCutLineNty(WPARAM wParam) {
     MonitorWndsRefreshPaneMargins(m_pWnd->m_pRegistry, uint32_t(wParam));
 }
 
+void CMainLivePage::MonitorWndsOnUserRightsChanged(WPARAM wParam) {
+    ::MonitorWndsOnUserRightsChanged(m_pWnd->m_pRegistry, uint32_t(wParam));
+}
+
 // The broadcast's stop was answered: the first waiting play-window call starts (volume 255)
 // when the stop was confirmed, and leaves the list either way.
 void CMainLivePage::PopCallPane(bool reset) {

@@ -1,7 +1,9 @@
 // The live page's commands from the main window: page browsing of the panes with the wait
 // over a page still starting its views, the saved pane layout, the focus pane's camera and
 // a local recorder's state for its pane.
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
@@ -37,14 +39,26 @@ void CMainLivePage::WaitForPageViews(int mode) {
     if (!PlaceFloatWait(mode, wait)) EnableWindow(m_pWnd->GetHWND(), TRUE);  // never left disabled without a wait
 }
 
+// The current view (a downloaded scheme, a roll step, the saved view at start): the main
+// screen's layout in any of its styles, and each pane's saved camera browsed again once its
+// NVR is logged in and synchronised.
 void CMainLivePage::RestoreSavedLayout() {
     uint8_t variant = 0;
     uint32_t panes = 0;
     CNcLocalDataCenter* dc = m_host.dataCenter();
-    if (!m_pWnd->m_PaintManager.FindControl("MonitorBody") || !dc) return;
+    if (!m_pWnd->m_PaintManager.FindControl("MonitorBody") || !dc || !m_pBody) return;
     if (!dc->GetSchemeStyle(0, 0, &variant, &panes)) return;
-    SetPaneCount(int(panes));
+    m_pWnd->HideFloatTitle();
+    m_pWnd->HideFloatToolbar();
+    m_pBody->SetLayout(variant, int(panes), true, true);
+    if (m_bHidden) HidePlayWnds();
+    if (const TSchemeInfo* current = dc->GetViewSchemeByIndex(0)) {
+        // A copy: each pane takes its entry out of the table and writes it back.
+        std::vector<TPaneViewInfo> views(std::begin(current->atPane), std::end(current->atPane));
+        m_pBody->UpdatePanePlayStatus(views.data(), int(views.size()));
+    }
     SetFocusPane(0);
+    m_pBody->UpdateAllPaneTitles();
 }
 
 bool CMainLivePage::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) {

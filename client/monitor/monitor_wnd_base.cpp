@@ -6,6 +6,8 @@
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/liveview/nc_pane_env.h"
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_tool_items.h"
 #include "client/uikit/multi_item_list.h"
@@ -76,6 +78,12 @@ CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nK
         out->visible = pane && pane->IsVisible();
         out->hasPlayWnd = pane && pane->PlayWnd();
         return true;
+    };
+    // The pane steers its camera through its play window's PTZ sender.
+    m_fnKeyboardPtz = [](void* pane, UINT msg, WPARAM key) {
+        auto* p = static_cast<CMonitorBodyPaneUI*>(pane);
+        auto* play = dynamic_cast<CMonitorWndPanePlay*>(p->PlayWnd());
+        p->KeyboardPtzCtrl(msg, key, play ? play->PtzSender() : nullptr);
     };
 }
 

@@ -185,4 +185,14 @@ void CXScreen::Type(const std::string& text) const { Xdo({"type", "--delay", "30
 
 void CXScreen::Key(const std::string& keys) const { Xdo({"key", keys}); }
 
+void CXScreen::Press(int x, int y, int button) const {
+    Xdo({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.05", "mousedown", std::to_string(button)});
+}
+
+void CXScreen::Release(int button) const { Xdo({"mouseup", std::to_string(button)}); }
+
+void CXScreen::KeyDown(const std::string& key) const { Xdo({"keydown", key}); }
+
+void CXScreen::KeyUp(const std::string& key) const { Xdo({"keyup", key}); }
+
 }  // namespace acceptance

@@ -58,6 +58,12 @@ public:
     void Type(const std::string& text) const;
     // An X key name ("Return", "Escape", "ctrl+a", "Tab").
     void Key(const std::string& keys) const;
+    // A button pressed at (x, y) and held, then let go where the pointer is; a key held down
+    // and let go.
+    void Press(int x, int y, int button = 1) const;
+    void Release(int button = 1) const;
+    void KeyDown(const std::string& key) const;
+    void KeyUp(const std::string& key) const;
 
 private:
     int Xdo(const std::vector<std::string>& args) const;

@@ -1,0 +1,233 @@
+// The live panes of the running main window against the NVR simulator on an Xvfb screen:
+// the operator downloads a saved desktop scheme in the scheme manager, and the panes take
+// the scheme's layout (any of the layout styles, not only the square ones) and play the
+// cameras of its pane entries; a pane whose view right the NVR withdraws stops.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_wnd_desktop_scheme.h"
+#include "client/liveview/pane_browse_info.h"
+#include "client/monitor/main_live_page.h"
+#include "client/monitor/monitor_list.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_user.h"
+#include "testing/nvrsim/sim_live_media.h"
+#include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
+#include "testing/xvfb/xvfb_server.h"
+
+// fontconfig and SDL2's D-Bus connection keep buffers for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+namespace {
+
+namespace ua = corvane::uitk;
+namespace fs = std::filesystem;
+
+constexpr int kScreenW = 1280, kScreenH = 800;
+constexpr int kWaitMs = 30000;
+constexpr int kCameras = 4;
+// Layout styles of the data centre's table: 6 panes (one large and five small) and 13 panes
+// (one large in the middle and twelve around it).
+constexpr uint8_t kSixPaneStyle = 5, kThirteenPaneStyle = 14;
+// The NVR's notice of a changed user that carries the user's whole record, and the logged-in
+// user's number.
+constexpr uint8_t kUserRecordChanged = 7, kLoginUserId = 1;
+
+struct DummyAudio {
+    DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+} g_audio;
+
+bool PumpUntil(const std::function<bool()>& done) {
+    return corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return done();
+        },
+        kWaitMs, 10);
+}
+
+bool SetSimClip(const fs::path& dir) {
+    const fs::path clip = dir / "clip.h264";
+    if (!codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0)) return false;
+    std::vector<nvrsim::TSimFrame> frames;
+    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
+        nvrsim::TSimFrame f;
+        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
+        f.bKey = u.key;
+        frames.push_back(std::move(f));
+    }
+    nvrsim::CSimLiveMedia::Instance().SetClip(frames, 160, 120);
+    return !frames.empty();
+}
+
+std::vector<CControlUI*> CameraRows(CMonitorListUI* tree) {
+    std::vector<CControlUI*> rows;
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (node && node->type == DEVTREE_NODE_ENC) rows.push_back(tree->GetItemAt(i));
+    }
+    return rows;
+}
+
+bool DoubleClickControl(HWND hwnd, CControlUI* control) {
+    POINT pt{};
+    if (!ua::ControlCenter(hwnd, control, &pt)) return false;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ua::PumpMessages();
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    ua::PumpMessages();
+    return true;
+}
+
+bool PaneShows(CMainFrame* f, int pane, const TPaneViewInfo& camera) {
+    CMonitorBodyPaneUI* p = f->LivePage()->Pane(pane);
+    const TPaneBrowseInfo* info = p ? p->BrowseInfo() : nullptr;
+    return info && info->byDevId == camera.byDevId && info->byChnId == camera.byChnId &&
+           f->LivePage()->PlayWnd(pane)->IsPlaying();
+}
+
+class MainWindowPanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb_.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+        setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+        ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+        corvane::win32::UseRealClock();
+        ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir_));
+        ASSERT_TRUE(SetSimClip(dir_.Path()));
+        nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+        nvrsim::TSimConfig config = sim.Config();
+        config.devices.clear();
+        for (uint8_t d = 1; d <= kCameras; ++d) config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
+        sim.Configure(config);
+
+        f_ = new CMainFrame();
+        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+        hwnd_ = f_->GetHWND();
+        ASSERT_TRUE(f_->InitLibs());
+        const uint16_t port = sim.Start(0);
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(f_->PostInitWindow());
+        frametest::LogInWithSimNvrSoon(f_, port, 400, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "NVRuser") == "admin"; }));
+        ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(f_->GetDevTree()).size()) == kCameras; }));
+    }
+    void TearDown() override {
+        if (!f_) return;
+        PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+        PumpUntil([&] { return !IsWindow(hwnd_); });
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CMainFrame::UninitLibs();
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+    }
+
+    // The current view's entries of the cameras, each double-clicked into the next pane.
+    std::vector<TPaneViewInfo> CameraEntries() {
+        std::vector<TPaneViewInfo> out;
+        const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
+        for (int i = 0; i < kCameras; ++i) {
+            EXPECT_TRUE(DoubleClickControl(hwnd_, rows[size_t(i)]));
+            const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+            EXPECT_TRUE(PumpUntil([&] { return current->atPane[i].byNvrId != 0; })) << "camera " << i;
+            out.push_back(current->atPane[i]);
+        }
+        return out;
+    }
+
+    // Saved scheme 1 with `style` on the main screen and the cameras in turn in its first
+    // `panes` entries, the only scheme in use.
+    void SaveScheme(uint8_t style, int panes, const std::vector<TPaneViewInfo>& cameras) {
+        TSchemeInfo* s = f_->DataCenter()->GetViewSchemeByIndex(1);
+        ASSERT_NE(s, nullptr);
+        std::memset(s, 0, sizeof *s);
+        s->SchemeId = 1;
+        s->SchemeStyle = style;
+        std::strcpy(s->SchemeName, "Yard");
+        for (int i = 0; i < NCDATA_PANE_NUM; ++i) s->atPane[i].byPaneNo = uint8_t(i);
+        for (int i = 0; i < panes; ++i) {
+            s->atPane[i] = cameras[size_t(i % kCameras)];
+            s->atPane[i].byPaneNo = uint8_t(i);
+        }
+    }
+
+    // The scheme button opens the manager; its row's download button loads the scheme.
+    void DownloadScheme() {
+        ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_scheme_style"));
+        ASSERT_TRUE(PumpUntil([&] {
+            CMonitorWndDesktopScheme* w = f_->LivePage()->DesktopSchemeWnd();
+            return w && IsWindowVisible(w->GetHWND()) && ua::FindControl(w->GetHWND(), "scheme_list_item_download");
+        }));
+        const HWND scheme = f_->LivePage()->DesktopSchemeWnd()->GetHWND();
+        ASSERT_TRUE(ua::Click(scheme, "scheme_list_item_download"));
+        ua::PumpMessages();
+    }
+
+    corvane_test::XvfbServer xvfb_;
+    corvane_test::CTempDir dir_;
+    CMainFrame* f_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainWindowPanes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPlaysItsCameras) {
+    const std::vector<TPaneViewInfo> cameras = CameraEntries();
+    ASSERT_EQ(cameras.size(), size_t(kCameras));
+    const struct {
+        uint8_t style;
+        int panes;
+    } cases[] = {{kSixPaneStyle, 6}, {kThirteenPaneStyle, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panes);
+        ASSERT_NO_FATAL_FAILURE(SaveScheme(c.style, c.panes, cameras));
+        ASSERT_NO_FATAL_FAILURE(DownloadScheme());
+        EXPECT_TRUE(PumpUntil([&] { return f_->LivePage()->PaneCount() == c.panes; }))
+            << "the panes show " << f_->LivePage()->PaneCount();
+        std::string idle;
+        EXPECT_TRUE(PumpUntil([&] {
+            idle.clear();
+            for (int i = 0; i < c.panes; ++i)
+                if (!PaneShows(f_, i, cameras[size_t(i % kCameras)])) idle += " " + std::to_string(i);
+            return idle.empty();
+        })) << "panes that do not play their cameras:" << idle;
+    }
+}
+
+TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
+    const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
+    ASSERT_TRUE(DoubleClickControl(hwnd_, rows[0]));
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
+    ASSERT_TRUE(PumpUntil([&] { return play->IsPlaying(); })) << "the camera does not play";
+
+    // The user's record in the NVR's table grants no channel: the notice takes the right to
+    // view the pane's camera away.
+    EXPECT_GT(nvrsim::SimUserChange(nvrsim::CNvrSim::Instance(), kUserRecordChanged, kLoginUserId), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !play->IsPlaying(); })) << "the pane keeps playing";
+    const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->wResult, BROWSE_NO_RIGHT);
+}
+
+}  // namespace
