@@ -216,3 +216,63 @@ TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
 }
 
 }  // namespace
+
+// The box telling that the NVR refused the login sits in the main window's rectangle: in its
+// middle over a window larger than the box, and on the window's top-left corner over a window
+// smaller than the box (it may stick out to the right and below only).
+TEST_F(MainFrameNvrLink, TheLoginRefusalBoxSitsInTheMainWindowsRectangle) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    nvrsim::TSimConfig config = sim().Config();
+    config.users[0].password = "not-the-stored-one";
+    sim().Configure(config);
+    const uint16_t port = sim().Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    const struct {
+        RECT main;
+        bool centred;  // false: on the top-left corner
+    } cases[] = {{{200, 150, 1100, 850}, true}, {{300, 250, 360, 290}, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        MoveWindow(hwnd_, c.main.left, c.main.top, c.main.right - c.main.left, c.main.bottom - c.main.top, TRUE);
+        RECT box{};
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, 60000);
+        answerer.OnAnswer([&box](HWND b, const std::string&) { GetWindowRect(b, &box); });
+        if (first) {
+            bool sawLogin = false;
+            frametest::LogInWithSimNvrSoon(f_, port, 260, &sawLogin);
+            ua::AdvanceClock(300);
+            ua::PumpMessages();
+            ASSERT_TRUE(sawLogin);
+            first = false;
+        } else {
+            // The user asks for the NVR again (its automatic login went off with the refusal).
+            CNcNvrData* nvr = nullptr;
+            for (int id = 1; id < 256 && !nvr; ++id) {
+                CNcNvrData* n = f_->DataCenter()->FindNvrDataById(uint8_t(id));
+                if (n && std::string(n->NvrName) == "sim") nvr = n;
+            }
+            ASSERT_NE(nvr, nullptr);
+            ASSERT_TRUE(f_->DataCenter()->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode));
+        }
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return answerer.Answered();
+            },
+            60000))
+            << "no refusal box";
+        EXPECT_NE(answerer.Text().find("sim"), std::string::npos) << answerer.Text();
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        if (c.centred) {
+            EXPECT_NEAR(box.left + w / 2, (c.main.left + c.main.right) / 2, 1);
+            EXPECT_NEAR(box.top + h / 2, (c.main.top + c.main.bottom) / 2, 1);
+        } else {
+            ASSERT_GT(w, c.main.right - c.main.left);
+            ASSERT_GT(h, c.main.bottom - c.main.top);
+            EXPECT_EQ(box.left, c.main.left);
+            EXPECT_EQ(box.top, c.main.top);
+        }
+    }
+}
