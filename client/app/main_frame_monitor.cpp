@@ -342,8 +342,8 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
     if (overMain && g_pNcGlobal) {
         RECT r{};
         GetWindowRect(m_hWnd, &r);
-        return g_pNcGlobal->NvrMessageBox(false, m_hWnd, text, caption, style, 0, false, single, r.left, r.top,
-                                          r.right, r.bottom);
+        return g_pNcGlobal->NvrMessageBox(false, m_hWnd, text, caption, style, 0, false, single, r.left, r.top, r.right,
+                                          r.bottom);
     }
     static bool s_bSingleUp = false;
     if (single) {

@@ -391,7 +391,8 @@ TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
     ASSERT_EQ(sim.Notify(NVR20_NC_DEV_AUDIOCALL_NTY, ended, sizeof ended), 1);
     EXPECT_TRUE(PumpUntil([&] { return answerer.Answered(); })) << "no box tells the call's end";
     TDevFullInfo info{};
-    ASSERT_EQ(f->DataCenter()->GetNvrData(uint16_t(f->AutoConnect()->AutoConnectList()[0].dwInsId))
+    ASSERT_EQ(f->DataCenter()
+                  ->GetNvrData(uint16_t(f->AutoConnect()->AutoConnectList()[0].dwInsId))
                   ->GetLibData()
                   ->GetDvsInfo(dev, &info),
               1);
