@@ -239,6 +239,7 @@ public:
     void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
     // A device-configuration notice (lParam: the record): the PTZ panel takes it.
     void PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) override;
+    bool CallOwnerMessageBox(const std::string& text) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     // An NVR restored its factory settings: it is let go, with a tip.

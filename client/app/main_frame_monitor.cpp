@@ -257,14 +257,25 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     // after this notice: the page completes its lists when it is shown.
 }
 
-int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
-    // While a guarded box is up a second guarded box is refused; other boxes leave the guard.
+int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
+                              bool single) {
+    // Over the main window: the box placed in the window's rectangle (a guarded box is refused
+    // while another guarded one is up). Otherwise the main window's box, placed as the global
+    // object places every box of its owner; while a guarded one is up a second guarded one is
+    // refused with 0, other boxes leave the guard.
+    if (overMain && g_pNcGlobal) {
+        RECT r{};
+        GetWindowRect(m_hWnd, &r);
+        return g_pNcGlobal->NvrMessageBox(false, m_hWnd, text, caption, style, 0, false, single, r.left, r.top, r.right,
+                                          r.bottom);
+    }
     static bool s_bSingleUp = false;
     if (single) {
         if (s_bSingleUp) return 0;
         s_bSingleUp = true;
     }
-    int rc = ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), style);
+    const int rc = g_pNcGlobal ? g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, caption, style, false, 0, false)
+                               : ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), style);
     if (single) s_bSingleUp = false;
     return rc;
 }

@@ -12,6 +12,8 @@
 #include "client/core/port_manager.h"
 #include "compat/win32/win32_types.h"
 
+class CWndBase;
+
 class CComboUI;
 class INCLibData;
 
@@ -129,6 +131,10 @@ public:
     HWND m_hMainWnd = nullptr;
     bool m_bWebMode = false;
     std::function<bool(HWND)> m_fnIsMonitorWnd;
+    // The live-view play window whose voice call the call-volume window showed last (set by
+    // the panes, cleared when that window goes; not owned): the call's result boxes show
+    // over it.
+    CWndBase* m_pCallPanePlay = nullptr;
 
 private:
     int Int(const char* section, const char* key, int dflt) const;

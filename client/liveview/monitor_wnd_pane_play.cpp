@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/core/nc_global.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/pane_mouse_ptz.h"
@@ -42,6 +43,7 @@ CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index),
 CMonitorWndPanePlay::~CMonitorWndPanePlay() {
     RemoveDropWnd(m_hWnd);
     HideCallVolume();
+    if (g_pNcGlobal && g_pNcGlobal->m_pCallPanePlay == this) g_pNcGlobal->m_pCallPanePlay = nullptr;
     if (m_recorder.IsRecording()) m_recorder.StopRec();
     StopTransfer();
     ReleaseDecoder();

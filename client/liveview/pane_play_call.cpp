@@ -1,6 +1,7 @@
 // The call-volume window of a play window's voice call: placed over the pane's call button
 // while the call sends, and kept or taken away as the mouse moves over the call buttons.
 #include "client/liveview/monitor_body.h"
+#include "client/core/nc_global.h"
 #include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
@@ -46,6 +47,7 @@ void CMonitorWndPanePlay::ShowCallVolume() {
     if (vol->Owner() && vol->Owner() != &m_call && vol->Owner()->Host()) vol->Owner()->Host()->HideCallVolume();
     vol->SetOwner(&m_call);
     m_pCallVolume = vol;
+    if (g_pNcGlobal) g_pNcGlobal->m_pCallPanePlay = this;
     vol->PlaceOverPane(pane->GetPos());
     CWndMonitorPaneFloatToolbar* bar = owner->FloatToolbarWnd();
     const bool barShowsPane = bar && bar->Pane() == pane && bar->GetHWND() && IsWindowVisible(bar->GetHWND());

@@ -16,6 +16,8 @@
 #include "client/core/nc_global.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -216,3 +218,132 @@ TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
 }
 
 }  // namespace
+
+// The box telling that the NVR refused the login sits in the main window's rectangle: in its
+// middle over a window larger than the box, and on the window's top-left corner over a window
+// smaller than the box (it may stick out to the right and below only).
+TEST_F(MainFrameNvrLink, TheLoginRefusalBoxSitsInTheMainWindowsRectangle) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    nvrsim::TSimConfig config = sim().Config();
+    config.users[0].password = "not-the-stored-one";
+    sim().Configure(config);
+    const uint16_t port = sim().Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    const struct {
+        RECT main;
+        bool centred;  // false: on the top-left corner
+    } cases[] = {{{200, 150, 1100, 850}, true}, {{300, 250, 360, 290}, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        MoveWindow(hwnd_, c.main.left, c.main.top, c.main.right - c.main.left, c.main.bottom - c.main.top, TRUE);
+        RECT box{};
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, 60000);
+        answerer.OnAnswer([&box](HWND b, const std::string&) { GetWindowRect(b, &box); });
+        if (first) {
+            bool sawLogin = false;
+            frametest::LogInWithSimNvrSoon(f_, port, 260, &sawLogin);
+            ua::AdvanceClock(300);
+            ua::PumpMessages();
+            ASSERT_TRUE(sawLogin);
+            first = false;
+        } else {
+            // The user asks for the NVR again (its automatic login went off with the refusal).
+            CNcNvrData* nvr = nullptr;
+            for (int id = 1; id < 256 && !nvr; ++id) {
+                CNcNvrData* n = f_->DataCenter()->FindNvrDataById(uint8_t(id));
+                if (n && std::string(n->NvrName) == "sim") nvr = n;
+            }
+            ASSERT_NE(nvr, nullptr);
+            ASSERT_TRUE(f_->DataCenter()->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode));
+        }
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return answerer.Answered();
+            },
+            60000))
+            << "no refusal box";
+        EXPECT_NE(answerer.Text().find("sim"), std::string::npos) << answerer.Text();
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        if (c.centred) {
+            EXPECT_NEAR(box.left + w / 2, (c.main.left + c.main.right) / 2, 1);
+            EXPECT_NEAR(box.top + h / 2, (c.main.top + c.main.bottom) / 2, 1);
+        } else {
+            ASSERT_GT(w, c.main.right - c.main.left);
+            ASSERT_GT(h, c.main.bottom - c.main.top);
+            EXPECT_EQ(box.left, c.main.left);
+            EXPECT_EQ(box.top, c.main.top);
+        }
+    }
+}
+
+// While the NVR activates a disk or a partition, its waiting text shows in the disk's pane of
+// the open disk manager: a disk's in the pane's serial-number line, a partition's in the
+// record-use tip of its disk's pane.
+TEST_F(MainFrameNvrLink, TheNvrsActivationWaitingTextsShowInTheDisksPane) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_TRUE(RunToolCommand(f_, "monitor_list_nvr_disk_mgr", TToolTarget(nvr, ins, 1, 0)));
+    ua::PumpMessages();
+    CWindowWnd* disk = MonitorToolSlot(f_, EMonitorTool::DiskMgr);
+    ASSERT_TRUE(disk && IsWindow(disk->GetHWND()));
+    const HWND h = disk->GetHWND();
+    auto text = [h](const char* name) {
+        CControlUI* c = ua::FindControl(h, name);
+        return c ? std::string(c->GetText()) : std::string("<none>");
+    };
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return !text("nvrdisk_status_info1").empty() && text("nvrdisk_status_info1") != "<none>";
+        },
+        30000))
+        << "disk 1 never shows in its pane";
+    const std::string waiting = g_pNcGlobal->GetTxtResource(0);
+    ASSERT_FALSE(waiting.empty());
+
+    // Disk 1: a one-byte body naming it.
+    const uint8_t diskBody[] = {1};
+    ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, diskBody, sizeof diskBody), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return text("nvrdisk_smart_serialno1") == waiting;
+        },
+        30000))
+        << text("nvrdisk_smart_serialno1");
+
+    // A partition of disk 1: its 151-byte record, the disk in byte 2.
+    std::vector<uint8_t> partition(151, 0);
+    partition[0] = 1;
+    partition[2] = 1;
+    partition[3] = 1;
+    ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, partition.data(), uint32_t(partition.size())), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return text("nvrdisk_recorduse_errtips1") == waiting;
+        },
+        30000))
+        << text("nvrdisk_recorduse_errtips1");
+    // A body of another length is no waiting text: disk 2's pane (the fifth) takes only the
+    // notice after it.
+    const std::string before = text("nvrdisk_smart_serialno5");
+    ASSERT_NE(before, waiting);
+    const uint8_t odd[] = {2, 2};
+    ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, odd, sizeof odd), 1);
+    const uint8_t disk2[] = {2};
+    ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, disk2, sizeof disk2), 1);
+    std::vector<std::string> seen{before};
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            if (text("nvrdisk_smart_serialno5") != seen.back()) seen.push_back(text("nvrdisk_smart_serialno5"));
+            return seen.back() == waiting;
+        },
+        30000));
+    EXPECT_EQ(seen.size(), 2u);
+}

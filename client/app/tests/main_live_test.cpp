@@ -20,9 +20,16 @@
 #include "client/app/tests/screen_compare.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
+#include "client/core/nclib_msg_handle.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
 #include "client/monitor/monitor_list.h"
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
@@ -311,6 +318,85 @@ TEST(MainWindowLive, TheNvrsNoticesAboutThePlayingCamerasDeviceReachThePtzPanelA
     ASSERT_EQ(sim.Notify(NVR30_NC_REPLACE_DEV_NTY, &dev, 1), 1);
     EXPECT_TRUE(PumpUntil([&] { return nvrsim::CSimLiveMedia::Instance().Streams() == 0; }))
         << "the replaced device's stream goes on";
+
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
+
+// A voice call started from the playing pane that the NVR ends: the box naming the called
+// device shows over the pane's play window.
+TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+    corvane::win32::UseRealClock();
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
+    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+
+    auto* f = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    for (auto& d : config.devices) d.byAudioDecoders = 1;
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+    const TDevTreeNode* camera = CMonitorListUI::NodeOfRow(FirstCameraRow(tree));
+    const uint8_t dev = uint8_t(uint32_t(camera->key) >> 8);
+    const uint8_t chn = uint8_t(uint32_t(camera->key) & 0xFF);
+
+    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
+    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+
+    // The operator clicks the pane's call button; the NVR agrees.
+    CMonitorBodyPaneUI* pane = f->LivePage()->Body()->Pane(0);
+    ASSERT_NE(pane, nullptr);
+    // The pointer over the pane brings its float tool bar, which holds the call button.
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd, pane, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    CWndMonitorPaneFloatToolbar* bar = f->LivePage()->Body()->Owner()->FloatToolbarWnd();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        CControlUI* c = bar->m_PaintManager.FindControl("monitor_pane_tool_call");
+        return bar->Pane() == pane && IsWindowVisible(bar->GetHWND()) && c && c->IsVisible();
+    })) << "no call button";
+    ASSERT_TRUE(ua::Click(bar->GetHWND(), "monitor_pane_tool_call"));
+    ASSERT_TRUE(PumpUntil([&] { return play->IsCalling(); })) << "the call does not start";
+
+    // The NVR ends it: the box over the play window names the device.
+    std::string said;
+    uikittest::CBoxAnswerer answerer(hwnd, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    answerer.OnAnswer([&](HWND, const std::string& text) { said = text; });
+    const uint8_t ended[] = {dev, chn};
+    ASSERT_EQ(sim.Notify(NVR20_NC_DEV_AUDIOCALL_NTY, ended, sizeof ended), 1);
+    EXPECT_TRUE(PumpUntil([&] { return answerer.Answered(); })) << "no box tells the call's end";
+    TDevFullInfo info{};
+    ASSERT_EQ(f->DataCenter()
+                  ->GetNvrData(uint16_t(f->AutoConnect()->AutoConnectList()[0].dwInsId))
+                  ->GetLibData()
+                  ->GetDvsInfo(dev, &info),
+              1);
+    EXPECT_EQ(said, NcFormatLangText(TextNo(292), {info.tInfo.achAlias}));
 
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));

@@ -117,6 +117,10 @@ public:
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
+    void OnActiveWaitValue(const std::string& text, uint8_t diskId) override { ShowDiskWaitText(text, diskId); }
+    void OnActiveWaitPartition(const std::string& text, const uint8_t* rec) override {
+        ShowPartitionWaitText(text, rec);
+    }
     void OnModifyPartitionRes(WPARAM wParam, uint32_t pane, uint32_t code, const uint8_t* rec) override;
     void SetPortalList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
     void SetTargetList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
@@ -360,6 +364,10 @@ private:
     void FillCreateView(int pane);
     uint32_t PaneCapacity(int pane);
     int PaneOfDisk(uint32_t diskId);
+    // The NVR's waiting text of a disk (in its pane's serial-number line) or of a partition
+    // (in its disk's record-use tip).
+    void ShowDiskWaitText(const std::string& text, uint8_t diskId);
+    void ShowPartitionWaitText(const std::string& text, const uint8_t* rec);
     int PaneOfPartition(uint8_t partId);
     void SetPaneText(const std::string& name, const std::string& text, bool tooltip = false);
     void ShowCtl(const std::string& name, bool shown);
