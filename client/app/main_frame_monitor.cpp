@@ -84,6 +84,17 @@ void StyleRows(CMonitorListUI* tree) {
     for (int i = 0; tree && i < tree->GetCount(); ++i) Styled(CMonitorListUI::NodeOfRow(tree->GetItemAt(i)));
 }
 
+// The main window shows an NVR's cameras once they are listed: its row, and the area that
+// holds it, stand unfolded after each build of its cameras.
+void UnfoldNvrRow(CMonitorListUI* tree, uint16_t insId) {
+    CControlUI* row = nullptr;
+    if (!tree || !::FindNvrTreeItem(tree, insId, nullptr, &row)) return;
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    if (!node || !node->hasExpandIcon) return;
+    if (node->parent && node->parent != tree->GetRoot()) tree->SetItemExpanded(node->parent, true);
+    tree->SetItemExpanded(node, true);
+}
+
 EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0); }
 
 }  // namespace
@@ -162,8 +173,10 @@ void CMainFrame::BuildDevTree() {
     CMonitorWndBase::BuildDevTree();
     CMonitorListUI* tree = GetDevTree();
     for (TDevTreeNode* node : m_vecNvrNodes)
-        if (CNcNvrData* nvr = reinterpret_cast<CNcNvrData*>(node->key))
+        if (CNcNvrData* nvr = reinterpret_cast<CNcNvrData*>(node->key)) {
             BuildEncoderList(tree, m_pDataCenter, nvr->m_byInsId, CurrentEncOrder());
+            UnfoldNvrRow(tree, nvr->m_byInsId);
+        }
     StyleRows(tree);
 }
 
@@ -205,6 +218,7 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
         tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
         BuildEncoderList(tree, m_pDataCenter, insId, CurrentEncOrder());
+        if (tree == GetDevTree()) UnfoldNvrRow(tree, insId);
         StyleRows(tree);
     }
 }
