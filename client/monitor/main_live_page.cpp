@@ -10,6 +10,7 @@
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_chart.h"
 #include "client/monitor/pane_split.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/nvr_message_box.h"
@@ -221,3 +222,5 @@ void CMainLivePage::ShowMessage(const std::string& text) {
 
 void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pWnd->m_PaintManager.SetTimer(m_pBody, id, ms); }
 void CMainLivePage::KillBodyTimer(UINT id) { m_pWnd->m_PaintManager.KillTimer(m_pBody, id); }
+
+void CMainLivePage::ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) { MonitorWndShowDvsCfgForChannel(m_pWnd, pane); }

@@ -160,6 +160,8 @@ public:
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     // A pane's environment charts open over the main window.
     void ShowChart(CMonitorBodyPaneUI* pane) override;
+    // A pane's "Parameter Settings" opens the camera's settings, as in every monitor window.
+    void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
     // the marked schemes in use, each step selected as the current view).
