@@ -84,6 +84,12 @@ TEST_F(MainFramePaneSetting, ThePaneToolBarOfASplitWindowOpensTheCameraConfigura
     CWindowWnd* cfg = MonitorToolSlot(wnd, EMonitorTool::DvsCfg);
     EXPECT_TRUE(cfg && IsWindow(cfg->GetHWND()));
 
+    // The configuration, then the split window by its close button, before the main window.
+    if (cfg && IsWindow(cfg->GetHWND())) PostMessageA(cfg->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(split, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(split));
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));

@@ -119,7 +119,8 @@ protected:
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         nvrsim::TSimConfig config = sim.Config();
         config.devices.clear();
-        for (uint8_t d = 1; d <= kCameras; ++d) config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
+        for (uint8_t d = 1; d <= kCameras; ++d)
+            config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
         sim.Configure(config);
 
         f_ = new CMainFrame();
@@ -211,7 +212,8 @@ TEST_F(MainWindowPanes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPl
             for (int i = 0; i < c.panes; ++i)
                 if (!PaneShows(f_, i, cameras[size_t(i % kCameras)])) idle += " " + std::to_string(i);
             return idle.empty();
-        })) << "panes that do not play their cameras:" << idle;
+        })) << "panes that do not play their cameras:"
+            << idle;
     }
 }
 
