@@ -1,5 +1,6 @@
 #include "sdk/task_info.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "sdk/rec_sdk_errors.h"
@@ -9,7 +10,14 @@
 
 namespace recsdk {
 
+namespace {
+
+std::atomic<uint32_t> g_timeoutMs{0};
+
+}  // namespace
+
 uint32_t TaskTimeoutMs() {
+    if (uint32_t set = g_timeoutMs.load()) return set;
     const char* s = getenv("RECSDK_TASK_TIMEOUT_MS");
     if (s && *s) {
         long v = strtol(s, nullptr, 10);
@@ -17,6 +25,8 @@ uint32_t TaskTimeoutMs() {
     }
     return 30000;
 }
+
+void SetTaskTimeoutMs(uint32_t ms) { g_timeoutMs.store(ms); }
 
 CTaskInfo::CTaskInfo(const TTaskRequest& req) {
     m_dwTaskId = CRecSdkGlobal::Get()->NextTaskId();

@@ -167,5 +167,8 @@ ITaskInfo* CreateTask(const TTaskRequest* req);
 // Milliseconds after which an unanswered task fails with 60178 (30,000; the setting
 // RECSDK_TASK_TIMEOUT_MS in the environment shortens or lengthens it).
 uint32_t TaskTimeoutMs();
+// Sets the time-out of the tasks started from now on (0: back to RECSDK_TASK_TIMEOUT_MS, or
+// 30 s), without changing the process's environment under the running task threads.
+void SetTaskTimeoutMs(uint32_t ms);
 
 }  // namespace recsdk

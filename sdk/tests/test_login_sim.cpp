@@ -142,13 +142,13 @@ TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
 }
 
 TEST_F(SdkSim, SilentNvrTimesOutWithTheShortenedSetting) {
-    setenv("RECSDK_TASK_TIMEOUT_MS", "600", 1);
+    recsdk::SetTaskTimeoutMs(600);
     CNvrSim::Instance().SetFault(NC_NVR_REGISTER_REQ, nvrsim::TSimFault{nvrsim::EFault::Silent});
     uint64_t t0 = OspTickGet64();
     EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_TIMEOUT);
     EXPECT_LT(OspTickGet64() - t0, 5000u);
-    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    recsdk::SetTaskTimeoutMs(0);
 }
 
 TEST_F(SdkSim, SecondInitChangesNothingAndCleanupEndsTasks) {
@@ -312,7 +312,7 @@ TEST_F(SdkSim, RefusedStreamRequestsGiveTheirIndexBack) {
     req.wRcvPort = static_cast<uint16_t>(rtp);
 
     // The parked tasks fill the run list until their shortened time-out ends them.
-    setenv("RECSDK_TASK_TIMEOUT_MS", "10000", 1);
+    recsdk::SetTaskTimeoutMs(10000);
     recsdk::CTaskManager* engine = recsdk::CTaskManager::Get();
     recsdk::TTaskRequest parked{};
     parked.nType = 99;
@@ -328,7 +328,7 @@ TEST_F(SdkSim, RefusedStreamRequestsGiveTheirIndexBack) {
     }
     EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return engine->m_runList.Size() == 0; }, 60000));
-    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    recsdk::SetTaskTimeoutMs(0);
 
     const int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
     EXPECT_GE(index, 1) << NET_NVR_SDKGetLastError();

@@ -163,7 +163,7 @@ TEST(Records, ResolutionFlagsByByteAndBit) {
 TEST(Records, ComplexDataQueryKeysAndPackageName) {
     using Q = TNVRComplexDataQuery;
     Q q;
-    EXPECT_EQ(q.wQueryKey, 0);
+    EXPECT_EQ(uint16_t(q.wQueryKey), 0);  // a copy: the member of the packed record is unaligned
     EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(4)), 1);
     EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(1)), 1);
     EXPECT_EQ(q.HasQueryKey(Q::EQueryKey(4)), 1);
@@ -173,7 +173,7 @@ TEST(Records, ComplexDataQueryKeysAndPackageName) {
     EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(64)), 1);
     EXPECT_EQ(q.SetQueryKey(Q::OP_SET, Q::EQueryKey(65)), 0);
     EXPECT_EQ(q.SetQueryKey(Q::EOp(2), Q::EQueryKey(2)), 0);
-    EXPECT_EQ(q.wQueryKey, 1 | 64);
+    EXPECT_EQ(uint16_t(q.wQueryKey), 1 | 64);
     // The key is the word at byte 85.
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&q)[85], 65);
 

@@ -66,7 +66,7 @@ TEST(TaskEngine, FullRunListFailsTheTaskWith60193) {
 }
 
 TEST(TaskEngine, TimeOutAfterTheSetting) {
-    setenv("RECSDK_TASK_TIMEOUT_MS", "200", 1);
+    recsdk::SetTaskTimeoutMs(200);
     CWaitTask t(Req(1));
     t.Run();
     EXPECT_EQ(t.GetState(), TASK_SENT);
@@ -74,7 +74,7 @@ TEST(TaskEngine, TimeOutAfterTheSetting) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return t.GetState() == TASK_FAILED; }, 10000));
     EXPECT_EQ(t.GetState(), TASK_FAILED);
     EXPECT_EQ(t.GetErrorCode(), SDK_ERR_TIMEOUT);
-    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    recsdk::SetTaskTimeoutMs(0);
     EXPECT_EQ(TaskTimeoutMs(), 30000u);
 }
 

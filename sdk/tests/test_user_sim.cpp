@@ -9,6 +9,7 @@
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
+#include "sdk/task_info.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -138,9 +139,9 @@ TEST_F(Users, DeleteNeedsTheUserManagementRight) {
     CNvrSim::Instance().Configure(cfg);
     id = NET_NVR_LoginSync(sdktest::LoginFrame(port, "viewer", "view123"));
     ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
-    setenv("RECSDK_TASK_TIMEOUT_MS", "1500", 1);
+    recsdk::SetTaskTimeoutMs(1500);
     EXPECT_EQ(NET_NVR_DeleteUser(id, 1), SDK_ERR_TIMEOUT);
-    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    recsdk::SetTaskTimeoutMs(0);
     EXPECT_TRUE(Sent(NC_NVR20_DEL_USERINFO_REQ).empty());
     // A refused deletion (a user the NVR does not have) is a failure.
     ASSERT_EQ(NET_NVR_Logout(id), 0);
