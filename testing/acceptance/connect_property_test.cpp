@@ -17,7 +17,6 @@ namespace {
 
 // The properties button at the right of the NVR's row (shown while the pointer is on the
 // row); in the window, the name edit and OK.
-inline constexpr int kPropertyX = 233;
 inline constexpr int kNameDx = 283, kNameDy = 47;
 inline constexpr int kOkDx = 285, kOkDy = 398;
 inline const TRect kNvrRow{40, 128, 200, 24};
@@ -84,7 +83,7 @@ TEST(ConnectProperty, AnEmptiedNameIsRefusedThenTheTypedNameIsSavedAndShownInThe
     s.Screen().Move(kTreeX, kTreeNvrY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNvrRow) > 0.01; }, 30000, 50))
         << "the NVR's row shows no buttons";
-    s.Screen().Click(kPropertyX, kTreeNvrY - 1);
+    s.Screen().Click(kNvrPropertyX, kTreeNvrY - 1);
     TWindow wnd;
     ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "no connection property window";
     s.Keep("connect_property_main");

@@ -11,6 +11,9 @@ namespace acceptance {
 inline constexpr int kTreeX = 86, kTreeNvrY = 140, kTreeRowH = 26;
 inline int TreeCameraY(int n) { return kTreeNvrY + kTreeRowH * n; }  // n = 1 for the first camera
 inline const TRect kTreeArea{10, 130, 250, 200};
+// A connected NVR row's tool icons stand from its right end leftwards: delete, system
+// management, add and delete devices, connection properties, disconnect.
+inline constexpr int kNvrPropertyX = 193;
 // A camera row's menu: its "Rename" beside the point of the right click, and the rename
 // dialog centred over the main window: its caption, the new name's edit and the OK button.
 inline constexpr int kMenuRenameDx = 79, kMenuRenameDy = 157;

@@ -21,7 +21,6 @@ inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 // The properties button at the right of the device tree's NVR row; in the connection window,
 // the name edit and OK.
-inline constexpr int kPropertyX = 233;
 inline constexpr int kNameDx = 283, kNameDy = 47;
 inline constexpr int kOkDx = 285, kOkDy = 398;
 // Longer than the NVR's first name by far more than 40 pixels.
@@ -75,7 +74,7 @@ testing::AssertionResult RenameInTheConnectionWindow(CDeskSession& s) {
     s.Screen().Move(kTreeX, kTreeNvrY);
     if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeNvrRow) > 0.01; }, 30000, 50))
         return testing::AssertionFailure() << "the NVR's row shows no buttons";
-    s.Screen().Click(kPropertyX, kTreeNvrY - 1);
+    s.Screen().Click(kNvrPropertyX, kTreeNvrY - 1);
     TWindow wnd;
     if (!s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd))
         return testing::AssertionFailure() << "no connection property window";

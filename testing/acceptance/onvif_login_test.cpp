@@ -16,9 +16,10 @@
 namespace acceptance {
 namespace {
 
-// The found camera's row (after the four cameras), its login icon at the row's right end,
-// and the dialog centred over the main window: its caption, the two edits and OK.
-constexpr int kOnvifRow = 5, kLoginIconX = 253;
+// The found camera's row (the devices in name order: Entrance, Lobby, OnvifCam, Parking,
+// Stairs), its login icon at the row's right end, and the dialog centred over the main
+// window: its caption, the two edits and OK.
+constexpr int kOnvifRow = 3, kLoginIconX = 253;
 const TRect kDialogCaption{790, 425, 340, 30};
 constexpr int kUserX = 1028, kUserY = 528, kPasswordX = 1028, kPasswordY = 556;
 constexpr int kOkX = 1000, kOkY = 635;

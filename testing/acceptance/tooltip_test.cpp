@@ -88,7 +88,6 @@ TEST(Tooltips, EachCaptionButtonsTipShowsItsTextWhileThePointerRestsOnItAndGoesW
 // (shown while the pointer is on the row).
 inline const TRect kSearchEdit{10, 66, 160, 20};
 inline constexpr int kSearchX = 90, kSearchY = 76;
-inline constexpr int kPropertyX = 233;
 
 // Shown tips below the device list's NVR row.
 std::vector<TRect> TreeTips(const CXScreen& screen) {
@@ -111,8 +110,8 @@ TEST(Tooltips, ATipLeavesTheKeysWhereTheyWereAndNoneComesOverTheDialogItsButtonO
     s.Screen().Move(kTreeX, kTreeNvrY);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
-            s.Screen().Move(kPropertyX - 1, kTreeNvrY - 1);
-            s.Screen().Move(kPropertyX, kTreeNvrY - 1);
+            s.Screen().Move(kNvrPropertyX - 1, kTreeNvrY - 1);
+            s.Screen().Move(kNvrPropertyX, kTreeNvrY - 1);
             return corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50);
         },
         30000, 10))
@@ -127,7 +126,7 @@ TEST(Tooltips, ATipLeavesTheKeysWhereTheyWereAndNoneComesOverTheDialogItsButtonO
 
     // The button opens the connection window; the pointer stays on the button, and no tip
     // comes over the window, whose Escape closes it.
-    s.Screen().Click(kPropertyX, kTreeNvrY - 1);
+    s.Screen().Click(kNvrPropertyX, kTreeNvrY - 1);
     ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000)) << "no connection property window";
     EXPECT_FALSE(corvane_test::WaitUntil([&] { return !TreeTips(s.Screen()).empty(); }, 3000, 50))
         << "the button's tip shows over the window it opened";

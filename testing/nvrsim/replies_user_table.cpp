@@ -153,6 +153,10 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
                 if ((*rec)[kOnlineAt]) (*rec)[kOnlineAt]--;
                 break;
             case 7: (*rec)[kNvrPriAt] ^= kUserMgrRight; break;  // the user management right given or taken
+            case kSimChnRightsWithdrawn:
+                std::fill_n(rec->begin() + kChnPriAt, kChnPriLen * kChnPriEntries, uint8_t(0));
+                notice[0] = 7;
+                break;
             default: break;
         }
         std::memcpy(&notice[1], rec->data(), kRecLen);

@@ -49,7 +49,7 @@ constexpr int kCameras = 4;
 constexpr uint8_t kSixPaneStyle = 5, kThirteenPaneStyle = 14;
 // The NVR's notice of a changed user that carries the user's whole record, and the logged-in
 // user's number.
-constexpr uint8_t kUserRecordChanged = 7, kLoginUserId = 1;
+constexpr uint8_t kLoginUserId = 1;
 
 struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -225,7 +225,7 @@ TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
 
     // The user's record in the NVR's table grants no channel: the notice takes the right to
     // view the pane's camera away.
-    EXPECT_GT(nvrsim::SimUserChange(nvrsim::CNvrSim::Instance(), kUserRecordChanged, kLoginUserId), 0);
+    EXPECT_GT(nvrsim::SimUserChange(nvrsim::CNvrSim::Instance(), nvrsim::kSimChnRightsWithdrawn, kLoginUserId), 0);
     EXPECT_TRUE(PumpUntil([&] { return !play->IsPlaying(); })) << "the pane keeps playing";
     const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
     ASSERT_NE(info, nullptr);
