@@ -548,8 +548,6 @@ TEST_F(DispSimTest, LoggedInUserChangeReachesTheWindowsBeforeTheCacheTakesIt) {
     ASSERT_TRUE(nvrsim::SimTableUser(sim, before.UserId, &rec));
     ASSERT_GE(rec.size(), 326u);
     const int oldPri = before.wNvrPri & kUserMgrRight;
-    rec[324] ^= kUserMgrRight;  // low byte of the NVR rights
-    nvrsim::SetSimTableUser(sim, rec);
     g_pNoticeData = Data();
     g_nLoginPriAtNotice = -1;
     NcLibMsgSink = &LoginPriSink;
@@ -559,7 +557,8 @@ TEST_F(DispSimTest, LoggedInUserChangeReachesTheWindowsBeforeTheCacheTakesIt) {
             g_pNoticeData = nullptr;
         }
     } restore;
-    ASSERT_GT(nvrsim::SimUserChange(sim, 7, before.UserId), 0);  // sessions told
+    // The NVR's change 7 gives or takes the right in its table and tells the sessions.
+    ASSERT_GT(nvrsim::SimUserChange(sim, 7, before.UserId), 0);
     ASSERT_TRUE(WaitFor([] { return g_nLoginPriAtNotice.load() >= 0; }));
     EXPECT_EQ(g_nLoginPriAtNotice.load(), oldPri);
     EXPECT_TRUE(WaitFor([&] { return (Data()->GetLoginUserInfo().wNvrPri & kUserMgrRight) != oldPri; }));
