@@ -971,6 +971,7 @@ void CPaintManagerUI::PaintNow() {
     }
     corvane::win32::SurfaceLock lock;
     if (!corvane::win32::LockWindowSurface(m_hWndPaint, &lock)) return;
+    if (!lock.pixels || lock.width <= 0 || lock.height <= 0) return;  // nothing to paint on
     CUiCanvas canvas;
     canvas.pixels = lock.pixels;
     canvas.width = lock.width;

@@ -115,7 +115,7 @@ int CNCLibApp::ConnectNVR(uint16_t insId, const char* addr, uint16_t port, uint8
         NcLogError("Instance 没有创建.\n ");
         return 0;
     }
-    std::lock_guard<CInsLock> lk(m_apInsCfg[insId]->InsLock());
+    std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     uint32_t closing = info->dwClosing;
     memset(info, 0, sizeof(*info));
@@ -138,7 +138,7 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
         NcLogError("Instance 没有创建\n ");
         return 0;
     }
-    std::lock_guard<CInsLock> lk(m_apInsCfg[insId]->InsLock());
+    std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     // A released slot stays released: the next NewNvrInstance reclaims it.
     uint32_t closing = info->dwClosing;
@@ -157,7 +157,7 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
 
 int CNCLibApp::QuitAll() {
     for (int i = 1; i <= NCLIB_MAX_INS; i++)
-        if (m_apConInfo[i] && m_apInsCfg[i]) m_apInsCfg[i]->Disconnect(true);
+        if (m_apConInfo[i] && m_apInsCfg[i]) m_apInsCfg[i].load()->Disconnect(true);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #ifndef NVRLINK_CORE_NCLIB_APP_H
 #define NVRLINK_CORE_NCLIB_APP_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "nvrlink/core/conn/nc_ins.h"
@@ -26,7 +27,8 @@ public:
     int OnConnected(uint16_t insId);
 
     TNcConInfo* m_apConInfo[255] = {};
-    CNCInsCfg* m_apInsCfg[255] = {};
+    // Read by the instance task while a caller's thread fills or retires a slot.
+    std::atomic<CNCInsCfg*> m_apInsCfg[255] = {};
 
 private:
     int StartConnect(uint16_t insId);

@@ -168,7 +168,7 @@ typedef struct RECSDK_RECORD TNVRComplexDataQuery {
     uint16_t wQueryKey;
     uint8_t abyTail[16];
 #ifdef __cplusplus
-    enum EOp { OP_SET = 0, OP_CLEAR = 1 };
+    enum EOp : int { OP_SET = 0, OP_CLEAR = 1 };  // other values are refused
     enum EQueryKey : int {};
     TNVRComplexDataQuery();
     /* 1 when the key was set (op 0) or cleared (op 1); 0 for a key of 65 or more or another op. */
