@@ -971,7 +971,6 @@ void CPaintManagerUI::PaintNow() {
     }
     corvane::win32::SurfaceLock lock;
     if (!corvane::win32::LockWindowSurface(m_hWndPaint, &lock)) return;
-    if (!lock.pixels || lock.width <= 0 || lock.height <= 0) return;  // nothing to paint on
     CUiCanvas canvas;
     canvas.pixels = lock.pixels;
     canvas.width = lock.width;
@@ -979,7 +978,8 @@ void CPaintManagerUI::PaintNow() {
     canvas.pitch = lock.pitch;
     canvas.clip = RECT{0, 0, lock.width, lock.height};
     // Cleared a row at a time by memset: a sanitizer build checks each row at once, not each pixel.
-    for (int y = 0; y < lock.height; ++y)
+    // A surface without pixels (a window of no width) has no rows to clear.
+    for (int y = 0; lock.pixels && y < lock.height; ++y)
         std::memset(lock.pixels + size_t(y) * size_t(lock.pitch), 0, size_t(lock.width) * sizeof(uint32_t));
     m_pRoot->DoPaint(&canvas, canvas.clip);
     m_anim.Render(&canvas, GetTickCount());
