@@ -29,12 +29,9 @@ CControlUI* CListTextElementUIEx::GetColumnControl(int column) const {
 }
 
 void CListTextElementUIEx::SetColumnControl(int column, CControlUI* control) {
-    // The row owns what it is given: a control it cannot place is deleted, not dropped.
-    const TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
-    if (!info || column < 0 || column >= info->nColumns) {
-        delete control;
-        return;
-    }
+    if (!m_pOwner || column < 0) return;
+    const TListInfoUI* info = m_pOwner->GetListInfo();
+    if (column >= info->nColumns) return;
     if (int(m_aColumnControls.size()) < info->nColumns) m_aColumnControls.resize(size_t(info->nColumns), nullptr);
     CControlUI*& slot = m_aColumnControls[size_t(column)];
     if (slot == control) return;

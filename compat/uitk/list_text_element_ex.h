@@ -11,8 +11,7 @@ public:
     ~CListTextElementUIEx() override;
     const char* GetClass() const override { return "ListTextElementUIEx"; }
     LPVOID GetInterface(const char* name) override;
-    // Places a control into a column (the row owns it: a control already there, or one given
-    // for a column the list does not have, is deleted).
+    // Places a control into a column (the row owns it); a control already there is deleted.
     void SetColumnControl(int column, CControlUI* control);
     CControlUI* GetColumnControl(int column) const;
     void SetPos(RECT rc, bool needInvalidate = true) override;
