@@ -439,6 +439,12 @@ constexpr char kChnBox[] = "chnpri";
 constexpr int kColPtz = 0, kColLive = 1, kColCount = 3;
 constexpr size_t kChnDevAt = 0, kChnIdxAt = 5, kChnNameAt = 26, kChnNameLen = 32;
 
+// A row refuses a control for a column its list does not have (yet): the control stays ours.
+void PlaceColumnControl(CListTextElementUIEx* item, int column, CControlUI* control) {
+    item->SetColumnControl(column, control);
+    if (item->GetColumnControl(column) != control) delete control;
+}
+
 }  // namespace
 
 // One row per channel of the NVR, editable when the logged-in user manages users and the
@@ -470,7 +476,7 @@ void CDlgUserInfoMgr::BuildChnPriTable(const TNvrUserInfo* user) {
         table->Add(item);
         auto* name = new CLabelUI;
         name->SetText(row.strName.c_str());
-        item->SetColumnControl(0, name);
+        PlaceColumnControl(item, 0, name);
         item->SetTag(m_vecChnPriRows.size());
         for (int col = 0; col < kColCount; col++) {
             auto* box = new CCheckButtonUI;
@@ -480,7 +486,7 @@ void CDlgUserInfoMgr::BuildChnPriTable(const TNvrUserInfo* user) {
             box->SetTag(UINT_PTR(col));
             box->SetCheck(row.abFlag[col]);
             box->SetEnabled(editable);
-            item->SetColumnControl(col + 1, box);
+            PlaceColumnControl(item, col + 1, box);
         }
         item->SetEnabled(editable);
         m_vecChnPriRows.push_back(row);
