@@ -4,6 +4,7 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
+#include "client/app/main_split_wnds.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/monitor/dev_tree_nvr_items.h"
 #include "client/monitor/main_live_page.h"
@@ -133,6 +134,9 @@ void CMainFrame::OnCloseMainFrame() {
     NcLibSetLeaving(true);
     // The unfolded areas of the tree come back at the next start.
     if (!m_tWebTarget.bWebMode && m_pDataCenter) SaveTreeExpandStatus();
+    // The split windows and their tool windows use the data centre and this window's
+    // services: they go first, and their panes come back to this window to be stopped.
+    m_pSplitWnds->CloseAllSplitWnds();
     if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     // The library threads: the result pump stops when the result path goes (in

@@ -80,6 +80,16 @@ void CMainSplitWnds::OpenSplitMonitorWnd() {
     CopyNvrTreeToWnd(wnd);
 }
 
+void CMainSplitWnds::CloseAllSplitWnds() {
+    TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
+    if (!reg) return;
+    // A window that goes takes itself off the list: work on a copy.
+    const std::vector<CMonitorWndBase*> wnds = reg->monitorWnds;
+    for (CMonitorWndBase* w : wnds)
+        if (w && w->m_nKind == MONITOR_WND_SPLIT && IsWindow(w->GetHWND())) DestroyWindow(w->GetHWND());
+    m_nPlacedMonitorWnds = 0;
+}
+
 void CMainSplitWnds::UpdateSplitWndButtons(int registered) {
     if (CControlUI* c = m_pFrame->m_PaintManager.FindControl("MonitorSplitWnd"))
         c->SetVisible(registered != kMaxMonitorWnds);

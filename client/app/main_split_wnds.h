@@ -27,6 +27,10 @@ public:
     void OnSplitWndClosed() {
         if (m_nPlacedMonitorWnds > 0) --m_nPlacedMonitorWnds;
     }
+    // The main window closes: every split window still open goes now, with its tool windows,
+    // and gives its panes back, while the data centre and the main window's services they use
+    // are still there.
+    void CloseAllSplitWnds();
 
 private:
     CMainFrame* m_pFrame;

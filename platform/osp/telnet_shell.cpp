@@ -205,10 +205,20 @@ bool SplitWords(const char* line, std::vector<Word>& words) {
     return true;
 }
 
-// The words of the command running on this thread, for OspCmdArgText.
-thread_local const std::vector<Word>* t_cmdWords = nullptr;
-// The texts of the arguments of the command being run (see ShellTextArg).
-thread_local const char* t_textArgs[10] = {};
+// The command running on this thread: its words (the name first) and the ten values it was
+// called with. OspCmdArgText and ShellTextArg read it.
+struct TRunningCmd {
+    const std::vector<Word>* words;
+    const intptr_t* args;
+};
+thread_local const TRunningCmd* t_runningCmd = nullptr;
+
+// The text of argument k (from 0) of the running command, null outside a command or past its
+// last word.
+const char* RunningCmdWord(size_t k) {
+    if (!t_runningCmd || k + 1 >= t_runningCmd->words->size()) return nullptr;
+    return (*t_runningCmd->words)[k + 1].text.c_str();
+}
 
 void RunCmd(const char* line) {
     if (g_sh.state != 3) {
@@ -252,12 +262,11 @@ void RunCmd(const char* line) {
             a[k - 1] = static_cast<u8>(w.text[0]);
         else
             a[k - 1] = WordParse(w.text.c_str());
-        if (a[k - 1] == reinterpret_cast<intptr_t>(w.text.c_str())) t_textArgs[k - 1] = w.text.c_str();
     }
-    t_cmdWords = &words;
+    const TRunningCmd running{&words, a};
+    t_runningCmd = &running;
     intptr_t r = fn(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-    t_cmdWords = nullptr;
-    for (const char*& t : t_textArgs) t = nullptr;
+    t_runningCmd = nullptr;
     OspPrintf(1, 0, "\nvalue=%d\n", static_cast<int>(r));
 }
 
@@ -507,7 +516,11 @@ void TeleClose() {
 u32 TelnetListenSock() { return static_cast<u32>(g_sh.listenSock.load()); }
 u32 TelnetClientSock() { return static_cast<u32>(g_sh.client.load()); }
 
-const char* ShellTextArg(int k) { return k >= 0 && k < 10 ? t_textArgs[k] : nullptr; }
+const char* ShellTextArg(int k) {
+    if (k < 0 || k >= 10) return nullptr;
+    const char* text = RunningCmdWord(size_t(k));
+    return text && t_runningCmd->args[k] == reinterpret_cast<intptr_t>(text) ? text : nullptr;
+}
 
 void ShellRegisterPlatformCommands() {
     OspRegCommand("OspNodeShow", OSP_CMD0(OspNodeShow), "show information about all extern nodes");
@@ -671,10 +684,7 @@ void OspShellExit() {}
 
 u16 OspTelnetPort() { return g_sh.port; }
 
-const char* OspCmdArgText(u32 index) {
-    if (!t_cmdWords || index + 1 >= t_cmdWords->size()) return nullptr;
-    return (*t_cmdWords)[index + 1].text.c_str();
-}
+const char* OspCmdArgText(u32 index) { return RunningCmdWord(index); }
 
 void osphelp() {
     OspPrintf(1, 0, "Osp Version: %s. ", kVersion);

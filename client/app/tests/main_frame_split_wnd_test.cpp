@@ -1,6 +1,7 @@
 // A split monitor window opened from the main window: it locks on its own lock time like the
 // main window, and the logged-in user's password unlocks it; closed by its close button, it
-// gives its display back to the next split window.
+// gives its display back to the next split window. Left open with a tool window of its own
+// when the main window closes, it goes with the main window's close.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "compat/uitk/uitk_automation.h"
 
@@ -115,6 +117,31 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+TEST_F(MainFrameSplitWnd, AnOpenSplitWindowAndItsToolWindowGoWithTheMainWindowsClose) {
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+    CMonitorWndBase* wnd = f_->Registry()->monitorWnds.back();
+    // The split window's layout chooser, one of its tool windows.
+    ASSERT_TRUE(ua::Click(split, "monitor_btn_mpu_style_modify"));
+    ua::PumpMessages();
+    CWindowWnd* chooser = MonitorToolSlot(wnd, EMonitorTool::LayoutStyle);
+    ASSERT_TRUE(chooser && IsWindow(chooser->GetHWND()));
+    const HWND chooserWnd = chooser->GetHWND();
+
+    // Both are gone by the time the main window is, and the list holds no window.
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_FALSE(IsWindow(split)) << "the split window outlives the main window";
+    EXPECT_FALSE(IsWindow(chooserWnd));
+    EXPECT_TRUE(NcMonitorWnds()->monitorWnds.empty());
     EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
