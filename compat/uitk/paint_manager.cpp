@@ -600,8 +600,11 @@ void CPaintManagerUI::HideToolTip() {
 void CPaintManagerUI::OnMouseHover(POINT pt) {
     // A hover that the pointer has left behind (moved on, or out of the window) is stale.
     if (!m_bMouseTracking || pt.x != m_ptLastMouse.x || pt.y != m_ptLastMouse.y) return;
-    CControlUI* c = FindControl(pt);
-    if (!c || c->GetManager() != this) return;
+    // The control under the pointer may have come in under it since its last move (a row
+    // rebuilt in place): it becomes the hover control first, so that its tip goes with it.
+    UpdateHover(pt);
+    CControlUI* c = m_pEventHover;
+    if (!c) return;
     TEventUI e;
     e.Type = UIEVENT_MOUSEHOVER;
     e.pSender = c;

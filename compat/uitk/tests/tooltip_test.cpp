@@ -125,6 +125,24 @@ TEST_F(TooltipTest, GoesWithItsControl) {
     EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
 }
 
+// The control is replaced under the resting pointer before the tip comes (a list row rebuilt
+// in place): the tip shown for the new one goes with it as well.
+TEST_F(TooltipTest, GoesWithAControlThatCameInUnderTheStillPointer) {
+    MoveTo(CenterOf("tip"));
+    auto* root = static_cast<CContainerUI*>(w_->Manager().FindControl("root"));
+    ASSERT_TRUE(root->Remove(w_->Manager().FindControl("tip")));
+    auto* again = new CButtonUI;
+    again->SetFixedHeight(30);
+    again->SetToolTip("Record all");
+    ASSERT_TRUE(root->AddAt(again, 0));
+    ua::PumpMessages();
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ASSERT_TRUE(Shown());
+    ASSERT_TRUE(root->Remove(again));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown());
+}
+
 // A window opened over the one with the tip (a dialog, with the pointer still where it was)
 // takes the tip away, and so does a modal window's disabling of its owner.
 TEST_F(TooltipTest, HidesWhenItsWindowLosesActivationOrIsDisabled) {
