@@ -589,8 +589,8 @@ TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
     }
 }
 
-// Adding a partition: the disk must have been added and the index files must open; the
-// 65th disk and the 129th partition find no slot.
+// Adding a partition: the disk must have been added; the 65th disk and the 129th partition
+// find no slot.
 TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
     corvane_test::CTempDir dir{"rpdadd"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
@@ -608,14 +608,48 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
         for (int i = 0; i < 128; ++i) ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0) << i;
         EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_NO_PART_SLOT);
     }
-    std::filesystem::remove(fx.strPath + "/mkeymgidx");
-    ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
-    CStoreExit tExit;
-    TPartInfoParm parm = fx.Parm();
-    uint16_t wPart = 0;
-    uint8_t byDisk = 0;
-    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
-    EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), RPD_ERR_OPEN);
+}
+
+// A folder partition of version 2 or 3 is added only with both copies of its intelligent
+// index beside the block index; version 1 has none.
+TEST(RecStoreBlockIndex, FolderPartitionNeedsEveryIndexFile) {
+    struct TCase {
+        uint8_t byVersion;
+        const char* szMissing;  // null: the folder is whole
+        uint16_t wExpected;
+    };
+    const TCase aCases[] = {
+        {2, nullptr, 0},
+        {2, "/mkeymgidx", RPD_ERR_OPEN},
+        {2, "/skeymgidx", RPD_ERR_OPEN},
+        {3, nullptr, 0},
+        {3, "/mkeymgidx", RPD_ERR_OPEN},
+        {3, "/skeymgidx", RPD_ERR_OPEN},
+        {3, "/sindex", RPD_ERR_OPEN},
+        {1, nullptr, 0},
+    };
+    for (const TCase& c : aCases) {
+        SCOPED_TRACE(std::string("version ") + std::to_string(c.byVersion) + " without " +
+                     (c.szMissing ? c.szMissing : "nothing"));
+        corvane_test::CTempDir dir{"rpdfiles"};
+        CStoreFixture fx(dir.Path().string(), c.byVersion, true, 64, 2);
+        fx.Write();
+        if (c.byVersion >= 2) {
+            EXPECT_TRUE(std::filesystem::exists(fx.strPath + "/mkeymgidx"));
+            EXPECT_TRUE(std::filesystem::exists(fx.strPath + "/skeymgidx"));
+        }
+        if (c.szMissing) {
+            ASSERT_TRUE(std::filesystem::remove(fx.strPath + c.szMissing));
+        }
+        TRpdataInitParam p;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        TPartInfoParm parm = fx.Parm();
+        uint16_t wPart = 0;
+        uint8_t byDisk = 0;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), c.wExpected);
+    }
 }
 
 }  // namespace
