@@ -141,6 +141,7 @@ bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t c
         out->strDeviceName.assign(dev.achAlias, strnlen(dev.achAlias, sizeof dev.achAlias));
     out->strChannelName = CameraName(nvr, chnType, chn);
     out->nTimeBias = lib->GetTimeZoneBias();
+    out->dwSenderShift = RecordSenderShift(*lib);
     return true;
 }
 

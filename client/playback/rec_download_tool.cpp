@@ -10,6 +10,7 @@
 
 #include "compat/win32/win32_window.h"
 #include "media/recorder/ftp_rcv_api.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -52,6 +53,10 @@ bool EnsureDir(const std::string& dir) {
 }
 
 }  // namespace
+
+// The models whose senders keep the shifted clock are those the client's time-zone bias
+// leaves alone (their times are already the NVR's own).
+uint32_t RecordSenderShift(const CNCLibData& lib) { return lib.IsSupportedNvr() ? kRecordSenderAheadSeconds : 0; }
 
 std::string SafeFileName(const std::string& name) {
     std::string out;

@@ -15,14 +15,23 @@
 #include "compat/win32/win32_types.h"
 #include "media/recorder/ftp_rcv.h"
 
+class CNCLibData;
+
+// Seconds the record senders of most NVR models keep their clock ahead of the record times
+// (UTC+8): the tool asks them for a segment in that clock.
+constexpr uint32_t kRecordSenderAheadSeconds = 28800;
+// The shift of an NVR's record sender: kRecordSenderAheadSeconds for the models whose
+// senders keep that clock (the models that also take their times without a time-zone bias),
+// 0 for the others.
+uint32_t RecordSenderShift(const CNCLibData& lib);
+
 // What the tool needs of the task's NVR and of the client settings.
 struct TDownloadNvr {
     uint32_t dwLocalIp = 0;  // the client's receive address (network order) and port
     uint16_t wLocalPort = 0;
     uint32_t dwNvrIp = 0;  // the NVR's record sender (network order) and port
     uint16_t wNvrPort = 0;
-    // Seconds the record sender's clock runs ahead of the record times: 28800 for the NVR
-    // models whose senders keep UTC+8, 0 for the others.
+    // Seconds the record sender's clock runs ahead of the record times (RecordSenderShift).
     uint32_t dwSenderShift = 0;
     int nTimeBias = 0;  // hours the NVR's times run ahead of the PC's local time
     std::string strDeviceName;

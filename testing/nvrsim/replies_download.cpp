@@ -68,6 +68,11 @@ uint32_t CSimDownloadSender::Received(uint32_t type) const {
     return type < 16 ? m_counts[type] : 0;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> CSimDownloadSender::RequestedWindows() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_windows;
+}
+
 std::vector<uint8_t> CSimDownloadSender::Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const {
     std::vector<uint8_t> m(m_opt.proxyPrefix);
     AppendBe32(m, sn);
@@ -166,6 +171,10 @@ void CSimDownloadSender::Run() {
                         if (phase == kWaitRequest || phase == kDone || ssid != m_ssid) {
                             m_ssid = ssid;
                             *m_client = from;
+                            if (off + kHead + 8 <= static_cast<size_t>(got)) {
+                                std::lock_guard<std::mutex> g(m_lock);
+                                m_windows.emplace_back(LoadBe32(&buf[off + kHead]), LoadBe32(&buf[off + kHead + 4]));
+                            }
                             std::fill(acked.begin(), acked.end(), 0);
                             std::fill(sent.begin(), sent.end(), 0);
                             base = 0;

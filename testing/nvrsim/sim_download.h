@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace nvrsim {
@@ -61,6 +62,8 @@ public:
     void Stop();
     // Messages of the client received so far, by type.
     uint32_t Received(uint32_t msgType) const;
+    // The window (start, stop seconds) of each request that started a transfer, in order.
+    std::vector<std::pair<uint32_t, uint32_t>> RequestedWindows() const;
     bool Finished() const { return m_finished; }
 
 private:
@@ -77,6 +80,7 @@ private:
     std::atomic<bool> m_finished{false};
     mutable std::mutex m_lock;
     uint32_t m_counts[16] = {};
+    std::vector<std::pair<uint32_t, uint32_t>> m_windows;
     uint32_t m_ssid = 0;
     std::vector<uint8_t> m_held;  // a data message held back for reordering
     uint32_t m_seed = 12345;

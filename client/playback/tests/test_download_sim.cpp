@@ -33,11 +33,13 @@ namespace {
 struct TDownloadEnv : pbtest::TSimTabEnv {
     std::string recPath;
     uint16_t senderPort = 0, localPort = 0;
+    CNCLibData* lib = nullptr;  // the simulator's login
     bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr* out) override {
         out->dwLocalIp = out->dwNvrIp = htonl(INADDR_LOOPBACK);
         out->wLocalPort = localPort;
         out->wNvrPort = senderPort;
-        out->strDeviceName = "cam:1/front";  // an NVR name with characters no file name holds
+        out->dwSenderShift = lib ? RecordSenderShift(*lib) : 0;  // as the data centre's environment
+        out->strDeviceName = "cam:1/front";                      // an NVR name with characters no file name holds
         out->strChannelName = "cam-1";
         return true;
     }
@@ -95,6 +97,7 @@ protected:
             sim.Reply(s, NVR30_NC_START_DOWNLOAD_ACK, r.body.data(), static_cast<uint32_t>(r.body.size()), r.wValue);
         });
         env.record = record;
+        env.lib = Data();
         env.now = midnight + 12 * 3600;
         env.recPath = dir.File("rec") + "/";
         link.record = record;
@@ -178,6 +181,14 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     }
     EXPECT_EQ(ids[0], 10000u);
     EXPECT_EQ(ids[1], 10001u);
+    // The simulator's model keeps its record sender's clock 8 hours ahead: each range is
+    // asked for in that clock, while the file names below keep the NVR's record times.
+    ASSERT_EQ(RecordSenderShift(*Data()), 28800u);
+    const uint32_t first[2] = {midnight + 36000, midnight + 40000};
+    for (int i = 0; i < 2; i++) {
+        using TWindows = std::vector<std::pair<uint32_t, uint32_t>>;
+        EXPECT_EQ(senders[i]->RequestedWindows(), (TWindows{{first[i] + 28800, first[i] + 8 + 28800}})) << i;
+    }
     for (uint32_t id : ids) {
         const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
         EXPECT_EQ(t->m_nState, 3) << t->m_strFailText;

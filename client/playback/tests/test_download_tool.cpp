@@ -1,11 +1,16 @@
 // The download queue and tool without an NVR: cutting a range into segments of at most
-// 2048 MB along the records, safe file names from NVR names, the free-space rule and the
-// receiver events.
+// 2048 MB along the records, safe file names from NVR names, the free-space rule, the
+// receiver events and the sender's clock of each NVR model.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "client/core/tests/center_fixture.h"
+#include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/tests/null_record.h"
 #include "nvrlink/core/nclib_wm.h"
 
@@ -221,6 +226,37 @@ TEST_F(QueueTest, StartRepliesAndReceiverEvents) {
     tab.OnRecDownloadEvent(12, 0);
     EXPECT_EQ(t->m_nState, 5);
     EXPECT_EQ(t->m_strFailText, "StrNum='9316'");
+}
+
+}  // namespace
+
+namespace {
+
+// The download parameters the data centre's environment gives for an NVR of each model: the
+// record sender is asked in its own clock, 8 hours ahead, on the models that keep it.
+class DownloadNvrOfTheDataCentre : public CenterTest {};
+
+TEST_F(DownloadNvrOfTheDataCentre, SenderShiftFollowsTheNvrModel) {
+    OpenAsAdmin();
+    TNvrInfo n = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &n));
+    CNCLibData* lib = m_center->GetNvrData(ins)->GetLibData();
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_TRUE(lib && cfg && cfg->m_ptConInfo);
+    cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
+    auto env = CreatePlaybackTabEnv(m_center.get());
+    const struct {
+        uint8_t byTypeCode;
+        uint32_t dwShift;
+    } cases[] = {{6, 28800},  {19, 28800},  {20, 0},      {40, 28800}, {67, 0},
+                 {69, 28800}, {190, 28800}, {205, 28800}, {3, 0},      {206, 0}};
+    for (const auto& c : cases) {
+        lib->SetTypeCode(c.byTypeCode);
+        TDownloadNvr dl;
+        ASSERT_TRUE(env->DownloadNvr(static_cast<uint8_t>(ins), 1, 0, &dl));
+        EXPECT_EQ(dl.dwSenderShift, c.dwShift) << "type " << int(c.byTypeCode);
+    }
 }
 
 }  // namespace

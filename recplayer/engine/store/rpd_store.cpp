@@ -241,14 +241,17 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
 
 namespace {
 // The files a partition cannot be used without: the device, or the two block-index copies
-// of a folder and, from version 2 on, its intelligent index.
+// of a folder and, from version 2 on, the two copies of its intelligent index.
 uint16_t IndexFilesOpen(const TPartInfo& t) {
     std::vector<std::string> vecNames;
     if (!t.bFileIO) {
         vecNames.push_back(t.strPath);
     } else {
         vecNames = {t.strPath + "/mindex", t.strPath + "/sindex"};
-        if (t.byVersion >= 2) vecNames.push_back(t.strPath + "/mkeymgidx");
+        if (t.byVersion >= 2) {
+            vecNames.push_back(t.strPath + "/mkeymgidx");
+            vecNames.push_back(t.strPath + "/skeymgidx");
+        }
     }
     for (const std::string& strName : vecNames) {
         CRpdFile f;

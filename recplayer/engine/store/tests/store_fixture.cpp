@@ -178,7 +178,7 @@ void CStoreFixture::Write() {
         pSIdx = std::make_unique<CFile>(strPath + "/sindex");
         if (byVersion >= 2) {
             CFile(strPath + "/mkeymgidx");
-            if (byVersion == 2) CFile(strPath + "/skeymgidx");
+            CFile(strPath + "/skeymgidx");
         }
     } else {
         pRaw = std::make_unique<CFile>(strPath);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -589,8 +590,8 @@ TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
     }
 }
 
-// Adding a partition: the disk must have been added and the index files must open; the
-// 65th disk and the 129th partition find no slot.
+// Adding a partition: the disk must have been added; the 65th disk and the 129th partition
+// find no slot.
 TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
     corvane_test::CTempDir dir{"rpdadd"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
@@ -608,14 +609,101 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
         for (int i = 0; i < 128; ++i) ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0) << i;
         EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_NO_PART_SLOT);
     }
-    std::filesystem::remove(fx.strPath + "/mkeymgidx");
-    ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
-    CStoreExit tExit;
-    TPartInfoParm parm = fx.Parm();
-    uint16_t wPart = 0;
-    uint8_t byDisk = 0;
-    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
-    EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), RPD_ERR_OPEN);
+}
+
+// A folder partition of version 2 or 3 is added only with both copies of its intelligent
+// index beside the block index; version 1 has none.
+TEST(RecStoreBlockIndex, FolderPartitionNeedsEveryIndexFile) {
+    struct TCase {
+        uint8_t byVersion;
+        const char* szMissing;  // null: the folder is whole
+        uint16_t wExpected;
+    };
+    const TCase aCases[] = {
+        {2, nullptr, 0},
+        {2, "/mkeymgidx", RPD_ERR_OPEN},
+        {2, "/skeymgidx", RPD_ERR_OPEN},
+        {3, nullptr, 0},
+        {3, "/mkeymgidx", RPD_ERR_OPEN},
+        {3, "/skeymgidx", RPD_ERR_OPEN},
+        {3, "/sindex", RPD_ERR_OPEN},
+        {1, nullptr, 0},
+    };
+    for (const TCase& c : aCases) {
+        SCOPED_TRACE(std::string("version ") + std::to_string(c.byVersion) + " without " +
+                     (c.szMissing ? c.szMissing : "nothing"));
+        corvane_test::CTempDir dir{"rpdfiles"};
+        CStoreFixture fx(dir.Path().string(), c.byVersion, true, 64, 2);
+        fx.Write();
+        if (c.byVersion >= 2) {
+            EXPECT_TRUE(std::filesystem::exists(fx.strPath + "/mkeymgidx"));
+            EXPECT_TRUE(std::filesystem::exists(fx.strPath + "/skeymgidx"));
+        }
+        if (c.szMissing) {
+            ASSERT_TRUE(std::filesystem::remove(fx.strPath + c.szMissing));
+        }
+        TRpdataInitParam p;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        TPartInfoParm parm = fx.Parm();
+        uint16_t wPart = 0;
+        uint8_t byDisk = 0;
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), c.wExpected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A version-2 folder partition of one 64 MiB block, its table written out by hand: ids
+// 11223344-55667788, magic 0x20121101, state 2, version 2; size 0x4024000, table at 0x8000,
+// block index 8192, intelligent index 16384 (one block), block 64 MiB with a 2.5 MiB frame
+// index, every position 0 (a folder); the CRC behind the 100 bytes.
+const uint8_t kTableV2[102] = {
+    0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0x01, 0x11, 0x12, 0x20, 0x02, 0x00, 0x00, 0x00, 0x02,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x02, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,
+    0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x28,
+    0x00, 0x00, 0x00, 0xD8, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x46,
+};
+
+void WriteBytes(const std::string& path, const uint8_t* data, size_t len) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), long(len));
+}
+
+// The hand-written folder is added with both intelligent-index copies beside its block
+// index, and refused with 9030 when the slave copy is missing.
+TEST(RecStoreBlockIndex, HandWrittenVersion2FolderNeedsTheSlaveIntelligentIndex) {
+    for (bool bWithSlave : {true, false}) {
+        SCOPED_TRACE(bWithSlave ? "whole folder" : "without /skeymgidx");
+        corvane_test::CTempDir dir{"rpdv2"};
+        const std::string strPath = dir.Path().string();
+        WriteBytes(strPath + "/mpart", kTableV2, sizeof kTableV2);
+        WriteBytes(strPath + "/spart", kTableV2, sizeof kTableV2);
+        const std::vector<uint8_t> vecIdx(8192, 0), vecIntel(16384, 0);
+        for (const char* n : {"/mindex", "/sindex"}) WriteBytes(strPath + n, vecIdx.data(), vecIdx.size());
+        WriteBytes(strPath + "/mkeymgidx", vecIntel.data(), vecIntel.size());
+        if (bWithSlave) WriteBytes(strPath + "/skeymgidx", vecIntel.data(), vecIntel.size());
+        TPartInfoParm parm{};
+        snprintf(parm.szPath, sizeof parm.szPath, "%s", strPath.c_str());
+        parm.dwFileIO = 1;
+        parm.dwOpenMode = 2;
+        parm.dwAlignSize = 4096;
+        uint32_t dwId0 = 0, dwId1 = 0;
+        ASSERT_EQ(rpdata2_partition_check(&parm, &dwId0, &dwId1, nullptr), 0);
+        EXPECT_EQ(dwId0, 0x11223344u);
+        EXPECT_EQ(dwId1, 0x55667788u);
+        TRpdataInitParam p;
+        ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+        CStoreExit tExit;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_disk_add(0, strPath.c_str(), &byDisk), 0);
+        EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), bWithSlave ? 0 : RPD_ERR_OPEN);
+    }
 }
 
 }  // namespace
