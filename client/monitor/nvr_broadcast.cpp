@@ -110,8 +110,13 @@ void OnStartBroadcastRes(const TMonitorConnectEnv& env, uint32_t wParam, uintptr
                 nvr->m_byCallChnId = 0;
                 IconEverywhere(env, insId, true);
             } else {
+                // No sound input to capture, or no way to send it: the NVR took the broadcast
+                // and is told to end it, as nothing will reach it.
+                NcLogError("OnStartBroadcastRes: the broadcast audio of NVR %d cannot start, the NVR is told to stop\n",
+                           int(insId));
                 ResetCall(nvr);
                 IconEverywhere(env, insId, false);
+                if (IAudioDisp* audio = AudioOf(nvr)) audio->StopSendAudioToDvs(BroadcastRec(insId), 0);
             }
             return;
         }

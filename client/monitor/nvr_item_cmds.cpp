@@ -11,6 +11,7 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/nvr_broadcast.h"
 #include "compat/camplugin/camplugin.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 
@@ -77,5 +78,9 @@ int StartIpcProxy(const TDevTreeEnv& env, uint16_t insId, uint8_t devId) {
     param.devId = devId;
     param.callbackHandle = CamPluginSetDataCallback(IpcProxyDataCallback);
     QueryCamPluginInfo(&param);
-    return StartIpcCtrl(param.insText, devId, 5);
+    const int rc = StartIpcCtrl(param.insText, devId, 5);
+    // The plug-in library shows its own control; when none knows the camera, the log says so.
+    if (rc != CAMPLUGIN_OK)
+        NcLogError("StartIpcProxy: no camera plug-in for device %d of NVR %d (%d)\n", int(devId), int(insId), rc);
+    return rc;
 }

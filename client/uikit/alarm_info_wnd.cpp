@@ -178,6 +178,7 @@ void CWndAlarmInfo::ClearAlarm() {
     std::vector<uint32_t> keys;
     if (!CheckedKeys(&keys)) return;
     const TUikitHost& host = UikitHost();
+    bool removed = false;
     for (uint32_t key : keys) {
         TUikitAlarm alarm;
         if (!host.findAlarm || !host.findAlarm(key, &alarm) || alarm.record.empty()) continue;
@@ -188,7 +189,11 @@ void CWndAlarmInfo::ClearAlarm() {
         // sent stays, as the NVR still holds it.
         if (nvr->SendNvrAlarmNty(alarm.record.data(), alarm.record.size()) != 0) continue;
         if (host.delAlarm) host.delAlarm(key);
+        removed = true;
     }
+    // The open list drops the rows of the cleared alarms at once, without waiting for a notice
+    // from the NVR; a list where nothing went keeps its ticks.
+    if (removed) RefreshList();
 }
 
 void CWndAlarmInfo::ShowLinkage() {

@@ -64,7 +64,7 @@ const TRect kListBox{12, 62, 22, 24};
 constexpr int kListClearDx = 247, kListLinkageDx = 394, kListButtonDy = 339;
 
 // The alarm list's rows carry a check box: nothing checked, Clear Alarm and Linkage View say
-// so; the checked alarm is cleared at the NVR and leaves the list.
+// so; the checked alarm is cleared at the NVR and its row leaves the open list.
 TEST(AlarmSign, TheAlarmListClearsTheCheckedAlarmAtTheNvr) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
@@ -98,6 +98,11 @@ TEST(AlarmSign, TheAlarmListClearsTheCheckedAlarmAtTheNvr) {
     s.Keep("alarm_list_checked");
     s.Screen().Click(list.rect.x + kListClearDx, list.rect.y + kListButtonDy);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return !rowShown(); }, 30000, 100)) << "the cleared alarm stays listed";
+    // The row itself goes, its check box with it: not an empty row left ticked.
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), box, 0xC0C0C0) < 10; }, 30000, 100))
+        << "the cleared alarm leaves an empty ticked row";
+    s.Keep("alarm_list_cleared");
     EXPECT_FALSE(s.Screen().Find("Information").id) << "a checked alarm is not cleared";
 }
 

@@ -118,7 +118,7 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 0, 119, 0};
     std::vector<uint8_t> block(119);
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
-    const std::string name = "GateEast", version = "V3.2.1 build 0705";
+    const std::string name = "GateEast", version = "V3.2.1.170705";
     for (size_t i = 9; i < 42; ++i) block[i] = i - 9 < name.size() ? uint8_t(name[i - 9]) : 0;
     block[44] = 10;
     block[45] = 0;

@@ -3,9 +3,10 @@
 // the log window pages through the NVR's log and exports it into a file chosen in the save
 // chooser; the shutdown window refuses a wrong password and shuts the NVR down with the right
 // one, after which the sleeping NVR is let go with a tip; an NVR that says it restarts is let
-// go the same way.
+// go the same way; a broadcast that finds no sound input to capture is ended at the NVR.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -22,7 +23,8 @@ namespace acceptance {
 namespace {
 
 // The NVR menu's entries beside the point of the right click.
-inline constexpr int kMenuDx = 49, kMenuLogY = 225, kMenuNetTestY = 297, kMenuShutdownY = 369, kMenuStatusY = 417;
+inline constexpr int kMenuDx = 49, kMenuLogY = 225, kMenuNetTestY = 297, kMenuShutdownY = 369, kMenuStatusY = 417,
+                     kMenuBroadcastY = 441;
 // Status window: the processor load and the QR code.
 inline constexpr TRect kCpuField{190, 40, 80, 18}, kQrCode{14, 332, 110, 110};
 // Network test: Start and the probe list.
@@ -150,6 +152,38 @@ TEST(NvrSystemWindows, TheLogIsPagedAndExportedIntoTheChosenFile) {
         << "the export does not hold the 45 records";
     EXPECT_EQ(text.find("Index: 46"), std::string::npos);
     s.Keep("nvr_log_exported");
+}
+
+// The NVR takes the broadcast, but the client has no sound input to capture (the audio driver
+// writes to files and its input file is missing): the NVR is told to end the broadcast it
+// took, rather than keep one that nothing reaches.
+TEST(NvrSystemWindows, ABroadcastWithoutSoundInputIsEndedAtTheNvr) {
+    corvane_test::CTempDir dir("acc_nvr_broadcast");
+    const std::string log = dir.File("requests.log");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", dir.File("no_input.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", dir.File("output.raw").c_str(), 1);
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled());
+    ASSERT_TRUE(s.WaitCameraRows());
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 50))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuDx, kMenuBroadcastY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_SENDAUDIOTODVS_REQ).empty(); }, 30000, 50))
+        << "Broadcast asks the NVR for nothing";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_START_SENDAUDIOTODVS_REQ)[0].body,
+              (std::vector<uint8_t>{0, 1, 1, 0}));
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_STOP_SENDAUDIOTODVS_REQ).empty(); }, 30000, 50))
+        << "the NVR keeps a broadcast that the client cannot feed";
+    s.Keep("nvr_broadcast_no_input");
 }
 
 TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) {

@@ -26,6 +26,7 @@
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
+#include "testing/nvrsim/sim_status.h"
 
 namespace {
 
@@ -137,8 +138,10 @@ int main(int argc, char** argv) {
         nvrsim::SetSimRecords(options.records);
         nvrsim::SetSimGps(options.gps);
         nvrsim::SetSimAlarms(options.alarms);
+        nvrsim::SetSimStatus(options.status);
         nvrsim::RepublishDownloadService(sim);
     });
+    nvrsim::SetSimStatus(options.status);
     nvrsim::SetSimGps(options.gps);
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {
         fprintf(stderr, "nvrsim: cannot listen for control on 127.0.0.1:%d\n", options.nControlPort);

@@ -57,7 +57,8 @@ std::optional<TSimDevice> FindDevice(CNvrSim& sim, uint8_t dev) {
 }
 
 // The device's base block: the bytes count up as in every other item, with the device's
-// name, a restore time of 10 s and a software version in their fields.
+// name, a restore time of 10 s and a software version in their fields; the version ends, as
+// a device's does, with its build date (YYMMDD) after the last dot.
 Bytes BaseBlock(CNvrSim& sim, uint8_t dev) {
     Bytes b(kBaseBlockLen);
     for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)i;
@@ -65,7 +66,7 @@ Bytes BaseBlock(CNvrSim& sim, uint8_t dev) {
     PutText(b, 9, 33, d ? d->alias.substr(0, 32) : "dev-" + std::to_string(dev));
     b[44] = 10;
     b[45] = 0;
-    PutText(b, 46, 65, "V3.2.1 build 0705");
+    PutText(b, 46, 65, "V3.2.1.170705");
     return b;
 }
 

@@ -286,7 +286,6 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimNvrInfo({}, {});
     ResetSimUpgrade();
     SetSimLogStore({});
-    SetSimStatus({"off"});
     ResetSimDbBackup();
     ResetSimMpu();
     ResetSimRecModes();

@@ -9,6 +9,7 @@
 
 #include "platform/osp/osp_ini.h"
 #include "testing/nvrsim/replies_nvr.h"
+#include "testing/nvrsim/sim_status.h"
 
 namespace nvrsim {
 
@@ -162,6 +163,19 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
             return false;
         }
         o->gps.push_back(g);
+        return true;
+    }
+    if (key == "status") {
+        std::vector<std::string> parts;
+        for (size_t from = 0, colon = 0; colon != std::string::npos; from = colon + 1) {
+            colon = parts.size() < 3 ? value.find(':', from) : std::string::npos;
+            parts.push_back(value.substr(from, colon == std::string::npos ? colon : colon - from));
+        }
+        if (!SimStatusArgsValid(parts)) {
+            *error = "bad status '" + value + "' (CPU:RAM:DISK:VERSION)";
+            return false;
+        }
+        o->status = parts;
         return true;
     }
     if (key == "alarms") {
@@ -318,26 +332,13 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},
-                       {"--port", "port"},
-                       {"--nvr-version", "version"},
-                       {"--type-code", "typecode"},
-                       {"--max-dev", "maxdev"},
-                       {"--user", "user"},
-                       {"--device", "device"},
-                       {"--decoder", "decoder"},
-                       {"--records", "records"},
-                       {"--request-log", "requestlog"},
-                       {"--control", "control"},
-                       {"--ftp", "ftp"},
-                       {"--ftp-root", "ftproot"},
-                       {"--items", "items"},
-                       {"--share", "share"},
-                       {"--device-caps", "devicecaps"},
-                       {"--gps", "gps"},
-                       {"--video-blocks", "videoblocks"},
-                       {"--alarms", "alarms"},
-                       {"--summary-task", "summarytask"}};
+    } const flags[] = {{"--listen", "listen"},          {"--port", "port"},       {"--nvr-version", "version"},
+                       {"--type-code", "typecode"},     {"--max-dev", "maxdev"},  {"--user", "user"},
+                       {"--device", "device"},          {"--decoder", "decoder"}, {"--records", "records"},
+                       {"--request-log", "requestlog"}, {"--control", "control"}, {"--ftp", "ftp"},
+                       {"--ftp-root", "ftproot"},       {"--items", "items"},     {"--share", "share"},
+                       {"--device-caps", "devicecaps"}, {"--gps", "gps"},         {"--video-blocks", "videoblocks"},
+                       {"--alarms", "alarms"},          {"--status", "status"},   {"--summary-task", "summarytask"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

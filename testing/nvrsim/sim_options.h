@@ -6,7 +6,7 @@
 //          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--alarms current|history:COUNT:TYPES:SOURCES:START]...
-//          [--request-log FILE] [--control PORT]
+//          [--request-log FILE] [--control PORT] [--status CPU:RAM:DISK:VERSION]
 //          [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
@@ -37,6 +37,8 @@
 //   --summary-task DIR   the synopsis folder of the task book's first finished task, copied
 //                        into that task's folder of the share when the NVR starts
 //                        (sim_summary.h); needs --share
+//   --status CPU:RAM:DISK:VERSION   the status record the NVR starts with, as the control
+//                        `status` sets it (sim_status.h); a reset returns to it
 // In the INI file: keys requestlog, control, ftp, ftproot, items, share and summarytask of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
@@ -69,6 +71,8 @@ struct TSimOptions {
     std::string shareDir;
     std::string summaryTask;
     std::vector<TSimGps> gps;
+    // The arguments of the status the NVR starts with and returns to on a reset.
+    std::vector<std::string> status{"off"};
 };
 
 // False with a one-line reason in *error on a bad option or value.

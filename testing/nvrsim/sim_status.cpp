@@ -23,7 +23,7 @@ std::mutex g_mutex;
 TStatus g_status;
 
 constexpr uint32_t kWebNumber = 20261201;
-constexpr size_t kStatusLen = 42, kP2PLen = 326;
+constexpr size_t kStatusLen = 42, kP2PLen = 326, kVersionAt = 6, kVersionLen = 16;
 // The serial's field in the status record and in the version record.
 constexpr size_t kStatusSerialAt = 26, kSerialLen = 16;
 constexpr uint8_t kVersionItem = 8;
@@ -79,16 +79,30 @@ std::vector<uint8_t> SimQrBmp() {
     return b;
 }
 
+namespace {
+
+// "off", or the three loads and a version text that fills at most its 16-byte field (a
+// text of all 16 has no closing zero there, as the record allows).
+bool ParseStatus(const std::vector<std::string>& args, TStatus* s) {
+    if (args.size() == 1 && args[0] == "off") return true;
+    if (args.size() != 4 || !Byte(args[0], &s->cpu) || !Byte(args[1], &s->ram) || !Byte(args[2], &s->disk) ||
+        args[3].empty() || args[3].size() > kVersionLen)
+        return false;
+    s->on = true;
+    s->version = args[3];
+    return true;
+}
+
+}  // namespace
+
+bool SimStatusArgsValid(const std::vector<std::string>& args) {
+    TStatus s;
+    return ParseStatus(args, &s);
+}
+
 std::string SetSimStatus(const std::vector<std::string>& args) {
     TStatus s;
-    if (args.size() == 1 && args[0] == "off") {
-    } else if (args.size() == 4 && Byte(args[0], &s.cpu) && Byte(args[1], &s.ram) && Byte(args[2], &s.disk) &&
-               !args[3].empty() && args[3].size() < 16) {
-        s.on = true;
-        s.version = args[3];
-    } else {
-        return "error usage: status CPU RAM DISK VERSION | status off";
-    }
+    if (!ParseStatus(args, &s)) return "error usage: status CPU RAM DISK VERSION | status off";
     std::lock_guard<std::mutex> g(g_mutex);
     g_status = s;
     return "ok";
@@ -109,7 +123,7 @@ bool SimStatusReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             b[1] = st.ram;
             b[4] = 1;
             b[5] = st.disk;
-            std::memcpy(b + 6, st.version.data(), st.version.size());
+            std::memcpy(b + kVersionAt, st.version.data(), std::min(st.version.size(), kVersionLen));
             PutU32(b + 22, kWebNumber);
             const std::string serial = SimStatusSerial();
             std::memcpy(b + kStatusSerialAt, serial.data(), std::min(serial.size(), kSerialLen));

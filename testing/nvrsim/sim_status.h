@@ -1,4 +1,5 @@
-// The simulated NVR's status as the status window reads it. Off (the default), the status,
+// The simulated NVR's status as the status window reads it. Off (the default, unless the
+// command line's --status gives one; a reset returns to that), the status,
 // P2P and QR-code requests get the fixed answers of replies_nvr_admin.cpp. On (control
 // "status CPU RAM DISK VERSION"), the status record carries the processor load CPU (plus the
 // number of earlier status requests modulo 5, so that each refresh differs), the memory load
@@ -24,6 +25,9 @@ constexpr int kSimQrSide = 29;
 std::vector<uint8_t> SimQrBmp();
 // The serial the status record carries (at most 16 bytes, up to the first zero).
 std::string SimStatusSerial();
+// Whether the arguments are "off" or CPU RAM DISK VERSION (loads 0 to 100, a version text of
+// 1 to 16 characters).
+bool SimStatusArgsValid(const std::vector<std::string>& args);
 // "ok", or "error ..."; arguments "off" or CPU RAM DISK VERSION.
 std::string SetSimStatus(const std::vector<std::string>& args);
 bool SimStatusReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r);

@@ -86,8 +86,8 @@ TEST_F(DvsUpgradeAwaitSim, TheDevicesAndTheirVersionsShowWithoutAWaitOnTheWindow
     auto* row = dynamic_cast<CListTextElementUI*>(List()->GetItemAt(0));
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->GetText(0), "Entrance-1");
-    // The tail of the simulator's software version "V3.2.1 build 0705".
-    EXPECT_STREQ(row->GetText(2), "1 build 0705");
+    // The build date after the last dot of the simulator's software version "V3.2.1.170705".
+    EXPECT_STREQ(row->GetText(2), "170705");
     EXPECT_TRUE(row->IsChecked());
     EXPECT_GE(VersionReads(), 1u);
     EXPECT_TRUE(ua::IsEnabled(h, "btnfile"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/nvr_asker.h"
+#include "client/nvrmgmt/status/nvr_status_records.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
@@ -26,7 +27,6 @@ constexpr uint16_t kMinVersion = 12811, kWmsVersion = 12813, kOnvif64Version = 1
 constexpr uint16_t kTimeSyncSetVersion = 12815, kFlowVersion = 12820, kNewVersion = 12826;
 constexpr uint16_t kMoreResVersion = 12836;
 constexpr uint16_t kOnvifOnlyVersion = 12812;
-constexpr size_t kStatusLen = 42, kStatusTextAt = 6;
 constexpr int kCodeFlowRefused = 56000;
 constexpr char kStatusOldNvr[] = "nvr50.10";
 constexpr int kFirstTextMinor = 12, kLastTextMinor = 20;
@@ -71,10 +71,10 @@ bool IsOnvif64Type(int type) {
 }  // namespace
 
 bool CNcSysMgrBase::StatusTextOf(INVRDisp* disp, std::string* text) {
-    uint8_t status[kStatusLen] = {};
-    if (!disp || disp->GetNvrStatus(status) != 0) return false;
-    const char* at = reinterpret_cast<const char*>(status + kStatusTextAt);
-    text->assign(at, strnlen(at, kStatusLen - kStatusTextAt));
+    uint8_t status[kNvrStatusLen] = {};
+    TNvrStatus read;
+    if (!disp || disp->GetNvrStatus(status) != 0 || !ParseNvrStatus(status, sizeof status, &read)) return false;
+    *text = read.version;
     std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "client/core/nc_global.h"
+#include "client/nvrmgmt/status/nvr_status_records.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/uikit_host.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr size_t kVersionAt = 0, kVersionLen = 16, kBuildAt = 16, kTypeAt = 20, kSerialAt = 24, kSerialLen = 16;
 constexpr size_t kOldDateAt = 40, kOldDateLen = 16, kOldFlowAt = 56, kOldFlowLen = 8;
 constexpr size_t kNewDateAt = 40, kNewFlowAt = 44, kNewFlowLen = 8;
-constexpr size_t kStatusLen = 42, kStatusTextAt = 6;
 constexpr int kOwnNumberingFirst = 111, kOwnNumberingLast = 114;
 constexpr char kOwnNumberingLabel[] = "V1.0";
 constexpr char kInternationalPart[] = "10";
@@ -131,9 +131,11 @@ void CNcSysMgrVersion::SetLabel(CLabelUI* label, const std::string& text) {
 }
 
 bool CNcSysMgrVersion::StatusText(INVRDisp* disp, std::string* text) {
-    uint8_t status[kStatusLen] = {};
-    if (!disp || disp->GetNvrStatus(status) != 0) return false;
-    *text = Text(status + kStatusTextAt, kStatusLen - kStatusTextAt);
+    uint8_t status[kNvrStatusLen] = {};
+    TNvrStatus read;
+    if (!disp || disp->GetNvrStatus(status) != 0 || !ParseNvrStatus(status, sizeof status, &read)) return false;
+    // The version text ends with its field, not at the web number after it.
+    *text = read.version;
     return true;
 }
 

@@ -138,7 +138,7 @@ TEST_F(SystemSettingWnd, HostedStartHidesImportExportAndTheDesktopAndLockParts) 
 
 TEST_F(SystemSettingWnd, ALanguageChangeReloadsTheTextsAndTheGeneralPagesOwnParts) {
     ASSERT_TRUE(Open());
-    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 21000 to 22023");
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports in use: 21000 to 22023");
     CPaintManagerUI::SetLanguage(1);
     ua::PumpMessages();
     char expected[256];
@@ -167,12 +167,17 @@ public:
 };
 
 // The label gives the 1024 ports the running client claimed: from the first free range at or
-// after its base, which the base field shows as stored.
-TEST_F(SystemSettingWnd, TheReceivePortLabelGivesTheClaimedRangeFromItsFirstToItsLastPort) {
+// after its base, which the base field shows as stored. A saved base is taken at the next
+// start: the label says that its ports are the ones in use, and keeps them.
+TEST_F(SystemSettingWnd, TheReceivePortLabelGivesTheClaimedRangeInUseFromItsFirstToItsLastPort) {
     m_env.rcvPortInUse = [] { return uint16_t(27600); };
     ASSERT_TRUE(Open());
     EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "21000");
-    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 27600 to 28623");
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports in use: 27600 to 28623");
+    Retype("localrecport", "30000");
+    Click("Savebtn");
+    EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "30000");
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports in use: 27600 to 28623");
 }
 
 TEST_F(SystemSettingWnd, TheKeyboardPageIsHostedAndListsThePortsAndNvrs) {

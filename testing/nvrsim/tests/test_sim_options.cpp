@@ -121,6 +121,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--records", "5:1700000000:60"}, "bad records"},
         {{"--records", "5:1700000000:0"}, "bad records"},
         {{"--records", "5:4294967295"}, "bad records"},
+        {{"--status", "12:35:48"}, "bad status"},
+        {{"--status", "12:35:101:V3.2.1"}, "bad status"},
+        {{"--status", "12:35:48:V3.2.1.2311-07051"}, "bad status"},  // longer than its 16-byte field
         {{"--frobnicate", "1"}, "unknown option"},
         {{"--config", "/nonexistent/nvrsim.ini"}, "cannot open"},
         {{"--control", "0"}, "bad control port"},

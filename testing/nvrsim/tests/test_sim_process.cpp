@@ -162,6 +162,30 @@ TEST_F(SimProcessTest, TheRecordPortOutlastsAReset) {
     EXPECT_EQ(rc, 0);
 }
 
+// The status the command line gives is the NVR's after a reset too: its software version
+// stays the text given, never the fixed answer's counting bytes.
+TEST_F(SimProcessTest, TheStatusOfTheCommandLineOutlastsAReset) {
+    ASSERT_NO_FATAL_FAILURE(Start(&m_a, "north", "[items]\n", {"--status", "12:35:48:V3.2.1"}));
+    const auto version = [&] {
+        uint8_t status[42] = {};
+        if (m_a.nvr->GetNvrStatus(status) != 0) return std::string("no status");
+        return std::string(reinterpret_cast<const char*>(status + 6),
+                           strnlen(reinterpret_cast<const char*>(status + 6), 16));
+    };
+    EXPECT_EQ(version(), "V3.2.1");
+    EXPECT_EQ(Control(m_a.control, "status off"), "ok");
+    EXPECT_NE(version(), "V3.2.1");
+    EXPECT_EQ(Control(m_a.control, "reset"), "ok");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Control(m_a.control, "notify 14001 -") == "ok 0"; }, 5000, 20));
+    NcLibDisconnectNvr(m_a.ins);
+    m_a.at = WmLog::Get().Size();
+    ASSERT_TRUE(ClientConnect(m_a.ins, m_a.port, &m_a.at));
+    ASSERT_EQ(ClientLogin(m_a.ins, "admin", "admin123", &m_a.at).result, 0);
+    ASSERT_EQ(ClientSync(m_a.ins, &m_a.at).back(), 22u);
+    m_a.nvr = NcLibGetInsCfg(m_a.ins)->m_pcManager->GetNVRDisp();
+    EXPECT_EQ(version(), "V3.2.1");
+}
+
 // A synchronous request the NVR leaves unanswered fails after the wait. Neither a request nor
 // its reply names the other, so the next reply of that kind is taken for the late answer of
 // the request that gave up, and the next request fails too; but from the one after it every

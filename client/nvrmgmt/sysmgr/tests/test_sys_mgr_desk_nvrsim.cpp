@@ -180,4 +180,13 @@ TEST_F(DeskPages, DeviceInformationShowsTheVersionAndClosesByItsCloseButtonAndEs
     }
 }
 
+// A version text that fills its 16-byte field has no closing zero: the label ends with the
+// field, before the web number and the serial that follow it in the status record.
+TEST_F(DeskPages, DeviceInformationShowsAFullVersionFieldAndNothingAfterIt) {
+    ASSERT_EQ(env->Control("status 12 35 48 V3.2.1.2311-0705"), "ok");
+    ShowPage("sysinfomgrfunc", 900, 800);
+    EXPECT_EQ(ua::GetText(h, "sysinfosoftwareversion"), "V3.2.1.2311-0705");
+    ASSERT_EQ(env->Control("status 12 35 48 V3.2.1"), "ok");
+}
+
 }  // namespace
