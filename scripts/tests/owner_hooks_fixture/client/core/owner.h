@@ -18,6 +18,13 @@ public:
     virtual void ListedButWired() {}
     virtual void ListedButMarked() {}  // no owner: the piece keeps its own state
     virtual void WiredTwoDown() {}
+    virtual void EmptyHere() = 0;
+    virtual void EmptyMarked() {}
+    virtual void EmptyOutside() {}
+    virtual void FullOutside() {}
+    virtual void SplitOwned() {}
+    virtual void ListedGap() {}
+    virtual void ListedEmpty() {}
 };
 
 // A base with state of its own, not an owner interface.
