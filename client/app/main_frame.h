@@ -296,6 +296,8 @@ public:
     // forced password change; 2 when the operator declined or cancelled.
     int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
     int RunDefaultPwdModify(uint16_t insId, const std::string& name, const uint8_t* user) override;
+    // The prompts of the NVR that are up close as declined (the NVR is gone).
+    void CloseDefaultPwdWnds(uint16_t insId);
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
@@ -343,6 +345,9 @@ public:
     bool m_bCpuCoreI7 = false;
 
 private:
+    // The factory-password prompts running over the window, each with its NVR (a prompt for
+    // another NVR may open inside the loop of the first).
+    std::vector<std::pair<uint16_t, CWindowWnd*>> m_vecDefaultPwdWnds;
     void OnCloseRepeatTick();
     void QuitWithBox();
     bool TryAutoLogin();
