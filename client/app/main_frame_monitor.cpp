@@ -39,15 +39,22 @@ class CMainConnectHooks : public IMonitorMainHooks {
 public:
     explicit CMainConnectHooks(CMainFrame* f) : m_pFrame(f) {}
     void ShowInfoTips(const std::string& text) override { m_pFrame->ShowInfoTips(text, true); }
-    // The default-password check is not kept by this window.
-    int DefaultPwdWatchFlag(const CNcNvrData*) override { return 0; }
-    void SetDefaultPwdCheckState(const CNcNvrData*, int) override {}
+    // The reconnect list watches the NVRs marked for automatic connection: a failed or
+    // dropped connect waits there for its next try, an NVR the operator lets go rejoins it.
+    int DefaultPwdWatchFlag(const CNcNvrData* nvr) override { return nvr ? nvr->IsAutoConnect : 0; }
+    void SetDefaultPwdCheckState(const CNcNvrData* nvr, int state) override {
+        if (nvr) m_pFrame->SetDefaultPwdCheckState(nvr->m_byInsId, state);
+    }
     int GetLanguage() override { return CPaintManagerUI::GetLanguage(); }
     void ShowLoginProperty(CNcNvrData* nvr) override {
         if (nvr) RunToolCommand(m_pFrame, kToolLoginProperty, {nvr, nvr->m_byInsId, 0, 0});
     }
-    void AddDefaultPwdCheck(const CNcNvrData*) override {}
-    void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
+    void AddDefaultPwdCheck(const CNcNvrData* nvr) override {
+        if (nvr) m_pFrame->AutoConnect()->AddAutoConnect(nvr->m_byInsId);
+    }
+    void RemoveDefaultPwdCheck(const CNcNvrData* nvr) override {
+        if (nvr) m_pFrame->RemoveDefaultPwdCheck(nvr->m_byInsId);
+    }
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
     void OnDesktopSchemeRolled(uint8_t id) override {
         if (m_pFrame->LivePage()) m_pFrame->LivePage()->OnDesktopSchemeRolled(id);

@@ -2,7 +2,8 @@
 // close with its NVR goes when that NVR's link drops (and a box watching another stays), the
 // NVR's keep-alive ping gets its answer, work the handlers hand over for later runs once its
 // delay has passed, a channel's new record mode shows as its mark in the device tree, and the
-// factory-password prompt of an NVR goes when that NVR's link drops.
+// factory-password prompt of an NVR goes when that NVR's link drops; a marked NVR whose connect
+// fails is tried again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +177,41 @@ TEST_F(MainFrameNvrLink, TheFactoryPasswordPromptOfAnNvrWhoseLinkDropsCloses) {
         60000))
         << (prompted ? "the prompt stays" : "no prompt after the connect");
     EXPECT_FALSE(answered) << "the prompt of the lost NVR stayed until it was answered";
+}
+
+// The first automatic connect of a marked NVR finds no NVR at the stored address: the failure
+// only puts the NVR back to wait in the reconnect list, without a tip; the address is put right
+// meanwhile, and a later try logs in.
+TEST_F(MainFrameNvrLink, AMarkedNvrsFailedConnectWaitsForItsNextTryWithoutATip) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    const uint16_t port = sim().Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, corvane_test::FreeTcpPort(), 260, &sawLogin);
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    const auto& list = f_->AutoConnect()->AutoConnectList();
+    ASSERT_EQ(list.size(), 1u);
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(uint16_t(list[0].dwInsId));
+    ASSERT_NE(nvr, nullptr);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    ASSERT_EQ(list[0].nCount, 2) << "no first try";
+    nvr->NvrPort = port;
+    bool tipped = false;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            tipped = tipped || ua::IsVisible(hwnd_, "mainframe_info_tips");
+            ua::AdvanceClock(500);  // the list's tick
+            return sim().SessionsLoggedIn() == 1;
+        },
+        30000))
+        << "the NVR is not tried again after its failed connect";
+    EXPECT_FALSE(tipped) << "the failed connect of a marked NVR shows a tip";
 }
 
 TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {
