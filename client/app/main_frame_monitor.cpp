@@ -102,6 +102,12 @@ void UnfoldNvrRow(CMonitorListUI* tree, uint16_t insId) {
     tree->SetItemExpanded(node, true);
 }
 
+EEncOrder OrderOf(INcMainFrame::ESortBy by) {
+    return by == INcMainFrame::SORT_BY_NAME    ? EEncOrder::Name
+           : by == INcMainFrame::SORT_BY_DEVID ? EEncOrder::DevId
+                                               : EEncOrder::ChnNo;
+}
+
 EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0); }
 
 }  // namespace
@@ -218,22 +224,32 @@ void CMainFrame::MonitorWndsSetNvrItemText(uint16_t insId, const std::string& te
     }
 }
 
-void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
+void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) { RebuildNvrLevel(insId, CurrentEncOrder()); }
+
+void CMainFrame::RebuildNvrLevel(uint16_t insId, EEncOrder order) {
     for (CMonitorListUI* tree : MonitorTrees()) {
         CNcNvrData* nvr = nullptr;
         CControlUI* row = nullptr;
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
         tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
-        BuildEncoderList(tree, m_pDataCenter, insId, CurrentEncOrder());
+        BuildEncoderList(tree, m_pDataCenter, insId, order);
         if (tree == GetDevTree()) UnfoldNvrRow(tree, insId);
         StyleRows(tree);
     }
 }
 
+void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
+    if (insId == 0 || insId == 255) return;
+    RebuildNvrLevel(insId, OrderOf(by));
+    // In channel-number order the group tree's rows of the NVR take its channels' state too.
+    if (by == SORT_BY_ID) {
+        RefreshGroupTreeNvr(insId);
+        StyleRows(GetGroupTree());
+    }
+}
+
 void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
-    const EEncOrder order = by == SORT_BY_NAME    ? EEncOrder::Name
-                            : by == SORT_BY_DEVID ? EEncOrder::DevId
-                                                  : EEncOrder::ChnNo;
+    const EEncOrder order = OrderOf(by);
     // The main window's own tree is one of them: its level is built again from the cache.
     for (CMonitorListUI* tree : MonitorTrees())
         if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);
