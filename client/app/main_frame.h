@@ -203,6 +203,12 @@ public:
     // The NVR's whole device list changed: its encoder lists in every monitor window are sorted
     // by `by`, and its level of the main window's tree built again.
     void MonitorWndsSortEnc(ESortBy by, uint16_t insId) override;
+    // Every NVR was closed at log-out: the alarm watch stops, the group tree empties and the
+    // client's own tool windows close.
+    void OnAllNvrsClosed();
+    // A local user's data was applied to the monitor windows: the reconnect list starts over,
+    // the window is repainted and the live page takes page browsing from the settings.
+    void OnLocalUserApplied();
     // At the end of an NVR's synchronisation: its level in every tree in the profile's order.
     void MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) override;
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;

@@ -68,6 +68,9 @@ public:
     void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
     void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
     void OnSplitWndClosed() override { m_pFrame->SplitWnds()->OnSplitWndClosed(); }
+    void OnLocalUserApplied() override { m_pFrame->OnLocalUserApplied(); }
+    void OnNvrDisconnect(uint16_t insId) override { m_pFrame->OnNvrDisconnect(insId); }
+    void OnAllNvrsClosed() override { m_pFrame->OnAllNvrsClosed(); }
     int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
 
 private:
@@ -191,6 +194,12 @@ void CMainFrame::BuildDevTree() {
             UnfoldNvrRow(tree, nvr->m_byInsId);
         }
     StyleRows(tree);
+}
+
+void CMainFrame::OnLocalUserApplied() {
+    m_pAutoConnect->StartAutoConnect();
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_pLivePage) m_pLivePage->SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
 }
 
 void CMainFrame::ApplyLoggedInUser() {
