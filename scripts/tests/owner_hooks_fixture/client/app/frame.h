@@ -34,3 +34,9 @@ public:
     void ListedEmpty() override { Follow(); }
     void Follow();
 };
+
+class CEnv : public IPureEnv {
+public:
+    void Tell() override {}
+    void Quiet() override {}  // no owner: nothing to tell in this environment
+};

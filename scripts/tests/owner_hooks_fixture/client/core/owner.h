@@ -37,3 +37,11 @@ public:
 private:
     int m_v;
 };
+
+// An environment whose methods are all pure: an empty override of one does nothing either.
+class IPureEnv {
+public:
+    virtual ~IPureEnv() = default;
+    virtual void Tell() = 0;
+    virtual void Quiet() = 0;
+};
