@@ -30,6 +30,7 @@
 #include "client/app/main_split_wnds.h"
 #include "client/app/main_tree_cmds.h"
 #include "client/app/main_keyboards.h"
+#include "client/monitor/enc_list_order.h"
 #include "client/monitor/main_live_page.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/app/nvr_alarm_data.h"
@@ -202,7 +203,14 @@ public:
     // The NVR's whole device list changed: its encoder lists in every monitor window are sorted
     // by `by`, and its level of the main window's tree built again.
     void MonitorWndsSortEnc(ESortBy by, uint16_t insId) override;
-    void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
+    // Every NVR was closed at log-out: the alarm watch stops, the group tree empties and the
+    // client's own tool windows close.
+    void OnAllNvrsClosed();
+    // A local user's data was applied to the monitor windows: the reconnect list starts over,
+    // the window is repainted and the live page takes page browsing from the settings.
+    void OnLocalUserApplied();
+    // At the end of an NVR's synchronisation: its level in every tree in the profile's order.
+    void MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) override;
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     // The broadcast replies and ends change the NVR row's picture in the trees of every open
     // monitor window: the services with the current list of trees, and the services as they
@@ -296,6 +304,8 @@ public:
     // forced password change; 2 when the operator declined or cancelled.
     int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
     int RunDefaultPwdModify(uint16_t insId, const std::string& name, const uint8_t* user) override;
+    // The prompts of the NVR that are up close as declined (the NVR is gone).
+    void CloseDefaultPwdWnds(uint16_t insId);
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
@@ -343,6 +353,11 @@ public:
     bool m_bCpuCoreI7 = false;
 
 private:
+    // The factory-password prompts running over the window, each with its NVR (a prompt for
+    // another NVR may open inside the loop of the first).
+    std::vector<std::pair<uint16_t, CWindowWnd*>> m_vecDefaultPwdWnds;
+    // The NVR's level of every tree, built again from the cache in that order.
+    void RebuildNvrLevel(uint16_t insId, EEncOrder order);
     void OnCloseRepeatTick();
     void QuitWithBox();
     bool TryAutoLogin();

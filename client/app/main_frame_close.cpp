@@ -184,6 +184,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
     if (!nvr) return;
     nvr->StopPaneCall();
+    CloseDefaultPwdWnds(insId);
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);

@@ -9,11 +9,42 @@
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/nvr_connect_item.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/skin_cfg_wnd.h"
 #include "client/uikit/wait_windows.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/uikit/lang_str.h"
+
+namespace {
+
+// The client's own tool windows and those of the login, which a log-out closes.
+constexpr EMonitorTool kLogOutTools[] = {EMonitorTool::ConnectProperty,
+                                         EMonitorTool::AddNvr,
+                                         EMonitorTool::AreaAddNvr,
+                                         EMonitorTool::LogMgr,
+                                         EMonitorTool::NetworkTest,
+                                         EMonitorTool::RebootShutdown,
+                                         EMonitorTool::SysAdmin,
+                                         EMonitorTool::SysStatus,
+                                         EMonitorTool::LocalUserMgr,
+                                         EMonitorTool::ChnStatus,
+                                         EMonitorTool::AreaRename,
+                                         EMonitorTool::About,
+                                         EMonitorTool::Lock,
+                                         EMonitorTool::DeviceReboot,
+                                         EMonitorTool::AddArea,
+                                         EMonitorTool::AddGroup,
+                                         EMonitorTool::GroupRename,
+                                         EMonitorTool::GroupSetting};
+
+}  // namespace
+
+void CMainFrame::OnAllNvrsClosed() {
+    m_pAlarmSign->StopAlarmWatch();
+    if (CMonitorListUI* groups = m_pGroups->GroupTree()) groups->RemoveAll();
+    for (EMonitorTool kind : kLogOutTools) MonitorToolDestroy(this, kind);
+}
 
 bool HidesDeskDownload(int code) {
     return (code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 135 && code <= 180) ||
@@ -36,21 +67,9 @@ void CMainFrame::OnLocalUserSignOut() {
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
-    // Every connected NVR is let go and shown as lost.
-    if (m_pDataCenter) {
-        CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
-        int count = NC_NVR_TABLE_SIZE;
-        m_pDataCenter->GetAllNvrData(nvrs, &count);
-        for (int i = 0; i < count; ++i) {
-            CNCLibData* lib = nvrs[i] && nvrs[i]->m_byInsId != NC_INVALID_INS ? nvrs[i]->GetLibData() : nullptr;
-            if (lib && lib->GetConnState() != 0) m_pDataCenter->NVRFuncDisconnectNvr(nvrs[i]);
-        }
-    }
-    DisconnectAllNvrs();
-    // The user's NVRs go once their data is kept.
-    if (m_pDataCenter && m_pDataCenter->UDFuncSaveCurUserData()) m_pDataCenter->RemoveAllNvr();
-    for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
-    if (CMonitorListUI* groups = m_pGroups->GroupTree()) groups->RemoveAll();
+    // Every connected NVR is let go and shown as lost, the user's NVRs go once their data is
+    // kept, and the trees and the client's own tool windows with them (OnAllNvrsClosed).
+    CloseAllNvrs(ConnectEnv(m_pMainHooks.get()));
     // The login window in its log-out mode keeps the login settings with automatic login
     // off and closes at once; the client then ends, and its next start asks for a login.
     RunLocalLogin(1);

@@ -1,8 +1,9 @@
 // The main window's prompt and forced password change after logging in to an NVR that still
 // has its factory password. Both run modally over the main window; the client core lets the
-// NVR go when either ends with 2.
+// NVR go when either ends with 2, as they do when the NVR's link is lost.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/app/auto_connect_settings.h"
@@ -20,7 +21,31 @@ namespace {
 constexpr DWORD kPromptStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 constexpr UINT kDeclined = 2;
 
+// A prompt on the window's list while its loop runs.
+class CShownPrompt {
+public:
+    CShownPrompt(std::vector<std::pair<uint16_t, CWindowWnd*>>* list, uint16_t insId, CWindowWnd* wnd)
+        : m_pList(list), m_pWnd(wnd) {
+        m_pList->emplace_back(insId, wnd);
+    }
+    ~CShownPrompt() {
+        auto at = std::find_if(m_pList->begin(), m_pList->end(), [this](const auto& e) { return e.second == m_pWnd; });
+        if (at != m_pList->end()) m_pList->erase(at);
+    }
+    CShownPrompt(const CShownPrompt&) = delete;
+    CShownPrompt& operator=(const CShownPrompt&) = delete;
+
+private:
+    std::vector<std::pair<uint16_t, CWindowWnd*>>* m_pList;
+    CWindowWnd* m_pWnd;
+};
+
 }  // namespace
+
+void CMainFrame::CloseDefaultPwdWnds(uint16_t insId) {
+    for (const auto& [ins, wnd] : m_vecDefaultPwdWnds)
+        if (ins == insId && IsWindow(wnd->GetHWND())) wnd->Close(kDeclined);
+}
 
 int CMainFrame::RunDefaultPwdTips(uint16_t insId, const uint8_t* user) {
     CNcLocalDataCenter* dc = m_pDataCenter;
@@ -36,6 +61,7 @@ int CMainFrame::RunDefaultPwdTips(uint16_t insId, const uint8_t* user) {
     if (user) std::memcpy(&dlg.m_tUserInfo, user, sizeof dlg.m_tUserInfo);
     if (!dlg.Create(m_hWnd, "DlgDefaultPasswordTips", kPromptStyle, 0, 0, 0, 0, 0)) return kDeclined;
     CenterWindowOnOwner(&dlg, m_hWnd);
+    CShownPrompt shown(&m_vecDefaultPwdWnds, insId, &dlg);
     return int(dlg.ShowModal());
 }
 
@@ -59,6 +85,7 @@ int CMainFrame::RunDefaultPwdModify(uint16_t insId, const std::string& name, con
     UINT result = kDeclined;
     if (dlg.Create(m_hWnd, "DlgUserInfoModPwd", kPromptStyle, 0, 0, 0, 0, 0)) {
         CenterWindowOnOwner(&dlg, m_hWnd);
+        CShownPrompt shown(&m_vecDefaultPwdWnds, insId, &dlg);
         result = dlg.ShowModal();
     }
     explicit_bzero(dlg.m_tUserInfo.szPwd, sizeof dlg.m_tUserInfo.szPwd);

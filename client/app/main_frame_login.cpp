@@ -190,8 +190,7 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
 }
 
 void CMainFrame::PostLoginSteps() {
+    // The loaded user's trees, panes, reconnect list and page browsing (OnLocalUserApplied).
     ApplyLoggedInUser();
-    m_pAutoConnect->StartAutoConnect();
     m_pAlarmSign->StartAlarmWatch();
-    if (m_pLivePage) m_pLivePage->SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
 }

@@ -39,15 +39,22 @@ class CMainConnectHooks : public IMonitorMainHooks {
 public:
     explicit CMainConnectHooks(CMainFrame* f) : m_pFrame(f) {}
     void ShowInfoTips(const std::string& text) override { m_pFrame->ShowInfoTips(text, true); }
-    // The default-password check is not kept by this window.
-    int DefaultPwdWatchFlag(const CNcNvrData*) override { return 0; }
-    void SetDefaultPwdCheckState(const CNcNvrData*, int) override {}
+    // The reconnect list watches the NVRs marked for automatic connection: a failed or
+    // dropped connect waits there for its next try, an NVR the operator lets go rejoins it.
+    int DefaultPwdWatchFlag(const CNcNvrData* nvr) override { return nvr ? nvr->IsAutoConnect : 0; }
+    void SetDefaultPwdCheckState(const CNcNvrData* nvr, int state) override {
+        if (nvr) m_pFrame->SetDefaultPwdCheckState(nvr->m_byInsId, state);
+    }
     int GetLanguage() override { return CPaintManagerUI::GetLanguage(); }
     void ShowLoginProperty(CNcNvrData* nvr) override {
         if (nvr) RunToolCommand(m_pFrame, kToolLoginProperty, {nvr, nvr->m_byInsId, 0, 0});
     }
-    void AddDefaultPwdCheck(const CNcNvrData*) override {}
-    void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
+    void AddDefaultPwdCheck(const CNcNvrData* nvr) override {
+        if (nvr) m_pFrame->AutoConnect()->AddAutoConnect(nvr->m_byInsId);
+    }
+    void RemoveDefaultPwdCheck(const CNcNvrData* nvr) override {
+        if (nvr) m_pFrame->RemoveDefaultPwdCheck(nvr->m_byInsId);
+    }
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
     void OnDesktopSchemeRolled(uint8_t id) override {
         if (m_pFrame->LivePage()) m_pFrame->LivePage()->OnDesktopSchemeRolled(id);
@@ -61,6 +68,9 @@ public:
     void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
     void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
     void OnSplitWndClosed() override { m_pFrame->SplitWnds()->OnSplitWndClosed(); }
+    void OnLocalUserApplied() override { m_pFrame->OnLocalUserApplied(); }
+    void OnNvrDisconnect(uint16_t insId) override { m_pFrame->OnNvrDisconnect(insId); }
+    void OnAllNvrsClosed() override { m_pFrame->OnAllNvrsClosed(); }
     int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
 
 private:
@@ -93,6 +103,12 @@ void UnfoldNvrRow(CMonitorListUI* tree, uint16_t insId) {
     if (!node || !node->hasExpandIcon) return;
     if (node->parent && node->parent != tree->GetRoot()) tree->SetItemExpanded(node->parent, true);
     tree->SetItemExpanded(node, true);
+}
+
+EEncOrder OrderOf(INcMainFrame::ESortBy by) {
+    return by == INcMainFrame::SORT_BY_NAME    ? EEncOrder::Name
+           : by == INcMainFrame::SORT_BY_DEVID ? EEncOrder::DevId
+                                               : EEncOrder::ChnNo;
 }
 
 EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0); }
@@ -180,6 +196,12 @@ void CMainFrame::BuildDevTree() {
     StyleRows(tree);
 }
 
+void CMainFrame::OnLocalUserApplied() {
+    m_pAutoConnect->StartAutoConnect();
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_pLivePage) m_pLivePage->SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
+}
+
 void CMainFrame::ApplyLoggedInUser() {
     ApplyLoadedLocalUser(m_pRegistry, ConnectEnv(m_pMainHooks.get()));
     StyleRows(GetDevTree());
@@ -211,22 +233,32 @@ void CMainFrame::MonitorWndsSetNvrItemText(uint16_t insId, const std::string& te
     }
 }
 
-void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
+void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) { RebuildNvrLevel(insId, CurrentEncOrder()); }
+
+void CMainFrame::RebuildNvrLevel(uint16_t insId, EEncOrder order) {
     for (CMonitorListUI* tree : MonitorTrees()) {
         CNcNvrData* nvr = nullptr;
         CControlUI* row = nullptr;
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
         tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
-        BuildEncoderList(tree, m_pDataCenter, insId, CurrentEncOrder());
+        BuildEncoderList(tree, m_pDataCenter, insId, order);
         if (tree == GetDevTree()) UnfoldNvrRow(tree, insId);
         StyleRows(tree);
     }
 }
 
+void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
+    if (insId == 0 || insId == 255) return;
+    RebuildNvrLevel(insId, OrderOf(by));
+    // In channel-number order the group tree's rows of the NVR take its channels' state too.
+    if (by == SORT_BY_ID) {
+        RefreshGroupTreeNvr(insId);
+        StyleRows(GetGroupTree());
+    }
+}
+
 void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
-    const EEncOrder order = by == SORT_BY_NAME    ? EEncOrder::Name
-                            : by == SORT_BY_DEVID ? EEncOrder::DevId
-                                                  : EEncOrder::ChnNo;
+    const EEncOrder order = OrderOf(by);
     // The main window's own tree is one of them: its level is built again from the cache.
     for (CMonitorListUI* tree : MonitorTrees())
         if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);

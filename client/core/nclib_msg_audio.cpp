@@ -6,6 +6,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nclib_msg_handle.h"
 #include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -95,12 +96,19 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
     if (!nvr || nvr->m_byCallState == 0) return;
     INcMainFrame& f = *m_pMainFrame;
     if (nvr->m_byCallDvsId != 0) {
+        // The NVR's notice names the device and channel only; the call's identifier that the
+        // windows check carries the instance of the link it came over as well.
+        TNcCallRec ended;
+        ended.byDvsId = rec[0];
+        ended.byChnId = rec[1];
+        ended.byInsId = static_cast<uint8_t>(ins);
+        const LPARAM endedRec = reinterpret_cast<LPARAM>(&ended);
         if (IsEMapWnd(nvr->m_byCallChnId)) {
-            if (INcCallWnd* w = EMapWndOf(rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
+            if (INcCallWnd* w = EMapWndOf(rec[1])) w->OnStopCallRes(wParam, endedRec, 1);
             return;
         }
         if (INcCallWnd* w = PlayWndOf(NcLiveSinkSlot::Get(), ins, rec[0], rec[1], true))
-            w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
+            w->OnStopCallRes(wParam, endedRec, 1);
         std::string name;
         if (CNCLibData* data = nvr->GetLibData()) {
             TDevFullInfo dev;

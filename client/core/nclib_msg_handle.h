@@ -180,6 +180,8 @@ public:
     virtual int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool /*overMain*/, bool /*single*/) {
         return 0;
     }
+    // The NVRs old enough to need a channel-right table (below version 5120) are refused at login.
+    // no owner: null, the library keeps no such table and no logged-in NVR needs one
     virtual void* LibChnPriTable(uint16_t) { return nullptr; }
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The owner-hook check on a small tree: it names each default that no product class overrides
-# (a test's fake does not count), a mark without its reason, and each listed method that is now
+# The owner-hook check on a small tree: it names each default that no product class overrides,
+# a final owner that leaves what another owner overrides, an empty override outside or inside its
+# class (a test's fake does not count), a mark without its reason, and each listed method that is now
 # overridden, marked or gone; without the list it names the listed methods too.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

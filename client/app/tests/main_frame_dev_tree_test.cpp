@@ -1,14 +1,17 @@
 // The main window's device and group trees after a local user logs in to the simulator's NVR
 // through the login window: the stored channel groups are listed, and once the NVR has
-// synchronised, each camera row shows whether the NVR user may view it and its record mode.
+// synchronised, each camera row shows whether the NVR user may view it and its record mode, and
+// in channel-number order a group's channel shows the NVR's state of it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
+#include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
@@ -114,6 +117,78 @@ TEST_F(MainFrameDevTree, LoginListsStoredGroupsAndCameraRowsShowRightsAndRecordM
     EXPECT_FALSE(IsWindow(hwnd_));
     EXPECT_TRUE(CMainFrame::UninitLibs());
     nvrsim::ResetSimRecModes();
+    sim.Reset();
+}
+
+// With the channel-number order picked, a group member of the NVR listed from its stored
+// name at login shows the channel as the NVR has it once the NVR has synchronised.
+TEST_F(MainFrameDevTree, AGroupsChannelTakesItsNvrsStateWhenTheNvrHasSynchronised) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    ASSERT_NE(g_pNcGlobal, nullptr);
+    ASSERT_TRUE(g_pNcGlobal->SetDevSortType(1));
+
+    static std::function<bool()> s_inModal;
+    bool sawLogin = false;
+    s_inModal = [&] {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return false;
+        sawLogin = true;
+        TNvrInfo r{};
+        r.NcUserId = 1;
+        std::strcpy(r.AreaName, "default");
+        std::strcpy(r.NvrName, "sim");
+        std::strcpy(r.NvrAddr, "127.0.0.1");
+        r.NvrPort = simPort;
+        std::strcpy(r.NvrUserName, "admin");
+        std::strcpy(r.NvrPwd, "admin123");
+        r.IsSavNvrUserName = r.IsSavNvrPwd = r.IsAutoConnect = 1;
+        EXPECT_EQ(NcDataAddNvr(&r, f_->DataCenter()->Database()), NCDATA_OK);
+        EXPECT_EQ(NcDataAddEncGroup(1, 1, kGroupName), NCDATA_OK);
+        TGroupEncDetail member{1, 1, r.NcNvrId, 1, 0, "stored"};
+        EXPECT_EQ(NcDataSaveGroupEncDetails(&member, 1, 1), NCDATA_OK);
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+        return true;
+    };
+    SetTimer(hwnd_, 0x7779, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        if (s_inModal()) KillTimer(h, 0x7779);
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    CMonitorListUI* groups = f_->GetGroupTree();
+    ASSERT_NE(CameraRow(groups, 1), nullptr) << "the group's channel is not listed";
+    EXPECT_EQ(CameraRow(groups, 1)->name, "stored");
+
+    ua::AdvanceClock(3500);
+    const bool synced = corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return CameraRow(f_->GetDevTree(), 1) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(synced) << "the NVR's cameras never appear in the device tree";
+    TEncLook look;
+    look.registered = look.online = look.liveRight = true;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return CameraRow(groups, 1) && CameraRow(groups, 1)->image == ResImageText(EncNodeImageRes(look));
+        },
+        5000))
+        << "the group's channel still shows " << CameraRow(groups, 1)->image;
+    EXPECT_EQ(CameraRow(groups, 1)->name, CameraRow(f_->GetDevTree(), 1)->name);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    g_pNcGlobal->SetDevSortType(0);
     sim.Reset();
 }
 

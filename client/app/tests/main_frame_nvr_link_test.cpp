@@ -1,15 +1,19 @@
 // The main window logged in to the simulated NVR, on what the NVR's link brings: a box opened to
 // close with its NVR goes when that NVR's link drops (and a box watching another stays), the
 // NVR's keep-alive ping gets its answer, work the handlers hand over for later runs once its
-// delay has passed, and a channel's new record mode shows as its mark in the device tree.
+// delay has passed, a channel's new record mode shows as its mark in the device tree, and the
+// factory-password prompt of an NVR goes when that NVR's link drops; a marked NVR whose connect
+// fails is tried again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "client/app/auto_connect_settings.h"
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
@@ -106,6 +110,108 @@ TEST_F(MainFrameNvrLink, ABoxWatchingTheNvrClosesWhenItsLinkDropsAndOneWatchingA
             << "watching " << c.watched;
         EXPECT_NE(box_, nullptr);
     }
+}
+
+// An NVR still on its factory login, connected by a double click on its row: its password
+// prompt is up when the link drops, and the prompt goes with the NVR; nobody answers it.
+TEST_F(MainFrameNvrLink, TheFactoryPasswordPromptOfAnNvrWhoseLinkDropsCloses) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    nvrsim::TSimConfig config = sim().Config();
+    config.users = {{"admin", NcFactoryDefaultPassword(), 1}};
+    sim().Configure(config);
+    const uint16_t port = sim().Start(0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, port, 260, &sawLogin);
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+    // The record as the operator keeps an NVR on its factory login: not connected by itself.
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    std::strcpy(nvr->NvrPwd, NcFactoryDefaultPassword());
+    nvr->IsAutoConnect = 0;
+    f_->AutoConnect()->RemoveAutoConnect(ins);
+
+    // Inside the prompt's loop the link drops; a prompt still up well after the client saw
+    // the NVR go is declined by the test.
+    bool prompted = false, answered = false;
+    std::function<void()> watch = [&] {
+        uikittest::RunSoon(hwnd_, [&] {
+            HWND prompt = ua::FindWindowByClassOrTitle("DlgDefaultPasswordTips", nullptr);
+            if (!prompt) {
+                if (!prompted) watch();
+                return;
+            }
+            if (!prompted) {
+                prompted = true;
+                sim().DropNode(sim().LastSession());
+                deadline_ = Clock::now() + std::chrono::seconds(20);
+                roundsLeft_ = 20;
+            }
+            const bool gone = !nvr->GetLibData() || nvr->GetLibData()->GetConnState() != 4;
+            if ((gone && --roundsLeft_ <= 0) || Clock::now() > deadline_) {
+                answered = true;
+                uikittest::QueueClick(prompt, "Btn_DefaultPasswordCancel");
+                return;
+            }
+            watch();
+        });
+    };
+    watch();
+    TDevTreeNode* row = nullptr;
+    for (int i = 0; !row && i < f_->GetDevTree()->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(f_->GetDevTree()->GetItemAt(i));
+        if (node && node->type == DEVTREE_NODE_NVR) row = node;
+    }
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(ua::DoubleClick(hwnd_, CMonitorListUI::ItemOfNode(row)));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return prompted && !ua::FindWindowByClassOrTitle("DlgDefaultPasswordTips", nullptr);
+        },
+        60000))
+        << (prompted ? "the prompt stays" : "no prompt after the connect");
+    EXPECT_FALSE(answered) << "the prompt of the lost NVR stayed until it was answered";
+}
+
+// The first automatic connect of a marked NVR finds no NVR at the stored address: the failure
+// only puts the NVR back to wait in the reconnect list, without a tip; the address is put right
+// meanwhile, and a later try logs in.
+TEST_F(MainFrameNvrLink, AMarkedNvrsFailedConnectWaitsForItsNextTryWithoutATip) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    const uint16_t port = sim().Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, corvane_test::FreeTcpPort(), 260, &sawLogin);
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    const auto& list = f_->AutoConnect()->AutoConnectList();
+    ASSERT_EQ(list.size(), 1u);
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(uint16_t(list[0].dwInsId));
+    ASSERT_NE(nvr, nullptr);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    ASSERT_EQ(list[0].nCount, 2) << "no first try";
+    nvr->NvrPort = port;
+    bool tipped = false;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            tipped = tipped || ua::IsVisible(hwnd_, "mainframe_info_tips");
+            ua::AdvanceClock(500);  // the list's tick
+            return sim().SessionsLoggedIn() == 1;
+        },
+        30000))
+        << "the NVR is not tried again after its failed connect";
+    EXPECT_FALSE(tipped) << "the failed connect of a marked NVR shows a tip";
 }
 
 TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {

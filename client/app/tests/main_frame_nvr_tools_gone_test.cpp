@@ -1,5 +1,6 @@
 // Logging out and closing all NVRs delete every NVR object of the data centre: the tool windows
-// made for an NVR keep its object, so they close while it is still there. In the address
+// made for an NVR keep its object, so they close while it is still there; the client's own tool
+// windows close at log-out as well. In the address
 // sanitizer tree any later use of a deleted NVR object (a window's disconnect or destroy
 // handling, the main window's end) fails the test.
 #include <gtest/gtest.h>
@@ -80,6 +81,32 @@ TEST_F(MainFrameNvrToolsGone, LoggingOutClosesEveryNvrToolWindowFirst) {
         frametest::AnswerBoxSoon(hwnd_, "IDOK", nullptr);
         f_->OnLocalUserSignOut();
     });
+}
+
+// The client's own tool windows go with the log-out too, before the login window comes up.
+TEST_F(MainFrameNvrToolsGone, LoggingOutClosesTheClientsOwnToolWindows) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+    const struct {
+        const char* command;
+        EMonitorTool kind;
+    } own[] = {{"About", EMonitorTool::About},
+               {"monitor_list_add_area", EMonitorTool::AddArea},
+               {"monitor_list_user_mgr", EMonitorTool::LocalUserMgr}};
+    for (const auto& t : own) {
+        ASSERT_TRUE(RunToolCommand(f_, t.command, TToolTarget())) << t.command;
+        ua::PumpMessages();
+        ASSERT_TRUE(ToolOpen(f_, t.kind)) << t.command;
+    }
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", nullptr);
+    f_->OnLocalUserSignOut();
+    for (const auto& t : own) EXPECT_FALSE(ToolOpen(f_, t.kind)) << t.command << " stays after the log-out";
+
+    if (IsWindow(hwnd_)) PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
 }
 
 }  // namespace

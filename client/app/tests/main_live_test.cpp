@@ -397,6 +397,8 @@ TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
                   ->GetDvsInfo(dev, &info),
               1);
     EXPECT_EQ(said, NcFormatLangText(TextNo(292), {info.tInfo.achAlias}));
+    // The call is over for the pane too: its play window no longer sends, and the NVR is free.
+    EXPECT_TRUE(PumpUntil([&] { return !play->IsCalling(); })) << "the pane still calls after the NVR ended it";
 
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));

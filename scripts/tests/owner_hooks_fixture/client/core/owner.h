@@ -18,6 +18,13 @@ public:
     virtual void ListedButWired() {}
     virtual void ListedButMarked() {}  // no owner: the piece keeps its own state
     virtual void WiredTwoDown() {}
+    virtual void EmptyHere() = 0;
+    virtual void EmptyMarked() {}
+    virtual void EmptyOutside() {}
+    virtual void FullOutside() {}
+    virtual void SplitOwned() {}
+    virtual void ListedGap() {}
+    virtual void ListedEmpty() {}
 };
 
 // A base with state of its own, not an owner interface.
@@ -29,4 +36,12 @@ public:
 
 private:
     int m_v;
+};
+
+// An environment whose methods are all pure: an empty override of one does nothing either.
+class IPureEnv {
+public:
+    virtual ~IPureEnv() = default;
+    virtual void Tell() = 0;
+    virtual void Quiet() = 0;
 };
