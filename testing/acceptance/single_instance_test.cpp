@@ -2,7 +2,8 @@
 // caption button and another program's window covers the screen; a second corvane_desk is
 // started on the same display and data folder. It ends at once with 0, and the first one's
 // main window is restored and stands in front of the other window. (A minimised window that
-// is not restored first is not raised.)
+// is not restored first is not raised.) With the switch at any other value than 1 a second
+// client starts beside the first.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -73,6 +74,22 @@ private:
     Window m_window = 0;
 };
 
+// The session's client, logged in, started with "SingleProcess" at `value` in its profile.
+testing::AssertionResult StartWithSwitch(CDeskSession& s, int value) {
+    if (!s.Start() || !s.WaitLoginWindow()) return testing::AssertionFailure() << "no first start";
+    if (kill(s.DeskPid(), SIGTERM) != 0) return testing::AssertionFailure() << "the client takes no signal";
+    if (!corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50))
+        return testing::AssertionFailure() << "the client does not end";
+    s.Desk().Stop();
+    if (!SetSingleProcess(s.RunDir() + "/data/corvane/dovivo.ini", value))
+        return testing::AssertionFailure() << "the profile cannot be written";
+    if (!s.RestartDesk() || !s.LogIn()) return testing::AssertionFailure() << "no login after the restart";
+    if (!s.WaitTreeFilled()) return testing::AssertionFailure() << "the device tree shows no cameras";
+    return testing::AssertionSuccess();
+}
+
+std::string DeskProgram() { return std::string(std::getenv("BUILD")) + "/bin/corvane_desk"; }
+
 // The main window is the uppermost of the screen-sized windows.
 bool MainWindowInFront(CDeskSession& s) {
     const std::vector<TWindow> windows = s.Screen().Windows();
@@ -83,16 +100,7 @@ bool MainWindowInFront(CDeskSession& s) {
 
 TEST(SingleInstance, ASecondStartBringsTheMinimisedClientBackAndEnds) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.WaitLoginWindow());
-    // The client started again with the switch on in its profile.
-    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 50)) << "the client does not end";
-    s.Desk().Stop();
-    ASSERT_TRUE(SetSingleProcess(s.RunDir() + "/data/corvane/dovivo.ini", 1));
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(StartWithSwitch(s, 1));
 
     // Without a window manager a minimised window stays mapped: the client takes it as
     // minimised and no longer raises it.
@@ -114,6 +122,16 @@ TEST(SingleInstance, ASecondStartBringsTheMinimisedClientBackAndEnds) {
         << "the running client's main window is not restored in front of the other window";
     EXPECT_TRUE(s.Desk().Running()) << "the running client ended";
     s.Keep("single_instance_back");
+}
+
+TEST(SingleInstance, WithTheSwitchAtTwoASecondClientStarts) {
+    CDeskSession s;
+    ASSERT_TRUE(StartWithSwitch(s, 2));
+    corvane_test::CPeerProcess second;
+    ASSERT_TRUE(second.Start({DeskProgram()}, s.RunDir() + "/second-start.log"));
+    EXPECT_TRUE(s.Screen().WaitWindow("LocalUserLogInOut", 60000)) << "the second client shows no login window";
+    EXPECT_TRUE(second.Running()) << "the second client ended";
+    second.Stop();
 }
 
 }  // namespace
