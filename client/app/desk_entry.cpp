@@ -14,6 +14,7 @@
 #include "client/app/p2p_startup.h"
 #include "client/uikit/colour_chooser.h"
 #include "client/uikit/font_chooser.h"
+#include "client/uikit/instance_handoff.h"
 #include "client/uikit/stop_signals.h"
 #include "nvrlink/core/nclib_app.h"
 #include "client/core/nc_global.h"
@@ -45,11 +46,37 @@ void ChooseLogFolder() {
     setenv("CORVANE_LOG_DIR", dir.c_str(), 1);
 }
 
-// Another client of this user runs already: the named object of the first one exists.
-HANDLE g_hInstanceMutex = nullptr;
-bool AnotherInstanceRuns() {
-    g_hInstanceMutex = CreateMutexA(nullptr, FALSE, "NCMainFrame.Corvane Desk");
-    return g_hInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+// The first client of a display takes the name of its main window's class and title; a later
+// start with "SingleProcess" on finds it there, asks it to come forward and ends.
+constexpr char kDeskInstanceName[] = "NCMainFrame.Corvane Desk";
+
+std::string DeskInstanceName() {
+    const char* display = getenv("DISPLAY");
+    return std::string(kDeskInstanceName) + "@" + (display ? display : "");
+}
+
+// The hand-off's notice; its path is empty.
+constexpr UINT WM_NC_COME_FORWARD = WM_PLAYER_OPENFILE;
+CInstanceHandoff* g_pInstance = nullptr;
+WNDPROC g_pfnFrameProc = nullptr;
+
+// A later start's request reaches the main window on its own thread: restored when it sits
+// minimised, then in front.
+LRESULT CALLBACK FrameProcWithHandoff(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_NC_COME_FORWARD || !g_pInstance) return CallWindowProcA(g_pfnFrameProc, hwnd, msg, wParam, lParam);
+    g_pInstance->TakePath();
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    SetForegroundWindow(hwnd);
+    BringWindowToTop(hwnd);
+    return 0;
+}
+
+void ServeLaterStarts(CInstanceHandoff* instance, HWND hwnd) {
+    if (!instance->First()) return;
+    g_pInstance = instance;
+    g_pfnFrameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProcWithHandoff)));
+    instance->Serve(hwnd);
 }
 
 void PrepareCrashDumps(int hosted, const std::string& cfgIni) {
@@ -114,7 +141,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
     HoldStopSignals();
     ChooseLogFolder();
     g_pNcGlobal = new CNcGlobal();
-    if (g_pNcGlobal->GetSingleProcess() && AnotherInstanceRuns()) {
+    CInstanceHandoff single(DeskInstanceName());
+    if (g_pNcGlobal->GetSingleProcess() && single.Taken()) {
+        // The running client is still starting or already closing when it does not answer:
+        // this start ends all the same.
+        if (!single.HandOver(std::string())) NcLibLog("the running client did not come forward\n");
         delete g_pNcGlobal;
         g_pNcGlobal = nullptr;
         return 0;
@@ -143,10 +174,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
         StartStopSignalWatch(
             frame->GetHWND(), WM_NC_QUIT_REQ, [](const char* line) { NcLibLog("%s", line); },
             [] { NcLibSetLeaving(true); });
+        ServeLaterStarts(&single, frame->GetHWND());
     }
     int r = RunAndShutDown(frame);
     StopStopSignalWatch();
-    if (g_hInstanceMutex) CloseHandle(g_hInstanceMutex);
+    g_pInstance = nullptr;
     return r;
 }
 

@@ -49,6 +49,7 @@ void CMainFrame::FollowNvrRename(uint16_t insId, const std::string& name) {
     if (m_pPlaybackPage) m_pPlaybackPage->RenamePlaybackNvr(insId, name);
     if (m_pEMap) m_pEMap->RenameEMapListNvr(insId, name);
     if (m_pSynopsis) m_pSynopsis->OnSynopsisNvrRenamed(insId, name);
+    if (m_pTracking) m_pTracking->OnTrackingNvrRenamed(insId);
 }
 
 // Whichever path deletes the NVR (removal from the tree, closing all, logging out, a group

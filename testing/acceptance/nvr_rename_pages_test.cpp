@@ -1,6 +1,8 @@
 // An NVR renamed, on its system management's base page or in its connection window: every
 // page that lists the NVR by name reads the new name, each seen before the rename: the device
-// tree, the TV-wall page's tree, the synopsis page's and the tracking page's NVR choices.
+// tree, the TV-wall page's tree, the synopsis page's and the tracking page's NVR choices. The
+// tracking page in view while the NVR is renamed from the device tree beside it shows the new
+// name without being shown again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +146,26 @@ TEST(NvrRename, TheBasePagesNewNameIsReadOnEveryPageThatListsTheNvr) {
 
 TEST(NvrRename, TheConnectionWindowsNewNameIsReadOnEveryPageThatListsTheNvr) {
     PagesFollowTheRename("connection_window", RenameInTheConnectionWindow);
+}
+
+TEST(NvrRename, TheTrackingPageInViewTakesTheNewNameAtOnce) {
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--type-code", "115", "--nvr-version", "12841"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(ShowPage(s, kTrackingTabX)) << "the tracking page does not show";
+    int before = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (before = NameWidth(s, kTrackingNvrChoice)) > 0; }, 30000, 50))
+        << "the tracking NVR choice shows no name";
+
+    // The device tree stays beside the page: the NVR is renamed from there.
+    ASSERT_TRUE(RenameOnTheBasePage(s));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NameWidth(s, kTrackingNvrChoice) > before + 40; }, 30000, 50))
+        << "the tracking NVR choice keeps the old name (" << before << " pixels wide)";
+    s.Keep("nvr_rename_tracking_in_view");
 }
 
 }  // namespace

@@ -231,6 +231,10 @@ void CITTrackingPage::OnTrackingPageShown() {
     m_pTracking->UpdateNvrNames();
 }
 
+void CITTrackingPage::OnTrackingNvrRenamed(uint16_t ins) {
+    if (m_pTracking && m_pTracking->ListsNvr(ins)) m_pTracking->UpdateNvrNames();
+}
+
 void CITTrackingPage::OnTrackingNvrLost(uint16_t ins) {
     if (!m_pTracking) return;
     m_pTracking->StopMonitor(ins);

@@ -71,6 +71,8 @@ public:
     void TrackingOnSyncEnd(uint16_t insId) override;
     void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
+    // An NVR was renamed: both NVR lists show its new name at once, in view or not.
+    void OnTrackingNvrRenamed(uint16_t ins);
 
     void CreateITPlaybackWindows();
     void AddTrackingPlayback(TITEnv* env);
