@@ -1,7 +1,8 @@
 // The live panes of the running main window against the NVR simulator on an Xvfb screen:
 // the operator downloads a saved desktop scheme in the scheme manager, and the panes take
 // the scheme's layout (any of the layout styles, not only the square ones) and play the
-// cameras of its pane entries; a pane whose view right the NVR withdraws stops.
+// cameras of its pane entries; a pane whose view right the NVR withdraws stops; a camera
+// double-clicked in a split window's tree plays in that window's pane.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +22,9 @@
 #include "client/liveview/pane_browse_info.h"
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -105,6 +109,14 @@ bool PaneShows(CMainFrame* f, int pane, const TPaneViewInfo& camera) {
     const TPaneBrowseInfo* info = p ? p->BrowseInfo() : nullptr;
     return info && info->byDevId == camera.byDevId && info->byChnId == camera.byChnId &&
            f->LivePage()->PlayWnd(pane)->IsPlaying();
+}
+
+// The pane of monitor window `w` that shows global pane `global` plays `camera`.
+bool WndPaneShows(CMonitorWndBase* w, int global, const TPaneViewInfo& camera) {
+    CMonitorBodyPaneUI* p = w->GetPaneByIndex(global);
+    const TPaneBrowseInfo* info = p ? p->BrowseInfo() : nullptr;
+    return info && info->nState == PANE_VIEWING && info->byDevId == camera.byDevId && info->byChnId == camera.byChnId &&
+           p->PlayWnd() && p->PlayWnd()->IsPlaying();
 }
 
 class MainWindowPanes : public ::testing::Test {
@@ -230,6 +242,60 @@ TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
     const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->wResult, BROWSE_NO_RIGHT);
+}
+
+// "New Window" opens a split window with the upper panes; a camera double-clicked in its
+// tree plays in its first idle pane, before the main window plays anything and while the
+// main window plays the same camera.
+TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindowsPane) {
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; }));
+    CMonitorWndBase* split = reg->monitorWnds.back();
+    const HWND splitHwnd = split->GetHWND();
+    const int first = split->m_nFirstPane;
+    ASSERT_GT(first, 0);
+    CMonitorListUI* tree = split->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    // The NVR row is unfolded by its fold mark.
+    const auto shown = [&] {
+        const std::vector<CControlUI*> rows = CameraRows(tree);
+        return int(rows.size()) == kCameras && rows.back()->IsVisible();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(tree).size()) == kCameras; }));
+    for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (!node || node->type != DEVTREE_NODE_NVR) continue;
+        const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
+        ASSERT_TRUE(ua::ClickAt(splitHwnd, POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+    }
+    ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
+
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    const auto playInSplit = [&](int row, int pane) {
+        ASSERT_TRUE(DoubleClickControl(splitHwnd, CameraRows(tree)[size_t(row)]));
+        ASSERT_TRUE(PumpUntil([&] { return current->atPane[pane].byNvrId != 0; }));
+        const TPaneViewInfo camera = current->atPane[pane];
+        EXPECT_TRUE(PumpUntil([&] { return WndPaneShows(split, pane, camera); }))
+            << "the split window's pane " << pane << " does not play";
+    };
+    {
+        SCOPED_TRACE("a camera playing nowhere, before the main window plays any");
+        playInSplit(1, first);
+    }
+    // The main window is brought forward over the split window, which fills the screen.
+    BringWindowToTop(hwnd_);
+    SetForegroundWindow(hwnd_);
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    BringWindowToTop(splitHwnd);
+    SetForegroundWindow(splitHwnd);
+    const TPaneViewInfo inMain = current->atPane[0];
+    {
+        SCOPED_TRACE("the camera the main window plays");
+        playInSplit(0, first + 1);
+    }
+    EXPECT_TRUE(WndPaneShows(f_, 0, inMain)) << "the main window's pane stopped";
 }
 
 }  // namespace
