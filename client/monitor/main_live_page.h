@@ -163,8 +163,12 @@ public:
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     // A pane's environment charts open over the main window.
     void ShowChart(CMonitorBodyPaneUI* pane) override;
-    // A pane's "Parameter Settings" opens the camera's settings, as in every monitor window.
+    // A pane's "Parameter Settings" opens the camera's settings, the roll button the
+    // channel-roll window, and a pane dragged 10 pixels starts the pane drag, as in every
+    // monitor window.
     void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) override;
+    void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override { m_roll.ShowChnRollVisit(pane); }
+    void BeginPaneDrag(CMonitorBodyPaneUI* pane) override { m_roll.BeginPaneDrag(pane); }
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
     // the marked schemes in use, each step selected as the current view).

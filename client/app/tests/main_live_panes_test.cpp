@@ -2,7 +2,8 @@
 // the operator downloads a saved desktop scheme in the scheme manager, and the panes take
 // the scheme's layout (any of the layout styles, not only the square ones) and play the
 // cameras of its pane entries; a pane whose view right the NVR withdraws stops; a camera
-// double-clicked in a split window's tree plays in that window's pane.
+// double-clicked in a split window's tree plays in that window's pane; a pane's roll button
+// opens the channel-roll window, and a pane dragged onto another exchanges the two cameras.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -296,6 +299,66 @@ TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindow
         playInSplit(0, first + 1);
     }
     EXPECT_TRUE(WndPaneShows(f_, 0, inMain)) << "the main window's pane stopped";
+}
+
+// The roll button of the pane's float tool bar opens the channel-roll window over the main
+// window for that pane.
+TEST_F(MainWindowPanes, APanesRollButtonOpensTheChannelRollWindow) {
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd_, pane, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    CWndMonitorPaneFloatToolbar* bar = f_->LivePage()->FloatToolbarWnd();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        CControlUI* c = bar->m_PaintManager.FindControl("monitor_pane_tool_roll");
+        return bar->Pane() == pane && IsWindowVisible(bar->GetHWND()) && c && c->IsVisible();
+    })) << "no roll button";
+    ASSERT_TRUE(ua::Click(bar->GetHWND(), "monitor_pane_tool_roll"));
+    EXPECT_TRUE(PumpUntil([&] {
+        CWindowWnd* roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+        return roll && IsWindowVisible(roll->GetHWND());
+    })) << "the roll button opens nothing";
+}
+
+// A pane's picture pressed and dragged onto another pane: the two panes exchange their
+// cameras; a move shorter than 10 pixels drags nothing.
+TEST_F(MainWindowPanes, APaneDraggedOntoAnotherExchangesTheirCameras) {
+    const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    std::vector<TPaneViewInfo> cameras;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(DoubleClickControl(hwnd_, rows[size_t(i)]));
+        ASSERT_TRUE(PumpUntil([&] { return WndPaneShows(f_, i, current->atPane[i]) && current->atPane[i].byNvrId; }));
+        cameras.push_back(current->atPane[i]);
+    }
+    const auto centre = [&](int i) {
+        POINT pt{};
+        EXPECT_TRUE(ua::ControlCenter(hwnd_, f_->LivePage()->Pane(i), &pt));
+        return pt;
+    };
+    const auto drag = [&](POINT from, POINT to) {
+        corvane::win32::InjectMouseMove(from.x, from.y);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(from.x, from.y, 0, true);
+        ua::PumpMessages();
+        for (int step = 1; step <= 8; ++step) {
+            corvane::win32::InjectMouseMove(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+            ua::PumpMessages();
+        }
+        corvane::win32::InjectMouseButton(to.x, to.y, 0, false);
+        ua::PumpMessages();
+    };
+    const POINT a = centre(0), b = centre(1);
+    drag(a, POINT{a.x + 6, a.y});
+    drag(b, POINT{b.x, b.y + 6});
+    EXPECT_TRUE(WndPaneShows(f_, 0, cameras[0]) && WndPaneShows(f_, 1, cameras[1])) << "a short move dragged";
+
+    drag(a, b);
+    EXPECT_TRUE(PumpUntil([&] { return WndPaneShows(f_, 0, cameras[1]) && WndPaneShows(f_, 1, cameras[0]); }))
+        << "the panes did not exchange their cameras";
 }
 
 }  // namespace
