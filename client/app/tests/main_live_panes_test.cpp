@@ -3,7 +3,8 @@
 // the scheme's layout (any of the layout styles, not only the square ones) and play the
 // cameras of its pane entries; a pane whose view right the NVR withdraws stops; a camera
 // double-clicked in a split window's tree plays in that window's pane; a pane's roll button
-// opens the channel-roll window, and a pane dragged onto another exchanges the two cameras.
+// opens the channel-roll window, and a pane dragged onto another exchanges the two cameras;
+// a channel group member's rename icon opens the camera's rename window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
@@ -359,6 +361,41 @@ TEST_F(MainWindowPanes, APaneDraggedOntoAnotherExchangesTheirCameras) {
     drag(a, b);
     EXPECT_TRUE(PumpUntil([&] { return WndPaneShows(f_, 0, cameras[1]) && WndPaneShows(f_, 1, cameras[0]); }))
         << "the panes did not exchange their cameras";
+}
+
+// The rename icon of a member row in the channel-group window opens the channel-rename
+// window of the member's camera over the main window.
+TEST_F(MainWindowPanes, AGroupMembersRenameIconOpensTheCamerasRenameWindow) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+    const auto ins = uint16_t(key >> 16 & 0xFF);
+    const auto dev = uint8_t(key >> 8), chn = uint8_t(key);
+    CNcNvrData* nvr = dc->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    const uint8_t user = dc->m_tCurUser.NcUserId;
+    int32_t group = 0;
+    ASSERT_EQ(dc->AddEncGroup("Gate", user, &group, true), 0);
+    ASSERT_TRUE(dc->SetEncGroupDetail({TGroupEncDetail{group, user, nvr->NcNvrId, dev, chn, "cam"}}));
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
+    ASSERT_TRUE(ua::Click(hwnd_, "group_list_group_set"));
+    CWindowWnd* groupWnd = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        groupWnd = MonitorToolSlot(f_, EMonitorTool::GroupSetting);
+        return groupWnd && IsWindowVisible(groupWnd->GetHWND());
+    }));
+    const HWND gh = groupWnd->GetHWND();
+    auto* members = static_cast<CListUI*>(ua::FindControl(gh, "GroupDeviceList")->GetInterface("List"));
+    ASSERT_TRUE(PumpUntil([&] { return members->GetCount() == 1; })) << "the member is not listed";
+    ua::ManagerOf(gh)->PaintNow();
+    // The rename icon: the first of the four icons of the operation column.
+    const RECT row = members->GetItemAt(0)->GetPos();
+    const RECT column = ua::FindControl(gh, "GroupOperation")->GetPos();
+    ASSERT_TRUE(ua::ClickAt(gh, POINT{column.left + 27, (row.top + row.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil([&] {
+        CWindowWnd* rename = MonitorToolSlot(f_, EMonitorTool::ChnRename);
+        return rename && IsWindowVisible(rename->GetHWND());
+    })) << "the rename icon opens nothing";
 }
 
 }  // namespace
