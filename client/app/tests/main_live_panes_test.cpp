@@ -204,6 +204,32 @@ protected:
         ua::PumpMessages();
     }
 
+    // "New Window" opens a split window with the upper panes; its NVR row is unfolded by its
+    // fold mark.
+    void OpenSplitWnd(CMonitorWndBase** out) {
+        ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+        TMonitorWndRegistry* reg = f_->Registry();
+        ASSERT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; }));
+        CMonitorWndBase* split = reg->monitorWnds.back();
+        ASSERT_GT(split->m_nFirstPane, 0);
+        CMonitorListUI* tree = split->GetDevTree();
+        ASSERT_NE(tree, nullptr);
+        const auto shown = [&] {
+            const std::vector<CControlUI*> rows = CameraRows(tree);
+            return int(rows.size()) == kCameras && rows.back()->IsVisible();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(tree).size()) == kCameras; }));
+        for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
+            TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+            if (!node || node->type != DEVTREE_NODE_NVR) continue;
+            const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
+            ASSERT_TRUE(
+                ua::ClickAt(split->GetHWND(), POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+        }
+        ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
+        *out = split;
+    }
+
     corvane_test::XvfbServer xvfb_;
     corvane_test::CTempDir dir_;
     CMainFrame* f_ = nullptr;
@@ -253,28 +279,11 @@ TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
 // tree plays in its first idle pane, before the main window plays anything and while the
 // main window plays the same camera.
 TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindowsPane) {
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    TMonitorWndRegistry* reg = f_->Registry();
-    ASSERT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; }));
-    CMonitorWndBase* split = reg->monitorWnds.back();
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
     const HWND splitHwnd = split->GetHWND();
     const int first = split->m_nFirstPane;
-    ASSERT_GT(first, 0);
     CMonitorListUI* tree = split->GetDevTree();
-    ASSERT_NE(tree, nullptr);
-    // The NVR row is unfolded by its fold mark.
-    const auto shown = [&] {
-        const std::vector<CControlUI*> rows = CameraRows(tree);
-        return int(rows.size()) == kCameras && rows.back()->IsVisible();
-    };
-    ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(tree).size()) == kCameras; }));
-    for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
-        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
-        if (!node || node->type != DEVTREE_NODE_NVR) continue;
-        const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
-        ASSERT_TRUE(ua::ClickAt(splitHwnd, POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
-    }
-    ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
 
     const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
     const auto playInSplit = [&](int row, int pane) {
@@ -396,6 +405,39 @@ TEST_F(MainWindowPanes, AGroupMembersRenameIconOpensTheCamerasRenameWindow) {
         CWindowWnd* rename = MonitorToolSlot(f_, EMonitorTool::ChnRename);
         return rename && IsWindowVisible(rename->GetHWND());
     })) << "the rename icon opens nothing";
+}
+
+// An NVR dragged from a split window's tree onto one of its panes fills that window's panes
+// with the NVR's cameras, from the pane dropped on.
+TEST_F(MainWindowPanes, AnNvrDroppedOnASplitWindowsPaneFillsItsPanesWithItsCameras) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const HWND splitHwnd = split->GetHWND();
+    const int first = split->m_nFirstPane;
+    CMonitorListUI* tree = split->GetDevTree();
+    CControlUI* nvrRow = nullptr;
+    for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
+        if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i)); node && node->type == DEVTREE_NODE_NVR)
+            nvrRow = tree->GetItemAt(i);
+    ASSERT_NE(nvrRow, nullptr);
+    ua::ManagerOf(splitHwnd)->PaintNow();
+    const RECT from = nvrRow->GetPos();
+    const RECT to = split->GetPaneByIndex(first)->GetPos();
+
+    const auto filled = [&] {
+        for (int k = 0; k < kCameras; ++k) {
+            const TPaneBrowseInfo* info = split->GetPaneByIndex(first + k)->BrowseInfo();
+            if (!info || info->nState == PANE_IDLE || info->byDevId != k + 1) return false;
+        }
+        return true;
+    };
+    uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    answerer.Until(filled);
+    ASSERT_TRUE(ua::DragBetween(splitHwnd, POINT{from.left + 30, (from.top + from.bottom) / 2}, splitHwnd,
+                                POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
+    EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+    EXPECT_TRUE(filled()) << "the split window's panes do not take the NVR's cameras";
 }
 
 }  // namespace
