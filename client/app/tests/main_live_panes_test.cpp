@@ -4,7 +4,8 @@
 // cameras of its pane entries; a pane whose view right the NVR withdraws stops; a camera
 // double-clicked in a split window's tree plays in that window's pane; a pane's roll button
 // opens the channel-roll window, and a pane dragged onto another exchanges the two cameras;
-// a channel group member's rename icon opens the camera's rename window.
+// a channel group member's rename icon opens the camera's rename window; with fixed bars a
+// rolling pane's title offers the roll's stop, suspend and resume.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -438,6 +439,52 @@ TEST_F(MainWindowPanes, AnNvrDroppedOnASplitWindowsPaneFillsItsPanesWithItsCamer
     EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
     EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
     EXPECT_TRUE(filled()) << "the split window's panes do not take the NVR's cameras";
+}
+
+// With fixed bars, a pane's channel roll started from its roll window shows the roll's stop
+// and suspend buttons in the pane's title; suspend turns into resume, and stop hides them.
+TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResume) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+    CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
+    ASSERT_NE(nvr, nullptr);
+    TCycleInfo cycle{};
+    std::strcpy(cycle.CycleName, "Round");
+    cycle.NcUserId = dc->m_tCurUser.NcUserId;
+    cycle.Interval = 60;
+    cycle.ChnNum = 2;
+    for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
+    ASSERT_NE(dc->AddCycle(cycle), 0);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+    CWindowWnd* roll = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+        return roll && IsWindowVisible(roll->GetHWND());
+    }));
+    ASSERT_TRUE(ua::Click(roll->GetHWND(), "Start"));
+
+    const auto shows = [&](bool stop, bool suspend, bool resume) {
+        return PumpUntil([&] {
+            return pane->FindPaneControl("monitor_pane_chn_roll_stop")->IsVisible() == stop &&
+                   pane->FindPaneControl("monitor_pane_chn_roll_suspend")->IsVisible() == suspend &&
+                   pane->FindPaneControl("monitor_pane_chn_roll_resume")->IsVisible() == resume;
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return pane->IsChnRolling(); })) << "the roll did not start";
+    EXPECT_TRUE(shows(true, true, false)) << "rolling";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_suspend")));
+    EXPECT_TRUE(shows(true, false, true)) << "suspended";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_resume")));
+    EXPECT_TRUE(shows(true, true, false)) << "resumed";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_stop")));
+    EXPECT_TRUE(shows(false, false, false)) << "stopped";
+    EXPECT_EQ(pane->BrowseInfo()->nRollState, 0);
 }
 
 }  // namespace
