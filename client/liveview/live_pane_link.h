@@ -22,10 +22,16 @@ private:
     CMonitorWndPanePlay* m_pPlay;
 };
 
-// A pane as the live-view result handler sees it.
+// A pane as the live-view result handler sees it. A global pane moves between monitor
+// windows (the main window, a split window, a full-screen window): the owner binds the link
+// to the pane that shows it now before handing it out.
 class CLivePaneLink : public INcLivePane {
 public:
     CLivePaneLink(CMonitorBodyPaneUI* pane, HWND host) : m_pPane(pane), m_hHost(host) {}
+    void Bind(CMonitorBodyPaneUI* pane, HWND host) {
+        m_pPane = pane;
+        m_hHost = host;
+    }
     int OnBeginViewRes(WPARAM wParam, LPARAM lParam) override;
     int OnBeginViewNty(WPARAM wParam, const uint8_t* record) override;
     int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) override;

@@ -147,6 +147,10 @@ public:
     void ResumeChnRoll();
     bool IsChnRolling() const { return m_pInfo && m_pInfo->nRollState == 1; }
     void RollChn();
+    // The title's roll buttons (stop while rolling or suspended, suspend while rolling,
+    // resume while suspended), the roll tool's active look and the float bars follow the
+    // roll state.
+    void ShowChnRollButtons();
 
     // Drop of a device-tree item ("MDLDragDataObject" text, item type and payload).
     bool OnMDLDropTargetDrop(const char* tag, uint32_t type, uintptr_t payload);

@@ -3,6 +3,8 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/pane_controls.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -39,6 +41,7 @@ bool CMonitorBodyPaneUI::StartChnRoll(uint8_t cycle, int pos, bool save) {
     if (save) m_pEnv->SaveCycleState();
     RollChn();
     m_pInfo->nRollState = 1;
+    ShowChnRollButtons();
     SetPaneTimer(kTimerRoll + (uint32_t)m_nPaneIndex, (uint32_t)c->Interval * 1000u);
     return true;
 }
@@ -51,16 +54,35 @@ void CMonitorBodyPaneUI::StopChnRollSaved(bool save) {
     if (save) m_pEnv->SaveCycleState();
     KillPaneTimer(kTimerRoll + (uint32_t)m_nPaneIndex);
     m_pInfo->nRollState = 0;
+    ShowChnRollButtons();
 }
 
 void CMonitorBodyPaneUI::SuspendChnRoll() {
     if (!m_pInfo || m_pInfo->nRollPos < 0 || m_nPaneIndex < 0 || !m_pEnv->GetCycle(m_pEnv->PaneCycle(m_nPaneIndex)))
         return;
     m_pInfo->nRollState = 2;
+    ShowChnRollButtons();
 }
 
 void CMonitorBodyPaneUI::ResumeChnRoll() {
-    if (m_pInfo && m_pInfo->nRollState == 2) m_pInfo->nRollState = 1;
+    if (!m_pInfo || m_pInfo->nRollState != 2) return;
+    m_pInfo->nRollState = 1;
+    ShowChnRollButtons();
+}
+
+void CMonitorBodyPaneUI::ShowChnRollButtons() {
+    const int state = m_pInfo ? m_pInfo->nRollState : 0;
+    const struct {
+        const char* name;
+        bool shown;
+    } buttons[] = {{"monitor_pane_chn_roll_stop", state == 1 || state == 2},
+                   {"monitor_pane_chn_roll_suspend", state == 1},
+                   {"monitor_pane_chn_roll_resume", state == 2}};
+    for (const auto& b : buttons)
+        if (CControlUI* c = FindPaneControl(b.name)) c->SetVisible(b.shown);
+    SetPaneButtonActive(FindPaneControl("monitor_pane_tool_roll"), state != 0);
+    if (m_pFloatTitle) m_pFloatTitle->Refresh();
+    if (m_pFloatToolbar) m_pFloatToolbar->Refresh();
 }
 
 void CMonitorBodyPaneUI::RollChn() {
@@ -75,6 +97,7 @@ void CMonitorBodyPaneUI::RollChn() {
         m_pEnv->SetPaneCycle(m_nPaneIndex, 0);
         m_pEnv->SaveCycleState();
         KillPaneTimer(kTimerRoll + (uint32_t)m_nPaneIndex);
+        ShowChnRollButtons();
         return;
     }
     const int n = EntryCount(*c);

@@ -171,7 +171,17 @@ CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
     return index >= 0 && index < kPanes ? m_apPlay[index] : nullptr;
 }
 
-INcLivePane* CMainLivePage::Link(int index) { return index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr; }
+INcLivePane* CMainLivePage::Link(int index) {
+    CLivePaneLink* link = index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr;
+    if (!link) return nullptr;
+    // The replies of a pane that a split or full-screen window shows reach that window's pane.
+    const TMonitorWndRegistry* reg = m_pWnd->m_pRegistry;
+    CMonitorWndBase* shows = reg ? MonitorWndsFindByPaneIndex(index, reg) : m_pWnd;
+    CMonitorBodyPaneUI* pane = shows ? shows->GetPaneByIndex(index) : nullptr;
+    if (!pane) return nullptr;
+    link->Bind(pane, shows->GetHWND());
+    return link;
+}
 
 INcCallWnd* CMainLivePage::CallWnd(int number) {
     return number >= 0 && number < int(m_vecCallWnds.size()) ? m_vecCallWnds[number].get() : nullptr;

@@ -73,6 +73,8 @@ public:
     CMonitorBodyPaneUI* Pane(int index);
     CMonitorWndPanePlay* PlayWnd(int index);
     CNcPaneEnv& Env() { return m_env; }
+    // The link of global pane `index`, bound to the pane of the monitor window that shows it
+    // now; null when no window shows it.
     INcLivePane* Link(int index);
     // The call window of pool play window `number` (0-63), or null.
     INcCallWnd* CallWnd(int number);
@@ -109,7 +111,8 @@ public:
         return m_pDesktopSchemeWnd;
     }
 
-    // What the result handlers hand to the page: the pane of a global pane index, the pool
+    // What the result handlers hand to the page: the pane of a global pane index (in whichever
+    // monitor window shows it), the pool
     // play window of a call's reply (by its cookie, the play window's number; a call the NVR
     // ended by the NVR's call owner), the broadcast replies over the monitor windows, and the
     // display margins of message 5221.
@@ -160,8 +163,12 @@ public:
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     // A pane's environment charts open over the main window.
     void ShowChart(CMonitorBodyPaneUI* pane) override;
-    // A pane's "Parameter Settings" opens the camera's settings, as in every monitor window.
+    // A pane's "Parameter Settings" opens the camera's settings, the roll button the
+    // channel-roll window, and a pane dragged 10 pixels starts the pane drag, as in every
+    // monitor window.
     void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) override;
+    void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override { m_roll.ShowChnRollVisit(pane); }
+    void BeginPaneDrag(CMonitorBodyPaneUI* pane) override { m_roll.BeginPaneDrag(pane); }
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
     // the marked schemes in use, each step selected as the current view).

@@ -11,6 +11,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/monitor/tool_launchers.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/uikit/dialog_base.h"
 #include "client/uikit/lang_str.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr uint32_t kMustBeOnline = 1;
 constexpr int kCaptionText = 168;
+// The tree menu's command that opens the channel-rename window of a camera.
+constexpr char kChnRenameCommand[] = "monitor_list_enc_rename";
 constexpr DWORD kToolStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 CNCLibData* LibData(CNcLocalDataCenter* center, uint16_t ins) {
@@ -135,6 +138,14 @@ void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pa
 
 int CMonitorGroupSettingHost::SaveBox(const std::string& text, UINT style) {
     return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, TextNo(37999), style, text) : IDCANCEL;
+}
+
+// A member's rename icon: the channel-rename window of the camera opens over the group
+// window's monitor window, and those of the other monitor windows close.
+void CMonitorGroupSettingHost::ShowChnRename(uint16_t ins, uint8_t dev, uint8_t chn) {
+    CNcLocalDataCenter* center = m_nvrs.CenterOf();
+    CNcNvrData* nvr = center && ins >= 1 && ins <= NC_MAX_NVR_OBJS ? center->GetNvrData(ins) : nullptr;
+    if (m_pOwner && nvr) RunToolCommand(m_pOwner, kChnRenameCommand, TToolTarget(nvr, ins, dev, chn));
 }
 
 void CMonitorGroupSettingHost::OnGroupSettingClosed(CWndNvrGroupSetting* wnd, bool saved) {

@@ -56,8 +56,8 @@ public:
         return m_nvrs.MessageBox(over, text, style);
     }
     int SaveBox(const std::string& text, UINT style) override;
-    // The channel-rename window is not in the client yet: nothing opens.
-    void ShowChnRename(uint16_t, uint8_t, uint8_t) override {}
+    // A member's rename icon opens the camera's channel-rename window over the owner.
+    void ShowChnRename(uint16_t ins, uint8_t dev, uint8_t chn) override;
     // The window is gone: the monitor window hears of it and the host ends.
     void OnGroupSettingClosed(CWndNvrGroupSetting* wnd, bool saved) override;
 

@@ -272,6 +272,9 @@ public:
     // its full-screen windows share it.
     virtual IPaneEnv* PaneEnv();
     IPaneEnv* m_pPaneEnv = nullptr;
+    // The cameras under the NVR row of key `nvrKey` in this window's device tree, in tree
+    // order (instance, device and channel bytes); what a pane drop of the NVR fills in.
+    std::vector<uint32_t> NvrRowChannels(uintptr_t nvrKey);
     // The single-pane full-screen window keeps its focus on pane 0.
     bool m_bSingleFullScreen = false;
 

@@ -232,8 +232,27 @@ IPaneEnv* CMonitorWndBase::PaneEnv() {
             return rc == IDOK || rc == IDYES ? 1 : 0;
         };
         m_pOwnPaneEnv->m_tHooks.langText = [](CTextNo text) { return std::string(LangStrOf(text)); };
+        // An NVR dropped on a pane fills the panes with the cameras under its row in the
+        // device tree of the window that shows the pane.
+        m_pOwnPaneEnv->m_tHooks.nvrTreeChannels = [this](int pane, uintptr_t nvr) {
+            CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
+            return (wnd ? wnd : this)->NvrRowChannels(nvr);
+        };
     }
     return m_pOwnPaneEnv.get();
+}
+
+std::vector<uint32_t> CMonitorWndBase::NvrRowChannels(uintptr_t nvrKey) {
+    std::vector<uint32_t> out;
+    CMonitorListUI* tree = GetDevTree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvrKey) continue;
+        // A device node's key: state, instance, device and channel bytes.
+        for (TDevTreeNode* child : node->children)
+            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
+    }
+    return out;
 }
 
 CMonitorBodyUI* CMonitorWndBase::GetMonitorBody() {

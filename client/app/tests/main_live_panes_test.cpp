@@ -1,7 +1,11 @@
 // The live panes of the running main window against the NVR simulator on an Xvfb screen:
 // the operator downloads a saved desktop scheme in the scheme manager, and the panes take
 // the scheme's layout (any of the layout styles, not only the square ones) and play the
-// cameras of its pane entries; a pane whose view right the NVR withdraws stops.
+// cameras of its pane entries; a pane whose view right the NVR withdraws stops; a camera
+// double-clicked in a split window's tree plays in that window's pane; a pane's roll button
+// opens the channel-roll window, and a pane dragged onto another exchanges the two cameras;
+// a channel group member's rename icon opens the camera's rename window; with fixed bars a
+// rolling pane's title offers the roll's stop, suspend and resume.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,12 +19,18 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/liveview/pane_browse_info.h"
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -107,6 +117,14 @@ bool PaneShows(CMainFrame* f, int pane, const TPaneViewInfo& camera) {
            f->LivePage()->PlayWnd(pane)->IsPlaying();
 }
 
+// The pane of monitor window `w` that shows global pane `global` plays `camera`.
+bool WndPaneShows(CMonitorWndBase* w, int global, const TPaneViewInfo& camera) {
+    CMonitorBodyPaneUI* p = w->GetPaneByIndex(global);
+    const TPaneBrowseInfo* info = p ? p->BrowseInfo() : nullptr;
+    return info && info->nState == PANE_VIEWING && info->byDevId == camera.byDevId && info->byChnId == camera.byChnId &&
+           p->PlayWnd() && p->PlayWnd()->IsPlaying();
+}
+
 class MainWindowPanes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,6 +205,32 @@ protected:
         ua::PumpMessages();
     }
 
+    // "New Window" opens a split window with the upper panes; its NVR row is unfolded by its
+    // fold mark.
+    void OpenSplitWnd(CMonitorWndBase** out) {
+        ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+        TMonitorWndRegistry* reg = f_->Registry();
+        ASSERT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; }));
+        CMonitorWndBase* split = reg->monitorWnds.back();
+        ASSERT_GT(split->m_nFirstPane, 0);
+        CMonitorListUI* tree = split->GetDevTree();
+        ASSERT_NE(tree, nullptr);
+        const auto shown = [&] {
+            const std::vector<CControlUI*> rows = CameraRows(tree);
+            return int(rows.size()) == kCameras && rows.back()->IsVisible();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(tree).size()) == kCameras; }));
+        for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
+            TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+            if (!node || node->type != DEVTREE_NODE_NVR) continue;
+            const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
+            ASSERT_TRUE(
+                ua::ClickAt(split->GetHWND(), POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+        }
+        ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
+        *out = split;
+    }
+
     corvane_test::XvfbServer xvfb_;
     corvane_test::CTempDir dir_;
     CMainFrame* f_ = nullptr;
@@ -230,6 +274,217 @@ TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
     const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->wResult, BROWSE_NO_RIGHT);
+}
+
+// "New Window" opens a split window with the upper panes; a camera double-clicked in its
+// tree plays in its first idle pane, before the main window plays anything and while the
+// main window plays the same camera.
+TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindowsPane) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const HWND splitHwnd = split->GetHWND();
+    const int first = split->m_nFirstPane;
+    CMonitorListUI* tree = split->GetDevTree();
+
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    const auto playInSplit = [&](int row, int pane) {
+        ASSERT_TRUE(DoubleClickControl(splitHwnd, CameraRows(tree)[size_t(row)]));
+        ASSERT_TRUE(PumpUntil([&] { return current->atPane[pane].byNvrId != 0; }));
+        const TPaneViewInfo camera = current->atPane[pane];
+        EXPECT_TRUE(PumpUntil([&] { return WndPaneShows(split, pane, camera); }))
+            << "the split window's pane " << pane << " does not play";
+    };
+    {
+        SCOPED_TRACE("a camera playing nowhere, before the main window plays any");
+        playInSplit(1, first);
+    }
+    // The main window is brought forward over the split window, which fills the screen.
+    BringWindowToTop(hwnd_);
+    SetForegroundWindow(hwnd_);
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    BringWindowToTop(splitHwnd);
+    SetForegroundWindow(splitHwnd);
+    const TPaneViewInfo inMain = current->atPane[0];
+    {
+        SCOPED_TRACE("the camera the main window plays");
+        playInSplit(0, first + 1);
+    }
+    EXPECT_TRUE(WndPaneShows(f_, 0, inMain)) << "the main window's pane stopped";
+}
+
+// The roll button of the pane's float tool bar opens the channel-roll window over the main
+// window for that pane.
+TEST_F(MainWindowPanes, APanesRollButtonOpensTheChannelRollWindow) {
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd_, pane, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    CWndMonitorPaneFloatToolbar* bar = f_->LivePage()->FloatToolbarWnd();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        CControlUI* c = bar->m_PaintManager.FindControl("monitor_pane_tool_roll");
+        return bar->Pane() == pane && IsWindowVisible(bar->GetHWND()) && c && c->IsVisible();
+    })) << "no roll button";
+    ASSERT_TRUE(ua::Click(bar->GetHWND(), "monitor_pane_tool_roll"));
+    EXPECT_TRUE(PumpUntil([&] {
+        CWindowWnd* roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+        return roll && IsWindowVisible(roll->GetHWND());
+    })) << "the roll button opens nothing";
+}
+
+// A pane's picture pressed and dragged onto another pane: the two panes exchange their
+// cameras; a move shorter than 10 pixels drags nothing.
+TEST_F(MainWindowPanes, APaneDraggedOntoAnotherExchangesTheirCameras) {
+    const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    std::vector<TPaneViewInfo> cameras;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(DoubleClickControl(hwnd_, rows[size_t(i)]));
+        ASSERT_TRUE(PumpUntil([&] { return WndPaneShows(f_, i, current->atPane[i]) && current->atPane[i].byNvrId; }));
+        cameras.push_back(current->atPane[i]);
+    }
+    const auto centre = [&](int i) {
+        POINT pt{};
+        EXPECT_TRUE(ua::ControlCenter(hwnd_, f_->LivePage()->Pane(i), &pt));
+        return pt;
+    };
+    const auto drag = [&](POINT from, POINT to) {
+        corvane::win32::InjectMouseMove(from.x, from.y);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(from.x, from.y, 0, true);
+        ua::PumpMessages();
+        for (int step = 1; step <= 8; ++step) {
+            corvane::win32::InjectMouseMove(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+            ua::PumpMessages();
+        }
+        corvane::win32::InjectMouseButton(to.x, to.y, 0, false);
+        ua::PumpMessages();
+    };
+    const POINT a = centre(0), b = centre(1);
+    drag(a, POINT{a.x + 6, a.y});
+    drag(b, POINT{b.x, b.y + 6});
+    EXPECT_TRUE(WndPaneShows(f_, 0, cameras[0]) && WndPaneShows(f_, 1, cameras[1])) << "a short move dragged";
+
+    drag(a, b);
+    EXPECT_TRUE(PumpUntil([&] { return WndPaneShows(f_, 0, cameras[1]) && WndPaneShows(f_, 1, cameras[0]); }))
+        << "the panes did not exchange their cameras";
+}
+
+// The rename icon of a member row in the channel-group window opens the channel-rename
+// window of the member's camera over the main window.
+TEST_F(MainWindowPanes, AGroupMembersRenameIconOpensTheCamerasRenameWindow) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+    const auto ins = uint16_t(key >> 16 & 0xFF);
+    const auto dev = uint8_t(key >> 8), chn = uint8_t(key);
+    CNcNvrData* nvr = dc->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    const uint8_t user = dc->m_tCurUser.NcUserId;
+    int32_t group = 0;
+    ASSERT_EQ(dc->AddEncGroup("Gate", user, &group, true), 0);
+    ASSERT_TRUE(dc->SetEncGroupDetail({TGroupEncDetail{group, user, nvr->NcNvrId, dev, chn, "cam"}}));
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
+    ASSERT_TRUE(ua::Click(hwnd_, "group_list_group_set"));
+    CWindowWnd* groupWnd = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        groupWnd = MonitorToolSlot(f_, EMonitorTool::GroupSetting);
+        return groupWnd && IsWindowVisible(groupWnd->GetHWND());
+    }));
+    const HWND gh = groupWnd->GetHWND();
+    auto* members = static_cast<CListUI*>(ua::FindControl(gh, "GroupDeviceList")->GetInterface("List"));
+    ASSERT_TRUE(PumpUntil([&] { return members->GetCount() == 1; })) << "the member is not listed";
+    ua::ManagerOf(gh)->PaintNow();
+    // The rename icon: the first of the four icons of the operation column.
+    const RECT row = members->GetItemAt(0)->GetPos();
+    const RECT column = ua::FindControl(gh, "GroupOperation")->GetPos();
+    ASSERT_TRUE(ua::ClickAt(gh, POINT{column.left + 27, (row.top + row.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil([&] {
+        CWindowWnd* rename = MonitorToolSlot(f_, EMonitorTool::ChnRename);
+        return rename && IsWindowVisible(rename->GetHWND());
+    })) << "the rename icon opens nothing";
+}
+
+// An NVR dragged from a split window's tree onto one of its panes fills that window's panes
+// with the NVR's cameras, from the pane dropped on.
+TEST_F(MainWindowPanes, AnNvrDroppedOnASplitWindowsPaneFillsItsPanesWithItsCameras) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const HWND splitHwnd = split->GetHWND();
+    const int first = split->m_nFirstPane;
+    CMonitorListUI* tree = split->GetDevTree();
+    CControlUI* nvrRow = nullptr;
+    for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
+        if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i)); node && node->type == DEVTREE_NODE_NVR)
+            nvrRow = tree->GetItemAt(i);
+    ASSERT_NE(nvrRow, nullptr);
+    ua::ManagerOf(splitHwnd)->PaintNow();
+    const RECT from = nvrRow->GetPos();
+    const RECT to = split->GetPaneByIndex(first)->GetPos();
+
+    const auto filled = [&] {
+        for (int k = 0; k < kCameras; ++k) {
+            const TPaneBrowseInfo* info = split->GetPaneByIndex(first + k)->BrowseInfo();
+            if (!info || info->nState == PANE_IDLE || info->byDevId != k + 1) return false;
+        }
+        return true;
+    };
+    uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    answerer.Until(filled);
+    ASSERT_TRUE(ua::DragBetween(splitHwnd, POINT{from.left + 30, (from.top + from.bottom) / 2}, splitHwnd,
+                                POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
+    EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+    EXPECT_TRUE(filled()) << "the split window's panes do not take the NVR's cameras";
+}
+
+// With fixed bars, a pane's channel roll started from its roll window shows the roll's stop
+// and suspend buttons in the pane's title; suspend turns into resume, and stop hides them.
+TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResume) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+    CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
+    ASSERT_NE(nvr, nullptr);
+    TCycleInfo cycle{};
+    std::strcpy(cycle.CycleName, "Round");
+    cycle.NcUserId = dc->m_tCurUser.NcUserId;
+    cycle.Interval = 60;
+    cycle.ChnNum = 2;
+    for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
+    ASSERT_NE(dc->AddCycle(cycle), 0);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+    CWindowWnd* roll = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+        return roll && IsWindowVisible(roll->GetHWND());
+    }));
+    ASSERT_TRUE(ua::Click(roll->GetHWND(), "Start"));
+
+    const auto shows = [&](bool stop, bool suspend, bool resume) {
+        return PumpUntil([&] {
+            return pane->FindPaneControl("monitor_pane_chn_roll_stop")->IsVisible() == stop &&
+                   pane->FindPaneControl("monitor_pane_chn_roll_suspend")->IsVisible() == suspend &&
+                   pane->FindPaneControl("monitor_pane_chn_roll_resume")->IsVisible() == resume;
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return pane->IsChnRolling(); })) << "the roll did not start";
+    EXPECT_TRUE(shows(true, true, false)) << "rolling";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_suspend")));
+    EXPECT_TRUE(shows(true, false, true)) << "suspended";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_resume")));
+    EXPECT_TRUE(shows(true, true, false)) << "resumed";
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_stop")));
+    EXPECT_TRUE(shows(false, false, false)) << "stopped";
+    EXPECT_EQ(pane->BrowseInfo()->nRollState, 0);
 }
 
 }  // namespace
