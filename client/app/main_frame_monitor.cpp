@@ -351,18 +351,7 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     if (node->type == DEVTREE_NODE_ENC) BrowseEncRowInIdlePane(row);
 }
 
-std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) {
-    std::vector<uint32_t> out;
-    CMonitorListUI* tree = GetDevTree();
-    for (int i = 0; tree && i < tree->GetCount(); ++i) {
-        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
-        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvrKey) continue;
-        // A device node's key: state, instance, device and channel bytes.
-        for (TDevTreeNode* child : node->children)
-            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
-    }
-    return out;
-}
+std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) { return ::NvrRowChannels(GetDevTree(), nvrKey); }
 
 std::string NcEncChnName(CNCLibData* lib, uint8_t dev, uint8_t chn) {
     // The channel name stands at bytes 26..61 of the channel record; a channel without a
