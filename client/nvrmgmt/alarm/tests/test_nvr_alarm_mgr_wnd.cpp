@@ -1537,7 +1537,9 @@ TEST_F(AlarmReadTest, TheSnapshotLimitIsSavedWithinOneTo255WithoutWaitingOnTheWi
             EXPECT_TRUE(SetsSince(mark, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty());
             continue;
         }
-        ASSERT_TRUE(PumpUntil([&] { return !wnd->Loading(); }));
+        // The simulator's log of the alarm settings may come a moment after the window's end.
+        ASSERT_TRUE(
+            PumpUntil([&] { return !wnd->Loading() && !SetsSince(mark, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty(); }));
         const auto limits = SetsSince(mark, NC_NVR20_SET_ALARMLIMIT_REQ);
         ASSERT_EQ(limits.size(), 1u);
         EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, uint8_t(c.sent), 0, 0, 0}));
