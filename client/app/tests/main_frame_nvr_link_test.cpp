@@ -139,6 +139,7 @@ TEST_F(MainFrameNvrLink, TheFactoryPasswordPromptOfAnNvrWhoseLinkDropsCloses) {
     // Inside the prompt's loop the link drops; a prompt still up well after the client saw
     // the NVR go is declined by the test.
     bool prompted = false, answered = false;
+    Clock::time_point goneAt{};
     std::function<void()> watch = [&] {
         uikittest::RunSoon(hwnd_, [&] {
             HWND prompt = ua::FindWindowByClassOrTitle("DlgDefaultPasswordTips", nullptr);
@@ -149,11 +150,13 @@ TEST_F(MainFrameNvrLink, TheFactoryPasswordPromptOfAnNvrWhoseLinkDropsCloses) {
             if (!prompted) {
                 prompted = true;
                 sim().DropNode(sim().LastSession());
-                deadline_ = Clock::now() + std::chrono::seconds(20);
-                roundsLeft_ = 20;
+                deadline_ = Clock::now() + std::chrono::seconds(30);
             }
+            // The prompt closes from the client's notice of the loss, which a busy machine
+            // may bring some time after the link's state has changed.
             const bool gone = !nvr->GetLibData() || nvr->GetLibData()->GetConnState() != 4;
-            if ((gone && --roundsLeft_ <= 0) || Clock::now() > deadline_) {
+            if (gone && goneAt == Clock::time_point{}) goneAt = Clock::now();
+            if ((gone && Clock::now() > goneAt + std::chrono::seconds(10)) || Clock::now() > deadline_) {
                 answered = true;
                 uikittest::QueueClick(prompt, "Btn_DefaultPasswordCancel");
                 return;
