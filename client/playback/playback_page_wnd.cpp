@@ -443,6 +443,20 @@ LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
 
 void CPlaybackPageWnd::PlaceMediaWnds() {
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) PlaceMediaWnd(i);
+    ShowScaleRows();
+}
+
+// The time scales lie below the panes, one row for each pane the body shows.
+void CPlaybackPageWnd::ShowScaleRows() {
+    char pane[32], row[32];
+    for (int n = 1; n <= CPlaybackTab::kPanes; ++n) {
+        std::snprintf(pane, sizeof pane, "playbackplayer%d", n);
+        std::snprintf(row, sizeof row, "playbackscalerow%d", n);
+        CControlUI* p = m_PaintManager.FindControl(pane);
+        CControlUI* r = m_PaintManager.FindControl(row);
+        const bool shown = p && p->IsVisible();
+        if (r && r->IsVisible() != shown) r->SetVisible(shown);
+    }
 }
 
 // A pane's media window over its picture, by the display mode while the pane plays.

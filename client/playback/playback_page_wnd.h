@@ -62,8 +62,10 @@ public:
         m_PaintManager.NeedUpdate();
         PlaceMediaWnds();
     }
-    // Places the media windows over the pictures of the panes that show.
+    // Places the media windows over the pictures of the panes that show, and shows the
+    // time-scale rows of those panes.
     void PlaceMediaWnds();
+    void ShowScaleRows();
     void PlaceMediaWnd(int index);
     void RefreshPaneCtrls(int index);
     void UpdateCalendar(int index);

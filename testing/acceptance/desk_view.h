@@ -65,6 +65,30 @@ inline constexpr int kLogInOutX = 1763, kCloseX = 1904;
 // The playback page's tab, its device list with the NVR's row and its first camera below.
 inline constexpr int kPlaybackTabX = 372, kPlaybackListX = 360, kPlaybackNvrY = 74, kPlaybackFirstCameraY = 98;
 
+// The playback page as it opens (four panes): the body of its panes, and a pane's tool bar
+// row at its bottom (floating over the picture's bottom rows, or pinned below them).
+inline const TRect kPlaybackBody{534, 104, 1114, 812};
+inline constexpr int kPlaybackPaneGap = 6;
+inline TRect PlaybackPane(int index) {
+    const int w = (kPlaybackBody.w - kPlaybackPaneGap) / 2, h = (kPlaybackBody.h - kPlaybackPaneGap) / 2;
+    return {kPlaybackBody.x + (index % 2) * (w + kPlaybackPaneGap),
+            kPlaybackBody.y + (index / 2) * (h + kPlaybackPaneGap), w, h};
+}
+inline int PlaybackPaneToolY(int index) { return PlaybackPane(index).y + PlaybackPane(index).h - 15; }
+// Below the body, the panes' time scales, one row each in the panes' order, as wide as the
+// body: the box of the play time at the row's left end, then the scale itself, the day
+// searched starting at its middle.
+inline constexpr int kPlaybackScaleRowH = 28, kPlaybackScaleTimeBoxW = 80;
+inline TRect PlaybackScaleRow(int index) {
+    return {kPlaybackBody.x, kPlaybackBody.y + kPlaybackBody.h + kPlaybackPaneGap + index * (kPlaybackScaleRowH + 2),
+            kPlaybackBody.w, kPlaybackScaleRowH};
+}
+inline TRect PlaybackScale(int index) {
+    const TRect row = PlaybackScaleRow(index);
+    return {row.x + kPlaybackScaleTimeBoxW, row.y, row.w - kPlaybackScaleTimeBoxW, row.h};
+}
+inline int PlaybackScaleDayStartX() { return PlaybackScale(0).CenterX(); }
+
 // The width of the text drawn inside `r` in a colour no lighter than `limit` in each channel
 // (0xRRGGBB), from its leftmost to its rightmost such pixel; 0 for none.
 inline int DarkTextWidth(const TShot& s, const TRect& r, uint32_t limit) {

@@ -20,9 +20,11 @@ namespace {
 // download bars do).
 const TRect kPaneInside{640, 150, 340, 300};
 constexpr int kPinBarsX = 1892, kPinBarsY = 54;
-constexpr int kToolY = 553, kDownloadBarsX = 692, kStartDownloadX = 716;
-// The download bars' size label above the scale, left of its centre.
-const TRect kScaleLabels{560, 495, 300, 24};
+const int kToolY = PlaybackPaneToolY(0);
+constexpr int kDownloadBarsX = 692, kStartDownloadX = 716;
+// The download bars' size label on the pane's scale, left of its centre.
+const TRect kScaleLabels{PlaybackScale(0).x, PlaybackScale(0).y, PlaybackScaleDayStartX() - PlaybackScale(0).x,
+                         kPlaybackScaleRowH};
 // The "Download Manager" button of the playback list's bottom; the badge sits in its top
 // right corner.
 constexpr int kDownloadManagerX = 400, kDownloadManagerY = 1034;

@@ -17,15 +17,17 @@
 namespace acceptance {
 namespace {
 
-// The first playback pane of four: its inside and the row of its time scale.
+// The first playback pane of four: its inside and the row of its time scale below the panes.
 const TRect kPaneInside{640, 150, 340, 300};
-constexpr int kScaleY = 535, kScaleGrabX = 700;
+const int kScaleY = PlaybackScaleRow(0).CenterY();
+constexpr int kScaleGrabX = 700;
 // The time tip over the scale's centre line, where it stays while the scale is dragged: the
 // inside of its box, its text.
-const TRect kTip{822, 512, 68, 14};
-// The pane's bottom rows: its time scale and, below it, the bar of its tools (the clock and
-// the picture above them move; these do not once laid out).
-const TRect kBarsArea{532, 522, 540, 40};
+const TRect kTip{PlaybackScaleDayStartX() - 34, PlaybackScaleRow(0).y - 15, 68, 14};
+// The pane's tool bar over its bottom rows, and its time scale (the clock and the picture
+// above them move; these do not once laid out).
+const TRect kToolBarArea{PlaybackPane(0).x - 2, PlaybackPaneToolY(0) - 15, PlaybackPane(0).w + 4, 31};
+const TRect kScaleArea = PlaybackScaleRow(0);
 // The seek of the VCR command (its code) and where its time lies in the request.
 constexpr uint8_t kVcrSeek = 4;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;
@@ -76,7 +78,7 @@ TShot HoldDrag(CDeskSession& s, int dx) {
     corvane_test::WaitUntil(
         [&] {
             const TShot now = screen.Shot();
-            const bool still = now.Changed(before, kBarsArea) == 0;
+            const bool still = now.Changed(before, kToolBarArea) == 0 && now.Changed(before, kScaleArea) == 0;
             before = now;
             return still;
         },

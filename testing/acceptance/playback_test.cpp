@@ -16,21 +16,24 @@
 namespace acceptance {
 namespace {
 
-// The first playback pane of four, its inside, the strip of its time scale right of the
-// current day's start, and the play button of the tool bar that shows over the scale while
-// the pointer is on the pane.
+// The first playback pane of four, its inside, the strip of its time scale (in the first
+// row below the panes) right of the current day's start, and the play button of the tool bar
+// that shows over the pane's bottom while the pointer is on the pane.
 const TRect kPlaybackPaneInside{640, 150, 340, 300};
-const TRect kScaleAfterDayStart{860, 535, 200, 25};
-constexpr int kPaneToolPlayX = 548, kPaneToolY = 552;
+const TRect kScaleAfterDayStart{PlaybackScaleDayStartX() + 30, PlaybackScaleRow(0).y + 4, 200, 20};
+constexpr int kPaneToolPlayX = 548;
+const int kPaneToolY = PlaybackPaneToolY(0);
 // While the pane plays its tool bar holds play or pause, stop, slower and faster from its
-// left end (which moves with the buttons the bar shows); the scale shows above it (dragged
-// to seek), its time at the left end.
-constexpr int kPaneToolPause = 13, kPaneToolFast = 86, kScaleDragY = 535;
-const TRect kScaleTime{540, 540, 70, 22};
+// left end (which moves with the buttons the bar shows); the scale's row (dragged to seek)
+// shows its time at the left end.
+constexpr int kPaneToolPause = 13, kPaneToolFast = 86;
+const int kScaleDragY = PlaybackScaleRow(0).CenterY();
+const TRect kScaleTime{PlaybackScaleRow(0).x + 4, PlaybackScaleRow(0).y + 2, 70, kPlaybackScaleRowH - 4};
 
 // The page's synchronous mode button, the list's second camera and the second pane's inside.
 constexpr int kSyncModeX = 810, kSyncModeY = 85, kPlaybackSecondCameraY = 124;
-const TRect kSecondPaneInside{1200, 150, 340, 300};
+const TRect kSecondPaneInside{kPlaybackPaneInside.x + PlaybackPane(1).x - PlaybackPane(0).x, kPlaybackPaneInside.y,
+                              kPlaybackPaneInside.w, kPlaybackPaneInside.h};
 
 // Today's records, one a minute from local midnight (the page searches today at first).
 uint32_t TodaysStart() {
@@ -101,7 +104,7 @@ bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
 }
 
 // The pointer brought onto the pane from elsewhere, until the pane's tool bar shows over
-// the scale.
+// the pane's bottom.
 bool ShowPaneToolBar(CDeskSession& s) {
     const TRect bar{kPlaybackPaneInside.x - 120, kPaneToolY - 6, 240, 12};
     const TShot before = s.Screen().Shot();
@@ -237,8 +240,10 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
     s.Screen().Click(kSyncModeX, kSyncModeY);
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
-    const TRect secondScale{kScaleAfterDayStart.x + 560, kScaleAfterDayStart.y, kScaleAfterDayStart.w,
-                            kScaleAfterDayStart.h};
+    // The second pane's scale is the second row below the panes.
+    const TRect secondScale{kScaleAfterDayStart.x,
+                            kScaleAfterDayStart.y + PlaybackScaleRow(1).y - PlaybackScaleRow(0).y,
+                            kScaleAfterDayStart.w, kScaleAfterDayStart.h};
     const TShot before = s.Screen().Shot();
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
     EXPECT_TRUE(

@@ -546,8 +546,10 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
 // synopsis information button, the first pane's scale strip (the wheel zooms it) and the
 // bottom rows of its band, where a task's button shows.
 inline constexpr int kPinX = 1893, kPinY = 55, kShowInfoX = 1714, kShowInfoY = 363;
-inline constexpr int kPaneScaleX = 850, kPaneStripY = 515, kPaneTaskY = 532, kPlaybackSecondCameraY = 124;
-inline const TRect kPaneTaskRows{620, 524, 470, 14};
+inline const int kPaneScaleX = PlaybackScaleDayStartX(), kPaneStripY = PlaybackScale(0).y + 6,
+                 kPaneTaskY = PlaybackScale(0).y + 23;
+inline constexpr int kPlaybackSecondCameraY = 124;
+inline const TRect kPaneTaskRows{PlaybackScale(0).x, PlaybackScale(0).y + 14, PlaybackScale(0).w, 14};
 
 // A white line of the task button's frame in the scale's bottom rows.
 bool TaskButtonShown(const TShot& shot) {
@@ -564,7 +566,7 @@ bool TaskButtonShown(const TShot& shot) {
 // The synopsis marks of the scale: the longest run of their green in each row around the
 // task button's rows (the stretch in the band's bottom rows, the objects above them).
 constexpr uint32_t kSynopsisMarkColour = 0x3DFF01;
-inline const TRect kPaneMarkRows{620, 504, 470, 36};
+inline const TRect kPaneMarkRows = PlaybackScale(0);
 struct TMarkRun {
     int x = 0, len = 0;
 };
@@ -663,6 +665,11 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     }
     ASSERT_TRUE(taken) << "the synopsis information button takes no click";
     ASSERT_TRUE(corvane_test::WaitUntil(asked, 60000, 50)) << "the NVR is not asked for the synopsis stretches";
+    // The NVR leaves its first question about an object unanswered (the pointer zooming the
+    // scale at the play may already ask about the first object there).
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) + " silent 1"),
+              "ok");
     // A second a pixel, around the play at the day's start: the task's two minutes show as
     // a green stretch along the band's bottom rows, its motion objects (25 s each) as green
     // marks in the rows above.
@@ -676,9 +683,12 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
             const TMarkRun run = LongestMarkRun(shot, y);
             if (run.len >= 60 && run.len > stretch.len) stretch = run, stretchY = y;
         }
+        // The objects' row is the one where most of them show whole: the scale's time labels
+        // and ticks cross some rows and cut an object's mark there.
+        size_t most = 0;
         for (int y = kPaneMarkRows.y; stretch.len && y < stretchY - 8; ++y) {
-            const TMarkRun run = LongestMarkRun(shot, y);
-            if (run.len >= 10 && run.len <= 40) object = run, objectY = y;
+            const std::vector<TMarkRun> runs = MarkRuns(shot, y, 10, 40);
+            if (runs.size() > most) most = runs.size(), object = runs[0], objectY = y;
         }
         return stretch.len > 0 && object.len > 0;
     };
@@ -690,9 +700,6 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     // question unanswered: the second object's question and everything after it go on.
     const std::vector<TMarkRun> objects = MarkRuns(s.Screen().Shot(), objectY, 10, 40);
     ASSERT_GE(objects.size(), 2u) << "fewer than two motion objects in row " << objectY;
-    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
-                                       "fault " + std::to_string(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) + " silent 1"),
-              "ok");
     const int firstX = objects[0].x + objects[0].len / 2, secondX = objects[1].x + objects[1].len / 2;
     s.Screen().Move(firstX, kPaneStripY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 1; }, 30000, 50))
@@ -703,7 +710,8 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     int shown = 0;
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] { return (shown = SnapshotPixels(s.Screen().Shot(), secondX)) >= kSnapshotPixels; }, 30000, 100))
-        << "the tip shows " << shown << " pixels of the object's snapshot";
+        << "the tip shows " << shown << " pixels of the object's snapshot, after "
+        << Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) << " questions about objects";
     s.Keep("playback_object_snapshot");
     // On the stretch the task's button comes up.
     const int x = stretch.x + stretch.len / 2;

@@ -13,6 +13,7 @@
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
 
 using namespace disptest;
@@ -279,6 +280,8 @@ TEST_F(PlaybackSim, ACycleRangeKeepsThePlaybackInside) {
 
 // The lock buttons over the scale of a playing pane: the lock mode shows them with its two
 // bars, and a click on lock or unlock has the NVR lock or unlock the records between the bars.
+// The scale lies outside the pane, so that the buttons show with the bars pinned in the pane
+// and with the floating bars (the lock switch then on the floating bar over the pane).
 TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     namespace ua = corvane::uitk;
     ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
@@ -303,15 +306,32 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
     ASSERT_TRUE(until([&] { return v.byState == 3; }));
 
+    // The lock switch: the pane's own button while pinned, else the floating bar's, which
+    // comes over the pane under the mouse.
+    const auto lockSwitch = [&](bool pinned) {
+        if (pinned) return ua::Click(hwnd, "playbackctrlfilelock1");
+        POINT pt{};
+        if (!ua::ControlCenter(hwnd, ua::FindControl(hwnd, "playbackscreen1"), &pt)) return false;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        const HWND bar = page.BottomToolbar()->GetHWND();
+        return until([&] { return IsWindowVisible(bar) && ua::IsVisible(bar, "playbackctrlfilelock_toolbar"); }) &&
+               ua::Click(bar, "playbackctrlfilelock_toolbar");
+    };
     struct TStep {
-        bool lock;
+        bool pinned, lock;
         const char* button;
     };
     for (const TStep& step :
-         {TStep{true, "playbackscalestartrecfilelock1"}, TStep{false, "playbackscalestartrecfileunlock1"}}) {
-        SCOPED_TRACE(step.button);
+         {TStep{true, true, "playbackscalestartrecfilelock1"}, TStep{true, false, "playbackscalestartrecfileunlock1"},
+          TStep{false, true, "playbackscalestartrecfilelock1"},
+          TStep{false, false, "playbackscalestartrecfileunlock1"}}) {
+        SCOPED_TRACE(std::string(step.button) + (step.pinned ? " (pinned bars)" : " (floating bars)"));
+        if (!step.pinned && tab.m_bToolbarPinned) {
+            ASSERT_TRUE(ua::Click(hwnd, "playbackbtn_toolbar_float"));
+            ASSERT_TRUE(until([&] { return !ua::IsVisible(hwnd, "playbacktoolbarbottompane1"); }));
+        }
         EXPECT_FALSE(ua::IsVisible(hwnd, step.button)) << "shown before the lock mode";
-        ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfilelock1"));
+        ASSERT_TRUE(lockSwitch(step.pinned));
         ASSERT_TRUE(until([&] { return ua::IsVisible(hwnd, step.button); })) << "the lock mode shows no button";
         const uint32_t a = tab.Scale(0).GetDownloadBarATime(), b = tab.Scale(0).GetDownloadBarBTime();
         ASSERT_NE(a, b);
