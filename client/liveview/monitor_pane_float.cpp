@@ -79,6 +79,15 @@ void CWndMonitorPaneFloatBase::Reposition(CMonitorBodyPaneUI* pane) {
     Refresh();
 }
 
+LRESULT CWndMonitorPaneFloatBase::ResponseDefaultKeyEvent(WPARAM wParam) {
+    const HWND monitor = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (monitor && IsWindow(monitor)) {
+        ::SetFocus(monitor);
+        ::PostMessageA(monitor, WM_KEYDOWN, wParam, 0);
+    }
+    return 1;
+}
+
 void CWndMonitorPaneFloatBase::SetText(const char* name, const std::string& text) {
     if (CControlUI* c = m_PaintManager.FindControl(name))
         if (text != c->GetText().GetData()) c->SetText(text.c_str());

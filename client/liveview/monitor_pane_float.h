@@ -21,6 +21,9 @@ public:
     // Follows its pane to the pane's new place.
     void Reposition(CMonitorBodyPaneUI* pane);
     virtual void Refresh() = 0;
+    // Return and Escape belong to the monitor window under the bar: it takes the keyboard
+    // back and the key (a full-screen window closes), and the bar itself never closes.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 protected:
     // A visible pane of a monitor window that is not the current one already.

@@ -45,10 +45,13 @@ const char kPaneSkin[] =
     PANE_BUTTON("monitor_pane_tool_call", "monitor_pane_call", "104", "true")
     "<Control />"
     // The volume images are the playback tool bar's, drawn dark: they get a light face here.
+    // The slider hides while muted; the volume button keeps its place.
+    "<HorizontalLayout width=\"88\" childpadding=\"2\">"
     "<Button name=\"monitor_pane_tool_volumn\" width=\"22\" height=\"22\" tooltip=\"StrNum='105'\" "
     "bkcolor=\"#FFDDE3EA\" borderround=\"2,2\" normalimage=\"file='playback_toolbar_voiceex.png' "
     "dest='3,3,19,19'\" hotimage=\"file='playback_toolbar_voiceex.png' dest='3,3,19,19'\" />"
     "<Slider name=\"monitor_pane_tool_volumn_slider\" width=\"64\" height=\"22\" min=\"0\" max=\"255\" value=\"255\" />"
+    "</HorizontalLayout>"
     "<Button name=\"monitor_pane_tool_Chart\" width=\"22\" visible=\"false\" />"
     "</MonitorBodyPaneToolbar>"
     "</VerticalLayout></Window>";

@@ -5,7 +5,8 @@
 // double-clicked in a split window's tree plays in that window's pane; a pane's roll button
 // opens the channel-roll window, and a pane dragged onto another exchanges the two cameras;
 // a channel group member's rename icon opens the camera's rename window; with fixed bars a
-// rolling pane's title offers the roll's stop, suspend and resume.
+// rolling pane's title offers the roll's stop, suspend and resume; the mute button stays
+// where it was once muted; one Escape leaves the full screen after its Stop Live View.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/liveview/pane_browse_info.h"
 #include "client/monitor/main_live_page.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -485,6 +487,86 @@ TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResum
     ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_stop")));
     EXPECT_TRUE(shows(false, false, false)) << "stopped";
     EXPECT_EQ(pane->BrowseInfo()->nRollState, 0);
+}
+
+// The volume button of the float bar, of the fixed bar and of the full-screen window's float
+// bar: a second click on the spot of the first one unmutes again (the slider that hides
+// while muted leaves the button where it was).
+TEST_F(MainWindowPanes, TheMuteButtonStaysWhereItWasSoASecondClickUnmutes) {
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
+    ASSERT_TRUE(PumpUntil([&] { return play->IsPlaying(); }));
+    ASSERT_FALSE(play->IsMuted());
+    const auto muteTwiceAtOneSpot = [&](HWND wnd, CControlUI* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return button->IsVisible(); })) << "no volume button";
+        ua::ManagerOf(wnd)->PaintNow();
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter(wnd, button, &pt));
+        ScreenToClient(wnd, &pt);
+        ASSERT_TRUE(ua::ClickAt(wnd, pt));
+        ASSERT_TRUE(PumpUntil([&] { return play->IsMuted(); })) << "the first click does not mute";
+        ua::ManagerOf(wnd)->PaintNow();
+        ASSERT_TRUE(ua::ClickAt(wnd, pt));
+        EXPECT_TRUE(PumpUntil([&] { return !play->IsMuted(); })) << "a second click on the same spot misses";
+    };
+    const auto floatBarOver = [&](CMonitorWndBase* wnd, CMonitorBodyPaneUI* pane) {
+        POINT pt{};
+        EXPECT_TRUE(ua::ControlCenter(wnd->GetHWND(), pane, &pt));
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        auto* bar = static_cast<CWndMonitorPaneFloatToolbar*>(MonitorToolSlot(wnd, EMonitorTool::FloatToolbar));
+        EXPECT_TRUE(PumpUntil([&] { return bar && bar->Pane() == pane && IsWindowVisible(bar->GetHWND()); }));
+        return bar;
+    };
+    {
+        SCOPED_TRACE("the float bar");
+        CWndMonitorPaneFloatToolbar* bar = floatBarOver(f_, f_->LivePage()->Pane(0));
+        ASSERT_NE(bar, nullptr);
+        muteTwiceAtOneSpot(bar->GetHWND(), bar->m_PaintManager.FindControl("monitor_pane_tool_volumn"));
+    }
+    {
+        SCOPED_TRACE("the fixed bar");
+        ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+        ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+        muteTwiceAtOneSpot(hwnd_, f_->LivePage()->Pane(0)->FindPaneControl("monitor_pane_tool_volumn"));
+        ASSERT_TRUE(ua::Click(hwnd_, "toolbar_fix"));
+        ASSERT_TRUE(PumpUntil([&] { return f_->m_bFloatingBars; }));
+    }
+    {
+        SCOPED_TRACE("the full-screen window's float bar");
+        ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_single_full_scr"));
+        ASSERT_TRUE(
+            PumpUntil([&] { return f_->m_pSingleFullScr && IsWindowVisible(f_->m_pSingleFullScr->GetHWND()); }));
+        CWndSingleMonitorFullScr* full = f_->m_pSingleFullScr;
+        CWndMonitorPaneFloatToolbar* bar = floatBarOver(full, full->GetMonitorBody()->Pane(0));
+        ASSERT_NE(bar, nullptr);
+        muteTwiceAtOneSpot(bar->GetHWND(), bar->m_PaintManager.FindControl("monitor_pane_tool_volumn"));
+    }
+}
+
+// In the full-screen window, the float title's "Stop Live View" stops the pane; the next
+// Escape closes the window and the main window's pane takes its play window back.
+TEST_F(MainWindowPanes, OneEscapeLeavesTheFullScreenAfterItsStopLiveView) {
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_single_full_scr"));
+    ASSERT_TRUE(PumpUntil([&] { return f_->m_pSingleFullScr && IsWindowVisible(f_->m_pSingleFullScr->GetHWND()); }));
+    CWndSingleMonitorFullScr* full = f_->m_pSingleFullScr;
+    const HWND fullHwnd = full->GetHWND();
+    CMonitorBodyPaneUI* pane = full->GetMonitorBody()->Pane(0);
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(fullHwnd, pane, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    auto* title = static_cast<CWndMonitorPaneFloatTitle*>(MonitorToolSlot(full, EMonitorTool::FloatTitle));
+    ASSERT_TRUE(PumpUntil([&] { return title && title->Pane() == pane && IsWindowVisible(title->GetHWND()); }));
+    ASSERT_TRUE(ua::Click(title->GetHWND(), "monitor_pane_stop_browser"));
+    ASSERT_TRUE(PumpUntil([&] { return pane->BrowseInfo() && pane->BrowseInfo()->nState == PANE_IDLE; }))
+        << "Stop Live View does not stop the pane";
+
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(fullHwnd) && !f_->m_pSingleFullScr; }))
+        << "one Escape does not leave the full screen";
+    EXPECT_EQ(f_->LivePage()->Pane(0)->PlayWnd(), f_->LivePage()->PlayWnd(0)) << "the pane's play window is not back";
 }
 
 }  // namespace
