@@ -120,6 +120,12 @@ LRESULT CRecPlaybackDownloadMgrWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandl
     return 0;
 }
 
+LRESULT CRecPlaybackDownloadMgrWnd::OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (wParam) ::SetFocus(m_hWnd);
+    bHandled = FALSE;
+    return 0;
+}
+
 void CRecPlaybackDownloadMgrWnd::InitWindow() {
     if (m_strPlayerDir.empty()) m_strPlayerDir = CPaintManagerUI::GetInstancePath().GetData();
     if (!m_fnOpenFolder) m_fnOpenFolder = [](const std::string& f) { return SpawnWithArguments("xdg-open", {f}); };

@@ -44,6 +44,8 @@ public:
     const char* GetItemText(CControlUI* row, int item, int column) override;
     CControlUI* CreateControl(const char* pstrClass) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The window takes the keyboard each time it shows, so that Escape reaches it at once.
+    LRESULT OnShowWindow(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // The batch: a dropped camera, the cameras of a tracking hit at time t (range t - 120
     // to t + 120), and the start of every batch task.

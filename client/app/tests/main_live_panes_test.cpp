@@ -6,7 +6,8 @@
 // opens the channel-roll window, and a pane dragged onto another exchanges the two cameras;
 // a channel group member's rename icon opens the camera's rename window; with fixed bars a
 // rolling pane's title offers the roll's stop, suspend and resume; the mute button stays
-// where it was once muted; one Escape leaves the full screen after its Stop Live View.
+// where it was once muted; one Escape leaves the full screen after its Stop Live View; an NVR
+// dropped on a main window's pane fills its panes; the Download Manager takes the keyboard.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +28,8 @@
 #include "client/liveview/pane_browse_info.h"
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_full_scr.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -567,6 +570,22 @@ TEST_F(MainWindowPanes, OneEscapeLeavesTheFullScreenAfterItsStopLiveView) {
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(fullHwnd) && !f_->m_pSingleFullScr; }))
         << "one Escape does not leave the full screen";
     EXPECT_EQ(f_->LivePage()->Pane(0)->PlayWnd(), f_->LivePage()->PlayWnd(0)) << "the pane's play window is not back";
+}
+
+// The Download Manager opened from the playback page's tool bar takes the keyboard: the first
+// Escape, with no click into it, closes it.
+TEST_F(MainWindowPanes, TheDownloadManagerTakesTheKeyboardSoEscapeClosesItAtOnce) {
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd_, "playbacktoolbarbtndonwload"); }));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbacktoolbarbtndonwload"));
+    ASSERT_TRUE(PumpUntil([&] {
+        CRecPlaybackDownloadMgrWnd* mgr = f_->PlaybackPage()->DownloadMgr();
+        return mgr && IsWindowVisible(mgr->GetHWND());
+    })) << "the Download Manager does not open";
+    const HWND mgr = f_->PlaybackPage()->DownloadMgr()->GetHWND();
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == mgr; })) << "the Download Manager does not take the keyboard";
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(mgr) || !IsWindowVisible(mgr); })) << "Escape does not close it";
 }
 
 }  // namespace
