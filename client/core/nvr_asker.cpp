@@ -13,12 +13,14 @@ constexpr UINT kAnswerMsg = WM_APP + 0x527;
 
 // The lock each lane's questions run under; a lane's lock lives as long as the program. A
 // request of a question that takes its own lane's turn (an NVR adapter's call inside a read)
-// holds it already: the lock is taken again by the thread that holds it.
+// holds it already: the lock is taken again by the thread that holds it. The table is never
+// destroyed: a question thread still running while the program ends lets its turn go after
+// the static objects are gone.
 std::recursive_mutex& LaneLock(int lane) {
-    static std::mutex guard;
-    static std::map<int, std::recursive_mutex> locks;
-    std::lock_guard<std::mutex> g(guard);
-    return locks[lane];
+    static std::mutex* const guard = new std::mutex;
+    static auto* const locks = new std::map<int, std::recursive_mutex>;
+    std::lock_guard<std::mutex> g(*guard);
+    return (*locks)[lane];
 }
 }  // namespace
 
