@@ -86,6 +86,7 @@ int OsApi_Init(uint8_t /*byOpenShell*/, uint16_t wShellPort) {
     OsApi_Printf(1, 0, "OsApi: initial success!\n");
     osapi::TimerRegisterCommands();
     OsApi_RegCommand("help", HelpCmd, " - Display this help and exit");
+    osapi::RegisterDebugCommands();
     return 1;
 }
 
@@ -107,6 +108,8 @@ void OsApi_Quit() {
 }
 
 bool OsApi_IsInit() { return g_init; }
+
+int IsOsApi_Initd() { return g_init ? 1 : 0; }
 
 int OsApi_RegistModule(const char* szModule) {
     if (!szModule || !ModuleLoaded(szModule)) return 0;
@@ -143,9 +146,14 @@ int OsApi_Printf(int bScreen, int bFile, const char* szFormat, ...) {
 
 int OsApi_RegCommand(const char* szName, TOsApiCmdFunc pfFunc, const char* szHelp) {
     std::lock_guard<std::mutex> lk(g_lock);
-    if (!szName || !pfFunc || g_commands.size() >= kMaxCommands) return static_cast<int>(g_commands.size());
+    const int nCount = static_cast<int>(g_commands.size());
+    if (!szName || !pfFunc) return nCount;
     TCommand c{};
     snprintf(c.szName, sizeof c.szName, "%s", szName);
+    for (const TCommand& have : g_commands) {
+        if (have.pfFunc == pfFunc && strcmp(have.szName, c.szName) == 0) return nCount;
+    }
+    if (g_commands.size() >= kMaxCommands) return nCount;
     snprintf(c.szHelp, sizeof c.szHelp, "%s", szHelp ? szHelp : "");
     c.pfFunc = pfFunc;
     // A name registered again keeps its first function: the lookup stops at the first match.

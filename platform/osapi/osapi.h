@@ -26,6 +26,8 @@ OSAPI_API int OsApi_Init(uint8_t byOpenShell, uint16_t wShellPort);
 // Ends the shell and the layer; prints "OsApi: quit success!\n".
 OSAPI_API void OsApi_Quit();
 OSAPI_API bool OsApi_IsInit();
+// The same flag as a number: 1 while the layer is started, else 0.
+OSAPI_API int IsOsApi_Initd();
 // Remembers a loaded module by its file name (at most 20); 1, or 0 when it is not loaded or
 // all places are taken. A Windows-style name "x.dll" also finds "libx.so".
 OSAPI_API int OsApi_RegistModule(const char* szModule);
@@ -35,7 +37,9 @@ OSAPI_API int OsApi_SetPrompt(const char* szPrompt);
 // and the text has 1 to 22,999 characters.
 OSAPI_API int OsApi_Printf(int bScreen, int bFile, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
 // Appends a command (table of at most 256); the new count, or the count unchanged when full.
-// A name registered again is kept in the table but never found: the first one wins.
+// A name registered again with another function is kept in the table but never found: the
+// first one wins. The same name and function again add nothing, so a module that registers
+// its commands at each of its start-ups holds one place per command.
 OSAPI_API int OsApi_RegCommand(const char* szName, TOsApiCmdFunc pfFunc, const char* szHelp);
 // Prints the layer's version with its build date and time.
 OSAPI_API void OsApi_ver();

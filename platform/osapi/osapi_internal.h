@@ -16,6 +16,8 @@ void ShellSetPrompt(const std::string& prompt);
 void ShellRunLine(const char* line);
 // Registers the timers' debug commands ("ostimerstate", "TimerStatus").
 void TimerRegisterCommands();
+// Registers the layer's own show functions ("OsApi_ver", "OsApi_help", ...).
+void RegisterDebugCommands();
 }  // namespace osapi
 
 #endif

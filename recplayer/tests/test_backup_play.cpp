@@ -4,6 +4,9 @@
 // like backups fail with the open error and leave the player usable.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "media/codec/decoder.h"
+#include "platform/osapi/osapi.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/tests/backup_store.h"
 #include "recplayer/tests/frame_test.h"
@@ -326,6 +330,26 @@ TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
     // The good one still plays afterwards.
     frame_->OpenPath(Path(kBackupName));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+// Opening a backup starts the record/play service and its OS layer; the layer's debug shell,
+// logged into with Debian's telnet client, runs the layer's own show functions.
+TEST_F(BackupPlay, PlayerShellRunsTheLayersShowFunctions) {
+    if (access("/usr/bin/expect", X_OK) != 0 || access("/usr/bin/telnet", X_OK) != 0)
+        GTEST_SKIP() << "expect and telnet are needed";
+    if (OsApi_IsInit()) GTEST_SKIP() << "the OS layer was started before";
+    setenv("CORVANE_OSAPI_TELNET_USER", "player", 1);
+    setenv("CORVANE_OSAPI_TELNET_PASSWORD", "shell-pass-9", 1);
+    frame_->OpenPath(Path(kBackupName));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    const uint16_t wPort = OsApi_ShellPort();
+    ASSERT_NE(wPort, 0);
+    const char* szSource = getenv("CORVANE_SOURCE_DIR");
+    const std::string cmd = std::string("/usr/bin/expect ") + (szSource ? szSource : ".") +
+                            "/recplayer/tests/player_shell.exp " + std::to_string(wPort) + " player shell-pass-9";
+    const int rc = system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ TEST(OsApiShell, RegistryKeepsTheFirstOf256Commands) {
     g_first = g_second = 0;
     int n = OsApi_RegCommand("dup", First, "the first dup");
     EXPECT_EQ(n + 1, OsApi_RegCommand("dup", Second, "the second dup"));
+    // The same command again (a module started once more) takes no second place.
+    EXPECT_EQ(n + 1, OsApi_RegCommand("dup", First, "the first dup"));
     osapi::ShellRunLine("dup");
     EXPECT_EQ(1, g_first.load());
     EXPECT_EQ(0, g_second.load());
@@ -113,10 +115,12 @@ TEST(OsApiShell, RegistryKeepsTheFirstOf256Commands) {
     EXPECT_EQ(1, g_first.load());
     testing::internal::CaptureStdout();
     osapi::ShellRunLine("help");
-    OsApi_ver();
+    osapi::ShellRunLine("OsApi_ver");
+    osapi::ShellRunLine("IsOsApi_Initd");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("Command: dup\nUsage:\n  the first dup\n"));
-    EXPECT_NE(std::string::npos, out.find("OsApi version: "));
+    EXPECT_NE(std::string::npos, out.find("OsApi version: osapi 1.0  compile time: "));
+    EXPECT_NE(std::string::npos, out.find("\nvalue=1\n"));
     for (int i = 0; n < 256; ++i) n = OsApi_RegCommand(("fill" + std::to_string(i)).c_str(), Second, "");
     EXPECT_EQ(256, n);
     EXPECT_EQ(256, OsApi_RegCommand("late", First, ""));

@@ -427,11 +427,8 @@ void RPSQuit() {
     for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
-    // The OS layer the start-up started goes with the service; its command table goes with it.
-    if (pState->bOsApiOurs) {
-        OsApi_Quit();
-        rps_commands_forget();
-    }
+    // The OS layer the start-up started goes with the service, and its command table with it.
+    if (pState->bOsApiOurs) OsApi_Quit();
 }
 
 uint16_t RPPlyOpen(uint32_t* pdwPlayer) {

@@ -20,7 +20,6 @@
 namespace {
 std::atomic<uint32_t> g_dwLevel{2};
 std::atomic<uint32_t> g_dwSwitch{0};
-std::atomic<bool> g_bRegistered{false};
 
 bool Allowed(int nKind) {
     uint32_t l = g_dwLevel, s = g_dwSwitch;
@@ -185,10 +184,7 @@ void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, in
 }
 }  // namespace
 
-void rps_commands_forget() { g_bRegistered = false; }
-
 void rps_register_commands() {
-    if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpshelp", CmdHelp, "help for rpstream");
     OsApi_RegCommand("rpshlp", CmdHlp, "rpshlp: the service's commands, one line each");
     OsApi_RegCommand("rpsver", CmdVer, "version of the record/play service");

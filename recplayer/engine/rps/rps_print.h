@@ -11,10 +11,9 @@ enum { RPS_LVL_DEBUG = 0, RPS_LVL_INFO = 1, RPS_LVL_WARN = 2, RPS_LVL_ERR = 3, R
 // them through at any level.
 void rps_set_print_level(int nLevel);
 void rps_set_debug(uint32_t dwLevel, uint32_t dwType);
-// Registers the debug commands with the OS layer's command table (once per process).
+// Registers the debug commands with the OS layer's command table. Called at each start-up: the
+// table holds each command once, and a layer started again by another module gets them again.
 void rps_register_commands();
-// After the OS layer's table went with the layer: the next start registers them again.
-void rps_commands_forget();
 // The switch word of the debug commands; a toggle tells whether the bit is now on.
 uint32_t rps_switch_word();
 bool rps_switch_toggle(uint32_t dwBit);

@@ -25,7 +25,6 @@ std::atomic<int> g_nDebugType{3};
 std::atomic<int> g_nDebugId{255};
 std::atomic<uint32_t> g_dwIoFlags{0};
 std::atomic<uint32_t> g_dwIoThreshold{0};
-std::atomic<bool> g_bRegistered{false};
 constexpr int kNameWidth = 23;
 const char* const g_aszLevel[] = {"NONE", "DBG", "INFO", "WARN", "ERR", "FATAL"};
 
@@ -157,7 +156,6 @@ void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
 }  // namespace
 
 void rpd_register_commands() {
-    if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpd_get_time", CmdTime, "rpd_get_time(type, on, threshold): I/O time measurements");
     OsApi_RegCommand("rpd_disk_cap", CmdDiskCap, "rpd_disk_cap(on): types 7, 8 and 9 together");
     OsApi_RegCommand("rpdlogtype", CmdLogType, "rpdlogtype(type, id): debug type and id");

@@ -35,7 +35,8 @@ size_t rpd_log_compose(char* szOut, size_t nOut, int nLevel, const char* szFunc,
 
 // The I/O time flags switched by rpd_get_time (bit t for type t).
 uint32_t rpd_io_time_flags();
-// Registers the store's diagnostic commands with the OS layer's command table (once).
+// Registers the store's diagnostic commands with the OS layer's command table, at each start:
+// the table holds each command once.
 void rpd_register_commands();
 int rpd_get_time(uint32_t dwType, uint32_t bOn, uint32_t dwThreshold);
 // Reads the switch file (lines "key = value"; keys and true/false without regard to case)

@@ -326,6 +326,39 @@ TEST(RecPlayer, StartUpFlagStartsTheOsLayer) {
     EXPECT_FALSE(OsApi_IsInit());
 }
 
+// The help list of the layer's shell.
+std::string ShellHelp() {
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("help");
+    return testing::internal::GetCapturedStdout();
+}
+
+// With the OS layer started by another module (as the camera SDK does), each start of the
+// service and its store leaves their commands in the table once; when that module starts the
+// layer again, the next start brings them back.
+TEST(RecPlayer, ServiceCommandsStayOnceInALayerStartedElsewhere) {
+    if (OsApi_IsInit()) GTEST_SKIP() << "the OS layer was started before";
+    ASSERT_EQ(1, OsApi_Init(0, 0));
+    for (int i = 0; i < 3; ++i) {
+        CService s;
+    }
+    EXPECT_TRUE(OsApi_IsInit()) << "the layer is not the service's to end";
+    std::string strHelp = ShellHelp();
+    for (const char* sz : {"Command: rpshelp\n", "Command: rpsply\n", "Command: rpdver\n"})
+        EXPECT_EQ(Count(strHelp, sz), 1u) << sz << strHelp;
+    OsApi_Quit();
+    ASSERT_EQ(1, OsApi_Init(0, 0));
+    {
+        CService s;
+        strHelp = ShellHelp();
+        for (const char* sz : {"Command: rpshelp\n", "Command: rpdver\n"}) EXPECT_EQ(Count(strHelp, sz), 1u) << sz;
+        testing::internal::CaptureStdout();
+        osapi::ShellRunLine("rpshelp");
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("help for rpstream"), std::string::npos);
+    }
+    OsApi_Quit();
+}
+
 }  // namespace
 
 namespace {
