@@ -245,7 +245,7 @@ void CTaskStopStream::DoTask() {
             view.tSrc.ChnIdx = static_cast<uint8_t>(info.m_dwOwnerWord);
         }
     }
-    if (!ViewDestination(*lib, m_nIndex, info.m_dwIP, static_cast<uint16_t>(info.m_wStartPort), &view.tDst)) {
+    if (!StopViewDestination(*lib, m_nIndex, info.m_dwIP, static_cast<uint16_t>(info.m_wStartPort), &view.tDst)) {
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;
     }

@@ -17,6 +17,13 @@ bool ViewDestination(const CNCLibData& lib, int index, uint32_t ip, uint16_t por
     return true;
 }
 
+bool StopViewDestination(const CNCLibData& lib, int index, uint32_t ip, uint16_t port, TDevChnNo* dst) {
+    if (!ViewDestination(lib, index, ip, port, dst)) return false;
+    const uint32_t word = port;
+    std::memcpy(reinterpret_cast<uint8_t*>(dst) + 12, &word, sizeof(word));
+    return true;
+}
+
 void KeepViewPort(CNCLibData& lib, int index, uint16_t port) {
     TNcChnPort* entry = nullptr;
     if (index >= 0 && lib.GetMonitorDstPtr(static_cast<uint32_t>(index), &entry) && entry) entry->wFirstPort = port;

@@ -242,30 +242,30 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     close(s);
     // Start and stop address the view entry of the index: the connection byte the NVR gave
     // at login (7), header bytes 4 and 3, valid, the index as channel, then the caller's
-    // address and base port; the base port stays in the entry.
+    // address and base port; the stop gives the base port the whole word at 28, so its
+    // second-video and audio bytes are 0. The start's source is the cached channel record
+    // (device 1 of kind 2, channel 0, no audio: video only), the stop's the device's header
+    // with the valid byte set, mode 3 (video and audio).
     const uint32_t lo = inet_addr("127.0.0.1");
-    const std::vector<uint8_t> dst = {7,
-                                      4,
-                                      3,
-                                      0,
-                                      1,
-                                      (uint8_t)index,
-                                      0,
-                                      0,
-                                      (uint8_t)lo,
-                                      (uint8_t)(lo >> 8),
-                                      (uint8_t)(lo >> 16),
-                                      (uint8_t)(lo >> 24),
-                                      (uint8_t)rtp,
-                                      (uint8_t)(rtp >> 8),
-                                      0,
-                                      0};
-    for (uint16_t event : {NC_NVR_START_MONITOR_REQ, NC_NVR_STOP_MONITOR_REQ}) {
+    const uint8_t abyLo[4] = {(uint8_t)lo, (uint8_t)(lo >> 8), (uint8_t)(lo >> 16), (uint8_t)(lo >> 24)};
+    const uint8_t abyPort[2] = {(uint8_t)rtp, (uint8_t)(rtp >> 8)};
+    const uint8_t byIndex = (uint8_t)index;
+    // clang-format off
+    const std::vector<uint8_t> start = {
+        1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        7, 4, 3, 0, 1, byIndex, 0, 0, abyLo[0], abyLo[1], abyLo[2], abyLo[3], abyPort[0], abyPort[1], 0, 0,
+        1, 1, 0, 0};
+    const std::vector<uint8_t> stop = {
+        1, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        7, 4, 3, 0, 1, byIndex, 0, 0, abyLo[0], abyLo[1], abyLo[2], abyLo[3], abyPort[0], abyPort[1], 0, 0,
+        3, 0, 0, 0};
+    // clang-format on
+    for (const auto& [event, golden] : {std::pair{NC_NVR_START_MONITOR_REQ, start}, {NC_NVR_STOP_MONITOR_REQ, stop}}) {
         const auto sent = sdktest::Sent(event);
         ASSERT_EQ(sent.size(), 1u) << event;
-        ASSERT_EQ(sent[0].size(), 36u) << event;
-        EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 16, sent[0].begin() + 32), dst) << event;
+        EXPECT_EQ(std::vector<uint8_t>(sent[0].begin(), sent[0].end()), golden) << event;
     }
+    // The base port stays in the entry.
     uint8_t entry[16] = {};
     CNCInsCfg* cfg = NcLibGetInsCfg(static_cast<uint16_t>(id));
     ASSERT_NE(cfg, nullptr);
