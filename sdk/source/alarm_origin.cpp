@@ -36,6 +36,7 @@ bool DeviceName(const CNCLibData& lib, uint8_t origin, std::string* name) {
         return true;
     }
     if (origin > decLimit) {
+        // Numbers above the limit belong to the NVR's second device list, its decoders.
         TDevInfo dev;
         if (lib.GetDecBaseInfo(origin, &dev))
             *name = Text(dev.achAlias, sizeof(dev.achAlias));

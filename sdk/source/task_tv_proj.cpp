@@ -81,7 +81,7 @@ void CTaskLoadTvProj::DoTask() {
         return;
     }
     // A channel record that is not found stays in its default state: no device (type 255),
-    // everything else zero.
+    // everything else zero. The decoder side is the NVR's second list, its decoders' outputs.
     uint8_t src[NCLIB_ENCCHN_ITEM] = {};
     uint8_t dst[NCLIB_DECCHN_ITEM] = {};
     src[kDevTypeAt] = dst[kDevTypeAt] = kNoDeviceType;

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_ptz.h"
@@ -107,6 +110,36 @@ TEST_F(Ptz, ArgumentChecks) {
     EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, nullptr), SDK_ERR_BAD_ARG);
     TSDK_NVRTime t;  // a frame of another record
     EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, t.SerializeParam()), SDK_ERR_INVALID_PARAM);
+}
+
+// A decoder's output channel comes from the NVR's decoder channel list: projecting camera 1
+// onto output 2 of decoder 130 names both channels as the cache holds them.
+TEST_F(Ptz, TvWallProjectionOntoACachedDecoderChannel) {
+    nvrsim::TSimConfig config = CNvrSim::Instance().Config();
+    config.decoders = {{130, 5, "wall", true, 0x8200000a, 2}};
+    ASSERT_EQ(NET_NVR_Logout(id), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+    OspTaskDelay(500);  // as the fixtures' log-in again: the library is through with the old node
+    CNvrSim::Instance().Configure(config);
+    id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+    ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    CNCInsCfg* cfg = NcLibGetInsCfg(static_cast<uint16_t>(id));
+    ASSERT_NE(cfg, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil([cfg] { return cfg->m_pcLibData->GetDecChnCount() == 2; }));
+    TSDK_TVWallProj p;
+    p.bySrcDvsId = 1;
+    p.bySrcChnId = 0;
+    p.byDecDvsId = 130;
+    p.byDecChnId = 1;
+    ASSERT_EQ(NET_NVR_LoadTvwall(id, p.SerializeParam()), 0);
+    ASSERT_EQ(Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ).size(), 1u);
+    const std::vector<uint8_t> loaded = Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ)[0];
+    ASSERT_GE(loaded.size(), 42u + 36);
+    const std::vector<uint8_t> src = {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> dst = {130, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(loaded.begin() + 42, loaded.begin() + 58), src);
+    EXPECT_EQ(std::vector<uint8_t>(loaded.begin() + 58, loaded.begin() + 74), dst);
+    EXPECT_EQ(loaded[42 + 32], 3);
 }
 
 TEST(TvProjScheme, OneEntryFromTheChannelRecords) {

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "base/byte_order.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/serial_frame.h"
@@ -266,7 +269,8 @@ TEST_F(AlarmQuery, PageOfAlarmsWithTheirTexts) {
 
 // The device capacity that tells a device's alarm from a deleted device's comes from the
 // NVR's model: 128 on the newer models (from version 7680, the oldest the library logs in
-// to), 4 on the four-device models.
+// to), 4 on the four-device models. An origin above 128 is a decoder of the NVR's decoder
+// list, named by its device record.
 TEST_F(AlarmQuery, DeviceCapacityByModel) {
     struct {
         uint8_t type;
@@ -275,10 +279,12 @@ TEST_F(AlarmQuery, DeviceCapacityByModel) {
         const char* text;
     } const cases[] = {
         {40, 12820, 17, "lobby(x)"},     {40, 12820, 18, "(x)"}, {33, 12820, 3, "porch(x)"},
-        {33, 12820, 5, "已删除设备(x)"}, {33, 12820, 17, ""},
+        {33, 12820, 5, "已删除设备(x)"}, {33, 12820, 17, ""},    {40, 12820, 130, "wall(x)"},
+        {40, 12820, 131, "(x)"},
     };
     nvrsim::TSimConfig config = CNvrSim::Instance().Config();
     config.devices = {{3, 2, "porch", true, 0x0300000a, 1}, {17, 2, "lobby", true, 0x1100000a, 1}};
+    config.decoders = {{130, 5, "wall", true, 0x8200000a, 1}};
     for (const auto& c : cases) {
         ASSERT_EQ(NET_NVR_Logout(id), 0);
         ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
@@ -288,6 +294,9 @@ TEST_F(AlarmQuery, DeviceCapacityByModel) {
         CNvrSim::Instance().Configure(config);
         id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
         ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+        CNCInsCfg* cfg = NcLibGetInsCfg(static_cast<uint16_t>(id));
+        ASSERT_NE(cfg, nullptr);
+        ASSERT_TRUE(corvane_test::WaitUntil([cfg] { return cfg->m_pcLibData->GetDecCount() == 1; }));
         Answer(1, {Alarm(0, 9, c.origin, 0, 0)}, {"x"});
         TPage page = Run(TSDK_TNVRAlarmQuery());
         ASSERT_EQ(page.count, 1u) << +c.type << "/" << c.version << "/" << +c.origin;
