@@ -103,6 +103,7 @@ struct TEngineCloser {
 bool StartService() {
     if (g_bServiceStarted) return true;
     RPInitParam ip;
+    ip.m_bIsTarn5 = 1;
     ip.m_dwInitPlyNum = 1;
     ip.m_dwInitRecNum = 1;
     ip.m_bInitOspSmall = 1;

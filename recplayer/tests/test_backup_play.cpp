@@ -333,8 +333,9 @@ TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
 }
 
 // Opening a backup starts the record/play service and its OS layer; the layer's debug shell,
-// logged into with Debian's telnet client, runs the layer's own show functions.
-TEST_F(BackupPlay, PlayerShellRunsTheLayersShowFunctions) {
+// logged into with Debian's telnet client, runs the layer's own show functions and the
+// service's commands, which show the start-up parameters the player gave.
+TEST_F(BackupPlay, PlayerShellRunsTheLayersAndTheServicesCommands) {
     if (access("/usr/bin/expect", X_OK) != 0 || access("/usr/bin/telnet", X_OK) != 0)
         GTEST_SKIP() << "expect and telnet are needed";
     if (OsApi_IsInit()) GTEST_SKIP() << "the OS layer was started before";
