@@ -255,6 +255,9 @@ public:
     // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.
     void OnNvrSleepNty(WPARAM wParam) override;
     void OnNvrRebootNty(WPARAM wParam) override;
+    // The NVR repeats a disk notice: its address and the text of the event number in a box
+    // (main_frame_disk_notice.cpp).
+    void OnDiskInfoRepeatNty(WPARAM wParam) override;
     // A connected NVR that leaves (sleep, restart): its cache emptied, disconnected, its
     // tree rows reset and the tip "NVR(name)text" shown.
     void LetNvrGoWithTip(WPARAM wParam, const char* text);

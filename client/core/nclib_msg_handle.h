@@ -26,7 +26,9 @@ class CNcNvrData;
 class INcPlaybackTab;
 
 // A picture or disk window of the main window, as the picture handler uses it. A window is
-// open when it exists and its handle is a live window; it shows one NVR instance.
+// open when it exists and its handle is a live window; it shows one NVR instance. The snapshot
+// window takes the snapshot's replies, the query window the search results, the disk windows
+// only the FTP information and its failures.
 class INcPictureWnd {
 public:
     virtual ~INcPictureWnd() = default;
@@ -34,7 +36,8 @@ public:
     virtual uint16_t InsId() = 0;
     virtual void ShowErrorTip(const std::string& text) = 0;
     virtual void SetWaiting(bool) {}
-    virtual void OnSnapStarted() {}
+    // The NVR took the snapshot request: its reply's record of the new picture.
+    virtual void OnSnapStarted(const uint8_t*) {}
     virtual void OnPicInfoAdded() {}
     virtual void SetLastSnapshot(const uint8_t*) {}
     virtual void RefreshResolutionLabel() {}
@@ -112,11 +115,15 @@ class INcMgmtWnds {
 public:
     virtual ~INcMgmtWnds() = default;
     virtual INcDiskWnd* DiskManager() { return nullptr; }
+    // The second disk window, which takes the SMART replies and the FTP information while no
+    // disk manager is open.
+    // no owner: null, the program keeps one disk manager and opens no second disk window
     virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
     virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
     virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
+    // no owner: null, the program keeps one disk manager and opens no second disk window
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
 };
 

@@ -45,7 +45,7 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
                 snapFail();
             } else if (r == kOk && OpenFor(snap, ins)) {
                 if (msg == WM_NCLIB_BEG_SNA_PIC_RES)
-                    snap->OnSnapStarted();
+                    snap->OnSnapStarted(reinterpret_cast<const uint8_t*>(lParam));
                 else
                     snap->OnPicInfoAdded();
             }

@@ -54,8 +54,7 @@ void MonitorWndsDropOnMpuStyle(const TMonitorWndRegistry* reg, uint32_t value, i
 }
 
 void MonitorWndsRefreshMpuStyle(const TMonitorWndRegistry* reg, WPARAM wParam) {
-    const auto insId = uint16_t(wParam >> 16 & 0xFF);
-    ForEachMpuStyleWnd(reg, [insId](IMonitorMpuStyleWnd* w) { w->RefreshFromNvr(insId); });
+    MonitorWndsPassMpuStyleInfo(reg, uint32_t(wParam));
 }
 
 void MonitorWndsMpuStyleRefused(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam, LPARAM lParam) {

@@ -161,9 +161,9 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
         s, event, BuildWire((uint16_t)s.nIndex, value, connWord, event, result, maxDevWord, body, len), delay);
 }
 
-int CNvrSim::Notify(uint16_t event, const void* body, uint32_t len) {
+int CNvrSim::Notify(uint16_t event, const void* body, uint32_t len, uint16_t result) {
     std::vector<TSimSession> sessions = CSimHost::Get().LoggedInSessions(this);
-    for (TSimSession& s : sessions) Reply(s, event, body, len);
+    for (TSimSession& s : sessions) Reply(s, event, body, len, 0, result);
     return (int)sessions.size();
 }
 

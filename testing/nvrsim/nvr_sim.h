@@ -167,9 +167,9 @@ public:
     // Replies from handlers: the header carries `value` and `result`.
     void Reply(TSimSession& s, uint16_t event, const void* body, uint32_t len, uint16_t value = 0, uint16_t result = 0,
                uint16_t connWord = 0, uint16_t maxDevWord = 0);
-    // Sends a notification of `event` with this body to every logged-in session of this
-    // simulator; returns how many it reached.
-    int Notify(uint16_t event, const void* body, uint32_t len);
+    // Sends a notification of `event` with this body (and result word) to every logged-in
+    // session of this simulator; returns how many it reached.
+    int Notify(uint16_t event, const void* body, uint32_t len, uint16_t result = 0);
     // Sends raw bytes as an OSP message of `event` to the session's client.
     void SendRaw(int session, uint16_t event, const void* bytes, uint32_t len);
     void DropNode(int session);

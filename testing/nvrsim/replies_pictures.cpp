@@ -48,7 +48,8 @@ TPictureStore& Store() {
 }
 
 // The grab result first (the record as the NVR filled it in: id, folder, file, time, taken),
-// then the request's acknowledgement, then the note that the picture's information is kept.
+// then the request's acknowledgement with the same record, then the note that the picture's
+// information is kept.
 void OnStartGrab(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::vector<uint8_t> pic(kPicLen, 0);
     std::memcpy(pic.data(), r.body.data(), std::min(r.body.size(), kPicLen));
@@ -66,9 +67,7 @@ void OnStartGrab(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         store.pictures[id] = pic;
     }
     sim.Reply(s, NVR_NC_GRAB_RESULT_NTY, pic.data(), (uint32_t)pic.size(), r.wValue);
-    std::vector<uint8_t> ack = r.body;
-    if (!ack.empty()) ack[0] ^= 0xFF;
-    sim.Reply(s, NVR_NC_START_GRABP_ACK, ack.data(), (uint32_t)ack.size(), r.wValue);
+    sim.Reply(s, NVR_NC_START_GRABP_ACK, pic.data(), (uint32_t)pic.size(), r.wValue);
     sim.Reply(s, NVR_NC_SAVE_GRABP_ACK, pic.data(), (uint32_t)pic.size(), r.wValue);
 }
 

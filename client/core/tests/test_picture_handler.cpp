@@ -23,7 +23,7 @@ public:
     uint16_t InsId() override { return m_ins; }
     void ShowErrorTip(const std::string&) override { Log("tip"); }
     void SetWaiting(bool on) override { Log(on ? "wait" : "nowait"); }
-    void OnSnapStarted() override { Log("started"); }
+    void OnSnapStarted(const uint8_t* rec) override { Log(rec ? "started" : "started without record"); }
     void OnPicInfoAdded() override { Log("added"); }
     void SetLastSnapshot(const uint8_t*) override { Log("last"); }
     void RefreshResolutionLabel() override { Log("label"); }
@@ -61,8 +61,10 @@ TEST(PictureHandler, RepliesReachTheWindowsOfTheirInstance) {
     frame.query = &query;
     frame.disk = &disk;
     CNclibMsgPictureHandle h(&frame, &frame);
-    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 3), 0);
-    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 4), 0);
+    // The begin reply hands its record of the new picture to the snapshot window.
+    uint8_t begun[524] = {};
+    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 3), reinterpret_cast<LPARAM>(begun));
+    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 4), reinterpret_cast<LPARAM>(begun));
     h.Handle(nullptr, WM_NCLIB_ADD_PICINFO_RES, W(1, 3), 0);
     EXPECT_EQ(log, (Strings{"snap.started", "snap.tip", "snap.nowait"}));
     log.clear();

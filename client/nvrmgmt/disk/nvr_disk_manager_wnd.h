@@ -93,6 +93,15 @@ public:
     // INcPictureWnd: the NVR's FTP account and the failures of its request.
     void SetFtpInfo(const uint8_t* rec) override;
     void ShowErrorTip(const std::string& text) override { ShowStatusTip(m_byNvrInsId, text, true); }
+    // The snapshot's replies and the picture search go to the picture windows alone.
+    void SetWaiting(bool) override {}                 // no owner: only the snapshot window is told
+    void OnSnapStarted(const uint8_t*) override {}    // no owner: only the snapshot window is told
+    void OnPicInfoAdded() override {}                 // no owner: only the snapshot window is told
+    void SetLastSnapshot(const uint8_t*) override {}  // no owner: only the snapshot window is told
+    void RefreshResolutionLabel() override {}         // no owner: only the snapshot window is told
+    void MarkDone() override {}                       // no owner: only the snapshot window is told
+    void SetPicTags(LPARAM) override {}               // no owner: only the picture windows get the tag names
+    void OnQueryResult(LPARAM) override {}            // no owner: only the picture query window gets search results
 
     // INcDiskWnd: the results the client core hands over.
     HWND Hwnd() override { return m_hWnd; }

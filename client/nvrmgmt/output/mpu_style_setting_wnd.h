@@ -72,7 +72,8 @@ public:
     // IMonitorMpuStyleWnd: what the monitor windows hand over.
     void ShowMpuStyleResult(uint16_t insId) override { RefreshFromNvr(insId); }
     void ShowMpuStyleMessage(const std::string& text) override { ShowTip(m_byNvrInsId, text, true); }
-    void TakeMpuStyleValue(uint16_t) override {}
+    // A layout notice's upper 16 bits: the NVR instance (their low byte) whose output changed.
+    void TakeMpuStyleValue(uint16_t value) override { RefreshFromNvr(uint16_t(value & 0xFF)); }
     void DropOnMpuStyle(uint32_t value, int x, int y) override { DropCamera(value, x, y); }
     void RefreshFromNvr(uint16_t insId) override;
     void ShowTip(uint16_t insId, const std::string& text, bool isError) override;

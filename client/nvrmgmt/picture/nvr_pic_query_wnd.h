@@ -59,6 +59,13 @@ public:
     void SetFtpInfo(const uint8_t* rec) override;
     void SetPicTags(LPARAM rec) override;
     void OnQueryResult(LPARAM rec) override;
+    // The snapshot's replies go to the snapshot window alone.
+    void SetWaiting(bool) override {}                 // no owner: only the snapshot window is told
+    void OnSnapStarted(const uint8_t*) override {}    // no owner: only the snapshot window is told
+    void OnPicInfoAdded() override {}                 // no owner: only the snapshot window is told
+    void SetLastSnapshot(const uint8_t*) override {}  // no owner: only the snapshot window is told
+    void RefreshResolutionLabel() override {}         // no owner: only the snapshot window is told
+    void MarkDone() override {}                       // no owner: only the snapshot window is told
 
     void Search();
     void FirstPage();

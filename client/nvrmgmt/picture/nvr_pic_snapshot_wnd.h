@@ -43,12 +43,15 @@ public:
     // INcPictureWnd: what the client core's picture handler hands the window.
     void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true, CTextNo(), false); }
     void SetWaiting(bool on) override;
+    // The begin reply's record names the new picture as the NVR keeps it.
+    void OnSnapStarted(const uint8_t* rec) override { StorePicInfo(rec); }
     void OnPicInfoAdded() override { QueryFtpInfo(); }
     void SetLastSnapshot(const uint8_t* rec) override { StorePicInfo(rec); }
     void RefreshResolutionLabel() override;
     void MarkDone() override { m_bPicTaken = 1; }
     void SetFtpInfo(const uint8_t* rec) override { StartDownload(rec); }
     void SetPicTags(LPARAM rec) override;
+    void OnQueryResult(LPARAM) override {}  // no owner: only the picture query window gets search results
 
     void StorePicInfo(const uint8_t* rec);
     void QueryFtpInfo();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <string>
 
 #include "base/byte_order.h"
 #include "nvrlink/dispatch/audio_disp.h"
@@ -192,11 +193,13 @@ TEST_F(DispSimTest, SecondSynchronousCallIsBusy) {
 
 TEST_F(DispSimTest, SnapshotSynchronousForms) {
     TNvrPicRec p;
-    p.abyData[0] = 0x11;
+    std::memset(p.abyData, 0xFF, 4);
     p.abyData[523] = 0x22;
-    // The grab result reaches the windows while the call waits; the ACK fills the record.
+    // The grab result reaches the windows while the call waits; the ACK fills the record with
+    // the NVR's: the new picture's id and folder.
     ASSERT_EQ(pic->SnapSyn(p), 0);
-    EXPECT_EQ(p.abyData[0], 0xEE);
+    EXPECT_NE(LoadLe32(p.abyData), 0xFFFFFFFFu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p.abyData[17])), "/snapshots/");
     EXPECT_EQ(p.abyData[523], 0x22);
     EXPECT_EQ(WaitWm(WM_NCLIB_FIN_SNA_PIC_RES).result, 0);
     EXPECT_TRUE(WmLog::Get().Of(ins, WM_NCLIB_BEG_SNA_PIC_RES).empty());  // the ACK went to the caller
@@ -206,8 +209,9 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
             std::vector<uint8_t> shortPic(500, 0x55);
             sim.Reply(s, NVR_NC_START_GRABP_ACK, shortPic.data(), 500, r.wValue);
         });
+    const TNvrPicRec kept = p;
     EXPECT_EQ(pic->SnapSyn(p), NCLIB_ERROR);
-    EXPECT_EQ(p.abyData[0], 0xEE);
+    EXPECT_EQ(std::memcmp(p.abyData, kept.abyData, sizeof p.abyData), 0);
     // A NACK gives the NVR's error code.
     nvrsim::CNvrSim::Instance().SetFault(NC_NVR_START_GRABP_REQ, {nvrsim::EFault::Nack, 8, 0, 1});
     EXPECT_EQ(pic->SnapSyn(p), 8);

@@ -163,6 +163,23 @@ TEST_F(PicSnapShotTest, ASnapshotThatNeverComesTimesOutAndCancelDeletesNothing) 
     EXPECT_TRUE(Logged(NC_NVR_DEL_GRABP_REQ).empty());
 }
 
+// The NVR's begin reply carries its record of the new picture: a result notice that comes
+// garbled is set right by it, and the picture fetched, shown and deleted is the one the NVR took.
+TEST_F(PicSnapShotTest, TheBeginReplysRecordNamesThePictureAfterAGarbledResultNotice) {
+    corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NVR_NC_GRAB_RESULT_NTY) + " garble 1");
+    Open();
+    ASSERT_TRUE(Shown()) << ua::GetText(h, "nvrpicsnapshot_errtips");
+    const std::string folder(reinterpret_cast<const char*>(&snap->m_tPicInfo.abyData[17]));
+    EXPECT_EQ(folder, "/snapshots/");
+    ASSERT_TRUE(ua::Click(h, "nvrsnapshot_cancel_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR_DEL_GRABP_REQ).size() == 1; }));
+    const auto deleted = Logged(NC_NVR_DEL_GRABP_REQ)[0].body;
+    ASSERT_EQ(deleted.size(), 524u);
+    EXPECT_NE(deleted[0] | deleted[1] << 8, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&deleted[267])), "dev1_chn0.jpg");
+}
+
 TEST_F(PicSnapShotTest, WithoutAFolderGivenThePictureLiesInAPrivateFolderRemovedOnClose) {
     Open(true);
     ASSERT_TRUE(Shown());
