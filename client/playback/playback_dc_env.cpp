@@ -56,6 +56,10 @@ bool CPlaybackDataCenterEnv::HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t c
     return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, kPlaybackRight, false);
 }
 
+bool CPlaybackDataCenterEnv::CheckNvrRight(uint8_t nvr, uint16_t right) {
+    return m_pDc && m_pDc->CheckNvrPri(true, nvr, right);
+}
+
 bool CPlaybackDataCenterEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) {
     // The port-table entry as the target half of a play request: the connection byte and
     // the kinds 4 and 3 as the device, valid, the entry's channel, the receive address at
@@ -85,6 +89,13 @@ void CPlaybackDataCenterEnv::ShowMessage(const std::string& text) {
 void CPlaybackDataCenterEnv::ShowMessageBox(const std::string& text, const std::string& caption) {
     if (m_tHooks.fnShowMessageBox)
         m_tHooks.fnShowMessageBox(text, caption);
+    else
+        ShowMessage(text);
+}
+
+void CPlaybackDataCenterEnv::ShowErrorBox(const std::string& text) {
+    if (m_tHooks.fnShowErrorBox)
+        m_tHooks.fnShowErrorBox(text);
     else
         ShowMessage(text);
 }

@@ -26,6 +26,8 @@ struct TPlaybackEnvHooks {
     std::function<std::string(uint32_t)> fnResultText;
     // A message box with its own caption (text, caption).
     std::function<void(const std::string&, const std::string&)> fnShowMessageBox;
+    // An error box over the main window (caption text 10732, error icon).
+    std::function<void(const std::string&)> fnShowErrorBox;
 };
 
 class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
@@ -53,6 +55,9 @@ public:
     std::string PicPath() override;
     std::string CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
     std::string NvrName(uint8_t nvr) override;
+    // The login user's NVR right, refused with the right's own box.
+    bool CheckNvrRight(uint8_t nvr, uint16_t right) override;
+    void ShowErrorBox(const std::string& text) override;
 
 private:
     CNcNvrData* Nvr(uint8_t nvr) const;

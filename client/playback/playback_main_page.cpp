@@ -27,6 +27,9 @@ namespace {
 
 using namespace rec_query_msgs;
 
+// The caption of the playback tab's error boxes.
+constexpr int kErrorCaption = 10732;
+
 // A day query's batch: item count, the 19-byte page head, the items and the caller value;
 // the library puts at most 512 items into one record.
 constexpr uint32_t kBatchHead = 4 + 19;
@@ -141,6 +144,11 @@ TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
     };
     h.fnShowMessageBox = [this](const std::string& text, const std::string& caption) {
         ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(), MB_TASKMODAL);
+    };
+    h.fnShowErrorBox = [this](const std::string& text) {
+        const char* caption = LangStr(kErrorCaption);
+        ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption ? caption : "",
+                          MB_ICONERROR | MB_TASKMODAL);
     };
     h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
         return ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(),

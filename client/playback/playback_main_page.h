@@ -123,6 +123,8 @@ private:
     void BindPlaybackHooks();
     void BindPlaybackBadge();
     void BindPlaybackPage(CPlaybackPageWnd* page);
+    // Where the tab's relayouts and detached-window refreshes of a pane go.
+    void BindPaneDisplays();
     void CreateScaleTip(CPlaybackPageWnd* page);
     // The tip over a motion object: its details asked of the NVR and the object handed to the
     // tip; false (nothing asked) without the NVR.

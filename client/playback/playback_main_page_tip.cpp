@@ -13,6 +13,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 
@@ -70,11 +71,40 @@ void CPlaybackPage::BindPlaybackPage(CPlaybackPageWnd* page) {
     page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
     page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
     page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
+    BindPaneDisplays();
     m_pPlaybackTab->m_fnObjectSnapshot = [this](uint16_t nvr, const uint8_t* entry) {
         if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()))
             m_pScaleTip->UpdateMotionObject(ReadMotionObj(static_cast<uint8_t>(nvr), entry));
     };
     CreateScaleTip(page);
+}
+
+void CPlaybackPage::BindPaneDisplays() {
+    // A pane's picture is placed where it shows: in the full-screen window while that is
+    // up, else in the detached window while it is open, else on the page.
+    m_pPlaybackTab->m_fnRelayoutPane = [this](int index) {
+        CPlaybackPageWnd* page = PageWnd();
+        if (!page) return;
+        for (CPlaybackPageWnd* p : {page, page->Front()})
+            if (CPlaybackFullScreenWnd* full = p->FullScreenWnd(); full && ::IsWindow(full->GetHWND())) {
+                char name[40];
+                std::snprintf(name, sizeof name, "playbackfullscreenpane%d", index + 1);
+                if (auto* pane = dynamic_cast<CPlaybackFullScreenPaneUI*>(full->m_PaintManager.FindControl(name)))
+                    pane->PlaceMediaWnd();
+                return;
+            }
+        page->Front()->PlaceMediaWnd(index);
+    };
+    m_pPlaybackTab->m_fnExpandedPane = [this] {
+        CPlaybackPageWnd* twin = PageWnd() ? PageWnd()->Twin() : nullptr;
+        return twin && ::IsWindowVisible(twin->GetHWND()) ? m_pPlaybackTab->Context().nSelPane : 0;
+    };
+    m_pPlaybackTab->m_fnRefreshExpanded = [this](int pane) {
+        CPlaybackPageWnd* twin = PageWnd() ? PageWnd()->Twin() : nullptr;
+        if (!twin || !::IsWindow(twin->GetHWND())) return;
+        for (int i = 0; i < CPlaybackTab::kPanes; ++i)
+            if (pane == 0 || pane == i + 1) twin->RefreshPaneCtrls(i);
+    };
 }
 
 void CPlaybackPage::CreateScaleTip(CPlaybackPageWnd* page) {

@@ -128,6 +128,7 @@ CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
         m_apTrackDecoder[i]->m_nPaneNo = 19 + i;
         m_tCore.aTracking[i].pDecoder = m_apTrackDecoder[i].get();
     }
+    for (int i = 0; i < kPanes; ++i) m_apDecoder[i]->m_fnResetSummary = [this, i] { EndPaneSummarySelection(i); };
 }
 
 CPlaybackTab::~CPlaybackTab() {
@@ -1398,6 +1399,10 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
         return;
     }
     if (result != 0) return;
+    StartTaskTransfer(task);
+}
+
+void CPlaybackTab::StartTaskTransfer(TRecDownloadTask* task) {
     task->m_nState = 2;
     m_cDownloadTool.m_dwTaskId = task->m_dwTaskId;
     TDownloadNvr nvr;

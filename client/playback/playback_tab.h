@@ -210,16 +210,13 @@ uint32_t RecordedSecondsUntil(const TRecDayOwner& place, uint32_t lo, uint32_t h
 uint32_t TimeAtRecordedSeconds(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t count);
 
 // The batch download window as the replies to its tasks' record queries reach it.
-class IPlaybackBatchWnd {
+class IPlaybackBatchWnd : public INcRecDownloadMgrWnd {
 public:
-    virtual ~IPlaybackBatchWnd() = default;
     // Seconds that 20 pixels of the window's time scale cover (0 without a scale).
     virtual uint32_t GetScaleBarMargin() = 0;
     // Puts a row for the task into the batch list in place of the row of its id (appended
     // when none), selects it and shows the task.
     virtual void ShowBatchTaskRow(uint32_t taskId) = 0;
-    // A query that the scale's movement caused found nothing new: the scale is repainted.
-    virtual void RepaintTaskScale(uint32_t taskId) = 0;
 };
 
 class CPlaybackTab : public INcPlaybackTab {
@@ -726,6 +723,32 @@ public:
     void QueuePaneRecDownload(int pane) override {
         if (pane >= 1 && pane <= kPanes) ContinuePaneRecDownload(pane - 1);
     }
+    // A pane's display applied again (its picture placed in the full-screen window, the
+    // detached window or the page), by pane index; the page binds it.
+    void RelayoutPlaybackPane(int index) override {
+        if (index >= 0 && index < kPanes && m_fnRelayoutPane) m_fnRelayoutPane(index);
+    }
+    std::function<void(int index)> m_fnRelayoutPane;
+    // The day of t asked for again in the background (owner 1000 + pane).
+    void RefreshPaneDayRecords(int pane, uint32_t t) override;
+    // The detached playback window while it shows: the pane it shows as current (0 while it
+    // is not shown), and a refresh of one pane's controls there (0: every pane's).
+    int ExpandedPaneShown() override { return m_fnExpandedPane ? m_fnExpandedPane() : 0; }
+    void RefreshExpandedPane(int pane) override {
+        if (m_fnRefreshExpanded) m_fnRefreshExpanded(pane);
+    }
+    std::function<int()> m_fnExpandedPane;
+    std::function<void(int pane)> m_fnRefreshExpanded;
+    // Downloads the client core goes on with: the open download manager, the download tool
+    // taking a transfer, and the transfer of the task whose start the NVR accepted.
+    INcRecDownloadMgrWnd* DownloadMgrWnd() override { return m_pBatchWnd; }
+    bool DownloadToolIdle() override { return m_cDownloadTool.IsIdle(); }
+    void StartFtpUdpDownload(TNcRecDownloadTask& task) override;
+    // The synopsis segments of a camera on the scales: the one holding t, the start of the
+    // next one after t (0 when none), and a pane's scale drawn anew with its marks.
+    bool FindCameraSegment(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    uint32_t NextCameraSegmentStart(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void RefreshScaleSummaryMarks(int pane) override;
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
@@ -793,6 +816,10 @@ private:
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
+    // The transfer of a task the NVR has started sending (a failed start fails the task).
+    void StartTaskTransfer(TRecDownloadTask* task);
+    // A stopped pane leaves its synopsis selection and what it drew over the picture.
+    void EndPaneSummarySelection(int index);
     void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
     void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
     // Short of space for `sizeMb` on the download drive (less than 300 MB would be left, or

@@ -61,7 +61,7 @@ void CPlaybackTab::OnTaskMonthList(uint32_t taskId, uint16_t result, const uint8
         SendTaskDayQuery(*task);
     } else if (task->m_bQueryPending) {
         task->m_bQueryPending = 0;
-        if (m_pBatchWnd) m_pBatchWnd->RepaintTaskScale(taskId);
+        if (m_pBatchWnd) m_pBatchWnd->RedrawTimeScale(taskId);
     } else {
         ShowBatchTask(*task);
     }
@@ -84,7 +84,7 @@ void CPlaybackTab::OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_
     if (!IsLastDayRecordPage(rec, count)) return;
     if (task->m_bQueryPending) {
         task->m_bQueryPending = 0;
-        if (m_pBatchWnd) m_pBatchWnd->RepaintTaskScale(taskId);
+        if (m_pBatchWnd) m_pBatchWnd->RedrawTimeScale(taskId);
         return;
     }
     ShowBatchTask(*task);

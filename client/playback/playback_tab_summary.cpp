@@ -86,11 +86,14 @@ void CPlaybackTab::ToggleSummarySelection(int index) {
     dec.SetDrawContext(nullptr);
     const int wasOn = p.m_bSummarySelect;
     p.SetSummaryMode(!wasOn, m_tSetting.tag == kDownloadSubMode ? 0 : 1);
+    // The client core ends the selection of a pane whose playback stops.
+    m_tCore.aPanes[index].bSummaryMode = !wasOn;
     if (!wasOn) {
         // Only one pane selects at a time.
         for (int j = 0; j < kPanes; ++j) {
             TPlaybackPlayerInfo& o = m_tCtx.m_atPane[j];
             if (j == index || !o.m_bSummarySelect) continue;
+            m_tCore.aPanes[j].bSummaryMode = false;
             o.ClearSummarySelection();
             o.m_nRangeKind = 0;
             m_apScale[j]->SetSummaryRectShown(false);

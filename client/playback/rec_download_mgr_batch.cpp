@@ -88,9 +88,9 @@ void CRecPlaybackDownloadMgrWnd::TakeCamera(uint8_t nvr, uint8_t type, uint8_t c
 
 // The row of a task whose records arrived: it takes the place of the task's row (or is
 // appended), is selected and its task shown.
-void CRecPlaybackDownloadMgrWnd::ShowBatchTaskRow(uint32_t taskId) {
+int CRecPlaybackDownloadMgrWnd::PutBatchRow(uint32_t taskId) {
     CListUI* batch = BatchList();
-    if (!batch || !m_pTab->Records().FindDownloadTask(taskId)) return;
+    if (!batch || !m_pTab->Records().FindDownloadTask(taskId)) return -1;
     auto* row = new CListTextElementUI;
     row->SetTag(taskId);
     int at = RowOfTask(batch, taskId);
@@ -102,12 +102,39 @@ void CRecPlaybackDownloadMgrWnd::ShowBatchTaskRow(uint32_t taskId) {
         at = batch->GetCount() - 1;
         batch->EnsureVisible(at);
     }
+    return at;
+}
+
+void CRecPlaybackDownloadMgrWnd::ShowBatchTaskRow(uint32_t taskId) {
+    const int at = PutBatchRow(taskId);
+    if (at < 0) return;
     ClearUnifiedTime();
-    batch->SelectItem(at);
+    BatchList()->SelectItem(at);
     RefreshTaskTimeBars(taskId);
 }
 
-void CRecPlaybackDownloadMgrWnd::RepaintTaskScale(uint32_t taskId) {
+void CRecPlaybackDownloadMgrWnd::ShowTaskRow(const TNcRecDownloadTask& task) {
+    // The range the client core gave the task's day, unless the task keeps its own.
+    if (TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(task.dwTaskId); t && !t->m_bKeepRange) {
+        t->m_dwStartTime = task.dwStart;
+        t->m_dwEndTime = task.dwEnd;
+    }
+    const int at = PutBatchRow(task.dwTaskId);
+    if (at >= 0) BatchList()->SelectItem(at);
+}
+
+void CRecPlaybackDownloadMgrWnd::OnTaskRemoved(uint32_t taskId) {
+    if (CListUI* batch = BatchList()) {
+        const int at = RowOfTask(batch, taskId);
+        if (at >= 0) batch->RemoveAt(at);
+    }
+    // A task still in the batch goes with its row; a queued one stays the queue's.
+    if (const TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(taskId); t && t->m_nState == 0)
+        m_pTab->Records().RemoveDownloadTask(taskId);
+    if (taskId == m_dwShownTask) ClearShownTask();
+}
+
+void CRecPlaybackDownloadMgrWnd::RedrawTimeScale(uint32_t taskId) {
     if (taskId != m_dwShownTask) return;
     if (m_pScale) m_pScale->Redraw();
     if (CListUI* batch = BatchList(); batch && batch->IsVisible()) batch->Invalidate();

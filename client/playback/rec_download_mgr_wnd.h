@@ -54,14 +54,23 @@ public:
     void StartBatch();
     // The typed range of the date and time fields for the shown task.
     void ApplyTypedRange();
-    void ClearUnifiedTime();
     void RefreshTaskTimeBars(uint32_t taskId);
     uint32_t ShownTask() const { return m_dwShownTask; }
 
     // IPlaybackBatchWnd.
     uint32_t GetScaleBarMargin() override { return m_pScale ? m_pScale->GetSecondsPer20Px() : 0; }
     void ShowBatchTaskRow(uint32_t taskId) override;
-    void RepaintTaskScale(uint32_t taskId) override;
+    // The record replies of a task: its row dropped with the task while it waits in the
+    // batch; the scale repainted while it shows the task (a query of the scale's movement
+    // found nothing new); the one-range check cleared; the task shown on the scale; its row
+    // put in place of the row of its id (the task takes the row's range) and selected; and
+    // the seconds one pixel of the scale spans.
+    void OnTaskRemoved(uint32_t taskId) override;
+    void RedrawTimeScale(uint32_t taskId) override;
+    void ClearUnifiedTime() override;
+    void RefreshTaskTimeBars(const TNcRecDownloadTask& task) override { RefreshTaskTimeBars(task.dwTaskId); }
+    void ShowTaskRow(const TNcRecDownloadTask& task) override;
+    uint32_t SecondsPerPixel() override { return m_pScale ? m_pScale->GetSecondsPer20Px() / 20 : 0; }
 
     // The task lists.
     void RefreshAllTaskList();
@@ -90,6 +99,8 @@ private:
     CListUI* List(const char* name);
     CListUI* BatchList() { return List("playbackbatchdownloadlist"); }
     int RowOfTask(CListUI* list, uint32_t taskId);
+    // Puts the task's row in place of the row of its id (appended when none); its index.
+    int PutBatchRow(uint32_t taskId);
     void RefreshTaskList(const char* name, bool (*member)(int state));
     void RefreshLabels();
     void RewriteBatchRow(uint32_t taskId);

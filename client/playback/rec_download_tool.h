@@ -55,6 +55,8 @@ public:
     int StartFtpUdpDownload(TPlaybackContext& ctx, const TDownloadNvr& nvr, const std::string& recPath);
     // Starts the next pending segment with the saved parameters; 1 started, 0 failed.
     int StartNextSegment(const TDownloadNvr& nvr);
+    // No receiver runs: the tool can take a transfer.
+    bool IsIdle() const { return m_dwSsid == 0; }
     int StopFtpUdpDownloadBySsid(uint32_t ssid);
     int StopFtpUdpDownload();
     void GetValidRange(uint32_t* start, uint32_t* end) const;

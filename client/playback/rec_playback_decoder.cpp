@@ -200,6 +200,8 @@ int CRecPlaybackDecoder::SetPaneMargins(int left, int top, int right, int bottom
     return m_pAdapter ? m_pAdapter->SetShowMargins(left, top, right, bottom, 0) : 0;
 }
 
+void CRecPlaybackDecoder::SetDecParam(const uint32_t param[4]) { std::copy(param, param + 4, m_adwDecParam); }
+
 void CRecPlaybackDecoder::SetPicSize(int width, int height) {
     std::lock_guard<std::mutex> g(m_drawLock);
     m_nPicWidth = width;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -66,16 +67,24 @@ public:
     void ApplyRecvParam() override;
     bool HasCodec() override { return m_pAdapter != nullptr; }
     void CreateDecoder(int flag1, int flag2) override { CreateAdapter(flag1, flag2); }
-    void SetDecParam(const uint32_t[4]) override {}
+    // The four decode values the NVR's data cache keeps for every playback decoder.
+    void SetDecParam(const uint32_t param[4]) override;
     void StartDecode() override { StartDecoding(); }
     void StopDecode() override { StopDecoding(); }
     void SetPicSize(int width, int height) override;
-    void SetAudioFlag(int) override {}
+    // Whether the playback carries sound (a stream kind of 2 or above).
+    void SetAudioFlag(int on) override { m_bAudioFlag = on ? 1 : 0; }
     void SetMute(bool mute) override { SetMuteFlag(mute ? 1 : 0); }
     void SetVolume(int volume) override { SetVolumeByte(static_cast<uint8_t>(volume)); }
     void PlayAudio() override;
     void PauseAudio() override;
     void SetNormalSpeed() override { SetPlayRate(2, 1.0f); }
+    // A stopped playback ends the pane's synopsis selection: the owner clears what the
+    // selection drew over the picture.
+    void ResetSummaryDisplay() override {
+        if (m_fnResetSummary) m_fnResetSummary();
+    }
+    std::function<void()> m_fnResetSummary;
 
     int m_nPaneNo = -1;
     TDecoderStatis m_tStatis{};
@@ -89,6 +98,8 @@ public:
     int m_bPlaying = 0;
     uint8_t m_byVolume = 255;
     int m_bMute = 0;
+    int m_bAudioFlag = 0;
+    uint32_t m_adwDecParam[4] = {};
     int m_nPicWidth = 352, m_nPicHeight = 288;
     int m_bZoomMode = 0;
     int m_bSearchGrid = 0;

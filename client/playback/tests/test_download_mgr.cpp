@@ -8,6 +8,8 @@
 #include <ctime>
 #include <memory>
 
+#include "client/core/nclib_msg_record.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
@@ -23,7 +25,8 @@ namespace ua = corvane::uitk;
 
 namespace {
 
-constexpr uint16_t kMonthListRes = WM_NCLIB30_GET_RECMONTHLIST_RES, kDayRecordsNty = WM_NCLIB30_QUERY_DVSREC_NTY;
+constexpr uint16_t kMonthListRes = WM_NCLIB30_GET_RECMONTHLIST_RES, kDayRecordsNty = WM_NCLIB30_QUERY_DVSREC_NTY,
+                   kDownloadStartRes = WM_NCLIB30_NVR_BEG_LOA_REC_RES;
 
 struct TMgrEnv : TEnv {
     bool right = true;
@@ -615,6 +618,89 @@ TEST_F(ScaleTest, RecordLayerExtendsEndsAndCutsRecordsToTheirDay) {
     scale->DrawRecordLayer(&layer);
     EXPECT_TRUE(green(noon));
     EXPECT_FALSE(green(noon + 1));
+}
+
+// The client core's record handler goes on with the tab's tasks through the tab: the open
+// manager drops the row of a waiting task whose day has no records, puts in the row of one
+// whose day is known with the whole day less one scale pixel as its range, and a download
+// start the NVR accepted runs in the tab's download tool.
+struct TCoreLink : INcRecLink {
+    bool HasNvr(uint16_t) override { return true; }
+    uint16_t NvrVersion(uint16_t) override { return 0x3214; }
+    uint32_t NvrAddress(uint16_t) override { return 0; }
+    bool ProxyInfo(uint16_t, uint32_t* a) override { return *a = 0, false; }
+    void ProxyChnPort(uint16_t, uint8_t, uint16_t* v, uint16_t* a) override { *v = *a = 0; }
+    void DecParam(uint16_t, uint32_t out[4]) override { std::fill(out, out + 4, 0u); }
+    void TryNat(uint16_t, uint16_t) override {}
+    INVRRecord* Record(uint16_t) override { return nullptr; }
+};
+
+struct TCoreFrame : CFakeMainFrame, INcPlaybackSink {
+    INcPlaybackTab* tab = nullptr;
+    NcPlaybackSinkSlot::Registration reg{this};
+    INcPlaybackTab* PlaybackTab() override { return tab; }
+    void RefreshPlayback(uint16_t) override {}
+};
+
+TEST_F(MgrTest, TheRecordHandlerGoesOnWithTheTasksOfTheOpenManager) {
+    TCoreLink link;
+    TCoreFrame frame;
+    frame.tab = &tab;
+    CNclibMsgNVRRecordHandle handler(&frame, &link);
+    auto core = [&](UINT msg, WPARAM w, std::vector<uint8_t> rec) {
+        handler.Handle(nullptr, msg, w, reinterpret_cast<LPARAM>(rec.data()));
+    };
+    auto month = [&](uint32_t task, uint32_t mask) {
+        std::vector<uint8_t> r(14, 0);
+        std::memcpy(r.data(), &mask, 4);
+        r[12] = static_cast<uint8_t>(task), r[13] = static_cast<uint8_t>(task >> 8);
+        core(kMonthListRes, WPARAM(1) << 16, r);
+    };
+    // Two batch tasks of the manager, each with its row; the core knows them by their ids.
+    mgr->AddDroppedCamera(Packed(1, 2, 3));
+    mgr->AddDroppedCamera(Packed(1, 2, 4));
+    Month(10000, 1u << 26);
+    Day(10000, {Rec(Midnight() + 3600, Midnight() + 7200)});
+    Month(10001, 1u << 26);
+    Day(10001, {Rec(Midnight() + 3600, Midnight() + 7200)});
+    CListUI* batch = List("playbackbatchdownloadlist");
+    ASSERT_EQ(batch->GetCount(), 2);
+    for (uint32_t id : {10000u, 10001u}) {
+        TNcRecDownloadTask& t = tab.Context().lstDownload.emplace_back();
+        t.dwTaskId = id;
+        t.wInsId = 1;
+        t.byChnType = 2;
+        t.byChn = static_cast<uint8_t>(id == 10000 ? 3 : 4);
+        t.tDate = {2026, 12, 26};
+    }
+
+    // 10000 waits for a day without records: its row goes, and the task with it.
+    tab.Context().FindDownloadTask(10000)->bPending = true;
+    month(10000, 1u << 3);
+    ASSERT_EQ(batch->GetCount(), 1);
+    EXPECT_EQ(batch->GetItemAt(0)->GetTag(), 10001u);
+    EXPECT_EQ(tab.Records().FindDownloadTask(10000), nullptr);
+
+    // 10001's day (the 26th) has none either, not waited for: its row shows that day.
+    month(10001, 1u << 3);
+    ASSERT_EQ(batch->GetCount(), 1);
+    EXPECT_EQ(batch->GetCurSel(), 0);
+    EXPECT_EQ(mgr->ShownTask(), 10001u);
+    const uint32_t day = tab.MakeNvrTime(2026, 12, 26, 0, 0, 0, 1);
+    ASSERT_GT(mgr->SecondsPerPixel(), 0u);
+    EXPECT_EQ(Task(10001).m_dwStartTime, day);
+    EXPECT_EQ(Task(10001).m_dwEndTime, day + 86399 - mgr->SecondsPerPixel());
+
+    // The NVR accepts the start of 10001: the tab's download tool takes its transfer (the
+    // environment has no record sender, so the transfer fails the task at once).
+    Task(10001).m_nState = 1;
+    std::vector<uint8_t> started(118, 0);
+    started[116] = static_cast<uint8_t>(10001 & 0xFF), started[117] = static_cast<uint8_t>(10001 >> 8);
+    ASSERT_TRUE(tab.DownloadToolIdle());
+    core(kDownloadStartRes, WPARAM(1) << 16, started);
+    EXPECT_EQ(Task(10001).m_nState, 5);
+    EXPECT_EQ(Task(10001).m_strFailText, "StrNum='9316'");
+    EXPECT_EQ(tab.Context().dwDownloadingTask, 10001u);
 }
 
 // A bar dragged past the strip's right end stops 6 pixels beyond it; the tip shows the

@@ -340,9 +340,9 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
     cfg->m_atChnPort[23] = {0x21, 4, 3, 23, 0x0100007Fu, 31092};
     std::vector<std::string> tips, boxes;
-    auto env = CreatePlaybackTabEnv(
-        m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
-                         [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr, nullptr});
+    auto env = CreatePlaybackTabEnv(m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
+                                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(env->NvrVersion(static_cast<uint8_t>(ins)), 2560);
     uint8_t rec[16];
     ASSERT_TRUE(env->PlayChnRecord(static_cast<uint8_t>(ins), 23, rec));

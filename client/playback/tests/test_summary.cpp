@@ -519,6 +519,28 @@ TEST_F(SummaryTest, CoreEndsTheSelectionByPaneNumber) {
 
 }  // namespace
 
+// The merged segments the record handler keeps a playing pane in: the camera's synopsis
+// stretches, the one holding a time and the start of the next one after it.
+TEST_F(SummaryTest, CameraSegmentsAndTheNextOnesStart) {
+    auto& segs = tab.Records().m_vecSummaryExtInfo;
+    segs.push_back({1, 5, 2, 1, day + 7200, day + 7500});
+    segs.push_back({1, 5, 2, 2, day + 3600, day + 3900});
+    segs.push_back({1, 5, 3, 3, day + 5000, day + 5100});  // another camera
+    struct {
+        uint32_t t;
+        bool inside;
+        uint32_t next;
+    } cases[] = {
+        {day + 100, false, day + 3600}, {day + 3700, true, day + 7200}, {day + 5050, false, day + 7200},
+        {day + 7500, true, 0},          {day + 8000, false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tab.FindCameraSegment(c.t, 1, 5, 2), c.inside) << c.t - day;
+        EXPECT_EQ(tab.NextCameraSegmentStart(c.t, 1, 5, 2), c.next) << c.t - day;
+    }
+    EXPECT_FALSE(tab.FindCameraSegment(day + 3700, 2, 5, 2));
+}
+
 // While the marks show, a pane's new day asks again for its camera over the days of every
 // pane of that camera (once a day); the other cameras' marks stay.
 TEST_F(SummaryTest, ANewDayAsksAgainForTheCamerasShownDays) {
