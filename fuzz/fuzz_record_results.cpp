@@ -44,14 +44,13 @@ class CTab : public INcPlaybackTab {
 public:
     CTab() {
         for (int i = 0; i < 16; ++i) {
-            for (TNcRecPlayView* v : {&ctx.aPanes[i], &ctx.aTvWall[i]}) {
-                v->wInsId = 3;
-                v->byChnType = 1;
-                v->byChn = static_cast<uint8_t>(i);
-                v->byState = static_cast<uint8_t>(i % 5);
-                v->tShownDate = {2026, 12, static_cast<uint8_t>(i + 1)};
-                std::memcpy(v->abyStartInfo, &i, 1);
-            }
+            TNcRecPlayView* v = &ctx.aPanes[i];
+            v->wInsId = 3;
+            v->byChnType = 1;
+            v->byChn = static_cast<uint8_t>(i);
+            v->byState = static_cast<uint8_t>(i % 5);
+            v->tShownDate = {2026, 12, static_cast<uint8_t>(i + 1)};
+            std::memcpy(v->abyStartInfo, &i, 1);
             ctx.aPanes[i].bLoop = i % 2;
             ctx.aPanes[i].bJump = true;
         }

@@ -120,7 +120,6 @@ INcPlaybackTab* CNclibMsgNVRRecordHandle::Tab() {
 
 TNcRecPlayView* CNclibMsgNVRRecordHandle::ViewOf(TNcPlaybackContext& ctx, uint16_t owner) {
     if (IsPaneOwner(owner)) return &ctx.aPanes[owner - 1];
-    if (IsTvWallOwner(owner)) return &ctx.aTvWall[owner - 5000];
     if (owner == kAlarmOwner) return &ctx.tAlarm;
     if (owner == kSummaryOwner) return &ctx.tSummary;
     return nullptr;
@@ -190,9 +189,6 @@ void CNclibMsgNVRRecordHandle::ShowError(uint16_t owner, uint16_t code) {
         if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->ShowRecPlayTip(text, 1);
     } else if (owner == kSummaryOwner) {
         tab->ShowSummaryScreenTip(text, 1);
-    } else if (IsTvWallOwner(owner)) {
-        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-        if (w && IsWindow(w->Hwnd())) w->ShowErrorTip(owner - 5000, text, 1);
     } else {
         tab->ShowPlaybackTaskInfoTips(text, 1);
     }
@@ -328,15 +324,13 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
         }
         std::memcpy(view->abyStartInfo, info, TNcRecPlayView::kStartInfoSize);
         if (ins < 1 || ins > 254 || !m_pLink->HasNvr(ins)) return 0;
-        if (!IsTvWallOwner(owner)) {
-            int f1 = 0, f2 = 0;
-            if (owner == 1)
-                f1 = 1;
-            else if (owner >= 2 && owner <= 4)
-                f2 = 1;
-            SetUpStream(ins, info, info[kStreamKindAt], LoadLe16(info + kRtcpBaseAt), info[kPlayChnAt],
-                        LoadLe16(info + kRtpPortAt), *view, f1, f2, owner == 1 ? 1 : 0);
-        }
+        int f1 = 0, f2 = 0;
+        if (owner == 1)
+            f1 = 1;
+        else if (owner >= 2 && owner <= 4)
+            f2 = 1;
+        SetUpStream(ins, info, info[kStreamKindAt], LoadLe16(info + kRtcpBaseAt), info[kPlayChnAt],
+                    LoadLe16(info + kRtpPortAt), *view, f1, f2, owner == 1 ? 1 : 0);
         SendResume(ins, view->TaskId(), LoadLe32(info + kDragTimeAt));
         view->byState = 3;
         view->tPlayDate = view->tShownDate;
@@ -351,14 +345,6 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
             if (view->pMedia) view->pMedia->StartPlayBtnAnimation();
             tab->ShowPlaybackWaitWnd(0);
             tab->RefreshSummaryView();
-        } else {
-            const int k = owner - 5000;
-            INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-            if (w && IsWindow(w->Hwnd())) {
-                if (w->CurrentOutput() == k) w->UpdateDateIndex();
-                w->UpdatePlayState(k);
-                tab->UpdateTvWallPlayTitle(k);
-            }
         }
         return 0;
     }

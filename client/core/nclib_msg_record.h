@@ -1,7 +1,10 @@
 // The record result handler of the main window (messages 5500-5599): record playback start
 // and stop, play progress and growing records, synopsis task progress and record-mode changes.
 // The playback state it changes lives in the main window's playback tab; the handler reaches
-// the tab, its windows and the NVR only through the interfaces below.
+// the tab, its windows and the NVR only through the interfaces below. The replies of the TV
+// wall's play tasks (owners 5000 to 5015, or their play task ids) are the TV-wall page's: it
+// takes them before this handler (INcTvWallSink::OnTvWallRecordMsg), with the task table and
+// the playback window they change.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +62,8 @@ struct TNcRecDate {
     bool operator==(const TNcRecDate&) const = default;
 };
 
-// One playing view: a pane of the playback tab, a TV-wall output, the alarm-record pane, the
-// synopsis pane or a tracking pane. A TV-wall output has no decoder and no media window.
+// One playing view: a pane of the playback tab, the alarm-record pane, the synopsis pane or a
+// tracking pane.
 struct TNcRecPlayView {
     static constexpr int kStartInfoSize = 59;
     uint16_t wInsId = 0;
@@ -137,7 +140,6 @@ struct TNcPlaybackContext {
     bool bSegMerge = false;
     bool bAutoPlay = false;
     TNcRecPlayView aPanes[16];
-    TNcRecPlayView aTvWall[16];
     TNcRecPlayView tAlarm;
     TNcRecPlayView tSummary;
     TNcRecPlayView aTracking[4];
@@ -151,7 +153,7 @@ struct TNcPlaybackContext {
     TNcRecDownloadTask* FindDownloadTask(uint32_t taskId);
 };
 
-// The alarm window's record-play part and the TV-wall playback window.
+// The alarm window's record-play part.
 class INcRecAlarmWnd {
 public:
     virtual ~INcRecAlarmWnd() = default;
@@ -161,20 +163,6 @@ public:
     // The query range of the alarm's record: 33 s before its start to its end plus the tail.
     virtual uint32_t AlarmStart() { return 0; }
     virtual uint32_t AlarmEndWithTail() { return 0; }
-};
-
-class INcTvWallPlaybackWnd {
-public:
-    virtual ~INcTvWallPlaybackWnd() = default;
-    virtual HWND Hwnd() = 0;
-    virtual int CurrentOutput() = 0;
-    virtual void UpdateDateIndex() {}
-    virtual void UpdatePlayState(int) {}
-    virtual void ShowErrorTip(int, const std::string&, int) {}
-    virtual void ResetScale() {}
-    virtual void ShowPlayTime(uint32_t) {}
-    // Goes on with an output whose day records are complete.
-    virtual void QueryDayRecords(int) {}
 };
 
 // The download manager window: its task rows in "playbackbatchdownloadlist" and its time
@@ -229,7 +217,6 @@ public:
     virtual ~INcPlaybackTab() = default;
     virtual TNcPlaybackContext& Context() = 0;
     virtual INcRecAlarmWnd* AlarmWnd() { return nullptr; }
-    virtual INcTvWallPlaybackWnd* TvWallPlaybackWnd() { return nullptr; }
     virtual void UpdatePlaybackDateIndex(int) {}
     virtual void UpdatePlaybackPaneCtrls(int) {}
     virtual void QueryPaneDayRecords(int, uint32_t) {}
@@ -254,7 +241,6 @@ public:
     virtual void ResetSummaryPane() {}
     virtual void SummaryUpdateTaskProgress(uint32_t, uint8_t) {}
     virtual void SummaryShowPlayTime(uint32_t) {}
-    virtual void UpdateTvWallPlayTitle(int) {}
     virtual void UpdatePaneProgress(int, uint32_t, bool) {}
     virtual void LoadPaneDayAt(int, uint32_t) {}
     virtual void RefreshPaneDayRecords(int, uint32_t) {}
@@ -275,13 +261,12 @@ public:
     virtual uint32_t PaneRecordsStart(int) { return 0; }
     virtual uint32_t PaneRecordsEnd(int) { return 0xFFFFFFFFu; }
     // The record items (42 bytes each) of a view's day: the last item of the day of a time
-    // (null when none) and adding an item to that day. The view is a pane number (1-16) or
-    // 5000 + a TV-wall output.
+    // (null when none) and adding an item to that day. The view is a pane number (1-16).
     virtual uint8_t* LastDayRecItem(int, uint32_t) { return nullptr; }
     virtual void AddDayRecItem(int, uint32_t, const uint8_t*) {}
 
     // Searches. A view number is a pane (1-16), 2003 the alarm pane, 2022 the synopsis
-    // pane, 5000 + a TV-wall output, or a download task id. Kinds: 0 records (42-byte items),
+    // pane, or a download task id. Kinds: 0 records (42-byte items),
     // 1 alarm events (18 bytes), 2 tags (39 bytes).
     virtual TNcRecDate SplitNvrTime(uint32_t, uint32_t* /*secondsOfDay*/ = nullptr) { return {}; }
     virtual void AddDayItems(int /*view*/, int /*kind*/, const TNcRecDate&, const uint8_t*, uint32_t /*count*/,

@@ -19,7 +19,6 @@ constexpr uint32_t kDaySeconds = 86400;
 constexpr uint16_t kPageSize = 512;
 
 inline bool IsPaneOwner(uint32_t o) { return o >= 1 && o <= 16; }
-inline bool IsTvWallOwner(uint32_t o) { return o >= 5000 && o <= 5015; }
 inline bool IsTaskOwner(uint32_t o) { return o >= kFirstTaskId; }
 inline uint16_t InsOf(uintptr_t wParam) { return static_cast<uint16_t>((wParam >> 16) & 0xFF); }
 inline uint16_t ResultOf(uintptr_t wParam) { return static_cast<uint16_t>(wParam & 0xFFFF); }

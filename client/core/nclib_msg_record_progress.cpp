@@ -200,21 +200,6 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
         }
         return 0;
     }
-    for (int k = 0; k < 16; ++k) {
-        TNcRecPlayView& v = ctx.aTvWall[k];
-        if (taskId == 0 || v.TaskId() != taskId) continue;
-        Store(v.adwProgress, words);
-        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-        const bool open = w && IsWindow(w->Hwnd());
-        if (open && w->CurrentOutput() == k) w->ShowPlayTime(now);
-        if (end) {
-            v.byState = 1;
-            v.tPlayDate = TNcRecDate();
-            if (open) w->UpdatePlayState(k);
-            tab->UpdateTvWallPlayTitle(k);
-        }
-        return 0;
-    }
     StopOrphanPlayback(ins, taskId, words[0], now);
     return 0;
 }
@@ -239,8 +224,6 @@ int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
         if (sync ? v.HasCamera() && v.byChnType == chnType && v.byChn == chn : taskId != 0 && v.TaskId() == taskId)
             view = n;
     }
-    for (int k = 0; k < 16 && !view; ++k)
-        if (taskId != 0 && ctx.aTvWall[k].TaskId() == taskId) view = 5000 + k;
     if (!view) return 0;
     uint8_t* last = tab->LastDayRecItem(view, start);
     if (last && start >= LoadLe32(last + 12) && start <= LoadLe32(last + 16)) {
@@ -255,11 +238,6 @@ int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
         StoreLe32(item + 16, end);
         tab->AddDayRecItem(view, start, item);
     }
-    if (view < 5000) {
-        tab->RedrawPlaybackScale(view);
-    } else {
-        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-        if (w && IsWindow(w->Hwnd()) && w->CurrentOutput() == view - 5000) w->ResetScale();
-    }
+    tab->RedrawPlaybackScale(view);
     return 0;
 }

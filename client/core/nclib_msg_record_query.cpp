@@ -72,7 +72,7 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
             return 0;
         }
         if (TNcRecPlayView* v = ViewOf(ctx, owner); v && owner != kSummaryOwner) v->byPending = 0;
-        if (IsPaneOwner(owner) || IsTvWallOwner(owner)) ShowError(owner, code);
+        if (IsPaneOwner(owner)) ShowError(owner, code);
         return 0;
     }
     if (result != 0) return 0;
@@ -102,14 +102,11 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
         return 0;
     }
     const bool pane = IsPaneOwner(owner);
-    const bool tv = IsTvWallOwner(owner);
-    if (!pane && !tv && owner != kAlarmOwner) return 0;
+    if (!pane && owner != kAlarmOwner) return 0;
     TNcRecPlayView& v = *ViewOf(ctx, owner);
     if (v.wInsId != ins) return 0;
     v.dwMonthDayMask = mask;
     const uint32_t dayStart = tab->MakeNvrTime(v.tShownDate);
-    INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-    const bool tvOpen = w && IsWindow(w->Hwnd());
     if (HasDay(mask, v.tShownDate)) {
         if (!Playing(v)) v.byState = 1;
         SendDayQuery(v, owner, dayStart, dayStart + kDaySeconds - 1);
@@ -119,24 +116,15 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
         if (pane) {
             tab->RedrawPlaybackScale(owner);
             tab->QueryPaneDayRecords(owner - 1, dayStart - 1);
-        } else if (owner == kAlarmOwner) {
-            if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->ShowRecPlayTip(NcFormatLangText(TextNo(9312), {}), 1);
-        } else if (tvOpen) {
-            w->ResetScale();
+        } else if (INcRecAlarmWnd* a = tab->AlarmWnd()) {
+            a->ShowRecPlayTip(NcFormatLangText(TextNo(9312), {}), 1);
         }
     }
     if (pane) {
         tab->UpdatePlaybackDateIndex(owner - 1);
         tab->UpdatePlaybackPaneCtrls(owner - 1);
-    } else if (owner == kAlarmOwner) {
-        if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->UpdateRecPlayWnd();
-    } else {
-        const int k = owner - 5000;
-        if (tvOpen) {
-            w->UpdateDateIndex();
-            w->UpdatePlayState(k);
-        }
-        tab->UpdateTvWallPlayTitle(k);
+    } else if (INcRecAlarmWnd* a = tab->AlarmWnd()) {
+        a->UpdateRecPlayWnd();
     }
     return 0;
 }
@@ -301,13 +289,6 @@ void CNclibMsgNVRRecordHandle::BatchOfView(TNcRecPlayView& v, uint16_t owner, in
         const int waited = tab->ShowPlaybackWaitWnd(0);
         if (v.byState == 1 && waited == 2) tab->PlaybackStartSummaryPlay();
         if (tab->SummaryView()) tab->SummaryRefreshForPage();
-    } else {
-        const int k = owner - 5000;
-        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-        const bool open = w && IsWindow(w->Hwnd());
-        if (open && w->CurrentOutput() == k) w->ResetScale();
-        v.byPending = 0;
-        if (ctx.bAutoPlay && v.byState == 1 && open) w->QueryDayRecords(k);
     }
 }
 

@@ -31,7 +31,7 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecRes(WPARAM wParam, const uint8_t* rec
     if ((wParam & 0xFFFF) != kRefused || !tab) return 0;
     const uint16_t code = LoadLe16(rec + 4);
     const uint16_t owner = LoadLe16(rec + 8);
-    if ((owner >= 1 && owner <= 16) || (owner >= 5000 && owner <= 5015)) ShowError(owner, code);
+    if (owner >= 1 && owner <= 16) ShowError(owner, code);
     if (TNcRecPlayView* view = ViewOf(tab->Context(), owner)) view->byPending = 0;
     // The synopsis record area waits for no stop that will not come, and says why.
     if (owner == kSummaryOwner) {
@@ -159,28 +159,6 @@ void CNclibMsgNVRRecordHandle::StopViewNty(TNcRecPlayView& v, int owner, uint32_
         else if (wait == 3)
             tab->UpdateSummaryRecPlayView();
         tab->RefreshSummaryView();
-        return;
-    }
-    // TV-wall output k: the NVR plays on its own output, there is no local decoder.
-    const int k = owner - 5000;
-    v.tPlayDate = TNcRecDate();
-    v.byState = 1;
-    INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
-    const bool open = w && IsWindow(w->Hwnd());
-    if (open) {
-        w->UpdatePlayState(k);
-        if (w->CurrentOutput() == k) w->UpdateDateIndex();
-    }
-    tab->UpdateTvWallPlayTitle(k);
-    if (v.byPending == 3) {
-        v.Reset();
-        if (open) w->ResetScale();
-    } else if (v.byPending == 4) {
-        tab->GetMonthList(v, static_cast<uint16_t>(owner));
-    } else if (v.byPending == 5 && HasDay(v)) {
-        SendDayQuery(v, static_cast<uint16_t>(owner), dayStart, dayStart + kDaySeconds - 1);
-    } else {
-        v.byPending = 0;
     }
 }
 

@@ -384,16 +384,20 @@ void CTvWallPlayCtrl::UpdatePlayProgress(int task) {
 
 // ---- replies ------------------------------------------------------------------------------
 
+// A playing or paused task keeps its state: the scale moved it into that month, and the shown
+// day's records still come for the scale.
 void CTvWallPlayCtrl::OnMonthListReply(int task, int year, int month, uint32_t mask) {
     TRecPlayTaskInfo* t = TaskInfo(task);
     if (!t) return;
     t->SetMonthDays(year, month, mask);
     t->m_nReqState = kReqNone;
-    if (t->IsActive()) return;
     uint32_t shown = 0;
     const bool has = t->GetMonthDaysEx(t->m_nYear, t->m_nMonth, &shown) && DayBit(shown, t->m_nDay);
-    t->m_nPlayState = has ? kPlayDayHasRecords : kPlayDayEmpty;
-    if (IsMine(task)) m_pView->UpdateDateIndex();
+    if (!t->IsActive()) t->m_nPlayState = has ? kPlayDayHasRecords : kPlayDayEmpty;
+    if (IsMine(task)) {
+        if (!has) m_pView->ResetScale();
+        m_pView->UpdateDateIndex();
+    }
     UpdatePlayState(task);
     if (has) SendDayRequest(task, t->m_nYear, t->m_nMonth, t->m_nDay);
 }
@@ -431,6 +435,7 @@ void CTvWallPlayCtrl::OnStopReply(int task) {
         case kReqStopClose:
             t->Reset();
             UpdatePlayState(task);
+            if (IsMine(task)) m_pView->ResetScale();
             break;
         case kReqStopCamera: {
             t->m_nReqState = kReqNone;

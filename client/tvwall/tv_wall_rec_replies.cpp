@@ -42,19 +42,21 @@ int TaskOf(uint16_t owner) {
 
 }  // namespace
 
-// The play logic of the replies while no window shows their task: nothing to draw.
+// The play logic of the replies while no window is open. Its task is -1, and the logic draws
+// only for its own task, so none of these is ever called: the replies change the task table
+// and the wall pane titles alone, and the window shows the tasks as they are when it opens.
 class CTvWallRecReplies::CNoView : public ITvWallPlayView {
 public:
-    void UpdateDateIndex() override {}
-    void ResetScale() override {}
-    void SetScaleStart(uint32_t) override {}
-    void SetScaleCurTime(uint32_t, bool) override {}
+    void UpdateDateIndex() override {}                // no owner: no window, no date cells
+    void ResetScale() override {}                     // no owner: no window, no scale
+    void SetScaleStart(uint32_t) override {}          // no owner: no window, no scale
+    void SetScaleCurTime(uint32_t, bool) override {}  // no owner: no window, no scale
     uint32_t ScaleProgressTime() override { return 0; }
-    void UpdateCameraListIcons(uint8_t) override {}
-    void ShowPlayControls(int) override {}
-    void SetCameraText(const std::string&) override {}
-    void SetDateText(const std::string&) override {}
-    void SetTimeText(const std::string&) override {}
+    void UpdateCameraListIcons(uint8_t) override {}     // no owner: no window, no camera list
+    void ShowPlayControls(int) override {}              // no owner: no window, no play bar
+    void SetCameraText(const std::string&) override {}  // no owner: no window, no play bar
+    void SetDateText(const std::string&) override {}    // no owner: no window, no play bar
+    void SetTimeText(const std::string&) override {}    // no owner: no window, no play bar
 };
 
 CTvWallRecReplies::CTvWallRecReplies(TTvWallReplyEnv env)

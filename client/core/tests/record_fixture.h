@@ -118,27 +118,9 @@ public:
     CFakeRecord record;
 };
 
-class CFakeTvWall : public INcTvWallPlaybackWnd {
-public:
-    explicit CFakeTvWall(Log* log) : m_log(log), m_wnd(win32test::MakeWindow(nullptr)) {}
-    ~CFakeTvWall() override { DestroyWindow(m_wnd); }
-    HWND Hwnd() override { return m_wnd; }
-    int CurrentOutput() override { return current; }
-    void UpdateDateIndex() override { m_log->push_back("tv.dateindex"); }
-    void UpdatePlayState(int k) override { m_log->push_back("tv.state " + std::to_string(k)); }
-    void ResetScale() override { m_log->push_back("tv.scale"); }
-    void QueryDayRecords(int k) override { m_log->push_back("tv.query " + std::to_string(k)); }
-    int current = 0;
-
-private:
-    Log* m_log;
-    HWND m_wnd;
-};
-
 class CFakeTab : public INcPlaybackTab {
 public:
     TNcPlaybackContext& Context() override { return ctx; }
-    INcTvWallPlaybackWnd* TvWallPlaybackWnd() override { return tv; }
     void UpdatePlaybackDateIndex(int i) override { Add("dateindex", i); }
     void UpdatePlaybackPaneCtrls(int i) override { Add("ctrls", i); }
     void QueryPaneDayRecords(int i, uint32_t t) override { Add("prevday", i, t); }
@@ -148,7 +130,6 @@ public:
         Add("tasktip");
         if (!t.empty()) Add("tasktip " + t);
     }
-    void UpdateTvWallPlayTitle(int k) override { Add("tvtitle", k); }
     void SetPlaybackPaneCamera(int n, uint16_t, uint8_t, uint8_t) override { Add("camera", n); }
     void ResetPlaybackPane(int n) override { Add("reset", n); }
     void SummaryUpdateTaskProgress(uint32_t task, uint8_t pct) override { Add("taskprogress", task, pct); }
@@ -239,7 +220,6 @@ public:
 
     TNcPlaybackContext ctx;
     Log log;
-    CFakeTvWall* tv = nullptr;
     bool hasDay = false;
     uint32_t coveredAt = 0, barA = 0, barB = 0, recordsEnd = 0xFFFFFFFF;
 };

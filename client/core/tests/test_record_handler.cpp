@@ -163,22 +163,6 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     EXPECT_TRUE(frame.tab.Has("tasktip"));
 }
 
-TEST_F(RecordHandlerTest, TvWallStartRefreshesTheDateIndexOfTheCurrentOutputOnly) {
-    CFakeTvWall tv(&frame.tab.log);
-    frame.tab.tv = &tv;
-    tv.current = 1;
-    Camera(ctx().aTvWall[3], 1);
-    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(5003));
-    EXPECT_EQ(ctx().aTvWall[3].byState, 3);
-    EXPECT_TRUE(frame.tab.Has("tv.state 3"));
-    EXPECT_TRUE(frame.tab.Has("tvtitle 3"));
-    EXPECT_FALSE(frame.tab.Has("tv.dateindex"));
-    EXPECT_TRUE(link.natPorts.empty());
-    tv.current = 3;
-    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(5003));
-    EXPECT_TRUE(frame.tab.Has("tv.dateindex"));
-}
-
 TEST_F(RecordHandlerTest, GroupStartGivesEachReadyPaneTheNextChannelEntry) {
     ctx().byMode = 1;
     ctx().nSelPane = 4;

@@ -254,22 +254,6 @@ TEST_F(RecordSearchTest, SynopsisAndAlarmPanesStartWhenTheirDayIsComplete) {
     EXPECT_EQ(ctx().tAlarm.byPending, 0);
 }
 
-TEST_F(RecordSearchTest, TvWallOutputGoesOnWithAutoPlay) {
-    CFakeTvWall tv(&frame.tab.log);
-    frame.tab.tv = &tv;
-    tv.current = 2;
-    Camera(ctx().aTvWall[2], 1);
-    ctx().aTvWall[2].byPending = 1;
-    WholeDay(5002);
-    EXPECT_EQ(ctx().aTvWall[2].byPending, 0);
-    EXPECT_TRUE(frame.tab.Has("tv.scale"));
-    EXPECT_FALSE(frame.tab.Has("tv.query 2"));
-    ctx().bAutoPlay = true;
-    ctx().aTvWall[2].byKinds = 0;
-    WholeDay(5002);
-    EXPECT_TRUE(frame.tab.Has("tv.query 2"));
-}
-
 TEST_F(RecordSearchTest, RefusedTagIsOverwrittenOnlyForAnExistingTag) {
     Camera(ctx().aPanes[0], 3);
     std::vector<uint8_t> ok(41, 0);

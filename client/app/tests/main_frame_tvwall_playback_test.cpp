@@ -1,0 +1,242 @@
+// Record playback on a wall output, by real input in the main window against the simulated
+// NVR: the playback window opened from an output pane's button, a camera chosen in its list,
+// the records of the simulator played on the output, and what the NVR's replies then leave on
+// the window's time scale.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_list.h"
+#include "compat/uitk/tree.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
+#include "client/tvwall/tv_wall_pane_parts.h"
+#include "client/tvwall/tv_wall_play_task.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
+#include "client/tvwall/tv_wall_rec_scale.h"
+#include "client/uikit/multi_item_list.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/sim_options.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+constexpr uint32_t kDay = 86400;
+
+class MainFrameTvWallPlayback : public frametest::HeadlessFrameTest {
+protected:
+    void TearDown() override {
+        if (wnd && IsWindow(wnd)) {
+            ua::Click(wnd, "tvwallplaybackclosebtn");
+            PumpUntil([&] { return !IsWindow(wnd); });
+        }
+        if (IsWindow(hwnd_)) {
+            PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+            ua::PumpMessages();
+        }
+        CMainFrame::UninitLibs();
+        nvrsim::SetSimRecords({});
+        nvrsim::CNvrSim::Instance().Reset();
+        frametest::HeadlessFrameTest::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return done();
+            },
+            30000);
+    }
+    static size_t Requests(uint16_t event) {
+        size_t n = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) n += r.wEvent == event;
+        return n;
+    }
+    // The simulated NVR with its wall decoder logged in, the TV-wall page shown with it as the
+    // wall NVR, and the playback window opened from the first output pane's button.
+    void OpenPlaybackWnd() {
+        ASSERT_TRUE(f_->InitLibs());
+        nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+        sim.Reset();
+        nvrsim::TSimConfig config = sim.Config();
+        nvrsim::TSimDevice wall;
+        ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:4", &wall));
+        config.decoders.push_back(wall);
+        sim.Configure(config);
+        const uint16_t simPort = sim.Start(0);
+        ASSERT_NE(simPort, 0);
+        ASSERT_TRUE(f_->PostInitWindow());
+        bool sawLogin = false;
+        frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+        ua::AdvanceClock(300);
+        ua::PumpMessages();
+        ASSERT_TRUE(sawLogin);
+        ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+        ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+        ua::AdvanceClock(3500);
+        ua::PumpMessages();
+        CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+        ASSERT_NE(nvr, nullptr);
+        page = f_->TvWallPage();
+        ASSERT_TRUE(PumpUntil([&] {
+            CNCLibData* lib = nvr->GetLibData();
+            return lib && lib->GetConnState() == 4 && lib->GetDecChnCount() > 0 &&
+                   page->FindTvWallNvrItem(ins, nullptr, nullptr);
+        }));
+        // A window tall enough for the simulated wall's outputs, which lie low on it.
+        ASSERT_TRUE(MoveWindow(hwnd_, 0, 0, 1920, 1200, TRUE));
+        ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+        ua::PumpMessages();
+        TDevTreeNode* node = nullptr;
+        ASSERT_TRUE(page->FindTvWallNvrItem(ins, nullptr, &node));
+        ASSERT_TRUE(ua::DoubleClick(hwnd_, node->row));
+        ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr && !page->TvWallPicking(); }));
+        // The scheme that runs on the wall, chosen in the list: its outputs can play records.
+        const int running = page->CurrentTvWallScheme();
+        ASSERT_GE(running, 0);
+        auto* list = static_cast<CMultiItemTypeListUI*>(ua::FindControl(hwnd_, "TvwallSchemeList"));
+        ASSERT_NE(list, nullptr);
+        CControlUI* row = nullptr;
+        for (int i = 0; i < list->GetCount() && !row; ++i) {
+            TMultiListNode* n = CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(i));
+            if (n && n->kind == MULTI_ITEM_TVWALL_SCHEME && int(n->value1) == running) row = list->GetItemAt(i);
+        }
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(ua::Click(hwnd_, row));
+        CTVWallBodyUI* body = page->TvWallBody();
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return body->Scheme() == running && body->PaneCount() > 0; }));
+        // An output pane in the body's visible part: the wall is wider than the body, and a
+        // press on the right end of its scroll bar pages to the panes further right.
+        const RECT shown = body->GetPos();
+        const int bar = shown.bottom - CTVWallBodyUI::kHScrollHeight;
+        CControlUI* play = nullptr;
+        for (int step = 0; step < 8 && !play; ++step) {
+            for (int i = 0; i < body->PaneCount() && !play; ++i) {
+                CControlUI* b = TvWallPanePart(body->GetItemAt(i), "TvChnPlayback");
+                const RECT r = b ? b->GetPos() : RECT{};
+                if (b && b->IsEnabled() && r.left >= shown.left && r.right <= shown.right && r.top >= shown.top &&
+                    r.bottom <= bar)
+                    play = b;
+            }
+            if (!play) {
+                ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{shown.right - 3, bar + 4}));
+            }
+        }
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(ua::Click(hwnd_, play));
+        ASSERT_TRUE(PumpUntil([&] { return page->PlaybackWnd() != nullptr; }));
+        wnd = page->PlaybackWnd()->GetHWND();
+        task = page->TvWallPlayTask(page->PlaybackWnd()->Ctrl().Task());
+        ASSERT_NE(task, nullptr);
+        scale = static_cast<CTvWallRecScaleUI*>(ua::FindControl(wnd, "tvwall_scale")->GetInterface("TvWallRecScale"));
+        ASSERT_NE(scale, nullptr);
+    }
+    // 00:00:00 of the task's shown day, as the simulator keeps the time.
+    uint32_t ShownDayStart() const {
+        std::tm shown{};
+        shown.tm_year = task->m_nYear - 1900;
+        shown.tm_mon = task->m_nMonth - 1;
+        shown.tm_mday = task->m_nDay;
+        shown.tm_isdst = -1;
+        return uint32_t(std::mktime(&shown));
+    }
+    // A double click on camera `i` of the NVR in the window's list.
+    void ChooseCamera(size_t i) {
+        auto* cameras =
+            static_cast<CPlaybackListUI*>(ua::FindControl(wnd, "tvwall_camera_list")->GetInterface("PlaybackList"));
+        ASSERT_FALSE(cameras->GetRoot()->children.empty());
+        ASSERT_GT(cameras->GetRoot()->children[0]->children.size(), i);
+        ASSERT_TRUE(ua::DoubleClick(wnd, cameras->GetRoot()->children[0]->children[i]->element));
+    }
+    void WaitPlaying() {
+        ASSERT_TRUE(PumpUntil([&] { return task->m_nPlayState == kPlayPlaying && task->m_dwCurTime != 0; }))
+            << "state " << task->m_nPlayState << ", request " << task->m_nReqState;
+        ASSERT_FALSE(scale->Bars().empty());  // the day's records lie on the scale
+    }
+
+    uint16_t ins = 0;
+    CTvWallPage* page = nullptr;
+    HWND wnd = nullptr;
+    TRecPlayTaskInfo* task = nullptr;
+    CTvWallRecScaleUI* scale = nullptr;
+};
+
+// While the output plays the first day of a month, the scale dragged back into the day before
+// asks for that month and then, without stopping, for that day's records, which the scale then
+// shows. Another camera without records on that day leaves the scale empty, and so does the
+// player closed while the output plays: the NVR's stop frees the task.
+TEST_F(MainFrameTvWallPlayback, TheScaleFollowsTheDaysAndCamerasOfAnOutputsPlayback) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    // Day 1 of the shown month, picked in the calendar.
+    bool picked = task->m_nDay == 1;
+    for (int n = 1; n <= 42 && !picked; ++n) {
+        const std::string cell = "tvwall_dateindex" + std::to_string(n);
+        if (ua::GetText(wnd, cell.c_str()) != "1") continue;
+        ASSERT_TRUE(ua::Click(wnd, cell.c_str()));
+        picked = true;
+    }
+    ASSERT_TRUE(picked);
+    ua::PumpMessages();
+    ASSERT_EQ(task->m_nDay, 1);
+    const int year = task->m_nYear, month = task->m_nMonth;
+    const uint32_t first = ShownDayStart();
+    const uint32_t before = first - kDay;  // a day of the month before (the middle of it below)
+    nvrsim::SetSimRecords({{0, first + 36000, first + 43200, 1, 5000}, {0, before + 36000, before + 39600, 1, 800}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    const int by = month == 1 ? year - 1 : year, bm = month == 1 ? 12 : month - 1;
+    const int bd = DaysOfMonth(by, bm);
+    ASSERT_EQ(task->FindDayInfo(by, bm, bd), nullptr);
+
+    const size_t months = Requests(NC_NVR30_GET_RECMONTHLIST_REQ), days = Requests(NC_NVR30_QUERY_DVSEVENT_REQ);
+    const RECT rc = scale->GetPos();
+    const int axis = rc.left + CTvWallRecScaleUI::kLabelMargin, width = scale->AxisWidth(), y = rc.top + 8;
+    ASSERT_GT(width, 100);
+    ASSERT_TRUE(ua::Drag(wnd, POINT{axis + 10, y}, POINT{axis + 10 + width * 7 / 10, y}));
+    // The day is in once all three kinds came: records, alarm events and tags.
+    ASSERT_TRUE(PumpUntil([&] {
+        return task->FindDayInfo(by, bm, bd) && task->m_byKinds == 7 && task->m_nReqState == kReqNone;
+    })) << "month lists asked "
+        << Requests(NC_NVR30_GET_RECMONTHLIST_REQ) - months << ", days asked "
+        << Requests(NC_NVR30_QUERY_DVSEVENT_REQ) - days;
+    EXPECT_EQ(Requests(NC_NVR30_GET_RECMONTHLIST_REQ), months + 1);
+    EXPECT_EQ(Requests(NC_NVR30_QUERY_DVSEVENT_REQ), days + 1);
+    EXPECT_EQ(task->m_nPlayState, kPlayPlaying);  // the playback went on
+    EXPECT_EQ(task->m_nMonth, bm);
+    EXPECT_EQ(task->m_nDay, bd);
+    EXPECT_EQ(task->FindDayInfo(by, bm, bd)->m_vecRec.size(), 1u);
+    EXPECT_FALSE(scale->Bars().empty());
+
+    // The other camera: the NVR holds nothing for that day any more.
+    nvrsim::SetSimRecords({});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(1));
+    ASSERT_TRUE(PumpUntil([&] { return task->m_nPlayState == kPlayDayEmpty && task->m_nReqState == kReqNone; }))
+        << "state " << task->m_nPlayState << ", request " << task->m_nReqState;
+    EXPECT_TRUE(scale->Bars().empty());
+
+    // The first camera again, playing that day; then the player closed.
+    nvrsim::SetSimRecords({{0, before + 36000, before + 39600, 1, 800}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    const size_t stops = Requests(NC_NVR30_STOP_PLAYREC_REQ);
+    ASSERT_TRUE(ua::Click(wnd, "tvwall_player_close"));
+    ASSERT_TRUE(PumpUntil([&] { return task->m_nPlayState == kPlayNoCamera; }));
+    EXPECT_EQ(Requests(NC_NVR30_STOP_PLAYREC_REQ), stops + 1);
+    EXPECT_TRUE(IsWindow(wnd));  // the window stays for another camera
+    EXPECT_TRUE(scale->Bars().empty());
+}
+
+}  // namespace
