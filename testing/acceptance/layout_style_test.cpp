@@ -9,9 +9,9 @@
 namespace acceptance {
 namespace {
 
-// The button at the bar's right of the pane-bar buttons, and the window's 5x5 button (second
+// The button right of the pane-bar buttons, and the layout-style window's 5x5 button (second
 // row, fourth column, from the window's corner).
-constexpr int kLayoutStyleX = 1185;
+constexpr int kLayoutStyleX = 1124;
 constexpr int kFiveByFiveDx = 334, kFiveByFiveDy = 95;
 
 TEST(LayoutStyle, TheMainWindowsButtonOpensTheWindowAndItsLayoutReachesThePanes) {
