@@ -71,8 +71,8 @@ public:
         const uint8_t call[3] = {nvr->m_byCallState, uint8_t(pane), nvr->m_byCallDvsId};
         m_pServices->center->UpdateCallState(nvr->m_byInsId, call);
     }
-    void RefocusFloatToolbar() override {
-    }  // no owner: a map window has no float tool bar, its refused stop changes nothing
+    // no owner: a map window has no float tool bar, and its refused stop changes nothing
+    void RefocusFloatToolbar() override {}
 
 private:
     CNcNvrData* Nvr(uint16_t ins) const {
