@@ -140,6 +140,12 @@ bool CDeskUikitNvr::IsHwRevisionC() const {
     return lib && lib->GetHwRev();
 }
 
+// The login answer's flag byte locks the platform type the NVR may be given.
+uint8_t CDeskUikitNvr::GetPlatformLock() const {
+    CNCLibData* lib = LibData(m_pFrame, m_nIndex);
+    return lib ? lib->GetLoginFlag() : 0;
+}
+
 bool CDeskUikitNvr::HasCache() const { return LibData(m_pFrame, m_nIndex) != nullptr; }
 
 std::string CDeskUikitNvr::GetName() const {

@@ -29,6 +29,7 @@ public:
     int GetNvrType() const override;
     int GetMaxChnNum() const override;
     bool IsHwRevisionC() const override;
+    uint8_t GetPlatformLock() const override;
     INVRDisp* Dispatcher() const override;
     INVRRecord* RecordDispatcher() const override;
     IPicDisp* PictureDispatcher() const override;

@@ -136,6 +136,9 @@ public:
     // The local login window in `mode` (0 start-up, 1 log-out); a user who logs in takes
     // over, any other answer ends the client.
     void RunLocalLogin(BYTE mode);
+    // The local login window in `mode`, centred and modal: its result, or -1 when it could
+    // not be made or when the main window closed while it waited (its object is gone then).
+    int ShowLocalLoginWnd(BYTE mode);
     void PostLoginSteps();
 
     // The device-list file and the asset list.
@@ -153,6 +156,8 @@ public:
     void RequestExit(bool ask);
     // Quits without asking: the login window's cancel and the start-up failures.
     void RequestQuit();
+    // Marks the window as leaving and runs its close preparation; the close comes after.
+    void PrepareQuit();
     void OnCloseMainFrame();
     void DisconnectAllNvrs();
     void OnNvrDisconnect(uint16_t insId) override;
@@ -247,6 +252,7 @@ public:
     void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
     // A device-configuration notice (lParam: the record): the PTZ panel takes it.
     void PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) override;
+    void SendMsg2IpcCtrl(const char* insText, uint8_t type, const uint8_t* data, uint16_t length) override;
     bool CallOwnerMessageBox(const std::string& text) override;
     // The playback page.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }

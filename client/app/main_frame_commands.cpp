@@ -8,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/uikit/nvr_message_box.h"
@@ -69,10 +70,11 @@ void CMainFrame::OnLocalUserSignOut() {
     if (m_pLivePage) m_pLivePage->StopAll();
     // Every connected NVR is let go and shown as lost, the user's NVRs go once their data is
     // kept, and the trees and the client's own tool windows with them (OnAllNvrsClosed).
-    CloseAllNvrs(ConnectEnv(m_pMainHooks.get()));
+    const TMonitorConnectEnv env = ConnectEnv(m_pMainHooks.get());
+    CloseAllNvrs(env);
     // The login window in its log-out mode keeps the login settings with automatic login
     // off and closes at once; the client then ends, and its next start asks for a login.
-    RunLocalLogin(1);
+    ChangeLocalUser(Registry(), env);
 }
 
 void CMainFrame::ShowSkinWnd(CControlUI* button) {

@@ -23,6 +23,11 @@ void CMainFrame::EnableControl(const char* name, bool enable) {
     if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(enable);
 }
 
+void CMainFrame::PrepareQuit() {
+    m_bQuitting = true;
+    OnPreClose();
+}
+
 void CMainFrame::RequestQuit() {
     m_bQuitting = true;
     if (!OnPreClose()) return;
@@ -156,16 +161,12 @@ void CMainFrame::InitLogin() {
     RunLocalLogin(0);
 }
 
-void CMainFrame::RunLocalLogin(BYTE mode) {
-    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
-    if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
-    SetControlText("nvrloginoutbtn", LangStr(30269));
-    SetControlText("NVRuser", "");
+int CMainFrame::ShowLocalLoginWnd(BYTE mode) {
     auto* login = new CLocalUserLogInOut(mode);
     if (!login->Create(m_hWnd, "LocalUserLogInOut",
                        WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
         delete login;
-        return;
+        return -1;
     }
     SIZE size = login->m_PaintManager.GetInitSize();
     if (size.cx > 0 && size.cy > 0) login->ResizeClient(size.cx, size.cy);
@@ -173,9 +174,19 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
     // A close request that arrives while the login window waits (a stop signal, the loss of
     // the display) closes the main window, and its object with it, inside the login's loop.
     const HWND main = m_hWnd;
-    UINT result = login->ShowModal();
+    const UINT result = login->ShowModal();
     delete login;
-    if (!IsWindow(main)) return;
+    return IsWindow(main) ? int(result) : -1;
+}
+
+void CMainFrame::RunLocalLogin(BYTE mode) {
+    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+    if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
+    SetControlText("nvrloginoutbtn", LangStr(30269));
+    SetControlText("NVRuser", "");
+    const HWND main = m_hWnd;
+    const int result = ShowLocalLoginWnd(mode);
+    if (!IsWindow(main) || result < 0) return;
     if (result != 1) {
         RequestQuit();
         return;

@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int kConnReady = 4;
+// The local login window of a change of user.
+constexpr BYTE kLoginLogOutMode = 1;
 
 // What the connect fan-out of the monitor windows asks of the main window.
 class CMainConnectHooks : public IMonitorMainHooks {
@@ -72,6 +74,8 @@ public:
     void OnNvrDisconnect(uint16_t insId) override { m_pFrame->OnNvrDisconnect(insId); }
     void OnAllNvrsClosed() override { m_pFrame->OnAllNvrsClosed(); }
     int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
+    int RunLocalLogin() override { return m_pFrame->ShowLocalLoginWnd(kLoginLogOutMode); }
+    void PrepareQuit() override { m_pFrame->PrepareQuit(); }
 
 private:
     CMainFrame* m_pFrame;

@@ -134,6 +134,7 @@ const TClickRow kClicks[] = {
     {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},
     {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 9); }},
     {"monitor_btn_mpu_style_16_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 16); }},
+    {"monitor_btn_mpu_style_modify", false, [](CMainFrame* f, TNotifyUI&) { f->ShowLayoutStyleWnd(); }},
     {"monitor_btn_stop_browser", false, [](CMainFrame*, TNotifyUI&) {}},
     {"monitor_btn_start_record", false, [](CMainFrame*, TNotifyUI&) {}},
     {"MonitorPriorPage", false,

@@ -206,6 +206,7 @@ public:
     // without blocking the UI thread.
     virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
     virtual void OnDiskInfoRepeatNty(WPARAM) {}
+    // no owner: the library keeps the NVR's alarm block; the alarm list follows the linkage notice
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
     virtual void OnRestoreNty(WPARAM) {}
     virtual void OnNvrRebootNty(WPARAM) {}

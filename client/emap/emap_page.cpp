@@ -156,6 +156,10 @@ void CEMapPage::BindEMapHooks() {
     hooks.unloadUser = [](void* ctx) {
         if (Manager(ctx)) Manager(ctx)->ReleaseUserData();
     };
+    // A call left the pane window 3 or a map window: that window's tool bar follows.
+    hooks.notifyAlarm = [](void* ctx, uint8_t window) {
+        if (Manager(ctx)) Manager(ctx)->NotifyCallState(window);
+    };
     hooks.ctx = this;
     m_host.dataCenter()->SetEMapHooks(hooks);
 }

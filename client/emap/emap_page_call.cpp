@@ -40,19 +40,21 @@ public:
         CNcNvrData* nvr = Nvr(ins);
         if (!nvr) return;
         const bool mine = m_tState.pOwner && m_tState.pOwner == m_pPlay->VoiceCall();
-        nvr->m_byCallState = m_tState.byState;
-        nvr->m_byCallDvsId = m_tState.byDev;
+        uint8_t window = nvr->m_byCallChnId;
         if (mine) {
-            nvr->m_byCallChnId = m_pPlay->ChannelNo();
+            window = m_pPlay->ChannelNo();
             nvr->m_pMapCallCtrl = m_pPlay;
             nvr->m_pfnStopMapCall = StopMapCallOf;
             nvr->m_pVoiceCallPane = nullptr;
             nvr->m_pfnStopPaneCall = nullptr;
         } else if (nvr->m_pMapCallCtrl == m_pPlay || m_tState.byState == 0) {
-            nvr->m_byCallChnId = 0;
+            window = 0;
             nvr->m_pMapCallCtrl = nullptr;
             nvr->m_pfnStopMapCall = nullptr;
         }
+        // Through the data centre: a call that leaves a map window tells that window.
+        const uint8_t call[3] = {m_tState.byState, window, m_tState.byDev};
+        m_pServices->center->UpdateCallState(ins, call);
     }
     // A map camera calls its device whenever the device is online.
     bool DeviceTalks(uint16_t ins, uint8_t dev) override {
@@ -62,7 +64,14 @@ public:
         return data && data->GetDvsInfo(dev, &info) == 1 && info.bOnline != 0;
     }
     void CallButtonLook(bool) override { m_pPlay->UpdateCallLook(); }
-    void NoteCallWindow(int) override {}
+    // The request is out: the NVR's call names this map window as the one that holds it.
+    void NoteCallWindow(int pane) override {
+        CNcNvrData* nvr = Nvr(m_pPlay->Nvr());
+        if (!nvr) return;
+        const uint8_t call[3] = {nvr->m_byCallState, uint8_t(pane), nvr->m_byCallDvsId};
+        m_pServices->center->UpdateCallState(nvr->m_byInsId, call);
+    }
+    // no owner: a map window has no float tool bar, and its refused stop changes nothing
     void RefocusFloatToolbar() override {}
 
 private:

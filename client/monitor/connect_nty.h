@@ -58,7 +58,8 @@ public:
     // A local user was loaded: the main window restarts its default-password check, refreshes
     // itself and takes page browsing from the settings.
     virtual void OnLocalUserApplied() {}
-    // The local login window (change of user), modal; 1 when a user logged in.
+    // The local login window (change of user), modal; 1 when a user logged in, -1 when the
+    // main window closed meanwhile (nothing of it may be touched then).
     virtual int RunLocalLogin() { return 0; }
     // The main window prepares to leave (its close preparation) before it is told to close.
     virtual void PrepareQuit() {}

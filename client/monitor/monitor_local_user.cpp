@@ -46,6 +46,7 @@ void ApplyLoadedLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& en
 void ChangeLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env) {
     CMonitorWndBase* main = MainWnd(reg);
     const int result = env.main ? env.main->RunLocalLogin() : 0;
+    if (result < 0) return;
     if (result == 1) {
         ApplyLocalUserLogin(reg, env);
         if (!main) return;

@@ -225,6 +225,15 @@ void CMonitorPtzOwner::ShowBox(const std::string&, const std::string& text, uint
     if (m_pWnd) MonitorBox(m_pWnd->TreeEnv(), 0, TextNo(kPtzCaption), style, text);
 }
 
+// The tip belongs to the main window; a split window's panel shows its tips there too.
+void CMonitorPtzOwner::ShowInfoTip(const std::string& text, int) {
+    IMonitorMainHooks* main = m_pWnd && m_pWnd->m_pServices ? m_pWnd->m_pServices->main : nullptr;
+    if (main) main->ShowInfoTips(text);
+}
+
+// An empty text takes the tip down.
+void CMonitorPtzOwner::HideInfoTip() { ShowInfoTip(std::string(), 0); }
+
 std::string CMonitorPtzOwner::LangText(CTextNo text) { return LangStrOf(text); }
 
 std::string CMonitorPtzOwner::ErrorText(uint32_t code) {

@@ -53,8 +53,9 @@ public:
     int PanelValidTime() override;
     int CamCtrl(uint16_t ins, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool registerWnd) override;
     void ShowBox(const std::string& caption, const std::string& text, uint32_t style) override;
-    void ShowInfoTip(const std::string&, int) override {}
-    void HideInfoTip() override {}
+    // The main window's information tip (it stays its own 8 seconds).
+    void ShowInfoTip(const std::string& text, int seconds) override;
+    void HideInfoTip() override;
     std::string LangText(CTextNo text) override;
     std::string ErrorText(uint32_t code) override;
 

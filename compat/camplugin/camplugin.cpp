@@ -20,3 +20,11 @@ int StartIpcCtrl(const char* insText, int devId, int mode) {
     (void)mode;
     return CAMPLUGIN_NO_PLUGIN;
 }
+
+int SendMsg2IpcCtrl(const char* insText, uint8_t type, const uint8_t* data, uint16_t length) {
+    (void)insText;
+    (void)type;
+    (void)data;
+    (void)length;
+    return CAMPLUGIN_NO_PLUGIN;
+}

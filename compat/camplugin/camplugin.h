@@ -1,6 +1,6 @@
 // The camera plug-in library: asks for a plug-in that can drive an IP camera through its
-// NVR and starts it. This stand-in has no plug-ins: every query reports none and nothing
-// is started.
+// NVR, starts it and hands it what the NVR's devices send. This stand-in has no plug-ins:
+// every query reports none, nothing is started and the devices' messages are dropped.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +29,7 @@ uint32_t CamPluginSetDataCallback(PFN_CAMPLUGIN_DATA callback);
 int QueryCamPluginInfo(TCamPluginParam* param);
 // CAMPLUGIN_NO_PLUGIN: nothing was started.
 int StartIpcCtrl(const char* insText, int devId, int mode);
+// A device's message for the started plug-ins: the NVR instance in decimal, the message's
+// type byte and its data (copied by a plug-in that keeps it). CAMPLUGIN_NO_PLUGIN: none
+// was started to take it.
+int SendMsg2IpcCtrl(const char* insText, uint8_t type, const uint8_t* data, uint16_t length);

@@ -94,5 +94,54 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
         << "the NVR was restarted though the operator declined";
 }
 
+// The platform type the NVR's login answer locks: its flag byte 0 or 1 leaves the type list
+// to the operator, 3 holds it (the list stays shut when clicked). The operator switches the
+// access on first, which is what enables the list.
+TEST(SystemManagement, TheLoginAnswersLockByteHoldsThePlatformType) {
+    constexpr int kTypeListX = 988, kTypeListY = 305;
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    const struct {
+        const char* flag;
+        bool opens;
+    } cases[] = {{"1", true}, {"3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("lock byte ") + c.flag);
+        TSimSpec sim;
+        sim.args = {"--items", items, "--nvr-version", "12840", "--type-code", "190", "--login-flag", c.flag};
+        CDeskSession s;
+        ASSERT_TRUE(s.Start(sim));
+        ASSERT_TRUE(s.LogIn());
+        ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+        std::string why;
+        ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+        const TShot basePage = s.Screen().Shot();
+        s.Screen().Click(kPlatformOptionX, kPlatformOptionY);
+        ASSERT_TRUE(
+            corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
+            << "the platform page does not show";
+        ASSERT_TRUE(WaitPageRead(s)) << "the platform page is not read";
+        s.Screen().Click(kSwitchX, kSwitchY);
+        const std::vector<TWindow> before = s.Screen().Windows();
+        auto opened = [&] {
+            for (const TWindow& w : s.Screen().Windows()) {
+                bool known = false;
+                for (const TWindow& b : before) known = known || b.id == w.id;
+                if (!known) return true;
+            }
+            return false;
+        };
+        s.Screen().Click(kTypeListX, kTypeListY);
+        if (c.opens) {
+            EXPECT_TRUE(corvane_test::WaitUntil(opened, 30000, 50)) << "the type list does not open";
+            s.Keep("sys_mgr_platform_type_open");
+        } else {
+            // The same click opens the list within moments when it is enabled (the case
+            // above); a shut list is given the time a loaded machine needs to open one.
+            EXPECT_FALSE(corvane_test::WaitUntil(opened, 5000, 50)) << "the locked type list opens";
+            s.Keep("sys_mgr_platform_type_locked");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
-                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...\n"
+                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL[:RIGHTS]]]]]]...\n"
                 "              [--device-caps "
                 "ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS]]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
-                "              [--items FILE] [--share DIR] [--summary-task DIR]\n");
+                "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.

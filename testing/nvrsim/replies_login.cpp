@@ -64,7 +64,7 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         }
     user[full ? 838 : 582] = 1;
     size_t trailer = body.size() - 4;
-    body[trailer + 1] = 1;
+    body[trailer + 1] = c.byLoginFlag;
     body[trailer + 2] = c.byTypeCode;
     sim.SetLoggedIn(s, true);
     sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0, c.wMaxDev);

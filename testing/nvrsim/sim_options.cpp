@@ -54,7 +54,7 @@ bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
     o->bDevicesGiven = true;
     TSimDevice d;
     if (!ParseSimDevice(text, &d)) {
-        *error = "bad device '" + text + "' (ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]])";
+        *error = "bad device '" + text + "' (ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL[:RIGHTS]]]]])";
         return false;
     }
     o->config.devices.push_back(d);
@@ -191,7 +191,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     struct TNumber {
         const char* key;
         unsigned long max;
-    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}};
+    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}, {"loginflag", 255}};
     for (const TNumber& num : numbers) {
         if (key != num.key) continue;
         if (!ParseNumber(value, num.max, &n)) {
@@ -202,6 +202,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         if (key == "version") o->config.wVersion = (uint16_t)n;
         if (key == "typecode") o->config.byTypeCode = (uint8_t)n;
         if (key == "maxdev") o->config.wMaxDev = (uint16_t)n;
+        if (key == "loginflag") o->config.byLoginFlag = (uint8_t)n;
         return true;
     }
     *error = "unknown setting '" + key + "'";
@@ -225,7 +226,7 @@ namespace {
 
 bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long lastId, TSimDevice* out) {
     std::vector<std::string> p = Split(text);
-    if (p.size() < 2 || p.size() > 6) return false;
+    if (p.size() < 2 || p.size() > 7) return false;
     unsigned long id = 0, channels = 1;
     if (!ParseNumber(p[0], lastId, &id) || id < firstId || p[1].size() > 32) return false;
     TSimDevice d;
@@ -250,6 +251,10 @@ bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long 
         if (p[5].empty() || p[5].size() > 32) return false;
         d.typeName = p[5];
     }
+    // The login user's rights on every channel of an encoder (the rights byte, 7 every right).
+    unsigned long rights = d.byChnRights;
+    if (p.size() >= 7 && (firstId > 1 || !ParseNumber(p[6], 7, &rights))) return false;
+    d.byChnRights = (uint8_t)rights;
     *out = d;
     return true;
 }
@@ -310,7 +315,7 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     }
     fclose(f);
     for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
-                            "ftp", "ftproot", "items", "share", "summarytask"}) {
+                            "ftp", "ftproot", "items", "share", "summarytask", "loginflag"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -338,7 +343,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--request-log", "requestlog"}, {"--control", "control"}, {"--ftp", "ftp"},
                        {"--ftp-root", "ftproot"},       {"--items", "items"},     {"--share", "share"},
                        {"--device-caps", "devicecaps"}, {"--gps", "gps"},         {"--video-blocks", "videoblocks"},
-                       {"--alarms", "alarms"},          {"--status", "status"},   {"--summary-task", "summarytask"}};
+                       {"--alarms", "alarms"},          {"--status", "status"},   {"--summary-task", "summarytask"},
+                       {"--login-flag", "loginflag"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

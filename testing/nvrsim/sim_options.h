@@ -3,7 +3,7 @@
 //
 //   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]...
-//          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...
+//          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL[:RIGHTS]]]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--alarms current|history:COUNT:TYPES:SOURCES:START]...
 //          [--request-log FILE] [--control PORT] [--status CPU:RAM:DISK:VERSION]
@@ -37,6 +37,7 @@
 //   --summary-task DIR   the synopsis folder of the task book's first finished task, copied
 //                        into that task's folder of the share when the NVR starts
 //                        (sim_summary.h); needs --share
+//   --login-flag N       the flag byte of the login answer (1), which locks the platform type
 //   --status CPU:RAM:DISK:VERSION   the status record the NVR starts with, as the control
 //                        `status` sets it (sim_status.h); a reset returns to it
 // In the INI file: keys requestlog, control, ftp, ftproot, items, share and summarytask of section [nvr].

@@ -54,7 +54,7 @@ public:
     void Notify(TNotifyUI&) override {}
     void InitWindow() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnVideoDraw(uintptr_t) override {}
+    void OnVideoDraw(uintptr_t) override {}  // no owner: a source pane draws nothing over its video
 
     // Asks the NVR for the stream; nothing while a start is pending.
     void StartLiveView();

@@ -34,6 +34,8 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
                        "--device",      "9:door",
                        "--decoder",     "200:wall:online:10.1.2.9:4",
                        "--device",      "12:found:online:10.1.2.12:0:ONVIF",
+                       "--device",      "14:watch:online:10.1.2.14:1:IPC2100:2",
+                       "--login-flag",  "3",
                        "--device-caps", "9:1:2:3",
                        "--device-caps", "3:0:0:0:4:2",
                        "--gps",         "3:-31.5:-0.5",
@@ -51,7 +53,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.users[0].password, "secret");
     EXPECT_EQ(o.config.users[0].byId, 1);
     EXPECT_EQ(o.config.users[1].byId, 7);
-    ASSERT_EQ(o.config.devices.size(), 3u);
+    ASSERT_EQ(o.config.devices.size(), 4u);
     EXPECT_EQ(o.config.devices[0].byId, 3);
     EXPECT_EQ(o.config.devices[0].alias, "yard");
     EXPECT_FALSE(o.config.devices[0].bOnline);
@@ -70,6 +72,11 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     // A device found but not registered has no channels, and its model text is given.
     EXPECT_EQ(o.config.devices[2].byChannels, 0);
     EXPECT_EQ(o.config.devices[2].typeName, "ONVIF");
+    // The login user's channel rights on a device (every right unless given), and the flag
+    // byte of the login answer.
+    EXPECT_EQ(o.config.devices[2].byChnRights, 7);
+    EXPECT_EQ(o.config.devices[3].byChnRights, 2);
+    EXPECT_EQ(o.config.byLoginFlag, 3);
     // Decoders are a list of their own; their channels are the wall's outputs.
     ASSERT_EQ(o.config.decoders.size(), 1u);
     EXPECT_EQ(o.config.decoders[0].byId, 200);
@@ -109,6 +116,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:online:10.0.0.1:65"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:1:"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:1:ONVIF:extra"}, "bad device"},
+        {{"--device", "1:cam:online:10.0.0.1:1:ONVIF:8"}, "bad device"},
+        {{"--decoder", "200:wall:online:10.0.0.1:4:DEC:2"}, "bad decoder"},
+        {{"--login-flag", "256"}, "bad loginflag"},
         {{"--decoder", "128:low"}, "bad decoder"},
         {{"--decoder", "256:high"}, "bad decoder"},
         {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},
