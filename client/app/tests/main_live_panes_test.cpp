@@ -588,4 +588,36 @@ TEST_F(MainWindowPanes, TheDownloadManagerTakesTheKeyboardSoEscapeClosesItAtOnce
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(mgr) || !IsWindowVisible(mgr); })) << "Escape does not close it";
 }
 
+// The NVR's row dragged from the main window's tree onto a pane of the main window fills the
+// panes with all its cameras, the browses served one by one from the main window's queue.
+TEST_F(MainWindowPanes, AnNvrDroppedOnAMainWindowPaneFillsThePanesWithAllItsCameras) {
+    CMonitorListUI* tree = f_->GetDevTree();
+    CControlUI* nvrRow = nullptr;
+    for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
+        if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i)); node && node->type == DEVTREE_NODE_NVR)
+            nvrRow = tree->GetItemAt(i);
+    ASSERT_NE(nvrRow, nullptr);
+    ua::ManagerOf(hwnd_)->PaintNow();
+    const RECT from = nvrRow->GetPos();
+    const RECT to = f_->LivePage()->Pane(0)->GetPos();
+
+    std::string idle;
+    const auto filled = [&] {
+        idle.clear();
+        for (int k = 0; k < kCameras; ++k) {
+            const TPaneBrowseInfo* info = f_->LivePage()->Pane(k)->BrowseInfo();
+            if (!info || info->byDevId != k + 1 || !f_->LivePage()->PlayWnd(k)->IsPlaying())
+                idle += " " + std::to_string(k);
+        }
+        return idle.empty();
+    };
+    uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    answerer.Until(filled);
+    ASSERT_TRUE(ua::DragBetween(hwnd_, POINT{from.left + 30, (from.top + from.bottom) / 2}, hwnd_,
+                                POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
+    EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+    EXPECT_TRUE(filled()) << "panes that do not play the NVR's cameras:" << idle;
+}
+
 }  // namespace
