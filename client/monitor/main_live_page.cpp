@@ -199,6 +199,8 @@ void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
 }
 
 void CMainLivePage::StopAll() {
+    // The browses still queued would start the panes again after the stop.
+    m_pWnd->m_vecDelayBrowse.clear();
     if (m_pBody) m_pBody->StopAllBrowse(false, false);
 }
 

@@ -7,7 +7,8 @@
 // a channel group member's rename icon opens the camera's rename window; with fixed bars a
 // rolling pane's title offers the roll's stop, suspend and resume; the mute button stays
 // where it was once muted; one Escape leaves the full screen after its Stop Live View; an NVR
-// dropped on a main window's pane fills its panes; the Download Manager takes the keyboard.
+// dropped on a main window's pane fills its panes, and Stop Live View right after it ends
+// the browses still queued; the Download Manager takes the keyboard.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -234,6 +235,22 @@ protected:
         }
         ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
         *out = split;
+    }
+
+    // The NVR's row of the main tree dragged onto the main window's first pane.
+    void DropNvrOnMainPane() {
+        CMonitorListUI* tree = f_->GetDevTree();
+        CControlUI* nvrRow = nullptr;
+        for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
+            if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+                node && node->type == DEVTREE_NODE_NVR)
+                nvrRow = tree->GetItemAt(i);
+        ASSERT_NE(nvrRow, nullptr);
+        ua::ManagerOf(hwnd_)->PaintNow();
+        const RECT from = nvrRow->GetPos();
+        const RECT to = f_->LivePage()->Pane(0)->GetPos();
+        ASSERT_TRUE(ua::DragBetween(hwnd_, POINT{from.left + 30, (from.top + from.bottom) / 2}, hwnd_,
+                                    POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
     }
 
     corvane_test::XvfbServer xvfb_;
@@ -591,16 +608,6 @@ TEST_F(MainWindowPanes, TheDownloadManagerTakesTheKeyboardSoEscapeClosesItAtOnce
 // The NVR's row dragged from the main window's tree onto a pane of the main window fills the
 // panes with all its cameras, the browses served one by one from the main window's queue.
 TEST_F(MainWindowPanes, AnNvrDroppedOnAMainWindowPaneFillsThePanesWithAllItsCameras) {
-    CMonitorListUI* tree = f_->GetDevTree();
-    CControlUI* nvrRow = nullptr;
-    for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
-        if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i)); node && node->type == DEVTREE_NODE_NVR)
-            nvrRow = tree->GetItemAt(i);
-    ASSERT_NE(nvrRow, nullptr);
-    ua::ManagerOf(hwnd_)->PaintNow();
-    const RECT from = nvrRow->GetPos();
-    const RECT to = f_->LivePage()->Pane(0)->GetPos();
-
     std::string idle;
     const auto filled = [&] {
         idle.clear();
@@ -613,11 +620,22 @@ TEST_F(MainWindowPanes, AnNvrDroppedOnAMainWindowPaneFillsThePanesWithAllItsCame
     };
     uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
     answerer.Until(filled);
-    ASSERT_TRUE(ua::DragBetween(hwnd_, POINT{from.left + 30, (from.top + from.bottom) / 2}, hwnd_,
-                                POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
+    ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
     EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
     EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
     EXPECT_TRUE(filled()) << "panes that do not play the NVR's cameras:" << idle;
+}
+
+// "Stop Live View" of the main window right after an NVR drop: the browses still queued
+// go with the stop, and no pane starts again afterwards.
+TEST_F(MainWindowPanes, StopLiveViewRightAfterAnNvrDropLeavesEveryPaneStopped) {
+    ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorStopAllBrowse"));
+    EXPECT_TRUE(f_->m_vecDelayBrowse.empty()) << "browses are still queued after the stop";
+    // The queue's timer goes off once it finds the queue empty.
+    EXPECT_TRUE(PumpUntil([&] { return !f_->m_bDelayBrowseTimer; }));
+    for (int k = 0; k < kCameras; ++k)
+        EXPECT_EQ(f_->LivePage()->Pane(k)->BrowseInfo()->nState, PANE_IDLE) << "pane " << k << " started again";
 }
 
 }  // namespace
