@@ -8,7 +8,8 @@
 // rolling pane's title offers the roll's stop, suspend and resume; the mute button stays
 // where it was once muted; one Escape leaves the full screen after its Stop Live View; an NVR
 // dropped on a main window's pane fills its panes, and Stop Live View right after it ends
-// the browses still queued; the Download Manager takes the keyboard.
+// the browses still queued; the Download Manager takes the keyboard; a maximised split
+// window closes by its button after Tab and Return, the client going on.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -636,6 +637,33 @@ TEST_F(MainWindowPanes, StopLiveViewRightAfterAnNvrDropLeavesEveryPaneStopped) {
     EXPECT_TRUE(PumpUntil([&] { return !f_->m_bDelayBrowseTimer; }));
     for (int k = 0; k < kCameras; ++k)
         EXPECT_EQ(f_->LivePage()->Pane(k)->BrowseInfo()->nState, PANE_IDLE) << "pane " << k << " started again";
+}
+
+// A maximised split window: a pane clicked, Tab, Return, then the window's close button. The
+// caption's buttons take no keys, so Return does not minimise the window, and the close
+// button's click closes it rather than reaching the main window's close button behind it.
+TEST_F(MainWindowPanes, AMaximisedSplitWindowClosesAfterTabAndReturnWithoutEndingTheClient) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const HWND sw = split->GetHWND();
+    ASSERT_TRUE(ua::Click(sw, "maxbtn"));
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(sw) != 0; })) << "the split window does not maximise";
+    ua::ManagerOf(sw)->PaintNow();
+    const RECT pane = split->GetPaneByIndex(split->m_nFirstPane)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(sw, POINT{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2}));
+    ua::PressKey(VK_TAB);
+    ua::PumpMessages();
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsIconic(sw)) << "Return minimised the split window";
+
+    uikittest::CBoxAnswerer answerer(hwnd_, {"IDCANCEL"}, kWaitMs);
+    answerer.Until([&] { return !IsWindow(sw); });
+    ASSERT_TRUE(ua::Click(sw, "closebtn"));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(sw) || answerer.Answered(); }));
+    EXPECT_FALSE(answerer.Answered()) << "the main window asks: " << answerer.Text();
+    EXPECT_FALSE(IsWindow(sw)) << "the split window stays";
+    EXPECT_TRUE(IsWindow(hwnd_));
 }
 
 }  // namespace
