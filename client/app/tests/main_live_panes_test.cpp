@@ -9,7 +9,8 @@
 // where it was once muted; one Escape leaves the full screen after its Stop Live View; an NVR
 // dropped on a main window's pane fills its panes, and Stop Live View right after it ends
 // the browses still queued; the Download Manager takes the keyboard; a maximised split
-// window closes by its button after Tab and Return, the client going on.
+// window closes by its button after Tab and Return, the client going on; an NVR that takes
+// one start in two seconds fills the panes one by one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -143,6 +144,7 @@ protected:
         ASSERT_TRUE(SetSimClip(dir_.Path()));
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         nvrsim::TSimConfig config = sim.Config();
+        if (typeCode_) config.byTypeCode = typeCode_;
         config.devices.clear();
         for (uint8_t d = 1; d <= kCameras; ++d)
             config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
@@ -157,7 +159,12 @@ protected:
         ASSERT_TRUE(f_->PostInitWindow());
         frametest::LogInWithSimNvrSoon(f_, port, 400, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "NVRuser") == "admin"; }));
-        ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(f_->GetDevTree()).size()) == kCameras; }));
+        // A refused login says so in a box: answered, it ends the set-up instead of holding it.
+        const auto rows = [&] { return int(CameraRows(f_->GetDevTree()).size()) == kCameras; };
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+        answerer.Until(rows);
+        ASSERT_TRUE(PumpUntil([&] { return rows() || answerer.Answered(); }));
+        ASSERT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
     }
     void TearDown() override {
         if (!f_) return;
@@ -254,6 +261,28 @@ protected:
                                     POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
     }
 
+    // The NVR dropped on the first pane: every pane plays its camera, and no box comes.
+    void ExpectAnNvrDropFillsTheMainPanes() {
+        std::string idle;
+        const auto filled = [&] {
+            idle.clear();
+            for (int k = 0; k < kCameras; ++k) {
+                const TPaneBrowseInfo* info = f_->LivePage()->Pane(k)->BrowseInfo();
+                if (!info || info->byDevId != k + 1 || !f_->LivePage()->PlayWnd(k)->IsPlaying())
+                    idle += " " + std::to_string(k);
+            }
+            return idle.empty();
+        };
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+        answerer.Until(filled);
+        ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
+        EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
+        EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+        EXPECT_TRUE(filled()) << "panes that do not play the NVR's cameras:" << idle;
+    }
+
+    // The NVR's type code, when not the simulator's own.
+    uint8_t typeCode_ = 0;
     corvane_test::XvfbServer xvfb_;
     corvane_test::CTempDir dir_;
     CMainFrame* f_ = nullptr;
@@ -609,22 +638,18 @@ TEST_F(MainWindowPanes, TheDownloadManagerTakesTheKeyboardSoEscapeClosesItAtOnce
 // The NVR's row dragged from the main window's tree onto a pane of the main window fills the
 // panes with all its cameras, the browses served one by one from the main window's queue.
 TEST_F(MainWindowPanes, AnNvrDroppedOnAMainWindowPaneFillsThePanesWithAllItsCameras) {
-    std::string idle;
-    const auto filled = [&] {
-        idle.clear();
-        for (int k = 0; k < kCameras; ++k) {
-            const TPaneBrowseInfo* info = f_->LivePage()->Pane(k)->BrowseInfo();
-            if (!info || info->byDevId != k + 1 || !f_->LivePage()->PlayWnd(k)->IsPlaying())
-                idle += " " + std::to_string(k);
-        }
-        return idle.empty();
-    };
-    uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
-    answerer.Until(filled);
-    ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
-    EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
-    EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
-    EXPECT_TRUE(filled()) << "panes that do not play the NVR's cameras:" << idle;
+    ExpectAnNvrDropFillsTheMainPanes();
+}
+
+// An NVR of type 33 takes one start in two seconds: the later browses of the drop wait in
+// the main window's queue for their turn rather than being refused.
+class MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds : public MainWindowPanes {
+protected:
+    MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds() { typeCode_ = 33; }
+};
+
+TEST_F(MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds, AnNvrDroppedOnAMainWindowPaneFillsThePanesOneByOne) {
+    ExpectAnNvrDropFillsTheMainPanes();
 }
 
 // "Stop Live View" of the main window right after an NVR drop: the browses still queued
