@@ -206,11 +206,17 @@ void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* vi
     TPaneViewInfo empty{};
     empty.byPaneNo = (uint8_t)m_nPaneIndex;
     m_pEnv->SetPaneViewInfo(empty, true);
-    if (m_pPlayWnd) {
-        m_pPlayWnd->ReleaseDecoder();
-        m_pPlayWnd->Repaint();
+    if (m_pInfo->nState != PANE_IDLE) {
+        // A browse of this NVR's session already runs here (started while the NVR's data was
+        // still on its way): the NVR is told to stop it before the pane starts again.
+        StopBrowse(false, false);
+    } else {
+        if (m_pPlayWnd) {
+            m_pPlayWnd->ReleaseDecoder();
+            m_pPlayWnd->Repaint();
+        }
+        ClearBrowse();
     }
-    ClearBrowse();
     uint16_t rc = BrowseEncoder(ins, saved.byDevId, saved.byChnId, saved.IsChnMain != 0, false, true, false, false);
     if (BrowseResultIsFailure(rc)) {
         NcLogInfo("OnSyncDataSucceed BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", rc,
@@ -218,7 +224,9 @@ void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* vi
         StopRendering();
         return;
     }
-    m_pEnv->SetPaneViewInfo(saved, true);
+    // A queued browse books the entry itself once its turn comes; booked now, that browse
+    // would find its entry unchanged and be refused.
+    if (rc != BROWSE_DEFERRED) m_pEnv->SetPaneViewInfo(saved, true);
 }
 
 void CMonitorBodyPaneUI::UpdatePanePlayStatus(const TPaneViewInfo* views, int count) {

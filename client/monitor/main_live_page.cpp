@@ -66,6 +66,8 @@ void CMainLivePage::SetEnvHooks() {
     h.postPaneRefresh = [this](int) { PostPtzRefresh(); };
     h.postRecorderState = [](const TPaneRecorderState& state) { PostRecorderStateToMainWindow(state); };
     h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pWnd->GetHWND()); };
+    // A pane drop's browses wait in the queue of the window that shows the pane.
+    m_pWnd->HookDelayedBrowse(m_env);
 }
 
 CMainLivePage::~CMainLivePage() {
@@ -197,6 +199,8 @@ void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
 }
 
 void CMainLivePage::StopAll() {
+    // The browses still queued would start the panes again after the stop.
+    m_pWnd->m_vecDelayBrowse.clear();
     if (m_pBody) m_pBody->StopAllBrowse(false, false);
 }
 
@@ -218,6 +222,10 @@ void CMainLivePage::ShowPaneTitleBars() {
 void CMainLivePage::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
 
 void CMainLivePage::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pWnd, pane); }
+
+void CMainLivePage::StartDelayBrowseTimer() {
+    if (!m_pWnd->m_vecDelayBrowse.empty()) m_roll.StartDelayBrowseTimer();
+}
 
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pWnd->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
 

@@ -150,7 +150,8 @@ public:
     void ChangeLayout(int count, int variant) override;
     void UpdatePageLabel() override;
     void PostPtzRefresh() override;
-    void StartDelayBrowseTimer() override {}
+    // The main window's timer of the queued browses, when the queue holds any.
+    void StartDelayBrowseTimer() override;
     // The main window's float title and tool bar: they follow the pointer over the panes
     // while the page shows and the floating-bars switch is on.
     void PlacePaneFloats(CMonitorBodyPaneUI* pane) override;
@@ -169,6 +170,11 @@ public:
     void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) override;
     void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override { m_roll.ShowChnRollVisit(pane); }
     void BeginPaneDrag(CMonitorBodyPaneUI* pane) override { m_roll.BeginPaneDrag(pane); }
+    // As in every monitor window: the main window is no full-screen window, so it closes
+    // none and its panes' arrow keys go to its own key handling.
+    void CloseSingleFullScreen() override { m_roll.CloseSingleFullScreen(); }
+    bool IsVisibleFullScreen() const override { return m_roll.IsVisibleFullScreen(); }
+    void OnPaneKey(UINT msg, WPARAM key) override { m_roll.OnPaneKey(msg, key); }
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
     // the marked schemes in use, each step selected as the current view).

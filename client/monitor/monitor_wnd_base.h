@@ -271,6 +271,9 @@ public:
     // window with a pane world of its own (the main window's live page) returns that, so that
     // its full-screen windows share it.
     virtual IPaneEnv* PaneEnv();
+    // The browses a pane drop queues in `env` wait in the queue of the window that shows the
+    // pane, and that window's timer serves them.
+    void HookDelayedBrowse(CNcPaneEnv& env);
     IPaneEnv* m_pPaneEnv = nullptr;
     // The cameras under the NVR row of key `nvrKey` in this window's device tree, in tree
     // order (instance, device and channel bytes); what a pane drop of the NVR fills in.

@@ -190,29 +190,32 @@ void MonitorWndsRebrowseNvrPanes(const TMonitorWndRegistry* reg, uint16_t insId)
 
 // ---- the window's pane side ----
 
+void CMonitorWndBase::HookDelayedBrowse(CNcPaneEnv& env) {
+    // A pane drop queues its browse in the window that shows the pane.
+    env.m_tHooks.queueBrowse = [this](int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways) {
+        CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
+        CMonitorBodyPaneUI* target = wnd ? wnd->GetPaneByIndex(pane) : nullptr;
+        if (!target) return false;
+        TDelayBrowse req;
+        req.pane = target;
+        req.insId = ins;
+        req.devId = dev;
+        req.chn = chn;
+        req.flags = (major ? 1u : 0u) | (changeAlways ? 1u << 8 : 0u);
+        wnd->m_vecDelayBrowse.push_back(req);
+        return true;
+    };
+    env.m_tHooks.startDelayBrowseTimer = [this](int pane) {
+        CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
+        if (wnd) wnd->StartDelayBrowseTimer();
+    };
+}
+
 IPaneEnv* CMonitorWndBase::PaneEnv() {
     if (m_pPaneEnv) return m_pPaneEnv;
     if (!m_pOwnPaneEnv) {
         m_pOwnPaneEnv = std::make_unique<CNcPaneEnv>(Global(this), Center(this));
-        // A pane drop queues its browse in the window that shows the pane.
-        m_pOwnPaneEnv->m_tHooks.queueBrowse = [this](int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major,
-                                                     bool changeAlways) {
-            CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
-            CMonitorBodyPaneUI* target = wnd ? wnd->GetPaneByIndex(pane) : nullptr;
-            if (!target) return false;
-            TDelayBrowse req;
-            req.pane = target;
-            req.insId = ins;
-            req.devId = dev;
-            req.chn = chn;
-            req.flags = (major ? 1u : 0u) | (changeAlways ? 1u << 8 : 0u);
-            wnd->m_vecDelayBrowse.push_back(req);
-            return true;
-        };
-        m_pOwnPaneEnv->m_tHooks.startDelayBrowseTimer = [this](int pane) {
-            CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
-            if (wnd) wnd->StartDelayBrowseTimer();
-        };
+        HookDelayedBrowse(*m_pOwnPaneEnv);
         m_pOwnPaneEnv->m_tHooks.postPaneRefresh = [this](int pane) {
             CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
             if (wnd && wnd->GetHWND()) ::PostMessageA(wnd->GetHWND(), WM_MONITOR_PTZ_REFRESH, 0, 0);

@@ -68,7 +68,23 @@ TEST_F(MainFrameClose, AnUnansweredReadDoesNotHoldTheCloseAndTheUserDataIsSaved)
     CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->BrowseEncoder(ins, 1, 0, true, false, false, false, false), BROWSE_OK);
-    ua::PumpMessages();
+    // The NVR's data may still come in now and start the pane again through the main
+    // window's queue: the pane is open once that queue is served.
+    const auto count = [&](uint16_t event) {
+        int n = 0;
+        for (const nvrsim::TSimRequest& r : sim.Requests()) n += r.wEvent == event;
+        return n;
+    };
+    const auto stops = [&] { return count(NC_NVR_STOP_MONITOR_REQ); };
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::AdvanceClock(DELAY_BROWSE_MS);
+            ua::PumpMessages();
+            return f_->m_vecDelayBrowse.empty() && pane->BrowseInfo()->nState != PANE_IDLE;
+        },
+        30000))
+        << "the pane is not open";
+    const int stopsBefore = stops();
 
     // The user's data the close saves.
     const std::string db = CNcLocalDataCenter::GetDbPath();
@@ -84,9 +100,8 @@ TEST_F(MainFrameClose, AnUnansweredReadDoesNotHoldTheCloseAndTheUserDataIsSaved)
     // wait for it, even on a machine several times slower.
     EXPECT_LT(closeS, 20.0) << "the close waited for the NVR";
     EXPECT_FALSE(sim.Requests().empty());
-    bool stopSent = false;
-    for (const nvrsim::TSimRequest& r : sim.Requests()) stopSent |= r.wEvent == NC_NVR_STOP_MONITOR_REQ;
-    EXPECT_TRUE(stopSent) << "the pane's stop is still sent";
+    EXPECT_GT(stops(), stopsBefore) << "the pane's stop is still sent";
+    EXPECT_EQ(stops(), count(NC_NVR_START_MONITOR_REQ)) << "a stream the pane started is never stopped";
 
     // The read gives up once the close began, well before its own minute.
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return readDone.load(); }, 40000));

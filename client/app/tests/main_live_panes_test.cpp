@@ -7,7 +7,10 @@
 // a channel group member's rename icon opens the camera's rename window; with fixed bars a
 // rolling pane's title offers the roll's stop, suspend and resume; the mute button stays
 // where it was once muted; one Escape leaves the full screen after its Stop Live View; an NVR
-// dropped on a main window's pane fills its panes; the Download Manager takes the keyboard.
+// dropped on a main window's pane fills its panes, and Stop Live View right after it ends
+// the browses still queued; the Download Manager takes the keyboard; a maximised split
+// window closes by its button after Tab and Return, the client going on; an NVR that takes
+// one start in two seconds fills the panes one by one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -141,6 +144,7 @@ protected:
         ASSERT_TRUE(SetSimClip(dir_.Path()));
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         nvrsim::TSimConfig config = sim.Config();
+        if (typeCode_) config.byTypeCode = typeCode_;
         config.devices.clear();
         for (uint8_t d = 1; d <= kCameras; ++d)
             config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
@@ -155,7 +159,12 @@ protected:
         ASSERT_TRUE(f_->PostInitWindow());
         frametest::LogInWithSimNvrSoon(f_, port, 400, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "NVRuser") == "admin"; }));
-        ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(f_->GetDevTree()).size()) == kCameras; }));
+        // A refused login says so in a box: answered, it ends the set-up instead of holding it.
+        const auto rows = [&] { return int(CameraRows(f_->GetDevTree()).size()) == kCameras; };
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+        answerer.Until(rows);
+        ASSERT_TRUE(PumpUntil([&] { return rows() || answerer.Answered(); }));
+        ASSERT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
     }
     void TearDown() override {
         if (!f_) return;
@@ -236,6 +245,44 @@ protected:
         *out = split;
     }
 
+    // The NVR's row of the main tree dragged onto the main window's first pane.
+    void DropNvrOnMainPane() {
+        CMonitorListUI* tree = f_->GetDevTree();
+        CControlUI* nvrRow = nullptr;
+        for (int i = 0; !nvrRow && i < tree->GetCount(); ++i)
+            if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+                node && node->type == DEVTREE_NODE_NVR)
+                nvrRow = tree->GetItemAt(i);
+        ASSERT_NE(nvrRow, nullptr);
+        ua::ManagerOf(hwnd_)->PaintNow();
+        const RECT from = nvrRow->GetPos();
+        const RECT to = f_->LivePage()->Pane(0)->GetPos();
+        ASSERT_TRUE(ua::DragBetween(hwnd_, POINT{from.left + 30, (from.top + from.bottom) / 2}, hwnd_,
+                                    POINT{(to.left + to.right) / 2, (to.top + to.bottom) / 2}));
+    }
+
+    // The NVR dropped on the first pane: every pane plays its camera, and no box comes.
+    void ExpectAnNvrDropFillsTheMainPanes() {
+        std::string idle;
+        const auto filled = [&] {
+            idle.clear();
+            for (int k = 0; k < kCameras; ++k) {
+                const TPaneBrowseInfo* info = f_->LivePage()->Pane(k)->BrowseInfo();
+                if (!info || info->byDevId != k + 1 || !f_->LivePage()->PlayWnd(k)->IsPlaying())
+                    idle += " " + std::to_string(k);
+            }
+            return idle.empty();
+        };
+        uikittest::CBoxAnswerer answerer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+        answerer.Until(filled);
+        ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
+        EXPECT_TRUE(PumpUntil([&] { return filled() || answerer.Answered(); }));
+        EXPECT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+        EXPECT_TRUE(filled()) << "panes that do not play the NVR's cameras:" << idle;
+    }
+
+    // The NVR's type code, when not the simulator's own.
+    uint8_t typeCode_ = 0;
     corvane_test::XvfbServer xvfb_;
     corvane_test::CTempDir dir_;
     CMainFrame* f_ = nullptr;
@@ -586,6 +633,62 @@ TEST_F(MainWindowPanes, TheDownloadManagerTakesTheKeyboardSoEscapeClosesItAtOnce
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == mgr; })) << "the Download Manager does not take the keyboard";
     ua::PressKey(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(mgr) || !IsWindowVisible(mgr); })) << "Escape does not close it";
+}
+
+// The NVR's row dragged from the main window's tree onto a pane of the main window fills the
+// panes with all its cameras, the browses served one by one from the main window's queue.
+TEST_F(MainWindowPanes, AnNvrDroppedOnAMainWindowPaneFillsThePanesWithAllItsCameras) {
+    ExpectAnNvrDropFillsTheMainPanes();
+}
+
+// An NVR of type 33 takes one start in two seconds: the later browses of the drop wait in
+// the main window's queue for their turn rather than being refused.
+class MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds : public MainWindowPanes {
+protected:
+    MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds() { typeCode_ = 33; }
+};
+
+TEST_F(MainWindowPanesOfAnNvrThatTakesOneStartInTwoSeconds, AnNvrDroppedOnAMainWindowPaneFillsThePanesOneByOne) {
+    ExpectAnNvrDropFillsTheMainPanes();
+}
+
+// "Stop Live View" of the main window right after an NVR drop: the browses still queued
+// go with the stop, and no pane starts again afterwards.
+TEST_F(MainWindowPanes, StopLiveViewRightAfterAnNvrDropLeavesEveryPaneStopped) {
+    ASSERT_NO_FATAL_FAILURE(DropNvrOnMainPane());
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorStopAllBrowse"));
+    EXPECT_TRUE(f_->m_vecDelayBrowse.empty()) << "browses are still queued after the stop";
+    // The queue's timer goes off once it finds the queue empty.
+    EXPECT_TRUE(PumpUntil([&] { return !f_->m_bDelayBrowseTimer; }));
+    for (int k = 0; k < kCameras; ++k)
+        EXPECT_EQ(f_->LivePage()->Pane(k)->BrowseInfo()->nState, PANE_IDLE) << "pane " << k << " started again";
+}
+
+// A maximised split window: a pane clicked, Tab, Return, then the window's close button. The
+// caption's buttons take no keys, so Return does not minimise the window, and the close
+// button's click closes it rather than reaching the main window's close button behind it.
+TEST_F(MainWindowPanes, AMaximisedSplitWindowClosesAfterTabAndReturnWithoutEndingTheClient) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const HWND sw = split->GetHWND();
+    ASSERT_TRUE(ua::Click(sw, "maxbtn"));
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(sw) != 0; })) << "the split window does not maximise";
+    ua::ManagerOf(sw)->PaintNow();
+    const RECT pane = split->GetPaneByIndex(split->m_nFirstPane)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(sw, POINT{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2}));
+    ua::PressKey(VK_TAB);
+    ua::PumpMessages();
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsIconic(sw)) << "Return minimised the split window";
+
+    uikittest::CBoxAnswerer answerer(hwnd_, {"IDCANCEL"}, kWaitMs);
+    answerer.Until([&] { return !IsWindow(sw); });
+    ASSERT_TRUE(ua::Click(sw, "closebtn"));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(sw) || answerer.Answered(); }));
+    EXPECT_FALSE(answerer.Answered()) << "the main window asks: " << answerer.Text();
+    EXPECT_FALSE(IsWindow(sw)) << "the split window stays";
+    EXPECT_TRUE(IsWindow(hwnd_));
 }
 
 }  // namespace
