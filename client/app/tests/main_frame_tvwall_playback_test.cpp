@@ -128,8 +128,10 @@ protected:
                 CControlUI* b = TvWallPanePart(body->GetItemAt(i), "TvChnPlayback");
                 const RECT r = b ? b->GetPos() : RECT{};
                 if (b && b->IsEnabled() && r.left >= shown.left && r.right <= shown.right && r.top >= shown.top &&
-                    r.bottom <= bar)
+                    r.bottom <= bar) {
                     play = b;
+                    pane = body->GetItemAt(i);
+                }
             }
             if (!play) {
                 ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{shown.right - 3, bar + 4}));
@@ -172,6 +174,7 @@ protected:
     HWND wnd = nullptr;
     TRecPlayTaskInfo* task = nullptr;
     CTvWallRecScaleUI* scale = nullptr;
+    CControlUI* pane = nullptr;  // the output pane whose button opened the window
 };
 
 // While the output plays the first day of a month, the scale dragged back into the day before
@@ -237,6 +240,23 @@ TEST_F(MainFrameTvWallPlayback, TheScaleFollowsTheDaysAndCamerasOfAnOutputsPlayb
     EXPECT_EQ(Requests(NC_NVR30_STOP_PLAYREC_REQ), stops + 1);
     EXPECT_TRUE(IsWindow(wnd));  // the window stays for another camera
     EXPECT_TRUE(scale->Bars().empty());
+}
+
+// The output's status label names what the output does: playing while the NVR plays the
+// chosen record on it, paused after the window's pause.
+TEST_F(MainFrameTvWallPlayback, AnOutputsStatusLabelNamesItsPlayState) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    CTVWallAutoSizeLabelUI* status = TvWallPaneLabel(pane, "AutoSizeLabelPlayStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->IsVisible());
+    EXPECT_EQ(status->GetLabelText(), "Playing");
+    ASSERT_TRUE(ua::Click(wnd, "tvwall_ctrl_play"));
+    ASSERT_TRUE(PumpUntil([&] { return task->m_nPlayState == kPlayPaused; }));
+    EXPECT_EQ(status->GetLabelText(), "Paused");
 }
 
 }  // namespace
