@@ -212,8 +212,10 @@ bool CTvWallRecReplies::OnStartNty(uintptr_t wParam, const uint8_t* rec) {
     const int task = TaskOf(LoadLe16(rec + (refused ? kStartRefOwnerAt : kStartOwnerAt)));
     TRecPlayTaskInfo* t = Task(task);
     if (!t) return task >= 0;
+    // Either way the start is answered: the output takes new requests again, also when the
+    // notice's NVR is gone or is not the one the output plays from.
+    t->m_nReqState = kReqNone;
     if (refused) {
-        t->m_nReqState = kReqNone;
         ShowError(task, LoadLe16(rec + kStartCodeAt));
         Ctrl().UpdatePlayState(task);
         return true;

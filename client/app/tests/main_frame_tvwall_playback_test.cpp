@@ -4,6 +4,7 @@
 // the window's time scale.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/support/test_support.h"
 
@@ -66,7 +68,7 @@ protected:
     }
     // The simulated NVR with its wall decoder logged in, the TV-wall page shown with it as the
     // wall NVR, and the playback window opened from the first output pane's button.
-    void OpenPlaybackWnd() {
+    void OpenPlaybackWnd(bool secondNvr = false) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
@@ -79,16 +81,46 @@ protected:
         ASSERT_NE(simPort, 0);
         ASSERT_TRUE(f_->PostInitWindow());
         bool sawLogin = false;
+        if (secondNvr) {
+            // A second entry of the address book for the same simulator, logged in with it.
+            static uint16_t s_port;
+            static CMainFrame* s_frame;
+            s_port = simPort;
+            s_frame = f_;
+            SetTimer(hwnd_, 0x7779, 200, [](HWND h, UINT, UINT_PTR, DWORD) {
+                if (!ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut")) return;
+                KillTimer(h, 0x7779);
+                TNvrInfo r{};
+                r.NcUserId = 1;
+                std::strcpy(r.AreaName, "default");
+                std::strcpy(r.NvrName, "sim2");
+                std::strcpy(r.NvrAddr, "127.0.0.1");
+                r.NvrPort = s_port;
+                std::strcpy(r.NvrUserName, "admin");
+                std::strcpy(r.NvrPwd, "admin123");
+                r.IsSavNvrUserName = r.IsSavNvrPwd = r.IsAutoConnect = 1;
+                EXPECT_EQ(NcDataAddNvr(&r, s_frame->DataCenter()->Database()), NCDATA_OK);
+            });
+        }
         frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
         ua::AdvanceClock(300);
         ua::PumpMessages();
         ASSERT_TRUE(sawLogin);
-        ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
-        ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+        const auto& autos = f_->AutoConnect()->AutoConnectList();
+        ASSERT_EQ(autos.size(), secondNvr ? 2u : 1u);
+        ins = uint16_t(autos[0].dwInsId);
+        if (secondNvr) other = uint16_t(autos[1].dwInsId);
         ua::AdvanceClock(3500);
         ua::PumpMessages();
         CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
         ASSERT_NE(nvr, nullptr);
+        if (secondNvr) {
+            ASSERT_TRUE(PumpUntil([&] {
+                ua::AdvanceClock(500);
+                CNcNvrData* d = f_->DataCenter()->GetNvrData(other);
+                return d && d->GetLibData() && d->GetLibData()->GetConnState() == 4;
+            })) << "the second NVR's login does not go through";
+        }
         page = f_->TvWallPage();
         ASSERT_TRUE(PumpUntil([&] {
             CNCLibData* lib = nvr->GetLibData();
@@ -170,6 +202,7 @@ protected:
     }
 
     uint16_t ins = 0;
+    uint16_t other = 0;  // the second NVR, when there is one
     CTvWallPage* page = nullptr;
     HWND wnd = nullptr;
     TRecPlayTaskInfo* task = nullptr;
@@ -257,6 +290,34 @@ TEST_F(MainFrameTvWallPlayback, AnOutputsStatusLabelNamesItsPlayState) {
     ASSERT_TRUE(ua::Click(wnd, "tvwall_ctrl_play"));
     ASSERT_TRUE(PumpUntil([&] { return task->m_nPlayState == kPlayPaused; }));
     EXPECT_EQ(status->GetLabelText(), "Paused");
+}
+
+// A start notice that comes from another NVR than the one the output plays from still
+// answers the output's start: it takes the next camera the user chooses.
+TEST_F(MainFrameTvWallPlayback, AStartNoticeFromAnotherNvrFreesTheOutputForTheNextCamera) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd(true));
+    // The simulator answers the output's start on the other NVR's session.
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetHandler(NC_NVR30_START_PLAYREC_REQ,
+                   [](nvrsim::CNvrSim& sm, nvrsim::TSimSession& s, const nvrsim::TSimRequest& req) {
+                       for (nvrsim::TSimSession& o : nvrsim::CSimHost::Get().LoggedInSessions(&sm))
+                           if (o.nIndex != s.nIndex)
+                               return nvrsim::FindTableHandler(NC_NVR30_START_PLAYREC_REQ)(sm, o, req);
+                   });
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    const size_t starts = Requests(NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_TRUE(PumpUntil([&] { return Requests(NC_NVR30_START_PLAYREC_REQ) == starts + 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return task->m_nReqState == kReqNone; }))
+        << "state " << task->m_nPlayState << ", request " << task->m_nReqState;
+    EXPECT_NE(task->m_nPlayState, kPlayPlaying);  // the NVR it plays from never said so
+
+    // The NVR of the output answers again: the camera chosen once more plays.
+    sim.SetHandler(NC_NVR30_START_PLAYREC_REQ, nvrsim::FindTableHandler(NC_NVR30_START_PLAYREC_REQ));
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    EXPECT_EQ(Requests(NC_NVR30_START_PLAYREC_REQ), starts + 2);
 }
 
 }  // namespace
