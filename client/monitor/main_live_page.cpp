@@ -150,7 +150,9 @@ void CMainLivePage::ShowPlayWnds() {
 
 void CMainLivePage::SetPaneCount(int count) {
     if (!m_pBody || (count != 1 && count != 4 && count != 9 && count != 16)) return;
-    m_pBody->SetLayout(1, count, false, true);
+    // The window's own layout change: it also keeps the layout as this screen's style, which
+    // dividing the panes among the windows reads again.
+    m_pWnd->ChangeLayout(count, 1);
     if (m_bHidden) HidePlayWnds();
 }
 
@@ -205,7 +207,7 @@ void CMainLivePage::StopAll() {
 }
 
 void CMainLivePage::ChangeLayout(int count, int variant) {
-    if (m_pBody) m_pBody->SetLayout(variant, count, false, true);
+    if (m_pBody) m_pWnd->ChangeLayout(count, variant);
 }
 
 void CMainLivePage::UpdatePageLabel() {

@@ -14,6 +14,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/liveview/monitor_body.h"
 #include "compat/uitk/uitk_automation.h"
 
 namespace {
@@ -142,6 +143,44 @@ TEST_F(MainFrameSplitWnd, AnOpenSplitWindowAndItsToolWindowGoWithTheMainWindowsC
     EXPECT_FALSE(IsWindow(split)) << "the split window outlives the main window";
     EXPECT_FALSE(IsWindow(chooserWnd));
     EXPECT_TRUE(NcMonitorWnds()->monitorWnds.empty());
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// The main window's pane-count buttons keep the layout they show: the panes divided again
+// for a split window that opens or closes come back in that layout, not in the one the
+// layout chooser picked before.
+TEST_F(MainFrameSplitWnd, ThePaneButtonsLayoutStaysWhenASplitWindowOpensAndCloses) {
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    CMonitorBodyUI* body = f_->GetMonitorBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_modify"));
+    ua::PumpMessages();
+    CWindowWnd* chooser = MonitorToolSlot(f_->Registry()->monitorWnds.front(), EMonitorTool::LayoutStyle);
+    ASSERT_TRUE(chooser && IsWindow(chooser->GetHWND()));
+    ASSERT_TRUE(ua::Click(chooser->GetHWND(), "monitor_btn_mpu_style_6"));  // one large and five small
+    ua::PumpMessages();
+    ASSERT_EQ(body->Count(), 6);
+    ASSERT_TRUE(ua::Click(chooser->GetHWND(), "closebtn"));
+    ua::PumpMessages();
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_4"));
+    ua::PumpMessages();
+    ASSERT_EQ(body->Count(), 4);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+    EXPECT_EQ(body->Count(), 4);
+    EXPECT_EQ(body->Variant(), 1);
+    ASSERT_TRUE(ua::Click(split, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(split));
+    EXPECT_EQ(body->Count(), 4);
+    EXPECT_EQ(body->Variant(), 1);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
