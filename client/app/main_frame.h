@@ -252,6 +252,7 @@ public:
     void MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) override;
     // A device-configuration notice (lParam: the record): the PTZ panel takes it.
     void PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) override;
+    void PtzOnCamComResult(uint32_t code) override;
     void SendMsg2IpcCtrl(const char* insText, uint8_t type, const uint8_t* data, uint16_t length) override;
     bool CallOwnerMessageBox(const std::string& text) override;
     // The playback page.

@@ -10,6 +10,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/liveview/ptz_ctrl.h"
 #include "client/liveview/ptz_panel.h"
 #include "nvrlink/core/dispatch/msg_queue.h"
 #include "compat/win32/win32_window.h"
@@ -65,6 +66,8 @@ void CMainFrame::MonitorWndsUpdateRecMode(LPARAM lParam, WPARAM wParam) {
 void CMainFrame::MonitorWndsOnDevReplaced(WPARAM wParam, LPARAM lParam) {
     ::MonitorWndsOnDvsReplaced(m_pRegistry, uint32_t(wParam), uint8_t(lParam & 0xFF));
 }
+
+void CMainFrame::PtzOnCamComResult(uint32_t code) { OnCamComResult(m_ptz.Ptz(), code); }
 
 void CMainFrame::PtzOnDevInfoChanged(LPARAM lParam, WPARAM wParam) {
     // The library's copy of a notice's body is never shorter than NCLIB_GUI_RECORD_MIN and

@@ -34,14 +34,9 @@ int CNclibMsgCameraHandle::Handle(HWND, UINT msg, WPARAM, LPARAM lParam) {
     return 0;
 }
 
+// The main window's PTZ control tells the refusal in the information tip, or hides the tip.
 int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
-    if (code == 52004) {
-        m_pMainFrame->ShowInfoTips(NcFormatLangText(TextNo(41658), {}), true);
-    } else if (code == 42128) {
-        m_pMainFrame->ShowInfoTips(g_pNcGlobal ? g_pNcGlobal->GetTxtResource(42128) : std::string(), true);
-    } else {
-        m_pMainFrame->ShowInfoTips(std::string(), false);
-    }
+    m_pMainFrame->PtzOnCamComResult(uint32_t(code));
     return 1;
 }
 

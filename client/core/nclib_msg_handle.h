@@ -170,6 +170,8 @@ public:
     enum ESortBy { SORT_BY_NAME, SORT_BY_ID, SORT_BY_DEVID };
     virtual void MonitorWndsSortEnc(ESortBy, uint16_t) {}
     virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
+    // The NVR's answer to a camera command (its error code, 0 or other values on success).
+    virtual void PtzOnCamComResult(uint32_t) {}
     virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
     // The message box over the call-owner window (false when there is no call-owner window;

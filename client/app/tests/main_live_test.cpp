@@ -410,4 +410,82 @@ TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
     g_pNcGlobal = nullptr;
 }
 
+// The NVR's answer to a PTZ command reaches the main window's information tip: a camera
+// held by another user says so there, and the next command the NVR takes hides it again.
+TEST(MainWindowLive, TheNvrsAnswerToAPtzCommandShowsAndHidesTheInformationTip) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+    corvane::win32::UseRealClock();
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
+    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+
+    auto* f = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    // The NVR takes a camera command with its acknowledgement; while another user holds the
+    // camera it refuses them.
+    sim.SetHandler(NC_NVR_CAMCTRL_CMD, nvrsim::ReplyWith(NVR_NC_CAMCTRL_ACK));
+    nvrsim::TSimFault held;
+    held.eKind = nvrsim::EFault::Nack;
+    held.wCause = 52004;
+    sim.SetFault(NC_NVR_CAMCTRL_CMD, held);
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
+    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+
+    ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd, "MonitorPtzPane"); }));
+    CControlUI* pad = ua::FindControl(hwnd, "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsEnabled(); })) << "the pad stays off for the playing camera";
+    const auto commands = [&] { return sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0); };
+    // A press and release on the pad's left arrow (the camera turns left while it is held).
+    const RECT r = pad->GetPos();
+    const auto clickPad = [&] {
+        POINT pt{r.left + 20, r.top + 70};
+        ClientToScreen(hwnd, &pt);
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        ua::PumpMessages();
+    };
+    clickPad();
+    EXPECT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd, "mainframe_info_tips"); }))
+        << "the refusal shows no tip; commands sent " << commands();
+    EXPECT_EQ(ua::GetText(hwnd, "mainframe_info_tips"), LangStr(41658));
+
+    // The other user lets the camera go: the next command goes through.
+    sim.ClearFaults();
+    const int sent = commands();
+    clickPad();
+    ASSERT_TRUE(PumpUntil([&] { return commands() > sent; }));
+    EXPECT_TRUE(PumpUntil([&] { return !ua::IsVisible(hwnd, "mainframe_info_tips"); }))
+        << "the tip stays after the command the NVR took";
+
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ public:
     void OnTvWallSchemeLoadNtf() override { calls.push_back("load"); }
     void QueueEncListRefresh(UINT msg, WPARAM) override { calls.push_back("refresh:" + std::to_string(msg)); }
     void MonitorWndsOnUserInfoChanged(WPARAM) override { calls.push_back("panes"); }
+    void PtzOnCamComResult(uint32_t code) override { calls.push_back("cam:" + std::to_string(code)); }
 
     std::vector<std::string> calls;
     bool body = false;
@@ -45,7 +46,7 @@ TEST_F(CenterTest, CameraTvWallAndUserHandlers) {
     CNclibMsgUserHandle user(&frame);
     EXPECT_EQ(cam.Handle(nullptr, WM_NCLIB_CAM_COM_RES, 0, 0), 0);
     cam.Handle(nullptr, WM_NCLIB_GET_CAM_STA_RES, 0, 52004);
-    EXPECT_EQ(frame.calls, (Strings{"tip::0"}));
+    EXPECT_EQ(frame.calls, (Strings{"cam:0"}));
     frame.calls.clear();
     tv.Handle(nullptr, WM_NCLIB40_STOP_TWSCHEME_NTY, 0, 0);  // no current scheme
     tv.Handle(nullptr, WM_NCLIB40_SAVE_TWSCHEME_RES, 0, 0);  // no body
