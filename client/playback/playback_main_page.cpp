@@ -82,9 +82,9 @@ bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
     if (caller >= CPlaybackTab::kFirstDownloadId &&
         (msg == kMonthListRes || msg == kDayQueryRes || msg == kDayRecordsNty))
         return true;
-    // A pane's own queries (1..16) and its background day refreshes (1001..1016); TV-wall
-    // outputs, the alarm and synopsis panes and the automatic downloads stay with the
-    // record handler.
+    // A pane's own queries (1..16) and its background day refreshes (1001..1016). TV-wall
+    // outputs go on to the TV-wall page; the alarm and synopsis panes and the automatic
+    // downloads stay with the record handler.
     return (caller >= 1 && caller <= CPlaybackTab::kPanes) || (caller >= 1001 && caller <= 1000 + CPlaybackTab::kPanes);
 }
 
