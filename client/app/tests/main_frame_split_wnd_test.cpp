@@ -1,7 +1,8 @@
 // A split monitor window opened from the main window: it locks on its own lock time like the
 // main window, and the logged-in user's password unlocks it; closed by its close button, it
 // gives its display back to the next split window. Left open with a tool window of its own
-// when the main window closes, it goes with the main window's close.
+// when the main window closes, it goes with the main window's close. Opening and closing it
+// leaves the main window's layout as its pane-count buttons set it.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Record playback on a wall output, by real input in the main window against the simulated
 // NVR: the playback window opened from an output pane's button, a camera chosen in its list,
 // the records of the simulator played on the output, and what the NVR's replies then leave on
-// the window's time scale.
+// the window's time scale and the output's status label.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -2,7 +2,8 @@
 // operator logs in on a fresh database, the NVR simulator listed for automatic connection
 // connects and its cameras appear in the device tree, and a double click on a camera plays
 // its stream in the focus pane. The screen is compared with the kept screenshot. The NVR's
-// notices about the playing camera's device reach the PTZ panel and the pane.
+// notices about the playing camera's device reach the PTZ panel and the pane, and its answers
+// to PTZ commands the main window's information tip.
 //
 // CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
 // comparing (look at it before committing).
