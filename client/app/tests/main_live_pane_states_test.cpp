@@ -2,7 +2,8 @@
 // an Xvfb screen: the NVR's reason for refusing a view in the pane's title; a stopped pane
 // that plays again at full volume and without the analysis callback it had; the receivers of
 // the panes asking for lost packets, the first four taking large frames; the PTZ panel
-// enabling the functions the focused camera reports and listing its cruise paths.
+// enabling the functions the focused camera reports and listing its cruise paths; a pane whose
+// view right comes back playing again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "media/transport/net_globals.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_user.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
@@ -289,6 +291,24 @@ TEST_F(MainWindowPaneStates, TheFocusedCamerasReportedFunctionsAndCruisePathsRea
     auto* paths = static_cast<CComboUI*>(ptz("monitor_ptz_combox_patrol"));
     EXPECT_TRUE(PumpUntil([&] { return paths->GetCount() == 3; })) << "the panel lists " << paths->GetCount();
     EXPECT_TRUE(ptz("monitor_ptz_btn_patrol_set")->IsEnabled());
+}
+
+// The NVR takes the view right of the playing camera away and gives it back: the pane stops,
+// keeps its camera and says why, and plays it again once the right is back.
+TEST_F(MainWindowPaneStates, APaneWhoseViewRightComesBackPlaysItsCameraAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(0));
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
+    const TPaneBrowseInfo* info = f_->LivePage()->Pane(0)->BrowseInfo();
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint8_t user = 1;  // the logged-in administrator
+    ASSERT_GT(nvrsim::SimUserChange(sim, nvrsim::kSimChnRightsWithdrawn, user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !play->IsPlaying(); })) << "the pane keeps playing";
+    EXPECT_EQ(info->wResult, BROWSE_NO_RIGHT);
+    EXPECT_EQ(info->byDevId, 1) << "the pane lost its camera";
+    ASSERT_GT(nvrsim::SimUserChange(sim, nvrsim::kSimChnRightsGranted, user), 0);
+    EXPECT_TRUE(PumpUntil([&] { return play->IsPlaying() && info->nState == PANE_VIEWING; }))
+        << "the pane does not play again";
 }
 
 }  // namespace
