@@ -1,0 +1,210 @@
+// The playback pane's bars and the buttons over its time scale as an operator meets them:
+// the floating tool bar stays on its pane, the record lock switch's tip says what it does,
+// and the lock, unlock, start-download and download-time buttons lie over the scale right
+// of its time box, where a click reaches them with the bars floating as well as pinned.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+const TRect kPaneInside{640, 150, 340, 300};
+const int kToolY = PlaybackPaneToolY(0);
+const int kScaleY = PlaybackScaleRow(0).CenterY();
+// While the first pane plays, its floating bar holds play, stop, slower, faster, one frame,
+// the cycle and the lock switch from its left end; pinned, the pane's download button.
+constexpr int kLockSwitch = 6;
+constexpr int kPinnedDownloadX = 692;
+
+uint32_t TodaysStart() {
+    time_t now = time(nullptr);
+    struct tm lt {};
+    localtime_r(&now, &lt);
+    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
+    return static_cast<uint32_t>(mktime(&lt));
+}
+
+size_t Requests(const std::string& log, uint16_t event) {
+    size_t n = 0;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
+    return n;
+}
+
+bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; }
+
+// Started, logged in, and the first camera of the playback list searched and playing.
+bool PlayFirstCamera(CDeskSession& s, const std::string& log) {
+    TSimSpec sim;
+    sim.records = {"1400:" + std::to_string(TodaysStart())};
+    sim.args = {"--request-log", log};
+    if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled() || !s.OpenPlaybackList()) return false;
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    return corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_PLAYREC_REQ) > 0; }, 30000, 100) &&
+           corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100);
+}
+
+// The left end of the floating bar over the first pane's bottom, once the pointer on the
+// pane shows it (the first dark pixel of its row from the light page left of the pane); -1
+// when it does not show.
+int FloatingBarLeft(CDeskSession& s) {
+    int left = -1;
+    corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+            s.Screen().Move(kPaneInside.CenterX() + 1, kPaneInside.CenterY());
+            const TShot shot = s.Screen().Shot();
+            if (!Dark(shot.At(kPaneInside.CenterX(), kToolY))) return false;
+            for (int x = PlaybackPane(0).x - 40; x < PlaybackPane(0).x + 20 && left < 0; x++)
+                if (Dark(shot.At(x, kToolY))) left = x;
+            return left >= 0;
+        },
+        30000, 100);
+    return left;
+}
+
+// A click on the floating bar's button `n` (24 pixels each from its left end).
+bool ClickFloatingButton(CDeskSession& s, int n) {
+    const int left = FloatingBarLeft(s);
+    if (left < 0) return false;
+    const int x = left + 24 * n + 12;
+    s.Screen().Move(x, kToolY);
+    s.Screen().Click(x, kToolY);
+    return true;
+}
+
+// A shown tooltip: a mapped window without a title, one line high, near (x, y).
+std::vector<TRect> TipsNear(const CXScreen& screen, int x, int y) {
+    std::vector<TRect> out;
+    for (const TWindow& w : screen.Windows())
+        if (w.title.empty() && w.rect.h > 8 && w.rect.h < 50 && w.rect.w > 20 && w.rect.x < x + 60 &&
+            w.rect.x + w.rect.w > x - 60 && w.rect.y > y - 80 && w.rect.y < y + 80)
+            out.push_back(w.rect);
+    return out;
+}
+
+// The scale's row right of its time box, where the mode buttons show: the colours it holds
+// (the scale's own row shows a few; a button's image adds its own).
+const TRect kScaleButtons{PlaybackScaleButtonX(0, 0) - 10, PlaybackScaleRow(0).y + 4, 44, 20};
+
+TEST(PlaybackScaleButtons, TheFloatingBarStaysOnItsPaneAndTheLockSwitchTipsWhatItDoes) {
+    corvane_test::CTempDir tmp("playback_float_bar");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+
+    const int left = FloatingBarLeft(s);
+    ASSERT_GE(left, 0) << "the pointer on the pane shows no floating bar";
+    s.Keep("floating_bar");
+    // The bar ends inside the pane at both sides: the page shows through left of the pane
+    // and in the gap to the second pane.
+    const TRect pane = PlaybackPane(0);
+    const TShot shot = s.Screen().Shot();
+    EXPECT_GE(left, pane.x) << "the bar starts left of its pane";
+    EXPECT_FALSE(Dark(shot.At(pane.x + pane.w + kPlaybackPaneGap / 2, kToolY)))
+        << "the bar runs past its pane's right edge";
+
+    // The lock switch's tip names what the switch does ("Lock or Unlock Records"), not a
+    // download: a tip about as long as its words.
+    const int x = left + 24 * kLockSwitch + 12;
+    std::vector<TRect> tips;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(x - 1, kToolY);
+            s.Screen().Move(x, kToolY);
+            return corvane_test::WaitUntil([&] { return !(tips = TipsNear(s.Screen(), x, kToolY)).empty(); }, 3000, 50);
+        },
+        30000, 10))
+        << "no tip shows over the lock switch";
+    s.Keep("lock_switch_tip");
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_GE(tips[0].w, 130) << "the lock switch's tip is too short for what it does (" << tips[0].w << " pixels)";
+}
+
+TEST(PlaybackScaleButtons, LockAndUnlockShowOverTheScaleRightOfItsTimeAndReachTheNvr) {
+    corvane_test::CTempDir tmp("playback_lock_buttons");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+
+    // Each round: the floating bar's lock switch, until the buttons show over the scale;
+    // then unlock, then lock, each reaching the NVR.
+    struct TRound {
+        int button;
+        uint16_t event;
+        const char* name;
+    } const rounds[] = {{1, NC_NVR_UNLOCK_REC_REQ, "unlock"}, {0, NC_NVR_LOCK_REC_REQ, "lock"}};
+    for (const TRound& r : rounds) {
+        SCOPED_TRACE(r.name);
+        const int before = s.Screen().Shot().Colours(kScaleButtons, 64);
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                if (!ClickFloatingButton(s, kLockSwitch)) return false;
+                s.Screen().Move(kPaneInside.CenterX(), 900);
+                return corvane_test::WaitUntil(
+                    [&] { return s.Screen().Shot().Colours(kScaleButtons, 64) > before + 2; }, 3000, 100);
+            },
+            30000, 10))
+            << "the lock switch shows no buttons over the scale right of its time";
+        s.Keep(std::string("lock_mode_") + r.name);
+        const size_t seen = Requests(log, r.event);
+        s.Screen().Move(PlaybackScaleButtonX(0, r.button), kScaleY);
+        s.Screen().Click(PlaybackScaleButtonX(0, r.button), kScaleY);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, r.event) > seen; }, 30000, 100))
+            << "the button over the scale sent nothing to the NVR";
+        s.Screen().Move(kPaneInside.CenterX(), 900);
+        EXPECT_TRUE(
+            corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kScaleButtons, 64) <= before; }, 30000, 100))
+            << "the lock mode's buttons stay";
+    }
+}
+
+TEST(PlaybackScaleButtons, DownloadTimeAndStartDownloadOverTheScaleWorkWithFloatingBars) {
+    corvane_test::CTempDir tmp("playback_download_buttons");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+
+    // The download bars from the pinned bar's download button, then the bars floating again.
+    s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
+    const int before = s.Screen().Shot().Colours(kScaleButtons, 64);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Click(kPinnedDownloadX, kToolY);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kScaleButtons, 64) > before + 2; },
+                                           3000, 100);
+        },
+        30000, 10))
+        << "the download bars show no buttons over the scale";
+    s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
+    s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+    ASSERT_GE(FloatingBarLeft(s), 0) << "the bars do not float again";
+    s.Keep("download_mode_floating");
+
+    // The download time: its window opens over the page, and closes by its close button.
+    s.Screen().Move(PlaybackScaleButtonX(0, 1), kScaleY);
+    s.Screen().Click(PlaybackScaleButtonX(0, 1), kScaleY);
+    TWindow time;
+    ASSERT_TRUE(s.Screen().WaitWindow("PlaybackDownloadTimeSetting", 30000, &time))
+        << "the download-time button over the scale opens no window";
+    s.Screen().Key("Escape");
+    if (!s.Screen().WaitNoWindow("PlaybackDownloadTimeSetting", 5000))
+        s.Screen().Click(time.rect.x + time.rect.w - 16, time.rect.y + 14);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("PlaybackDownloadTimeSetting")) << "the download-time window stays";
+
+    // Start Download: the NVR is asked for the range.
+    s.Screen().Move(PlaybackScaleButtonX(0, 0), kScaleY);
+    s.Screen().Click(PlaybackScaleButtonX(0, 0), kScaleY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_DOWNLOAD_REQ) > 0; }, 30000, 100))
+        << "Start Download over the scale sent nothing to the NVR";
+}
+
+}  // namespace
+}  // namespace acceptance
