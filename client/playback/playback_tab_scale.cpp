@@ -34,7 +34,15 @@ void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
     const bool dayHeld = p.HasDayInfo(y, m, d) != 0;
     const bool hasNvr = ValidNvr(nvr) && m_pEnv->Record(nvr);
     const uint32_t dayStart = MakeNvrTime(y, m, d, 0, 0, 0, nvr);
-    auto move = [&] { SetPaneDate(index, y, m, d); };
+    // The date moves under the scale: the view stays where the drag left it, so that the
+    // drag's end seeks to the time it was let go at.
+    auto move = [&] {
+        CPlaybackScaleUI& scale = *m_apScale[index];
+        const uint32_t view = scale.ViewStart();
+        const int level = scale.Level();
+        SetPaneDate(index, y, m, d);
+        scale.SetView(view, level);
+    };
     auto askMonth = [&] {
         move();
         if (!hasNvr) return;
