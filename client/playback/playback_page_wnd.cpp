@@ -637,10 +637,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
     else if (name == uinotify::kRecscaleScalezoom)
         m_pTab->OnScaleZoom(paneNo);
-    else if (name == uinotify::kRecscaleTimechangedmove)
+    else if (name == uinotify::kRecscaleTimechangedmove) {
         m_pTab->OnScaleTimeChangedMove(paneNo);
-    else if (name == uinotify::kRecscaleTimechangedfinish)
+        FollowScaleDrag(paneNo, true);
+    } else if (name == uinotify::kRecscaleTimechangedfinish) {
+        FollowScaleDrag(paneNo, false);
         m_pTab->OnScaleTimeChangedFinish(paneNo);
+    }
     else if (name == uinotify::kRecscaleTimechanged)
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == uinotify::kRecscaleTimechangedquery)
@@ -669,6 +672,32 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         if (download) ShowScaleTip(0, paneNo);
         m_pTab->RedrawPlaybackScale(paneNo);
     }
+}
+
+void CPlaybackPageWnd::FollowScaleDrag(int paneNo, bool dragging) {
+    if (paneNo < 1 || paneNo > CPlaybackTab::kPanes) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "scale%d", paneNo);
+    CControlUI* scale = m_PaintManager.FindControl(name);
+    if (!scale) return;
+    bool& ticking = m_abDragTicking[paneNo - 1];
+    // The tab has begun the pane's drag at the NVR (a playing pane of a type that takes it).
+    const bool follow = dragging && m_pTab->IsDragging(paneNo - 1);
+    if (follow == ticking) return;
+    if (follow)
+        m_PaintManager.SetTimer(scale, kDragTimer, kDragMs);
+    else
+        m_PaintManager.KillTimer(scale, kDragTimer);
+    ticking = follow;
+}
+
+// The time the pane will play from once the drag ends (the next record's start for a time
+// without a record; the play time where nothing lies ahead) is where the NVR is told to be.
+void CPlaybackPageWnd::OnScaleDragTick(CControlUI* scale) {
+    const int i = PaneOfControl("scale%d", scale->GetName().GetData());
+    if (i < 0) return;
+    if (!m_pTab->IsDragging(i)) return FollowScaleDrag(i + 1, false);
+    if (const uint32_t t = m_pTab->SeekStartTime(i, m_pTab->Scale(i).GetCurTime())) m_pTab->OnPaneDragTimer(i, t);
 }
 
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).
@@ -714,6 +743,8 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
                 b->SetTag(frame);
                 b->SetBkImage(image);
             }
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kDragTimer) {
+        OnScaleDragTick(msg.pSender);
     } else if (msg.sType == uinotify::kPnWindowinit) {
         PlaceMediaWnds();
     }

@@ -18,7 +18,7 @@ namespace {
 
 const TRect kPaneInside{640, 150, 340, 300};
 const int kScaleY = PlaybackScaleRow(0).CenterY();
-constexpr uint8_t kVcrSeek = 4;
+constexpr uint8_t kVcrSeek = 4, kVcrHold = 1;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;
 
 struct TVcr {
@@ -113,6 +113,41 @@ TEST(PlaybackScaleDrop, TheDragAfterOneIntoADayWithoutRecordsPlaysFromWhereItWas
     s.Keep("second_drop");
     EXPECT_GT(second, today + 5 * 3600) << "the next drag plays from " << (second - today) << " s after midnight";
     EXPECT_LT(second, today + 9 * 3600) << "the next drag plays from " << (second - today) << " s after midnight";
+}
+
+TEST(PlaybackScaleDrop, AHeldDragTellsTheNvrEachSecondWhereThePaneWillPlayFrom) {
+    corvane_test::CTempDir tmp("playback_held_drag");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(PlayToday(s, log)) << "the first camera does not play today's records";
+    const uint32_t today = TodaysStart();
+
+    // Held 100 pixels to the left (about two hours and twenty minutes later in the day): while
+    // the button is down the NVR is told each second where the pane stands, a seek there
+    // first, then (the NVR playing there) a hold at that time.
+    const TShot playing = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; },
+                                        30000, 200));
+    s.Screen().Move(900, kScaleY);
+    const size_t seen = Vcrs(log).size();
+    auto positions = [&] {
+        std::vector<TVcr> out;
+        const std::vector<TVcr> all = Vcrs(log);
+        for (size_t k = seen; k < all.size(); k++)
+            if (all[k].code == kVcrSeek || all[k].code == kVcrHold) out.push_back(all[k]);
+        return out;
+    };
+    s.Screen().Press(900, kScaleY);
+    for (int x = 890; x >= 800; x -= 10) s.Screen().Move(x, kScaleY);
+    const bool ticked = corvane_test::WaitUntil([&] { return positions().size() >= 2; }, 30000, 100);
+    const std::vector<TVcr> held = positions();
+    s.Screen().Release();
+    ASSERT_TRUE(ticked) << held.size() << " positions reached the NVR while the drag was held";
+    EXPECT_EQ(held[0].code, kVcrSeek) << "the first position is no seek";
+    for (const TVcr& v : held) {
+        EXPECT_GT(v.time, today + 3600) << "a position while held at " << v.time - today << " s after midnight";
+        EXPECT_LT(v.time, today + 4 * 3600) << "a position while held at " << v.time - today << " s after midnight";
+    }
 }
 
 // The pane's download bars in the scale's row: the grip of A and of B.
