@@ -643,8 +643,7 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
     } else if (name == uinotify::kRecscaleTimechangedfinish) {
         FollowScaleDrag(paneNo, false);
         m_pTab->OnScaleTimeChangedFinish(paneNo);
-    }
-    else if (name == uinotify::kRecscaleTimechanged)
+    } else if (name == uinotify::kRecscaleTimechanged)
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == uinotify::kRecscaleTimechangedquery)
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);

@@ -1054,6 +1054,9 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     p.m_nRangeKind = 0;
     dec.SetZoomMode(!dec.m_bZoomMode);
     UpdatePlaybackPaneCtrls(index);
+    // Pinned, the pane's two zoom tools fly into its title row.
+    if (dec.m_bZoomMode && m_bToolbarPinned && m_fnFlyIn)
+        m_fnFlyIn(index + 1, {"playbacktoolbareptzzoom%d", "playbacktoolbareptzdrag%d"});
 }
 
 void CPlaybackTab::SetPaneZoomToolRect(int index) {

@@ -206,5 +206,56 @@ TEST(PlaybackScaleButtons, DownloadTimeAndStartDownloadOverTheScaleWorkWithFloat
         << "Start Download over the scale sent nothing to the NVR";
 }
 
+// Pixels of `r` in the lit buttons' blue.
+int LitPixels(const TShot& shot, const TRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t p = shot.At(x, y);
+            n += (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) > 0x80 && (p & 0xFF) > 0xD0;
+        }
+    return n;
+}
+
+TEST(PlaybackScaleButtons, PinnedBarsShowTheDigitalZoomToolsInThePanesTitle) {
+    corvane_test::CTempDir tmp("playback_zoom_tools");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+    s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
+
+    // The pinned bar's digital zoom (the fifteenth button while the pane plays), until the
+    // zoom tools show in the title row, left of its date and time: zoom area, drag picture.
+    const TRect pane = PlaybackPane(0);
+    const int zoomX = pane.x + 15 + 24 * 14, titleY = pane.y + 11;
+    const int right = pane.x + pane.w - 1;
+    const TRect areaTool{right - 202, pane.y + 1, 20, 20}, dragTool{right - 182, pane.y + 1, 20, 20};
+    const TRect tools{areaTool.x, areaTool.y, 40, 20};
+    const TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Click(zoomX, kToolY);
+            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
+        },
+        30000, 10))
+        << "the digital zoom shows no tools in the pane's title";
+    s.Keep("zoom_tools");
+
+    // Each tool, clicked, is lit and the other not.
+    for (const TRect* tool : {&dragTool, &areaTool}) {
+        const TRect* other = tool == &dragTool ? &areaTool : &dragTool;
+        s.Screen().Click(tool->CenterX(), titleY);
+        s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                const TShot shot = s.Screen().Shot();
+                return LitPixels(shot, *tool) > 100 && LitPixels(shot, *other) < 20;
+            },
+            30000, 100))
+            << "the tool at x " << tool->x << " is not lit alone once clicked";
+    }
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -126,8 +126,8 @@ TEST(PlaybackScaleDrop, AHeldDragTellsTheNvrEachSecondWhereThePaneWillPlayFrom) 
     // the button is down the NVR is told each second where the pane stands, a seek there
     // first, then (the NVR playing there) a hold at that time.
     const TShot playing = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; },
-                                        30000, 200));
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; }, 30000, 200));
     s.Screen().Move(900, kScaleY);
     const size_t seen = Vcrs(log).size();
     auto positions = [&] {
