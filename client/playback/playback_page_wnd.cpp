@@ -11,6 +11,8 @@
 
 #include "client/playback/playback_anim.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/self_owned_wnd.h"
 #include "compat/win32/win32_window.h"
@@ -314,11 +316,10 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
             cell->SetAttribute("bkcolor2", "#00000000");
         }
     }
-    if (CControlUI* date = m_PaintManager.FindControl("playbackcalendardate")) {
-        char text[16] = "";
-        if (shown.wYear) std::snprintf(text, sizeof text, "%.4d-%.2d", shown.wYear, shown.byMonth);
-        date->SetText(text);
-    }
+    // The date button shows the date on view; choosing another in its drop-down selects it.
+    if (CControlUI* c = m_PaintManager.FindControl("playbackcalendardate"))
+        if (auto* date = static_cast<CCMonthUI*>(c->GetInterface("CMonth")); date && shown.wYear)
+            date->SetTimeSilent(MakeTime64(shown.wYear, shown.byMonth, std::max<int>(shown.byDay, 1), 12, 0, 0));
     if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12) return;
     std::tm first{};
     first.tm_year = shown.wYear - 1900;
@@ -720,6 +721,10 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
         const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if (msg.sType == uinotify::kMthDateChanged && msg.pSender &&
+               msg.pSender->GetName() == "playbackcalendardate") {
+        if (auto* date = static_cast<CCMonthUI*>(msg.pSender->GetInterface("CMonth")))
+            m_pTab->OnPlaybackCalendarDatePicked(date->GetYear(), date->GetMonth(), date->GetDay());
     } else if ((msg.sType == uinotify::kMthDateChanged || msg.sType == uinotify::kTmctrlTimeChanged) && msg.pSender &&
                strncasecmp(msg.pSender->GetName().GetData(), "summarysetting_", 15) == 0) {
         // A date or time of the setting area changed: the size estimate follows.

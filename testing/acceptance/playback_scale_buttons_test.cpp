@@ -257,5 +257,63 @@ TEST(PlaybackScaleButtons, PinnedBarsShowTheDigitalZoomToolsInThePanesTitle) {
     }
 }
 
+// The calendar's date button (its drop-down arrow) and its drop-down: the step to the month
+// before, and the day cells, seven a row from Sunday, the row of the month's first day first.
+constexpr int kDateDropX = 1866, kDateDropY = 115, kDropPrevX = 1594, kDropPrevY = 148;
+constexpr int kDropDayX = 1597, kDropDayY = 185, kDropDayW = 42, kDropDayH = 16;
+
+TEST(PlaybackScaleButtons, ADateChosenInTheCalendarsDateButtonPlaysThatDaysRecords) {
+    corvane_test::CTempDir tmp("playback_date_button");
+    const std::string log = tmp.File("requests.log");
+    // An hour of records three days ago, none today.
+    const time_t now = time(nullptr);
+    struct tm day {};
+    localtime_r(&now, &day);
+    day.tm_mday -= 3;
+    day.tm_hour = 12, day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    const time_t noon = mktime(&day);
+    localtime_r(&noon, &day);
+    TSimSpec sim;
+    sim.records = {"60:" + std::to_string(static_cast<uint32_t>(noon))};
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
+        << "the playback list shows no cameras";
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_GET_RECMONTHLIST_REQ) > 0; }, 30000, 100))
+        << "the camera's month was not asked for";
+    EXPECT_EQ(Requests(log, NC_NVR30_START_PLAYREC_REQ), 0u) << "a day without records plays";
+
+    // The drop-down, the month before when the day lies there, and the day's cell.
+    struct tm local {};
+    localtime_r(&now, &local);
+    struct tm first = day;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    mktime(&first);
+    const int cell = first.tm_wday + day.tm_mday - 1;
+    const TRect drop{1576, 129, 300, 161};
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Click(kDateDropX, kDateDropY);
+            return corvane_test::WaitUntil(
+                [&] {
+                    for (const TWindow& w : s.Screen().Windows())
+                        if (w.title.empty() && w.rect.x == drop.x && w.rect.y == drop.y) return true;
+                    return false;
+                },
+                3000, 100);
+        },
+        30000, 10))
+        << "the date button shows no drop-down";
+    if (day.tm_mon != local.tm_mon) s.Screen().Click(kDropPrevX, kDropPrevY);
+    s.Keep("date_drop_down");
+    s.Screen().Click(kDropDayX + kDropDayW * (cell % 7), kDropDayY + kDropDayH * (cell / 7));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_PLAYREC_REQ) > 0; }, 30000, 100))
+        << "the day chosen in the date button does not play its records";
+    s.Keep("date_chosen");
+}
+
 }  // namespace
 }  // namespace acceptance
