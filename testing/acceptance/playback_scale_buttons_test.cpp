@@ -90,9 +90,19 @@ std::vector<TRect> TipsNear(const CXScreen& screen, int x, int y) {
     return out;
 }
 
-// The scale's row right of its time box, where the mode buttons show: the colours it holds
-// (the scale's own row shows a few; a button's image adds its own).
+// The scale's row right of its time box, where the mode buttons show on their light faces
+// over the dark scale: the light pixels there (the scale's labels have a few).
 const TRect kScaleButtons{PlaybackScaleButtonX(0, 0) - 10, PlaybackScaleRow(0).y + 4, 44, 20};
+int ButtonFaces(const TShot& shot) {
+    int n = 0;
+    for (int y = kScaleButtons.y; y < kScaleButtons.y + kScaleButtons.h; y++)
+        for (int x = kScaleButtons.x; x < kScaleButtons.x + kScaleButtons.w; x++) {
+            const uint32_t p = shot.At(x, y);
+            n += (p >> 16 & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+        }
+    return n;
+}
+constexpr int kTwoFaces = 500;
 
 TEST(PlaybackScaleButtons, TheFloatingBarStaysOnItsPaneAndTheLockSwitchTipsWhatItDoes) {
     corvane_test::CTempDir tmp("playback_float_bar");
@@ -143,13 +153,12 @@ TEST(PlaybackScaleButtons, LockAndUnlockShowOverTheScaleRightOfItsTimeAndReachTh
     } const rounds[] = {{1, NC_NVR_UNLOCK_REC_REQ, "unlock"}, {0, NC_NVR_LOCK_REC_REQ, "lock"}};
     for (const TRound& r : rounds) {
         SCOPED_TRACE(r.name);
-        const int before = s.Screen().Shot().Colours(kScaleButtons, 64);
+        ASSERT_LT(ButtonFaces(s.Screen().Shot()), kTwoFaces) << "buttons over the scale before the lock mode";
         ASSERT_TRUE(corvane_test::WaitUntil(
             [&] {
                 if (!ClickFloatingButton(s, kLockSwitch)) return false;
                 s.Screen().Move(kPaneInside.CenterX(), 900);
-                return corvane_test::WaitUntil(
-                    [&] { return s.Screen().Shot().Colours(kScaleButtons, 64) > before + 2; }, 3000, 100);
+                return corvane_test::WaitUntil([&] { return ButtonFaces(s.Screen().Shot()) >= kTwoFaces; }, 3000, 100);
             },
             30000, 10))
             << "the lock switch shows no buttons over the scale right of its time";
@@ -160,8 +169,7 @@ TEST(PlaybackScaleButtons, LockAndUnlockShowOverTheScaleRightOfItsTimeAndReachTh
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, r.event) > seen; }, 30000, 100))
             << "the button over the scale sent nothing to the NVR";
         s.Screen().Move(kPaneInside.CenterX(), 900);
-        EXPECT_TRUE(
-            corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kScaleButtons, 64) <= before; }, 30000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return ButtonFaces(s.Screen().Shot()) < kTwoFaces; }, 30000, 100))
             << "the lock mode's buttons stay";
     }
 }
@@ -174,12 +182,10 @@ TEST(PlaybackScaleButtons, DownloadTimeAndStartDownloadOverTheScaleWorkWithFloat
 
     // The download bars from the pinned bar's download button, then the bars floating again.
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
-    const int before = s.Screen().Shot().Colours(kScaleButtons, 64);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().Click(kPinnedDownloadX, kToolY);
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kScaleButtons, 64) > before + 2; },
-                                           3000, 100);
+            return corvane_test::WaitUntil([&] { return ButtonFaces(s.Screen().Shot()) >= kTwoFaces; }, 3000, 100);
         },
         30000, 10))
         << "the download bars show no buttons over the scale";
