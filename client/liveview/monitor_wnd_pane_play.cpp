@@ -374,7 +374,9 @@ void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam) {
         m_nVideoW = 352;
         m_nVideoH = 288;
     }
-    if (m_rcRegion.right > m_rcRegion.left) Place(&m_rcRegion, m_bFourPanes);
+    // Fitted to the new size where it shows; a window hidden (its pane outside the layout, or
+    // its page covered by another) stays hidden until it is placed again.
+    if (m_rcRegion.right > m_rcRegion.left && m_hWnd && ::IsWindowVisible(m_hWnd)) Place(&m_rcRegion, m_bFourPanes);
     m_loss.Restart();
     if (m_hWnd) SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 2000, nullptr);
 }

@@ -395,6 +395,7 @@ public:
     // synchronous mode), and the step to the previous or next month.
     void OnPaneDayClick(int day);
     void OnPlaybackStepMonth(int delta);
+    void OnPlaybackCalendarDatePicked(int year, int month, int day);
     // The calendar's source: the shown date, the playing date and the month's day mask.
     void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
     std::function<void(int index)> m_fnUpdateCalendar;
