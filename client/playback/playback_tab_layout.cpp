@@ -68,7 +68,7 @@ void CPlaybackTab::SwitchToPlaybackMultiMode() {
     if (m_fnModeButtons) m_fnModeButtons(0);
     if (groupRuns) {
         // The stop reply finishes the switch.
-        m_tCore.tSync.byPending = 4;
+        m_tCore.tSync.byPending = kGroupLeaveSync;
         StopSyncPlayback();
     } else {
         for (int p = 1; p <= kPanes; ++p) ResetPlaybackPane(p);
@@ -109,7 +109,7 @@ void CPlaybackTab::SwitchToPlaybackSyncMode() {
 
 void CPlaybackTab::CloseAllPlaybackPanes() {
     if (m_tCore.byMode == 1 && (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4)) {
-        m_tCore.tSync.byPending = 3;
+        m_tCore.tSync.byPending = kGroupCloseAll;
         StopSyncPlayback();
         return;
     }
