@@ -75,6 +75,20 @@ TEST_F(ShapeTest, SynchronousModeCutsTheLayoutAndCopiesTheCurrentDate) {
     EXPECT_EQ(tab.Context().byMode, 0);
 }
 
+// The current pane never had a day: the group takes the day its calendar shows, today, and
+// the scales centre on that day's start (not on a time made of a zero date).
+TEST_F(ShapeTest, SynchronousModeFromAPaneWithoutADayTakesToday) {
+    tab.SelectPlaybackPane(1);
+    ASSERT_EQ(tab.View(0).tShownDate.wYear, 0);
+    tab.SwitchToPlaybackSyncMode();
+    EXPECT_EQ(tab.Context().tSync.tShownDate, (TNcRecDate{2026, 12, 27}));
+    const uint32_t start = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0) - 43200;
+    for (int i : {0, 3, 15}) {
+        EXPECT_EQ(tab.View(i).tShownDate, (TNcRecDate{2026, 12, 27}));
+        EXPECT_EQ(tab.Scale(i).ViewStart(), start);
+    }
+}
+
 TEST_F(ShapeTest, ModeSwitchesAskWhilePlayingAndANoChangesNothing) {
     Put(0, 3);
     tab.View(0).abyStartInfo[0] = 77;
