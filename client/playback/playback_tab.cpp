@@ -496,7 +496,7 @@ void CPlaybackTab::ClosePlaybackPane(int index) {
     if (m_tCore.byMode == 1) {
         const uint8_t g = m_tCore.tSync.byState;
         if (g == 3 || g == 4) {
-            m_tCore.tSync.byPending = static_cast<uint8_t>(100 + index);
+            m_tCore.tSync.byPending = static_cast<uint8_t>(kGroupClosePane + index);
             StopSyncPlayback();
             return;
         }

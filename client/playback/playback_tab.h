@@ -753,6 +753,10 @@ public:
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
+    // What a stop of the synchronous group waits to do (the group's pending action): close
+    // every pane, leave synchronous mode, or close pane 100 + index.
+    static constexpr uint8_t kGroupCloseAll = 3, kGroupLeaveSync = 4, kGroupClosePane = 100;
+    void FinishLostGroupAction(uint8_t action);
     void AskSummaryInfo(const TNcRecPlayView* camera, bool force);
     struct TMarksAsked {
         uint8_t nvr, chnType, chn;
