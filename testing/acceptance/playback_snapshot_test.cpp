@@ -17,11 +17,12 @@ namespace acceptance {
 namespace {
 
 // The first playback pane of four and the row of the tool bar that shows over its bottom
-// while the pointer is on the pane; its buttons from the first, 24 pixels apart, while the
-// pane plays: play, stop, slower, faster, ... and Snapshot the tenth.
+// while the pointer is on the pane, from the pane's left edge; its buttons from the first,
+// 24 pixels apart, while the pane plays: play, stop, slower, faster, ... and Snapshot the tenth.
 const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
-constexpr int kToolFirstX = 533, kToolStep = 24;
+constexpr int kToolStep = 24;
+const int kToolFirstX = PlaybackPane(0).x + 1 + kToolStep / 2;
 constexpr int kToolSnapshot = 9;
 
 bool ToolBarShown(const TShot& shot) {
