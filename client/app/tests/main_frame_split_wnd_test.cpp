@@ -120,6 +120,43 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
+// Split windows opened by "New Window" take the displays from left to right, and of two
+// displays with the same left edge the upper one first, whatever order the system lists them in.
+TEST_F(MainFrameSplitWnd, NewWindowsTakeTheDisplaysFromLeftToRightThenTopToBottom) {
+    namespace cw = corvane::win32;
+    const RECT primary{0, 0, 1920, 1080}, lowRight{1920, 1080, 3200, 2104}, left{-1280, 0, 0, 1024},
+        highRight{1920, 0, 3200, 1024};
+    cw::SetHeadlessMonitors({{primary, primary}, {lowRight, lowRight}, {left, left}, {highRight, highRight}});
+    struct TOneDisplayAgain {
+        ~TOneDisplayAgain() { cw::SetHeadlessMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}}); }
+    } oneDisplayAgain;
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    const RECT expected[] = {left, primary, highRight};
+    size_t open = f_->Registry()->monitorWnds.size();
+    for (const RECT& display : expected) {
+        // The main window comes forward over a split window that fills its display.
+        BringWindowToTop(hwnd_);
+        SetForegroundWindow(hwnd_);
+        ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+        ua::PumpMessages();
+        ASSERT_EQ(f_->Registry()->monitorWnds.size(), ++open);
+        const HWND split = NewestSplitWnd(f_);
+        ASSERT_TRUE(split && IsWindow(split));
+        RECT rc{};
+        GetWindowRect(split, &rc);
+        EXPECT_TRUE(IsZoomed(split));
+        EXPECT_EQ(MonitorFromWindow(split, MONITOR_DEFAULTTONULL),
+                  MonitorFromPoint(POINT{display.left + 10, display.top + 10}, MONITOR_DEFAULTTONULL))
+            << "split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left << ","
+            << display.top;
+    }
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
 TEST_F(MainFrameSplitWnd, AnOpenSplitWindowAndItsToolWindowGoWithTheMainWindowsClose) {
     ASSERT_TRUE(f_->InitLibs());
     LogIn(f_);
