@@ -193,6 +193,10 @@ public:
     void SyncNetPortConfig(uint16_t insId) override;
     // Deferred device-tree work: re-sorts and decoder-group refreshes, one per timer tick.
     CDevTreeQueues* DevTreeQueues() const { return m_pTreeQueues.get(); }
+    // One queued re-sort: the NVR's encoder lists in every monitor window in the profile's
+    // order (with `refresh`, the panes showing its cameras browse again), then its level of
+    // the trees, the TV-wall group, the playback list, the e-map lists and the tracking view.
+    void ResortQueuedNvr(uint16_t insId, int refresh);
     // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
