@@ -384,6 +384,11 @@ private:
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
     CControlUI* PageControl(int tab);
     void LeavePage(int tab);
+    // The live page is chosen: its focus pane plays its sound again.
+    void StartFocusPaneAudio();
+    // Message 6126: the e-map moved into its own window (0: the live page comes forward and
+    // the e-map's tab goes) or back (5: the tab comes back).
+    void OnEMapPlacement(WPARAM code);
     void SelectPageTab(int tab);
 
     std::unique_ptr<CMainAlarmSign> m_pAlarmSign;
