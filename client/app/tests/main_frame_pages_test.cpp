@@ -1680,6 +1680,7 @@ TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEd
     edit->SetFocus();
     EXPECT_TRUE(f_->ResponseDefaultKeyEvent(VK_RETURN));
     EXPECT_EQ(selected(), "west gate");
+    EXPECT_EQ(f_->m_PaintManager.GetFocus(), edit->GetParent()) << "the edit keeps the focus";
     edit->SetText("north");
     std::string said;
     frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
