@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
+#include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_data_profile.h"
@@ -14,7 +16,9 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_client_cmds.h"
 #include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
 
 namespace {
 
@@ -118,6 +122,41 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));
     EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// A sort order picked from the main window's NVR menu arms the re-sort timer of each monitor
+// window; in a split window its first tick ends it.
+TEST_F(MainFrameSplitWnd, ASortOrderPickedLeavesNoRepeatingTimerInTheSplitWindow) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+
+    const struct {
+        const char* entry;
+        UINT timer;
+    } picks[] = {{"monitor_list_nvr_sortencbyName", TIMER_ID_SORT_BY_NAME},
+                 {"monitor_list_nvr_sortencbyDevID", TIMER_ID_SORT_BY_DEVID},
+                 {"monitor_list_nvr_sortencbyID", TIMER_ID_SORT_BY_ID}};
+    for (const auto& p : picks) {
+        CMenuWnd* menu = frametest::OpenNvrMenu(f_, nvr->m_byInsId);
+        ASSERT_NE(menu, nullptr) << p.entry;
+        ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", p.entry));
+        ua::AdvanceClock(200);
+        ua::PumpMessages();
+        // Still armed, the timer would be there to kill.
+        EXPECT_FALSE(KillTimer(split, p.timer)) << p.entry;
+    }
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
 }
 
 TEST_F(MainFrameSplitWnd, AnOpenSplitWindowAndItsToolWindowGoWithTheMainWindowsClose) {
