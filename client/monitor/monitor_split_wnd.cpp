@@ -393,7 +393,7 @@ void CWndSplitMonitor::OnTreeItemClick(TNotifyUI& msg, bool areaItem) {
         ::DeleteArea(
             tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
             [](CNcNvrData*) {});
-    } else if (areaItem && cmd == "area_add_nvr") {
+    } else if (areaItem && (cmd == "area_add_nvr" || cmd == "area_rename")) {
         TToolTarget target;
         target.tree = tree;
         target.row = node->row;
