@@ -1,5 +1,5 @@
-// A broadcast to the simulator's NVR from the main window's device tree, by the NVR row's
-// menu: while it runs the menu offers its volume, whose window opens with an enabled slider
+// The menus of the main window's device tree over the simulator's NVR. A broadcast to the NVR
+// by its row's menu: while it runs the menu offers its volume, whose window opens with an enabled slider
 // that sets the NVR's broadcast volume; once the broadcast is stopped the slider is disabled.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ namespace ua = corvane::uitk;
 CDiskCapture g_capture;
 
 using MainFrameBroadcast = frametest::HeadlessFrameTest;
+using MainFrameTreeMenus = frametest::HeadlessFrameTest;
 
 TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTheNvrsVolume) {
     ASSERT_TRUE(f_->InitLibs());
@@ -84,6 +85,50 @@ TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTh
     // Cancel closes it.
     ASSERT_TRUE(ua::Click(volume, "Cancel"));
     ASSERT_TRUE(frametest::PumpUntil([&] { return !IsWindow(volume); }));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// A camera row's menu offers no camera plug-in entry while no plug-in is there to drive it.
+TEST_F(MainFrameTreeMenus, ACameraMenuLeavesOutThePlugInEntryWithoutAPlugIn) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !node->children.empty(); }));
+    f_->GetDevTree()->SetItemExpanded(node, true);
+    ua::PumpMessages();
+
+    // The first camera whose right click opens its menu (an online one).
+    CMenuWnd* menu = nullptr;
+    for (TDevTreeNode* cam : node->children) {
+        POINT pt{};
+        CControlUI* item = CMonitorListUI::EncItemOfNode(cam);
+        if (!item || !ua::ControlCenter(f_->GetHWND(), item, &pt)) continue;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 1, true);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 1, false);
+        ua::PumpMessages();
+        if (!CMenuWnd::OpenMenus().empty()) {
+            menu = CMenuWnd::OpenMenus().back();
+            break;
+        }
+    }
+    ASSERT_NE(menu, nullptr) << "no camera row opens its menu";
+    ua::PumpMessages();
+    ASSERT_NE(frametest::MenuEntry(menu, "monitor_list_enc_status"), nullptr);
+    CControlUI* plugIn = frametest::MenuEntry(menu, "monitor_list_enc_ipcproxy");
+    EXPECT_TRUE(!plugIn || !plugIn->IsVisible());
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    ASSERT_TRUE(frametest::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }));
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
