@@ -48,7 +48,10 @@ TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTh
     ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, nullptr, "monitor_list_nvr_broadcast"));
     ASSERT_TRUE(frametest::PumpUntil([&] { return nvr->m_byCallState == 2; })) << "the broadcast does not start";
 
-    // Its volume, from the broadcasting NVR's menu.
+    // Its volume, from the broadcasting NVR's menu, after a click has selected the NVR's row.
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_TRUE(ua::Click(f_->GetHWND(), CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row))));
+    ASSERT_EQ(tree->GetCurSel(), tree->GetItemIndex(row));
     menu = frametest::OpenNvrMenu(f_, ins);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(frametest::MenuEntry(menu, "monitor_list_nvr_broadcast"), nullptr);
@@ -57,6 +60,14 @@ TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTh
     HWND volume = ua::FindWindowByClassOrTitle("MonitorWndNvrBroadcast", nullptr);
     ASSERT_TRUE(volume && IsWindowVisible(volume));
     EXPECT_EQ(GetWindow(volume, GW_OWNER), f_->GetHWND());
+    // It stands right of the row, its client bottom level with the row's bottom.
+    POINT corner{row->GetPos().right, row->GetPos().bottom};
+    ClientToScreen(f_->GetHWND(), &corner);
+    RECT placed{}, client{};
+    GetWindowRect(volume, &placed);
+    GetClientRect(volume, &client);
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y - client.bottom);
     const char* slider = "monitor_wnd_broadcast_volumn_slider";
     const char* value = "monitor_wnd_broadcast_volumn_value";
     EXPECT_TRUE(ua::IsEnabled(volume, slider));
