@@ -140,6 +140,9 @@ public:
     // not be made or when the main window closed while it waited (its object is gone then).
     int ShowLocalLoginWnd(BYTE mode);
     void PostLoginSteps();
+    // The user the profile names ([LoginUsers] "defuser") takes over the monitor windows and
+    // the alarm watch starts; false when that user cannot be loaded.
+    bool ApplyLocalUserLogin();
 
     // The device-list file and the asset list.
     CMainDeviceFiles* DeviceFiles() const { return m_pDeviceFiles.get(); }
