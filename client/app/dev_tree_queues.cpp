@@ -14,7 +14,7 @@ uint16_t InsOf(WPARAM wParam) { return uint16_t((wParam >> 16) & 0xFF); }
 
 }  // namespace
 
-CDevTreeQueues::CDevTreeQueues(std::function<HWND()> wnd, std::function<void(uint16_t)> resort,
+CDevTreeQueues::CDevTreeQueues(std::function<HWND()> wnd, std::function<void(uint16_t, int)> resort,
                                std::function<void(uint16_t)> decGroupRefresh)
     : m_wnd(std::move(wnd)), m_resort(std::move(resort)), m_decGroupRefresh(std::move(decGroupRefresh)) {}
 
@@ -43,8 +43,8 @@ void CDevTreeQueues::OnResortTick(UINT timer) {
         KillTimer(m_wnd(), timer);
         return;
     }
-    const uint16_t ins = m_vecSortRequests.front().first;
-    m_resort(ins);
+    const std::pair<uint16_t, int> request = m_vecSortRequests.front();
+    m_resort(request.first, request.second);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
 

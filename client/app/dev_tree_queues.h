@@ -11,9 +11,10 @@
 
 class CDevTreeQueues {
 public:
-    // The window carrying the timers, the re-sort of an NVR's rows and the refresh of its
-    // decoder group.
-    CDevTreeQueues(std::function<HWND()> wnd, std::function<void(uint16_t)> resort,
+    // The window carrying the timers, the re-sort of an NVR's rows (with the request's flag:
+    // 1 when the panes showing the NVR's cameras browse again) and the refresh of its decoder
+    // group.
+    CDevTreeQueues(std::function<HWND()> wnd, std::function<void(uint16_t, int)> resort,
                    std::function<void(uint16_t)> decGroupRefresh);
 
     // One queued request per tick of the re-sort timer chosen by the profile's sort type
@@ -26,7 +27,7 @@ public:
 
 private:
     std::function<HWND()> m_wnd;
-    std::function<void(uint16_t)> m_resort;
+    std::function<void(uint16_t, int)> m_resort;
     std::function<void(uint16_t)> m_decGroupRefresh;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;

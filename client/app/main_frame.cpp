@@ -114,19 +114,9 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
         [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
         [this](uint16_t ins, const std::string& text) { MonitorWndsSetNvrItemText(ins, text); },
         [this](CNcNvrData* nvr) { return ConnectNvrFromTree(m_pDataCenter, nvr, m_hWnd, MonitorTrees()); }});
-    m_pTreeQueues =
-        std::make_unique<CDevTreeQueues>([this] { return m_hWnd; },
-                                         [this](uint16_t ins) {
-                                             // The device level is built in the order of the profile's sort type.
-                                             MonitorWndsRebuildNvrTree(ins);
-                                             m_pTvWallPage->RefreshTvWallEncGroup(ins);
-                                             m_pPlaybackPage->RefreshPlaybackList(ins);
-                                             m_pEMap->RefreshEMapDeviceLists(ins);
-                                             // The tracking view reloads its cameras when it shows that NVR.
-                                             if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get())
-                                                 tracking->RefreshTrackingIfCurrentNvr(ins);
-                                         },
-                                         [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
+    m_pTreeQueues = std::make_unique<CDevTreeQueues>(
+        [this] { return m_hWnd; }, [this](uint16_t ins, int refresh) { ResortQueuedNvr(ins, refresh); },
+        [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;
     m_pMgmtWnds = std::make_unique<CNcMgmtWndSlots>();
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);

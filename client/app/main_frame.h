@@ -140,6 +140,9 @@ public:
     // not be made or when the main window closed while it waited (its object is gone then).
     int ShowLocalLoginWnd(BYTE mode);
     void PostLoginSteps();
+    // The user the profile names ([LoginUsers] "defuser") takes over the monitor windows and
+    // the alarm watch starts; false when that user cannot be loaded.
+    bool ApplyLocalUserLogin();
 
     // The device-list file and the asset list.
     CMainDeviceFiles* DeviceFiles() const { return m_pDeviceFiles.get(); }
@@ -193,6 +196,10 @@ public:
     void SyncNetPortConfig(uint16_t insId) override;
     // Deferred device-tree work: re-sorts and decoder-group refreshes, one per timer tick.
     CDevTreeQueues* DevTreeQueues() const { return m_pTreeQueues.get(); }
+    // One queued re-sort: the NVR's encoder lists in every monitor window in the profile's
+    // order (with `refresh`, the panes showing its cameras browse again), then its level of
+    // the trees, the TV-wall group, the playback list, the e-map lists and the tracking view.
+    void ResortQueuedNvr(uint16_t insId, int refresh);
     // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
@@ -381,6 +388,11 @@ private:
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
     CControlUI* PageControl(int tab);
     void LeavePage(int tab);
+    // The live page is chosen: its focus pane plays its sound again.
+    void StartFocusPaneAudio();
+    // Message 6126: the e-map moved into its own window (0: the live page comes forward and
+    // the e-map's tab goes) or back (5: the tab comes back).
+    void OnEMapPlacement(WPARAM code);
     void SelectPageTab(int tab);
 
     std::unique_ptr<CMainAlarmSign> m_pAlarmSign;

@@ -6,6 +6,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
 #include "client/core/nc_page_msgs.h"
+#include "client/emap/emap_messages.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "nvrlink/core/nclib_wm.h"
 
@@ -41,6 +42,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_NC_QUIT_REQ: SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr); return 1;
         case WM_NC_FREE_MSG_BUF: NcFreeMsgBuf(lParam); return 0;
         case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_ptz.Panel()); return 0;
+        case WM_NC_EMAP_PAGE_STATE:
+            // The main window's tabs first; the e-map's views have the message next.
+            OnEMapPlacement(wParam);
+            break;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);

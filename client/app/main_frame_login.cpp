@@ -137,8 +137,7 @@ bool CMainFrame::TryAutoLogin() {
         NcLogInfo("VerifyUser failed return value = %d\n", r);
         return false;
     }
-    if (!m_pDataCenter->UDFuncLoadCurUserData(user.c_str())) return false;
-    PostLoginSteps();
+    if (!ApplyLocalUserLogin()) return false;
     LoggedIn(user);
     SetTimer(m_hWnd, TIMER_KEYBOARDS, 100, nullptr);
     ShowControl("loading_tip", false);
@@ -196,7 +195,7 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
         NcLogInfo("InitLogin()  not auto user is empty\n");
         return;
     }
-    if (m_pDataCenter && m_pDataCenter->UDFuncLoadCurUserData(user.c_str())) PostLoginSteps();
+    ApplyLocalUserLogin();
     LoggedIn(user);
 }
 

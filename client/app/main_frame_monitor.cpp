@@ -161,6 +161,12 @@ void CMainFrame::InitWindow() {
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_RETURN) {
+        // The e-map page takes Return while it is shown (its device list's search).
+        CControlUI* emap = PageControl(2);
+        if (emap && emap->IsVisible() && emap->IsEnabled() && m_pEMap->EMapPage()) {
+            m_pEMap->EMapPage()->OnKeyDown(VK_RETURN);
+            return TRUE;
+        }
         // Return in the playback page's search edit finds the next match.
         CControlUI* page = PageControl(1);
         CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
@@ -168,10 +174,12 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
             m_pPlaybackPage->OnPlaybackSearchEdit();
             return TRUE;
         }
-        // Return in the device tree's search edit searches the tree.
+        // Return in the device tree's search edit searches the tree; the edit lets the focus go.
+        CControlUI* live = PageControl(0);
         CControlUI* focus = m_PaintManager.GetFocus();
-        if (focus && focus->GetName() == "monitor_search_edit") {
+        if (live && live->IsVisible() && live->IsEnabled() && focus && focus->GetName() == "monitor_search_edit") {
             DoDevTreeSearch();
+            if (CControlUI* parent = focus->GetParent()) parent->SetFocus();
             return TRUE;
         }
         return FALSE;

@@ -61,6 +61,8 @@ CControlUI* CMainFrame::PageControl(int tab) {
 void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
+    // The focus pane's sound goes with its page: the next page plays its own.
+    if (tab == kLive && page && page->IsVisible()) StopFocusPaneAudio();
     if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
     if (tab == kSynopsis) m_pSynopsis->ShowSynopsisPlayer(false);
     m_pTvWallPage->CloseTvWallToolWindows();
@@ -105,6 +107,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
+        if (p.tab == kLive) StartFocusPaneAudio();
         if (p.tab == kFace) m_pFace->OnFacePageShown();
         if (p.tab == kTracking) m_pTracking->OnTrackingPageShown();
         for (const TPage& other : kPages)

@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/wnd_nvr_group_setting.h"
+#include "client/monitor/dev_tree_build.h"
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_list.h"
@@ -61,20 +62,19 @@ bool CMainGroupTree::AddGroupNode(const char* name) {
         return false;
     }
     if (rc != GROUP_ADDED) return false;
+    // The group's row after the rows of the group before it in name order.
+    const int row = GetGroupInsertIndex(tree, name, true);
+    TDevTreeNode* node = nullptr;
+    if (row != -1) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = d.flags[1] = d.flags[3] = d.flags[4] = 1;
+        d.image = "monitor_icon_area.png";
+        d.name = name;
+        d.key = uintptr_t(uint32_t(id));
+        node = tree->AddNode(DEVTREE_NODE_AREA, nullptr, row, d);
+        if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetTextColor(0xFF1E2630);
+    }
     ReloadGroupSettingWnd();
-    if (!tree) return false;
-    // The row after the subtree of the last group whose name comes before the new one.
-    int row = 0;
-    for (TDevTreeNode* g : tree->GetRoot()->children)
-        if (g->row && DevTreeNameLess(g->name.c_str(), name))
-            row = std::max(row, tree->GetItemIndex(CMonitorListUI::GetLastDescendant(g)->row) + 1);
-    TDevTreeNodeDesc d;
-    d.flags[0] = d.flags[1] = d.flags[3] = d.flags[4] = 1;
-    d.image = "monitor_icon_area.png";
-    d.name = name;
-    d.key = uintptr_t(uint32_t(id));
-    TDevTreeNode* node = tree->AddNode(DEVTREE_NODE_AREA, nullptr, row, d);
-    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetTextColor(0xFF1E2630);
     return node != nullptr;
 }
 
@@ -82,11 +82,7 @@ bool CMainGroupTree::RenameGroupNode(const char* newName, const char* oldName) {
     CMonitorListUI* tree = GroupTree();
     CNcLocalDataCenter* center = m_pFrame->DataCenter();
     if (!newName || !oldName || !tree || !center) return false;
-    TDevTreeNode* node = nullptr;
-    for (int i = tree->GetCount() - 1; i >= 0 && !node; --i) {
-        TDevTreeNode* n = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
-        if (n && n->type == DEVTREE_NODE_AREA && n->name == oldName) node = n;
-    }
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(FindGroupItem(tree, oldName));
     if (!node) return false;
     if (center->RenameEncGroup(CurrentUserId(center), newName, int32_t(node->key)) != NCDATA_OK) return false;
     node->name = newName;

@@ -4,6 +4,7 @@
 // opens.
 #include "client/app/main_split_wnds.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/app/main_frame.h"
@@ -11,6 +12,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_monitors.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/shared_records.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/dev_tree_build.h"
@@ -50,6 +52,8 @@ void CMainSplitWnds::OpenSplitMonitorWnd() {
             RECT rc{};
             if (m->GetMonitorRect(&rc)) m_vecMonitorRects.push_back(rc);
         }
+        // Displays from left to right, one above the other by their tops.
+        std::stable_sort(m_vecMonitorRects.begin(), m_vecMonitorRects.end(), MonitorRectLess);
     }
     auto* wnd = new CWndSplitMonitor();
     wnd->m_pServices = m_pFrame->m_pServices;

@@ -82,6 +82,13 @@ int CNcAudioEncAdapter::SetVolume(int volume) {
     return 1;
 }
 
+bool CNcAudioEncAdapter::GetVolume(int* volume) const {
+    uint8_t v = 0;
+    if (!m_pVxvEncoder || !m_bCreated || !volume || m_pVxvEncoder->GetAudioVolume(&v) != 0) return false;
+    *volume = v;
+    return true;
+}
+
 int CNcAudioEncAdapter::SetMute(bool mute) {
     if (!m_pVxvEncoder || !m_bCreated) return 0;
     m_pVxvEncoder->SetAudioMute(mute ? 1 : 0);

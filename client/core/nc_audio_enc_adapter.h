@@ -20,6 +20,8 @@ public:
     int Start(uint32_t dstIp, uint16_t dstPort, uint16_t localPort, bool relay, uint32_t relayIp, uint16_t relayPort);
     void Stop();
     int SetVolume(int volume);
+    // The encoder's current volume (0..255); false without a created encoder.
+    bool GetVolume(int* volume) const;
     int SetMute(bool mute);
 
     CVxvEncoder* m_pVxvEncoder = nullptr;

@@ -14,6 +14,9 @@ constexpr uint16_t kPortSplitVersion = 5120;
 constexpr uint16_t kConPortVersion = 7680;
 constexpr uint32_t kStartSpacingMs = 2000;
 constexpr uint32_t kOverLimitText = 424;
+constexpr int kFullVolume = 255;
+// NVR refusals of a start after which the pane keeps its camera (the operator may try again).
+constexpr uint16_t kFirstKeptTargetError = 50001, kLastKeptTargetError = 50006;
 
 bool ValidIns(uint16_t ins) { return ins >= 1 && ins <= 128; }
 
@@ -349,8 +352,9 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     if (m_pEnv->GetShowMargins(ins, &margins)) m_pPlayWnd->SetShowMargins(margins);
     m_pPlayWnd->SetAudioVideo(reply.abyReserved[BP_MODE] > 1);
     m_pPlayWnd->SetAudioMute(false);
-    m_pPlayWnd->SetAudioVolume(255);
+    m_pPlayWnd->SetAudioVolume(kFullVolume);
     m_pPlayWnd->SetSensorOverlay(false);
+    ResetVolumeSlider();
     if (!m_pPlayWnd->StartPlay()) {
         info->wResult = BROWSE_PLAY_FAILED;
         return false;
@@ -437,8 +441,15 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor) {
     info->byChnId = PANE_NO_CHANNEL;
     info->wResult = BROWSE_OK;
     info->tParam = TBrowseParam{};
-    if (m_pPlayWnd) m_pPlayWnd->SetTarget(PANE_NO_INSTANCE, PANE_NO_DEVICE, PANE_NO_CHANNEL, 0);
+    if (m_pPlayWnd) {
+        m_pPlayWnd->SetTarget(PANE_NO_INSTANCE, PANE_NO_DEVICE, PANE_NO_CHANNEL, 0);
+        m_pPlayWnd->SetSensorOverlay(false);
+        m_pPlayWnd->SetIntelligentCallBack(false);
+    }
+    m_bIntelligentSuspended = false;
+    SetPaneButtonActive(FindPaneControl("monitor_pane_tool_intelligent_alarm"), false);
     LeaveMouseModes();
+    ResetVolumeSlider();
     RefreshTitle();
 }
 
@@ -514,17 +525,17 @@ void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam) {
         NcLogInfo("浏览失败: Pane%2d Time out !!\n", m_nPaneIndex);
         ClearBrowse();
         if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();
-        info->strText = text;
+        ShowTitleText(text);
         return;
     }
     if (result != 51) return;
     uint16_t code = (uint16_t)(lParam >> 16);
     std::string text = m_pEnv->ErrorText(code);
     NcLogInfo("浏览失败: Pane%2d %s(%d) \n", m_nPaneIndex, text.c_str(), code);
-    if (code >= 50001 && code <= 50006) {
+    if (code >= kFirstKeptTargetError && code <= kLastKeptTargetError) {
         StopView(false);
         if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();
-        info->strText = text;
+        ShowTitleText(text);
     } else {
         ClearBrowse();
         if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();

@@ -73,6 +73,9 @@ public:
     // bar is refreshed with it.
     void RefreshLocalRecordButton();
     const std::string& TitleText() const { return m_strTitle; }
+    // A text in place of the title (why the NVR would not start the view) until the next
+    // refresh.
+    void ShowTitleText(const std::string& text);
     CControlUI* FindPaneControl(const char* name);
     // Hides or shows the title bar and the tool bar.
     void ShowTitleBars(bool hide);
@@ -105,6 +108,8 @@ public:
     void DetachFloatTitle();
     void DetachFloatToolbar();
     bool AudioClosed() const { return m_pEnv->AudioClosed(); }
+    // The pane's volume slider back at full volume, where a new view starts.
+    void ResetVolumeSlider();
     void SuspendIntelligentAlarm();
     void RestoreIntelligentAlarm();
     // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).

@@ -19,6 +19,13 @@
 
 namespace {
 
+constexpr int kLargeFramePanes = 4;
+// Payload type pairs of the decoder, and the spans (ms) after which lost video and audio
+// packets are asked for again.
+constexpr uint8_t kPayloadMap[] = {106, 106, 0, 34, 0, 31, 97, 97};
+constexpr TRSParam kVideoResend{200, 500, 800, 1100};
+constexpr TRSParam kAudioResend{40, 40, 40, 80};
+
 // What a play window without a decoder shows: the black a decoder's clear paints.
 constexpr uint32_t kNoPictureColour = 0x000000;
 
@@ -101,11 +108,26 @@ void CMonitorWndPanePlay::FitToPlayRegion() {
 }
 
 int CMonitorWndPanePlay::CreateDecoder() {
-    ReleaseDecoder();
+    if (m_pDecoder) return 1;
     m_pDecoder = new (std::nothrow) CNcVxvDecoderAdapter();
     if (!m_pDecoder) return 0;
-    int rc = m_pDecoder->CreateDecoder(false, m_hWnd);
-    if (rc == 0) ReleaseDecoder();
+    // The first four panes are the large ones of most layouts: their receivers take frames
+    // of up to four times the usual size.
+    const int rc = m_pDecoder->CreateDecoder(m_nIndex >= 0 && m_nIndex < kLargeFramePanes, m_hWnd);
+    if (rc == 1) {
+        NcLogInfo("(CMonitorWndPanePlay)创建解码器成功\n");
+    } else if (rc == -1) {
+        NcLogError("(CMonitorWndPanePlay)创建音频解码器失败，但仍继续\n");
+    } else {
+        NcLogError("(CMonitorWndPanePlay)创建解码器失败\n");
+        ReleaseDecoder();
+        return 0;
+    }
+    CVxvDecoder* dec = m_pDecoder->m_pVxvDecoder;
+    dec->SetVideoPayloadMap(kPayloadMap, int(sizeof kPayloadMap / 2));
+    // Lost packets are asked for again while the client's network retransmission is on.
+    dec->ResetVideoRSFlag(kVideoResend, g_bNcNetRetrans);
+    dec->ResetAudioRSFlag(kAudioResend, 1);
     return rc;
 }
 
@@ -117,6 +139,7 @@ void CMonitorWndPanePlay::ReleaseDecoder() {
     delete m_pDecoder;
     m_pDecoder = nullptr;
     m_bPlaying = false;
+    m_bIntelligent = false;  // the analysis callback went with the decoder
 }
 
 void CMonitorWndPanePlay::SetDecodeAllFrames() {
@@ -351,7 +374,9 @@ void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam) {
         m_nVideoW = 352;
         m_nVideoH = 288;
     }
-    if (m_rcRegion.right > m_rcRegion.left) Place(&m_rcRegion, m_bFourPanes);
+    // Fitted to the new size where it shows; a window hidden (its pane outside the layout, or
+    // its page covered by another) stays hidden until it is placed again.
+    if (m_rcRegion.right > m_rcRegion.left && m_hWnd && ::IsWindowVisible(m_hWnd)) Place(&m_rcRegion, m_bFourPanes);
     m_loss.Restart();
     if (m_hWnd) SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 2000, nullptr);
 }
@@ -398,7 +423,11 @@ bool CMonitorWndPanePlay::SetSharpen(bool on) {
 bool CMonitorWndPanePlay::IsSharpened() const { return m_bPlaying && m_pDecoder && m_pDecoder->m_bSharpen; }
 
 bool CMonitorWndPanePlay::SetIntelligentCallBack(bool on) {
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) {
+        // Without a decoder there is no callback to remove.
+        if (!on) m_bIntelligent = false;
+        return !on;
+    }
     if (m_pDecoder->m_pVxvDecoder->SetIntelligentCallBack(on ? OnIntelligentData : nullptr,
                                                           on ? reinterpret_cast<uintptr_t>(this) : 0) != 0)
         return false;

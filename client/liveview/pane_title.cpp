@@ -114,6 +114,15 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text) {
     RefreshLocalRecordButton();
 }
 
+void CMonitorBodyPaneUI::ShowTitleText(const std::string& text) {
+    m_strTitle = text.empty() ? " " : text;
+    if (CControlUI* c = FindPaneControl("PaneTitle")) {
+        c->SetText(m_strTitle.c_str());
+        c->SetToolTip(m_strTitle == " " ? "" : m_strTitle.c_str());
+    }
+    if (m_pFloatTitle) m_pFloatTitle->Refresh();
+}
+
 void CMonitorBodyPaneUI::RefreshLocalRecordButton() {
     const bool recording = IsLocalRecording();
     if (CControlUI* rec = FindPaneControl("monitor_pane_tool_local_record")) {

@@ -15,6 +15,7 @@ namespace {
 constexpr DWORD kActiveColor = 0xFF1DB2E3;
 constexpr char kActiveColor2[] = "#FF308DFF";  // the second background colour
 const char kVoiceImage[] = "file='playback_toolbar_voiceex.png' dest='3,3,19,19'";
+constexpr int kFullVolume = 255;
 const char kMuteImage[] = "file='playback_toolbar_voiceex_mute.png' dest='3,3,19,19'";
 
 }  // namespace
@@ -123,6 +124,11 @@ void CMonitorBodyPaneUI::LeaveMouseModes() {
         SetPaneButtonActive(FindPaneControl(b), false);
     for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
         if (CControlUI* c = FindPaneControl(b)) c->SetVisible(false);
+}
+
+void CMonitorBodyPaneUI::ResetVolumeSlider() {
+    CControlUI* c = FindPaneControl("monitor_pane_tool_volumn_slider");
+    if (auto* slider = c ? static_cast<CSliderUI*>(c->GetInterface("Slider")) : nullptr) slider->SetValue(kFullVolume);
 }
 
 void CMonitorBodyPaneUI::SuspendIntelligentAlarm() {

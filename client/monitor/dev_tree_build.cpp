@@ -147,7 +147,11 @@ void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& env, std::vector<TDev
     for (int i : plan.topLevel) addNvr(i, nullptr);
 }
 
-int GetAreaInsertIndex(CMonitorListUI* tree, const std::string& name, bool includeNew) {
+namespace {
+
+// The row for a new top-level container (area or group) of that name among the tree's
+// containers in name order: after the subtree of the one before it.
+int ContainerInsertIndex(CMonitorListUI* tree, const std::string& name, bool includeNew) {
     if (!tree || name.empty()) return -1;
     struct TEntry {
         std::string name;
@@ -178,6 +182,16 @@ int GetAreaInsertIndex(CMonitorListUI* tree, const std::string& name, bool inclu
     return tree->GetItemIndex(anchor) + (includeNew ? 1 : 0);
 }
 
+}  // namespace
+
+int GetAreaInsertIndex(CMonitorListUI* tree, const std::string& name, bool includeNew) {
+    return ContainerInsertIndex(tree, name, includeNew);
+}
+
+int GetGroupInsertIndex(CMonitorListUI* groupTree, const std::string& name, bool includeNew) {
+    return ContainerInsertIndex(groupTree, name, includeNew);
+}
+
 TDevTreeNode* AddAreaItem(CMonitorListUI* tree, const std::string& name) {
     int at = GetAreaInsertIndex(tree, name, true);
     if (at == -1) return nullptr;
@@ -194,6 +208,10 @@ bool RemoveAreaItem(CMonitorListUI* tree, const std::string& name) {
 
 CControlUI* FindAreaItem(CMonitorListUI* tree, const std::string& name) {
     return FindRowFromEnd(tree, DEVTREE_NODE_AREA, name);
+}
+
+CControlUI* FindGroupItem(CMonitorListUI* groupTree, const std::string& name) {
+    return FindRowFromEnd(groupTree, DEVTREE_NODE_AREA, name);
 }
 
 CControlUI* FindNvrItemByName(CMonitorListUI* tree, const std::string& name) {

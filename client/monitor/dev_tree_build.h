@@ -51,14 +51,16 @@ TDevTreeNodeDesc NvrNodeDesc(const CNcNvrData* nvr, bool webMode);
 // top level. `nvrNodes` receives the NVR nodes in row order.
 void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& env, std::vector<TDevTreeNode*>* nvrNodes);
 
-// The row at which a new area (or, in the group tree, group) of that name belongs; -1 for an
-// empty name.
+// The row at which a new area (in the group tree, group) of that name belongs, after the rows
+// of the one before it in name order; -1 for an empty name.
 int GetAreaInsertIndex(CMonitorListUI* tree, const std::string& name, bool includeNew);
+int GetGroupInsertIndex(CMonitorListUI* groupTree, const std::string& name, bool includeNew);
 TDevTreeNode* AddAreaItem(CMonitorListUI* tree, const std::string& name);
 bool RemoveAreaItem(CMonitorListUI* tree, const std::string& name);
 
 // Rows by kind and exact name, searched from the last row up; null when none.
 CControlUI* FindAreaItem(CMonitorListUI* tree, const std::string& name);
+CControlUI* FindGroupItem(CMonitorListUI* groupTree, const std::string& name);
 CControlUI* FindNvrItemByName(CMonitorListUI* tree, const std::string& name);
 
 // The row for a new NVR of an area: after the area's NVRs and their device rows.

@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_client_cmds.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_list.h"
@@ -252,6 +253,13 @@ LRESULT CWndSplitMonitor::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, 
 }
 
 LRESULT CWndSplitMonitor::OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (wParam == TIMER_ID_SORT_BY_ID || wParam == TIMER_ID_SORT_BY_NAME || wParam == TIMER_ID_SORT_BY_DEVID) {
+        // A picked sort order arms these in every monitor window once its re-sort has run; the
+        // re-sorts queued later are served by the main window's own timer, so here the first
+        // tick ends the timer.
+        KillTimer(m_hWnd, wParam);
+        return 0;
+    }
     if (wParam != TIMER_ID_SPLIT_LOCK_SCREEN) return CMonitorWndBase::OnTimer(uMsg, wParam, lParam, bHandled);
     OnLockTimer();
     return 0;
@@ -385,7 +393,7 @@ void CWndSplitMonitor::OnTreeItemClick(TNotifyUI& msg, bool areaItem) {
         ::DeleteArea(
             tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
             [](CNcNvrData*) {});
-    } else if (areaItem && cmd == "area_add_nvr") {
+    } else if (areaItem && (cmd == "area_add_nvr" || cmd == "area_rename")) {
         TToolTarget target;
         target.tree = tree;
         target.row = node->row;

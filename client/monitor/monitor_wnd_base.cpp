@@ -16,6 +16,7 @@
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/nvr_broadcast.h"
+#include "client/monitor/nvr_broadcast_volume.h"
 #include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/core/nc_local_data_center.h"
@@ -311,6 +312,8 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL&
                     if (main) main->AddPendingBroadcast(this, n);
                 });
         }
+    } else if (name == "monitor_list_nvr_broadcast_ctrl_volume") {
+        MonitorWndsShowBroadcastVolume(this, uint16_t(lParam & 0xFFFF));
     } else if (name.rfind("monitor_list_enc_", 0) == 0 && FindToolCommand(name)) {
         const auto insId = uint16_t(lParam >> 16 & 0xFF);
         CNcLocalDataCenter* center = m_pServices ? m_pServices->center : nullptr;

@@ -255,6 +255,8 @@ public:
     void ShowLayoutStyleWnd();
     // The stream information of a pane's play window (one window, moved to the new pane).
     void ShowStreamInfo(CMonitorBodyPaneUI* pane);
+    // The broadcast volume of an NVR, made again each time, right of the tree's selected row.
+    void ShowBroadcastVolume(uint16_t insId);
     // The NVR's device level is built again after its data was synchronised: every pane of
     // this window that the current view gives a camera of that NVR browses it again.
     void OnEncoderListBuilt(uint16_t insId);

@@ -4,6 +4,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/enc_list_order.h"
+#include "client/monitor/nvr_broadcast_volume.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -41,6 +42,7 @@ void ResetCall(CNcNvrData* nvr) {
 
 void IconEverywhere(const TMonitorConnectEnv& env, uint16_t insId, bool on) {
     for (CMonitorListUI* tree : env.trees) SetNvrBroadcastIcon(tree, insId, on);
+    EnableBroadcastVolumeWnds(insId, on);
 }
 
 // Ends the NVR's broadcast; true once it no longer broadcasts. The encoder's stop reports a

@@ -11,6 +11,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "compat/camplugin/camplugin.h"
 #include "compat/uitk/menu.h"
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -146,7 +147,9 @@ bool OnEncItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
     const bool virtualCam = cache->GetDvsBaseInfo(devId, &base) == 1 &&
                             std::strncmp(base.achTypeName, "VXVIRTUAL-IPC", sizeof base.achTypeName) == 0;
     const bool hosted = wnd->m_pServices->webMode;
-    OpenMenu(wnd, msg, EncMenuFor(false, cache->GetNvrType(), cache->GetNvrVersion(), virtualCam, hosted),
-             EncMenuKey(insId, devId, chn));
+    TTreeMenu menu = EncMenuFor(false, cache->GetNvrType(), cache->GetNvrVersion(), virtualCam, hosted);
+    // Without a camera plug-in the entry would do nothing.
+    if (!CamPluginAvailable()) menu.hidden.push_back("monitor_list_enc_ipcproxy");
+    OpenMenu(wnd, msg, menu, EncMenuKey(insId, devId, chn));
     return true;
 }

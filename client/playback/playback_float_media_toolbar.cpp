@@ -99,6 +99,19 @@ void CPlaybackFloatMediaToolbar::ShowLabel(const char* name, bool show) {
     if (CControlUI* c = m_PaintManager.FindControl(name); c && c->IsVisible() != show) c->SetVisible(show);
 }
 
+int CPlaybackFloatMediaToolbar::ShownButtonsWidth() {
+    auto* bar = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("playbackfloatmediabottombar"));
+    if (!bar) return 0;
+    int width = 0;
+    for (int n = 0; n < bar->GetCount(); ++n) {
+        CControlUI* c = bar->GetItemAt(n);
+        if (!c || !c->IsVisible()) continue;
+        const RECT pad = c->GetPadding();
+        width += c->GetFixedWidth() + pad.left + pad.right;
+    }
+    return width;
+}
+
 void CPlaybackFloatMediaToolbar::UpdateCtrls() {
     CControlUI* top = m_PaintManager.FindControl("playbackfloatmediatopbar");
     CControlUI* bottom = m_PaintManager.FindControl("playbackfloatmediabottombar");

@@ -24,6 +24,8 @@ public:
     void UpdatePlayTime();
     void SetBtnState(const char* name, bool show, bool styled, bool lit);
     void SetCtrlImageOrText(const char* name, const char* value, bool asImage, bool alsoToolTip);
+    // The width the bottom bar's shown buttons (and the volume slider, when it shows) take.
+    int ShownButtonsWidth();
 
     int m_nPaneIndex = -1;
     int m_bTopBar;

@@ -20,14 +20,16 @@ RECT Square(LONG left, LONG top) { return RECT{left, top, left + 20, top + 20}; 
 
 }  // namespace
 
-// A control not laid out yet flies in from a 20-pixel square of its pane: the search
-// buttons at their places in the pane's button row, the scale's buttons at the scale's
+// A control not laid out yet flies in from a 20-pixel square of its pane: the search and
+// zoom buttons at their places in the pane's title row, the scale's buttons at the scale's
 // corner, the others at the pane's top right.
 RECT CPlaybackPageWnd::FlyInFallback(const std::string& pattern, int paneNo) {
     const RECT pane = PosOf(m_PaintManager, "playbackplayer%d", paneNo);
     const bool ranged = m_pTab->Records().m_atPane[paneNo - 1].m_bRangeActive != 0;
     if (pattern == "playbackctrlsearchstart%d") return Square(pane.right - (ranged ? 221 : 201), pane.top + 1);
     if (pattern == "playbackctrlsearchclear%d") return Square(pane.right - (ranged ? 201 : 181), pane.top + 1);
+    if (pattern == "playbacktoolbareptzzoom%d") return Square(pane.right - (ranged ? 221 : 201), pane.top + 1);
+    if (pattern == "playbacktoolbareptzdrag%d") return Square(pane.right - (ranged ? 201 : 181), pane.top + 1);
     const RECT scale = PosOf(m_PaintManager, "scale%d", paneNo);
     if (pattern == "playbackscalerecsearchstart%d") return Square(scale.left + 40, scale.top);
     if (pattern == "playbackscalerecsearchclear%d") return Square(scale.left + 60, scale.top);

@@ -2,6 +2,7 @@
 // toolbars float, a mouse move over the page (or over a pane's picture) binds both toolbars
 // to the pane under the mouse and places them over its top and bottom edges; outside every
 // pane they are unbound and hidden. Pinned, the in-pane toolbars show instead.
+#include <algorithm>
 #include <cstdio>
 
 #include "client/playback/playback_fullscreen_wnd.h"
@@ -54,14 +55,16 @@ void CPlaybackPageWnd::MovePlaybackFloatToolbars(int x, int y) {
     const RECT top{r.left + 1, r.top + 1, r.right - 1, r.top + 21};
     RECT bottom{r.left + 1, r.bottom - 31, r.right - 1, r.bottom - 1};
     // The tab's page widens the bottom bar of a narrow playing pane in independent mode so
-    // that all its buttons fit; the detached copy keeps it to the pane.
+    // that all its buttons fit (to 580 pixels at most); a pane they fit in keeps the bar to
+    // itself, so that it never covers the next pane. The detached copy keeps it to the pane.
     const uint8_t state = m_pTab->View(pane).byState;
-    if (!m_pMain && m_pTab->Context().byMode == 0 && (state == 3 || state == 4) && r.right - r.left < kWideBottomBar) {
+    const int wide = m_pBottomToolbar ? std::min(kWideBottomBar, m_pBottomToolbar->ShownButtonsWidth()) : 0;
+    if (!m_pMain && m_pTab->Context().byMode == 0 && (state == 3 || state == 4) && bottom.right - bottom.left < wide) {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
-        bottom.left = (r.left + r.right) / 2 - kWideBottomBar / 2;
-        bottom.right = bottom.left + kWideBottomBar;
-        if (bottom.right > client.right) bottom.left = r.right - kWideBottomBar, bottom.right = r.right;
+        bottom.left = (r.left + r.right) / 2 - wide / 2;
+        bottom.right = bottom.left + wide;
+        if (bottom.right > client.right) bottom.left = r.right - wide, bottom.right = r.right;
     }
     ShowPlaybackFloatToolbars(top, bottom, true);
 }

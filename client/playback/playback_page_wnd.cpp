@@ -11,6 +11,8 @@
 
 #include "client/playback/playback_anim.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/self_owned_wnd.h"
 #include "compat/win32/win32_window.h"
@@ -314,11 +316,10 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
             cell->SetAttribute("bkcolor2", "#00000000");
         }
     }
-    if (CControlUI* date = m_PaintManager.FindControl("playbackcalendardate")) {
-        char text[16] = "";
-        if (shown.wYear) std::snprintf(text, sizeof text, "%.4d-%.2d", shown.wYear, shown.byMonth);
-        date->SetText(text);
-    }
+    // The date button shows the date on view; choosing another in its drop-down selects it.
+    if (CControlUI* c = m_PaintManager.FindControl("playbackcalendardate"))
+        if (auto* date = static_cast<CCMonthUI*>(c->GetInterface("CMonth")); date && shown.wYear)
+            date->SetTimeSilent(MakeTime64(shown.wYear, shown.byMonth, std::max<int>(shown.byDay, 1), 12, 0, 0));
     if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12) return;
     std::tm first{};
     first.tm_year = shown.wYear - 1900;
@@ -637,11 +638,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
     else if (name == uinotify::kRecscaleScalezoom)
         m_pTab->OnScaleZoom(paneNo);
-    else if (name == uinotify::kRecscaleTimechangedmove)
+    else if (name == uinotify::kRecscaleTimechangedmove) {
         m_pTab->OnScaleTimeChangedMove(paneNo);
-    else if (name == uinotify::kRecscaleTimechangedfinish)
+        FollowScaleDrag(paneNo, true);
+    } else if (name == uinotify::kRecscaleTimechangedfinish) {
+        FollowScaleDrag(paneNo, false);
         m_pTab->OnScaleTimeChangedFinish(paneNo);
-    else if (name == uinotify::kRecscaleTimechanged)
+    } else if (name == uinotify::kRecscaleTimechanged)
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == uinotify::kRecscaleTimechangedquery)
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
@@ -671,6 +674,32 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
     }
 }
 
+void CPlaybackPageWnd::FollowScaleDrag(int paneNo, bool dragging) {
+    if (paneNo < 1 || paneNo > CPlaybackTab::kPanes) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "scale%d", paneNo);
+    CControlUI* scale = m_PaintManager.FindControl(name);
+    if (!scale) return;
+    bool& ticking = m_abDragTicking[paneNo - 1];
+    // The tab has begun the pane's drag at the NVR (a playing pane of a type that takes it).
+    const bool follow = dragging && m_pTab->IsDragging(paneNo - 1);
+    if (follow == ticking) return;
+    if (follow)
+        m_PaintManager.SetTimer(scale, kDragTimer, kDragMs);
+    else
+        m_PaintManager.KillTimer(scale, kDragTimer);
+    ticking = follow;
+}
+
+// The time the pane will play from once the drag ends (the next record's start for a time
+// without a record; the play time where nothing lies ahead) is where the NVR is told to be.
+void CPlaybackPageWnd::OnScaleDragTick(CControlUI* scale) {
+    const int i = PaneOfControl("scale%d", scale->GetName().GetData());
+    if (i < 0) return;
+    if (!m_pTab->IsDragging(i)) return FollowScaleDrag(i + 1, false);
+    if (const uint32_t t = m_pTab->SeekStartTime(i, m_pTab->Scale(i).GetCurTime())) m_pTab->OnPaneDragTimer(i, t);
+}
+
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).
 void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
     CControlUI* line = m_PaintManager.FindControl("playbackquickdownloadtip");
@@ -692,6 +721,10 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
         const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if (msg.sType == uinotify::kMthDateChanged && msg.pSender &&
+               msg.pSender->GetName() == "playbackcalendardate") {
+        if (auto* date = static_cast<CCMonthUI*>(msg.pSender->GetInterface("CMonth")))
+            m_pTab->OnPlaybackCalendarDatePicked(date->GetYear(), date->GetMonth(), date->GetDay());
     } else if ((msg.sType == uinotify::kMthDateChanged || msg.sType == uinotify::kTmctrlTimeChanged) && msg.pSender &&
                strncasecmp(msg.pSender->GetName().GetData(), "summarysetting_", 15) == 0) {
         // A date or time of the setting area changed: the size estimate follows.
@@ -714,6 +747,8 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
                 b->SetTag(frame);
                 b->SetBkImage(image);
             }
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kDragTimer) {
+        OnScaleDragTick(msg.pSender);
     } else if (msg.sType == uinotify::kPnWindowinit) {
         PlaceMediaWnds();
     }

@@ -99,6 +99,12 @@ public:
     void ShowSummaryWaitAnimation(bool on);
     void SetSummaryWaitPercent(int percent);
     static constexpr UINT kWaitTimer = 2013, kWaitMs = 100;
+    // While a pane's scale is dragged in independent mode, each second (timer 2012 of its
+    // scale) the NVR is told where the drag stands; the timer ends with the drag.
+    void FollowScaleDrag(int paneNo, bool dragging);
+    void OnScaleDragTick(CControlUI* scale);
+    static constexpr UINT kDragTimer = 2012, kDragMs = 1000;
+    std::array<bool, CPlaybackTab::kPanes> m_abDragTicking{};
     // The fly-in of a pane's controls as a mode shows them (name patterns with "%d" for the
     // pane number; a control the skin lacks is passed over) and the flash of a snapshot over
     // the pane's camera tag.

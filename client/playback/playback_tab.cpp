@@ -496,7 +496,7 @@ void CPlaybackTab::ClosePlaybackPane(int index) {
     if (m_tCore.byMode == 1) {
         const uint8_t g = m_tCore.tSync.byState;
         if (g == 3 || g == 4) {
-            m_tCore.tSync.byPending = static_cast<uint8_t>(100 + index);
+            m_tCore.tSync.byPending = static_cast<uint8_t>(kGroupClosePane + index);
             StopSyncPlayback();
             return;
         }
@@ -592,7 +592,14 @@ void CPlaybackTab::OnPlaybackStepMonth(int delta) {
     if (y < 1990) return;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    const int day = std::min<int>(d.byDay, kDays[mo - 1] + (mo == 2 && leap));
+    OnPlaybackCalendarDatePicked(y, mo, std::min<int>(d.byDay, kDays[mo - 1] + (mo == 2 && leap)));
+}
+
+// A month step or a date chosen in the calendar's date button: the pane (every pane in
+// synchronous mode) moves to the date and asks for what it needs there.
+void CPlaybackTab::OnPlaybackCalendarDatePicked(int y, int mo, int day) {
+    const int index = m_tCore.byMode == 1 ? 0 : m_tCore.nSelPane - 1;
+    if (index < 0 || index >= kPanes || y < 1990 || mo < 1 || mo > 12 || day < 1 || day > 31) return;
     auto step = [&](int i) {
         TNcRecPlayView& v = m_tCore.aPanes[i];
         if (Playing(v)) {
@@ -1055,6 +1062,9 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     p.m_nRangeKind = 0;
     dec.SetZoomMode(!dec.m_bZoomMode);
     UpdatePlaybackPaneCtrls(index);
+    // Pinned, the pane's two zoom tools fly into its title row.
+    if (dec.m_bZoomMode && m_bToolbarPinned && m_fnFlyIn)
+        m_fnFlyIn(index + 1, {"playbacktoolbareptzzoom%d", "playbacktoolbareptzdrag%d"});
 }
 
 void CPlaybackTab::SetPaneZoomToolRect(int index) {

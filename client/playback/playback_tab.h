@@ -395,6 +395,7 @@ public:
     // synchronous mode), and the step to the previous or next month.
     void OnPaneDayClick(int day);
     void OnPlaybackStepMonth(int delta);
+    void OnPlaybackCalendarDatePicked(int year, int month, int day);
     // The calendar's source: the shown date, the playing date and the month's day mask.
     void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
     std::function<void(int index)> m_fnUpdateCalendar;
@@ -752,6 +753,10 @@ public:
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
+    // What a stop of the synchronous group waits to do (the group's pending action): close
+    // every pane, leave synchronous mode, or close pane 100 + index.
+    static constexpr uint8_t kGroupCloseAll = 3, kGroupLeaveSync = 4, kGroupClosePane = 100;
+    void FinishLostGroupAction(uint8_t action);
     void AskSummaryInfo(const TNcRecPlayView* camera, bool force);
     struct TMarksAsked {
         uint8_t nvr, chnType, chn;

@@ -68,7 +68,7 @@ void CPlaybackTab::SwitchToPlaybackMultiMode() {
     if (m_fnModeButtons) m_fnModeButtons(0);
     if (groupRuns) {
         // The stop reply finishes the switch.
-        m_tCore.tSync.byPending = 4;
+        m_tCore.tSync.byPending = kGroupLeaveSync;
         StopSyncPlayback();
     } else {
         for (int p = 1; p <= kPanes; ++p) ResetPlaybackPane(p);
@@ -87,7 +87,9 @@ void CPlaybackTab::SwitchToPlaybackSyncMode() {
     if (m_fnModeButtons) m_fnModeButtons(1);
     // The current pane's date and NVR, taken before the panes are emptied.
     const int cur = m_tCore.nSelPane >= 1 && m_tCore.nSelPane <= kPanes ? m_tCore.nSelPane : 1;
-    const TNcRecDate date = m_tCore.aPanes[cur - 1].tShownDate;
+    TNcRecDate date = m_tCore.aPanes[cur - 1].tShownDate;
+    // A pane that was never given a day shows today in the calendar: the group takes that day.
+    if (date.wYear == 0 || date.byMonth == 0 || date.byDay == 0) date = SplitNvrTime(m_pEnv->Now(), nullptr);
     const uint32_t t = MakeNvrTime(date.wYear, date.byMonth, date.byDay, 0, 0, 0,
                                    static_cast<uint8_t>(m_tCore.aPanes[cur - 1].wInsId)) -
                        43200;
@@ -109,7 +111,7 @@ void CPlaybackTab::SwitchToPlaybackSyncMode() {
 
 void CPlaybackTab::CloseAllPlaybackPanes() {
     if (m_tCore.byMode == 1 && (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4)) {
-        m_tCore.tSync.byPending = 3;
+        m_tCore.tSync.byPending = kGroupCloseAll;
         StopSyncPlayback();
         return;
     }

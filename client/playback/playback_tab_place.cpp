@@ -160,12 +160,35 @@ int CPlaybackTab::PlacePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t 
     return AskPaneMonthList(index) ? 1 : 0;
 }
 
+// The action a stop of the synchronous group was waiting for, carried out when the group's NVR
+// went before it answered: a switch to independent mode leaves synchronous mode, and closing
+// all panes or one pane empties them.
+void CPlaybackTab::FinishLostGroupAction(uint8_t action) {
+    if (action == kGroupCloseAll || action == kGroupLeaveSync) {
+        for (int p = 1; p <= kPanes; ++p) {
+            if (INcRecMediaWnd* media = m_tCore.aPanes[p - 1].pMedia) media->HideErrorTag();
+            ResetPlaybackPane(p);
+        }
+        if (action == kGroupLeaveSync) {
+            SetPlayMode(0);
+            UpdateRecDownloadCount();
+        }
+    } else if (action >= kGroupClosePane && action < kGroupClosePane + kPanes) {
+        ClearPane(action - kGroupClosePane, true);
+    }
+}
+
 void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
     if (m_fnRemoveListNvr) m_fnRemoveListNvr(nvr);
+    // What the group's stop was to finish: no stop reply comes from an NVR that went.
+    uint8_t groupAction = 0;
     if (m_tCore.byMode == 1 && m_tCore.tSync.byState != 0) {
         for (const TNcRecPlayView& v : m_tCore.aPanes) {
             if (!v.HasCamera()) continue;
-            if (v.wInsId == nvr) m_tCore.tSync = TNcRecGroup();
+            if (v.wInsId == nvr) {
+                groupAction = m_tCore.tSync.byPending;
+                m_tCore.tSync = TNcRecGroup();
+            }
             break;
         }
     }
@@ -184,6 +207,7 @@ void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
         dec.SetVolumeByte(255);
         dec.PauseAudio();
     }
+    FinishLostGroupAction(groupAction);
     bool wasDownloading = false;
     for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask) {
         if (t.m_byNvrId != nvr || (t.m_nState != 1 && t.m_nState != 2)) continue;

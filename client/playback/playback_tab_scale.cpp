@@ -14,6 +14,15 @@ namespace {
 
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 
+// The motion object of a pane's camera whose span holds a time, or null.
+const TSummaryMotionObj* MotionObjectAt(const TPlaybackContext& ctx, const TNcRecPlayView& pane, uint32_t t) {
+    for (const TSummaryMotionObj& o : ctx.m_vecMotionObj)
+        if (o.m_byNvrId == pane.wInsId && o.m_byChnType == pane.byChnType && o.m_byChnId == pane.byChn &&
+            o.m_dwStartTime <= t && t <= o.m_dwEndTime)
+            return &o;
+    return nullptr;
+}
+
 }  // namespace
 
 void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
@@ -34,7 +43,15 @@ void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
     const bool dayHeld = p.HasDayInfo(y, m, d) != 0;
     const bool hasNvr = ValidNvr(nvr) && m_pEnv->Record(nvr);
     const uint32_t dayStart = MakeNvrTime(y, m, d, 0, 0, 0, nvr);
-    auto move = [&] { SetPaneDate(index, y, m, d); };
+    // The date moves under the scale: the view stays where the drag left it, so that the
+    // drag's end seeks to the time it was let go at.
+    auto move = [&] {
+        CPlaybackScaleUI& scale = *m_apScale[index];
+        const uint32_t view = scale.ViewStart();
+        const int level = scale.Level();
+        SetPaneDate(index, y, m, d);
+        scale.SetView(view, level);
+    };
     auto askMonth = [&] {
         move();
         if (!hasNvr) return;
@@ -187,10 +204,11 @@ bool CPlaybackTab::AnyScaleDragging() const {
 
 void CPlaybackTab::OnScaleDblClickSeek(uint32_t t, int pane) {
     if (t == 0 || pane < 1 || pane > kPanes) return;
-    if (m_tCore.byMode == 1)
-        SeekSyncPlayback(t);
-    else
-        SeekPane(pane - 1, t);
+    if (m_tCore.byMode == 1) return SeekSyncPlayback(t);
+    // With the motion objects shown, a double click on one plays it from its start.
+    if (m_tCtx.m_bMotionObjMode == 1)
+        if (const TSummaryMotionObj* o = MotionObjectAt(m_tCtx, m_tCore.aPanes[pane - 1], t)) t = o->m_dwStartTime;
+    SeekPane(pane - 1, t);
 }
 
 std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const {

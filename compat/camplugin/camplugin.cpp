@@ -4,6 +4,8 @@ namespace {
 PFN_CAMPLUGIN_DATA g_callback = nullptr;
 }
 
+bool CamPluginAvailable() { return false; }
+
 uint32_t CamPluginSetDataCallback(PFN_CAMPLUGIN_DATA callback) {
     g_callback = callback;
     return callback ? 1u : 0u;

@@ -23,6 +23,8 @@ static_assert(sizeof(TCamPluginParam) == 172, "camera plug-in record layout");
 
 enum : int { CAMPLUGIN_OK = 0, CAMPLUGIN_NO_PLUGIN = -1 };
 
+// True when a plug-in is there that can drive cameras (never in this stand-in).
+bool CamPluginAvailable();
 // Registers the data callback; returns the handle to put into the record.
 uint32_t CamPluginSetDataCallback(PFN_CAMPLUGIN_DATA callback);
 // CAMPLUGIN_NO_PLUGIN: no plug-in knows the camera.

@@ -66,7 +66,9 @@ bool CPUDisp::OldItemLayout(uint8_t item) const {
 // ---- reading ----
 
 int CPUDisp::GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, uint32_t size) {
-    if (!chn || !buf || !size) return NCLIB_FAIL;
+    if (!chn) return NCLIB_FAIL;
+    // A read without a buffer still asks: what the device reports comes as a notice.
+    if (!buf) size = 0;
     uint8_t head[kHead];
     Head(chn, item, head);
     if (!OldItemLayout(item))
@@ -85,7 +87,7 @@ int CPUDisp::GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, 
         from = wide;
         n = kItem11;
     }
-    std::memcpy(buf, from, n < size ? n : size);
+    if (buf) std::memcpy(buf, from, n < size ? n : size);
     return rc;
 }
 

@@ -88,6 +88,11 @@ inline TRect PlaybackScale(int index) {
     return {row.x + kPlaybackScaleTimeBoxW, row.y, row.w - kPlaybackScaleTimeBoxW, row.h};
 }
 inline int PlaybackScaleDayStartX() { return PlaybackScale(0).CenterX(); }
+// The buttons a pane's lock or download mode shows over its scale, right of the time box:
+// lock or start download first, unlock or download time second.
+inline int PlaybackScaleButtonX(int index, int button) { return PlaybackScaleRow(index).x + 94 + 24 * button; }
+// The page's button that pins the pane bars (they float by default).
+inline constexpr int kPlaybackPinBarsX = 1892, kPlaybackPinBarsY = 54;
 
 // The width of the text drawn inside `r` in a colour no lighter than `limit` in each channel
 // (0xRRGGBB), from its leftmost to its rightmost such pixel; 0 for none.

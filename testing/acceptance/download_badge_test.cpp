@@ -15,13 +15,12 @@
 namespace acceptance {
 namespace {
 
-// The first playback pane of four, the page's button that pins the pane bars, and the
-// pinned tool bar's download and start download buttons (the start button shows once the
-// download bars do).
+// The first playback pane of four, the pinned tool bar's download button and the start
+// download button over the pane's scale (it shows once the download bars do).
 const TRect kPaneInside{640, 150, 340, 300};
-constexpr int kPinBarsX = 1892, kPinBarsY = 54;
 const int kToolY = PlaybackPaneToolY(0);
-constexpr int kDownloadBarsX = 692, kStartDownloadX = 716;
+constexpr int kDownloadBarsX = 692;
+const int kStartDownloadX = PlaybackScaleButtonX(0, 0), kStartDownloadY = PlaybackScaleRow(0).CenterY();
 // The download bars' size label on the pane's scale, left of its centre.
 const TRect kScaleLabels{PlaybackScale(0).x, PlaybackScale(0).y, PlaybackScaleDayStartX() - PlaybackScale(0).x,
                          kPlaybackScaleRowH};
@@ -65,7 +64,7 @@ TEST(DownloadBadge, ADownloadStartedFromAPaneShowsItsCountOnTheDownloadManager) 
 
     // The bars pinned, then the pane's download button until the A and B bars (with their
     // size in red over the scale) show.
-    s.Screen().Click(kPinBarsX, kPinBarsY);
+    s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().Click(kDownloadBarsX, kToolY);
@@ -76,7 +75,7 @@ TEST(DownloadBadge, ADownloadStartedFromAPaneShowsItsCountOnTheDownloadManager) 
     s.Keep("download_bars");
     EXPECT_FALSE(Requested(log, NC_NVR30_START_DOWNLOAD_REQ)) << "a download started before the operator asked";
 
-    s.Screen().Click(kStartDownloadX, kToolY);
+    s.Screen().Click(kStartDownloadX, kStartDownloadY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_DOWNLOAD_REQ); }, 30000, 100))
         << "Start Download sent nothing to the NVR";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return RedPixels(s.Screen().Shot(), kManagerButton) > 40; }, 10000, 100))

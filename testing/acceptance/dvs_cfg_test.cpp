@@ -420,14 +420,12 @@ TEST(DeviceConfiguration, TheCameraMenuOpensTheUpgradeWithTheCameraTicked) {
     s.Keep("dvs_upgrade_dialog");
     // The dialog asks for the FTP account it will upload with and reads each listed device's
     // version from its base block; no upgrade is requested.
-    const auto requests = corvane_test::ReadSimRequestLog(log);
-    auto count = [&](uint16_t ev) {
-        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.wEvent == ev; });
-    };
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 30000, 50));
-    EXPECT_GE(count(NC_NVR_DVS_GET_CONFIG_REQ), 4);
-    EXPECT_EQ(count(NC_NVR30_DVS_UPDATE_REQ), 0);
+    // The reads go out while the dialog fills its list: the log is read again until they are in.
+    auto count = [&](uint16_t ev) { return corvane_test::SimRequestsOf(log, ev).size(); };
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return count(NC_NVR_GET_FTP_INFO_REQ) > 0; }, 30000, 50));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return count(NC_NVR_DVS_GET_CONFIG_REQ) >= 4; }, 30000, 50))
+        << "base blocks read: " << count(NC_NVR_DVS_GET_CONFIG_REQ);
+    EXPECT_EQ(count(NC_NVR30_DVS_UPDATE_REQ), 0u);
 }
 
 }  // namespace

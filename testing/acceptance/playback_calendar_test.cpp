@@ -98,5 +98,46 @@ TEST(PlaybackCalendar, ADayWithoutRecordsSaysSoOverThePane) {
     s.Keep("day_without_records");
 }
 
+// Pixels of a day cell in a record day's blue (little red, much blue); the shown day's red
+// frame and the plain cells have none.
+int RecordDayPixels(const TShot& s, int cell) {
+    const int cx = kDayX0 + (cell % 7) * kDayStepX, cy = kDayY0 + (cell / 7) * kDayStepY;
+    int n = 0;
+    for (int y = cy - 8; y <= cy + 8; y++)
+        for (int x = cx - 12; x <= cx + 12; x++) {
+            const uint32_t p = s.At(x, y);
+            n += ((p >> 16) & 0xFF) < 100 && (p & 0xFF) > 180;
+        }
+    return n;
+}
+
+// Synchronous mode chosen before any pane had a day: the group takes today, so the records of
+// the camera then put in a pane mark today in the calendar.
+TEST(PlaybackCalendar, SynchronousModeChosenFirstMarksTodaysRecords) {
+    corvane_test::CTempDir tmp("playback_sync_calendar");
+    const std::string log = tmp.File("requests.log");
+    const time_t now = time(nullptr);
+    TSimSpec sim;
+    sim.records = {"60:" + std::to_string(static_cast<uint32_t>(now) - 3660)};
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
+        << "the playback list shows no cameras";
+    constexpr int kSyncModeX = 810, kSyncModeY = 85;
+    s.Screen().Click(kSyncModeX, kSyncModeY);
+    struct tm today {};
+    localtime_r(&now, &today);
+    struct tm first = today;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    mktime(&first);
+    const int cell = first.tm_wday + today.tm_mday - 1;
+    ASSERT_EQ(RecordDayPixels(s.Screen().Shot(), cell), 0) << "today is marked before a camera was chosen";
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RecordDayPixels(s.Screen().Shot(), cell) > 40; }, 30000, 100))
+        << "the calendar does not mark today's records";
+    s.Keep("sync_calendar");
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -16,7 +16,7 @@ namespace {
 
 // The first playback pane of four: its inside and the row of its time scale.
 const TRect kPaneInside{640, 150, 340, 300};
-constexpr int kScaleY = 535;
+const int kScaleY = PlaybackScaleRow(0).CenterY();
 // The seek of the VCR command (its code) and where its time lies in the request.
 constexpr uint8_t kVcrSeek = 4;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;

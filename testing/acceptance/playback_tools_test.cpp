@@ -15,11 +15,13 @@ namespace acceptance {
 namespace {
 
 // The first playback pane of four and the row of the tool bar that shows over its bottom
-// while the pointer is on the pane; its buttons from the first, 24 pixels apart, while the
-// pane plays: play, stop, slower, faster, ... and Decoder Status the fifteenth.
+// while the pointer is on the pane, from the pane's left edge; its buttons from the first,
+// 24 pixels apart, while the pane plays: play, stop, slower, faster, ... and Decoder Status
+// the fifteenth.
 const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
-constexpr int kToolFirstX = 533, kToolStep = 24;
+constexpr int kToolStep = 24;
+const int kToolFirstX = PlaybackPane(0).x + 1 + kToolStep / 2;
 constexpr int kToolFast = 3, kToolDecoderStatus = 14;
 
 bool Requested(const std::string& log, uint16_t event) {

@@ -611,46 +611,53 @@ int SnapshotPixels(const TShot& shot, int x) {
     return n;
 }
 
-TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
-    corvane_test::CTempDir dir("acc_synopsis_mark");
-    const std::filesystem::path share = dir.File("share");
-    condenser_test::Scene scene;
-    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
-    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
-    const CShareMapping mapping(share);
-    // Task 100 condensed the first two minutes of today of channel 1 of device 1, the
-    // playback list's second camera.
-    const std::string log = dir.File("requests.log");
+// The marks of a synopsis task on the first pane's scale: task 100 condensed the first two
+// minutes of today of channel 1 of device 1 (the playback list's second camera), which plays;
+// the synopsis information is on, and the scale zoomed to a second a pixel around the play
+// at the day's start. Found: the task's stretch and the row of its motion objects.
+struct TSynopsisMarks {
+    std::string log;
+    // The NVR leaves its first question about an object unanswered.
+    bool silentFirstObject = false;
+    TMarkRun stretch, object;
+    int stretchY = 0, objectY = 0;
+};
+
+bool ShowSynopsisMarks(CDeskSession& s, const std::string& share, TSynopsisMarks* m) {
+    const std::string& log = m->log;
     TSimSpec sim;
     sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
     sim.args = kSynopsisNvr;
-    sim.args.insert(sim.args.end(), {"--request-log", log, "--share", share.string()});
+    sim.args.insert(sim.args.end(), {"--request-log", log, "--share", share});
     sim.records = {"1440:" + std::to_string(TodayStart())};
-    CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
+    if (!s.Start(sim)) return false;
+    EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    if (!s.LogIn() || !s.WaitTreeFilled() || !s.OpenPlaybackList()) {
+        ADD_FAILURE() << "the playback list shows no cameras";
+        return false;
+    }
     s.Screen().Click(kPinX, kPinY);
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 100))
-        << "the camera does not play";
-
+    if (!corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 30000, 100)) {
+        ADD_FAILURE() << "the camera does not play";
+        return false;
+    }
     // The synopsis information shown: the NVR is asked for the camera's stretches and objects.
     // The button is clicked once the column around it has settled (the page's fly-ins of the
     // search have ended; a slow machine draws them late).
     const TRect infoButton{kShowInfoX - 60, kShowInfoY - 10, 120, 20};
     TShot last = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            const TShot now = s.Screen().Shot();
-            const bool settled = now.Changed(last, infoButton) == 0.0;
-            last = now;
-            return settled;
-        },
-        30000, 200))
-        << "the synopsis information button does not settle";
+    if (!corvane_test::WaitUntil(
+            [&] {
+                const TShot now = s.Screen().Shot();
+                const bool settled = now.Changed(last, infoButton) == 0.0;
+                last = now;
+                return settled;
+            },
+            30000, 200)) {
+        ADD_FAILURE() << "the synopsis information button does not settle";
+        return false;
+    }
     // The button is an option: a loaded machine may lose the first click, which then neither
     // asks the NVR nor shows the button selected, and it is clicked again; a click that was
     // taken is never repeated, as a second one would take the information away.
@@ -663,19 +670,29 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         taken = corvane_test::WaitUntil([&] { return asked() || s.Screen().Shot().Changed(last, infoButton) > 0.3; },
                                         15000, 100);
     }
-    ASSERT_TRUE(taken) << "the synopsis information button takes no click";
-    ASSERT_TRUE(corvane_test::WaitUntil(asked, 60000, 50)) << "the NVR is not asked for the synopsis stretches";
+    if (!taken) {
+        ADD_FAILURE() << "the synopsis information button takes no click";
+        return false;
+    }
+    if (!corvane_test::WaitUntil(asked, 60000, 50)) {
+        ADD_FAILURE() << "the NVR is not asked for the synopsis stretches";
+        return false;
+    }
     // The NVR leaves its first question about an object unanswered (the pointer zooming the
     // scale at the play may already ask about the first object there).
-    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
-                                       "fault " + std::to_string(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) + " silent 1"),
-              "ok");
+    if (m->silentFirstObject) {
+        EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                           "fault " + std::to_string(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) + " silent 1"),
+                  "ok");
+    }
     // A second a pixel, around the play at the day's start: the task's two minutes show as
     // a green stretch along the band's bottom rows, its motion objects (25 s each) as green
     // marks in the rows above.
     for (int k = 0; k < 3; ++k) s.Screen().Click(kPaneScaleX, kPaneStripY, 4);
-    TMarkRun stretch, object;
-    int stretchY = 0, objectY = 0;
+    TMarkRun& stretch = m->stretch;
+    TMarkRun& object = m->object;
+    int& stretchY = m->stretchY;
+    int& objectY = m->objectY;
     auto marksShown = [&] {
         const TShot shot = s.Screen().Shot();
         stretch = object = TMarkRun{};
@@ -692,8 +709,35 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         }
         return stretch.len > 0 && object.len > 0;
     };
-    ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 30000, 100))
-        << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len << " px)";
+    if (!corvane_test::WaitUntil(marksShown, 30000, 100)) {
+        ADD_FAILURE() << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len
+                      << " px)";
+        return false;
+    }
+    return true;
+}
+
+// The NVR's share with task 100's synopsis.
+std::filesystem::path WriteTaskShare(const corvane_test::CTempDir& dir) {
+    const std::filesystem::path share = dir.File("share");
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
+    return share;
+}
+
+TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
+    corvane_test::CTempDir dir("acc_synopsis_mark");
+    const std::filesystem::path share = WriteTaskShare(dir);
+    const CShareMapping mapping(share);
+    CDeskSession s;
+    TSynopsisMarks marks;
+    marks.log = dir.File("requests.log");
+    marks.silentFirstObject = true;
+    ASSERT_TRUE(ShowSynopsisMarks(s, share.string(), &marks));
+    const std::string& log = marks.log;
+    const TMarkRun stretch = marks.stretch;
+    const int objectY = marks.objectY;
     s.Keep("playback_synopsis_marks");
     // Over a motion object the NVR is asked for the object's details, and the tip above the
     // scale shows the object's snapshot from the NVR's share. The NVR leaves the first
@@ -733,6 +777,69 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     const TShot recording = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
     s.Keep("synopsis_opened_from_playback");
+}
+
+// The seeks of the playback VCR command that reached the NVR, with the time each asks for.
+std::vector<uint32_t> Seeks(const std::string& log) {
+    constexpr uint8_t kSeek = 4;
+    std::vector<uint32_t> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11 && r.body[4] == kSeek)
+            out.push_back(r.body[7] | r.body[8] << 8 | r.body[9] << 16 | static_cast<uint32_t>(r.body[10]) << 24);
+    return out;
+}
+
+// A double click on the scale at (x, y): the last seek it sent once no more come.
+uint32_t DoubleClickSeek(CDeskSession& s, const std::string& log, int x, int y) {
+    const size_t seen = Seeks(log).size();
+    s.Screen().DoubleClick(x, y);
+    if (!corvane_test::WaitUntil([&] { return Seeks(log).size() > seen; }, 30000, 100)) return 0;
+    size_t last = 0;
+    corvane_test::WaitUntil(
+        [&] {
+            const size_t now = Seeks(log).size();
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        10000, 500);
+    return Seeks(log).back();
+}
+
+TEST(VideoSynopsis, ADoubleClickOnAMotionObjectOfThePlaybackScalePlaysItFromItsStart) {
+    corvane_test::CTempDir dir("acc_synopsis_object_seek");
+    const std::filesystem::path share = WriteTaskShare(dir);
+    const CShareMapping mapping(share);
+    CDeskSession s;
+    TSynopsisMarks marks;
+    marks.log = dir.File("requests.log");
+    ASSERT_TRUE(ShowSynopsisMarks(s, share.string(), &marks));
+    const std::string& log = marks.log;
+
+    // Near the second object's right end: the pane plays from the object's start, which
+    // the scale's centre line then stands on.
+    const std::vector<TMarkRun> objects = MarkRuns(s.Screen().Shot(), marks.objectY, 10, 40);
+    ASSERT_GE(objects.size(), 2u) << "fewer than two motion objects in row " << marks.objectY;
+    const uint32_t first = DoubleClickSeek(s, log, objects[1].x + objects[1].len - 4, kPaneStripY);
+    ASSERT_NE(first, 0u) << "the double click on the object sought nothing";
+    // Then near the left end of the object at the centre line (the line's red cuts its mark
+    // where it crosses): the same start again.
+    TMarkRun under;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TMarkRun& r : MarkRuns(s.Screen().Shot(), marks.objectY, 10, 40))
+                if (r.x >= kPaneScaleX - 40 && r.x <= kPaneScaleX + 3 &&
+                    (under.len == 0 || std::abs(r.x - kPaneScaleX) < std::abs(under.x - kPaneScaleX)))
+                    under = r;
+            return under.len > 0;
+        },
+        30000, 100))
+        << "no motion object at the scale's centre line after the seek";
+    s.Keep("object_seek");
+    const uint32_t second = DoubleClickSeek(s, log, under.x + 3, kPaneStripY);
+    EXPECT_EQ(second, first) << "the two double clicks on one object play from "
+                             << static_cast<int64_t>(second) - static_cast<int64_t>(first)
+                             << " s apart, not both from its start";
 }
 
 // The play row's local play button, left of the export button; the folder browser's name

@@ -18,6 +18,12 @@ thread_local const CNvrSim* t_pAnswerFaultSim = nullptr;
 
 bool ActsOnReply(EFault kind) { return kind == EFault::Delay || kind == EFault::Short || kind == EFault::Garble; }
 
+// A refused view request carries the view record back, as the NVR's refusal does: its
+// destination names the client's pane.
+bool RefusalEchoesBody(uint16_t event) {
+    return event == NC_NVR_START_MONITOR_REQ || event == NC_NVR_SWITCH_MONITOR_REQ || event == NC_NVR_STOP_MONITOR_REQ;
+}
+
 }  // namespace
 
 CNvrSim& CNvrSim::Instance() {
@@ -211,7 +217,11 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
         case EFault::DropNode: OspDisconnectTcpNode(s.dwNode); return;
         case EFault::Nack:
             // The refusal of a request is the event after its acknowledgement.
-            Reply(s, (uint16_t)(req.wEvent + 2), nullptr, 0, req.wValue, fault.wCause);
+            if (RefusalEchoesBody(req.wEvent))
+                Reply(s, (uint16_t)(req.wEvent + 2), req.body.data(), (uint32_t)req.body.size(), req.wValue,
+                      fault.wCause);
+            else
+                Reply(s, (uint16_t)(req.wEvent + 2), nullptr, 0, req.wValue, fault.wCause);
             return;
         default: break;
     }

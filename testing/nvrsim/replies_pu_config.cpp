@@ -239,7 +239,53 @@ uint32_t ItemKey(const Bytes& head) {
     return head.size() > 8 ? uint32_t(head[0]) << 16 | uint32_t(head[5]) << 8 | head[8] : 0;
 }
 
-// The read head echoed, two bytes, then the item's data.
+// What a camera reports of its PTZ functions (type 32) and its cruise paths (type 58): the
+// NVR reads them from the camera and tells the client in a configuration notice.
+constexpr uint8_t kItemFunctionStates = 32, kItemCruisePaths = 58;
+constexpr uint16_t kFunctionListVersion = 12821;
+constexpr size_t kCruiseEntryLen = 260;
+
+// From NVR version 12821 on, (function, state) pairs of 32-bit values: backlight, day mode,
+// focus, zoom speed, position, reverse and infrared in use, and no wiper (state 0); older
+// NVRs send the day-mode record (its first value: day mode 1).
+Bytes FunctionStates(uint16_t version) {
+    if (version < kFunctionListVersion) {
+        Bytes b(30, 0);
+        b[0] = 1;
+        return b;
+    }
+    const uint32_t pairs[][2] = {{6, 3}, {7, 1}, {11, 1}, {12, 3}, {22, 3}, {42, 1}, {50, 3}, {54, 0}};
+    Bytes b;
+    for (const auto& p : pairs)
+        for (uint32_t v : p)
+            for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+
+// Two cruise paths, numbers 1 and 2: a count, then 260-byte entries (number, in use).
+Bytes CruisePaths() {
+    Bytes b(2 + 2 * kCruiseEntryLen, 0);
+    b[0] = 2;
+    for (size_t k = 0; k < 2; k++) {
+        b[2 + k * kCruiseEntryLen] = uint8_t(k + 1);
+        b[2 + k * kCruiseEntryLen + 2] = 1;
+    }
+    return b;
+}
+
+// The configuration notice of the item read: the read head, the data's 16-bit length at 9,
+// the data from 11.
+void SendConfigNotice(CNvrSim& sim, TSimSession& s, const TSimRequest& r, const Bytes& data) {
+    Bytes b = r.body;
+    b.resize(11, 0);
+    b[9] = uint8_t(data.size());
+    b[10] = uint8_t(data.size() >> 8);
+    b.insert(b.end(), data.begin(), data.end());
+    sim.Reply(s, NVR_NC_DVS_CHANGE_CONFIG_NTY, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// The read head echoed, two bytes, then the item's data; a camera's PTZ functions and cruise
+// paths follow in a configuration notice.
 void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint8_t item = r.body.size() > 8 ? r.body[8] : 0;
     Bytes data;
@@ -248,11 +294,16 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         auto it = g_items.find(ItemKey(r.body));
         if (it != g_items.end()) data = it->second;
     }
-    if (data.empty()) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0], r.body.size() > 5 ? r.body[5] : 0);
+    const bool kept = !data.empty();
+    if (!kept) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0], r.body.size() > 5 ? r.body[5] : 0);
     Bytes b = r.body;
     b.resize(11, 0);
     b.insert(b.end(), data.begin(), data.end());
     sim.Reply(s, NVR_NC_DVS_GET_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+    if (item == kItemFunctionStates)
+        SendConfigNotice(sim, s, r, kept ? data : FunctionStates(sim.Config().wVersion));
+    else if (item == kItemCruisePaths)
+        SendConfigNotice(sim, s, r, kept ? data : CruisePaths());
 }
 
 // A write: the data behind the 11-byte head is kept for its item.

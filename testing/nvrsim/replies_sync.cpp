@@ -41,12 +41,14 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_GET_DEVINFO_ACK, nullptr, 0, r.wValue);
     std::vector<uint8_t> list = DevList(c);
     sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
-    // The devices' extended capabilities, 32 bytes each: the device number, and byte 18
-    // offering DNS (8) and NTP (4) settings.
+    // The devices' extended capabilities, 32 bytes each: the device number, byte 18 offering
+    // DNS (8) and NTP (4) settings, and byte 20 cruise paths (0x20), which the cameras report
+    // when asked.
     std::vector<uint8_t> caps(c.devices.size() * 32, 0);
     for (size_t k = 0; k < c.devices.size(); k++) {
         caps[k * 32] = c.devices[k].byId;
         caps[k * 32 + 18] = 0x0C;
+        caps[k * 32 + 20] = 0x20;
     }
     sim.Reply(s, NVR30_NC_DVS_EXTCAP_NTY, caps.data(), (uint32_t)caps.size());
     uint32_t decStates = c.wVersion >= 12820 ? 127 : 64;

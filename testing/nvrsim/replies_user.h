@@ -18,9 +18,11 @@ void SetSimUserTable(CNvrSim& sim, unsigned count);
 void ClearSimUserTable();
 // A change to user `id` of the table (2 deleted, 3 suspended, 4 resumed, 5 and 6 one login
 // more or less, 7 the user management right given or taken, kSimChnRightsWithdrawn every
-// channel right taken, sent as a changed record, 7), sent as the NVR's change notice; how many
+// channel right taken and kSimChnRightsGranted every channel right given on every channel of
+// the devices, each sent as a changed record, 7), sent as the NVR's change notice; how many
 // sessions it reached, -1 for an unknown user.
 constexpr uint8_t kSimChnRightsWithdrawn = 0x87;
+constexpr uint8_t kSimChnRightsGranted = 0x88;
 int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id);
 // User `id` of the table as the NVR keeps it; false when the table has none.
 bool SimTableUser(CNvrSim& sim, uint8_t id, std::vector<uint8_t>* rec);

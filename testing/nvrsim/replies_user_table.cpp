@@ -157,6 +157,12 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
                 std::fill_n(rec->begin() + kChnPriAt, kChnPriLen * kChnPriEntries, uint8_t(0));
                 notice[0] = 7;
                 break;
+            case kSimChnRightsGranted: {
+                const std::vector<uint8_t> all = UserRecord(id, "", true, devices);
+                std::copy_n(all.begin() + kChnPriAt, kChnPriLen * kChnPriEntries, rec->begin() + kChnPriAt);
+                notice[0] = 7;
+                break;
+            }
             default: break;
         }
         std::memcpy(&notice[1], rec->data(), kRecLen);

@@ -18,6 +18,10 @@
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/pane_browse_info.h"
+#include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -28,6 +32,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_pu.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -324,6 +329,59 @@ TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
         },
         30000))
         << "the device's row still reads \"stale\"";
+}
+
+// The pane of the main window's live page that shows device `dev` of the NVR, or null.
+CMonitorBodyPaneUI* PaneOfDevice(CMainFrame* f, uint16_t ins, uint8_t dev) {
+    for (int i = 0; i < MONITOR_BODY_PANES; ++i) {
+        CMonitorBodyPaneUI* p = f->LivePage()->Pane(i);
+        const TPaneBrowseInfo* info = p ? p->BrowseInfo() : nullptr;
+        if (info && info->wNvrInsId == ins && info->byDevId == dev) return p;
+    }
+    return nullptr;
+}
+
+// The NVR sends its device list again, with a camera gone offline: after the queued re-sort,
+// the pane that shows that camera takes the change and stops its view.
+TEST_F(MainFrameNvrLink, APaneShowingACameraTakesTheNvrsChangedDeviceList) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    CMonitorListEncItemUI* item = nullptr;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
+        },
+        30000));
+    // The camera double-clicked into a pane: on its row's picture or name, along the row.
+    const RECT pos = item->GetPos();
+    for (int x = pos.left + 4; x < pos.right && !PaneOfDevice(f_, ins, 1); x += 8) {
+        ASSERT_TRUE(ua::DoubleClickAt(hwnd_, POINT{x, (pos.top + pos.bottom) / 2}));
+        ua::PumpMessages();
+    }
+    CMonitorBodyPaneUI* pane = PaneOfDevice(f_, ins, 1);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return pane->BrowseInfo()->nState == PANE_VIEWING;
+        },
+        30000))
+        << "the camera does not play";
+
+    nvrsim::TSimConfig config = sim().Config();
+    config.devices[0].bOnline = false;
+    sim().Configure(config);
+    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            ua::AdvanceClock(60);  // the re-sort queue's tick
+            return pane->BrowseInfo()->nState != PANE_VIEWING;
+        },
+        30000))
+        << "the pane still shows the camera that went offline";
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
 #include "client/core/shared_records.h"
+#include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_full_scr.h"
@@ -207,6 +209,36 @@ TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAg
     EXPECT_EQ(f_->CurrentPage(), 0);
     EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
     EXPECT_EQ(ShownCount(), 9);
+}
+
+// The focus pane's sound stays on the live page: leaving it mutes the pane, coming back
+// plays it again; a page switch that does not leave the live page leaves it as it is.
+TEST_F(MainFrameControls, LeavingTheLivePageMutesItsFocusPaneAndComingBackPlaysItsSound) {
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_NE(body, nullptr);
+    // The operator clicks pane 2: it becomes the focus pane, with its sound on.
+    CMonitorBodyPaneUI* pane = body->Pane(2);
+    ASSERT_NE(pane, nullptr);
+    POINT at{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd_, pane, &at));
+    ASSERT_TRUE(ua::ClickAt(hwnd_, at));
+    ua::PumpMessages();
+    ASSERT_EQ(body->GetFocusPane(), pane);
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(2);
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->IsMuted());
+    const struct {
+        const char* option;
+        bool muted;
+    } steps[] = {{"playbackfunc", true}, {"livefunc", false}, {"tvwallfunc", true},
+                 {"emapfunc", true},     {"livefunc", false}, {"IntelligentTracking", true}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(ua::Click(hwnd_, step.option));
+        ua::PumpMessages();
+        EXPECT_EQ(play->IsMuted(), step.muted) << step.option;
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
 }
 
 TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
@@ -1648,6 +1680,7 @@ TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEd
     edit->SetFocus();
     EXPECT_TRUE(f_->ResponseDefaultKeyEvent(VK_RETURN));
     EXPECT_EQ(selected(), "west gate");
+    EXPECT_EQ(f_->m_PaintManager.GetFocus(), edit->GetParent()) << "the edit keeps the focus";
     edit->SetText("north");
     std::string said;
     frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);

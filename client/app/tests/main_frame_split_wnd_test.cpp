@@ -5,18 +5,26 @@
 // leaves the main window's layout as its pane-count buttons set it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
+#include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/liveview/monitor_body.h"
+#include "client/monitor/monitor_client_cmds.h"
 #include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
 
 namespace {
 
@@ -115,6 +123,134 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     ASSERT_TRUE(ua::Click(again, "closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(again));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// Split windows opened by "New Window" take the displays from left to right, and of two
+// displays with the same left edge the upper one first, whatever order the system lists them in.
+TEST_F(MainFrameSplitWnd, NewWindowsTakeTheDisplaysFromLeftToRightThenTopToBottom) {
+    namespace cw = corvane::win32;
+    const RECT primary{0, 0, 1920, 1080}, lowRight{1920, 1080, 3200, 2104}, left{-1280, 0, 0, 1024},
+        highRight{1920, 0, 3200, 1024};
+    cw::SetHeadlessMonitors({{primary, primary}, {lowRight, lowRight}, {left, left}, {highRight, highRight}});
+    struct TOneDisplayAgain {
+        ~TOneDisplayAgain() { cw::SetHeadlessMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}}); }
+    } oneDisplayAgain;
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    const RECT expected[] = {left, primary, highRight};
+    size_t open = f_->Registry()->monitorWnds.size();
+    for (const RECT& display : expected) {
+        // The main window comes forward over a split window that fills its display.
+        BringWindowToTop(hwnd_);
+        SetForegroundWindow(hwnd_);
+        ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+        ua::PumpMessages();
+        ASSERT_EQ(f_->Registry()->monitorWnds.size(), ++open);
+        const HWND split = NewestSplitWnd(f_);
+        ASSERT_TRUE(split && IsWindow(split));
+        RECT rc{};
+        GetWindowRect(split, &rc);
+        EXPECT_TRUE(IsZoomed(split));
+        EXPECT_EQ(MonitorFromWindow(split, MONITOR_DEFAULTTONULL),
+                  MonitorFromPoint(POINT{display.left + 10, display.top + 10}, MONITOR_DEFAULTTONULL))
+            << "split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left << ","
+            << display.top;
+    }
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// A sort order picked from the main window's NVR menu arms the re-sort timer of each monitor
+// window; in a split window its first tick ends it.
+TEST_F(MainFrameSplitWnd, ASortOrderPickedLeavesNoRepeatingTimerInTheSplitWindow) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+
+    const struct {
+        const char* entry;
+        UINT timer;
+    } picks[] = {{"monitor_list_nvr_sortencbyName", TIMER_ID_SORT_BY_NAME},
+                 {"monitor_list_nvr_sortencbyDevID", TIMER_ID_SORT_BY_DEVID},
+                 {"monitor_list_nvr_sortencbyID", TIMER_ID_SORT_BY_ID}};
+    for (const auto& p : picks) {
+        CMenuWnd* menu = frametest::OpenNvrMenu(f_, nvr->m_byInsId);
+        ASSERT_NE(menu, nullptr) << p.entry;
+        ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", p.entry));
+        ua::AdvanceClock(200);
+        ua::PumpMessages();
+        // Still armed, the timer would be there to kill.
+        EXPECT_FALSE(KillTimer(split, p.timer)) << p.entry;
+    }
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// The area of an NVR, in the split window's tree: its rename icon opens the rename window
+// with the area's name, and its OK renames the area in the data and in every window's tree.
+TEST_F(MainFrameSplitWnd, AnAreasRenameIconInTheSplitWindowRenamesItEverywhere) {
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_EQ(dc->UDFuncAddArea(dc->m_tCurUser.NcUserId, "east"), NCDATA_OK);
+    TNvrInfo r{};
+    r.NcUserId = dc->m_tCurUser.NcUserId;
+    std::strcpy(r.AreaName, "east");
+    std::strcpy(r.NvrName, "hall");
+    std::strcpy(r.NvrAddr, "192.168.1.20");
+    r.NvrPort = 6036;
+    uint16_t ins = 0;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    f_->BuildDevTree();
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    CMonitorWndBase* split = f_->Registry()->monitorWnds.back();
+    ASSERT_NE(split, f_);
+    auto areaOf = [](CMonitorWndBase* w) -> TDevTreeNode* {
+        for (TDevTreeNode* n : w->GetDevTree()->GetRoot()->children)
+            if (n->type == DEVTREE_NODE_AREA) return n;
+        return nullptr;
+    };
+    TDevTreeNode* area = areaOf(split);
+    ASSERT_TRUE(area && area->name == "east");
+
+    CMonitorListAreaItemUI* item = CMonitorListUI::AreaItemOfNode(area);
+    ASSERT_NE(item, nullptr);
+    const RECT& icon = item->GetRenameRect();
+    ASSERT_TRUE(ua::ClickAt(split->GetHWND(), POINT{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2}));
+    HWND rename = ua::FindWindowByClassOrTitle("NcAreaRename", nullptr);
+    ASSERT_TRUE(rename && IsWindowVisible(rename)) << "no rename window";
+    EXPECT_EQ(GetWindow(rename, GW_OWNER), split->GetHWND());
+    EXPECT_EQ(ua::GetText(rename, "OldAreaNameEdit"), "east");
+    ASSERT_TRUE(ua::Click(rename, "NewAreaNameEdit"));
+    ua::TypeText("north");
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(rename, "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(rename));
+    EXPECT_EQ(MonitorToolSlot(split, EMonitorTool::AreaRename), nullptr);
+    EXPECT_STREQ(dc->GetNvrData(ins)->AreaName, "north");
+    for (CMonitorWndBase* w : f_->Registry()->monitorWnds) {
+        TDevTreeNode* a = areaOf(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->name, "north");
+    }
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

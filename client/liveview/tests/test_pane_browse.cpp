@@ -386,7 +386,7 @@ TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors) {
     } cases[] = {
         {1, 0, false, "E1"},
         {51, (50003u << 16) | 4, true, "E50003"},
-        {51, (50007u << 16) | 4, false, ""},
+        {51, (50007u << 16) | 4, false, nullptr},
     };
     for (const auto& c : cases) {
         FakePaneEnv e;
@@ -398,7 +398,11 @@ TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors) {
         p.OnBeginViewRes(c.wParam, c.lParam);
         EXPECT_EQ(i.nState, PANE_IDLE) << c.wParam;
         EXPECT_EQ(i.byDevId == 3, c.keepsTarget) << c.lParam;
-        EXPECT_EQ(i.strText, c.title) << c.lParam;
+        // The reason shows in the title; a pane emptied by the refusal shows none.
+        if (c.title)
+            EXPECT_EQ(p.TitleText(), c.title) << c.lParam;
+        else
+            EXPECT_EQ(p.TitleText().find("E5"), std::string::npos) << p.TitleText();
         EXPECT_FALSE(w.decoder);
     }
     // Other results leave the pane alone.

@@ -356,3 +356,33 @@ TEST_F(DevTreeBuildTest, NvrEventsAreShownWithTheNvrsAddress) {
 }
 
 }  // namespace
+
+// The group tree's groups: a new group goes after the rows of the group before it in name
+// order (a group without members has none), and groups are found by their exact names.
+TEST_F(DevTreeBuildTest, GroupRowsAreInsertedInNameOrderAndFoundByName) {
+    auto group = [&](const char* name, bool members) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = d.flags[3] = d.flags[4] = 1;
+        d.flags[1] = members ? 0 : 1;
+        d.name = name;
+        return tree_.AddNode(DEVTREE_NODE_AREA, nullptr, -1, d);
+    };
+    TDevTreeNode* gate = group("Gate", true);
+    ASSERT_NE(gate, nullptr);
+    for (const char* chn : {"01 door", "02 yard"}) {
+        TDevTreeNodeDesc d;
+        d.flags[1] = d.flags[4] = 1;
+        d.name = chn;
+        ASSERT_NE(tree_.AddNode(DEVTREE_NODE_ENC, gate, -1, d), nullptr);
+    }
+    ASSERT_NE(group("Yard", false), nullptr);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"Gate", "01 door", "02 yard", "Yard"}));
+    const struct {
+        const char* name;
+        int row;
+    } cases[] = {{"Alpha", 0}, {"Hall", 3}, {"Zoo", 4}, {"", -1}};
+    for (const auto& c : cases) EXPECT_EQ(GetGroupInsertIndex(&tree_, c.name, true), c.row) << c.name;
+    EXPECT_EQ(FindGroupItem(&tree_, "Yard"), tree_.GetItemAt(3));
+    EXPECT_EQ(FindGroupItem(&tree_, "yard"), nullptr);
+    EXPECT_EQ(FindGroupItem(&tree_, "01 door"), nullptr);
+}

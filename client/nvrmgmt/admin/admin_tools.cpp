@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_nvr_data.h"
@@ -16,6 +17,7 @@
 #include "client/nvrmgmt/admin/restore/nc_system_admin.h"
 #include "client/nvrmgmt/admin/restore/nvr_restore_fac.h"
 #include "client/nvrmgmt/admin/users/nc_local_user_mgr.h"
+#include "client/nvrmgmt/name_wnds.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -140,6 +142,25 @@ CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
     return OpenTool(wnd, owner, target, "NVRLocalUserMgrWnd");
 }
 
+// The rename of an area row of the monitor window that asked: the window moves the NVR
+// records itself, and every monitor window's tree takes the new name.
+CWindowWnd* MakeAreaRename(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNcAreaRenameEnv env;
+    env.center = CenterOf(owner);
+    env.profile = owner->m_pServices && owner->m_pServices->global ? owner->m_pServices->global->Profile() : nullptr;
+    TMonitorWndRegistry* reg = owner->m_pRegistry;
+    env.renameTreeNodes = [reg, owner](const std::string& from, const std::string& to) {
+        TDevTreeEnv rowsOnly = owner->TreeEnv();
+        rowsOnly.center = nullptr;
+        MonitorWndsRenameAreaItem(reg, rowsOnly, from, to, 0);
+    };
+    auto self = std::make_shared<CWindowWnd*>(nullptr);
+    env.closed = [owner, self] { ForgetTool(owner, EMonitorTool::AreaRename, *self); };
+    auto* wnd = new CNcAreaRename(target.area, std::move(env));
+    *self = wnd;
+    return OpenTool(wnd, owner, target, "NVRAreaRenameWnd", EToolPlace::CentredShown);
+}
+
 // The about box of the monitor window that asked.
 CWindowWnd* MakeAbout(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* wnd = new CNcAboutDlg;
@@ -178,6 +199,7 @@ void RegisterAdminTools(TAdminToolHooks hooks) {
         // The client's own.
         {EMonitorTool::LocalUserMgr, MakeLocalUserMgr},
         {EMonitorTool::AddArea, MakeAddArea},
+        {EMonitorTool::AreaRename, MakeAreaRename},
         {EMonitorTool::About, MakeAbout},
     });
 }

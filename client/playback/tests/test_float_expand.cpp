@@ -2,6 +2,7 @@
 // on of mouse moves and Escape, headless and by control name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "client/playback/playback_fullscreen_wnd.h"
@@ -58,7 +59,8 @@ protected:
 };
 
 // The toolbars bind to the pane under the mouse and sit over its top and bottom edges; the
-// bottom one of a narrow playing pane is widened to 580 pixels; outside every pane both are
+// bottom one of a playing pane too narrow for its buttons is widened to their width (580
+// pixels at most), centred on the pane; outside every pane both are
 // unbound, hidden, and show none of their bars.
 TEST_F(FloatTest, ToolbarsFollowThePaneUnderTheMouse) {
     EXPECT_FALSE(IsWindowVisible(top));
@@ -77,7 +79,9 @@ TEST_F(FloatTest, ToolbarsFollowThePaneUnderTheMouse) {
     ASSERT_LT(r.right - r.left, 580);
     Over(5);
     const RECT b = WndRect(bottom);
-    EXPECT_EQ(b.right - b.left, 580);
+    const int buttons = page->BottomToolbar()->ShownButtonsWidth();
+    EXPECT_GT(buttons, r.right - r.left);
+    EXPECT_EQ(b.right - b.left, std::min(580, buttons));
     EXPECT_EQ((b.left + b.right) / 2, (r.left + r.right) / 2);
 
     page->MovePlaybackFloatToolbars(2, 2);

@@ -11,6 +11,7 @@
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/uikit/calendar.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -615,9 +616,10 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
         const std::time_t now = std::time(nullptr);
         std::tm t{};
         localtime_r(&now, &t);
-        char month[32];
-        std::snprintf(month, sizeof month, "%.4d-%.2d", (t.tm_year + 1900) % 10000, (t.tm_mon + 1) % 100);
-        EXPECT_EQ(ua::GetText(hwnd, "playbackcalendardate"), month);
+        auto* date = static_cast<CCMonthUI*>(ua::FindControl(hwnd, "playbackcalendardate")->GetInterface("CMonth"));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->GetYear(), t.tm_year + 1900);
+        EXPECT_EQ(date->GetMonth(), t.tm_mon + 1);
         std::tm first{};
         first.tm_year = t.tm_year;
         first.tm_mon = t.tm_mon;

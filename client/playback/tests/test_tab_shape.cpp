@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,20 @@ TEST_F(ShapeTest, SynchronousModeCutsTheLayoutAndCopiesTheCurrentDate) {
     EXPECT_EQ(tab.Context().byMode, 0);
 }
 
+// The current pane never had a day: the group takes the day its calendar shows, today, and
+// the scales centre on that day's start (not on a time made of a zero date).
+TEST_F(ShapeTest, SynchronousModeFromAPaneWithoutADayTakesToday) {
+    tab.SelectPlaybackPane(1);
+    ASSERT_EQ(tab.View(0).tShownDate.wYear, 0);
+    tab.SwitchToPlaybackSyncMode();
+    EXPECT_EQ(tab.Context().tSync.tShownDate, (TNcRecDate{2026, 12, 27}));
+    const uint32_t start = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0) - 43200;
+    for (int i : {0, 3, 15}) {
+        EXPECT_EQ(tab.View(i).tShownDate, (TNcRecDate{2026, 12, 27}));
+        EXPECT_EQ(tab.Scale(i).ViewStart(), start);
+    }
+}
+
 TEST_F(ShapeTest, ModeSwitchesAskWhilePlayingAndANoChangesNothing) {
     Put(0, 3);
     tab.View(0).abyStartInfo[0] = 77;
@@ -93,6 +108,43 @@ TEST_F(ShapeTest, ModeSwitchesAskWhilePlayingAndANoChangesNothing) {
     EXPECT_EQ(tab.Context().tSync.byPending, 4);
     EXPECT_EQ(env.rec.stops, std::vector<uint32_t>{91});
     EXPECT_EQ(tab.Context().byMode, 1);
+}
+
+// The group's NVR goes while the stop of a switch to independent mode (or of closing the
+// panes) waits for its reply: no reply comes, and the tab finishes what the stop was for.
+TEST_F(ShapeTest, AGroupStopLostWithItsNvrStillFinishesItsAction) {
+    struct TCase {
+        const char* what;
+        std::function<void(CPlaybackTab&)> act;
+        int mode;
+    };
+    const TCase cases[] = {
+        {"leave synchronous mode", [](CPlaybackTab& t) { t.SwitchToPlaybackMultiMode(); }, 0},
+        {"close every pane", [](CPlaybackTab& t) { t.CloseAllPlaybackPanes(); }, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab.SetPlayMode(1);
+        Put(0, 3);
+        Put(1, 3);
+        tab.Context().tSync.byState = 3;
+        tab.Context().tSync.abyGroup[0] = 91;
+        std::vector<int> modes;
+        tab.m_fnModeButtons = [&](int m) { modes.push_back(m); };
+        c.act(tab);
+        ASSERT_NE(tab.Context().tSync.byPending, 0);
+        tab.OnPlaybackNvrDisconnect(1);
+        EXPECT_EQ(tab.Context().byMode, c.mode);
+        EXPECT_EQ(tab.Records().m_nPlayMode, c.mode);
+        EXPECT_EQ(tab.Context().tSync.byPending, 0);
+        EXPECT_EQ(tab.Context().tSync.byState, 0);
+        for (int i : {0, 1}) EXPECT_FALSE(tab.View(i).HasCamera());
+        // A camera now goes into its pane and asks the NVR for its month.
+        const size_t asked = env.rec.months.size();
+        EXPECT_EQ(tab.PlacePaneCamera(0, 1, 1, 0), 1);
+        EXPECT_EQ(env.rec.months.size(), asked + 1);
+        tab.View(0) = TNcRecPlayView();
+    }
 }
 
 TEST_F(ShapeTest, SelectingAPaneRecoloursAndRoutesTheSound) {

@@ -61,7 +61,8 @@ TEST_F(DispSimTest, NackAndTimeoutReachTheWindows) {
     ASSERT_EQ(video->StopMonitor(View(), 0), 0);
     TWm nack = WaitWm(WM_NCLIB_END_VIEW_RES);
     EXPECT_EQ(nack.result, 51);
-    EXPECT_EQ(nack.lParam, 7u << 16);
+    // The refusal carries the view record back: its destination channel (7) names the pane.
+    EXPECT_EQ(nack.lParam, 7u << 16 | 7u);
     // No reply at all: the response timer ends the wait and the result says so.
     Cfg()->m_dwRspTimeout = 300;
     ASSERT_EQ(video->Stop3mPlayBack(3), 0);

@@ -8,14 +8,22 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/nvrmgmt/admin/users/nvr_pwd_dlg.h"
 #include "nvrlink/core/msg/user_records.h"
 
+// A camera channel of the NVR: its device and the channel within the device.
+using TNvrChannel = std::pair<uint8_t, uint8_t>;
+
 // The record of a new user: the name and password in their fields, recording and
 // snapshots, device, alarm, TV wall and parameter management, and PTZ control, live view
-// and playback on channel 0 of every device.
-TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd);
+// and playback on channel 0 of every device. The further channels of the NVR's devices with
+// more than one (of `channels`) take the entries of device numbers the NVR does not have,
+// from the last one back, so that they are granted too.
+TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd,
+                              const std::vector<TNvrChannel>& channels = {});
 
 class CDlgUserInfoAdd : public CNvrPwdDlg {
 public:

@@ -57,61 +57,74 @@ TEST(RecPlayerForward, ForwardedRtpDecodesThroughSdp) {
     fx.vecBlocks = {b};
     fx.Write();
 
-    uint16_t wPort = corvane_test::FreeUdpPortPair();
-    std::string strSdp = dir.Path().string() + "/in.sdp";
-    {
-        std::ofstream sdp(strSdp);
-        sdp << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=rec\nc=IN IP4 127.0.0.1\nt=0 0\nm=video " << wPort
-            << " RTP/AVP 106\na=rtpmap:106 H264/90000\na=fmtp:106 packetization-mode=1\n";
-    }
+    // One run: ffmpeg on a free port pair, the player forwarding to it; the frames ffmpeg
+    // decoded, and what it said. A port that another program takes between the pick and
+    // ffmpeg's bind makes the run say "bind failed".
     std::string strOut = dir.Path().string() + "/frames.txt";
-    auto fut = std::async(std::launch::async, [&] {
-        return RunTool("timeout 30 ffmpeg -v error -protocol_whitelist file,udp,rtp -i '" + strSdp +
-                       "' -frames:v 40 -f framecrc '" + strOut + "'");
-    });
-    // ffmpeg listens once it holds the RTP port: a bind of our own to it then fails.
-    auto listening = [wPort] {
-        int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(wPort);
-        const bool taken = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-        if (fd >= 0) close(fd);
-        return taken;
+    auto run = [&](std::string* err, int* frames) {
+        uint16_t wPort = corvane_test::FreeUdpPortPair();
+        std::string strSdp = dir.Path().string() + "/in.sdp";
+        {
+            std::ofstream sdp(strSdp);
+            sdp << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=rec\nc=IN IP4 127.0.0.1\nt=0 0\nm=video " << wPort
+                << " RTP/AVP 106\na=rtpmap:106 H264/90000\na=fmtp:106 packetization-mode=1\n";
+        }
+        auto fut = std::async(std::launch::async, [&] {
+            return RunTool("timeout 30 ffmpeg -v error -protocol_whitelist file,udp,rtp -i '" + strSdp +
+                           "' -frames:v 40 -f framecrc '" + strOut + "'");
+        });
+        // ffmpeg listens once it holds the RTP port: a bind of our own to it then fails.
+        auto listening = [wPort] {
+            int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(wPort);
+            const bool taken = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+            if (fd >= 0) close(fd);
+            return taken;
+        };
+        ASSERT_TRUE(corvane_test::WaitUntil(listening, 20000));
+
+        TRpdataInitParam sp;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
+        ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        RPInitParam ip;
+        ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+        TDest dest{socket(AF_INET, SOCK_DGRAM, 0), {}};
+        dest.addr.sin_family = AF_INET;
+        dest.addr.sin_port = htons(wPort);
+        dest.addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        uint32_t id = 0;
+        ASSERT_EQ(RPPlyOpen(&id), 0);
+        TPlayParam t;
+        t.dwReqTimeBegin = t.dwStartPoint = T0;
+        t.dwReqTimeEnd = T0 + 10;
+        t.pfSendCB = OnSend;
+        t.dwContext = reinterpret_cast<uintptr_t>(&dest);
+        ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+        *err = fut.get();
+        RPPlyStop(id);
+        RPSQuit();
+        rpdata2_exit(0);
+        close(dest.fd);
+
+        std::ifstream in(strOut);
+        *frames = 0;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') ++*frames;
     };
-    ASSERT_TRUE(corvane_test::WaitUntil(listening, 20000));
-
-    TRpdataInitParam sp;
-    uint8_t byDisk = 0;
-    uint16_t wPart = 0;
-    ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
-    ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
-    TPartInfoParm parm = fx.Parm();
-    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
-    RPInitParam ip;
-    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
-    TDest dest{socket(AF_INET, SOCK_DGRAM, 0), {}};
-    dest.addr.sin_family = AF_INET;
-    dest.addr.sin_port = htons(wPort);
-    dest.addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    uint32_t id = 0;
-    ASSERT_EQ(RPPlyOpen(&id), 0);
-    TPlayParam t;
-    t.dwReqTimeBegin = t.dwStartPoint = T0;
-    t.dwReqTimeEnd = T0 + 10;
-    t.pfSendCB = OnSend;
-    t.dwContext = reinterpret_cast<uintptr_t>(&dest);
-    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
-    std::string strErr = fut.get();
-    RPPlyStop(id);
-    RPSQuit();
-    rpdata2_exit(0);
-    close(dest.fd);
-
-    std::ifstream in(strOut);
+    std::string strErr;
     int nFrames = 0;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') ++nFrames;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::filesystem::remove(strOut);
+        run(&strErr, &nFrames);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (strErr.find("bind failed") == std::string::npos) break;
+    }
     EXPECT_GE(nFrames, 30) << strErr;
 }
 

@@ -34,7 +34,9 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+// The NVR's first camera has two channels, its second one.
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(corvane_test::TNvrSimEnvOptions{
+    {"--device", "1:cam-1:online:10.0.0.1:2", "--device", "2:cam-2:offline:10.0.0.2:1"}}));
 
 class UserMgrWnd : public corvane_test::CNvrSimClientTest {
 protected:
@@ -794,7 +796,10 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
     EXPECT_EQ(rec[838], 2);
     EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 326, rec.begin() + 334),
               (std::vector<uint8_t>{1, 0, 7, 0, 2, 0, 7, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 834, rec.begin() + 838), (std::vector<uint8_t>{128, 0, 7, 0}));
+    // Every channel is granted: the second channel of the first camera takes the last entry,
+    // that of device 128, which the NVR does not have.
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 834, rec.begin() + 838), (std::vector<uint8_t>{1, 1, 7, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 830, rec.begin() + 834), (std::vector<uint8_t>{127, 0, 7, 0}));
 }
 
 // The NVR's own users only (no user table given, as `make run`'s NVR has them): a user added

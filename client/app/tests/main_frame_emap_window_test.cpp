@@ -1,0 +1,130 @@
+// The e-map page of the logged-in main window: moved into a window of its own, the live page
+// comes forward and the e-map's tab goes; with that window closed the tab is back and the
+// e-map page shows. Return in the page's search box finds the cameras of its device list.
+#include <gtest/gtest.h>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data.h"
+#include "client/emap/emap_page.h"
+#include "client/emap/emap_records.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/emap/emap_pane_encoder.h"
+#include "client/emap/emap_ui.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+using MainFrameEMapWindow = frametest::HeadlessFrameTest;
+
+TEST_F(MainFrameEMapWindow, TheEMapInItsOwnWindowTakesItsTabAlongAndBringsItBack) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_TRUE(f_->PostInitWindow());
+    static bool s_sawLogin;
+    s_sawLogin = false;
+    SetTimer(hwnd_, 0x7791, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        KillTimer(h, 0x7791);
+        s_sawLogin = true;
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(s_sawLogin);
+
+    // The user's one map, an area, shown on the page.
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    TEMapAddInfo area;
+    area.Type = EMAP_TYPE_AREA;
+    CopyEMapText(area.szName, "Plant");
+    ASSERT_EQ(maps->CreateMap(area, 0), 1);
+    // Wide enough for the page's whole button row.
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 2);
+    maps->SelectMap(maps->MapIds().back());
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd_, "emapex_btn_single"));
+    ua::PumpMessages();
+    HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "emapfunc_ctrl"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "emapfunc_seperator"));
+
+    ASSERT_TRUE(ua::Click(single, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(single));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "emapfunc_ctrl"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "emapfunc_seperator"));
+    EXPECT_EQ(f_->CurrentPage(), 2);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "emap"));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+TEST_F(MainFrameEMapWindow, ReturnInTheEMapPagesSearchBoxFindsTheNextCamera) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.devices.clear();
+    for (uint8_t d = 1; d <= 3; ++d)
+        config.devices.push_back({d, 2, d == 2 ? "lobby" : "gate-" + std::to_string(d), true, 0, 1});
+    sim.Configure(config);
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 2);
+    CEMapPaneEncoderUI* devices = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->DeviceList() : nullptr;
+    ASSERT_NE(devices, nullptr);
+    CPlaybackListUI* list = devices->List();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return list->GetCount() > 1;
+        },
+        30000))
+        << "the device list shows no NVR";
+
+    // The operator types a word into the search box and presses Return, twice.
+    ASSERT_TRUE(ua::Click(hwnd_, CEMapPaneEncoderUI::kSearchEdit));
+    ua::TypeText("gate");
+    ua::PumpMessages();
+    // A camera under a folded NVR is found once the NVR unfolded, a moment later.
+    auto pressReturn = [] {
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+        ua::AdvanceClock(1000);
+        ua::PumpMessages();
+    };
+    pressReturn();
+    const int first = list->GetCurSel();
+    EXPECT_GE(first, 0) << "Return found nothing";
+    // The found row took the focus: back into the box for the next one.
+    ASSERT_TRUE(ua::Click(hwnd_, CEMapPaneEncoderUI::kSearchEdit));
+    pressReturn();
+    EXPECT_GT(list->GetCurSel(), first) << "the second Return stays on the first match";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+}  // namespace

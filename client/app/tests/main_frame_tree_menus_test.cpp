@@ -1,0 +1,150 @@
+// The menus of the main window's device tree over the simulator's NVR. A broadcast to the NVR
+// by its row's menu: while it runs the menu offers its volume, whose window opens with an enabled slider
+// that sets the NVR's broadcast volume; once the broadcast is stopped the slider is disabled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_menu_input.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_audio_enc_adapter.h"
+#include "client/core/tests/disk_capture.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+CDiskCapture g_capture;
+
+using MainFrameBroadcast = frametest::HeadlessFrameTest;
+using MainFrameTreeMenus = frametest::HeadlessFrameTest;
+
+TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTheNvrsVolume) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    g_pNcGlobal->Profile()->SetInt("IsClose", "AUDIO", 0);
+    // The NVR's data is synchronised: its cameras are in the tree and its results reach the
+    // main window.
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), ins, nullptr, &row));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !CMonitorListUI::NodeOfRow(row)->children.empty(); }));
+
+    // Broadcast starts from the NVR's menu; the NVR takes it.
+    CMenuWnd* menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(frametest::MenuEntry(menu, "monitor_list_nvr_broadcast_ctrl"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, nullptr, "monitor_list_nvr_broadcast"));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return nvr->m_byCallState == 2; })) << "the broadcast does not start";
+
+    // Its volume, from the broadcasting NVR's menu, after a click has selected the NVR's row.
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_TRUE(ua::Click(f_->GetHWND(), CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row))));
+    ASSERT_EQ(tree->GetCurSel(), tree->GetItemIndex(row));
+    menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(frametest::MenuEntry(menu, "monitor_list_nvr_broadcast"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        frametest::PickMenuEntry(menu, "monitor_list_nvr_broadcast_ctrl", "monitor_list_nvr_broadcast_ctrl_volume"));
+    HWND volume = ua::FindWindowByClassOrTitle("MonitorWndNvrBroadcast", nullptr);
+    ASSERT_TRUE(volume && IsWindowVisible(volume));
+    EXPECT_EQ(GetWindow(volume, GW_OWNER), f_->GetHWND());
+    // It stands right of the row, its client bottom level with the row's bottom.
+    POINT corner{row->GetPos().right, row->GetPos().bottom};
+    ClientToScreen(f_->GetHWND(), &corner);
+    RECT placed{}, client{};
+    GetWindowRect(volume, &placed);
+    GetClientRect(volume, &client);
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y - client.bottom);
+    const char* slider = "monitor_wnd_broadcast_volumn_slider";
+    const char* value = "monitor_wnd_broadcast_volumn_value";
+    EXPECT_TRUE(ua::IsEnabled(volume, slider));
+    EXPECT_EQ(ua::GetText(volume, value), "255");
+
+    // The slider sets the NVR's volume and the running encoder's.
+    const int picked = ua::SlideTo(volume, slider, 100);
+    ASSERT_GE(picked, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(nvr->m_byCallVolume, picked);
+    EXPECT_EQ(ua::GetText(volume, value), std::to_string(picked));
+    int encoder = -1;
+    ASSERT_NE(nvr->m_pAudioEnc, nullptr);
+    EXPECT_TRUE(nvr->m_pAudioEnc->GetVolume(&encoder));
+    EXPECT_EQ(encoder, picked);
+
+    // Stopped from the menu, the broadcast leaves the window with a disabled slider.
+    menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        frametest::PickMenuEntry(menu, "monitor_list_nvr_broadcast_ctrl", "monitor_list_nvr_broadcast_ctrl_stop"));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return nvr->m_byCallState == 0; })) << "the broadcast does not stop";
+    EXPECT_TRUE(IsWindow(volume));
+    EXPECT_FALSE(ua::IsEnabled(volume, slider));
+
+    // Cancel closes it.
+    ASSERT_TRUE(ua::Click(volume, "Cancel"));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !IsWindow(volume); }));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// A camera row's menu offers no camera plug-in entry while no plug-in is there to drive it.
+TEST_F(MainFrameTreeMenus, ACameraMenuLeavesOutThePlugInEntryWithoutAPlugIn) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !node->children.empty(); }));
+    f_->GetDevTree()->SetItemExpanded(node, true);
+    ua::PumpMessages();
+
+    // The first camera whose right click opens its menu (an online one).
+    CMenuWnd* menu = nullptr;
+    for (TDevTreeNode* cam : node->children) {
+        POINT pt{};
+        CControlUI* item = CMonitorListUI::EncItemOfNode(cam);
+        if (!item || !ua::ControlCenter(f_->GetHWND(), item, &pt)) continue;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 1, true);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 1, false);
+        ua::PumpMessages();
+        if (!CMenuWnd::OpenMenus().empty()) {
+            menu = CMenuWnd::OpenMenus().back();
+            break;
+        }
+    }
+    ASSERT_NE(menu, nullptr) << "no camera row opens its menu";
+    ua::PumpMessages();
+    ASSERT_NE(frametest::MenuEntry(menu, "monitor_list_enc_status"), nullptr);
+    CControlUI* plugIn = frametest::MenuEntry(menu, "monitor_list_enc_ipcproxy");
+    EXPECT_TRUE(!plugIn || !plugIn->IsVisible());
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    ASSERT_TRUE(frametest::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+}  // namespace
