@@ -33,7 +33,8 @@ struct TShell {
     std::atomic<int> clientFd{-1};
     std::atomic<uint16_t> port{0};
     std::thread task;
-    int state = 1;  // 1 user name, 2 password, 3 logged in
+    // 1 user name, 2 password, 3 logged in; read by every thread that prints to the shell.
+    std::atomic<int> state{1};
     bool userOk = false;
 } g_sh;
 
