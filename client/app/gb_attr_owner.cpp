@@ -1,8 +1,11 @@
 #include "client/app/gb_attr_owner.h"
 
+#include <algorithm>
+
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_monitors.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
 #include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
@@ -46,14 +49,18 @@ void CGbAttrOwner::ShowZIDirozoviRavidiViv(uint8_t insId) {
         return;
     }
     m_pGbAttrWnd = wnd;
-    // Centred on the monitor that holds the main window.
-    RECT area{};
-    m_pFrame->SplitWnds()->GetMonitorRect(1, &area);
-    RECT rc{};
+    // Centred over the main window, inside the work area of the display nearest to it.
+    RECT over{}, area{}, rc{};
+    ::GetWindowRect(m_pFrame->GetHWND(), &over);
+    CMonitor near;
+    CMonitor::FromWindow(m_pFrame->GetHWND(), &near);
+    if (!near.GetWorkRect(&area)) area = over;
     ::GetWindowRect(wnd->GetHWND(), &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    ::MoveWindow(wnd->GetHWND(), area.left + (area.right - area.left - w) / 2,
-                 area.top + (area.bottom - area.top - h) / 2, w, h, FALSE);
+    int x = over.left + (over.right - over.left - w) / 2, y = over.top + (over.bottom - over.top - h) / 2;
+    x = std::max(area.left, std::min(x, area.right - w));
+    y = std::max(area.top, std::min(y, area.bottom - h));
+    ::MoveWindow(wnd->GetHWND(), x, y, w, h, FALSE);
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
 

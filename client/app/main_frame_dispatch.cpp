@@ -70,6 +70,8 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM lParam) {
     switch (low) {
         case TIMER_STARTUP:
             once();
+            // The displays the split windows go to are read once, before the first login.
+            if (!m_bStartupDone) m_pSplitWnds->InitMonitorRects();
             OnStartupTick();
             return;
         case TIMER_ALARM_BLINK: m_pAlarmSign->OnAlarmBlinkTick(); return;

@@ -2,10 +2,14 @@
 // live-view panes, and the operations the result handlers ask of the monitor windows.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_screen_lock.h"
 #include "client/app/main_split_wnds.h"
+#include "client/tvwall/tv_wall_page.h"
+#include "client/monitor/monitor_wnds_fanout.h"
+#include "client/app/main_group_tree.h"
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/monitor/main_live_page.h"
@@ -63,6 +67,10 @@ public:
     }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->SplitWnds()->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->SplitWnds()->CopyNvrTreeToWnd(wnd); }
+    bool CreateSplitMonitorWnds(int count) override {
+        m_pFrame->SplitWnds()->CreateSplitMonitorWnds(count);
+        return true;
+    }
     void ResetPendingCallWnds(bool tell) override { m_pFrame->LivePage()->PopCallPane(tell); }
     bool HasPendingCallWnds() override { return m_pFrame->LivePage()->HasCallPanes(); }
     void AddPendingCallWnd(void* call) override { m_pFrame->LivePage()->AddCallPane(call); }
@@ -261,8 +269,18 @@ void CMainFrame::RebuildNvrLevel(uint16_t insId, EEncOrder order) {
 
 void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
     if (insId == 0 || insId == 255) return;
-    RebuildNvrLevel(insId, OrderOf(by));
-    // In channel-number order the group tree's rows of the NVR take its channels' state too.
+    // The NVR's device level in every monitor window, in the order picked.
+    using TBuild = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t);
+    static const TBuild kBuilds[] = {::MonitorWndsBuildEncoderListByName, ::MonitorWndsBuildEncoderListById,
+                                     ::MonitorWndsBuildEncoderListByDevId};
+    if (unsigned(by) >= std::size(kBuilds)) return;
+    kBuilds[by](m_pRegistry, m_pDataCenter, insId);
+    UnfoldNvrRow(GetDevTree(), insId);
+    for (CMonitorListUI* tree : MonitorTrees()) StyleRows(tree);
+    // The main window's other lists of the NVR's cameras: the TV wall's tree, the open
+    // channel-group window, and in channel-number order the group tree's rows too.
+    if (m_pTvWallPage) m_pTvWallPage->RebuildTvWallNvrTree(insId);
+    if (m_pGroups) m_pGroups->RepaintGroupSettingDevList();
     if (by == SORT_BY_ID) {
         RefreshGroupTreeNvr(insId);
         StyleRows(GetGroupTree());
@@ -270,10 +288,17 @@ void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
 }
 
 void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
-    const EEncOrder order = OrderOf(by);
-    // The main window's own tree is one of them: its level is built again from the cache.
-    for (CMonitorListUI* tree : MonitorTrees())
-        if (tree) SortEncoderList(tree, m_pDataCenter, insId, order);
+    // Every monitor window's tree, the main window's own among them: the NVR's level is built
+    // again from the cache.
+    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t);
+    static const TResort kResorts[] = {::MonitorWndsSortEncByName, ::MonitorWndsSortEncById,
+                                       ::MonitorWndsSortEncByDevId};
+    if (unsigned(by) >= std::size(kResorts)) return;
+    if (m_pRegistry->monitorWnds.empty()) {
+        if (CMonitorListUI* tree = GetDevTree()) SortEncoderList(tree, m_pDataCenter, insId, OrderOf(by));
+    } else {
+        kResorts[by](m_pRegistry, m_pDataCenter, insId);
+    }
     StyleRows(GetDevTree());
 }
 

@@ -112,4 +112,11 @@ void CMainGroupTree::ReloadGroupSettingWnd() {
     if (wnd && IsWindow(wnd->GetHWND())) static_cast<CWndNvrGroupSetting*>(wnd)->ReloadGroups();
 }
 
+void CMainGroupTree::RepaintGroupSettingDevList() {
+    CWindowWnd* wnd = MonitorToolSlot(m_pFrame, EMonitorTool::GroupSetting);
+    if (!wnd || !IsWindow(wnd->GetHWND())) return;
+    if (CControlUI* list = static_cast<CWndNvrGroupSetting*>(wnd)->m_PaintManager.FindControl("GroupDeviceList"))
+        list->Invalidate();
+}
+
 void CMainGroupTree::ShowGroupSetting() { MonitorWndShowGroupSetting(m_pFrame); }

@@ -28,6 +28,8 @@ public:
     // follows the changes.
     void ShowGroupSetting();
     void ReloadGroupSettingWnd();
+    // The open channel-group window draws its member list again (its channel names).
+    void RepaintGroupSettingDevList();
 
     // A visible name window is left alone, a hidden one is centred and shown again. The
     // rename windows take the name of the item they were opened from.

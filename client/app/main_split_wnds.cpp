@@ -4,15 +4,12 @@
 // opens.
 #include "client/app/main_split_wnds.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "client/app/main_frame.h"
 #include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
-#include "client/core/nc_monitors.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/core/shared_records.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/dev_tree_build.h"
@@ -35,53 +32,65 @@ constexpr char kSplitWndTitle[] = "Corvane Desk";
 
 bool CMainSplitWnds::GetMonitorRect(int n, RECT* rc) const {
     if (!rc) return false;
-    if (n >= 1 && n <= int(m_vecMonitorRects.size())) {
-        *rc = m_vecMonitorRects[n - 1];
-        return true;
-    }
-    *rc = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    *rc = m_monitors.GetMonitorRect(n);
     return true;
 }
 
-void CMainSplitWnds::OpenSplitMonitorWnd() {
-    if (!m_pFrame->GetMonitorBody() || (m_pFrame->LivePage() && m_pFrame->LivePage()->RefusedWhilePageBrowsing()))
-        return;
-    if (m_vecMonitorRects.empty()) {
-        CMonitors monitors;
-        for (const auto& m : monitors.m_vecMonitors) {
-            RECT rc{};
-            if (m->GetMonitorRect(&rc)) m_vecMonitorRects.push_back(rc);
-        }
-        // Displays from left to right, one above the other by their tops.
-        std::stable_sort(m_vecMonitorRects.begin(), m_vecMonitorRects.end(), MonitorRectLess);
-    }
+CWndSplitMonitor* CMainSplitWnds::CreateSplitWnd() {
     auto* wnd = new CWndSplitMonitor();
     wnd->m_pServices = m_pFrame->m_pServices;
     if (!wnd->Create(nullptr, kSplitWndTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0,
                      0, 960, 640)) {
         delete wnd;
-        return;
+        return nullptr;
     }
-    // On the next display while there is one, maximised there; else centred.
-    RECT rc{};
-    if (m_vecMonitorRects.empty() || ++m_nPlacedMonitorWnds > int(m_vecMonitorRects.size()) ||
-        !GetMonitorRect(m_nPlacedMonitorWnds, &rc)) {
+    return wnd;
+}
+
+void CMainSplitWnds::PlaceSplitWnd(CWndSplitMonitor* wnd, int placed) {
+    // With no display besides the primary one, or more windows than displays: centred.
+    if (m_monitors.Empty() || placed > m_monitors.MonitorCount()) {
         wnd->CenterWindow();
         ::ShowWindow(wnd->GetHWND(), SW_SHOWNORMAL);
-    } else {
-        SetWindowPos(wnd->GetHWND(), nullptr, rc.left, rc.top, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2,
-                     SWP_NOZORDER);
-        ::ShowWindow(wnd->GetHWND(), SW_SHOWNORMAL);
-        ::SendMessageA(wnd->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        if (CControlUI* c = wnd->m_PaintManager.FindControl("maxbtn")) c->SetVisible(false);
-        if (CControlUI* c = wnd->m_PaintManager.FindControl("restorebtn")) c->SetVisible(true);
+        return;
     }
+    RECT rc{};
+    GetMonitorRect(placed, &rc);
+    SetWindowPos(wnd->GetHWND(), nullptr, rc.left, rc.top, (rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2,
+                 SWP_NOZORDER);
+    ::ShowWindow(wnd->GetHWND(), SW_SHOWNORMAL);
+    ::SendMessageA(wnd->GetHWND(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    if (CControlUI* c = wnd->m_PaintManager.FindControl("maxbtn")) c->SetVisible(false);
+    if (CControlUI* c = wnd->m_PaintManager.FindControl("restorebtn")) c->SetVisible(true);
+}
+
+void CMainSplitWnds::OpenSplitMonitorWnd() {
+    if (!m_pFrame->GetMonitorBody() || (m_pFrame->LivePage() && m_pFrame->LivePage()->RefusedWhilePageBrowsing()))
+        return;
+    CWndSplitMonitor* wnd = CreateSplitWnd();
+    if (!wnd) return;
+    PlaceSplitWnd(wnd, m_monitors.Empty() ? m_nPlacedMonitorWnds : ++m_nPlacedMonitorWnds);
     ::InvalidateRect(wnd->GetHWND(), nullptr, TRUE);
     MonitorWndsAdd(m_pFrame->m_pRegistry, wnd);
     MonitorWndsSplitPanes(m_pFrame->m_pRegistry, 1, 1);
     wnd->BuildDevTree();
     wnd->SetPaneLayoutStyle(m_pFrame->m_pRegistry->paneLayoutStyle);
     CopyNvrTreeToWnd(wnd);
+}
+
+void CMainSplitWnds::CreateSplitMonitorWnds(int count) {
+    TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
+    if (!reg) return;
+    const int open = int(reg->monitorWnds.size());
+    // Window k of the new ones takes display k after the split windows already open.
+    for (int k = open; k < count; ++k) {
+        CWndSplitMonitor* wnd = CreateSplitWnd();
+        if (!wnd) return;
+        if (!m_monitors.Empty()) m_nPlacedMonitorWnds = k;
+        PlaceSplitWnd(wnd, k);
+        ::InvalidateRect(wnd->GetHWND(), nullptr, TRUE);
+        MonitorWndsAdd(reg, wnd);
+    }
 }
 
 void CMainSplitWnds::CloseAllSplitWnds() {

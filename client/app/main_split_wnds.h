@@ -5,21 +5,29 @@
 
 #include <vector>
 
+#include "client/core/nc_monitor_rects.h"
 #include "compat/win32/win32_types.h"
 
 class CMainFrame;
 class CMonitorWndBase;
+class CWndSplitMonitor;
 
 class CMainSplitWnds {
 public:
     explicit CMainSplitWnds(CMainFrame* frame) : m_pFrame(frame) {}
 
+    // The displays the split windows go to, read once at the first login step.
+    void InitMonitorRects() { m_monitors.InitMonitorRects(); }
     // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
     void OpenSplitMonitorWnd();
+    // A desktop scheme wants `count` monitor windows: the missing ones open, each on the
+    // next display; the caller divides the panes.
+    void CreateSplitMonitorWnds(int count);
     // The buttons that depend on the number of open monitor windows (the desktop scheme
     // manager closes when more than the main window is open).
     void UpdateSplitWndButtons(int registered);
-    // Rectangle of display n (1-based), else of the primary display.
+    // Rectangle of display n (1-based, the primary display not counted), else of the
+    // primary display.
     bool GetMonitorRect(int n, RECT* rc) const;
     // A monitor window that opened gets the encoders of the NVRs logged in in the main window.
     void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
@@ -33,7 +41,12 @@ public:
     void CloseAllSplitWnds();
 
 private:
+    // A new split window, not yet placed nor registered; null when it cannot be made.
+    CWndSplitMonitor* CreateSplitWnd();
+    // The window goes to display `placed` maximised, or is centred when there is none.
+    void PlaceSplitWnd(CWndSplitMonitor* wnd, int placed);
+
     CMainFrame* m_pFrame;
-    std::vector<RECT> m_vecMonitorRects;
+    CMonitorRects m_monitors;
     int m_nPlacedMonitorWnds = 0;
 };

@@ -68,6 +68,13 @@ public:
     // closed by its close button lowers the main window's count of split windows.
     virtual void UpdateSplitWndButtons(int registered) { (void)registered; }
     virtual void InitSplitMonitorWnd(CMonitorWndBase* wnd) { (void)wnd; }
+    // A desktop scheme wants `count` monitor windows: the main window opens the missing
+    // split windows on its displays and registers them; false when it opened none itself.
+    // no owner: the list opens them itself, each on the display of its screen index
+    virtual bool CreateSplitMonitorWnds(int count) {
+        (void)count;
+        return false;
+    }
     virtual void OnSplitWndClosed() {}
     // The scheme roll selected saved scheme `id` into the current view: the main window
     // applies the view to its panes and shows the scheme in its scheme manager.

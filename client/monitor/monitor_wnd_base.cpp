@@ -3,7 +3,7 @@
 #include "compat/uitk/edit.h"
 #include "compat/uitk/button.h"
 
-#include "client/core/nc_monitors.h"
+#include "client/core/nc_monitor_rects.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/liveview/monitor_body_pane.h"
@@ -12,6 +12,7 @@
 #include "client/monitor/monitor_list_tool_items.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_record_mode.h"
@@ -409,7 +410,20 @@ void ApplyDevSortType(CMonitorWndBase* wnd, int sortType) {
         auto* nvr = node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
         if (nvr && NvrConnState(nvr) == 4) ready.push_back(nvr->m_byInsId);
     }
-    for (uint16_t ins : ready) SortEncoderList(tree, center, ins, EncOrderFromSortType(sortType));
+    // Each ready NVR is re-sorted in every registered window (the window alone when it is
+    // not registered).
+    const EEncOrder order = EncOrderFromSortType(sortType);
+    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t);
+    const TResort resort = order == EEncOrder::Name    ? MonitorWndsSortEncByName
+                           : order == EEncOrder::DevId ? MonitorWndsSortEncByDevId
+                                                       : MonitorWndsSortEncById;
+    const bool registered = wnd->m_pRegistry && FindMonitorWndByHwnd(wnd->GetHWND(), wnd->m_pRegistry) == wnd;
+    for (uint16_t ins : ready) {
+        if (registered)
+            resort(wnd->m_pRegistry, center, ins);
+        else
+            SortEncoderList(tree, center, ins, order);
+    }
 }
 
 }  // namespace
@@ -424,15 +438,17 @@ void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {
 }
 
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {
-    CMonitors monitors;
-    if (!wnd || monitors.m_vecMonitors.empty()) return false;
-    RECT rc{};
-    if (monitorIndex >= 0 && monitorIndex < static_cast<int>(monitors.m_vecMonitors.size())) {
-        if (!monitors.m_vecMonitors[monitorIndex]->GetMonitorRect(&rc)) return false;
+    if (!wnd) return false;
+    // Screen 0 is the primary display, screen k the k-th of the others from left to right.
+    CMonitorRects monitors;
+    monitors.InitMonitorRects();
+    if (monitors.MonitorCount() < 1) return false;
+    if (monitorIndex == 0 || monitors.HasMonitor(monitorIndex)) {
+        const RECT rc = monitors.GetMonitorRect(monitorIndex);
         SetWindowPos(wnd->GetHWND(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
         return true;
     }
-    if (!monitors.m_vecMonitors.front()->GetMonitorRect(&rc)) return false;
+    const RECT& rc = monitors.PrimaryMonitor();
     RECT own{};
     GetWindowRect(wnd->GetHWND(), &own);
     const int w = own.right - own.left, h = own.bottom - own.top;

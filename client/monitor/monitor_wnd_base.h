@@ -330,6 +330,8 @@ private:
 // A new sort order of the encoder lists in every registered window (or the asking one alone).
 void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType);
 
-// Puts a monitor window onto display `monitorIndex` (enumeration order), filling it; with
-// fewer displays it is centred on the first. False without any display.
+// Puts a monitor window onto the display of screen `monitorIndex`, filling it: screen 0 is the
+// primary display, screen k the k-th of the others from left to right (of two with the same
+// left edge the upper one first). With fewer displays it is centred on the primary one.
+// False without any display.
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex);

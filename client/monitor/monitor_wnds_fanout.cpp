@@ -23,6 +23,15 @@ void ForEachTree(const TMonitorWndRegistry* reg, F&& fn) {
     for (CMonitorListUI* tree : MonitorWndsTrees(reg)) fn(tree);
 }
 
+// An NVR that synchronised lists its devices once: rows an earlier build left go first.
+void BuildNvrEncoderList(CMonitorListUI* tree, CNcLocalDataCenter* center, uint16_t insId, EEncOrder order) {
+    CControlUI* row = nullptr;
+    if (!tree || !ValidIns(insId) || !FindNvrTreeItem(tree, insId, nullptr, &row)) return;
+    if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(row); node && !node->children.empty())
+        tree->RemoveChildItems(node);
+    BuildEncoderList(tree, center, insId, order);
+}
+
 // The picture of a channel's record mode (low two bits of byte 2 of its record parameters).
 int RecordModePicture(uint8_t byte2) {
     switch (byte2 & 3) {
@@ -102,13 +111,13 @@ std::vector<CMonitorListUI*> MonitorWndsTrees(const TMonitorWndRegistry* reg) {
 }
 
 void MonitorWndsBuildEncoderListByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { BuildEncoderList(t, center, insId, EEncOrder::Name); });
+    ForEachTree(reg, [&](CMonitorListUI* t) { BuildNvrEncoderList(t, center, insId, EEncOrder::Name); });
 }
 void MonitorWndsBuildEncoderListById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { BuildEncoderList(t, center, insId, EEncOrder::ChnNo); });
+    ForEachTree(reg, [&](CMonitorListUI* t) { BuildNvrEncoderList(t, center, insId, EEncOrder::ChnNo); });
 }
 void MonitorWndsBuildEncoderListByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { BuildEncoderList(t, center, insId, EEncOrder::DevId); });
+    ForEachTree(reg, [&](CMonitorListUI* t) { BuildNvrEncoderList(t, center, insId, EEncOrder::DevId); });
 }
 void MonitorWndsSortEncByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
     ForEachTree(reg, [&](CMonitorListUI* t) { SortEncoderList(t, center, insId, EEncOrder::Name); });

@@ -53,6 +53,9 @@ void MonitorWndsSetScreenStyles(CNcLocalDataCenter* center, const uint8_t styles
 
 void MonitorWndsOpenSplitWnds(TMonitorWndRegistry* reg, int count) {
     TMonitorConnectEnv* services = ServicesOf(reg);
+    if (services && services->main &&
+        services->main->CreateSplitMonitorWnds(static_cast<int>(reg->monitorWnds.size()) + count))
+        return;
     for (int i = 0; i < count; ++i) {
         auto* wnd = new CWndSplitMonitor();
         wnd->m_pServices = services;

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_menu_input.h"
@@ -119,7 +121,13 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     const HWND again = NewestSplitWnd(f_);
     ASSERT_TRUE(again && IsWindow(again));
     EXPECT_EQ(IsZoomed(again) != 0, firstZoomed);
-    EXPECT_TRUE(firstZoomed) << "the first split window is maximised on the display";
+    // With the one display the main window has, the split window is centred on it, not
+    // maximised over the main window.
+    EXPECT_FALSE(firstZoomed) << "the split window fills the main window's display";
+    RECT rcAgain{};
+    GetWindowRect(again, &rcAgain);
+    EXPECT_EQ(rcAgain.right - rcAgain.left, 960);
+    EXPECT_NEAR((rcAgain.left + rcAgain.right) / 2, 1920 / 2, 1);
     ASSERT_TRUE(ua::Click(again, "closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(again));
@@ -130,37 +138,97 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
-// Split windows opened by "New Window" take the displays from left to right, and of two
-// displays with the same left edge the upper one first, whatever order the system lists them in.
-TEST_F(MainFrameSplitWnd, NewWindowsTakeTheDisplaysFromLeftToRightThenTopToBottom) {
-    namespace cw = corvane::win32;
-    const RECT primary{0, 0, 1920, 1080}, lowRight{1920, 1080, 3200, 2104}, left{-1280, 0, 0, 1024},
-        highRight{1920, 0, 3200, 1024};
-    cw::SetHeadlessMonitors({{primary, primary}, {lowRight, lowRight}, {left, left}, {highRight, highRight}});
-    struct TOneDisplayAgain {
-        ~TOneDisplayAgain() { cw::SetHeadlessMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}}); }
-    } oneDisplayAgain;
-    ASSERT_TRUE(f_->InitLibs());
-    LogIn(f_);
-    const RECT expected[] = {left, primary, highRight};
-    size_t open = f_->Registry()->monitorWnds.size();
-    for (const RECT& display : expected) {
-        // The main window comes forward over a split window that fills its display.
-        BringWindowToTop(hwnd_);
-        SetForegroundWindow(hwnd_);
-        ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-        ua::PumpMessages();
-        ASSERT_EQ(f_->Registry()->monitorWnds.size(), ++open);
-        const HWND split = NewestSplitWnd(f_);
-        ASSERT_TRUE(split && IsWindow(split));
-        RECT rc{};
-        GetWindowRect(split, &rc);
-        EXPECT_TRUE(IsZoomed(split));
-        EXPECT_EQ(MonitorFromWindow(split, MONITOR_DEFAULTTONULL),
-                  MonitorFromPoint(POINT{display.left + 10, display.top + 10}, MONITOR_DEFAULTTONULL))
-            << "split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left << ","
-            << display.top;
+namespace cw = corvane::win32;
+
+const RECT kPrimary{0, 0, 1920, 1080}, kLowRight{1920, 1080, 3200, 2104}, kLeft{-1280, 0, 0, 1024},
+    kHighRight{1920, 0, 3200, 1024};
+
+// The displays of a test, in the system's order; the one display again after it.
+struct TDisplays {
+    explicit TDisplays(const std::vector<RECT>& rects) {
+        std::vector<cw::MonitorDesc> descs;
+        for (const RECT& r : rects) descs.push_back(cw::MonitorDesc{r, r});
+        cw::SetHeadlessMonitors(descs);
     }
+    ~TDisplays() { cw::SetHeadlessMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}}); }
+};
+
+// The split window is maximised on `display`, or, for an empty rectangle, centred and not
+// maximised.
+void ExpectPlaced(HWND split, const RECT& display, const char* what) {
+    RECT rc{};
+    GetWindowRect(split, &rc);
+    if (IsRectEmpty(&display)) {
+        EXPECT_FALSE(IsZoomed(split)) << what;
+        EXPECT_EQ(rc.right - rc.left, 960) << what;
+        return;
+    }
+    EXPECT_TRUE(IsZoomed(split)) << what;
+    EXPECT_EQ(MonitorFromWindow(split, MONITOR_DEFAULTTONULL),
+              MonitorFromPoint(POINT{display.left + 10, display.top + 10}, MONITOR_DEFAULTTONULL))
+        << what << ": split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left
+        << "," << display.top;
+}
+
+// Logs in and opens split windows by "New Window", one for each entry of `placed`: each
+// is placed as its entry says; then the main window closes.
+void OpenSplitWndsByButton(CMainFrame* f, const std::vector<RECT>& placed) {
+    const HWND main = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    LogIn(f);
+    size_t open = f->Registry()->monitorWnds.size();
+    for (size_t k = 0; k < placed.size(); ++k) {
+        // The main window comes forward over a split window that fills its display.
+        BringWindowToTop(main);
+        SetForegroundWindow(main);
+        ASSERT_TRUE(ua::Click(main, "MonitorSplitWnd"));
+        ua::PumpMessages();
+        ASSERT_EQ(f->Registry()->monitorWnds.size(), ++open);
+        const HWND split = NewestSplitWnd(f);
+        ASSERT_TRUE(split && IsWindow(split));
+        ExpectPlaced(split, placed[k], ("split window " + std::to_string(k + 1)).c_str());
+    }
+    PostMessageA(main, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// Split windows opened by "New Window" take the other displays from left to right, and of two
+// displays with the same left edge the upper one first, whatever order the system lists them in.
+TEST_F(MainFrameSplitWnd, NewWindowsTakeTheOtherDisplaysFromLeftToRightThenTopToBottom) {
+    TDisplays displays({kPrimary, kLowRight, kLeft, kHighRight});
+    OpenSplitWndsByButton(f_, {kLeft, kHighRight, kLowRight});
+}
+
+// With two displays the first split window goes to the other display, the second to the
+// primary one, and a third is centred.
+TEST_F(MainFrameSplitWnd, WithTwoDisplaysTheThirdSplitWindowIsCentred) {
+    TDisplays displays({kPrimary, kLeft});
+    OpenSplitWndsByButton(f_, {kLeft, kPrimary, RECT{}});
+}
+
+// A log-in whose current view uses screens 1 and 2 opens two split windows: they take the
+// other displays from left to right, not the system's order of the displays.
+TEST_F(MainFrameSplitWnd, TheSplitWindowsOfTheCurrentViewTakeTheOtherDisplaysFromLeftToRight) {
+    TDisplays displays({kPrimary, kLowRight, kHighRight, kLeft});
+    ASSERT_TRUE(f_->InitLibs());
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    ASSERT_TRUE(dc->SetSchemeStyle(0, 4, 1, 1));
+    ASSERT_TRUE(dc->SetSchemeStyle(0, 9, 2, 1));
+    ASSERT_TRUE(dc->SchemeSaveData());
+    LogIn(f_);
+    const auto& wnds = f_->Registry()->monitorWnds;
+    ASSERT_EQ(wnds.size(), 3u);
+    const RECT expected[] = {kLeft, kHighRight};
+    for (size_t k = 1; k < wnds.size(); ++k) {
+        EXPECT_EQ(wnds[k]->m_nScreenIndex, int(k));
+        ExpectPlaced(wnds[k]->GetHWND(), expected[k - 1], k == 1 ? "screen 1" : "screen 2");
+    }
+    EXPECT_EQ(wnds[2]->GetMonitorBody()->VisiblePaneCount(), 9);
+
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));

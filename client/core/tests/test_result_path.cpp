@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_monitor_rects.h"
 #include "client/core/nc_monitors.h"
 #include "client/core/nc_msg_handle.h"
 #include "compat/win32/win32_automation.h"
@@ -155,6 +156,47 @@ TEST(Monitors, AllMonitorsAndTheOneNearestAWindowWithItsWholeArea) {
     DestroyWindow(w);
     DestroyWindow(v);
     corvane::win32::SetHeadlessMonitors({corvane::win32::MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
+}
+
+// The displays additional windows go to: the one at the origin is the primary display and is
+// not listed; the others go from left to right, of two with the same left edge the upper first.
+TEST(Monitors, TheOtherDisplaysFromLeftToRightAndThePrimaryForAnyOtherNumber) {
+    namespace cw = corvane::win32;
+    const RECT primary{0, 0, 1920, 1080}, lowRight{1920, 1080, 3200, 2104}, left{-1280, 0, 0, 1024},
+        highRight{1920, 0, 3200, 1024};
+    const struct {
+        const char* what;
+        std::vector<RECT> system;  // in the system's order
+        std::vector<RECT> listed;  // monitors 1, 2, ... as given out
+        RECT virtualScreen;
+    } cases[] = {
+        {"one display", {primary}, {}, primary},
+        {"four displays", {primary, lowRight, left, highRight}, {left, highRight, lowRight}, {-1280, 0, 3200, 2104}},
+        // Two screens laid over each other at the origin: none of them is another display.
+        {"two at the origin", {primary, primary}, {}, primary},
+    };
+    for (const auto& c : cases) {
+        std::vector<cw::MonitorDesc> descs;
+        for (const RECT& r : c.system) descs.push_back(cw::MonitorDesc{r, r});
+        cw::SetHeadlessMonitors(descs);
+        CMonitorRects rects;
+        rects.InitMonitorRects();
+        EXPECT_EQ(rects.MonitorCount(), int(c.system.size())) << c.what;
+        EXPECT_EQ(rects.Empty(), c.listed.empty()) << c.what;
+        EXPECT_TRUE(EqualRect(&rects.PrimaryMonitor(), &primary)) << c.what;
+        EXPECT_TRUE(EqualRect(&rects.VirtualScreen(), &c.virtualScreen)) << c.what;
+        for (size_t n = 0; n < c.listed.size(); ++n) {
+            const RECT got = rects.GetMonitorRect(int(n + 1));
+            EXPECT_TRUE(EqualRect(&got, &c.listed[n])) << c.what << ", monitor " << n + 1 << " at " << got.left
+                                                       << "," << got.top;
+        }
+        // Monitor 0, a number past the list and one at or past the monitor count: the primary.
+        for (int n : {0, int(c.listed.size()) + 1, int(c.system.size()), -1}) {
+            const RECT got = rects.GetMonitorRect(n);
+            EXPECT_TRUE(EqualRect(&got, &primary)) << c.what << ", monitor " << n;
+        }
+    }
+    cw::SetHeadlessMonitors({cw::MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
 }
 
 }  // namespace

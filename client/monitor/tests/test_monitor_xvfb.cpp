@@ -11,7 +11,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
-#include "client/core/nc_monitors.h"
+#include "client/core/nc_monitor_rects.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
@@ -116,15 +116,16 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
     EXPECT_EQ(split->m_nScreenIndex, 1);
 
     // Debian's Xvfb lays its Xinerama screens over each other at 0,0 and the window layer
-    // may see them as one display. With two displays the split window fills the second;
-    // with one it is centred on it, as when there are more windows than displays.
-    CMonitors monitors;
-    ASSERT_FALSE(monitors.m_vecMonitors.empty());
-    RECT display{}, rc{};
-    const size_t shown = monitors.m_vecMonitors.size() > 1 ? 1 : 0;
-    ASSERT_TRUE(monitors.m_vecMonitors[shown]->GetMonitorRect(&display));
+    // may see them as one display. With a display besides the primary one the split window
+    // fills it; without, it is centred on the primary one, as when there are more windows
+    // than displays.
+    CMonitorRects monitors;
+    monitors.InitMonitorRects();
+    ASSERT_GE(monitors.MonitorCount(), 1);
+    RECT rc{};
+    const RECT display = monitors.GetMonitorRect(1);
     GetWindowRect(split->GetHWND(), &rc);
-    if (shown == 1) {
+    if (monitors.HasMonitor(1)) {
         EXPECT_EQ(rc.left, display.left);
         EXPECT_EQ(rc.right, display.right);
     } else {
