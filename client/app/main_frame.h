@@ -329,10 +329,9 @@ public:
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
-    // The camera and browse state of the focus pane; false when it shows none.
-    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override {
-        return m_pLivePage && m_pLivePage->GetFocusPanePlayInfo(ins, dev, chn, state);
-    }
+    // The camera and browse state of the focus pane; false when it shows none. While the
+    // e-map (its page or its own window) is shown, its active video window answers first.
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
     // The device trees' item commands.
     CMainTreeCommands* TreeCommands() const { return m_pTreeCmds.get(); }
     // Drops on the main window (its drop target is registered with the window).

@@ -7,6 +7,7 @@
 #include "client/app/main_frame.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/emap/emap_page.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/monitor/main_live_page.h"
@@ -43,6 +44,12 @@ void Toggle(CControlUI* page) {
 }
 
 }  // namespace
+
+bool CMainFrame::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) {
+    CControlUI* emap = PageControl(kEMap);
+    if (m_pEMap && m_pEMap->GetActiveVideoPlayInfo(emap && emap->IsVisible(), ins, dev, chn, state)) return true;
+    return m_pLivePage && m_pLivePage->GetFocusPanePlayInfo(ins, dev, chn, state);
+}
 
 CControlUI* CMainFrame::PageControl(int tab) {
     // The face page shares its name with its option: it is known by its pointer.

@@ -24,6 +24,7 @@ class CEMapAlarmUI;
 class CEMapLittleMapUI;
 class CEMapCameraInfoUI;
 class CEMapMediaCtrlUI;
+class CEMapVideoPlayerUI;
 class CSliderUI;
 class CLabelUI;
 
@@ -99,6 +100,8 @@ public:
     void CloseFirstVideo();
     void CloseAllVideos();
     CEMapMediaCtrlUI* FindVideoPlay(int number) const;
+    // The live video of the camera window with that number, or null.
+    CEMapVideoPlayerUI* FindVideoPlayer(int number) const;
     CEMapCameraInfoUI* VideoWindow(uint32_t key) const;
     // Opens the video of a camera that lies on the map shown (the alarm list's highlight).
     void FocusCamera(uint32_t key);

@@ -21,10 +21,15 @@ CEMapCameraInfoUI* CEMapBodyUI::VideoWindow(uint32_t key) const {
     return it == m_mapVideos.end() ? nullptr : it->second.pWnd;
 }
 
-CEMapMediaCtrlUI* CEMapBodyUI::FindVideoPlay(int number) const {
+CEMapVideoPlayerUI* CEMapBodyUI::FindVideoPlayer(int number) const {
     for (const auto& [key, v] : m_mapVideos)
-        if (v.pWnd->PlayWndId() == number && v.pWnd->Player()) return v.pWnd->Player()->PlayWnd();
+        if (v.pWnd->PlayWndId() == number && v.pWnd->Player()) return v.pWnd->Player();
     return nullptr;
+}
+
+CEMapMediaCtrlUI* CEMapBodyUI::FindVideoPlay(int number) const {
+    CEMapVideoPlayerUI* player = FindVideoPlayer(number);
+    return player ? player->PlayWnd() : nullptr;
 }
 
 void CEMapBodyUI::OpenCameraVideo(uint32_t key) {

@@ -65,6 +65,10 @@ public:
     // The play window of a map camera by its number (84 to 99), on the page or in the e-map's
     // own window.
     INcCallWnd* FindEMapMediaCtrl(uint8_t number) override;
+    // The camera of the map's active video window while the e-map's own window, or the page
+    // (`pageShown`), is shown: its NVR instance, device, channel and whether it plays; false
+    // without an active window or when its video shows no camera.
+    bool GetActiveVideoPlayInfo(bool pageShown, uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing);
     // The voice-call world a map camera's play window is given.
     std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
 

@@ -10,6 +10,8 @@
 #include "client/emap/emap_media_ctrl.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
+#include "client/emap/emap_video_player.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_call_env.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -89,6 +91,27 @@ private:
 
 std::unique_ptr<ICallEnv> CEMapPage::MakeEMapCallEnv(CEMapMediaCtrlUI* play) {
     return std::make_unique<CEMapCallEnv>(m_host.services(), play);
+}
+
+bool CEMapPage::GetActiveVideoPlayInfo(bool pageShown, uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing) {
+    if (!m_pEMapManager || m_pEMapManager->m_nActivePlayWnd == -1 || !m_pEMapManager->m_pActivePlayWnd) return false;
+    const bool ownShown = m_pEMapSingle && IsWindow(m_pEMapSingle->GetHWND()) && IsWindowVisible(m_pEMapSingle->GetHWND());
+    if (!ownShown && !pageShown) return false;
+    // The active window lies on the map of the e-map's own window or of the page.
+    const int number = m_pEMapManager->m_nActivePlayWnd;
+    CEMapVideoPlayerUI* player = nullptr;
+    if (ownShown && m_pEMapSingle->Page())
+        if (CEMapBodyUI* body = m_pEMapSingle->Page()->Body()) player = body->FindVideoPlayer(number);
+    if (!player && m_pEMapPage)
+        if (CEMapBodyUI* body = m_pEMapPage->Body()) player = body->FindVideoPlayer(number);
+    uint8_t camera[3] = {};
+    if (player) player->GetChannel(camera);
+    if (camera[0] == 0 || camera[1] == 0) return false;
+    *ins = camera[0];
+    *dev = camera[1];
+    *chn = camera[2];
+    *playing = player->IsPlaying() ? 1 : 0;
+    return true;
 }
 
 INcCallWnd* CEMapPage::FindEMapMediaCtrl(uint8_t number) {

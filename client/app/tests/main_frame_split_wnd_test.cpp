@@ -270,6 +270,65 @@ TEST_F(MainFrameSplitWnd, ASortOrderPickedLeavesNoRepeatingTimerInTheSplitWindow
     sim.Reset();
 }
 
+// The device ids of the NVR's camera rows in a window's tree, top to bottom.
+std::vector<int> CameraIds(CMonitorWndBase* w, uint16_t ins) {
+    std::vector<int> ids;
+    CMonitorListUI* tree = w->GetDevTree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (node && node->type == DEVTREE_NODE_ENC && int(node->key >> 16 & 0xFF) == ins)
+            ids.push_back(int(node->key >> 8 & 0xFF));
+    }
+    return ids;
+}
+
+// A split window of the current view is open when the NVR finishes its synchronisation: its
+// tree lists the NVR's cameras in the stored order (by name) like the main window's; a
+// device-id order picked in the main window's NVR menu re-sorts both.
+TEST_F(MainFrameSplitWnd, TheSplitWindowOfTheCurrentViewListsASynchronisedNvrInTheOrderPicked) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.devices.clear();
+    const char* names[] = {"gate", "dock", "hall"};
+    for (uint8_t d = 1; d <= 3; ++d) config.devices.push_back({d, 2, names[d - 1], true, 0, 1});
+    sim.Configure(config);
+    ASSERT_TRUE(f_->InitLibs());
+    g_pNcGlobal->SetDevSortType(0);
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    ASSERT_TRUE(dc->SetSchemeStyle(0, 4, 1, 1));
+    ASSERT_TRUE(dc->SchemeSaveData());
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    const auto& wnds = f_->Registry()->monitorWnds;
+    ASSERT_EQ(wnds.size(), 2u);
+    const uint16_t ins = nvr->m_byInsId;
+    const std::vector<int> byName{2, 1, 3}, byId{1, 2, 3};
+    ASSERT_TRUE(frametest::PumpUntil([&] { return CameraIds(wnds[1], ins).size() == 3; }))
+        << "the split window lists no camera";
+    EXPECT_EQ(CameraIds(wnds[0], ins), byName);
+    EXPECT_EQ(CameraIds(wnds[1], ins), byName);
+
+    CMenuWnd* menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", "monitor_list_nvr_sortencbyDevID"));
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
+    EXPECT_EQ(CameraIds(wnds[0], ins), byId);
+    EXPECT_EQ(CameraIds(wnds[1], ins), byId);
+
+    g_pNcGlobal->SetDevSortType(0);
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
 // The area of an NVR, in the split window's tree: its rename icon opens the rename window
 // with the area's name, and its OK renames the area in the data and in every window's tree.
 TEST_F(MainFrameSplitWnd, AnAreasRenameIconInTheSplitWindowRenamesItEverywhere) {
