@@ -3,9 +3,13 @@
 // e-map page shows. Return in the page's search box finds the cameras of its device list.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
+#include "client/emap/emap_body.h"
 #include "client/emap/emap_page.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -119,6 +123,94 @@ TEST_F(MainFrameEMapWindow, ReturnInTheEMapPagesSearchBoxFindsTheNextCamera) {
     ASSERT_TRUE(ua::Click(hwnd_, CEMapPaneEncoderUI::kSearchEdit));
     pressReturn();
     EXPECT_GT(list->GetCurSel(), first) << "the second Return stays on the first match";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// A small picture of a map, as a BMP file: 24 bits, a grey ramp.
+std::string PictureBmp(int w, int h) {
+    const int row = (w * 3 + 3) & ~3;
+    std::string b(54 + size_t(row) * size_t(h), '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, uint32_t(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(w), 4);
+    put(22, uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b[54 + size_t(y) * size_t(row) + size_t(x) * 3] = char(x);
+    return b;
+}
+
+// While the e-map page is shown, the main window's focus camera is that of the map's active
+// video window; with the live page back it is the live focus pane's again.
+TEST_F(MainFrameEMapWindow, TheFocusCameraIsTheMapsActiveVideoWhileTheEMapPageIsShown) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    uint16_t ins = 0;
+    uint8_t dev = 0, chn = 0;
+    int playing = 0;
+    EXPECT_FALSE(f_->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing)) << "the live focus pane shows no camera";
+
+    // A picture map in an area with the NVR's online camera 1, shown on the page; the
+    // camera's video opens.
+    corvane_test::CTempDir dir;
+    {
+        std::ofstream out(dir.File("plan.bmp"), std::ios::binary);
+        out << PictureBmp(200, 150);
+    }
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    TEMapAddInfo area;
+    area.Type = EMAP_TYPE_AREA;
+    CopyEMapText(area.szName, "Plant");
+    ASSERT_EQ(maps->CreateMap(area, 0), 1);
+    TEMapAddInfo picture;
+    picture.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(picture.szName, "Gate");
+    CopyEMapText(picture.szPicPath, dir.File("plan.bmp").c_str());
+    ASSERT_EQ(maps->CreateMap(picture, maps->MapIds().back()), 1);
+    const uint8_t map = maps->MapIds().back();
+    TEMapCameraInfoEx point;
+    point.byEMapId = map;
+    point.byNvrId = nvr->NcNvrId;
+    point.byDevId = 1;
+    ASSERT_EQ(maps->AddMonitorPoint(point), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 2);
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 1, 0));
+    ua::PumpMessages();
+    ASSERT_EQ(body->VideoCount(), 1u) << "the camera's video does not open";
+    ASSERT_NE(maps->m_nActivePlayWnd, -1);
+
+    ASSERT_TRUE(f_->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing));
+    EXPECT_EQ(ins, nvr->m_byInsId);
+    EXPECT_EQ(dev, 1);
+    EXPECT_EQ(chn, 0);
+
+    // Back on the live page the map's video does not answer.
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 0);
+    EXPECT_FALSE(f_->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing));
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
