@@ -18,8 +18,9 @@ inline const TRect kSystemMenuArea{1765, 25, 150, 125};
 inline const TRect kAboutBox{770, 471, 380, 140};
 inline const TRect kAboutVersion{790, 520, 340, 24};
 inline constexpr int kAboutOkX = 1096, kAboutOkY = 589;
-// In a new monitor window: the add-area button above its tree, the area window with its
-// name edit and OK button, and the tree's first row, where the new area goes.
+// In a new monitor window, from its top-left corner: the add-area button above its tree and
+// the tree's first row, where the new area goes; on the screen, the area window with its name
+// edit and OK button.
 inline constexpr int kAddAreaX = 195, kAddAreaY = 76;
 inline const TRect kNewWindowTreeHead{0, 60, 250, 60};
 inline const TRect kAreaBox{770, 464, 380, 150};
@@ -48,13 +49,14 @@ TEST(SmallWindows, TheAboutBoxShowsTheVersionAndANewAreaJoinsTheTree) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(box, kAboutBox) > 0.5; }, 30000, 50))
         << "OK leaves the about box open";
 
+    TWindow split;
+    ASSERT_TRUE(OpenNewMonitorWindow(s.Screen(), &split)) << "no new monitor window";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Shot().Changed(before, InWindow(split, kNewWindowTreeHead)) > 0.2; }, 30000, 100))
+        << "the new monitor window shows no tree";
+    s.Keep("new_monitor_window");
     before = s.Screen().Shot();
-    s.Screen().Click(kNewWindowX, kBarY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNewWindowTreeHead) > 0.2; },
-                                        30000, 100))
-        << "no new monitor window";
-    before = s.Screen().Shot();
-    s.Screen().Click(kAddAreaX, kAddAreaY);
+    s.Screen().Click(split.rect.x + kAddAreaX, split.rect.y + kAddAreaY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 30000, 50))
         << "the area window does not open";
     s.Screen().Click(kAreaNameX, kAreaNameY);
@@ -68,8 +70,8 @@ TEST(SmallWindows, TheAboutBoxShowsTheVersionAndANewAreaJoinsTheTree) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot now = s.Screen().Shot();
-            return now.Changed(before, kFirstTreeRow) > 0.02 &&
-                   (width = DarkTextWidth(now, kFirstTreeRow, kTextLimit)) > 45;
+            const TRect row = InWindow(split, kFirstTreeRow);
+            return now.Changed(before, row) > 0.02 && (width = DarkTextWidth(now, row, kTextLimit)) > 45;
         },
         30000, 100))
         << "the tree's first row shows no new area (" << width << " px of text)";

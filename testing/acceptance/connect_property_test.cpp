@@ -27,8 +27,9 @@ inline constexpr int kUserDx = 290, kUserDy = 86, kPasswordDx = 290, kPasswordDy
 inline constexpr int kRemoteIpDx = 175, kRemoteIpDy = 198, kRemotePortDx = 190, kRemotePortDy = 282;
 // The connect button of an NVR's row, left of its properties button.
 inline constexpr int kConnectX = 214;
-// In a new monitor window: its add-area button, the area window's name edit and OK, the new
-// area's row (the tree's first) with its add button, and the row below it.
+// In a new monitor window, from its top-left corner: its add-area button, the new area's row
+// (the tree's first) with its add button, and the row below it; on the screen, the area
+// window's name edit and OK.
 inline constexpr int kAddAreaX = 195, kAddAreaY = 76;
 inline constexpr int kAreaNameX = 1009, kAreaNameY = 513, kAreaOkX = 1010, kAreaOkY = 568;
 inline constexpr int kAreaRowY = 130, kAreaAddX = 194;
@@ -204,25 +205,28 @@ TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
 
     TShot before = s.Screen().Shot();
-    s.Screen().Click(kNewWindowX, kBarY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNewWindowTreeHead) > 0.2; },
-                                        30000, 100))
-        << "no new monitor window";
+    TWindow split;
+    ASSERT_TRUE(OpenNewMonitorWindow(s.Screen(), &split)) << "no new monitor window";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Shot().Changed(before, InWindow(split, kNewWindowTreeHead)) > 0.2; }, 30000, 100))
+        << "the new monitor window shows no tree";
+    s.Keep("new_monitor_window");
     before = s.Screen().Shot();
-    s.Screen().Click(kAddAreaX, kAddAreaY);
+    s.Screen().Click(split.rect.x + kAddAreaX, split.rect.y + kAddAreaY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 30000, 50))
         << "the area window does not open";
     s.Screen().Click(kAreaNameX, kAreaNameY);
     s.Screen().Type("North");
     s.Screen().Click(kAreaOkX, kAreaOkY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaRow) > 0.02; }, 30000, 50))
+    const TRect areaRow = InWindow(split, kAreaRow);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, areaRow) > 0.02; }, 30000, 50))
         << "the tree shows no new area";
 
     const TShot plain = s.Screen().Shot();
-    s.Screen().Move(kTreeX, kAreaRowY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, kAreaRow) > 0.01; }, 30000, 50))
+    s.Screen().Move(split.rect.x + kTreeX, split.rect.y + kAreaRowY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, areaRow) > 0.01; }, 30000, 50))
         << "the area's row shows no buttons";
-    s.Screen().Click(kAreaAddX, kAreaRowY);
+    s.Screen().Click(split.rect.x + kAreaAddX, split.rect.y + kAreaRowY);
     TWindow wnd;
     ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 30000, &wnd)) << "the area's add button opens no window";
     const auto at = [&](int dx, int dy) { s.Screen().Click(wnd.rect.x + dx, wnd.rect.y + dy); };
@@ -238,7 +242,7 @@ TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
     at(kOkDx, kOkDy);
     ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not add the NVR";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kUnderAreaRow) > 0.02; }, 30000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, InWindow(split, kUnderAreaRow)) > 0.02; }, 30000, 50))
         << "the area shows no NVR under it";
     s.Keep("connect_property_added_into_area");
 }

@@ -3,7 +3,11 @@
 #ifndef TESTING_ACCEPTANCE_DESK_VIEW_H
 #define TESTING_ACCEPTANCE_DESK_VIEW_H
 
+#include <string>
+#include <vector>
+
 #include "testing/acceptance/x_screen.h"
+#include "testing/support/test_support.h"
 
 namespace acceptance {
 
@@ -112,6 +116,29 @@ inline int DarkTextWidth(const TShot& s, const TRect& r, uint32_t limit) {
 
 // A pane shows video when its inside holds many colours (an idle pane is one flat colour).
 inline bool ShowsVideo(const TShot& s, const TRect& inside) { return s.Colours(inside, 32) >= 32; }
+
+// "New Window" on the live tool bar: the monitor window it opens (with the one display of
+// the X server it is centred over the main window, not maximised); false when none came.
+inline bool OpenNewMonitorWindow(const CXScreen& screen, TWindow* out, int timeoutMs = 30000) {
+    const std::vector<TWindow> before = screen.Windows();
+    screen.Click(kNewWindowX, kBarY);
+    return corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : screen.Windows()) {
+                bool known = false;
+                for (const TWindow& b : before) known = known || b.id == w.id;
+                if (!known && w.title.find("Corvane Desk") != std::string::npos) {
+                    *out = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs, 100);
+}
+
+// A rectangle given from a window's top-left corner, on the screen.
+inline TRect InWindow(const TWindow& w, const TRect& r) { return {w.rect.x + r.x, w.rect.y + r.y, r.w, r.h}; }
 
 }  // namespace acceptance
 
