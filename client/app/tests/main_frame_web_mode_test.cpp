@@ -1,17 +1,20 @@
 // The main window started by a hosting page for one NVR, headless against the simulator: the
 // local user "admin" logs in without the login window, the caption and the tree do without
 // the local user's controls, the tree holds the hosted NVR by its address, and the NVR asks
-// for its user and password and then connects.
+// for its user and password and then connects; a login kept from an earlier start connects
+// an NVR marked for automatic connection at once.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_list.h"
@@ -27,7 +30,7 @@ namespace ua = corvane::uitk;
 class MainFrameWebMode : public frametest::HeadlessClientTest {
 protected:
     // The main window of a hosting page for the NVR at `address` (dotted or a host name).
-    void Start(const std::string& address, uint16_t nvrPort) {
+    void Start(const std::string& address, uint16_t nvrPort, const std::function<void()>& before = {}) {
         f_ = new CMainFrame();
         TWebTarget t;
         t.bWebMode = true;
@@ -41,6 +44,7 @@ protected:
         hwnd_ = f_->GetHWND();
         ua::PumpMessages();
         ASSERT_TRUE(f_->InitLibs());
+        if (before) before();
         ASSERT_TRUE(f_->PostInitWindow());
         ua::AdvanceClock(300);  // the start-up tick at 200 ms
         ua::PumpMessages();
@@ -68,6 +72,34 @@ protected:
         ua::TypeText(text);
         ua::PumpMessages();
     }
+    // A start that finds the hosted NVR's row as the operator left it, with the user and
+    // password kept, the password as `keepPwd` says, and the automatic-connection mark.
+    void StartWithKeptLogin(uint8_t keepPwd, uint8_t autoConnect) {
+        nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+        const uint16_t port = sim.Start(0);
+        ASSERT_NE(port, 0);
+        ASSERT_NO_FATAL_FAILURE(Start("127.0.0.1", port, [&] {
+            ASSERT_TRUE(f_->DataCenter()->InitDB(true));
+            TNvrInfo r{};
+            r.NcUserId = 1;
+            std::strcpy(r.AreaName, "default");
+            std::strcpy(r.NvrName, "127.0.0.1");
+            std::strcpy(r.NvrAddrRemote, "127.0.0.1");
+            r.NvrPortRemote = port;
+            r.DefaultLoginMode = 1;
+            std::strcpy(r.NvrUserName, "admin");
+            std::strcpy(r.NvrPwd, "admin123");
+            r.IsSavNvrUserName = 1;
+            r.IsSavNvrPwd = keepPwd;
+            r.IsAutoConnect = autoConnect;
+            ASSERT_EQ(NcDataAddNvr(&r, f_->DataCenter()->Database()), NCDATA_OK);
+        }));
+    }
+    bool Connected() {
+        CNcNvrData* nvr = FirstTreeNvr();
+        return nvr && nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
+    }
+    bool Asks() { return ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd") != nullptr; }
     CMainFrame* f_ = nullptr;
     HWND hwnd_ = nullptr;
 };
@@ -118,6 +150,27 @@ TEST_F(MainFrameWebMode, AHostNameTargetNamesTheNvrRow) {
     EXPECT_STREQ(nvr->NvrAddrRemote, "localhost");
     EXPECT_EQ(nvr->NvrPortRemote, 5999);
     EXPECT_TRUE(frametest::PumpUntil([&] { return ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd"); }));
+}
+
+// The next start takes the hosted NVR's login as the operator left it.
+TEST_F(MainFrameWebMode, AKeptLoginConnectsTheHostedNvrMarkedForIt) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKeptLogin(1, 1));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return Connected(); })) << "the hosted NVR does not connect";
+    EXPECT_FALSE(Asks());
+}
+
+TEST_F(MainFrameWebMode, AKeptLoginOfAnUnmarkedNvrWaitsForTheOperator) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKeptLogin(1, 0));
+    ua::AdvanceClock(3000);
+    ua::PumpMessages();
+    EXPECT_FALSE(Connected());
+    EXPECT_FALSE(Asks());
+}
+
+TEST_F(MainFrameWebMode, APasswordNotKeptIsAskedFor) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKeptLogin(0, 1));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return Asks(); })) << "the login is not asked for";
+    EXPECT_FALSE(Connected());
 }
 
 }  // namespace
