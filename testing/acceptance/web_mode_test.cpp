@@ -1,5 +1,5 @@
 // The client run by a hosting page for one NVR, as an operator meets it: no local login, the
-// hosted NVR the tree's one row, named by its address; as its user and password were never
+// product icon at the caption's left end, the hosted NVR the tree's one row, named by its address; as its user and password were never
 // given, its login asks for them, and what the operator types connects it and lists its
 // cameras under it.
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@ inline constexpr int kUserDx = 290, kUserDy = 86, kPasswordDx = 290, kPasswordDy
 inline constexpr int kOkDx = 285, kOkDy = 398;
 inline const TRect kNvrRow{40, kTreeNvrY - 12, 200, 24};
 inline const TRect kCameraRows{40, TreeCameraY(1) - 12, 200, 50};
+// The caption's product icon at its left end.
+inline const TRect kProductIcon{8, 6, 30, 16};
 
 TEST(WebMode, TheHostedNvrAsksForItsLoginAndListsItsCamerasOnceConnected) {
     corvane_test::CTempDir dir("acc_web_mode");
@@ -33,6 +35,7 @@ TEST(WebMode, TheHostedNvrAsksForItsLoginAndListsItsCamerasOnceConnected) {
     EXPECT_FALSE(s.Screen().WaitWindow("LocalUserLogInOut", 1000)) << "a hosted start asks for a local user";
     const TShot asking = s.Screen().Shot();
     EXPECT_GT(asking.Colours(kNvrRow, 8), 2) << "the tree has no row for the hosted NVR";
+    EXPECT_GT(asking.Colours(kProductIcon), 2) << "the caption shows no product icon";
     s.Keep("web_mode_login");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REGISTER_REQ).empty()) << "it connects before the login";
 
