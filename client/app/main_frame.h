@@ -140,6 +140,13 @@ public:
     // not be made or when the main window closed while it waited (its object is gone then).
     int ShowLocalLoginWnd(BYTE mode);
     void PostLoginSteps();
+    // Web mode after the login: the hosted NVR, the first row of the tree, connects with its
+    // kept user and password when it is marked for automatic connection, or asks for them.
+    void ConnectWebModeNvr();
+    // The caption's edition pictures at start-up: the product icon and the customer logo.
+    void ShowEditionIcons();
+    // The login at start is through: the loading tip and the live page's start-up picture go.
+    void LoginDone();
     // The user the profile names ([LoginUsers] "defuser") takes over the monitor windows and
     // the alarm watch starts; false when that user cannot be loaded.
     bool ApplyLocalUserLogin();

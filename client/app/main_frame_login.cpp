@@ -11,6 +11,30 @@
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/edit.h"
 
+namespace {
+
+// The controls a hosting page does without: the local user's login, the caption buttons and
+// the tree's administration buttons.
+const char* const kWebModeHidden[] = {"nvrloginoutbtn",
+                                      "NVRuser",
+                                      "UserIcon",
+                                      "closebtn",
+                                      "minbtn",
+                                      "maxbtn",
+                                      "restorebtn",
+                                      "monitor_list_user_mgr",
+                                      "monitor_list_add_area",
+                                      "monitor_list_add_nvr",
+                                      "monitor_list_user_mgr_hide",
+                                      "monitor_list_add_area_hide",
+                                      "monitor_list_add_nvr_hide"};
+
+// The customer-logo edition: cfg.ini's key of section "version" and the caption's control.
+constexpr const char* kCustomerLogoKey = "CustomerLogo";
+constexpr const char* kCustomerLogo = "customer_logo";
+
+}  // namespace
+
 void CMainFrame::SetControlText(const char* name, const char* text) {
     if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text ? text : "");
 }
@@ -71,7 +95,8 @@ void CMainFrame::OnStartupTick() {
         return;
     }
     m_pDataCenter->SetMainWnd(m_hWnd);
-    if (m_tWebTarget.bWebMode) m_pDataCenter->SetWebMode(true, m_tWebTarget.strHost.c_str());
+    if (m_tWebTarget.bWebMode)
+        m_pDataCenter->SetWebMode(true, m_tWebTarget.dwNvrIp, m_tWebTarget.strHost.c_str(), m_tWebTarget.wNvrPort);
     TNcUserInfo users[16]{};
     uint8_t count = 16;
     bool ready = m_pDataCenter->InitDB(m_tWebTarget.bWebMode) && m_pDataCenter->Database() &&
@@ -82,31 +107,63 @@ void CMainFrame::OnStartupTick() {
         if (!PostInitWindow()) QuitWithBox();
         return;
     }
+    ShowEditionIcons();
     if (m_tWebTarget.bWebMode) {
-        for (const char* name : {"nvrloginoutbtn", "NVRuser", "UserIcon", "closebtn", "minbtn", "maxbtn", "restorebtn"})
-            ShowControl(name, false);
-        ShowControl("Corvane_desk_down", false);
-        ShowControl("Android_down", false);
+        // The hosting page runs the client as the local user "admin", for its one NVR.
+        for (const char* name : kWebModeHidden) ShowControl(name, false);
         if (m_pDataCenter->UDFuncLoadCurUserData("admin")) {
             PostLoginSteps();
-            ShowControl("loading_tip", false);
+            LoginDone();
             SetTimer(m_hWnd, TIMER_KEYBOARDS, 100, nullptr);
+            ConnectWebModeNvr();
         }
         return;
     }
-    ShowControl("Corvane_desk_down", false);
-    ShowControl("Android_down", false);
     CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (profile && profile->GetAutoLogin()) {
         if (TryAutoLogin()) return;
-        ShowControl("loading_tip", false);
+        LoginDone();
         SetControlText("nvrloginoutbtn", LangStr(30269));
         profile->SetInt("AutoLogin", "LoginUsers", 0);
         InitLogin();
         return;
     }
-    ShowControl("loading_tip", false);
+    LoginDone();
     InitLogin();
+}
+
+void CMainFrame::LoginDone() {
+    ShowControl("loading_tip", false);
+    if (CControlUI* body = m_PaintManager.FindControl("MonitorBody")) body->SetBkImage("");
+}
+
+void CMainFrame::ShowEditionIcons() {
+    const std::string cfg = DeskCfgIniPath();
+    const bool productIcon = GetPrivateProfileIntA("stream", "ProductIcon", 0, cfg.c_str()) == 1;
+    const bool customerLogo = GetPrivateProfileIntA("version", kCustomerLogoKey, 0, cfg.c_str()) != 0;
+    CControlUI* icon = m_PaintManager.FindControl("Corvane_desk_Icon");
+    if (customerLogo) ShowControl(kCustomerLogo, true);
+    if (m_tWebTarget.bWebMode) {
+        if (icon) {
+            icon->SetVisible(true);
+            icon->SetFixedWidth(30);
+            icon->SetBkImage(productIcon ? "res='691' restype='png'" : "res='624' restype='png'");
+        }
+        ShowControl(kCustomerLogo, false);
+        if (CControlUI* down = m_PaintManager.FindControl("Corvane_desk_down")) {
+            down->SetVisible(false);
+            down->SetFixedWidth(16);
+        }
+    } else {
+        // The customer's logo takes the product icon's place.
+        if (icon) icon->SetVisible(!customerLogo);
+        if (icon && productIcon) {
+            icon->SetVisible(true);
+            icon->SetBkImage("res='690' restype='png'");
+        }
+        ShowControl("Corvane_desk_down", false);
+    }
+    ShowControl("Android_down", false);
 }
 
 bool CMainFrame::TryAutoLogin() {
@@ -140,7 +197,7 @@ bool CMainFrame::TryAutoLogin() {
     if (!ApplyLocalUserLogin()) return false;
     LoggedIn(user);
     SetTimer(m_hWnd, TIMER_KEYBOARDS, 100, nullptr);
-    ShowControl("loading_tip", false);
+    LoginDone();
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/intelligent/chart/chart_windows.h"
+#include "client/monitor/nvr_connect_item.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/tree.h"
@@ -306,6 +307,21 @@ void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebr
 
 void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
     MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));
+}
+
+void CMainFrame::ConnectWebModeNvr() {
+    CMonitorListUI* tree = GetDevTree();
+    CNcNvrData* nvr = tree && tree->GetCount() > 0 ? NvrOfRow(tree->GetItemAt(0)) : nullptr;
+    if (!nvr) return;
+    // What the operator did not ask to keep is asked for again.
+    if (!nvr->IsSavNvrUserName) std::memset(nvr->NvrUserName, 0, sizeof nvr->NvrUserName);
+    if (!nvr->IsSavNvrPwd) std::memset(nvr->NvrPwd, 0, sizeof nvr->NvrPwd);
+    CMainConnectHooks hooks(this);
+    if (!nvr->NvrUserName[0] || !nvr->NvrPwd[0]) {
+        hooks.ShowLoginProperty(nvr);
+        return;
+    }
+    if (nvr->IsAutoConnect) MonitorWndsConnectNvr(ConnectEnv(&hooks), nvr);
 }
 
 TMonitorConnectEnv CMainFrame::ConnectEnv(IMonitorMainHooks* hooks) {

@@ -72,6 +72,8 @@ void CMainFrame::LeavePage(int tab) {
     if (tab == kLive && page && page->IsVisible()) StopFocusPaneAudio();
     if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
     if (tab == kSynopsis) m_pSynopsis->ShowSynopsisPlayer(false);
+    // The face monitor goes with its page.
+    if (tab == kFace && page && page->IsVisible()) m_pFace->OnFacePageLeft();
     m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }

@@ -421,9 +421,9 @@ void CNcLocalDataCenter::UpdateCallState(uint16_t insId, const uint8_t call[3]) 
     Notify(NCDC_EVT_CALL_STATE, insId);
 }
 
-void CNcLocalDataCenter::SetWebMode(bool on, const char* addr) {
+void CNcLocalDataCenter::SetWebMode(bool on, uint32_t ipNet, const char* host, uint16_t nvrPort) {
     m_byWebMode = on ? 1 : 0;
-    m_strWebAddr = addr ? addr : "";
-    in_addr a{};
-    m_dwWebIp = inet_pton(AF_INET, m_strWebAddr.c_str(), &a) == 1 ? a.s_addr : 0;
+    m_dwWebIp = ipNet;
+    m_strWebAddr = host ? host : "";
+    m_wWebNvrPort = nvrPort ? nvrPort : 1730;
 }

@@ -224,7 +224,13 @@ public:
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
 
     void SetMainWnd(HWND wnd) { m_hMainWnd = wnd; }
-    void SetWebMode(bool on, const char* addr);
+    // Web mode: the one NVR of the hosting page, by its IPv4 address (network order, 0 for
+    // none) or its host name, and its port.
+    void SetWebMode(bool on, uint32_t ipNet, const char* host, uint16_t nvrPort);
+    bool WebMode() const { return m_byWebMode != 0; }
+    uint32_t WebIp() const { return m_dwWebIp; }
+    const std::string& WebHost() const { return m_strWebAddr; }
+    uint16_t WebNvrPort() const { return m_wWebNvrPort; }
 
     TNcUserInfo m_tCurUser{};
     std::unique_ptr<TSchemeInfo[]> m_atScheme;
@@ -240,6 +246,7 @@ public:
     uint8_t m_byWebMode = 0;
     uint32_t m_dwWebIp = 0;
     std::string m_strWebAddr;
+    uint16_t m_wWebNvrPort = 1730;
     std::vector<TEncGroupInfo> m_vecGroups;
     std::vector<TGroupEncDetail> m_vecMembers;
 

@@ -238,3 +238,7 @@ void CFacePage::OnFacePageShown() {
     m_pFaceRecognition->InitPage();
     if (m_pFaceRecognition->OnPageShown()) SetTimer(m_host.wnd(), kAutoStartTimer, 100, nullptr);
 }
+
+void CFacePage::OnFacePageLeft() {
+    if (m_pFaceRecognition) m_pFaceRecognition->OnPageLeft();
+}

@@ -50,6 +50,9 @@ public:
     // The page's tab is chosen: the view lays itself out and, when it asks, the automatic
     // monitoring start follows shortly.
     void OnFacePageShown();
+    // Another page is chosen: the monitor's play window, a window of its own that does not
+    // follow the page, goes with the page.
+    void OnFacePageLeft();
     // WM_NCLIB_ITMONITOR_RESULT_NTY and its timer, which the page takes from the main window's
     // messages.
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);

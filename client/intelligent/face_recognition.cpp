@@ -82,6 +82,10 @@ bool CFaceRecognition::OnPageShown() {
     return onMonitoring && !m_bMonitoring && m_nCurNvr != 255;
 }
 
+void CFaceRecognition::OnPageLeft() {
+    if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(false);
+}
+
 void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras) {
     auto* list = SubCtl<CListUI>(this, "listIpc");
     if (!list) return;

@@ -32,6 +32,8 @@ public:
     // The page was shown by the main window's tab: the play window follows the selected tab;
     // true when the automatic start is due (monitoring tab, not monitoring, a current NVR).
     bool OnPageShown();
+    // The page was left: the monitor stops showing (the cameras keep being watched).
+    void OnPageLeft();
     // Notifications of the page's controls; false for those of other controls.
     bool Notify(TNotifyUI& msg);
     void OnMonitorResult(WPARAM wParam, const uint8_t* body);

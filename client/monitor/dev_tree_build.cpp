@@ -1,5 +1,7 @@
 #include "client/monitor/dev_tree_build.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -106,8 +108,15 @@ TDevTreeNodeDesc NvrNodeDesc(const CNcNvrData* nvr, bool webMode) {
     return d;
 }
 
-void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& env, std::vector<TDevTreeNode*>* nvrNodes) {
-    if (!env.center || !tree) return;
+void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& given, std::vector<TDevTreeNode*>* nvrNodes) {
+    if (!given.center || !tree) return;
+    // The web-mode target the window does not carry is the data centre's.
+    TDevTreeEnv env = given;
+    if (env.web.enabled && env.web.hostText.empty() && !env.web.ipv4) {
+        env.web.hostText = env.center->WebHost();
+        env.web.ipv4 = ntohl(env.center->WebIp());
+        env.web.port = env.center->WebNvrPort();
+    }
     tree->RemoveAll();
     if (nvrNodes) nvrNodes->clear();
     std::vector<CNcNvrData*> nvrs = AllNvrs(env.center);

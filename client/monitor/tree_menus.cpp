@@ -14,6 +14,7 @@
 #include "compat/camplugin/camplugin.h"
 #include "compat/uitk/menu.h"
 #include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
@@ -118,7 +119,9 @@ bool OnNvrItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
     auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
     INCLibData* cache = NcGetLibData(nvr->m_byInsId);
     if (!cache || cache->GetConnState() != 4) return false;
-    const TTreeMenu menu = NvrMenuFor(cache->GetNvrType(), cache->GetNvrVersion(), false, nvr->m_byCallState);
+    CNCLibData* lib = nvr->GetLibData();
+    const bool plan = lib && lib->HasPlanFunction();
+    const TTreeMenu menu = NvrMenuFor(cache->GetNvrType(), cache->GetNvrVersion(), plan, nvr->m_byCallState);
     CMenuWnd* m = OpenMenu(wnd, msg, menu, NvrMenuKey(nvr->m_byInsId));
     CNcGlobal* global = wnd->m_pServices ? wnd->m_pServices->global : nullptr;
     const int sort = global ? global->GetDevSortType() : 0;

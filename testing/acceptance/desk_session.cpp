@@ -54,7 +54,24 @@ bool CDeskSession::StartSimProcess() {
     return corvane_test::WaitPortAccepts(m_port, 30000);
 }
 
-bool CDeskSession::Start(const TSimSpec& sim) {
+bool CDeskSession::Start(const TSimSpec& sim) { return StartScreenAndSim(sim) && StartDeskProcess("desk.log"); }
+
+bool CDeskSession::StartHosted(const TSimSpec& sim, const std::string& address) {
+    if (!StartScreenAndSim(sim)) return false;
+    // A fresh data folder, as a page's first start of the client finds it.
+    for (const char* sub : {"home", "config", "data"}) std::filesystem::create_directories(m_run + "/" + sub);
+    setenv("HOME", (m_run + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_run + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_run + "/data").c_str(), 1);
+    m_deskStarts++;
+    m_deskLog = m_tmp.File("desk.log");
+    const std::string log = m_deskLog;
+    const std::string port = std::to_string(m_port);
+    m_lastStart = [this, log, address, port] { return m_desk.Start({Bin("desk_web_host"), address, port}, log); };
+    return m_lastStart();
+}
+
+bool CDeskSession::StartScreenAndSim(const TSimSpec& sim) {
     if (!m_xvfb.Start("1920x1080x24")) return false;
     m_screen = std::make_unique<CXScreen>(m_xvfb.Display());
     // The cameras' clip: two seconds of a moving test picture, looped by the simulator.
@@ -106,8 +123,7 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     unsetenv("CORVANE_LOG_DIR");
     unsetenv("CORVANE_TEST_LOG_DIR");
     unsetenv("WAYLAND_DISPLAY");
-    if (!InstallDesktopOpener()) return false;
-    return StartDeskProcess("desk.log");
+    return InstallDesktopOpener();
 }
 
 // The desktop's opener (xdg-open) of this scenario: it notes each request instead of starting

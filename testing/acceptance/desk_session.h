@@ -38,6 +38,9 @@ public:
 
     // The X server, one simulator with `sim` and the client against it.
     bool Start(const TSimSpec& sim = {});
+    // The same with the client run by a hosting page's stand-in for the simulator's NVR at
+    // `address` (web mode), on a fresh data folder.
+    bool StartHosted(const TSimSpec& sim, const std::string& address);
     // The simulator alone: stopped, or started again on the port it had.
     bool StopSim();
     // The scenario's X server ends under the client.
@@ -96,6 +99,7 @@ private:
     static constexpr const char* kSimListening = "nvrsim listening on";
 
     bool StartSimProcess();
+    bool StartScreenAndSim(const TSimSpec& sim);
     bool SimListens();
     bool StartDeskProcess(const std::string& logName);
     bool InstallDesktopOpener();

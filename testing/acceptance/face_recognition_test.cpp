@@ -1,7 +1,8 @@
 // The face-recognition page as an operator meets it: opened from its tab, the monitoring tab
 // starts the face NVR's camera, and a capture the NVR announces shows in the ring; a capture
 // of a blacklisted face raises the alarm with both pictures framed in red, a face-free one
-// only fills the ring. The blacklist is filled through the library tab's add-picture dialog.
+// only fills the ring. The monitored camera's picture goes with the page when the operator
+// turns to another one and is there again on the way back. The blacklist is filled through the library tab's add-picture dialog.
 // The program runs from a folder of its own (hard links to the build's
 // programs) whose "cfg.ini" offers the page and which holds a generated feature network, or
 // the build's real one for the scenario that finds an enrolled face in another picture.
@@ -294,6 +295,50 @@ TEST(FaceRecognition, AnEnrolledFaceIsFoundInAnotherPictureAndAStrangerIsNot) {
     EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a stranger raised an alarm";
     EXPECT_EQ(VerifiedSimilarities(s.RunDir()).size(), 1u) << "a stranger was matched";
     unsetenv("CORVANE_SHARES");
+}
+
+// The monitor area's picture is a window of its own: turning to the live page or the TV-wall
+// page leaves those pages as they look without it, and the way back shows it again.
+TEST(FaceRecognition, TheMonitoredCameraGoesWithThePage) {
+    const fs::path build = std::getenv("CORVANE_BINARY_DIR") ? std::getenv("CORVANE_BINARY_DIR") : ".";
+    for (const char* model : {"det1.bin", "det2.bin", "det3.bin"})
+        if (!fs::exists(build / "bin" / model))
+            GTEST_SKIP() << "detector models not in " << (build / "bin").string()
+                         << " (scripts/bootstrap.d/facematch fetches and converts them; it needs the npm registry)";
+    corvane_test::CTempDir tmp("facedesk");
+    ASSERT_TRUE(MakeProgramFolder(build, tmp.Path()));
+    setenv("CORVANE_BINARY_DIR", tmp.Path().c_str(), 1);
+    CDeskSession s;
+    TSimSpec sim;
+    sim.devices = {"1:FaceCam:online:127.0.0.1:1"};
+    sim.args = {"--nvr-version", "12841", "--type-code", "115"};
+    const bool started = s.Start(sim);
+    setenv("CORVANE_BINARY_DIR", build.c_str(), 1);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kTvWallTabX, kTitleY);
+    TShot wall;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return (wall = s.Screen().Shot()).Changed(live, kMonitorArea) > 0.3; }, 30000, 100))
+        << "the TV-wall page does not show";
+    const struct {
+        int tabX;
+        const TShot* page;
+        const char* name;
+    } others[] = {{kLiveTabX, &live, "live"}, {kTvWallTabX, &wall, "TV wall"}};
+    for (const auto& other : others) {
+        s.Screen().Click(kFaceTabX, kTitleY);
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 30000, 200))
+            << "the monitor area shows no video, coming from the " << other.name << " page";
+        s.Screen().Click(other.tabX, kTitleY);
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] { return s.Screen().Shot().Changed(*other.page, kMonitorArea) < 0.02; }, 30000, 200))
+            << "the monitored camera stays over the " << other.name << " page";
+        if (other.tabX == kLiveTabX) s.Keep("face_left_for_live");
+    }
 }
 
 }  // namespace

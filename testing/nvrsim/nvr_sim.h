@@ -65,6 +65,7 @@ struct TSimConfig {
     uint16_t wVersion = 0x3214;  // protocol version in the register reply
     uint8_t byTypeCode = 40;     // NVR type code in the trailer
     uint8_t byLoginFlag = 1;     // flag byte of the trailer (it locks the platform type)
+    uint8_t byPlanFunction = 0;  // last byte of the trailer: the NVR keeps area plans
     uint8_t byNvrKind = 1;       // NVR kind in the connection block
     uint8_t byConnByte = 7;
     uint8_t byThroughNat = 0;  // the client is to send NAT detect packets

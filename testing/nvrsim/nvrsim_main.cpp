@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
-                "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n");
+                "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n"
+                "              [--plan-function N]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.

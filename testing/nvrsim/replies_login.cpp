@@ -66,6 +66,7 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     size_t trailer = body.size() - 4;
     body[trailer + 1] = c.byLoginFlag;
     body[trailer + 2] = c.byTypeCode;
+    body[trailer + 3] = c.byPlanFunction;
     sim.SetLoggedIn(s, true);
     sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0, c.wMaxDev);
 }

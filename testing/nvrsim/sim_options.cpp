@@ -191,7 +191,8 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     struct TNumber {
         const char* key;
         unsigned long max;
-    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}, {"loginflag", 255}};
+    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}, {"loginflag", 255},
+                         {"planfunc", 255}};
     for (const TNumber& num : numbers) {
         if (key != num.key) continue;
         if (!ParseNumber(value, num.max, &n)) {
@@ -203,6 +204,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         if (key == "typecode") o->config.byTypeCode = (uint8_t)n;
         if (key == "maxdev") o->config.wMaxDev = (uint16_t)n;
         if (key == "loginflag") o->config.byLoginFlag = (uint8_t)n;
+        if (key == "planfunc") o->config.byPlanFunction = (uint8_t)n;
         return true;
     }
     *error = "unknown setting '" + key + "'";
@@ -315,7 +317,7 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     }
     fclose(f);
     for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
-                            "ftp", "ftproot", "items", "share", "summarytask", "loginflag"}) {
+                            "ftp", "ftproot", "items", "share", "summarytask", "loginflag", "planfunc"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -344,7 +346,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--ftp-root", "ftproot"},       {"--items", "items"},     {"--share", "share"},
                        {"--device-caps", "devicecaps"}, {"--gps", "gps"},         {"--video-blocks", "videoblocks"},
                        {"--alarms", "alarms"},          {"--status", "status"},   {"--summary-task", "summarytask"},
-                       {"--login-flag", "loginflag"}};
+                       {"--login-flag", "loginflag"},   {"--plan-function", "planfunc"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

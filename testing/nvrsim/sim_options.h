@@ -38,6 +38,8 @@
 //                        into that task's folder of the share when the NVR starts
 //                        (sim_summary.h); needs --share
 //   --login-flag N       the flag byte of the login answer (1), which locks the platform type
+//   --plan-function N    the last byte of the login answer's trailer (0): non-zero when the
+//                        NVR keeps area plans
 //   --status CPU:RAM:DISK:VERSION   the status record the NVR starts with, as the control
 //                        `status` sets it (sim_status.h); a reset returns to it
 // In the INI file: keys requestlog, control, ftp, ftproot, items, share and summarytask of section [nvr].

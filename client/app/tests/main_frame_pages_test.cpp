@@ -19,6 +19,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_alarm_sign.h"
 #include "client/app/main_frame.h"
+#include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
 #include "client/core/shared_records.h"
@@ -236,6 +237,32 @@ TEST_F(MainFrameControls, LeavingTheLivePageMutesItsFocusPaneAndComingBackPlaysI
         ASSERT_TRUE(ua::Click(hwnd_, step.option));
         ua::PumpMessages();
         EXPECT_EQ(play->IsMuted(), step.muted) << step.option;
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+}
+
+// The face page's monitor is a window of its own over the page: it shows with the page's
+// monitoring tab and goes when the operator turns to another page, whichever it is.
+TEST_F(MainFrameControls, TheFaceMonitorGoesWithTheFacePage) {
+    // The edition that offers the page shows its option in the caption.
+    CControlUI* offer = ua::FindControl(hwnd_, "FaceRecognitionHor");
+    ASSERT_NE(offer, nullptr);
+    offer->SetVisible(true);
+    CControlUI* faceOption = static_cast<CContainerUI*>(offer)->GetItemAt(0);
+    ASSERT_NE(faceOption, nullptr);
+    auto* monitor = dynamic_cast<CFRContainerMonitorCtrl*>(ua::FindControl(hwnd_, "ContainerMonitorCtrl"));
+    ASSERT_NE(monitor, nullptr);
+    for (const char* other : {"livefunc", "playbackfunc", "emapfunc", "tvwallfunc", "IntelligentTracking"}) {
+        ASSERT_TRUE(ua::Click(hwnd_, faceOption));
+        ua::PumpMessages();
+        ASSERT_EQ(f_->CurrentPage(), 6);
+        ASSERT_NE(monitor->PlayWnd(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(monitor->PlayWnd()->GetHWND())) << other;
+        ASSERT_TRUE(ua::Click(hwnd_, other));
+        ua::PumpMessages();
+        EXPECT_NE(f_->CurrentPage(), 6) << other;
+        EXPECT_FALSE(IsWindowVisible(monitor->PlayWnd()->GetHWND())) << other;
     }
     ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
     ua::PumpMessages();

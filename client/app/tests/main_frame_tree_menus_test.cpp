@@ -1,6 +1,7 @@
 // The menus of the main window's device tree over the simulator's NVR. A broadcast to the NVR
 // by its row's menu: while it runs the menu offers its volume, whose window opens with an enabled slider
 // that sets the NVR's broadcast volume; once the broadcast is stopped the slider is disabled.
+// The area-plan entry follows the model and the plan capability the NVR reports at login.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,67 @@ TEST_F(MainFrameTreeMenus, ACameraMenuLeavesOutThePlugInEntryWithoutAPlugIn) {
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
+}
+
+// The menu of the simulator's NVR row, logged in as a model of `typeCode` that reports
+// `plan` as its plan capability.
+CMenuWnd* OpenMenuOfModel(CMainFrame* f, uint8_t typeCode, uint8_t plan) {
+    EXPECT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    nvrsim::TSimConfig config = sim.Config();
+    config.byTypeCode = typeCode;
+    config.byPlanFunction = plan;
+    sim.Configure(config);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f, sim.Start(0));
+    return nvr ? frametest::OpenNvrMenu(f, nvr->m_byInsId) : nullptr;
+}
+
+void CloseAndReset(HWND hwnd) {
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    ua::PumpMessages();
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}
+
+// The area-plan entry of an NVR's menu is there for a model of the smart family that reports
+// the plan capability at login; picking it opens the NVR's plan window.
+TEST_F(MainFrameTreeMenus, TheAreaPlanEntryOfASmartNvrWithPlansOpensItsPlanWindow) {
+    CMenuWnd* menu = OpenMenuOfModel(f_, 132, 1);
+    ASSERT_NE(menu, nullptr);
+    CControlUI* entry = frametest::MenuEntry(menu, "moitor_list_nvr_plantranining");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->IsVisible());
+    ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, nullptr, "moitor_list_nvr_plantranining"));
+    HWND plan = nullptr;
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        plan = ua::FindWindowByClassOrTitle("plantraining", nullptr);
+        return plan && IsWindowVisible(plan);
+    })) << "the plan window does not open";
+    EXPECT_TRUE(ua::Click(plan, "btnclose"));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return !IsWindow(plan); }));
+    CloseAndReset(hwnd_);
+}
+
+// Without the capability, or on a model of another family, the entry is left out.
+void ExpectNoAreaPlanEntry(CMainFrame* f, HWND hwnd, uint8_t typeCode, uint8_t plan) {
+    CMenuWnd* menu = OpenMenuOfModel(f, typeCode, plan);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(frametest::MenuEntry(menu, "monitor_list_nvr_sys_status"), nullptr);
+    CControlUI* entry = frametest::MenuEntry(menu, "moitor_list_nvr_plantranining");
+    EXPECT_TRUE(!entry || !entry->IsVisible());
+    CloseAndReset(hwnd);
+}
+
+TEST_F(MainFrameTreeMenus, ASmartNvrWithoutThePlanCapabilityHasNoAreaPlanEntry) {
+    ExpectNoAreaPlanEntry(f_, hwnd_, 132, 0);
+}
+
+TEST_F(MainFrameTreeMenus, AnNvrOfAnotherFamilyHasNoAreaPlanEntryWhateverItReports) {
+    ExpectNoAreaPlanEntry(f_, hwnd_, 40, 1);
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ int CManagerDisp::OnHandleLoginRes(CNvrMsg* msg) {
             return 1;
         }
         data->SetLoginFlag(body[trailer + 1]);
+        // The trailer's last byte tells whether the NVR keeps area plans.
+        data->SetPlanFunction(body[trailer + 3]);
         if (UsesOwnMaxDev(type)) data->SetMaxDevNum(maxDev);
 
         cfg->m_tNcConnect = reply;

@@ -138,6 +138,9 @@ public:
     static bool IsSupportedType(uint8_t code);
     void SetLoginFlag(uint8_t f) { m_byLoginFlag = f; }
     uint8_t GetLoginFlag() const override { return m_byLoginFlag; }
+    // The NVR's plan capability from the login reply (non-zero: the NVR keeps area plans).
+    void SetPlanFunction(uint32_t w) { m_dwPlanFunction = w; }
+    bool HasPlanFunction() const { return m_dwPlanFunction != 0; }
     void SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]);
     void GetLoginUser(uint8_t user[NVR_USERINFO_LEN]) const;
     bool IsLargeNvr() const { return IsLargeNvrA() || IsLargeNvrB(); }
@@ -440,6 +443,7 @@ private:
     uint16_t m_wMaxDevNum = 64;
     uint8_t m_byTypeCode = 2;
     uint8_t m_byLoginFlag = 0;
+    uint32_t m_dwPlanFunction = 0;
     uint8_t m_abyLoginUser[NVR_USERINFO_LEN] = {};
     TNcDevEntry m_atEnc[NCLIB_MAX_ENC] = {};
     uint32_t m_dwEncNum = 0;

@@ -259,7 +259,8 @@ TEST_F(SimTest, LogoutReturnsToConnected) {
 
 TEST_F(SimTest, RegisterReplyGoldenBytes) {
     // Acknowledgement of a version 0x3214 NVR, hardware-revision word 16, 100 devices,
-    // connection byte 5, kind 1, user "ab" (scrambled), login flag 1, type code 40.
+    // connection byte 5, kind 1, user "ab" (scrambled), login flag 1, type code 40, the
+    // area-plan byte 1.
     std::vector<uint8_t> wire(24 + 22 + 845 + 4, 0);
     const uint8_t head[24] = {0,    0,    0x14, 0x32, 0x10, 0, 0,    0,    0,   0, 0, 0,
                               0xC9, 0x32, 0,    0,    0,    0, 0x6F, 0x03, 100, 0, 0, 0};
@@ -279,6 +280,7 @@ TEST_F(SimTest, RegisterReplyGoldenBytes) {
     name[31] = 0xBE;
     body[22 + 845 + 1] = 1;
     body[22 + 845 + 2] = 40;
+    body[22 + 845 + 3] = 1;
 
     Cfg()->SetState(NCSTATE_LOGOUT);
     auto msg = std::make_unique<CNvrMsg>();
@@ -293,6 +295,7 @@ TEST_F(SimTest, RegisterReplyGoldenBytes) {
     EXPECT_EQ(d->GetMaxDevNum(), 100);
     EXPECT_EQ(d->GetTypeCode(), 40);
     EXPECT_EQ(d->GetLoginFlag(), 1);
+    EXPECT_TRUE(d->HasPlanFunction());
     const TNcConnect got = Cfg()->m_tNcConnect;
     EXPECT_EQ(got.byConnByte, 5);
     EXPECT_EQ((unsigned)got.wRemotePort, 5000u);

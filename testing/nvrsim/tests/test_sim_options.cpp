@@ -36,6 +36,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
                        "--device",      "12:found:online:10.1.2.12:0:ONVIF",
                        "--device",      "14:watch:online:10.1.2.14:1:IPC2100:2",
                        "--login-flag",  "3",
+                       "--plan-function", "1",
                        "--device-caps", "9:1:2:3",
                        "--device-caps", "3:0:0:0:4:2",
                        "--gps",         "3:-31.5:-0.5",
@@ -77,6 +78,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[2].byChnRights, 7);
     EXPECT_EQ(o.config.devices[3].byChnRights, 2);
     EXPECT_EQ(o.config.byLoginFlag, 3);
+    EXPECT_EQ(o.config.byPlanFunction, 1);
     // Decoders are a list of their own; their channels are the wall's outputs.
     ASSERT_EQ(o.config.decoders.size(), 1u);
     EXPECT_EQ(o.config.decoders[0].byId, 200);
@@ -119,6 +121,7 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:online:10.0.0.1:1:ONVIF:8"}, "bad device"},
         {{"--decoder", "200:wall:online:10.0.0.1:4:DEC:2"}, "bad decoder"},
         {{"--login-flag", "256"}, "bad loginflag"},
+        {{"--plan-function", "256"}, "bad planfunc"},
         {{"--decoder", "128:low"}, "bad decoder"},
         {{"--decoder", "256:high"}, "bad decoder"},
         {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},
