@@ -195,6 +195,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     m_pEMap->RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
+    // A hosting page offers the client's download only while its NVR is there.
+    UpdateDeskDownButton(insId, false);
     // The alarm, channel status, output layout and picture windows of this NVR, in whichever
     // monitor window, close.
     CNcNvrGoneHooks::Run(insId);

@@ -13,6 +13,7 @@
 #include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/monitor/main_live_page.h"
+#include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -21,6 +22,7 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_list_order.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -193,7 +195,15 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
         }
         return FALSE;
     }
-    if (wParam == VK_ESCAPE) return TRUE;
+    if (wParam == VK_ESCAPE) {
+        // A start in full screen leaves it by Escape, also while the main window has the keys.
+        CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+        CWndMulMonitorFullScr* full = m_pMulFullScr;
+        if (profile && profile->GetStartFullScreen() != 0 && full && IsWindow(full->GetHWND()) &&
+            IsWindowVisible(full->GetHWND()))
+            full->ResponseDefaultKeyEvent(VK_ESCAPE);
+        return TRUE;
+    }
     return FALSE;
 }
 

@@ -74,6 +74,9 @@ void CMainFrame::LeavePage(int tab) {
     if (tab == kSynopsis) m_pSynopsis->ShowSynopsisPlayer(false);
     // The face monitor goes with its page.
     if (tab == kFace && page && page->IsVisible()) m_pFace->OnFacePageLeft();
+    // A tracking query still waiting for its answer keeps its wait animation off the other
+    // pages; the answer ends the wait as usual.
+    if (tab == kTracking && m_pTracking->View() && m_pTracking->View()->m_bQuerying) HideWaitWnd();
     m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }

@@ -210,7 +210,8 @@ EMapUI* CEMapPage::CreateEMapPage() {
     env.video.callEnv = [this](CEMapMediaCtrlUI* play) { return MakeEMapCallEnv(play); };
     env.video.callWindow = [center](uint16_t ins) {
         CNcNvrData* nvr = center && ins >= 1 ? center->GetNvrData(ins) : nullptr;
-        return nvr && nvr->m_byCallState ? int(nvr->m_byCallChnId) : 0;
+        // Only a voice call has a window that holds it; a broadcast names the NVR there.
+        return nvr && nvr->m_byCallState == 1 ? int(nvr->m_byCallChnId) : 0;
     };
     // The map camera's play window steers its own camera through the live view's PTZ sender;
     // the wheel's zoom stop goes as the camera's stop command.

@@ -107,9 +107,11 @@ void OnStartBroadcastRes(const TMonitorConnectEnv& env, uint32_t wParam, uintptr
             CNcNvrData* nvr = insId != 0 && insId != 255 ? NvrOf(env.center, insId, 254) : nullptr;
             if (!nvr) return;
             if (nvr->StartBroadcastEncoder()) {
+                // A broadcast names the NVR's instance and no device: the call-end notice of
+                // the NVR tells it from a voice call by the missing device.
                 nvr->m_byCallState = 2;
-                nvr->m_byCallDvsId = uint8_t(insId);
-                nvr->m_byCallChnId = 0;
+                nvr->m_byCallChnId = uint8_t(insId);
+                nvr->m_byCallDvsId = 0;
                 IconEverywhere(env, insId, true);
             } else {
                 // No sound input to capture, or no way to send it: the NVR took the broadcast

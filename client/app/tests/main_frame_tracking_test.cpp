@@ -191,4 +191,52 @@ TEST_F(MainFrameTracking, CamerasThatComeAfterThePageWasOpenedFillBothForms) {
     sim.Reset();
 }
 
+// A query still waiting for the NVR's answer keeps its wait animation on the tracking page:
+// turning to another page hides it, and the query still waits.
+TEST_F(MainFrameTracking, AWaitingQueryTakesItsWaitAnimationAlongWhenThePageIsLeft) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.wVersion = 12841;
+    config.byTypeCode = 115;
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}};
+    sim.Configure(config);
+    // The NVR takes the query and is still searching.
+    sim.SetHandler(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ,
+                   [](nvrsim::CNvrSim& nvr, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                       nvr.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, nullptr, 0, r.wValue);
+                   });
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+
+    CControlUI* option = CaptionOption(f_, "IntelligentTracking");
+    ASSERT_NE(option, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, option));
+    CUIIntelligentTracking* view = f_->Tracking()->View();
+    ASSERT_NE(view, nullptr);
+    auto* cameras = dynamic_cast<CComboUI*>(view->FindSubControl("IntelligentTrackCameraCombox"));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return cameras && cameras->GetCount() == 1;
+        },
+        20000));
+    ASSERT_TRUE(ua::Click(hwnd_, view->FindSubControl("IntelligentTrackSearchBtn")));
+    ua::PumpMessages();
+    HWND wait = ua::FindWindowByClassOrTitle("WndFloatWait", nullptr);
+    ASSERT_TRUE(wait && IsWindowVisible(wait)) << "the query shows no wait animation";
+    ASSERT_TRUE(view->m_bQuerying);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_FALSE(IsWindowVisible(wait)) << "the wait animation stays over the live page";
+    EXPECT_TRUE(view->m_bQuerying);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
 }  // namespace

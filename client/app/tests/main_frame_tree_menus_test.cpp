@@ -17,6 +17,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 
@@ -97,6 +98,45 @@ TEST_F(MainFrameBroadcast, TheVolumeOfARunningBroadcastOpensFromItsMenuAndSetsTh
     // Cancel closes it.
     ASSERT_TRUE(ua::Click(volume, "Cancel"));
     ASSERT_TRUE(frametest::PumpUntil([&] { return !IsWindow(volume); }));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// A broadcast the NVR ends (its call notice names no device) ends in the client too: the NVR's
+// menu offers a new broadcast again in place of the running one's controls.
+TEST_F(MainFrameBroadcast, ABroadcastTheNvrEndsLeavesTheMenuOfferingANewOne) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    g_pNcGlobal->Profile()->SetInt("IsClose", "AUDIO", 0);
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), ins, nullptr, &row));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !CMonitorListUI::NodeOfRow(row)->children.empty(); }));
+
+    CMenuWnd* menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(frametest::PickMenuEntry(menu, nullptr, "monitor_list_nvr_broadcast"));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return nvr->m_byCallState == 2; })) << "the broadcast does not start";
+    // A broadcast's call names the NVR's instance and no device.
+    EXPECT_EQ(nvr->m_byCallChnId, ins);
+    EXPECT_EQ(nvr->m_byCallDvsId, 0);
+
+    const uint8_t ended[2] = {0, 0};
+    ASSERT_GT(sim.Notify(NVR20_NC_DEV_AUDIOCALL_NTY, ended, sizeof ended), 0);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return nvr->m_byCallState == 0; })) << "the broadcast does not end";
+    EXPECT_EQ(nvr->m_pAudioEnc, nullptr);
+    menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(frametest::MenuEntry(menu, "monitor_list_nvr_broadcast"), nullptr);
+    EXPECT_EQ(frametest::MenuEntry(menu, "monitor_list_nvr_broadcast_ctrl"), nullptr);
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

@@ -115,9 +115,12 @@ TEST_F(MainFrameWebMode, TheHostedNvrAsksForItsLoginAndConnectsWithWhatIsTyped) 
     EXPECT_EQ(ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut"), nullptr);
     EXPECT_STREQ(f_->DataCenter()->m_tCurUser.NcUserName, "admin");
     for (const char* name : {"nvrloginoutbtn", "NVRuser", "UserIcon", "closebtn", "minbtn", "maxbtn", "restorebtn",
-                             "monitor_list_add_nvr", "loading_tip", "Corvane_desk_down", "Android_down",
-                             "customer_logo"})
+                             "monitor_list_user_mgr", "monitor_list_add_area", "monitor_list_add_nvr",
+                             "monitor_list_user_mgr_hide", "monitor_list_add_area_hide", "monitor_list_add_nvr_hide",
+                             "loading_tip", "Corvane_desk_down", "Android_down", "customer_logo"}) {
+        EXPECT_NE(ua::FindControl(hwnd_, name), nullptr) << name;
         EXPECT_FALSE(ua::IsVisible(hwnd_, name)) << name;
+    }
     EXPECT_TRUE(ua::IsVisible(hwnd_, "Corvane_desk_Icon"));
 
     // The tree's one row is the hosted NVR, made for its dotted address and port.
@@ -157,6 +160,20 @@ TEST_F(MainFrameWebMode, AKeptLoginConnectsTheHostedNvrMarkedForIt) {
     ASSERT_NO_FATAL_FAILURE(StartWithKeptLogin(1, 1));
     EXPECT_TRUE(frametest::PumpUntil([&] { return Connected(); })) << "the hosted NVR does not connect";
     EXPECT_FALSE(Asks());
+}
+
+// The client's download button stands in the caption while the hosted NVR is logged in, and
+// goes with the NVR's link.
+TEST_F(MainFrameWebMode, TheDownloadButtonGoesWhenTheHostedNvrIsLost) {
+    ASSERT_NO_FATAL_FAILURE(StartWithKeptLogin(1, 1));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return Connected(); })) << "the hosted NVR does not connect";
+    ASSERT_TRUE(frametest::PumpUntil([&] { return ua::IsVisible(hwnd_, "Corvane_desk_down"); }))
+        << "no download button after the login";
+
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.DropNode(sim.LastSession());
+    EXPECT_TRUE(frametest::PumpUntil([&] { return !ua::IsVisible(hwnd_, "Corvane_desk_down"); }))
+        << "the download button stays after the NVR is lost";
 }
 
 TEST_F(MainFrameWebMode, AKeptLoginOfAnUnmarkedNvrWaitsForTheOperator) {

@@ -1,0 +1,104 @@
+// The main window's own buttons for the client's administration and for full screen: the
+// device list's header opens the local user manager and the new-area window, the live bar
+// shows every pane in full screen, and the bar keeps all of its buttons inside the window.
+// After a start in full screen, Escape with the main window holding the keys leaves full
+// screen; without that start it does nothing there.
+#include <gtest/gtest.h>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data_profile.h"
+#include "client/core/nc_global.h"
+#include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+constexpr const char* kFullScreen = "WndMulMonitorFullScr";
+
+class MainFrameLiveBar : public frametest::HeadlessFrameTest {
+protected:
+    void LogIn(bool startFullScreen) {
+        g_pNcGlobal->Profile()->SetInt("IsStartFullScreen", "Set", startFullScreen ? 1 : 0);
+        ASSERT_TRUE(f_->InitLibs());
+        libs_ = true;
+        ASSERT_NE(frametest::LogInToSimNvr(f_, sim().Start(0)), nullptr);
+    }
+    void TearDown() override {
+        g_pNcGlobal->Profile()->SetInt("IsStartFullScreen", "Set", 0);
+        if (IsWindow(hwnd_)) PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+        ua::PumpMessages();
+        if (libs_) {
+            EXPECT_TRUE(CMainFrame::UninitLibs());
+        }
+        sim().Reset();
+    }
+    static nvrsim::CNvrSim& sim() { return nvrsim::CNvrSim::Instance(); }
+    static HWND FullScreen() {
+        HWND h = ua::FindWindowByClassOrTitle(kFullScreen, nullptr);
+        return h && IsWindowVisible(h) ? h : nullptr;
+    }
+    // Escape while the main window holds the keys.
+    void EscapeInMainWindow() {
+        SetForegroundWindow(hwnd_);
+        ua::PumpMessages();
+        ASSERT_EQ(GetForegroundWindow(), hwnd_);
+        ua::PressKey(VK_ESCAPE);
+        ua::PumpMessages();
+    }
+    bool libs_ = false;
+};
+
+TEST_F(MainFrameLiveBar, TheDeviceListHeaderOpensTheLocalUsersAndTheNewAreaWindow) {
+    ASSERT_NO_FATAL_FAILURE(LogIn(false));
+    const struct {
+        const char* button;
+        const char* window;
+    } cases[] = {{"monitor_list_user_mgr", "NcLocalUserMgr"}, {"monitor_list_add_area", "NvrAddArea"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ua::IsVisible(hwnd_, c.button)) << c.button;
+        ASSERT_TRUE(ua::Click(hwnd_, c.button)) << c.button;
+        HWND w = nullptr;
+        ASSERT_TRUE(frametest::PumpUntil([&] {
+            w = ua::FindWindowByClassOrTitle(c.window, nullptr);
+            return w && IsWindowVisible(w);
+        })) << c.button << " opens no " << c.window;
+        EXPECT_EQ(GetWindow(w, GW_OWNER), hwnd_) << c.window;
+        DestroyWindow(w);
+        ua::PumpMessages();
+    }
+}
+
+TEST_F(MainFrameLiveBar, TheBarShowsEveryPaneInFullScreenAndKeepsItsButtonsInTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(LogIn(false));
+    // Every button of the bar, the last one too, lies inside the 1280-pixel window.
+    CControlUI* bar = ua::FindControl(hwnd_, "monitor_toolbar");
+    CControlUI* last = ua::FindControl(hwnd_, "MonitorPtzBtn");
+    ASSERT_TRUE(bar && last);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    EXPECT_LE(last->GetPos().right, bar->GetPos().right);
+    EXPECT_LE(bar->GetPos().right, client.right);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mul_full_scr"));
+    HWND full = nullptr;
+    ASSERT_TRUE(frametest::PumpUntil([&] { return (full = FullScreen()) != nullptr; })) << "no full screen";
+    // Without a start in full screen the main window's Escape leaves it open.
+    ASSERT_NO_FATAL_FAILURE(EscapeInMainWindow());
+    EXPECT_EQ(FullScreen(), full);
+}
+
+TEST_F(MainFrameLiveBar, AfterAStartInFullScreenTheMainWindowsEscapeLeavesIt) {
+    ASSERT_NO_FATAL_FAILURE(LogIn(true));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return FullScreen() != nullptr; })) << "the start is not in full screen";
+    ASSERT_NO_FATAL_FAILURE(EscapeInMainWindow());
+    EXPECT_TRUE(frametest::PumpUntil([&] { return ua::FindWindowByClassOrTitle(kFullScreen, nullptr) == nullptr; }))
+        << "Escape does not leave full screen";
+    EXPECT_TRUE(IsWindow(hwnd_));
+}
+
+}  // namespace
