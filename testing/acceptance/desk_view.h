@@ -58,10 +58,12 @@ inline const TRect kWallTreeUnderEncoders{285, 165, 230, 50};
 
 // The bottom bar.
 inline constexpr int kBarY = 1035;
-inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 541, kSixteenPanesX = 647;
-inline constexpr int kNewWindowX = 899, kFullScreenX = 978, kStopAllX = 1820;
+inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 533, kSixteenPanesX = 622;
+inline constexpr int kNewWindowX = 867, kFullScreenX = 945, kAllFullScreenX = 975, kStopAllX = 1820;
 // Shows the panes' bars fixed (they float by default).
-inline constexpr int kFixedBarsX = 1098;
+inline constexpr int kFixedBarsX = 1095;
+// The device list's header: the local users and new area buttons left of the add-NVR one.
+inline constexpr int kListHeadY = 49, kLocalUsersX = 215, kNewAreaX = 235;
 // The title bar.
 inline constexpr int kTitleY = 13;
 inline constexpr int kLogInOutX = 1763, kCloseX = 1904;

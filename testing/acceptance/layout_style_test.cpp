@@ -11,7 +11,7 @@ namespace {
 
 // The button right of the pane-bar buttons, and the layout-style window's 5x5 button (second
 // row, fourth column, from the window's corner).
-constexpr int kLayoutStyleX = 1124;
+constexpr int kLayoutStyleX = 1121;
 constexpr int kFiveByFiveDx = 334, kFiveByFiveDy = 95;
 
 TEST(LayoutStyle, TheMainWindowsButtonOpensTheWindowAndItsLayoutReachesThePanes) {
