@@ -1247,8 +1247,8 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
     FollowPlayDate(pane - 1, now);
-    // In motion-object mode a playback inside one of its camera's synopsis spans jumps to the
-    // next span once it has left this one.
+    // In motion-object mode a playback inside one of its camera's motion objects jumps to the
+    // next object once it has left this one.
     TNcRecPlayView& v = m_tCore.aPanes[pane - 1];
     if (m_tCore.bSegMerge && FindCameraSegment(now, v.wInsId, v.byChnType, v.byChn)) v.bJump = true;
     // In synchronous mode a scale being dragged holds every scale where it is.

@@ -745,7 +745,7 @@ public:
     INcRecDownloadMgrWnd* DownloadMgrWnd() override { return m_pBatchWnd; }
     bool DownloadToolIdle() override { return m_cDownloadTool.IsIdle(); }
     void StartFtpUdpDownload(TNcRecDownloadTask& task) override;
-    // The synopsis segments of a camera on the scales: the one holding t, the start of the
+    // The motion objects of a camera on the scales: whether one holds t, the start of the
     // next one after t (0 when none), and a pane's scale drawn anew with its marks.
     bool FindCameraSegment(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
     uint32_t NextCameraSegmentStart(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;

@@ -789,9 +789,9 @@ TEST_F(PlaybackSim, APlaybackThatPlaysIntoTheNextDayAsksForThatDay) {
     DestroyWindow(hwnd);
 }
 
-// In motion-object mode a pane that plays out of one of its camera's motion spans into a
-// stretch without motion goes on at the next span.
-TEST_F(PlaybackSim, InMotionObjectModeAPlaybackJumpsToTheNextMotionSpan) {
+// In motion-object mode a pane that plays out of one of its camera's motion objects into a
+// stretch without motion goes on at the next object.
+TEST_F(PlaybackSim, InMotionObjectModeAPlaybackJumpsToTheNextMotionObject) {
     corvane_test::CTempDir dir("pbspans");
     ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
     HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
@@ -807,22 +807,22 @@ TEST_F(PlaybackSim, InMotionObjectModeAPlaybackJumpsToTheNextMotionSpan) {
         }));
         tab.OnDisplaySummaryInfoBtn(true);
         pump.Until([] { return false; }, 300);  // the NVR's (empty) answer to the marks asked for
-        // Two motion spans in the first record, 40 minutes apart.
+        // Two motion objects in the first record, 40 minutes apart.
         const uint32_t span1 = m_dwMidnight + 3600, span2 = m_dwMidnight + 3600 + 2400;
-        auto& spans = tab.Records().m_vecSummaryExtInfo;
+        auto& objs = tab.Records().m_vecMotionObj;
         for (uint32_t s : {span1, span2}) {
-            TSummaryExtInfo e;
-            e.m_byNvrId = static_cast<uint8_t>(ins);
-            e.m_byChnType = 1;
-            e.m_byChnId = 0;
-            e.m_dwStartTime = s;
-            e.m_dwEndTime = s + 120;
-            spans.push_back(e);
+            TSummaryMotionObj o;
+            o.m_byNvrId = static_cast<uint8_t>(ins);
+            o.m_byChnType = 1;
+            o.m_byChnId = 0;
+            o.m_dwStartTime = s;
+            o.m_dwEndTime = s + 120;
+            objs.push_back(o);
         }
         tab.Scale(0).SetCurTime(span1 + 10, 0);
         tab.PlaybackStartPlaybyIndex(0);
         ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayTime(0) >= span1; }));
-        // Out of the first span, twenty minutes before the next.
+        // Out of the first object, twenty minutes before the next.
         tab.SeekPaneToTime(1, span1 + 1200);
         EXPECT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= span2 && tab.PlayTime(0) <= span2 + 120; }))
             << "play time " << tab.PlayTime(0) - m_dwMidnight;
