@@ -228,7 +228,7 @@ const TSummaryExtInfo* TPlaybackContext::FindSummaryExtInfo(uint32_t t, uint8_t 
 }
 
 const TSummaryMotionObj* TPlaybackContext::FindCameraSegment(uint32_t t, uint8_t nvr, uint8_t chnType,
-                                                            uint8_t chn) const {
+                                                             uint8_t chn) const {
     for (const auto& o : m_vecMotionObj)
         if (o.m_byNvrId == nvr && o.m_byChnType == chnType && o.m_byChnId == chn && o.m_dwStartTime <= t &&
             t <= o.m_dwEndTime)

@@ -670,7 +670,6 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     ua::PumpMessages();
 }
 
-
 // Synchronous mode on the page: while two panes play as a group, a click on another day of
 // the calendar stops the group and the stop reply loads that day into both panes; a click on
 // the previous month stops it again and the reply asks both cameras for that month.
