@@ -788,6 +788,41 @@ TEST_F(PlaybackSim, APlaybackThatPlaysIntoTheNextDayAsksForThatDay) {
     DestroyWindow(hwnd);
 }
 
+// A pane that plays on where its day holds no record (the NVR's records may have grown since
+// the day was asked for) asks for the day again after ten such progress reports in a row.
+TEST_F(PlaybackSim, APlaybackOutsideTheDaysRecordsAsksForTheDayAgain) {
+    corvane_test::CTempDir dir("pbgap");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        const TNcRecDate today = v.tShownDate;
+        ASSERT_TRUE(pump.Until([&] {
+            return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(today.wYear, today.byMonth, today.byDay);
+        }));
+        // Today asked for in the background (the day before is asked for with the same owner).
+        auto asksAgain = [&] {
+            int n = 0;
+            for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+                n += r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.wValue == 1001 && U32At(r.body, 3) == m_dwMidnight;
+            return n;
+        };
+        // Between the first two records.
+        tab.Scale(0).SetCurTime(m_dwMidnight + 2 * 3600 + 600, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        EXPECT_EQ(asksAgain(), 0);
+        EXPECT_TRUE(pump.Until([&] { return asksAgain() > 0; }, 20000)) << "the day was not asked for again";
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
 // In motion-object mode a pane that plays out of one of its camera's motion objects into a
 // stretch without motion goes on at the next object.
 TEST_F(PlaybackSim, InMotionObjectModeAPlaybackJumpsToTheNextMotionObject) {
