@@ -373,6 +373,8 @@ public:
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
     bool m_bQuitting = false;
+    // The log-out saved the tree's unfolded areas before it emptied the tree for the close.
+    bool m_bTreeExpandSaved = false;
     bool m_bCpuCoreI7 = false;
 
 private:

@@ -133,8 +133,9 @@ void CMainFrame::OnCloseMainFrame() {
     // long for their answers, so the close (the user's data saved at its end) cannot stall
     // behind an NVR that does not answer.
     NcLibSetLeaving(true);
-    // The unfolded areas of the tree come back at the next start.
-    if (!m_tWebTarget.bWebMode && m_pDataCenter) SaveTreeExpandStatus();
+    // The unfolded areas of the tree come back at the next start; after a log-out they were
+    // kept before the NVRs went, and the emptied tree would overwrite them.
+    if (!m_tWebTarget.bWebMode && m_pDataCenter && !m_bTreeExpandSaved) SaveTreeExpandStatus();
     // The split windows and their tool windows use the data centre and this window's
     // services: they go first, and their panes come back to this window to be stopped.
     m_pSplitWnds->CloseAllSplitWnds();

@@ -63,7 +63,10 @@ void CMainFrame::OnLocalUserSignOut() {
         return;
     SetControlText("nvrloginoutbtn", LangStr(30269));
     SetControlText("NVRuser", "");
-    if (!m_tWebTarget.bWebMode) SaveTreeExpandStatus();
+    if (!m_tWebTarget.bWebMode) {
+        SaveTreeExpandStatus();
+        m_bTreeExpandSaved = true;
+    }
     m_pAutoConnect->StopAutoConnect();
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.

@@ -75,6 +75,10 @@ std::vector<int> WebModeTopLevel(const TDevTreeEnv& env, const std::vector<CNcNv
         WebModeNvrName(address, [&](const std::string& n) { return env.center->IsNvrNameExist(n.c_str()); });
     std::snprintf(r.NvrName, sizeof r.NvrName, "%s", name.c_str());
     std::snprintf(r.NvrAddrRemote, sizeof r.NvrAddrRemote, "%s", address.c_str());
+    // A host name is kept as a domain address, which the connection resolves; read as a
+    // dotted number it would be 0.0.0.0.
+    in_addr dotted{};
+    r.AddrTypeRemote = inet_pton(AF_INET, address.c_str(), &dotted) == 1 ? 0 : 1;
     std::snprintf(r.AreaName, sizeof r.AreaName, "%s", "default");
     r.DefaultLoginMode = 1;
     r.NvrPortRemote = env.web.port ? env.web.port : 1730;

@@ -250,6 +250,8 @@ public:
     TRecDownloadTask* NextStartableTask();
     int PrepareQueuedTasks();
     const TSummaryExtInfo* FindSummaryExtInfo(uint32_t t, uint8_t nvr, uint8_t chnType, uint8_t chn) const;
+    // The first motion object of the camera whose start..end holds t; null when none.
+    const TSummaryMotionObj* FindCameraSegment(uint32_t t, uint8_t nvr, uint8_t chnType, uint8_t chn) const;
     // A motion object record of the NVR (ReadMotionObj): added once per camera, second key
     // and time (false when held already); its details (the two texts) given to the held
     // object with the same camera and keys (false when none is held).

@@ -227,6 +227,15 @@ const TSummaryExtInfo* TPlaybackContext::FindSummaryExtInfo(uint32_t t, uint8_t 
     return nullptr;
 }
 
+const TSummaryMotionObj* TPlaybackContext::FindCameraSegment(uint32_t t, uint8_t nvr, uint8_t chnType,
+                                                             uint8_t chn) const {
+    for (const auto& o : m_vecMotionObj)
+        if (o.m_byNvrId == nvr && o.m_byChnType == chnType && o.m_byChnId == chn && o.m_dwStartTime <= t &&
+            t <= o.m_dwEndTime)
+            return &o;
+    return nullptr;
+}
+
 namespace {
 
 constexpr size_t kObjKey1At = 2, kObjKey2At = 6, kObjStartAt = 19, kObjEndAt = 23, kObjFolderAt = 31, kObjNameAt = 281,

@@ -129,6 +129,9 @@ CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
         m_tCore.aTracking[i].pDecoder = m_apTrackDecoder[i].get();
     }
     for (int i = 0; i < kPanes; ++i) m_apDecoder[i]->m_fnResetSummary = [this, i] { EndPaneSummarySelection(i); };
+    // The scales follow the play position across days: a playback that reaches a day the pane
+    // does not hold asks for that day, and one that stays in a gap of its day asks it again.
+    m_tCore.bMerge = true;
 }
 
 CPlaybackTab::~CPlaybackTab() {
@@ -568,7 +571,11 @@ void CPlaybackTab::DayClickOfPane(int index, int day) {
 
 void CPlaybackTab::OnPaneDayClick(int day) {
     if (m_tCore.byMode == 1) {
-        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) StopSyncPlayback();
+        // The stop reply loads the chosen day into every pane.
+        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) {
+            m_tCore.tSync.byPending = kGroupReloadDay;
+            StopSyncPlayback();
+        }
         const TNcRecDate& s = m_tCore.tSync.tShownDate;
         m_tCore.tSync.tShownDate = {s.wYear, s.byMonth, static_cast<uint8_t>(day)};
         m_nSyncDay = day;
@@ -614,6 +621,8 @@ void CPlaybackTab::OnPlaybackCalendarDatePicked(int y, int mo, int day) {
     if (m_tCore.byMode == 1) {
         SetSyncDate(y, mo, day);
         if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) {
+            // The stop reply asks every camera for the new month.
+            m_tCore.tSync.byPending = kGroupAskMonth;
             StopSyncPlayback();
             return;
         }
@@ -1238,6 +1247,10 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
     FollowPlayDate(pane - 1, now);
+    // In motion-object mode a playback inside one of its camera's motion objects jumps to the
+    // next object once it has left this one.
+    TNcRecPlayView& v = m_tCore.aPanes[pane - 1];
+    if (m_tCore.bSegMerge && FindCameraSegment(now, v.wInsId, v.byChnType, v.byChn)) v.bJump = true;
     // In synchronous mode a scale being dragged holds every scale where it is.
     m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);

@@ -712,7 +712,7 @@ public:
     uint32_t PaneRecordsStart(int pane) override;
     uint32_t PaneRecordsEnd(int pane) override;
     void ShowPlaybackTaskInfoTips(const std::string& text, int) override;
-    void LoadPaneDayAt(int pane, uint32_t t) override { QueryPaneDayRecords(pane - 1, t); }
+    void LoadPaneDayAt(int pane, uint32_t t) override { PrefetchPaneDayRecords(t, pane); }
     void SetSearchResults(int pane, const uint8_t* hits, uint32_t count) override;
     void UpdateRecDownloadCount() override { ShowRecDownloadCount(false); }
     // The day records a download range waited for (pages of the client core) and the
@@ -745,7 +745,7 @@ public:
     INcRecDownloadMgrWnd* DownloadMgrWnd() override { return m_pBatchWnd; }
     bool DownloadToolIdle() override { return m_cDownloadTool.IsIdle(); }
     void StartFtpUdpDownload(TNcRecDownloadTask& task) override;
-    // The synopsis segments of a camera on the scales: the one holding t, the start of the
+    // The motion objects of a camera on the scales: whether one holds t, the start of the
     // next one after t (0 when none), and a pane's scale drawn anew with its marks.
     bool FindCameraSegment(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
     uint32_t NextCameraSegmentStart(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
@@ -753,9 +753,11 @@ public:
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
-    // What a stop of the synchronous group waits to do (the group's pending action): close
-    // every pane, leave synchronous mode, or close pane 100 + index.
-    static constexpr uint8_t kGroupCloseAll = 3, kGroupLeaveSync = 4, kGroupClosePane = 100;
+    // What a stop of the synchronous group waits to do (the group's pending action): load the
+    // chosen day again, ask each camera for the chosen month, close every pane, leave
+    // synchronous mode, or close pane 100 + index.
+    static constexpr uint8_t kGroupReloadDay = 1, kGroupAskMonth = 2, kGroupCloseAll = 3, kGroupLeaveSync = 4,
+                             kGroupClosePane = 100;
     void FinishLostGroupAction(uint8_t action);
     void AskSummaryInfo(const TNcRecPlayView* camera, bool force);
     struct TMarksAsked {

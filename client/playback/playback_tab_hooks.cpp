@@ -1,9 +1,15 @@
 // What the client core's record handler asks of the tab beyond the panes' play: a pane's
 // day asked for again, the transfer of a download whose start the NVR accepted, the
-// synopsis segments of a camera and the end of a stopped pane's synopsis selection.
+// motion objects of a camera and the end of a stopped pane's synopsis selection.
 #include <algorithm>
 
 #include "client/playback/playback_tab.h"
+
+namespace {
+
+bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
+
+}  // namespace
 
 void CPlaybackTab::RefreshPaneDayRecords(int pane, uint32_t t) {
     if (pane < 1 || pane > kPanes) return;
@@ -24,16 +30,22 @@ void CPlaybackTab::StartFtpUdpDownload(TNcRecDownloadTask& core) {
 }
 
 bool CPlaybackTab::FindCameraSegment(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) {
-    return nvr <= 0xFF && m_tCtx.FindSummaryExtInfo(t, static_cast<uint8_t>(nvr), chnType, chn) != nullptr;
+    return nvr <= 0xFF && m_tCtx.FindCameraSegment(t, static_cast<uint8_t>(nvr), chnType, chn) != nullptr;
 }
 
+// The next motion object after the play position of the pane that plays the camera there,
+// among the records of that pane's days.
 uint32_t CPlaybackTab::NextCameraSegmentStart(uint32_t t, uint16_t nvr, uint8_t chnType, uint8_t chn) {
-    uint32_t next = 0;
-    for (const TSummaryExtInfo& s : m_tCtx.m_vecSummaryExtInfo)
-        if (s.m_byNvrId == nvr && s.m_byChnType == chnType && s.m_byChnId == chn && s.m_dwStartTime > t &&
-            (next == 0 || s.m_dwStartTime < next))
-            next = s.m_dwStartTime;
-    return next;
+    int index = -1;
+    for (int i = 0; i < kPanes; ++i) {
+        const TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (!Playing(v) || v.wInsId != nvr || v.byChnType != chnType || v.byChn != chn) continue;
+        if (index < 0 || PlayTime(i) == t) index = i;
+    }
+    if (index < 0) return 0;
+    SyncPaneRecord(index);
+    m_tCtx.m_atPane[index].m_tPlayStatus.m_dwPlayTime = t;
+    return m_tCtx.m_atPane[index].NextMotionObjStart(m_tCtx);
 }
 
 // The scale draws its marks from the tab's synopsis lists each time it paints.

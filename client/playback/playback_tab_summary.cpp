@@ -199,6 +199,8 @@ void CPlaybackTab::OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key) {
 
 void CPlaybackTab::OnDisplaySummaryInfoBtn(bool checked) {
     m_tCtx.m_bMotionObjMode = checked ? 1 : 0;
+    // The playbacks keep to the motion spans (the record handler's jump between them).
+    m_tCore.bSegMerge = checked;
     if (!checked) m_tCtx.m_bShowSummaryInfo = 0;
     // The marks come from the NVRs: each pane with a camera asks for its shown day.
     if (checked) AskAllSummaryInfo();

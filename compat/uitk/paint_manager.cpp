@@ -119,6 +119,7 @@ CPaintManagerUI::CPaintManagerUI() {
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
+    m_pDispatch->gone = true;
     RemoveAllTimers();
     if (m_bHoverArmed && m_hWndPaint && IsWindow(m_hWndPaint)) TrackHover(m_hWndPaint, true);
     g_preMessages.erase(std::remove(g_preMessages.begin(), g_preMessages.end(), this), g_preMessages.end());
@@ -331,9 +332,14 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
 }
 
 void CPaintManagerUI::DrainAsyncNotify() {
-    std::vector<CControlUI*> cleanup;
-    cleanup.swap(m_aDelayedCleanup);
-    for (CControlUI* c : cleanup) delete c;
+    // A control taken out while one of this window's handlers still runs (a click that opened
+    // a modal box, whose loop brings this message) may be the one that handler belongs to:
+    // it is deleted only once the outermost handler has returned.
+    if (m_pDispatch->depth <= 1) {
+        std::vector<CControlUI*> cleanup;
+        cleanup.swap(m_aDelayedCleanup);
+        for (CControlUI* c : cleanup) delete c;
+    }
     std::vector<TNotifyUI> pending;
     pending.swap(m_aAsyncNotify);
     for (auto& msg : pending) {
@@ -705,6 +711,17 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     if (!m_hWndPaint) return false;
+    std::shared_ptr<TDispatchDepth> dispatch = m_pDispatch;
+    HWND hWnd = m_hWndPaint;
+    ++dispatch->depth;
+    const bool handled = HandleMessage(uMsg, wParam, lParam, lRes);
+    // The controls left for later while handlers ran go now that the last of them is done.
+    if (--dispatch->depth == 0 && !dispatch->gone && !m_aDelayedCleanup.empty())
+        ::PostMessageA(hWnd, AsyncMessage(), 0, 0);
+    return handled;
+}
+
+bool CPaintManagerUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     {
         std::vector<IMessageFilterUI*> filters = m_aMessageFilters;
         for (IMessageFilterUI* f : filters) {

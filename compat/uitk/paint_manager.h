@@ -235,6 +235,14 @@ private:
     std::vector<ITranslateAccelerator*> m_aTranslateAccelerators;
     std::vector<TNotifyUI> m_aAsyncNotify;
     std::vector<CControlUI*> m_aDelayedCleanup;
+    // How deep this window is in its own message handling, shared with the guards that count
+    // it so that a guard still ends right when a handler destroyed the window under it.
+    struct TDispatchDepth {
+        int depth = 0;
+        bool gone = false;
+    };
+    std::shared_ptr<TDispatchDepth> m_pDispatch = std::make_shared<TDispatchDepth>();
+    bool HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     std::vector<Timer> m_aTimers;
     UINT_PTR m_nextTimerId = 0x1000;
     bool m_bUpdateNeeded = true, m_bFirstLayout = true, m_bMouseCapture = false, m_bTransparent = false;

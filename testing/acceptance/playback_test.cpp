@@ -4,6 +4,7 @@
 // video), and pause, the faster speed and a drag of the time scale reach the NVR and show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -260,6 +261,48 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
         30000, 100))
         << "the two panes do not both show recorded video";
     s.Keep("synchronous");
+}
+
+// Two cameras playing as one group: the calendar's previous-month arrow stops the group, and
+// once the NVR has stopped it each camera is asked for that month's record days.
+TEST(Playback, AMonthChosenWhileTheGroupPlaysIsAskedForByEveryCamera) {
+    corvane_test::CTempDir tmp("playback_sync_month");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
+    s.Screen().Click(kSyncModeX, kSyncModeY);
+    ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
+    ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
+    ASSERT_EQ(GroupStartCameras(log), 2) << "the two cameras were not started as one group";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
+        },
+        30000, 100))
+        << "the two panes do not both show recorded video";
+    time_t now = time(nullptr);
+    struct tm lt {};
+    localtime_r(&now, &lt);
+    const int prevMonth = lt.tm_mon == 0 ? 12 : lt.tm_mon;
+    // The cameras (device bytes) asked for the month before.
+    auto askedCameras = [&] {
+        std::vector<uint8_t> devs;
+        for (const auto& r : corvane_test::ReadSimRequestLog(log))
+            if (r.wEvent == NC_NVR30_GET_RECMONTHLIST_REQ && r.body.size() >= 7 && r.body[6] == prevMonth &&
+                std::find(devs.begin(), devs.end(), r.body[1]) == devs.end())
+                devs.push_back(r.body[1]);
+        return devs.size();
+    };
+    ASSERT_EQ(askedCameras(), 0u);
+    constexpr int kCalendarPrevX = 1665, kCalendarPrevY = 115;
+    s.Screen().Click(kCalendarPrevX, kCalendarPrevY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_STOP_PLAYREC_REQ); }, 15000, 100))
+        << "the group was not stopped";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return askedCameras() == 2; }, 30000, 100))
+        << "after the stop " << askedCameras() << " of the two cameras asked for the chosen month";
+    s.Keep("synchronous_month");
 }
 
 }  // namespace

@@ -145,14 +145,28 @@ TEST_F(MainFrameWebMode, TheHostedNvrAsksForItsLoginAndConnectsWithWhatIsTyped) 
         << "the hosted NVR does not connect";
 }
 
-// A host name target names the NVR row; its login is asked for the same way.
-TEST_F(MainFrameWebMode, AHostNameTargetNamesTheNvrRow) {
-    ASSERT_NO_FATAL_FAILURE(Start("localhost", 5999));
+// A host name target names the NVR row as a domain address: its login is asked for the same
+// way, and the name is resolved when it connects.
+TEST_F(MainFrameWebMode, AHostNameTargetNamesTheNvrRowAndConnects) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t port = sim.Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(Start("localhost", port));
     CNcNvrData* nvr = FirstTreeNvr();
     ASSERT_NE(nvr, nullptr);
     EXPECT_STREQ(nvr->NvrAddrRemote, "localhost");
-    EXPECT_EQ(nvr->NvrPortRemote, 5999);
-    EXPECT_TRUE(frametest::PumpUntil([&] { return ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd"); }));
+    EXPECT_EQ(nvr->AddrTypeRemote, 1);
+    EXPECT_EQ(nvr->NvrPortRemote, port);
+    HWND login = nullptr;
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        login = ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd");
+        return login && IsWindowVisible(login);
+    })) << "the NVR does not ask for its login";
+    ASSERT_NO_FATAL_FAILURE(Type(login, "ncUserNameEdit", "admin"));
+    ASSERT_NO_FATAL_FAILURE(Type(login, "ncPasswordEdit", "admin123"));
+    ASSERT_TRUE(ua::Click(login, "ncOKbtn"));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4; }))
+        << "the hosted NVR does not connect by its host name";
 }
 
 // The next start takes the hosted NVR's login as the operator left it.

@@ -670,4 +670,200 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     ua::PumpMessages();
 }
 
+// Synchronous mode on the page: while two panes play as a group, a click on another day of
+// the calendar stops the group and the stop reply loads that day into both panes; a click on
+// the previous month stops it again and the reply asks both cameras for that month.
+TEST_F(PlaybackSim, ACalendarClickDuringGroupPlayReloadsThePanesAfterTheStop) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pbgroupday");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    int y, mo, d;
+    tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+    // Records on a second day of the month too.
+    const int other = d == 1 ? 2 : 1;
+    const uint32_t otherMidnight = uint32_t(int64_t(m_dwMidnight) + int64_t(other - d) * 86400);
+    std::vector<nvrsim::TSimRecord> store;
+    for (uint32_t day : {m_dwMidnight, otherMidnight})
+        for (uint32_t h : {1u, 3u, 5u}) store.push_back({0, day + h * 3600, day + h * 3600 + 3599, 1, 5000});
+    nvrsim::SetSimRecords(store);
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    struct TClose {
+        HWND h;
+        ~TClose() {
+            DestroyWindow(h);
+            corvane::uitk::PumpMessages();
+        }
+    } close{hwnd};
+    tab.SetPlayMode(1);
+    tab.SetSyncDate(y, mo, d);
+    // Two cameras: a synchronous group takes each device once.
+    for (int i = 0; i < 2; ++i) tab.PlaceCamera(i, ins, static_cast<uint8_t>(1 + i), 0);
+    ASSERT_TRUE(pump.Until([&] {
+        for (int i = 0; i < 2; ++i)
+            if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, d) || tab.View(i).byPending) return false;
+        return true;
+    }));
+    auto startGroup = [&](uint32_t dayStart) {
+        tab.Scale(0).SetCurTime(dayStart + 1 * 3600 + 30, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        return pump.Until([&] { return tab.SyncState() == 3; });
+    };
+    ASSERT_TRUE(startGroup(m_dwMidnight));
+    ua::PumpMessages();
+    std::tm first{};
+    first.tm_year = y - 1900;
+    first.tm_mon = mo - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    std::mktime(&first);
+    const std::string otherCell = "playbackdateindex" + std::to_string(first.tm_wday + other);
+    ASSERT_EQ(ua::GetText(hwnd, otherCell.c_str()), std::to_string(other));
+
+    ASSERT_TRUE(ua::Click(hwnd, otherCell.c_str()));
+    ASSERT_TRUE(pump.Until([&] {
+        for (int i = 0; i < 2; ++i)
+            if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, other) || tab.View(i).byPending) return false;
+        return tab.SyncState() == 0;
+    })) << "the stop reply did not load the chosen day";
+    EXPECT_EQ(tab.Context().tSync.byPending, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(tab.View(i).byState, 1) << i;
+        EXPECT_EQ(tab.View(i).tShownDate.byDay, other) << i;
+    }
+
+    // The month before, asked for by each camera once the group has stopped.
+    ASSERT_TRUE(startGroup(otherMidnight));
+    const int prevMonth = mo == 1 ? 12 : mo - 1;
+    auto monthAsks = [&] {
+        int n = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_GET_RECMONTHLIST_REQ && r.body.size() >= 7 && r.body[6] == prevMonth) ++n;
+        return n;
+    };
+    EXPECT_EQ(monthAsks(), 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackcalendarleft"));
+    ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 0 && monthAsks() == 2; }))
+        << "the stop reply did not ask for the chosen month";
+    EXPECT_EQ(tab.Context().tSync.byPending, 0);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(tab.View(i).tShownDate.byMonth, prevMonth) << i;
+}
+
+// A pane that plays yesterday's last record past midnight: its play position in a day it
+// does not hold makes it ask for that day's records.
+TEST_F(PlaybackSim, APlaybackThatPlaysIntoTheNextDayAsksForThatDay) {
+    corvane_test::CTempDir dir("pbnextday");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    const uint32_t yesterday = m_dwMidnight - 86400;
+    std::vector<nvrsim::TSimRecord> store;
+    for (uint32_t day : {yesterday, m_dwMidnight})
+        for (uint32_t h : {1u, 3u}) store.push_back({0, day + h * 3600, day + h * 3600 + 3599, 1, 5000});
+    store.push_back({0, m_dwMidnight - 3600, m_dwMidnight + 1800, 1, 5000});  // 23:00 to 00:30
+    nvrsim::SetSimRecords(store);
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        int y, mo, d, ty, tmo, td;
+        tab.SplitNvrTime(yesterday, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+        tab.SplitNvrTime(m_dwMidnight, 0, &ty, &tmo, &td, nullptr, nullptr, nullptr);
+        tab.SetPaneDate(0, y, mo, d);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] { return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(y, mo, d); }));
+        tab.Scale(0).SetCurTime(m_dwMidnight - 2, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayTime(0) >= m_dwMidnight; }));
+        EXPECT_TRUE(pump.Until([&] { return tab.Records().m_atPane[0].HasDayRecords(ty, tmo, td); }, 10000))
+            << "the pane played into a day it never asked for";
+        EXPECT_EQ(v.byState, 3);
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
+// A pane that plays on where its day holds no record (the NVR's records may have grown since
+// the day was asked for) asks for the day again after ten such progress reports in a row.
+TEST_F(PlaybackSim, APlaybackOutsideTheDaysRecordsAsksForTheDayAgain) {
+    corvane_test::CTempDir dir("pbgap");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        const TNcRecDate today = v.tShownDate;
+        ASSERT_TRUE(pump.Until([&] {
+            return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(today.wYear, today.byMonth, today.byDay);
+        }));
+        // Today asked for in the background (the day before is asked for with the same owner).
+        auto asksAgain = [&] {
+            int n = 0;
+            for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+                n += r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.wValue == 1001 && U32At(r.body, 3) == m_dwMidnight;
+            return n;
+        };
+        // Between the first two records.
+        tab.Scale(0).SetCurTime(m_dwMidnight + 2 * 3600 + 600, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        EXPECT_EQ(asksAgain(), 0);
+        EXPECT_TRUE(pump.Until([&] { return asksAgain() > 0; }, 20000)) << "the day was not asked for again";
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
+// In motion-object mode a pane that plays out of one of its camera's motion objects into a
+// stretch without motion goes on at the next object.
+TEST_F(PlaybackSim, InMotionObjectModeAPlaybackJumpsToTheNextMotionObject) {
+    corvane_test::CTempDir dir("pbspans");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        const TNcRecDate today = v.tShownDate;
+        ASSERT_TRUE(pump.Until([&] {
+            return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(today.wYear, today.byMonth, today.byDay);
+        }));
+        tab.OnDisplaySummaryInfoBtn(true);
+        pump.Until([] { return false; }, 300);  // the NVR's (empty) answer to the marks asked for
+        // Two motion objects in the first record, 40 minutes apart.
+        const uint32_t span1 = m_dwMidnight + 3600, span2 = m_dwMidnight + 3600 + 2400;
+        auto& objs = tab.Records().m_vecMotionObj;
+        for (uint32_t s : {span1, span2}) {
+            TSummaryMotionObj o;
+            o.m_byNvrId = static_cast<uint8_t>(ins);
+            o.m_byChnType = 1;
+            o.m_byChnId = 0;
+            o.m_dwStartTime = s;
+            o.m_dwEndTime = s + 120;
+            objs.push_back(o);
+        }
+        tab.Scale(0).SetCurTime(span1 + 10, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayTime(0) >= span1; }));
+        // Out of the first object, twenty minutes before the next.
+        tab.SeekPaneToTime(1, span1 + 1200);
+        EXPECT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= span2 && tab.PlayTime(0) <= span2 + 120; }))
+            << "play time " << tab.PlayTime(0) - m_dwMidnight;
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
 }  // namespace

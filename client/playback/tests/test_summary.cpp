@@ -519,13 +519,22 @@ TEST_F(SummaryTest, CoreEndsTheSelectionByPaneNumber) {
 
 }  // namespace
 
-// The merged segments the record handler keeps a playing pane in: the camera's synopsis
-// stretches, the one holding a time and the start of the next one after it.
-TEST_F(SummaryTest, CameraSegmentsAndTheNextOnesStart) {
-    auto& segs = tab.Records().m_vecSummaryExtInfo;
-    segs.push_back({1, 5, 2, 1, day + 7200, day + 7500});
-    segs.push_back({1, 5, 2, 2, day + 3600, day + 3900});
-    segs.push_back({1, 5, 3, 3, day + 5000, day + 5100});  // another camera
+// The motion objects the record handler keeps a playing pane to in motion-object mode: the
+// camera's object holding a time, and the start of the next one after it among the records of
+// the pane that plays the camera.
+TEST_F(SummaryTest, CameraMotionObjectsAndTheNextOnesStart) {
+    Put(0);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    p.m_byNvrId = 1, p.m_byChnType = 5, p.m_byChnId = 2;
+    TNvrRecItem rec;
+    rec.dwStart = day + 3000;
+    rec.dwEnd = day + 9000;
+    AddRecords(0, {rec});
+    auto& objs = tab.Records().m_vecMotionObj;
+    objs.push_back({1, 5, 2, 1, 1, day + 7200, day + 7500, {}, {}});
+    objs.push_back({1, 5, 2, 2, 2, day + 3600, day + 3900, {}, {}});
+    objs.push_back({1, 5, 3, 3, 3, day + 5000, day + 5100, {}, {}});  // another camera
+    objs.push_back({1, 5, 2, 4, 4, day + 9500, day + 9600, {}, {}});  // after the pane's records
     struct {
         uint32_t t;
         bool inside;
@@ -539,6 +548,9 @@ TEST_F(SummaryTest, CameraSegmentsAndTheNextOnesStart) {
         EXPECT_EQ(tab.NextCameraSegmentStart(c.t, 1, 5, 2), c.next) << c.t - day;
     }
     EXPECT_FALSE(tab.FindCameraSegment(day + 3700, 2, 5, 2));
+    // No pane plays the camera: no next object.
+    tab.View(0).byState = 1;
+    EXPECT_EQ(tab.NextCameraSegmentStart(day + 100, 1, 5, 2), 0u);
 }
 
 // While the marks show, a pane's new day asks again for its camera over the days of every

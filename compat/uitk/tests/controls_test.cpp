@@ -1,6 +1,7 @@
 // Combo and edit behaviour that windows rely on.
 #include <gtest/gtest.h>
 
+#include "compat/uitk/notify_types.h"
 #include "uitk_test_support.h"
 
 namespace uitktest {
@@ -166,6 +167,43 @@ TEST_F(ControlsTest, MultiLineLimitAndPasswordPaste) {
     pass->Paste();
     EXPECT_EQ(pass->GetText(), "");
     EXPECT_EQ(Count("pass", "en_textchanged"), 7);
+}
+
+}  // namespace
+}  // namespace uitktest
+
+namespace uitktest {
+namespace {
+
+namespace ua = corvane::uitk;
+
+// A button whose click takes its own row out of the list and then runs a nested message loop,
+// as a click that opens a modal box does while the box's owner drops the rows behind it.
+class RowDropWindow : public SkinWindow {
+public:
+    RowDropWindow()
+        : SkinWindow("<Window size=\"300,200\"><VerticalLayout name=\"rows\">"
+                     "<HorizontalLayout name=\"row\" height=\"30\"><Button name=\"del\" text=\"x\"/></HorizontalLayout>"
+                     "<HorizontalLayout height=\"30\"/></VerticalLayout></Window>") {}
+    void Notify(TNotifyUI& msg) override {
+        SkinWindow::Notify(msg);
+        if (msg.sType != uinotify::kBnClick || !msg.pSender || msg.pSender->GetName() != "del") return;
+        auto* rows = Find<CVerticalLayoutUI>("rows");
+        rows->Remove(Find("row"));
+        ua::PumpMessages();
+        keptWhileHandled = Find("del") == msg.pSender;
+    }
+    bool keptWhileHandled = false;
+};
+
+TEST_F(UiTest, AControlTakenOutByItsOwnClickLivesUntilTheClickIsHandled) {
+    RowDropWindow w;
+    ASSERT_TRUE(w.Open(300, 200));
+    ASSERT_TRUE(ua::Click(w, "del"));
+    EXPECT_TRUE(w.keptWhileHandled);
+    ua::PumpMessages();
+    EXPECT_EQ(w.Find("del"), nullptr);
+    EXPECT_EQ(w.Find("row"), nullptr);
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 # --store-fault-file, either fault applies while FILE holds its name ("452" or "reset"), so
 # that one server takes good and failed uploads in turn; while FILE holds "slow", uploads are
 # taken at 16 KiB/s (an upload that is still running when the test looks at it).
-# The chosen port is written to PORTFILE once the server listens.
+# The chosen port is written to PORTFILE once the server listens. The server ends by itself
+# when the test that started it is gone (killed at a time limit, say), so that no server is left
+# behind writing its log.
 import os
 import socket
 import struct
 import sys
+import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
@@ -107,4 +111,13 @@ port = server.socket.getsockname()[1]
 with open(portfile + ".tmp", "w") as f:
     f.write(str(port))
 os.rename(portfile + ".tmp", portfile)
+
+
+def end_with_parent(parent=os.getppid()):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=end_with_parent, daemon=True).start()
 server.serve_forever()
