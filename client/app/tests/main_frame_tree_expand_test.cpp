@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
