@@ -50,8 +50,9 @@ protected:
         env.lib = [lib] { return lib; };
         env.pu = [m] { return m->GetPUDisp(); };
         env.attach = [m](HWND w, bool on) {
-            for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRDisp()),
-                                   dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
+            for (IDispEvent* ev :
+                 {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRDisp()),
+                  dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
                 if (ev) on ? ev->SetWnd(reinterpret_cast<uintptr_t>(w)) : ev->UnSetWnd(reinterpret_cast<uintptr_t>(w));
         };
         env.treeSelection = [lib] {
