@@ -146,20 +146,14 @@ CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
 
 CDvsCfgDlg::~CDvsCfgDlg() { TearDownPages(); }
 
-void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
+void CDvsCfgDlg::OnWindowDestroyed(HWND hWnd) {
     m_bGone = true;
     OnWindowEnded(hWnd);
-    // A page's request still waits for its answer on this thread's stack: the dialog ends
-    // once that handler has returned.
-    if (m_nHandling > 0) {
-        m_bGonePending = true;
-        m_hGone = hWnd;
-        return;
-    }
-    EndDialog(hWnd);
 }
 
-void CDvsCfgDlg::EndDialog(HWND hWnd) {
+// A page's request that still waited for its answer on this thread's stack has returned:
+// the window kit calls this once no handler of the dialog runs any more.
+void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
     TearDownPages();
     CDialogBase::OnFinalMessage(hWnd);
     if (m_tEnv.closed) m_tEnv.closed();
@@ -413,16 +407,6 @@ LRESULT CDvsCfgDlg::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     return 0;
 }
 
-LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    ++m_nHandling;
-    const LRESULT r = HandleCounted(uMsg, wParam, lParam);
-    if (--m_nHandling == 0 && m_bGonePending) {
-        m_bGonePending = false;
-        EndDialog(m_hGone);  // may delete this dialog: nothing of it is touched after
-    }
-    return r;
-}
-
 // While a request waits the dialog takes no input but a close: a click or key elsewhere is
 // dropped.
 bool CDvsCfgDlg::DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -436,7 +420,7 @@ bool CDvsCfgDlg::DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-LRESULT CDvsCfgDlg::HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (Awaiting() && DropsInput(uMsg, wParam, lParam)) return 0;
     if (Awaiting() && uMsg == WM_CLOSE) {
         // The pages are in the middle of a load or save: the dialog goes out of sight now and

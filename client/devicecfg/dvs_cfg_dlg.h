@@ -31,6 +31,9 @@ public:
     // The pages' own texts (their combo items) follow the new language too.
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
+    // The native window ends at once (the owner forgets the dialog); the pages and the rest
+    // go once no handler of the dialog runs (a page's request may still wait for its answer).
+    void OnWindowDestroyed(HWND hWnd) override;
     void OnFinalMessage(HWND hWnd) override;
 
     void SetTarget(uint8_t insId, uint8_t dvsId) {
@@ -73,8 +76,6 @@ private:
     void RunTelling(const char* beside, const std::function<void()>& run);
     void ReleaseHeld();
     void TearDownPages();
-    void EndDialog(HWND hWnd);
-    LRESULT HandleCounted(UINT uMsg, WPARAM wParam, LPARAM lParam);
     bool DropsInput(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     TDvsCfgEnv m_tEnv;
@@ -84,9 +85,8 @@ private:
     bool m_bKeepPage = false;
     std::unique_ptr<CDvsDataCtrl> m_pDataCtrl;
     IDataPage* m_apPages[kDvsCfgPageCount] = {};
-    // Requests out, and the handlers of the dialog running.
+    // Requests out.
     int m_nAwaiting = 0;
-    int m_nHandling = 0;
     bool m_bTimedOut = false;
     // A close asked while a request was out, done once its answer came.
     bool m_bCloseHeld = false;
@@ -95,6 +95,4 @@ private:
     std::vector<MSG> m_vecHeld;
     // The window ended while a request was out: the pages and the rest go after it.
     bool m_bGone = false;
-    bool m_bGonePending = false;
-    HWND m_hGone = nullptr;
 };

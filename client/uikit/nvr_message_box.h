@@ -23,6 +23,8 @@ public:
     // Return answers as the box's first button; Escape answers as the second button of a
     // two-button box and closes any other box with 1.
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    // A box whose owner closes under it answers No, as when its NVR goes.
+    WPARAM OwnerClosingResult() const override { return IDNO; }
 
     // The width and height of the message in the caption label's font.
     SIZE MeasureText();

@@ -62,7 +62,9 @@ LRESULT CWndBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE: lRes = OnActivate(uMsg, wParam, lParam, bHandled); break;
         case WM_SETFOCUS: lRes = OnSetFocus(uMsg, wParam, lParam, bHandled); break;
         case WM_KILLFOCUS: lRes = OnKillFocus(uMsg, wParam, lParam, bHandled); break;
-        case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
+        case WM_CLOSE:
+            if (!HoldClose(wParam)) lRes = OnClose(uMsg, wParam, lParam, bHandled);
+            break;
         case WM_SHOWWINDOW: lRes = OnShowWindow(uMsg, wParam, lParam, bHandled); break;
         case WM_GETMINMAXINFO: lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled); break;
         case WM_NCCALCSIZE: lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled); break;
@@ -89,6 +91,28 @@ LRESULT CWndBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (bHandled) return lRes;
     if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+// Inside another of this window's handlers (this WM_CLOSE is the innermost) the close is kept
+// for when they have returned, and the modal windows run over this one are asked to end.
+bool CWndBase::HoldClose(WPARAM result) {
+    if (HandlerDepth() <= 1) return false;
+    m_bCloseDue = true;
+    m_wCloseDue = result;
+    for (CWindowWnd* modal : CWindowWnd::ModalsOver(m_hWnd)) {
+        auto* wnd = dynamic_cast<CWndBase*>(modal);
+        if (wnd)
+            wnd->Close(UINT(wnd->OwnerClosingResult()));
+        else
+            ::PostMessageA(modal->GetHWND(), WM_CLOSE, IDCANCEL, 0);
+    }
+    return true;
+}
+
+void CWndBase::OnHandlersReturned() {
+    if (!m_bCloseDue) return;
+    m_bCloseDue = false;
+    ::PostMessageA(m_hWnd, WM_CLOSE, m_wCloseDue, 0);
 }
 
 void CWndBase::OnFinalMessage(HWND) {

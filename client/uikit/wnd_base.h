@@ -1,7 +1,9 @@
 // CWndBase: the base of every skinned window of the client. It binds one toolkit window to
 // its paint manager, builds the controls from the window's skin when the window is created,
 // routes the raw messages to a fixed set of handlers with defaults for a frameless window,
-// and keeps the window in the language and skin broadcast lists.
+// and keeps the window in the language and skin broadcast lists. A close that reaches the
+// window inside one of its own handlers (from a modal box's loop, say) waits until they have
+// returned: the modal boxes over the window end first, then the window closes as asked.
 #pragma once
 
 #include "compat/uitk/uitk.h"
@@ -52,6 +54,8 @@ public:
     // skin_files.h), or XML text starting with '<'. A resource number is refused.
     virtual LPCSTR GetSkinFile() = 0;
     virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
+    // The result this window closes with when it runs modally over a window that closes.
+    virtual WPARAM OwnerClosingResult() const { return IDCANCEL; }
 
     // IMessageFilterUI: Return and Escape before the toolkit sees them.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
@@ -74,6 +78,14 @@ public:
     bool m_bSizable = true;
     bool m_bClickPending = false;
     DWORD m_dwFirstClickTick = 0;
+
+protected:
+    void OnHandlersReturned() override;
+
+private:
+    bool HoldClose(WPARAM result);
+    bool m_bCloseDue = false;
+    WPARAM m_wCloseDue = 0;
 };
 
 // Placement of a top-level window relative to another toolkit window.

@@ -1,12 +1,20 @@
 #include "compat/uitk/window_wnd.h"
 
+#include <iterator>
 #include <string>
 
 #include "compat/uitk/paint_manager.h"
 
 namespace {
 const char kThisProp[] = "CorvaneUiWindow";
-}
+
+struct TModalRun {
+    CWindowWnd* wnd;
+    HWND owner;
+};
+// The modal loops running on this thread, the innermost last.
+thread_local std::vector<TModalRun> t_modals;
+}  // namespace
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXA wc{};
@@ -45,6 +53,12 @@ HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyl
 
 HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
                         HMENU menu) {
+    // An object made again before the end of its last window came (inside that window's
+    // handler) ends the old window first, as it would have without the wait.
+    if (HWND gone = m_hFinalPending) {
+        m_hFinalPending = nullptr;
+        OnFinalMessage(gone);
+    }
     if (GetSuperClassName() && !RegisterSuperclass()) return nullptr;
     if (!GetSuperClassName() && !RegisterWindowClass()) return nullptr;
     m_hWnd = CreateWindowExA(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, parent, menu,
@@ -87,6 +101,7 @@ UINT CWindowWnd::ShowModal() {
     if (!owner) owner = GetParent(m_hWnd);
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
+    t_modals.push_back({this, owner});
     MSG msg{};
     bool quit = false;
     while (IsWindow(m_hWnd) && GetMessageA(&msg, nullptr, 0, 0)) {
@@ -102,6 +117,11 @@ UINT CWindowWnd::ShowModal() {
             DispatchMessageA(&msg);
         }
     }
+    for (auto it = t_modals.rbegin(); it != t_modals.rend(); ++it)
+        if (it->wnd == this) {
+            t_modals.erase(std::next(it).base());
+            break;
+        }
     if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
     if (owner) {
         EnableWindow(owner, TRUE);
@@ -109,6 +129,14 @@ UINT CWindowWnd::ShowModal() {
     }
     if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
     return ret;
+}
+
+std::vector<CWindowWnd*> CWindowWnd::ModalsOver(HWND owner) {
+    std::vector<CWindowWnd*> over;
+    if (!owner) return over;
+    for (const TModalRun& run : t_modals)
+        if (run.owner == owner) over.push_back(run.wnd);
+    return over;
 }
 
 void CWindowWnd::Close(UINT ret) {
@@ -186,12 +214,29 @@ LRESULT CWindowWnd::Route(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             Slot::Clear(hWnd);
             if (self->m_bSubclassed) self->Unsubclass();
             self->m_hWnd = nullptr;
-            self->OnFinalMessage(hWnd);
+            self->OnWindowDestroyed(hWnd);
+            // Destroyed from inside one of its own handlers: the object ends once they are done.
+            if (self->m_nHandlerDepth > 0)
+                self->m_hFinalPending = hWnd;
+            else
+                self->OnFinalMessage(hWnd);
             return r;
         }
     }
-    if (self) return self->HandleMessage(uMsg, wParam, lParam);
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    if (!self) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    ++self->m_nHandlerDepth;
+    const LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
+    if (--self->m_nHandlerDepth == 0) self->HandlersReturned();  // may delete the object
+    return r;
+}
+
+void CWindowWnd::HandlersReturned() {
+    if (HWND gone = m_hFinalPending) {
+        m_hFinalPending = nullptr;
+        OnFinalMessage(gone);  // may delete this: nothing of it is touched after
+        return;
+    }
+    if (m_hWnd) OnHandlersReturned();
 }
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {

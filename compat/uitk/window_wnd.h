@@ -1,6 +1,8 @@
 // CWindowWnd: a native window owned by a C++ object, with modal and modeless showing.
 #pragma once
 
+#include <vector>
+
 #include "compat/uitk/ui_base.h"
 
 #ifndef CS_VREDRAW
@@ -53,7 +55,10 @@ public:
     // as true and false, so it shows) instead of the window layer's: refused at compile time;
     // call ::ShowWindow for a window handle.
     void ShowWindow(HWND, int) = delete;
+    // Runs the window modally over its owner until it is gone; the closing WM_CLOSE's wParam.
     UINT ShowModal();
+    // The windows whose ShowModal runs on this thread over `owner`, the innermost last.
+    static std::vector<CWindowWnd*> ModalsOver(HWND owner);
     // Asks the window to close: OnPreClose, then WM_CLOSE posted with wParam = ret.
     void Close(UINT ret = IDOK);
     void CenterWindow();
@@ -68,7 +73,17 @@ protected:
     virtual UINT GetClassStyle() const { return 0; }
     virtual bool OnPreClose() { return true; }
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The window is gone. A window destroyed from inside one of its own handlers (a modal
+    // loop run there included) gets this once the outermost of them has returned, so that
+    // an object that deletes itself here is never deleted under a running handler.
     virtual void OnFinalMessage(HWND hWnd) { (void)hWnd; }
+    // The native window has just been destroyed, also inside one of its own handlers: what
+    // must not wait for them (an opener forgetting the window) goes here; the object stays.
+    virtual void OnWindowDestroyed(HWND hWnd) { (void)hWnd; }
+    // How many of this window's message handlers are on the stack (this one included).
+    int HandlerDepth() const { return m_nHandlerDepth; }
+    // The outermost of the window's handlers has returned and the window is still there.
+    virtual void OnHandlersReturned() {}
 
     static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK __ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -79,4 +94,9 @@ protected:
     HWND m_hWnd = nullptr;
     WNDPROC m_OldWndProc = DefWindowProcA;
     bool m_bSubclassed = false;
+
+private:
+    void HandlersReturned();
+    int m_nHandlerDepth = 0;
+    HWND m_hFinalPending = nullptr;  // destroyed while its handlers ran: the end is due
 };

@@ -343,7 +343,6 @@ void CNcSysMgr::OnParamChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    ++m_nHandling;
     LRESULT r = 0;
     for (const TNoticeRow& row : kNotices)
         if (row.msg == uMsg) PassNotice(uMsg, row.wParam < 0 ? wParam : WPARAM(row.wParam), lParam);
@@ -351,26 +350,20 @@ LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) OnParamChanged(wParam, lParam);
         r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
     }
-    if (--m_nHandling == 0 && m_bGonePending) {
-        m_bGonePending = false;
-        CDialogBase::OnFinalMessage(m_hGone);
-        OnDialogGone(m_hGone);  // may delete this dialog: nothing of it is touched after
-    }
     return r;
 }
 
-void CNcSysMgr::OnFinalMessage(HWND hWnd) {
+void CNcSysMgr::OnWindowDestroyed(HWND hWnd) {
     // A save waiting its turn behind another request of the NVR is not sent after the
     // window that made it (and maybe the main window with the NVR's objects) has gone.
     SysMgrDropAwaitsOf(m_byNvrIndex, hWnd);
     OnWindowEnded(hWnd);
-    if (m_nHandling > 0) {
-        m_hGone = hWnd;
-        m_bGonePending = true;
-        return;
-    }
+}
+
+// The window kit calls this once no handler of the dialog runs any more.
+void CNcSysMgr::OnFinalMessage(HWND hWnd) {
     CDialogBase::OnFinalMessage(hWnd);
-    OnDialogGone(hWnd);
+    OnDialogGone(hWnd);  // may delete this dialog
 }
 
 LRESULT CNcSysMgr::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {

@@ -40,6 +40,7 @@ public:
     // The window's end waits while a handler of this dialog still runs (a page's save may
     // sit in a question or a countdown when the NVR goes and the window with it): the
     // controls are let go and OnDialogGone runs once the outermost handler has returned.
+    void OnWindowDestroyed(HWND hWnd) final;
     void OnFinalMessage(HWND hWnd) final;
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
@@ -77,9 +78,6 @@ private:
     int m_nCurPage = -1;
     std::string m_strParamName[SYSMGR_PAGE_COUNT];
     std::unique_ptr<CDataCtrl> m_pDataCtrl;
-    int m_nHandling = 0;     // handlers of this dialog on the stack
-    HWND m_hGone = nullptr;  // the window ended while they ran
-    bool m_bGonePending = false;
     TSysMgrSysBlock m_tSysBlock;  // block 1, shared by the base and platform pages
     std::vector<std::unique_ptr<IDataPage>> m_vPages;
     TSysMgrTips m_tTips;

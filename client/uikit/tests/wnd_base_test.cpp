@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "client/uikit/nvr_message_box.h"
 #include "client/uikit/skin_files.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_automation.h"
@@ -325,6 +330,71 @@ TEST_F(WndBaseTest, ANumberedSkinIsBuiltFromItsFileAndABareNumberIsRefused) {
     EXPECT_NE(ua::FindControl(byFile, "label_wait_text"), nullptr);
     NumberedSkinWnd byNumber(MAKEINTRESOURCEA(kSkinFloatWait));
     EXPECT_FALSE(byNumber.Open());
+}
+
+// A window that deletes itself with its native window; a click on its button asks a question
+// in a message box over it and notes the answer in the object.
+class CAskingWnd : public CWndBase {
+public:
+    explicit CAskingWnd(std::vector<std::string>* log) : log_(log) {}
+    const char* GetWindowClassName() const override { return "UikitAskingWnd"; }
+    LPCSTR GetSkinFile() override {
+        return "<Window size=\"300,200\"><VerticalLayout><Button name=\"ask\" height=\"40\"/>"
+               "</VerticalLayout></Window>";
+    }
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType != uinotify::kBnClick) return;
+        const int answer = ShowNvrMessageBox(m_hWnd, 5, "Sure?", "", MB_YESNO);
+        answers_.push_back(answer);  // the object is still there
+        log_->push_back("answer " + std::to_string(answer) + (::IsWindow(m_hWnd) ? ", window shown" : ", window gone"));
+    }
+    void OnWindowDestroyed(HWND) override { log_->push_back("window ended"); }
+    void OnFinalMessage(HWND hWnd) override {
+        CWndBase::OnFinalMessage(hWnd);
+        log_->push_back("deleted");
+        delete this;
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::vector<int> answers_;
+};
+
+// The question runs its own loop inside the click's handler, where the window's end comes:
+// asked to close, the window lets the question end first (as No) and closes after the click;
+// destroyed with its owner, its object waits for the click to return before it goes.
+TEST_F(WndBaseTest, AWindowThatEndsUnderItsOwnHandlerGoesOnlyOnceTheHandlerReturned) {
+    for (const bool ownerGoes : {false, true}) {
+        SCOPED_TRACE(ownerGoes ? "owner destroyed" : "close asked");
+        auto owner = std::make_unique<TestWnd>(kSkin);
+        ASSERT_TRUE(owner->Open());
+        std::vector<std::string> log;
+        auto* wnd = new CAskingWnd(&log);
+        ASSERT_TRUE(wnd->Create(*owner, "asking", WS_POPUP | WS_VISIBLE, 0, 100, 100, 300, 200));
+        const HWND h = wnd->GetHWND();
+        ua::PumpMessages();
+        HWND box = nullptr;
+        int looks = 0;
+        std::function<void()> look = [&] {
+            box = ShownBox();
+            if (!box && ++looks < 100) return RunSoon(*owner, look);
+            if (!box) return;
+            log.push_back("question up");
+            if (ownerGoes)
+                ::DestroyWindow(*owner);
+            else
+                wnd->Close(2);
+        };
+        RunSoon(*owner, look);
+        ASSERT_TRUE(QueueClick(h, "ask"));
+        for (int i = 0; i < 20 && (log.empty() || log.back() != "deleted"); ++i) ua::PumpMessages();
+        const std::vector<std::string> expected =
+            ownerGoes ? std::vector<std::string>{"question up", "window ended", "answer 0, window gone", "deleted"}
+                      : std::vector<std::string>{"question up", "answer 7, window shown", "window ended", "deleted"};
+        EXPECT_EQ(log, expected);
+        EXPECT_FALSE(::IsWindow(h));
+        EXPECT_FALSE(box && ::IsWindow(box)) << "the question stays";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the same device again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ protected:
         env.pu = [m] { return m->GetPUDisp(); };
         env.attach = [m](HWND w, bool on) {
             for (IDispEvent* ev :
-                 {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
-                on ? ev->SetWnd(reinterpret_cast<uintptr_t>(w)) : ev->UnSetWnd(reinterpret_cast<uintptr_t>(w));
+                 {dynamic_cast<IDispEvent*>(m->GetPUDisp()), dynamic_cast<IDispEvent*>(m->GetNVRDisp()),
+                  dynamic_cast<IDispEvent*>(m), dynamic_cast<IDispEvent*>(m->GetNVRRecord())})
+                if (ev) on ? ev->SetWnd(reinterpret_cast<uintptr_t>(w)) : ev->UnSetWnd(reinterpret_cast<uintptr_t>(w));
         };
         env.treeSelection = [lib] {
             TDelDevSel sel;
@@ -60,11 +62,12 @@ protected:
                 sel.abyDevId[sel.byNum++] = id;
             return sel;
         };
-        env.box = [this](const std::string& text, const std::string&, UINT flags) {
-            boxes.push_back(text);
-            if (!(flags & MB_YESNO)) return IDOK;
-            return answers.count(text) ? answers[text] : IDYES;
-        };
+        if (!realBoxes)
+            env.box = [this](const std::string& text, const std::string&, UINT flags) {
+                boxes.push_back(text);
+                if (!(flags & MB_YESNO)) return IDOK;
+                return answers.count(text) ? answers[text] : IDYES;
+            };
         env.codeText = [](uint32_t code) { return "code " + std::to_string(code); };
         env.closed = [this] { h = nullptr; };
         return env;
@@ -104,6 +107,7 @@ protected:
     HWND h = nullptr;
     std::vector<std::string> boxes;
     std::map<std::string, int> answers;
+    bool realBoxes = false;  // the client's own message boxes in place of the recorded answers
 };
 
 TEST_F(DelDevWnd, ATakenDecoderIsAskedAboutBeforeItGoes) {
@@ -176,6 +180,36 @@ TEST_F(DelDevWnd, ARefusalForTheRestorePolicyClearsItsSwitchAndSendsTheDeviceAga
     EXPECT_EQ(sent[before + 1].body, sent[before].body) << "the same device";
     ASSERT_TRUE(PumpUntil([&] { return RowOf(alias) < 0; })) << "the device stays";
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The NVR drops its line while the delete question is up (a modal box run from inside the
+// Delete button's click): the window closes for the lost NVR only after the question has
+// ended as No, so nothing is deleted and the click returns into a window that still exists.
+TEST_F(DelDevWnd, AnNvrThatDropsUnderTheDeleteQuestionClosesTheWindowOnceTheQuestionEnded) {
+    realBoxes = true;
+    ASSERT_NO_FATAL_FAILURE(OpenDeletePage());
+    ASSERT_GT(List()->GetCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(Tick(0));
+    const size_t before = Logged(NC_NVR_DEL_DEV_REQ).size();
+    // Looks for the question from inside its own loop; once it is up the NVR drops.
+    HWND question = nullptr;
+    int looks = 0;
+    std::function<void()> look = [&] {
+        question = uikittest::ShownBox();
+        if (question) {
+            EXPECT_EQ(sim->Control("reset"), "ok");
+        } else if (++looks < 500) {
+            uikittest::RunSoon(h, look);
+        }
+    };
+    uikittest::RunSoon(h, look);
+    ASSERT_TRUE(uikittest::QueueClick(h, "IDC_BUTTON_DEL_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return h == nullptr; })) << "the window stays after its NVR dropped";
+    EXPECT_NE(question, nullptr) << "no question came";
+    EXPECT_FALSE(question && ::IsWindow(question)) << "the question outlives its window";
+    EXPECT_EQ(uikittest::ShownBox(), nullptr);
+    ua::PumpMessages();
+    EXPECT_EQ(Logged(NC_NVR_DEL_DEV_REQ).size(), before) << "a device was deleted after the NVR dropped";
 }
 
 }  // namespace
