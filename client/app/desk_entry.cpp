@@ -18,6 +18,7 @@
 #include "client/uikit/stop_signals.h"
 #include "nvrlink/core/nclib_app.h"
 #include "client/core/nc_global.h"
+#include "client/core/shared_records.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/file_chooser.h"
@@ -25,9 +26,11 @@
 
 namespace {
 
+// The folder of the module that holds the client: the program's own, or the library's when a
+// host program has loaded the client and runs it for one NVR.
 std::string ProgramDir() {
     char path[1024] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path - 1);
+    GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path - 1);
     std::string p = path;
     size_t cut = p.find_last_of("/\\");
     return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
@@ -190,6 +193,7 @@ extern "C" __attribute__((visibility("default"))) int NVR_RUN(HWND parent, const
     PrepareCrashDumps(1, cfgIni);
     RegisterDeskCodecs(dir);
     g_pNcGlobal = new CNcGlobal();
+    CPaintManagerUI::SetInstance(GetOwnModuleHandle());
     PrepareToolkit(dir, cfgIni);
 
     auto* frame = new CMainFrame();

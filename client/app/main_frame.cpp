@@ -1,6 +1,7 @@
 #include "client/app/main_frame.h"
 #include "client/playback/rec_media_wnd.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/shared_records.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/uikit/alarm_info_wnd.h"
 #include "client/emap/emap_alarm_notice.h"
@@ -180,7 +181,7 @@ bool CMainFrame::InitLibs() {
     StartRecorderLib();
     g_bLibsStarted = true;
     char module[1024] = {};
-    GetModuleFileNameA(nullptr, module, sizeof module - 1);
+    GetModuleFileNameA(GetOwnModuleHandle(), module, sizeof module - 1);
     // The request dispatchers of every NVR domain plug into the library before any NVR
     // instance exists.
     NcDispInstall();

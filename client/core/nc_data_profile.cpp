@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/core/nc_secret.h"
+#include "client/core/shared_records.h"
 #include "compat/win32/win32_module.h"
 #include "compat/win32/win32_profile.h"
 #include "nvrlink/core/conn/nc_scramble.h"
@@ -241,7 +242,7 @@ void CNcDataProfile::RenameAreaExpand(const char* user, const char* oldArea, con
 
 std::string CNcDataProfile::GetPathKey(const char* key, const char* file) const {
     char exe[1024] = {};
-    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe);
     if (n == 0 || n >= sizeof exe) return {};
     std::string dir(exe);
     size_t slash = dir.find_last_of('/');

@@ -1,6 +1,7 @@
 #include "client/core/nc_global.h"
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/shared_records.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ bool CNcGlobal::SetDevSortType(int v) const {
 std::string CNcGlobal::GetAlarmAudioFile() const {
     if (!m_pProfile) return {};
     char exe[1024] = {};
-    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe);
     std::string dir = n && n < sizeof exe ? std::string(exe) : std::string();
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     return m_pProfile->GetString("Set", "AlarmAudioFile", (dir + "alarm.wav").c_str());
@@ -78,7 +79,7 @@ constexpr const char* kCustomerKeys[] = {"edition_customer_a", "edition_customer
 
 int CfgInt(const char* key) {
     char exe[1024] = {};
-    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe);
     if (n == 0 || n >= sizeof exe) return 0;
     std::string dir(exe);
     std::string cfg = dir.substr(0, dir.find_last_of('/') + 1) + "cfg.ini";

@@ -1,5 +1,5 @@
-// What the result handlers hand to the synopsis page: an NVR that logged in, which the page
-// lists when it makes synopses.
+// What the result handlers hand to the synopsis page: an NVR whose data synchronisation has
+// ended, which the page lists when it makes synopses.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +7,5 @@
 class INcSummarySink {
 public:
     virtual ~INcSummarySink() = default;
-    virtual void OnSynopsisNvrLogin(uint16_t insId) = 0;
+    virtual void OnSynopsisSyncEnd(uint16_t insId) = 0;
 };

@@ -89,7 +89,6 @@ void CNclibMsgBaseHandle::OnLoginRes(WPARAM wParam, LPARAM lParam) {
         f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) + LangStr(242));
         if (nvr->IsAutoConnect == 1) f.SetDefaultPwdCheckState(ins, 3);
         f.UpdateDeskDownButton(ins, true);
-        if (INcSummarySink* summary = NcSummarySinkSlot::Get()) summary->OnSynopsisNvrLogin(ins);
     } else if (r == kTimeout) {
         std::string text = AddressText(TextNo(246), *nvr);
         if (nvr->IsAutoConnect == 0)
@@ -171,6 +170,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                                : sort == 2 ? INcMainFrame::SORT_BY_DEVID
                                            : INcMainFrame::SORT_BY_ID,
                                ins);
+    if (INcSummarySink* summary = NcSummarySinkSlot::Get()) summary->OnSynopsisSyncEnd(ins);
     if (INcEMapSink* emap = NcEMapSinkSlot::Get()) emap->OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
     if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->TrackingOnSyncEnd(ins);

@@ -268,11 +268,11 @@ bool CSummaryPage::PlaySynopsisFolder(const std::string& folder) {
     return begun;
 }
 
-// The page's option shows while a synopsis NVR is logged in (the caption bar has no room for
-// a page no NVR serves).
-void CSummaryPage::OnSynopsisNvrLogin(uint16_t insId) {
+// The page's option shows while a synopsis NVR is connected and synchronised (the caption bar
+// has no room for a page no NVR serves).
+void CSummaryPage::OnSynopsisSyncEnd(uint16_t insId) {
     if (!m_pSynopsis) return;
-    m_pSynopsis->OnNvrLogin(insId);
+    m_pSynopsis->OnSyncEnd(insId);
     ShowSynopsisOption();
 }
 

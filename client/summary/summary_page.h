@@ -52,7 +52,7 @@ public:
     // After the skin's first "windowinit": the view, its record playback and the playback tab.
     void InitSynopsisView();
     // The page's option in the caption shows while a synopsis NVR is logged in.
-    void OnSynopsisNvrLogin(uint16_t insId) override;
+    void OnSynopsisSyncEnd(uint16_t insId) override;
     void OnSynopsisNvrLost(uint16_t insId);
     void OnSynopsisNvrRenamed(uint16_t insId, const std::string& name);
     void ShowSynopsisOption();

@@ -330,7 +330,7 @@ void CVideoSummaryUI::EnableFilterControls(bool enable) {
         if (CControlUI* c = SubCtl(this, name)) c->SetEnabled(enable);
 }
 
-void CVideoSummaryUI::OnNvrLogin(uint16_t ins) {
+void CVideoSummaryUI::OnSyncEnd(uint16_t ins) {
     if (ins < 1 || ins > kMaxIns || !m_env.nvrObject) return;
     void* nvr = m_env.nvrObject(ins);
     if (!nvr || !m_env.synopsisNvr || !m_env.synopsisNvr(ins)) return;

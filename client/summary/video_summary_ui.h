@@ -53,7 +53,7 @@ public:
     void InitView();
     // Notifications of the view's controls; false for those it does not handle.
     bool Notify(TNotifyUI& msg);
-    void OnNvrLogin(uint16_t ins);
+    void OnSyncEnd(uint16_t ins);
     void OnNvrDisconnect(uint8_t ins);
     // The NVR's rows (running list, NVR choice, the found tasks' top row) show its new name.
     void OnNvrRenamed(uint16_t ins, const std::string& name);

@@ -194,6 +194,8 @@ public:
             SDL_HideWindow(win);
         }
         if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
+        // A window manager keeps an iconified window so until it is asked to give it back.
+        if (s.visible && !s.minimized && (f & SDL_WINDOW_MINIMIZED)) SDL_RestoreWindow(win);
         // The window brought to the front is raised by SDL (which tells a window manager); the
         // windows that stay above it follow in order without asking for the focus.
         if (s.raise && s.visible && !s.minimized) {

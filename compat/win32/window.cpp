@@ -47,9 +47,11 @@ private:
 
 // Brings a top-level window to the front, the windows it owns above it. The native windows
 // from it up are raised again in that order: what stays above it (the windows it owns, the
-// topmost ones: tips, menus) is raised after it.
-void RaiseTopLocked(HWND hwnd, OwnerWakes& wakes) {
-    if (!BringToTopLocked(hwnd)) return;
+// topmost ones: tips, menus) is raised after it. Already in front of this program's own
+// windows, the native windows are raised only when `evenInFront` asks for it: another
+// program's window may stand over them.
+void RaiseTopLocked(HWND hwnd, OwnerWakes& wakes, bool evenInFront = false) {
+    if (!BringToTopLocked(hwnd) && !evenInFront) return;
     const std::vector<HWND> stack = StackLocked();
     for (auto it = std::find(stack.begin(), stack.end(), hwnd); it != stack.end(); ++it) {
         auto w = FindLocked(*it);
@@ -678,6 +680,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         }
         switch (cmd) {
             case SW_SHOWMAXIMIZED:
+                w->minimized = false;
                 if (!w->maximized) {
                     w->restoreRect = w->rect;
                     w->maximized = true;
@@ -692,6 +695,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             case SW_SHOWMINIMIZED:
             case SW_SHOWMINNOACTIVE: w->minimized = true; break;
             case SW_RESTORE:
+                // A minimised window comes back as it was before: maximised or not.
+                if (w->minimized) {
+                    w->minimized = false;
+                    break;
+                }
+                [[fallthrough]];
             case SW_SHOWNORMAL:
                 if (w->maximized) w->rect = w->restoreRect;
                 w->maximized = false;
@@ -736,7 +745,7 @@ BOOL IsIconic(HWND hwnd) {
 BOOL IsZoomed(HWND hwnd) {
     std::lock_guard<std::shared_mutex> lock(TableLock());
     auto w = FindLocked(hwnd);
-    return w && w->maximized;
+    return w && w->maximized && !w->minimized;
 }
 
 static void SendEnableTree(HWND hwnd, BOOL enable) {
@@ -888,9 +897,14 @@ HWND GetActiveWindow() {
     return g_active;
 }
 
+// The window comes in front of every other window of the screen, those of other programs too.
 BOOL SetForegroundWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
-    BringWindowToTop(hwnd);
+    {
+        OwnerWakes wakes;
+        std::lock_guard<std::shared_mutex> lock(TableLock());
+        if (auto w = FindLocked(RootLocked(hwnd))) RaiseTopLocked(w->handle, wakes, true);
+    }
     SetActiveWindow(hwnd);
     return TRUE;
 }

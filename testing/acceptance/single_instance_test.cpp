@@ -1,9 +1,9 @@
-// One client per display with "SingleProcess" on: the running client is minimised by its
-// caption button and another program's window covers the screen; a second corvane_desk is
-// started on the same display and data folder. It ends at once with 0, and the first one's
-// main window is restored and stands in front of the other window. (A minimised window that
-// is not restored first is not raised.) With the switch at any other value than 1 a second
-// client starts beside the first.
+// One client per display with "SingleProcess" on: another program's window covers the screen
+// over the running client, which is either left as it is or minimised first by its caption
+// button; a second corvane_desk is started on the same display and data folder. It ends at
+// once with 0, and the first one's main window stands in front of the other window again, as
+// large as it was before (maximised, its caption buttons on the screen). With the switch at
+// any other value than 1 a second client starts beside the first.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -49,15 +49,21 @@ bool SetSingleProcess(const std::string& profile, int value) {
     return bool(f);
 }
 
-// Another program's window over the whole screen, made and raised by the test itself.
+// Another program's window over the whole screen, made and raised by the test itself. It
+// leaves the keys where they were, as a notice of another program does: the client stays the
+// active window behind it.
 class CCoverWindow {
 public:
     explicit CCoverWindow(const std::string& display) : m_pDisplay(XOpenDisplay(display.c_str())) {
         if (!m_pDisplay) return;
         const Window root = DefaultRootWindow(m_pDisplay);
+        Window focus = None;
+        int revert = RevertToParent;
+        XGetInputFocus(m_pDisplay, &focus, &revert);
         m_window = XCreateSimpleWindow(m_pDisplay, root, 0, 0, 1920, 1080, 0, 0, 0x404040);
         XStoreName(m_pDisplay, m_window, "cover");
         XMapRaised(m_pDisplay, m_window);
+        if (focus != None && focus != PointerRoot) XSetInputFocus(m_pDisplay, focus, revert, CurrentTime);
         XSync(m_pDisplay, False);
     }
     ~CCoverWindow() {
@@ -98,30 +104,58 @@ bool MainWindowInFront(CDeskSession& s) {
     return false;
 }
 
-TEST(SingleInstance, ASecondStartBringsTheMinimisedClientBackAndEnds) {
-    CDeskSession s;
-    ASSERT_TRUE(StartWithSwitch(s, 1));
+TWindow MainWindow(CDeskSession& s) { return s.Screen().Find(kMainTitle); }
 
-    // Without a window manager a minimised window stays mapped: the client takes it as
-    // minimised and no longer raises it.
-    s.Screen().Click(kMinimiseX, kMinimiseY);
-    CCoverWindow cover(std::getenv("DISPLAY"));
-    ASSERT_TRUE(cover.Made());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !MainWindowInFront(s); }, 30000, 50))
-        << "the other window does not cover the client";
+bool SameRect(const TRect& a, const TRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-    corvane_test::CPeerProcess second;
-    ASSERT_TRUE(
-        second.Start({std::string(std::getenv("BUILD")) + "/bin/corvane_desk"}, s.RunDir() + "/second-start.log"));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !second.Running(); }, 30000, 50))
-        << "the second start does not end";
-    const int status = second.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+TEST(SingleInstance, ASecondStartBringsTheCoveredClientForwardAndEnds) {
+    const struct {
+        const char* what;
+        bool minimise;
+    } cases[] = {{"covered", false}, {"minimised and covered", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeskSession s;
+        ASSERT_TRUE(StartWithSwitch(s, 1));
+        const TWindow before = MainWindow(s);
 
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MainWindowInFront(s); }, 30000, 50))
-        << "the running client's main window is not restored in front of the other window";
-    EXPECT_TRUE(s.Desk().Running()) << "the running client ended";
-    s.Keep("single_instance_back");
+        ASSERT_NE(before.id, 0u);
+
+        // Twice: the second time the main window already stands first among the client's
+        // own windows.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE("start " + std::to_string(round + 1));
+            // Without a window manager a minimised window stays mapped: the client takes it
+            // as minimised.
+            if (c.minimise) s.Screen().Click(kMinimiseX, kMinimiseY);
+            CCoverWindow cover(std::getenv("DISPLAY"));
+            ASSERT_TRUE(cover.Made());
+            ASSERT_TRUE(corvane_test::WaitUntil([&] { return !MainWindowInFront(s); }, 30000, 50))
+                << "the other window does not cover the client";
+
+            corvane_test::CPeerProcess second;
+            ASSERT_TRUE(second.Start({DeskProgram()}, s.RunDir() + "/second-start.log"));
+            ASSERT_TRUE(corvane_test::WaitUntil([&] { return !second.Running(); }, 30000, 50))
+                << "the second start does not end";
+            const int status = second.Stop();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+            EXPECT_TRUE(corvane_test::WaitUntil([&] { return MainWindowInFront(s); }, 30000, 50))
+                << "the running client's main window is not in front of the other window";
+            TWindow after;
+            EXPECT_TRUE(corvane_test::WaitUntil(
+                [&] {
+                    after = MainWindow(s);
+                    return SameRect(after.rect, before.rect);
+                },
+                30000, 50))
+                << "the main window comes back at " << after.rect.x << "," << after.rect.y << " " << after.rect.w << "x"
+                << after.rect.h << ", not at " << before.rect.x << "," << before.rect.y << " " << before.rect.w << "x"
+                << before.rect.h;
+        }
+        EXPECT_TRUE(s.Desk().Running()) << "the running client ended";
+        s.Keep(c.minimise ? "single_instance_minimised_back" : "single_instance_covered_back");
+    }
 }
 
 TEST(SingleInstance, WithTheSwitchAtTwoASecondClientStarts) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -18,11 +19,13 @@
 
 namespace {
 
-// The frame, and the e-map page that follows the end of a synchronisation.
-class CBaseFrame : public CFakeMainFrame, public INcEMapSink {
+// The frame, and the synopsis and e-map pages that follow the end of a synchronisation.
+class CBaseFrame : public CFakeMainFrame, public INcEMapSink, public INcSummarySink {
 public:
     explicit CBaseFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
     NcEMapSinkSlot::Registration m_eMapReg{this};
+    NcSummarySinkSlot::Registration m_summaryReg{this};
+    void OnSynopsisSyncEnd(uint16_t) override { log.push_back("synopsis"); }
     bool HasEMapTree() override { return false; }
     void EMapNotifyNvrChanged(uint16_t) override {}
     void EMapNotifyObservers(uint32_t, uint32_t) override {}
@@ -168,6 +171,10 @@ TEST_F(BaseHandler, TimedOutLogins) {
 TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
     CBaseFrame f(m_center.get());
     CNclibMsgBaseHandle h(&f);
+    // A login only starts the synchronisation: the synopsis page waits for its end.
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(0, m_ins), 0);
+    EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "synopsis"), 0);
+    f.log.clear();
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), 22);
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), 3);
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), (10 << 16) | 3);
@@ -179,12 +186,12 @@ TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
     f.tips = 2;  // the operator declines
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
-    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse", "tips"}));
+    EXPECT_EQ(f.log, (Strings{"label", "synopsis", "views", "rebrowse", "tips"}));
     f.log.clear();
     f.tips = 1;
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
-    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse", "tips", "modify"}));
+    EXPECT_EQ(f.log, (Strings{"label", "synopsis", "views", "rebrowse", "tips", "modify"}));
     f.log.clear();
     h.Handle(nullptr, WM_NCLIB_DISC_OSP_NTY, W(0, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"disconnected"}));
@@ -199,7 +206,7 @@ TEST_F(BaseHandler, AnUnansweredReadAtTheSyncEndHoldsNeitherTheWindowThreadNorTh
     CNclibMsgBaseHandle h(&f);
     f.Hold(true);
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
-    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse"}));
+    EXPECT_EQ(f.log, (Strings{"label", "synopsis", "views", "rebrowse"}));
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return f.reading == 1; }, 30000)) << "the window thread waited";
     EXPECT_EQ(f.read, 0);
     // The next sync's read waits its turn behind the unanswered one.

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "client/core/shared_records.h"
 #include "compat/win32/win32_module.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -82,5 +85,27 @@ TEST(SharedRecords, MonitorsByLeftThenTopAndTheOwnModule) {
     EXPECT_GT(GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path), 0u);
     EXPECT_NE(std::strstr(path, linkedIn ? "clientcore_data_tests" : "libclient_core"), nullptr) << path;
 }
+
+#ifdef OWN_MODULE_PROBE
+// A host program in one folder runs code of a library from another: that code finds its own
+// library's file, not the host's.
+TEST(SharedRecords, CodeInALoadedLibraryFindsItsOwnModule) {
+    corvane_test::CTempDir dir("own_module");
+    const std::string lib = dir.File("libclient_probe.so");
+    std::filesystem::copy_file(OWN_MODULE_PROBE, lib);
+    HMODULE module = LoadLibraryA(lib.c_str());
+    ASSERT_NE(module, nullptr) << lib;
+    using TOwnModuleFile = DWORD (*)(char*, DWORD);
+    auto ownFile = reinterpret_cast<TOwnModuleFile>(GetProcAddress(module, "OwnModuleFile"));
+    ASSERT_NE(ownFile, nullptr);
+    char path[1024] = {};
+    ASSERT_GT(ownFile(path, sizeof path), 0u);
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::canonical(lib));
+    char host[1024] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, host, sizeof host), 0u);
+    EXPECT_NE(std::filesystem::path(host).parent_path(), std::filesystem::path(path).parent_path());
+    FreeLibrary(module);
+}
+#endif
 
 }  // namespace

@@ -189,9 +189,9 @@ protected:
 };
 
 TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
-    view->OnNvrLogin(1);
-    view->OnNvrLogin(3);  // not a synopsis model
-    view->OnNvrLogin(1);  // logged in again
+    view->OnSyncEnd(1);
+    view->OnSyncEnd(3);  // not a synopsis model
+    view->OnSyncEnd(1);  // synchronised again
     auto* nvrList = Find<CVideoSummaryList>("WorkInProgress_List");
     auto* combo = Find<CComboUI>("SummaryNVRCombox");
     EXPECT_EQ(nvrList->GetCount(), 2);
@@ -245,7 +245,7 @@ TEST_F(SummaryPageTest, TabsAndTheSearchAreaButtonSwitchWhatIsShown) {
 }
 
 TEST_F(SummaryPageTest, ActivatingTheNvrAsksForItsUnfinishedTasksAndIconsActOnTheRow) {
-    view->OnNvrLogin(1);
+    view->OnSyncEnd(1);
     OpenRunningPage();
     ASSERT_EQ(record.sent.size(), 1u);
     EXPECT_EQ(record.sent[0].op, "query");
@@ -286,7 +286,7 @@ TEST_F(SummaryPageTest, ActivatingTheNvrAsksForItsUnfinishedTasksAndIconsActOnTh
 }
 
 TEST_F(SummaryPageTest, BatchButtonsSendTheCheckedRowsAndKeepChecksAcrossARefill) {
-    view->OnNvrLogin(1);
+    view->OnSyncEnd(1);
     OpenRunningPage();
     AnswerRunning({Task(21, 0, 1), Task(22, kStateRunning, 2), Task(23, 4, 3)});
     auto* list = Find<CListUI>("SummaryDownloadingList");
@@ -311,8 +311,8 @@ TEST_F(SummaryPageTest, BatchButtonsSendTheCheckedRowsAndKeepChecksAcrossARefill
 }
 
 TEST_F(SummaryPageTest, DisconnectOfTheShownNvrEmptiesTheRunningPage) {
-    view->OnNvrLogin(1);
-    view->OnNvrLogin(2);
+    view->OnSyncEnd(1);
+    view->OnSyncEnd(2);
     OpenRunningPage();
     AnswerRunning({Task(31, 0, 1)});
     view->ShowSpaceInfo(500, 200, 40);
@@ -329,7 +329,7 @@ TEST_F(SummaryPageTest, DisconnectOfTheShownNvrEmptiesTheRunningPage) {
 }
 
 TEST_F(SummaryPageTest, SearchWaitsForItsAnswerOrThirtySeconds) {
-    view->OnNvrLogin(1);
+    view->OnSyncEnd(1);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
     WaitQueries();
@@ -366,7 +366,7 @@ TEST_F(SummaryPageTest, SearchWaitsForItsAnswerOrThirtySeconds) {
 // The NVR's dispatcher answers a task list query only after a while: the page goes on taking
 // input meanwhile (the query is not awaited on the window thread) and the button waits.
 TEST_F(SummaryPageTest, ASlowTaskListQueryLeavesTheWindowThreadFree) {
-    view->OnNvrLogin(1);
+    view->OnSyncEnd(1);
     ua::PumpMessages();
     std::mutex m;
     std::condition_variable cv;
@@ -398,7 +398,7 @@ protected:
         std::filesystem::create_directories(share / "synopsis" / "7" / "clip7");
         std::ofstream(share / "synopsis" / "7" / "clip7" / "index.dat") << "x";
         setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-        view->OnNvrLogin(1);
+        view->OnSyncEnd(1);
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
         WaitQueries();
@@ -650,7 +650,7 @@ TEST_F(SummaryFinishedTest, TheTreeHoldsTheNvrAndItsTasksWithTheirCounts) {
 // A renamed NVR: its running row, its NVR choice and the found tasks' top row read the new
 // name, and so does the top row of the next fill; another NVR's rows keep theirs.
 TEST_F(SummaryFinishedTest, ARenamedNvrsRowsReadItsNewName) {
-    view->OnNvrLogin(2);
+    view->OnSyncEnd(2);
     auto* running = Find<CVideoSummaryList>("WorkInProgress_List");
     auto* combo = Find<CComboUI>("SummaryNVRCombox");
     auto name = [](CControlUI* row) {
@@ -814,7 +814,7 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
             view->ShowPlayStarted(playing);
         });
     };
-    view->OnNvrLogin(1);
+    view->OnSyncEnd(1);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
     WaitQueries();

@@ -314,6 +314,44 @@ TEST_F(WindowTest, SeveralHeadlessMonitorsAndTheirWorkAreas) {
     EXPECT_EQ(rc.right, 2400);
 }
 
+// Minimised and restored, a window comes back in the state it had: maximised over the same
+// rectangle, or at its own place; a maximised one restored goes back to its own place.
+TEST_F(WindowTest, ARestoredMinimisedWindowTakesItsFormerState) {
+    HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 400, 300);
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    RECT maxed{};
+    GetWindowRect(w, &maxed);
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_FALSE(IsZoomed(w));
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_TRUE(IsZoomed(w));
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    EXPECT_TRUE(EqualRect(&rc, &maxed));
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.right, 500);
+
+    ShowWindow(w, SW_MINIMIZE);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.bottom, 400);
+
+    // Maximised from the minimised state, it is no longer minimised.
+    ShowWindow(w, SW_MINIMIZE);
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_TRUE(IsZoomed(w));
+    DestroyWindow(w);
+}
+
 TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> got;
     Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
