@@ -29,6 +29,8 @@ void SetLitLook(CControlUI* c, bool lit) {
 namespace {
 
 constexpr int kSearchHintText = 50013;
+// The pane's notice when its chosen day has no records.
+constexpr int kNoRecordsText = 51414;
 // The page's pop-ups: the decoder status, the tag and the settings windows.
 constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 
@@ -394,9 +396,13 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         media->ShowDragHint(state == 0);
         media->HideErrorTag();
     }
+    // A day without records says so over the pane's screen until a day with records is chosen.
     if (state <= 4) {
         ShowPaneScreenPlayCtrl(state == 1, index);
-        HidePaneScreenAlarmCtrl(index);
+        if (state == 2)
+            ShowPaneScreenAlarmText(index, LangStr(kNoRecordsText));
+        else
+            HidePaneScreenAlarmCtrl(index);
     }
     const int n = index + 1;
     char name[48];

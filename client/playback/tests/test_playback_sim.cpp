@@ -389,6 +389,14 @@ TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
     EXPECT_FALSE(ua::IsVisible(media, "playbackmediaplaybtn"));
     EXPECT_FALSE(ua::IsVisible(media, "playbackmediadragcamera"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0), 1);
+    // Stopped, the pane is ready again and offers the button once more.
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlstop1"));
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(IsWindowVisible(media));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0, 2), 2);
     DestroyWindow(hwnd);
 }
 
@@ -694,19 +702,22 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     EXPECT_EQ(v.tShownDate.byDay, other);
     EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
     EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
-    // The pane's title says so, and its screen offers no play button, until a day with
-    // records is chosen.
+    // The pane's title and its screen say so, and the screen offers no play button, until a
+    // day with records is chosen.
     const HWND media = page.MediaWnd(0)->GetHWND();
     ua::PumpMessages();
     EXPECT_NE(ua::GetText(hwnd, "playbackcameraname1").find(CPaintManagerUI::GetLangString(51414)),
               std::string::npos);
     EXPECT_FALSE(IsWindowVisible(media));
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreenalarmtexttip1"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackscreenalarmtexttip1"), CPaintManagerUI::GetLangString(51414));
     const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
     ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
     EXPECT_EQ(v.byState, 1);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl1"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
     DestroyWindow(hwnd);
     ua::PumpMessages();
