@@ -54,6 +54,8 @@ struct CStartRecord : CNullRecord {
         taskGets.push_back(task.dwTaskId);
         return 0;
     }
+    int searches = 0;
+    int IntelligentQueryRecord(const uint8_t*, uint16_t) override { return ++searches, 0; }
     std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
     int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) override {
         tags.emplace_back(tag, value);
@@ -857,6 +859,32 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
 
 // The picture of a playing pane refreshes every 100 ms and copies the decoder's statistics
 // once a minute; its error tip goes after 5 seconds, and a new text starts them anew.
+// A playing pane's own bar offers the intelligent drawing (switched where a decoder plays,
+// against the simulator) and, in the download range mode,
+// the download start; with the search grid on its scale offers the search and its clearing.
+TEST_F(PageTest, ThePinnedBarAndTheScaleOfferTheModesButtons) {
+    Plays(0, 3);
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlCameraSmart1"));
+    for (const char* hidden : {"playbackctrlsummary1", "playbackctrlstartrecloading1", "playbackscalerecsearchstart1",
+                               "playbackscalerecsearchclear1", "playbackctrlCameraSmart2"})
+        EXPECT_FALSE(ua::IsVisible(hwnd, hidden)) << hidden;
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlautosearch1"));
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalerecsearchstart1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscalerecsearchclear1"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalerecsearchstart1"));
+    EXPECT_EQ(env.rec.searches, 1);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalerecsearchclear1"));
+    EXPECT_FALSE(tab.Records().m_atPane[0].HasSearchResults());
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlautosearch1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscalerecsearchstart1"));
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrldownload1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlstartrecloading1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlsummary1"));
+}
+
 // Panes without a playback show no picture window: the page's screen offers a ready pane's
 // play button, which starts it, and a press or a double click on an empty pane selects or
 // maximises it there.

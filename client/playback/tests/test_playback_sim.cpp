@@ -389,6 +389,14 @@ TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
     EXPECT_FALSE(ua::IsVisible(media, "playbackmediaplaybtn"));
     EXPECT_FALSE(ua::IsVisible(media, "playbackmediadragcamera"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0), 1);
+    // The pinned bar's intelligent drawing switch, lit while on.
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackctrlCameraSmart1"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlCameraSmart1"));
+    EXPECT_EQ(tab.Decoder(0).GetIntelligentInfo(), 1);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackctrlCameraSmart1")->GetBkColor(), 0xFF1DB2E3u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlCameraSmart1"));
+    EXPECT_EQ(tab.Decoder(0).GetIntelligentInfo(), 0);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackctrlCameraSmart1")->GetBkColor(), 0u);
     // Stopped, the pane is ready again and offers the button once more.
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlstop1"));
     ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
