@@ -533,7 +533,8 @@ void CPlaybackPageWnd::HidePaneScreenAlarmCtrl(int index) {
     char name[48];
     std::snprintf(name, sizeof name, "playbackscreen_alarmctrl%d", index + 1);
     for (CPlaybackPageWnd* p : {this, m_pTwin})
-        if (CControlUI* c = p ? p->m_PaintManager.FindControl(name) : nullptr; c && c->IsVisible()) c->SetVisible(false);
+        if (CControlUI* c = p ? p->m_PaintManager.FindControl(name) : nullptr; c && c->IsVisible())
+            c->SetVisible(false);
 }
 
 // An empty text hides the control and leaves its old text in it.

@@ -83,8 +83,7 @@ TEST(PlaybackPlayButton, AStoppedPaneOffersItsPlayButtonWhichPlaysItAgain) {
         << "the pane's tool bar does not show";
     s.Screen().Move(kToolStopX, kToolY);
     s.Screen().Click(kToolStopX, kToolY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return WhitePixels(s.Screen().Shot(), ButtonArea()) > 150; }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return WhitePixels(s.Screen().Shot(), ButtonArea()) > 150; }, 30000, 100))
         << "the stopped pane shows no play button";
     s.Keep("playback_play_button");
 
@@ -102,8 +101,8 @@ TEST(PlaybackPlayButton, AStoppedPaneOffersItsPlayButtonWhichPlaysItAgain) {
         << "the pane shows no picture after its play button";
 
     s.Screen().Click(kFullScreenX, kFullScreenY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return HintPixels(s.Screen().Shot(), kFullSecondPaneMiddle) > 40; },
-                                        30000, 100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return HintPixels(s.Screen().Shot(), kFullSecondPaneMiddle) > 40; }, 30000, 100))
         << "an empty pane in full screen does not ask for a camera";
     s.Keep("playback_full_screen_hint");
 }

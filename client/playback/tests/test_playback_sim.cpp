@@ -714,8 +714,7 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     // day with records is chosen.
     const HWND media = page.MediaWnd(0)->GetHWND();
     ua::PumpMessages();
-    EXPECT_NE(ua::GetText(hwnd, "playbackcameraname1").find(CPaintManagerUI::GetLangString(51414)),
-              std::string::npos);
+    EXPECT_NE(ua::GetText(hwnd, "playbackcameraname1").find(CPaintManagerUI::GetLangString(51414)), std::string::npos);
     EXPECT_FALSE(IsWindowVisible(media));
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreenalarmtexttip1"));
