@@ -11,6 +11,8 @@
 
 #include "client/playback/playback_anim.h"
 #include "client/playback/playback_fullscreen_wnd.h"
+#include "client/playback/playback_single_expand_wnd.h"
+#include "compat/com/drag_drop.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
@@ -215,6 +217,9 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
 void CPlaybackPageWnd::InitWindow() {
     BindScales();
     BindPanes();
+    // A camera row dropped on a pane without picture window lands on the page itself.
+    m_pPageDrop = new CPlaybackSingleDropTarget(m_pTab, this);
+    RegisterDragDrop(m_hWnd, m_pPageDrop);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
         m_apOwnedMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
         m_apMedia[i] = m_apOwnedMedia[i].get();

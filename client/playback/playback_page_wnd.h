@@ -177,6 +177,7 @@ protected:
     CPlaybackTab* m_pTab;
     CPlaybackPageWnd* m_pMain = nullptr;
     CPlaybackPageWnd* m_pTwin = nullptr;
+    IDropTarget* m_pPageDrop = nullptr;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apOwnedMedia;
     std::array<CRecMediaWnd*, CPlaybackTab::kPanes> m_apMedia{};
     std::unique_ptr<CPlaybackFloatMediaToolbar> m_pOwnedTop, m_pOwnedBottom;
