@@ -52,3 +52,21 @@ void CPlaybackBodyUI::SetPos(RECT rc, bool needInvalidate) {
     }
     if (m_fnPlaced) m_fnPlaced();
 }
+
+LPVOID CPlaybackPaneUI::GetInterface(const char* name) {
+    if (name && std::strcmp(name, "PlaybackPane") == 0) return this;
+    return CVerticalLayoutUI::GetInterface(name);
+}
+
+int CPlaybackPaneUI::PaneNo() const {
+    int n = 0;
+    return std::sscanf(GetName().GetData(), "playbackplayer%d", &n) == 1 && n >= 1 && n <= 16 ? n : 0;
+}
+
+void CPlaybackPaneUI::DoEvent(TEventUI& event) {
+    if (const int n = PaneNo()) {
+        if (event.Type == UIEVENT_BUTTONDOWN && m_fnPressed) m_fnPressed(n);
+        if (event.Type == UIEVENT_DBLCLICK && m_fnDoubleClicked) m_fnDoubleClicked(n);
+    }
+    CVerticalLayoutUI::DoEvent(event);
+}

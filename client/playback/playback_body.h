@@ -26,3 +26,20 @@ private:
     int m_nLayout = 16;
     int m_nMaxPane = 0;
 };
+
+// One pane of the body: its bars and its screen. A press on the pane (outside its buttons)
+// makes it the current pane and a double click maximises it or gives it back, also while no
+// picture window lies over its screen.
+class CPlaybackPaneUI : public CVerticalLayoutUI {
+public:
+    CPlaybackPaneUI() { m_sClassChain = CDuiString("CPlaybackPaneUI -> ") + m_sClassChain.GetData(); }
+    const char* GetClass() const override { return "PlaybackPaneUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void DoEvent(TEventUI& event) override;
+    // The page: the pane's number (1..16) is pressed or double-clicked.
+    std::function<void(int paneNo)> m_fnPressed;
+    std::function<void(int paneNo)> m_fnDoubleClicked;
+
+private:
+    int PaneNo() const;
+};

@@ -7,6 +7,7 @@
 
 #include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
+#include "compat/com/drag_drop.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
@@ -141,6 +142,11 @@ void CPlaybackPageWnd::ShowPlaybackFullScreen() {
 }
 
 LRESULT CPlaybackPageWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (m_pPageDrop) {
+        RevokeDragDrop(m_hWnd);
+        m_pPageDrop->Release();
+        m_pPageDrop = nullptr;
+    }
     if (m_pTwin && ::IsWindow(m_pTwin->GetHWND())) {
         ::SendMessageA(m_pTwin->GetHWND(), WM_CLOSE, 0, 0);
         // The windows it gave back came after the page's children were taken down.

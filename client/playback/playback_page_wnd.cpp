@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "client/playback/playback_anim.h"
+#include "client/playback/playback_fullscreen_wnd.h"
+#include "client/playback/playback_single_expand_wnd.h"
+#include "compat/com/drag_drop.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
@@ -28,10 +31,10 @@ void SetLitLook(CControlUI* c, bool lit) {
 namespace {
 
 constexpr int kSearchHintText = 50013;
-// The page's pop-ups: the decoder status, the tag and the settings windows.
-constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 // The pane's notice when its chosen day has no records.
 constexpr int kNoRecordsText = 51414;
+// The page's pop-ups: the decoder status, the tag and the settings windows.
+constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
@@ -157,6 +160,7 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
 CControlUI* CPlaybackPageWnd::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "PlaybackScale") == 0) return new CPlaybackScaleCtrlUI;
     if (pstrClass && strcasecmp(pstrClass, "PlaybackBody") == 0) return new CPlaybackBodyUI;
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackPane") == 0) return new CPlaybackPaneUI;
     return CWndBase::CreateControl(pstrClass);
 }
 
@@ -179,12 +183,32 @@ void CPlaybackPageWnd::BindScales(bool bind) {
     }
 }
 
+void CPlaybackPageWnd::BindPanes() {
+    char name[32];
+    for (int n = 1; n <= CPlaybackTab::kPanes; ++n) {
+        std::snprintf(name, sizeof name, "playbackplayer%d", n);
+        CControlUI* c = m_PaintManager.FindControl(name);
+        auto* pane = c ? static_cast<CPlaybackPaneUI*>(c->GetInterface("PlaybackPane")) : nullptr;
+        if (!pane) continue;
+        pane->m_fnPressed = [this](int paneNo) { m_pTab->SelectPlaybackPane(paneNo); };
+        pane->m_fnDoubleClicked = [this](int paneNo) { TogglePlaybackPaneMaximize(paneNo); };
+    }
+}
+
 void CPlaybackPageWnd::BindMediaWnd(int i) {
     CRecMediaWnd* m = m_apMedia[i];
     if (!m) return;
     m->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
     m->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
     m->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+    m->m_fnStartPlay = [this](int pane) { m_pTab->PlaybackStartPlaybyIndex(pane - 1); };
+    m->m_fnInFullScreen = [this, m] {
+        return m_pFullScreen && ::IsWindow(m_pFullScreen->GetHWND()) &&
+               ::GetParent(m->GetHWND()) == m_pFullScreen->GetHWND();
+    };
+    m->m_fnScreenPlayCtrl = [this](int pane, bool show) { ShowPaneScreenPlayCtrl(show, pane - 1); };
+    m->m_fnScreenAlarmText = [this](int pane, const std::string& text) { ShowPaneScreenAlarmText(pane - 1, text); };
+    m->m_fnUpdatePaneCtrls = [this](int pane) { m_pTab->UpdatePlaybackPaneCtrls(pane - 1); };
     m->m_fnAreasFull = [m] {
         ShowNvrMessageBox(m->GetHWND(), 255, LangStr(kAreasFullText), LangStr(kAreasFullCaption), MB_ICONERROR);
     };
@@ -192,6 +216,10 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
 
 void CPlaybackPageWnd::InitWindow() {
     BindScales();
+    BindPanes();
+    // A camera row dropped on a pane without picture window lands on the page itself.
+    m_pPageDrop = new CPlaybackSingleDropTarget(m_pTab, this);
+    RegisterDragDrop(m_hWnd, m_pPageDrop);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
         m_apOwnedMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
         m_apMedia[i] = m_apOwnedMedia[i].get();
@@ -366,10 +394,20 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         else
             media->StopRefreshTimer();
     }
-    // A day without records says so over the pane's black picture.
-    if (CRecMediaWnd* media = m_apMedia[index]) {
-        const char* none = state == 2 ? LangStr(kNoRecordsText) : nullptr;
-        media->ShowStateTip(none ? none : "");
+    // The picture's own play button and camera hint, and the page's play control over the
+    // screen while the media window is away; a refresh takes any error tip down.
+    if (CRecMediaWnd* media = m_apMedia[index]; media && state <= 4) {
+        media->ShowPlayButton(state == 1);
+        media->ShowDragHint(state == 0);
+        media->HideErrorTag();
+    }
+    // A day without records says so over the pane's screen until a day with records is chosen.
+    if (state <= 4) {
+        ShowPaneScreenPlayCtrl(state == 1, index);
+        if (state == 2)
+            ShowPaneScreenAlarmText(index, LangStr(kNoRecordsText));
+        else
+            HidePaneScreenAlarmCtrl(index);
     }
     const int n = index + 1;
     char name[48];
@@ -469,18 +507,55 @@ void CPlaybackPageWnd::PlaceMediaWnd(int i) {
     CControlUI* screen = m_PaintManager.FindControl(name);
     const bool shown = screen && screen->IsVisible() && screen->GetParent() && screen->GetParent()->IsVisible();
     HWND h = m_apMedia[i]->GetHWND();
+    // The full-screen window places the media windows it has taken.
+    if (::GetParent(h) != m_hWnd) return;
     if (!shown) {
         ::ShowWindow(h, SW_HIDE);
         return;
     }
-    RECT r = screen->GetPos();
+    // Only a pane that plays or is paused shows its picture; the page's screen carries the
+    // play control and the error text of the others.
     const TNcRecPlayView& v = m_pTab->View(i);
-    if (v.byState == 3 || v.byState == 4) {
-        const CRecPlaybackDecoder& d = m_pTab->Decoder(i);
-        r = PictureRect(r, d.m_nPicWidth, d.m_nPicHeight, m_pTab->ScreenMode());
+    if (v.byState != 3 && v.byState != 4) {
+        ::ShowWindow(h, SW_HIDE);
+        return;
     }
+    const CRecPlaybackDecoder& d = m_pTab->Decoder(i);
+    const RECT r = PictureRect(screen->GetPos(), d.m_nPicWidth, d.m_nPicHeight, m_pTab->ScreenMode());
     ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     ::ShowWindow(h, SW_SHOW);
+}
+
+void CPlaybackPageWnd::ShowPaneScreenPlayCtrl(bool show, int index) {
+    char name[48];
+    std::snprintf(name, sizeof name, "playbackscreen_playctrl%d", index + 1);
+    for (CPlaybackPageWnd* p : {this, m_pTwin})
+        if (CControlUI* c = p ? p->m_PaintManager.FindControl(name) : nullptr; c && c->IsVisible() != show)
+            c->SetVisible(show);
+}
+
+void CPlaybackPageWnd::HidePaneScreenAlarmCtrl(int index) {
+    char name[48];
+    std::snprintf(name, sizeof name, "playbackscreen_alarmctrl%d", index + 1);
+    for (CPlaybackPageWnd* p : {this, m_pTwin})
+        if (CControlUI* c = p ? p->m_PaintManager.FindControl(name) : nullptr; c && c->IsVisible())
+            c->SetVisible(false);
+}
+
+// An empty text hides the control and leaves its old text in it.
+void CPlaybackPageWnd::ShowPaneScreenAlarmText(int index, const std::string& text) {
+    if (text.empty()) return HidePaneScreenAlarmCtrl(index);
+    char ctrl[48], tip[48];
+    std::snprintf(ctrl, sizeof ctrl, "playbackscreen_alarmctrl%d", index + 1);
+    std::snprintf(tip, sizeof tip, "playbackscreenalarmtexttip%d", index + 1);
+    for (CPlaybackPageWnd* p : {this, m_pTwin}) {
+        if (!p) continue;
+        if (CControlUI* c = p->m_PaintManager.FindControl(ctrl)) c->SetVisible(true);
+        if (CControlUI* t = p->m_PaintManager.FindControl(tip)) {
+            t->SetText(text.c_str());
+            t->SetToolTip(text.c_str());
+        }
+    }
 }
 
 void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {

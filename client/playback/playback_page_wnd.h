@@ -68,6 +68,11 @@ public:
     void ShowScaleRows();
     void PlaceMediaWnd(int index);
     void RefreshPaneCtrls(int index);
+    // The play control and the error text over a pane's screen, on this page and on the
+    // detached copy while it is open.
+    void ShowPaneScreenPlayCtrl(bool show, int index);
+    void HidePaneScreenAlarmCtrl(int index);
+    void ShowPaneScreenAlarmText(int index, const std::string& text);
     void UpdateCalendar(int index);
     // The decoder-status and tag windows of a playing or paused pane; a window once made
     // keeps the pane it was made for.
@@ -133,6 +138,7 @@ public:
     CPlaybackPageWnd* Front() { return m_pTwin ? m_pTwin : this; }
     // Hands a media window's page callbacks (select, maximise, relayout) to this page.
     void BindMediaWnd(int index);
+    void BindPanes();
     // The scales' controls of this page show the tab's scales and report to this page (one
     // page at a time: a scale takes the size of the control that shows it); unbound, they
     // show nothing.
@@ -171,6 +177,7 @@ protected:
     CPlaybackTab* m_pTab;
     CPlaybackPageWnd* m_pMain = nullptr;
     CPlaybackPageWnd* m_pTwin = nullptr;
+    IDropTarget* m_pPageDrop = nullptr;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apOwnedMedia;
     std::array<CRecMediaWnd*, CPlaybackTab::kPanes> m_apMedia{};
     std::unique_ptr<CPlaybackFloatMediaToolbar> m_pOwnedTop, m_pOwnedBottom;

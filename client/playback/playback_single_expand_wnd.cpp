@@ -100,6 +100,7 @@ void CPlaybackSingleExpandWnd::InitWindow() {
     }
     m_pMain->BindScales(false);
     BindScales();
+    BindPanes();
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
         m_apMedia[i] = m_pMain->MediaWnd(i);
         if (!m_apMedia[i] || !::IsWindow(m_apMedia[i]->GetHWND())) continue;

@@ -21,14 +21,14 @@ class CPlaybackSingleExpandWnd;
 // picture area of the window goes into that pane.
 class CPlaybackSingleDropTarget : public CDropTarget {
 public:
-    CPlaybackSingleDropTarget(CPlaybackTab* tab, CPlaybackSingleExpandWnd* wnd) : m_pTab(tab), m_pWnd(wnd) {}
+    CPlaybackSingleDropTarget(CPlaybackTab* tab, CPlaybackPageWnd* wnd) : m_pTab(tab), m_pWnd(wnd) {}
 
 protected:
     HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override;
 
 private:
     CPlaybackTab* m_pTab;
-    CPlaybackSingleExpandWnd* m_pWnd;
+    CPlaybackPageWnd* m_pWnd;
 };
 
 class CPlaybackSingleExpandWnd : public CPlaybackPageWnd {

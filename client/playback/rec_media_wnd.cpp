@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include "compat/com/drag_drop.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -16,8 +19,19 @@ HRESULT CPlaybackDropTarget::OnDrop(const char* text, IDataObject*, POINTL) {
     return S_OK;
 }
 
+namespace {
+constexpr char kPlayBtn[] = "playbackmediaplaybtn", kPlayCtrl[] = "playbackmedia_playctrl",
+               kDragCamera[] = "playbackmediadragcamera", kTextTip[] = "playbackmediatexttip",
+               kErrorTag[] = "playbackmediaderrortag", kAlarmText[] = "playbackmediaalarmtexttip",
+               kAlarmCtrl[] = "playbackmedia_alarmctrl";
+}  // namespace
+
 void CRecMediaWnd::InitWindow() {
-    if (m_nPaneNo < 1 || m_nPaneNo > 16) return;
+    if (!FullPane()) {
+        for (const char* n : {kPlayBtn, kDragCamera, kTextTip, kErrorTag, kAlarmText}) SetShown(n, false);
+        return;
+    }
+    if (m_nPaneNo > 16) return;
     m_pDropTarget = new CPlaybackDropTarget(m_nPaneNo, [this](int pane, uint32_t id) {
         if (m_fnDropCamera) m_fnDropCamera(pane, id);
     });
@@ -34,33 +48,84 @@ LRESULT CRecMediaWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-void CRecMediaWnd::ShowTextTip(const std::string& text) {
-    CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
-    if (!tip) return;
-    // When an error tip goes, the pane's lasting notice (if any) shows again.
-    const std::string& shown = text.empty() ? m_strStateTip : text;
-    tip->SetText(shown.c_str());
-    tip->SetToolTip(shown.c_str());
-    tip->SetVisible(!shown.empty());
-    // A shown tip goes again after 5 seconds; a new text starts them anew.
-    if (m_hWnd) KillTimer(m_hWnd, kErrorTipTimer);
-    if (m_hWnd && !text.empty()) SetTimer(m_hWnd, kErrorTipTimer, kErrorTipMs, nullptr);
+void CRecMediaWnd::SetShown(const char* name, bool show) {
+    if (CControlUI* c = m_PaintManager.FindControl(name); c && c->IsVisible() != show) c->SetVisible(show);
 }
 
-void CRecMediaWnd::ShowStateTip(const std::string& text) {
-    if (text == m_strStateTip) return;
-    CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
-    if (!tip) return;
-    if (!text.empty()) {
-        if (m_hWnd) KillTimer(m_hWnd, kErrorTipTimer);
-        tip->SetText(text.c_str());
-        tip->SetToolTip(text.c_str());
-        tip->SetVisible(true);
-    } else if (m_strStateTip == tip->GetText().GetData()) {
-        tip->SetText("");
-        tip->SetVisible(false);
+void CRecMediaWnd::ShowPlayButton(bool show) {
+    if (!FullPane()) return;
+    SetShown(kPlayBtn, show);
+    SetShown(kPlayCtrl, show);
+}
+
+void CRecMediaWnd::ShowDragHint(bool show) {
+    if (!FullPane()) return;
+    SetShown(kDragCamera, show);
+    SetShown(kTextTip, show);
+}
+
+void CRecMediaWnd::HideErrorTag() {
+    if (!FullPane()) return;
+    for (const char* n : {kErrorTag, kAlarmText, kAlarmCtrl}) SetShown(n, false);
+}
+
+void CRecMediaWnd::ShowTextTip(const std::string& text) {
+    if (!FullPane()) return;
+    CControlUI* tag = m_PaintManager.FindControl(kErrorTag);
+    if (text.empty()) {
+        if (tag && tag->IsVisible()) {
+            tag->SetVisible(false);
+            m_PaintManager.KillTimer(tag);
+        }
+        SetShown(kAlarmText, false);
+        SetShown(kAlarmCtrl, false);
+        if (m_fnScreenAlarmText) m_fnScreenAlarmText(m_nPaneNo, std::string());
+        if (m_fnUpdatePaneCtrls) m_fnUpdatePaneCtrls(m_nPaneNo);
+        return;
     }
-    m_strStateTip = text;
+    ShowDragHint(false);
+    ShowPlayButton(false);
+    if (m_fnScreenPlayCtrl) m_fnScreenPlayCtrl(m_nPaneNo, false);
+    // A new text shows for its own five seconds.
+    if (tag) {
+        tag->SetVisible(true);
+        m_PaintManager.KillTimer(tag);
+        m_PaintManager.SetTimer(tag, kErrorTipTimer, kErrorTipMs);
+    }
+    if (CControlUI* t = m_PaintManager.FindControl(kAlarmText)) {
+        t->SetText(text.c_str());
+        t->SetToolTip(text.c_str());
+        t->SetVisible(true);
+    }
+    SetShown(kAlarmCtrl, true);
+    if (m_fnScreenAlarmText) m_fnScreenAlarmText(m_nPaneNo, text);
+}
+
+void CRecMediaWnd::Notify(TNotifyUI& msg) {
+    const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    if (msg.sType == uinotify::kBnClick) {
+        if (strcasecmp(name.c_str(), kPlayBtn) == 0 && m_fnStartPlay) m_fnStartPlay(m_nPaneNo);
+        return;
+    }
+    if (msg.sType != uinotify::kCtrlnTimer) return;
+    if (msg.wParam == kErrorTipTimer && name == kErrorTag && FullPane())
+        ShowTextTip(std::string());
+    else if (msg.wParam == kAlarmCtrlTimer && name == kAlarmCtrl && FullPane())
+        m_PaintManager.KillTimer(msg.pSender);
+}
+
+// The full-screen window keeps presses from the toolkit, so the play button of a ready pane
+// is hit here. True when the press ends there.
+bool CRecMediaWnd::PressInFullScreen(int x, int y) {
+    if (!m_fnInFullScreen || !m_fnInFullScreen()) return false;
+    if (m_fnSelectPane) m_fnSelectPane(m_nPaneNo);
+    if (!m_pView || m_pView->byState != 1) return false;
+    CControlUI* btn = m_PaintManager.FindControl(kPlayBtn);
+    if (btn && btn->IsVisible()) {
+        const RECT r = btn->GetPos();
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom && m_fnStartPlay) m_fnStartPlay(m_nPaneNo);
+    }
+    return true;
 }
 
 void CRecMediaWnd::StartRefreshTimer() {
@@ -94,6 +159,10 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
                 bHandled = TRUE;
                 return 0;
             }
+            if (PressInFullScreen(x, y)) {
+                bHandled = TRUE;
+                return 0;
+            }
             OnPress(x, y);
             if (m_fnSelectPane) m_fnSelectPane(m_nPaneNo);
             break;
@@ -117,8 +186,6 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
                 OnZoomTimer();
             else if (wParam == kRefreshTimer)
                 OnRefreshTimer();
-            else if (wParam == kErrorTipTimer)
-                ShowTextTip(std::string());
             else
                 break;
             bHandled = TRUE;

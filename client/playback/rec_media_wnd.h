@@ -1,5 +1,7 @@
-// The native window of a pane's picture: the pane decoder draws the played stream into it,
-// and it shows the NVR's refusals and errors as a red text tip over the picture. A press
+// The native window of a pane's picture: the pane decoder draws the played stream into it.
+// Over the picture it shows a large play button while its pane is ready, a hint asking for a
+// camera while the pane is empty, and the NVR's refusals and errors as an error icon with a
+// red text for five seconds. A press
 // makes its pane the current one; a double click maximises the pane or gives it back
 // (not while digital zoom or the motion-search grid takes the mouse). While digital zoom is
 // on the mouse zooms the picture (a band, a drag, the wheel, a double click re-centres);
@@ -37,17 +39,20 @@ public:
     explicit CRecMediaWnd(int paneNo) : m_nPaneNo(paneNo) {}
     const char* GetWindowClassName() const override { return "RecMediaWnd"; }
     LPCSTR GetSkinFile() override { return "RecMediaWnd.xml"; }
-    void Notify(TNotifyUI&) override {}
+    void Notify(TNotifyUI& msg) override;
 
     int PaneNo() const { return m_nPaneNo; }
+    // The sixteen panes of the tab have every feature; the alarm-record pane (0), the
+    // synopsis pane (20) and the tracking panes (100..103) only show the picture.
+    bool FullPane() const { return m_nPaneNo != 0 && m_nPaneNo != 20 && m_nPaneNo < 100; }
     // INcRecMediaWnd.
     void ShowTextTip(const std::string& text) override;
-    // A lasting notice of the pane's state in the tip's place (the chosen day has no
-    // records); empty takes it away, leaving an error tip shown meanwhile alone.
-    void ShowStateTip(const std::string& text);
     void StartPlayBtnAnimation() override { m_bPlayBtnAnimation = true; }
     void StopPlayBtnAnimation() override { m_bPlayBtnAnimation = false; }
-    void HideErrorTag() override { ShowTextTip(std::string()); }
+    void HideErrorTag() override;
+    // The play button of a ready pane and the camera hint of an empty one.
+    void ShowPlayButton(bool show);
+    void ShowDragHint(bool show);
     bool PlayBtnAnimation() const { return m_bPlayBtnAnimation; }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
@@ -55,6 +60,14 @@ public:
     std::function<void(int paneNo)> m_fnSelectPane;
     std::function<void(int paneNo)> m_fnToggleMaximize;
     std::function<bool(int paneNo)> m_fnMouseToolOn;
+    // The page: start the pane (its play button), whether the full-screen window is this
+    // window's parent, the pane's play control and error text over the page's own screen,
+    // and the refresh of the pane's controls once an error tip goes.
+    std::function<void(int paneNo)> m_fnStartPlay;
+    std::function<bool()> m_fnInFullScreen;
+    std::function<void(int paneNo, bool show)> m_fnScreenPlayCtrl;
+    std::function<void(int paneNo, const std::string& text)> m_fnScreenAlarmText;
+    std::function<void(int paneNo)> m_fnUpdatePaneCtrls;
     // The pane the window shows: its decoder (zoom view, grid, picture size), its record
     // (the synopsis selection) and its view (the NVR the zoom margins need).
     void Bind(CRecPlaybackDecoder* dec, TPlaybackPlayerInfo* pane, const TNcRecPlayView* view) {
@@ -85,8 +98,7 @@ public:
     void StopRefreshTimer();
     bool RefreshTimerOn() const { return m_bRefreshTimer; }
     void OnRefreshTimer();
-    static constexpr UINT kZoomTimer = 1, kRefreshTimer = 2, kErrorTipTimer = 111;
-    std::string m_strStateTip;
+    static constexpr UINT kZoomTimer = 1, kRefreshTimer = 2, kErrorTipTimer = 111, kAlarmCtrlTimer = 10;
     static constexpr UINT kRefreshMs = 100, kErrorTipMs = 5000;
     static constexpr UINT kResolutionChanged = 7001;
 
@@ -103,6 +115,8 @@ private:
     void OnWheel(int delta);
     void OnRightRelease(int x, int y);
     void OnZoomTimer();
+    bool PressInFullScreen(int x, int y);
+    void SetShown(const char* name, bool show);
 
     CPlaybackDropTarget* m_pDropTarget = nullptr;
     CRecPlaybackDecoder* m_pDecoder = nullptr;

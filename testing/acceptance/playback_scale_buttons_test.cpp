@@ -230,10 +230,11 @@ TEST(PlaybackScaleButtons, PinnedBarsShowTheDigitalZoomToolsInThePanesTitle) {
     ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
 
-    // The pinned bar's digital zoom (the fifteenth button while the pane plays), until the
-    // zoom tools show in the title row, left of its date and time: zoom area, drag picture.
+    // The pinned bar's digital zoom (the sixteenth button while the pane plays, after the
+    // intelligent drawing, as on the floating bar), until the zoom tools show in the title row,
+    // left of its date and time: zoom area, drag picture.
     const TRect pane = PlaybackPane(0);
-    const int zoomX = pane.x + 15 + 24 * 14, titleY = pane.y + 11;
+    const int zoomX = pane.x + 15 + 24 * 15, titleY = pane.y + 11;
     const int right = pane.x + pane.w - 1;
     const TRect areaTool{right - 202, pane.y + 1, 20, 20}, dragTool{right - 182, pane.y + 1, 20, 20};
     const TRect tools{areaTool.x, areaTool.y, 40, 20};

@@ -1278,15 +1278,17 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     // A right click on a camera opens no menu; on the NVR the deleted-devices menu, marked
     // while they are shown, whose command flips the mark.
     list->SetChildVisible(nvr, true);
-    // A camera row dragged onto pane 3's picture puts the camera there.
+    // A camera row dragged onto empty pane 3 (its screen, no picture window over it yet) puts
+    // the camera there.
     ua::PumpMessages();
     auto* host = dynamic_cast<CMainPlaybackHostUI*>(f_->m_PaintManager.FindControl("playback"));
     ASSERT_TRUE(host && host->Page());
-    HWND pane3 = host->Page()->MediaWnd(2)->GetHWND();
-    ASSERT_TRUE(IsWindowVisible(pane3));
+    const HWND page = host->Page()->GetHWND();
+    ASSERT_FALSE(IsWindowVisible(host->Page()->MediaWnd(2)->GetHWND()));
+    const RECT screen3 = ua::FindControl(page, "playbackscreen3")->GetPos();
     const RECT row = cams[1]->element->GetPos();
-    ASSERT_TRUE(
-        ua::DragBetween(hwnd_, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}, pane3, POINT{20, 20}));
+    ASSERT_TRUE(ua::DragBetween(hwnd_, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2}, page,
+                                POINT{screen3.left + 20, screen3.top + 20}));
     EXPECT_EQ(tab->View(2).wInsId, ins);
     EXPECT_EQ(tab->View(2).byChnType, 4);
     msg = RowNotify(cams[0], "llen_itemrclick");

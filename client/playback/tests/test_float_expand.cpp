@@ -200,6 +200,10 @@ TEST_F(FloatTest, PinnedToolbarsStayInThePanes) {
 // full-screen window's toolbar, and, while the toolbars float, the page's; Escape there ends
 // full screen and the media windows come back.
 TEST_F(FloatTest, MediaWindowsPassOnMovesAndEscape) {
+    // Only playing panes show their pictures.
+    Plays(6, 3);
+    Plays(2, 3);
+    page->PlaceMediaWnds();
     CRecMediaWnd* media = page->MediaWnd(6);
     SendMessageA(media->GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(page->TopToolbar()->m_nPaneIndex, 6);
@@ -225,6 +229,38 @@ TEST_F(FloatTest, MediaWindowsPassOnMovesAndEscape) {
     ua::PumpMessages();
     EXPECT_EQ(page->FullScreenWnd(), nullptr);
     EXPECT_EQ(GetParent(media->GetHWND()), hwnd);
+}
+
+// In full screen the pictures of ready and empty panes show too: a ready pane offers its
+// large play button, which a click starts (the window hit-tests it, the toolkit hearing no
+// presses there); a click beside it only selects the pane; an empty pane asks for a camera.
+TEST_F(FloatTest, InFullScreenTheReadyPanesPlayButtonStartsIt) {
+    Plays(3, 1);
+    tab.UpdatePlaybackPaneCtrls(3);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnfullscreen"));
+    ua::PumpMessages();
+    CPlaybackFullScreenWnd* fs = page->FullScreenWnd();
+    ASSERT_NE(fs, nullptr);
+    const HWND ready = page->MediaWnd(3)->GetHWND(), empty = page->MediaWnd(4)->GetHWND();
+    ASSERT_EQ(GetParent(ready), fs->GetHWND());
+    EXPECT_TRUE(IsWindowVisible(ready));
+    EXPECT_TRUE(ua::IsVisible(ready, "playbackmediaplaybtn"));
+    EXPECT_FALSE(ua::IsVisible(ready, "playbackmediadragcamera"));
+    EXPECT_TRUE(ua::IsVisible(empty, "playbackmediadragcamera"));
+    EXPECT_TRUE(ua::IsVisible(empty, "playbackmediatexttip"));
+    EXPECT_EQ(ua::GetText(empty, "playbackmediatexttip"), CPaintManagerUI::GetLangString(50043));
+    EXPECT_FALSE(ua::IsVisible(empty, "playbackmediaplaybtn"));
+
+    ASSERT_TRUE(ua::ClickAt(ready, POINT{4, 4}));
+    ua::PumpMessages();
+    EXPECT_TRUE(env.rec.startOwners.empty());
+    EXPECT_EQ(tab.Context().nSelPane, 4);
+    ASSERT_TRUE(ua::Click(ready, "playbackmediaplaybtn"));
+    ua::PumpMessages();
+    ASSERT_EQ(env.rec.startOwners.size(), 1u);
+    EXPECT_EQ(env.rec.startOwners[0], 4);
+    SendMessageA(fs->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
+    ua::PumpMessages();
 }
 
 // The refresh timers of the synopsis pane and of the tracking panes only redraw a paused
@@ -286,15 +322,16 @@ TEST_F(FloatTest, DetachedWindowMirrorsThePageAndGivesBack) {
     ua::PumpMessages();
     ASSERT_EQ(env.rec.startOwners.size(), 1u);
     EXPECT_EQ(env.rec.startOwners[0], 2);
-    // The media window sits over the copy's picture, the toolbars over the copy's pane (the
-    // bottom one not widened there).
+    // The media window sits over the copy's picture once the pane plays, the toolbars over the
+    // copy's pane (the bottom one not widened there).
+    Plays(1, 3);
+    tab.UpdatePlaybackPaneCtrls(1);
     RECT m{};
     GetWindowRect(page->MediaWnd(1)->GetHWND(), &m);
     POINT o{0, 0};
     ClientToScreen(th, &o);
     const RECT screen = ua::FindControl(th, "playbackscreen2")->GetPos();
-    EXPECT_EQ(m.left - o.x, screen.left);
-    Plays(1, 3);
+    EXPECT_NEAR((m.left + m.right) / 2 - o.x, (screen.left + screen.right) / 2, 1);
     tab.m_bToolbarPinned = 0;
     const RECT player = ua::FindControl(th, "playbackplayer2")->GetPos();
     SendMessageA(th, WM_MOUSEMOVE, 0, MAKELPARAM((player.left + player.right) / 2, (player.top + player.bottom) / 2));
@@ -321,12 +358,13 @@ TEST_F(FloatTest, DetachedWindowMirrorsThePageAndGivesBack) {
     EXPECT_EQ(GetParent(page->MediaWnd(0)->GetHWND()), hwnd);
     EXPECT_EQ(GetParent(top), hwnd);
     // The page takes its refreshes and its media windows' places again.
-    Plays(1, 1);
+    Plays(1, 3);
     tab.UpdatePlaybackPaneCtrls(1);
     GetWindowRect(page->MediaWnd(1)->GetHWND(), &m);
     o = POINT{0, 0};
     ClientToScreen(hwnd, &o);
-    EXPECT_EQ(m.left - o.x, ua::FindControl(hwnd, "playbackscreen2")->GetPos().left);
+    const RECT back = ua::FindControl(hwnd, "playbackscreen2")->GetPos();
+    EXPECT_NEAR((m.left + m.right) / 2 - o.x, (back.left + back.right) / 2, 1);
 }
 
 }  // namespace

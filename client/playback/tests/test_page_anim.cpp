@@ -165,9 +165,10 @@ TEST_F(PageAnimTest, SnapshotFlashAndFlyIns) {
     ua::AdvanceClock(400);
     ua::PumpMessages();
 
-    // The search mode shows the pane's two search buttons, each flown in over 20 x 20.
+    // The search mode shows the pane's two search buttons and its scale's two, each flown in
+    // over 20 x 20.
     tab.ToggleAutoSearchBars(0);
-    ASSERT_EQ(jobs.size(), 2u);
+    ASSERT_EQ(jobs.size(), 4u);
     for (const TAnimJobUI& j : jobs) {
         EXPECT_EQ(j.rc.right - j.rc.left, 20);
         EXPECT_EQ(j.rc.bottom - j.rc.top, 20);

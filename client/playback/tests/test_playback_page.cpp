@@ -54,6 +54,8 @@ struct CStartRecord : CNullRecord {
         taskGets.push_back(task.dwTaskId);
         return 0;
     }
+    int searches = 0;
+    int IntelligentQueryRecord(const uint8_t*, uint16_t) override { return ++searches, 0; }
     std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
     int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) override {
         tags.emplace_back(tag, value);
@@ -217,13 +219,18 @@ TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
     const RECT b = ua::FindControl(hwnd, "playbackplayer2")->GetPos();
     EXPECT_EQ(a.top, b.top);
     EXPECT_GT(b.left, a.right);
+    // A playing pane's picture lies over its screen; an empty pane's stays away.
+    Plays(0, 3);
     page->PlaceMediaWnds();
+    EXPECT_TRUE(IsWindowVisible(page->MediaWnd(0)->GetHWND()));
+    EXPECT_FALSE(IsWindowVisible(page->MediaWnd(1)->GetHWND()));
     RECT m{};
     GetWindowRect(page->MediaWnd(0)->GetHWND(), &m);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
     const RECT s = ua::FindControl(hwnd, "playbackscreen1")->GetPos();
-    EXPECT_EQ(m.left - origin.x, s.left);
+    // The picture keeps its shape, centred on the screen.
+    EXPECT_NEAR((m.left + m.right) / 2 - origin.x, (s.left + s.right) / 2, 1);
     EXPECT_EQ(m.bottom - m.top, s.bottom - s.top);
     EXPECT_FALSE(IsWindowVisible(page->MediaWnd(4)->GetHWND()));
 
@@ -852,6 +859,59 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
 
 // The picture of a playing pane refreshes every 100 ms and copies the decoder's statistics
 // once a minute; its error tip goes after 5 seconds, and a new text starts them anew.
+// A playing pane's own bar offers the intelligent drawing (switched where a decoder plays,
+// against the simulator) and, in the download range mode,
+// the download start; with the search grid on its scale offers the search and its clearing.
+TEST_F(PageTest, ThePinnedBarAndTheScaleOfferTheModesButtons) {
+    Plays(0, 3);
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlCameraSmart1"));
+    for (const char* hidden : {"playbackctrlsummary1", "playbackctrlstartrecloading1", "playbackscalerecsearchstart1",
+                               "playbackscalerecsearchclear1", "playbackctrlCameraSmart2"})
+        EXPECT_FALSE(ua::IsVisible(hwnd, hidden)) << hidden;
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlautosearch1"));
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalerecsearchstart1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscalerecsearchclear1"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalerecsearchstart1"));
+    EXPECT_EQ(env.rec.searches, 1);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalerecsearchclear1"));
+    EXPECT_FALSE(tab.Records().m_atPane[0].HasSearchResults());
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlautosearch1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscalerecsearchstart1"));
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrldownload1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlstartrecloading1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlsummary1"));
+}
+
+// Panes without a playback show no picture window: the page's screen offers a ready pane's
+// play button, which starts it, and a press or a double click on an empty pane selects or
+// maximises it there.
+TEST_F(PageTest, TheScreenOfAPaneWithoutPictureTakesItsClicks) {
+    Plays(1, 1);
+    page->RefreshPaneCtrls(1);
+    EXPECT_FALSE(IsWindowVisible(page->MediaWnd(1)->GetHWND()));
+    EXPECT_FALSE(IsWindowVisible(page->MediaWnd(2)->GetHWND()));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl2"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl3"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl2"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn2"));
+    ASSERT_EQ(env.rec.startOwners.size(), 1u);
+    EXPECT_EQ(env.rec.startOwners[0], 2);
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscreen3"));
+    EXPECT_EQ(tab.Context().nSelPane, 3);
+    ASSERT_TRUE(ua::DoubleClick(hwnd, "playbackscreen3"));
+    ua::PumpMessages();
+    EXPECT_EQ(page->Body()->MaxPane(), 3);
+    EXPECT_EQ(env.rec.startOwners.size(), 1u);
+    // Playing, the pane's picture lies over the screen and the play control goes.
+    Plays(1, 3);
+    page->RefreshPaneCtrls(1);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl2"));
+}
+
 TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
     CRecMediaWnd* wnd = page->MediaWnd(0);
     TNcRecPlayView& v = tab.View(0);
@@ -870,16 +930,33 @@ TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
     page->RefreshPaneCtrls(0);
     EXPECT_FALSE(wnd->RefreshTimerOn());
 
-    auto tipShown = [&] { return ua::IsVisible(wnd->GetHWND(), "recmediatexttip"); };
+    // An error shows in the picture (icon and text) and over the page's screen, in place of
+    // the ready pane's play controls; it goes after five seconds, a new text starting them anew.
+    const HWND media = wnd->GetHWND(), hwnd = page->GetHWND();
+    auto tipShown = [&] { return ua::IsVisible(media, "playbackmediaderrortag"); };
+    EXPECT_TRUE(ua::IsVisible(media, "playbackmediaplaybtn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     wnd->ShowTextTip("no records");
     EXPECT_TRUE(tipShown());
+    EXPECT_TRUE(ua::IsVisible(media, "playbackmediaalarmtexttip"));
+    EXPECT_EQ(ua::GetText(media, "playbackmediaalarmtexttip"), "no records");
+    EXPECT_FALSE(ua::IsVisible(media, "playbackmediaplaybtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreenalarmtexttip1"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackscreenalarmtexttip1"), "no records");
     corvane::win32::AdvanceTestClock(4000);
     ua::PumpMessages();
     wnd->ShowTextTip("no answer");
+    EXPECT_EQ(ua::GetText(hwnd, "playbackscreenalarmtexttip1"), "no answer");
     corvane::win32::AdvanceTestClock(4000);
     ua::PumpMessages();
     EXPECT_TRUE(tipShown());
     corvane::win32::AdvanceTestClock(1000);
     ua::PumpMessages();
     EXPECT_FALSE(tipShown());
+    EXPECT_FALSE(ua::IsVisible(media, "playbackmedia_alarmctrl"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl1"));
+    // The pane's refresh gives the ready pane its play controls back.
+    EXPECT_TRUE(ua::IsVisible(media, "playbackmediaplaybtn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
 }

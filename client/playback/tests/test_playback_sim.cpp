@@ -353,6 +353,61 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     DestroyWindow(hwnd);
 }
 
+// A ready pane's screen on the page offers the large play button: a click on it plays the
+// pane from the simulator, and the pane's picture window then lies over the screen, the play
+// control gone. An empty pane shows neither.
+TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pbscreen");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND(), media = page.MediaWnd(0)->GetHWND();
+    auto until = [&](const std::function<bool()>& done) {
+        return pump.Until([&] {
+            ua::PumpMessages();
+            return done();
+        });
+    };
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(IsWindowVisible(media));
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl2"));
+    EXPECT_FALSE(IsWindowVisible(media));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_TRUE(IsWindowVisible(media));
+    EXPECT_FALSE(ua::IsVisible(media, "playbackmediaplaybtn"));
+    EXPECT_FALSE(ua::IsVisible(media, "playbackmediadragcamera"));
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0), 1);
+    // The pinned bar's intelligent drawing switch, lit while on.
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackctrlCameraSmart1"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlCameraSmart1"));
+    EXPECT_EQ(tab.Decoder(0).GetIntelligentInfo(), 1);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackctrlCameraSmart1")->GetBkColor(), 0xFF1DB2E3u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlCameraSmart1"));
+    EXPECT_EQ(tab.Decoder(0).GetIntelligentInfo(), 0);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackctrlCameraSmart1")->GetBkColor(), 0u);
+    // Stopped, the pane is ready again and offers the button once more.
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlstop1"));
+    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(IsWindowVisible(media));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn1"));
+    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0, 2), 2);
+    DestroyWindow(hwnd);
+}
+
 // The alarm events and tags of a pane's day come with its records and are kept on the day
 // they start on, for the scale's marks and the event search.
 TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
@@ -655,16 +710,21 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     EXPECT_EQ(v.tShownDate.byDay, other);
     EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
     EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
-    // The pane says so over its black picture, until a day with records is chosen.
+    // The pane's title and its screen say so, and the screen offers no play button, until a
+    // day with records is chosen.
     const HWND media = page.MediaWnd(0)->GetHWND();
     ua::PumpMessages();
-    EXPECT_TRUE(ua::IsVisible(media, "recmediatexttip"));
-    EXPECT_EQ(ua::GetText(media, "recmediatexttip"), CPaintManagerUI::GetLangString(51414));
+    EXPECT_NE(ua::GetText(hwnd, "playbackcameraname1").find(CPaintManagerUI::GetLangString(51414)), std::string::npos);
+    EXPECT_FALSE(IsWindowVisible(media));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreenalarmtexttip1"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackscreenalarmtexttip1"), CPaintManagerUI::GetLangString(51414));
     const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
     ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
     EXPECT_EQ(v.byState, 1);
     ua::PumpMessages();
-    EXPECT_FALSE(ua::IsVisible(media, "recmediatexttip"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl1"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
     DestroyWindow(hwnd);
     ua::PumpMessages();
