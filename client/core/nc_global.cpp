@@ -142,6 +142,12 @@ std::string CNcGlobal::GetChnDisplayName(const uint8_t* chn) {
     return out;
 }
 
+std::string CNcGlobal::GetChnName(const uint8_t* chn) {
+    if (!chn) return {};
+    const char* name = reinterpret_cast<const char*>(chn + 26);
+    return std::string(name, strnlen(name, 33));
+}
+
 bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField) {
     auto fail = [text](const char* s) {
         std::snprintf(text, 255, "%s", s);

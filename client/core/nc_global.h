@@ -88,6 +88,8 @@ public:
     static bool MemoryStatusOk(const TMemoryStatus& s);
     // "%.2d %s" of the channel number (byte 62) and name (from byte 26) of a channel record.
     static std::string GetChnDisplayName(const uint8_t* channelRecord);
+    // The channel's own name (from byte 26, at most 33 bytes) of a channel record.
+    static std::string GetChnName(const uint8_t* channelRecord);
     // Address checks of the settings pages: kind 1 host, 2 unicast, 3 multicast, 5 mask. On
     // failure the language text is copied into `text` (255 bytes) and `firstField`, when
     // given, gets its corrected first octet.

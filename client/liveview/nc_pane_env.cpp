@@ -122,6 +122,14 @@ std::string CNcPaneEnv::ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) c
     return CNcGlobal::GetChnDisplayName(rec);
 }
 
+std::string CNcPaneEnv::ChnName(uint16_t ins, uint8_t dev, uint8_t chn) const {
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    CNcNvrData* nvr = Nvr(ins);
+    CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;
+    if (!data || data->GetEncChnInfo(chn, dev, rec) != 1) return std::string();
+    return CNcGlobal::GetChnName(rec);
+}
+
 std::string CNcPaneEnv::LangText(CTextNo text) const {
     return m_tHooks.langText ? m_tHooks.langText(text) : std::string();
 }

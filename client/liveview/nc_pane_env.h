@@ -51,6 +51,7 @@ public:
     int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) override;
     bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) override;
     std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const override;
+    std::string ChnName(uint16_t ins, uint8_t dev, uint8_t chn) const override;
     std::string LangText(CTextNo text) const override;
     std::string ErrorText(uint32_t code) const override;
     bool MemoryOk() override;

@@ -55,6 +55,8 @@ public:
     virtual int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) = 0;
     virtual bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) = 0;
     virtual std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const = 0;
+    // The channel's name alone, without its number ("" when the cache lacks the channel).
+    virtual std::string ChnName(uint16_t ins, uint8_t dev, uint8_t chn) const = 0;
     virtual std::string LangText(CTextNo text) const = 0;
     // The text of an NVR result code in the user's language.
     virtual std::string ErrorText(uint32_t code) const = 0;

@@ -201,7 +201,7 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg) {
     } else if (name == "monitor_pane_tool_local_grab") {
         if (play && m_pInfo && m_pEnv->NvrExists(m_pInfo->wNvrInsId))
             play->Snapshot(m_pEnv->PictureFolder(),
-                           m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
+                           m_pEnv->ChnName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
     } else if (name == "monitor_pane_tool_info") {
         if (owner) owner->ShowStreamInfo(this);
     } else if (name == "monitor_pane_tool_roll") {

@@ -85,7 +85,7 @@ bool CMonitorPtzOwner::SnapshotFocus(std::string* folder) {
     CNCLibData* data = Lib(focus.wIns);
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
     const std::string name =
-        data && data->GetEncChnInfo(focus.byChn, focus.byDev, rec) == 1 ? CNcGlobal::GetChnDisplayName(rec) : "";
+        data && data->GetEncChnInfo(focus.byChn, focus.byDev, rec) == 1 ? CNcGlobal::GetChnName(rec) : "";
     return play->SnapshotToFolder(folder, name, time(nullptr));
 }
 

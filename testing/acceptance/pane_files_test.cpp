@@ -1,6 +1,7 @@
 // A pane's snapshot and local recording, as the operator finds them: the snapshot lands in the
-// user's pictures folder and that folder is shown; the record button lights up while the pane
-// records into the user's videos folder, and goes dark again when it stops.
+// user's pictures folder under the channel's name and that folder is shown; the record button
+// lights up while the pane records into the user's videos folder, and goes dark again when it
+// stops.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +58,14 @@ TEST(PaneFiles, SnapshotsAndRecordingsGoToTheUsersFoldersAndShowThatTheyDid) {
     const std::string pictures = s.HomeDir() + "/Pictures/NVRSnapshot";
     EXPECT_TRUE(ClickUntil(s, kPaneGrabButton, [&] { return FilesEndingIn(pictures, ".jpg") == 1; }))
         << "no snapshot in the user's pictures folder";
+    // The channel's name without its number, an underscore, fourteen digits of the date and
+    // time, ".jpg".
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(pictures, ec)) {
+        const std::string name = f.path().filename().string();
+        EXPECT_EQ(name.rfind("Entrance_", 0), 0u) << name;
+        EXPECT_EQ(name.size(), std::string("Entrance_").size() + 14 + 4) << name;
+    }
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 30000, 100))
         << "the snapshot's folder is not shown; the desktop was asked for: " << s.DesktopOpened();

@@ -1,6 +1,6 @@
 // The simulated NVR's operation log: a query is confirmed, then answered by one log result
-// of three entries whose user fields are scrambled as the NVR sends them; a delete is
-// confirmed with its body and announced. With a log store (control "logs COUNT START",
+// of three entries (a total of three) whose user fields are scrambled as the NVR sends
+// them; a delete is confirmed with its body and announced. With a log store (control "logs COUNT START",
 // sim_log_store.h) the query is answered from the store instead: by time, type and user,
 // in either order, from the query index for the query count.
 #include <algorithm>
@@ -70,8 +70,10 @@ void OnQueryLog(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const std::vector<TSimLogEntry> store = SimLogStore();
     if (!store.empty()) return OnQueryStore(sim, s, r, store);
     sim.Reply(s, NVR_NC_QUERY_LOG_ACK, nullptr, 0, r.wValue);
+    // Three entries in all, each sent: the total an NVR reports counts what it sends.
     const uint32_t count = 3;
     std::vector<uint8_t> body(8 + count * kEntryLen, 0);
+    body[0] = (uint8_t)count;
     body[4] = (uint8_t)count;
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* e = &body[8 + i * kEntryLen];

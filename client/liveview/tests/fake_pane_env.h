@@ -64,6 +64,7 @@ struct FakePaneEnv : IPaneEnv {
     std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override {
         return "0" + std::to_string(chn + 1) + " Gate";
     }
+    std::string ChnName(uint16_t, uint8_t, uint8_t) const override { return "Gate"; }
     std::string LangText(CTextNo t) const override { return "T" + std::to_string(t.Number()); }
     std::string ErrorText(uint32_t c) const override { return "E" + std::to_string(c); }
     bool MemoryOk() override { return memory; }

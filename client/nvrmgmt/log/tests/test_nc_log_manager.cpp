@@ -146,6 +146,21 @@ TEST_F(LogManagerSim, TheSearchPagesTwentyEntriesAtATime) {
     EXPECT_STREQ(users->GetItemAt(2)->GetText().GetData(), "admin");
 }
 
+// Without a log store the simulated NVR answers any query with its three entries: one page
+// of three, counted as such, and no word of an empty result.
+TEST_F(LogManagerSim, AResultOfThreeEntriesIsOnePageOfThree) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("logs 0 0"), "ok");
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->RowCount() == 3; }));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "PageNumEdit"), "1/1");
+    EXPECT_EQ(wnd->Total(), 3u);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(ua::IsEnabled(h, "DownloadBtn"));
+    EXPECT_FALSE(ua::IsEnabled(h, "NextPageBtn"));
+    EXPECT_EQ(wnd->GetItemText(ua::FindControl(h, "LogSearchResult"), 2, 2), std::string("user3"));
+}
+
 // An NVR before version 5120: the user filter lists the users of the library's cache.
 TEST_F(LogManagerSim, AnOlderNvrsUsersComeFromTheCache) {
     // The window of the set-up asks the NVR's user list, whose answer also sets the cache's
