@@ -517,7 +517,8 @@ namespace {
 // seconds long, from `phase` seconds past a minute.
 std::vector<nvrsim::TSimRecord> MinuteRecords(uint32_t from, uint32_t count, uint32_t phase) {
     std::vector<nvrsim::TSimRecord> recs;
-    for (uint32_t k = 0; k < count; ++k) recs.push_back({0, from + phase + 60 * k, from + phase + 60 * k + 59, 1, 1000});
+    for (uint32_t k = 0; k < count; ++k)
+        recs.push_back({0, from + phase + 60 * k, from + phase + 60 * k + 59, 1, 1000});
     return recs;
 }
 
