@@ -94,8 +94,8 @@ bool CPlaybackAutoDownload::AutoDownloadRecordsAt(int year, int month, int day, 
     std::vector<TRecAutoDownload> done;
     if (week) NcDataQueryRecAutoDownload(&done, hourStart - kWeekSeconds, hourStart);
     const uint32_t start = AutoDownloadSlot(week, hourStart, span, [&](uint32_t s) {
-        // Any task of the slot covers the previous interval, a failed one too: its failure was
-        // reported, and the same records are not fetched again. The week's scan gives a
+        // The previous interval is taken by any task of the slot, a failed one too: its failure
+        // was shown once, and the same records are not fetched again. The week's scan gives a
         // failed slot another try.
         for (const TRecDownloadTask& t : tasks)
             if ((!week || t.m_nState != kFailedTask) &&
