@@ -77,11 +77,12 @@ public:
         CNcNvrData* nvr = Nvr(ins);
         return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof(nvr->NvrName))) : std::string();
     }
-    std::string CameraName(uint16_t ins, uint8_t, uint8_t chn) override {
+    // The name of the camera's device in the NVR's device list.
+    std::string CameraName(uint16_t ins, uint8_t dev, uint8_t) override {
         CNcNvrData* nvr = Nvr(ins);
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
         TDevInfo info;
-        if (!lib || lib->GetDvsBaseInfo(chn, &info) == 0) return {};
+        if (!lib || lib->GetDvsBaseInfo(dev, &info) == 0) return {};
         return std::string(info.achAlias, strnlen(info.achAlias, sizeof(info.achAlias)));
     }
     void AddRecAutoDownload(uint16_t ins, uint8_t dev, uint32_t start, uint32_t end, uint32_t finished) override {

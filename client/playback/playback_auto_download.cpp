@@ -94,8 +94,11 @@ bool CPlaybackAutoDownload::AutoDownloadRecordsAt(int year, int month, int day, 
     std::vector<TRecAutoDownload> done;
     if (week) NcDataQueryRecAutoDownload(&done, hourStart - kWeekSeconds, hourStart);
     const uint32_t start = AutoDownloadSlot(week, hourStart, span, [&](uint32_t s) {
+        // The previous interval is taken by any task of the slot, a failed one too: its failure
+        // was shown once, and the same records are not fetched again. The week's scan gives a
+        // failed slot another try.
         for (const TRecDownloadTask& t : tasks)
-            if (t.m_nState != kFailedTask &&
+            if ((!week || t.m_nState != kFailedTask) &&
                 SameSlot(t.m_byNvrId, t.m_byChnType, t.m_dwStartTime, t.m_dwEndTime, ins, dev, s, s + span - 1))
                 return true;
         for (const TRecAutoDownload& d : done)

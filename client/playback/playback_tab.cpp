@@ -1457,6 +1457,13 @@ void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
     if (m_fnDownloadProgress) m_fnDownloadProgress(id);
 }
 
+void CPlaybackTab::SetDownloadProgress(TRecDownloadTask* task, uint32_t done) {
+    const uint32_t total = m_cDownloadTool.m_dwTotalDuration;
+    if (!task || total == 0) return;
+    task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
+    if (task->m_nSummaryMark && m_fnSummaryWait) m_fnSummaryWait(task->m_nProgress);
+}
+
 void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     CRecPlaybackDownloadTool& tool = m_cDownloadTool;
     // A report of a receiver that is no longer the task's (a failed one, stopped) is late:
@@ -1473,14 +1480,9 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
             // instead of being shown finished by the end that follows.
             FailDownload(task, "StrNum='9315'", ssid);
             return;
-        case 7: {
-            const uint32_t total = tool.m_dwTotalDuration;
-            if (!task || total == 0) return;
-            const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
-            task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
-            if (task->m_nSummaryMark && m_fnSummaryWait) m_fnSummaryWait(task->m_nProgress);
+        case 7:
+            SetDownloadProgress(task, tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart));
             return;
-        }
         case 9:
         case 12:
             // The receiver gave up or the NVR refused: the task fails and the next one starts.
@@ -1491,6 +1493,9 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     }
     tool.m_dwFinishedSeconds += tool.m_dwCurEnd - tool.m_dwCurStart;
     if (!tool.m_vecSegment.empty()) {
+        // A segment shorter than the receiver's report interval reports no progress of its
+        // own: its end is where the download stands.
+        SetDownloadProgress(task, tool.m_dwFinishedSeconds);
         TDownloadNvr nvr;
         if (!task || !m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr)) return;
         tool.StopFtpUdpDownloadBySsid(ssid);

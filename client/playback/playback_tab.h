@@ -822,6 +822,8 @@ private:
     void SwitchTrackPause(bool pause);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
+    // The running task's progress once `done` seconds of it are received.
+    void SetDownloadProgress(TRecDownloadTask* task, uint32_t done);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     // The transfer of a task the NVR has started sending (a failed start fails the task).
     void StartTaskTransfer(TRecDownloadTask* task);

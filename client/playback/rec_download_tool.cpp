@@ -100,6 +100,9 @@ void CRecPlaybackDownloadTool::CutSegments(const TRecDayInfo& day, uint32_t lo, 
             if (e <= *last) continue;
             s = std::max(s, *last);
         }
+        // A record that only touches the range (it ends at its first second or starts at its
+        // last) leaves nothing to ask for: a segment whose start is its end is refused.
+        if (s >= e) continue;
         const uint64_t u = PortionMb(s, e, s0, e0, RecSize(r) & 0x0FFFFFFF);
         if (*total + u <= kMaxSegmentMb) {
             m_vecSegment.push_back(Piece(r, s, e));

@@ -510,3 +510,84 @@ TEST_F(DownloadSim, ARefusedStartFailsTheTaskWithTheNvrsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// An hour recorded as the simulator's desk setup records it: one recording a minute, each 59
+// seconds long, from `phase` seconds past a minute.
+std::vector<nvrsim::TSimRecord> MinuteRecords(uint32_t from, uint32_t count, uint32_t phase) {
+    std::vector<nvrsim::TSimRecord> recs;
+    for (uint32_t k = 0; k < count; ++k)
+        recs.push_back({0, from + phase + 60 * k, from + phase + 60 * k + 59, 1, 1000});
+    return recs;
+}
+
+}  // namespace
+
+// The automatic download of an hour recorded a minute at a time: the recordings that only touch
+// the hour (one ending at its first second, one starting at its last) add nothing to ask for,
+// so every segment is received and the task ends finished, whatever second the recordings
+// start at.
+TEST_F(DownloadSim, AnAutomaticHourOfMinuteRecordingsFinishes) {
+    for (uint32_t phase : {1u, 59u, 17u}) {
+        SCOPED_TRACE(phase);
+        const uint32_t hour = midnight + 3 * 3600 + phase * 7200;
+        nvrsim::SetSimRecords(MinuteRecords(hour - 120, 64, phase));
+        env.autoNoted.clear();
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+        env.senderPort = sender.Start();
+        env.localPort = corvane_test::FreeUdpPort();
+        uint8_t query[15] = {1};
+        StoreLe32(query + 3, hour);
+        StoreLe32(query + 7, hour + 3599);
+        StoreLe16(query + 13, 0x0200);
+        const size_t before = tab.Records().m_vecDownloadTask.size();
+        ASSERT_EQ(record->QueryDvsEvent30(query, 1300), 0);
+        ASSERT_TRUE(RunUntil(pump, [&] {
+            tab.AdoptAutoDownloads();
+            const auto& tasks = tab.Records().m_vecDownloadTask;
+            return tasks.size() > before && tasks.back().m_nState >= 3;
+        }));
+        const TRecDownloadTask t = tab.Records().m_vecDownloadTask.back();
+        EXPECT_EQ(t.m_nState, 3) << t.m_strFailText;
+        EXPECT_EQ(t.m_nProgress, 100);
+        // One segment per recording that overlaps the hour by a second or more.
+        const size_t want = phase == 17 ? 61 : 60;
+        const auto windows = sender.RequestedWindows();
+        EXPECT_EQ(windows.size(), want);
+        for (const auto& [from, to] : windows) EXPECT_LT(from, to);
+        ASSERT_FALSE(env.autoNoted.empty());
+        EXPECT_EQ(env.autoNoted.back(), (std::array<uint32_t, 5>{ins, 1, hour, hour + 3599, 1}));
+    }
+}
+
+// A download of many short recordings (each shorter than the receiver's report interval, so
+// that no receiver reports progress of its own) shows its progress rising segment by segment,
+// not 0 % until it jumps to 100 %.
+TEST_F(DownloadSim, ProgressFollowsTheSegmentsOfADownload) {
+    const uint32_t from = midnight + 36000;
+    nvrsim::SetSimRecords(MinuteRecords(from, 10, 0));
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(pump.Until([&] {
+        const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(
+            tab.View(0).tShownDate.wYear, tab.View(0).tShownDate.byMonth, tab.View(0).tShownDate.byDay);
+        return d && d->m_vecRec.size() == 10 && tab.View(0).byPending == 0;
+    }));
+    nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = sender.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    std::vector<int> shown;
+    tab.m_fnDownloadProgress = [&](uint32_t id) {
+        if (const TRecDownloadTask* t = id ? tab.Records().FindDownloadTask(id) : nullptr)
+            if (shown.empty() || shown.back() != t->m_nProgress) shown.push_back(t->m_nProgress);
+    };
+    const uint32_t id = tab.QueuePaneRangeDownload(0, from, from + 599);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(id)->m_nState >= 3; }));
+    tab.m_fnDownloadProgress = nullptr;
+    EXPECT_EQ(tab.Records().FindDownloadTask(id)->m_nState, 3);
+    // Each of the ten segments is a tenth of the download: the row shows 10 %, 20 % ... 100 %.
+    EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+}

@@ -45,6 +45,8 @@ TEST(DownloadSegments, FollowTheRecordsWithoutOverlap) {
               (Segs{{100, 200}, {200, 250}}));
     // The range cuts the records it overlaps.
     EXPECT_EQ(Cut({Rec(100, 200, 1), Rec(300, 400, 1), Rec(500, 600, 1)}, 150, 350), (Segs{{150, 200}, {300, 350}}));
+    // A record that ends at the range's first second or starts at its last adds nothing.
+    EXPECT_EQ(Cut({Rec(50, 150, 1), Rec(151, 249, 1), Rec(250, 300, 1)}, 150, 250), (Segs{{151, 249}}));
 }
 
 TEST(DownloadSegments, LargeRecordsAreCutAt2048Megabytes) {
