@@ -72,6 +72,12 @@ void SetSimRecords(std::vector<TSimRecord> records) {
     g_vLocked.clear();
 }
 
+uint32_t SimRecordStartAt(uint32_t time) {
+    for (const TSimRecord& r : Store())
+        if (r.dwStart <= time && time <= r.dwEnd) return r.dwStart;
+    return time;
+}
+
 void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tagTimes) {
     std::lock_guard<std::mutex> g(g_storeMutex);
     g_vEvents = std::move(events);

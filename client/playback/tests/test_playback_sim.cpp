@@ -188,9 +188,9 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
-        // Reverse once more, after forward play has kept a few frame groups again: when the
-        // NVR sends nothing older (the record's start), the decoder's reverse play ends by
-        // itself once the kept pictures are shown; leaving it then tells the NVR as before.
+        // Reverse once more, after forward play has kept a few frame groups again: once the
+        // stream has nothing older to send, the decoder's reverse play ends by itself when
+        // the stored pictures are shown, and the pane plays forwards again, telling the NVR.
         TDecoderStatis before{};
         tab.Decoder(0).GetStatistics(&before);
         ASSERT_TRUE(pump.Until([&] {
@@ -200,10 +200,9 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         }));
         tab.BackPlayPane(0);
         ASSERT_TRUE(dec->IsReversePlay());
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !dec->IsReversePlay(); }, 30000, 50))
+        EXPECT_TRUE(pump.Until([&] { return tab.Decoder(0).m_bReversePlay == 0; }))
             << "reverse play did not end with its data";
-        tab.BackPlayPane(0);
-        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+        EXPECT_FALSE(dec->IsReversePlay());
 
         nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 11);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
@@ -225,6 +224,65 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
         EXPECT_FALSE(tab.Decoder(0).HasCodec());
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    }
+    DestroyWindow(hwnd);
+}
+
+// Reverse play from a few seconds into a record: the pictures the NVR sends, each frame
+// group older than the one before, are drawn backwards while the position runs back to the
+// record's start; there the decoder's data ends, reverse play ends by itself, and the pane
+// plays forwards from the record's start. A second reverse play draws again.
+TEST_F(PlaybackSim, ReversePlayRunsBackToTheRecordsStartAndEndsThere) {
+    corvane_test::CTempDir dir("pbrev");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        const uint32_t recStart = m_dwMidnight + 3 * 3600;
+        tab.Scale(0).SetCurTime(recStart, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayType(0) == 11; }));
+        ASSERT_EQ(tab.PlayTime(0), recStart);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            // Forward play for a few seconds, past the pictures reverse play stores first.
+            const uint32_t from = tab.PlayTime(0);
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= from + 7; }));
+            const CVxvDecoder* dec = tab.Decoder(0).m_pAdapter;
+            ASSERT_NE(dec, nullptr);
+            const u32 drawn = dec->ReverseDrawn();
+            const uint32_t turn = tab.PlayTime(0);
+            tab.BackPlayPane(0);
+            ASSERT_TRUE(dec->IsReversePlay());
+            // The position runs back to the record's start, and the scale with it.
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == recStart; })) << tab.PlayTime(0) - recStart;
+            EXPECT_EQ(tab.Scale(0).GetCurTime(), recStart);
+            EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1) << "reverse play ended before its data";
+            // There the decoder's data ends and its reverse play with it; the tab follows.
+            ASSERT_TRUE(pump.Until([&] { return tab.Decoder(0).m_bReversePlay == 0; }));
+            EXPECT_FALSE(dec->IsReversePlay());
+            EXPECT_GT(dec->ReverseDrawn(), drawn + 25) << "too few pictures drawn backwards";
+            EXPECT_EQ(v.byState, 3);
+            // The NVR was told of the turn both ways.
+            ASSERT_TRUE(pump.Until([&] { return Vcrs().size() >= 2 && Vcrs().back()[4] == 11; }));
+            const std::vector<std::vector<uint8_t>> vcr = Vcrs();
+            EXPECT_EQ(vcr[vcr.size() - 2][4], 10);
+            // Forwards again from the record's start.
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= recStart + 2; }));
+            EXPECT_LT(tab.PlayTime(0), turn);
+        }
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
     }
     DestroyWindow(hwnd);
 }
