@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     setenv("CORVANE_OSP_LISTEN_ADDR", options.listen.c_str(), 1);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
-    if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
+    nvrsim::ApplySimRecordStore(options);
     if (!options.alarms.empty()) nvrsim::SetSimAlarms(options.alarms);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimFaceMonitor();
         nvrsim::ResetSimTracking();
         nvrsim::SetSimRecords(options.records);
+        nvrsim::ApplySimRecordStore(options);
         nvrsim::SetSimGps(options.gps);
         nvrsim::SetSimAlarms(options.alarms);
         nvrsim::SetSimStatus(options.status);

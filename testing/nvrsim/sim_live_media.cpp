@@ -111,6 +111,9 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
         auto due = std::chrono::steady_clock::now();
         const size_t n = frames.size();
         uint64_t pos = 0;  // the place in the stream of the frame sent next
+        // The clip's frame at a place; a key-frame request moves the clip on under the places.
+        uint64_t skip = 0;
+        auto clipAt = [&](uint64_t place) -> const TSimFrame& { return frames[(place + skip) % n]; };
         // In reverse: the group being sent, from its key frame to the next group's; an empty
         // group once the stream's start was sent.
         uint64_t groupStart = 0, groupEnd = 0;
@@ -118,7 +121,7 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
         auto groupBefore = [&](uint64_t from) {
             uint64_t k = from;
             while (k > 0)
-                if (frames[--k % n].bKey) return k;
+                if (clipAt(--k).bKey) return k;
             return uint64_t(0);
         };
         auto stepBack = [&] {
@@ -132,7 +135,7 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
                 if (reverse) {
                     // The group of the last frame sent is the newest the viewer holds.
                     uint64_t g = pos > 0 ? pos - 1 : 0;
-                    while (g > 0 && !frames[g % n].bKey) --g;
+                    while (g > 0 && !clipAt(g).bKey) --g;
                     groupStart = g;
                     stepBack();
                 } else {
@@ -142,9 +145,9 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
             if (reverse && pos >= groupEnd && groupStart > 0) stepBack();
             const bool send = !reverse || pos < groupEnd;
             if (!reverse && raw->bKeyAsked.exchange(false))
-                for (size_t k = 0; k < n && !frames[pos % n].bKey; ++k) ++pos;
+                for (size_t k = 0; k < n && !clipAt(pos).bKey; ++k) ++skip;
             if (send) {
-                const TSimFrame& fr = frames[pos % n];
+                const TSimFrame& fr = clipAt(pos);
                 TFrameHdr f{};
                 f.m_byMediaType = MEDIA_TYPE_H264;
                 f.m_pData = const_cast<u8*>(fr.bytes.data());

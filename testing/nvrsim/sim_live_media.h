@@ -31,7 +31,7 @@ public:
     void Stop(uint32_t ip, uint16_t port);
     void StopAll();
     // Reverse play of a stream: the clip's key-frame groups before the frame last sent go out
-    // newest first, each group forwards, with ids and timestamps of their places in the
+    // newest first, each group forwards, with the timestamps of their places in the
     // stream, until the stream's first frame was sent; forward play goes on from the oldest
     // group sent.
     void SetReverse(uint32_t ip, uint16_t port, bool on);
