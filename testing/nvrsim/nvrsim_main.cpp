@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                 "ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS]]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
+                "              [--rec-event KIND:START:END]... [--rec-tag TIME]...\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
                 "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n"
                 "              [--plan-function N]\n");
