@@ -886,21 +886,39 @@ void CPlaybackTab::BackPlayPane(int index) {
             dec.m_pAdapter->ResetPlayBuffer(0);
             dec.m_pAdapter->SetPlayTimeCallBack([](u32, uintptr_t) {}, reinterpret_cast<uintptr_t>(&dec));
             dec.m_pAdapter->SetReversePlay(1, &t, 1);
+            // Reverse play ends by itself once the recorder has nothing older to send (the
+            // record's start) and the pictures stored are shown.
+            dec.m_pAdapter->SetReverseDataEnd();
             if (dec.m_bPlaying) dec.m_pAdapter->StopRcvAudio();
         }
         SendVcr(index, 10, SpeedStep(index), t, 0);
     } else {
-        dec.m_bReversePlay = 0;
-        if (dec.m_pAdapter) {
-            dec.m_pAdapter->ResetPlayBuffer(1);
-            dec.m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(&dec));
-            dec.m_pAdapter->SetReversePlay(0, &t, 1);
-            // The next reverse play ends by itself once its data has run out.
-            dec.m_pAdapter->SetReverseDataEnd();
-            if (dec.m_bPlaying) dec.m_pAdapter->StartRcvAudio();
-        }
-        SendVcr(index, 11, SpeedStep(index), t, 0);
+        LeaveReversePlay(index);
     }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::LeaveReversePlay(int index) {
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    u32 t = 0;
+    dec.m_bReversePlay = 0;
+    if (dec.m_pAdapter) {
+        dec.m_pAdapter->ResetPlayBuffer(1);
+        dec.m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(&dec));
+        dec.m_pAdapter->SetReversePlay(0, &t, 1);
+        dec.m_pAdapter->SetReverseDataEnd();
+        if (dec.m_bPlaying) dec.m_pAdapter->StartRcvAudio();
+    }
+    SendVcr(index, 11, SpeedStep(index), t, 0);
+}
+
+// A pane whose decoder ended reverse play by itself (its data ran out at the record's start)
+// plays forwards again from there.
+void CPlaybackTab::FollowReverseEnd(int index) {
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    if (!dec.m_bReversePlay || !dec.m_pAdapter || dec.m_pAdapter->IsReversePlay()) return;
+    if (m_tCore.aPanes[index].byState != 3 || !RecordOf(index)) return;
+    LeaveReversePlay(index);
     UpdatePlaybackPaneCtrls(index);
 }
 
@@ -1246,6 +1264,7 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
+    FollowReverseEnd(pane - 1);
     FollowPlayDate(pane - 1, now);
     // In motion-object mode a playback inside one of its camera's motion objects jumps to the
     // next object once it has left this one.

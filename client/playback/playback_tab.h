@@ -780,6 +780,8 @@ private:
     uint32_t StartPosition(int index, uint32_t dayStart);
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
+    void LeaveReversePlay(int index);
+    void FollowReverseEnd(int index);
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
     void SpreadScaleView(int pane);

@@ -143,6 +143,8 @@ void CRecMediaWnd::StopRefreshTimer() {
 // pane (20) and the tracking panes (100..103, by their group's state) only redraw.
 void CRecMediaWnd::OnRefreshTimer() {
     if (!m_pDecoder) return;
+    // The pane's synopsis selection is switched by the tab: the overlay follows it here.
+    PushOverlay();
     if (m_nPaneNo >= 1 && m_nPaneNo <= 16)
         m_pDecoder->OnRefreshTick(m_pView && m_pView->byState == 4);
     else if (m_nPaneNo == 20 && m_pView && m_pView->byState == 4)
@@ -251,6 +253,7 @@ void CRecMediaWnd::OnPress(int x, int y) {
         m_anSummaryDrag[0] = m_anSummaryDrag[2] = x;
         m_anSummaryDrag[1] = m_anSummaryDrag[3] = y;
     }
+    PushOverlay();
 }
 
 void CRecMediaWnd::OnMove(WPARAM keys, int x, int y) {
@@ -269,6 +272,7 @@ void CRecMediaWnd::OnMove(WPARAM keys, int x, int y) {
     if (m_pPane && m_pPane->m_bSummarySelect && m_bSummaryDrag && keys == MK_LBUTTON && x > 0 && y > 0 && x < cw &&
         y < ch)
         m_anSummaryDrag[2] = x, m_anSummaryDrag[3] = y;
+    PushOverlay();
 }
 
 void CRecMediaWnd::OnRelease(int x, int y) {
@@ -292,6 +296,7 @@ void CRecMediaWnd::OnRelease(int x, int y) {
         if (added == CSummaryAreas::kFull && m_fnAreasFull) m_fnAreasFull();
     }
     m_bZoomDrag = m_bAreaDrag = false;
+    PushOverlay();
 }
 
 // True when the double click was taken by a mouse tool.
@@ -318,6 +323,16 @@ void CRecMediaWnd::OnRightRelease(int x, int y) {
     int cw, ch;
     ClientSize(&cw, &ch);
     m_cAreas.RemoveAt(x, y, cw, ch, m_pDecoder->PicWidth(), m_pDecoder->PicHeight());
+    PushOverlay();
+}
+
+void CRecMediaWnd::PushOverlay() {
+    if (!m_pDecoder) return;
+    int b[4] = {};
+    if (m_bZoomDrag && RectTool()) m_cZoom.GetBand(&b[0], &b[1], &b[2], &b[3]);
+    m_pDecoder->UpdateZoomBand(b[0], b[1], b[2], b[3]);
+    const bool shown = m_pPane && m_pPane->m_bSummarySelect && m_pPane->m_nSummaryKind;
+    m_pDecoder->SetSummaryOverlay(shown, m_cAreas.Areas(), shown && m_bSummaryDrag ? m_anSummaryDrag : nullptr);
 }
 
 void CRecMediaWnd::OnZoomTimer() {

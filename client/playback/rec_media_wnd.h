@@ -91,7 +91,10 @@ public:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     CPlaybackDropTarget* DropTarget() const { return m_pDropTarget; }
     const CSummaryAreas& SummaryAreas() const { return m_cAreas; }
-    void ClearOverlayList() { m_cAreas.Clear(); }
+    void ClearOverlayList() {
+        m_cAreas.Clear();
+        PushOverlay();
+    }
     // The refresh timer of a playing pane (every 100 ms: a paused picture is drawn again and
     // the decoder's statistics are copied once a minute), and the error tip's 5 seconds.
     void StartRefreshTimer();
@@ -117,6 +120,8 @@ private:
     void OnZoomTimer();
     bool PressInFullScreen(int x, int y);
     void SetShown(const char* name, bool show);
+    // Hands the rubber band and the synopsis areas to the decoder, which draws them.
+    void PushOverlay();
 
     CPlaybackDropTarget* m_pDropTarget = nullptr;
     CRecPlaybackDecoder* m_pDecoder = nullptr;

@@ -352,17 +352,57 @@ void CRecPlaybackDecoder::OnVideoDraw(uintptr_t value) {
     std::lock_guard<std::mutex> g(m_drawLock);
     if (m_bZoomMode) DrawZoom(dc);
     if (m_bSearchGrid) DrawSearchGrid(dc);
+    if (m_nPaneNo >= 0 && m_nPaneNo < 16 && m_bSummaryShown) DrawSummaryAreas(dc);
+}
+
+void CRecPlaybackDecoder::UpdateZoomBand(int x1, int y1, int x2, int y2) {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    m_anBand[0] = std::min(x1, x2), m_anBand[1] = std::min(y1, y2);
+    m_anBand[2] = std::max(x1, x2), m_anBand[3] = std::max(y1, y2);
+}
+
+void CRecPlaybackDecoder::SetSummaryOverlay(bool shown, const std::vector<TAreaRect>& areas, const int* drag) {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    m_bSummaryShown = shown;
+    m_vecSummaryAreas = areas;
+    m_bSummaryDrag = drag != nullptr;
+    for (int i = 0; i < 4; ++i) m_anSummaryDrag[i] = drag ? drag[i] : 0;
 }
 
 void CRecPlaybackDecoder::DrawZoom(corvane::draw::DrawContext* dc) {
     const int w = dc->width, h = dc->height;
     if (w < 80 || h < 80) return;
-    if (m_fViewLeft == 0 && m_fViewRight == 1 && m_fViewTop == 0 && m_fViewBottom == 1) return;
-    const int bw = w / 5, bh = h / 5, bl = w - bw - 5, bt = h - bh - 26;
-    Frame(dc, bl - 1, bt - 1, bl + bw, bt + bh, Argb(0x967D7D));
-    Frame(dc, bl - 2, bt - 2, bl + bw + 1, bt + bh + 1, Argb(0xC8C8C8));
-    Frame(dc, bl + static_cast<int>(bw * m_fViewLeft), bt + static_cast<int>(bh * m_fViewTop),
-          bl + static_cast<int>(bw * m_fViewRight), bt + static_cast<int>(bh * m_fViewBottom), Argb(0xA05537));
+    if (!(m_fViewLeft == 0 && m_fViewRight == 1 && m_fViewTop == 0 && m_fViewBottom == 1)) {
+        const int bw = w / 5, bh = h / 5, bl = w - bw - 5, bt = h - bh - 26;
+        Frame(dc, bl - 1, bt - 1, bl + bw, bt + bh, Argb(0x967D7D));
+        Frame(dc, bl - 2, bt - 2, bl + bw + 1, bt + bh + 1, Argb(0xC8C8C8));
+        Frame(dc, bl + static_cast<int>(bw * m_fViewLeft), bt + static_cast<int>(bh * m_fViewTop),
+              bl + static_cast<int>(bw * m_fViewRight), bt + static_cast<int>(bh * m_fViewBottom), Argb(0xA05537));
+    }
+    // The rubber band: a dotted line whose gaps take the background colour.
+    if (m_anBand[0] != m_anBand[2] || m_anBand[1] != m_anBand[3]) {
+        Frame(dc, m_anBand[0], m_anBand[1], m_anBand[2], m_anBand[3], Argb(0xFFFFFF));
+        Frame(dc, m_anBand[0], m_anBand[1], m_anBand[2], m_anBand[3], Argb(0xFF0000), true);
+    }
+}
+
+void CRecPlaybackDecoder::DrawSummaryAreas(corvane::draw::DrawContext* dc) {
+    const int W = dc->width, H = dc->height;
+    // The count box in the lower right, its inner outline 2 pixels in.
+    Frame(dc, W - 29, H - 23, W - 6, H - 6, Argb(0x00FF00));
+    const RECT inner{W - 27, H - 21, W - 7, H - 7};
+    Frame(dc, inner.left, inner.top, inner.right - 1, inner.bottom - 1, Argb(0x0096FF));
+    if (m_nPicWidth > 0 && m_nPicHeight > 0)
+        for (const TAreaRect& a : m_vecSummaryAreas)
+            Frame(dc, a.left * W / m_nPicWidth, a.top * H / m_nPicHeight, a.right * W / m_nPicWidth - 1,
+                  a.bottom * H / m_nPicHeight - 1, Argb(0x00FF00));
+    if (m_bSummaryDrag)
+        Frame(dc, std::min(m_anSummaryDrag[0], m_anSummaryDrag[2]), std::min(m_anSummaryDrag[1], m_anSummaryDrag[3]),
+              std::max(m_anSummaryDrag[0], m_anSummaryDrag[2]) - 1,
+              std::max(m_anSummaryDrag[1], m_anSummaryDrag[3]) - 1, Argb(0x00FF00));
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", static_cast<int>(m_vecSummaryAreas.size()));
+    m_cCountFont.Write(dc, inner, count, Argb(0x00FF00), true);
 }
 
 void CRecPlaybackDecoder::DrawSearchGrid(corvane::draw::DrawContext* dc) {
@@ -394,8 +434,12 @@ bool IntelligentClimateTexts(const uint8_t* d, uint32_t len, std::string* temper
 }
 
 void CRecPlaybackDecoder::OnIntelligentData(corvane::draw::DrawContext* dc, TFrameHdr* meta) {
-    // The texts need a font renderer on the surface, which the drawing callback does not
-    // have; the values are worked out so that a text layer can show them.
     std::string t, h;
-    if (dc && meta) IntelligentClimateTexts(meta->m_pData, meta->m_dwDataSize, &t, &h);
+    if (!dc || !dc->pixels || !meta || !IntelligentClimateTexts(meta->m_pData, meta->m_dwDataSize, &t, &h)) return;
+    const int picWidth = meta->m_wVideoWidth ? meta->m_wVideoWidth : dc->pictureWidth;
+    const bool wide = picWidth >= 1920;
+    std::lock_guard<std::mutex> g(m_drawLock);
+    COverlayFont& font = wide ? m_cClimateWideFont : m_cClimateFont;
+    font.Write(dc, wide ? RECT{25, 25, 475, 70} : RECT{25, 20, 325, 52}, t, Argb(0x00FF00), false);
+    font.Write(dc, wide ? RECT{25, 85, 475, 130} : RECT{25, 62, 325, 94}, h, Argb(0x00FF00), false);
 }

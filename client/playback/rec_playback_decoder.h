@@ -11,7 +11,12 @@
 #include <mutex>
 #include <string>
 
+#include <memory>
+#include <vector>
+
 #include "client/core/nclib_msg_record.h"
+#include "client/playback/rec_media_zoom.h"
+#include "client/playback/rec_overlay_text.h"
 #include "client/playback/vxm_dec_adapter.h"
 
 class CRecPlaybackDecoder : public IVideoAddDraw, public IPlaybackIntelligentCallBack, public INcRecDecoder {
@@ -110,12 +115,18 @@ public:
     void GetZoomView(float* left, float* right, float* top, float* bottom) const;
     int PicWidth() const;
     int PicHeight() const;
+    // What the pane's window holds for the overlays, copied for the drawing thread: the zoom
+    // tool's rubber band (normalised, client pixels), and the synopsis areas (picture pixels)
+    // with the one being dragged (client pixels, null when none) while the pane selects them.
+    void UpdateZoomBand(int x1, int y1, int x2, int y2);
+    void SetSummaryOverlay(bool shown, const std::vector<TAreaRect>& areas, const int* drag);
 
 private:
     // Cell edges of the grid in a w x h window; the last column and row end at `lastEnd`.
     void CellEdges(int w, int h, int lastPad, int* xs, int* ys) const;
     void DrawZoom(corvane::draw::DrawContext* dc);
     void DrawSearchGrid(corvane::draw::DrawContext* dc);
+    void DrawSummaryAreas(corvane::draw::DrawContext* dc);
     void ReleaseAdapter();
     void RegisterDraw(bool withContext);
 
@@ -123,6 +134,13 @@ private:
     float m_fViewLeft = 0, m_fViewRight = 1, m_fViewTop = 0, m_fViewBottom = 1;
     int m_anSearchMark[kMaxMarks] = {};
     int m_nDragX0 = 0, m_nDragY0 = 0, m_nDragX1 = 0, m_nDragY1 = 0;
+    int m_anBand[4] = {};
+    bool m_bSummaryShown = false;
+    std::vector<TAreaRect> m_vecSummaryAreas;
+    bool m_bSummaryDrag = false;
+    int m_anSummaryDrag[4] = {};
+    COverlayFont m_cCountFont{12, false};
+    COverlayFont m_cClimateFont{35, true}, m_cClimateWideFont{55, true};
     int m_nPendFlag1 = 0, m_nPendFlag2 = 0;
     TNcRecRcvParam m_tPending{};
 };

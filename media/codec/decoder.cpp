@@ -449,6 +449,7 @@ u16 CVxvDecoder::SetReversePause(BOOL32 bPause) {
 }
 
 BOOL32 CVxvDecoder::IsReversePaused() const { return m_pcVideo ? m_pcVideo->IsReversePaused() : 0; }
+u32 CVxvDecoder::ReverseDrawn() const { return m_pcVideo ? m_pcVideo->ReverseDrawn() : 0; }
 BOOL32 CVxvDecoder::IsReversePlay() const { return m_pcVideo ? m_pcVideo->IsReversePlay() : 0; }
 
 u16 CVxvDecoder::SetReverseDataEnd() {

@@ -111,6 +111,8 @@ public:
     u16 SetReversePause(BOOL32 bPause);
     // Whether the drawing of reverse play is paused (0 without a video part).
     BOOL32 IsReversePaused() const;
+    // Pictures drawn by reverse play since the decoder was created.
+    u32 ReverseDrawn() const;
     // Whether reverse play is on (it turns off by itself once the data has ended).
     BOOL32 IsReversePlay() const;
     u16 SetReverseDataEnd();

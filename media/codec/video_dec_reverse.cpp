@@ -186,6 +186,8 @@ void CVxvVideoDec::ReverseDrawThreadProc(CThreadMailbox& mailbox) {
     while (mailbox.Get(&msg)) {
         if (msg != WM_VXV_DECODE_TICK) continue;
         DecPrintf(120, "ReverseDrawThreadProc:%u\n", timeGetTime());
+        // The empty ticks count within one reverse play: a later one starts from none.
+        if (!m_bReversePlay) empty = 0;
         if (!m_bReversePlay || m_bRevPause) continue;
         u32 w = 0, h = 0, len = 0;
         bool got = false;

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                 "ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS]]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
+                "              [--rec-event KIND:START:END]... [--rec-tag TIME]...\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
                 "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n"
                 "              [--plan-function N]\n");
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     setenv("CORVANE_OSP_LISTEN_ADDR", options.listen.c_str(), 1);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
-    if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
+    nvrsim::ApplySimRecordStore(options);
     if (!options.alarms.empty()) nvrsim::SetSimAlarms(options.alarms);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimFaceMonitor();
         nvrsim::ResetSimTracking();
         nvrsim::SetSimRecords(options.records);
+        nvrsim::ApplySimRecordStore(options);
         nvrsim::SetSimGps(options.gps);
         nvrsim::SetSimAlarms(options.alarms);
         nvrsim::SetSimStatus(options.status);

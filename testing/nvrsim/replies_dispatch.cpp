@@ -54,11 +54,19 @@ std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
 }
 
 namespace {
+constexpr uint32_t kTagLen = 39;
+// The refusals of a tag: one already stored at its time, and a request too short to hold one.
+constexpr uint16_t kTagExists = 55103;
+constexpr uint16_t kTagBadRequest = 51;
 std::mutex g_storeMutex;
 std::vector<TSimRecord> g_vStore;
 std::vector<TSimLockRange> g_vLocked;
 std::vector<TSimRecEvent> g_vEvents;
 std::vector<uint32_t> g_vTagTimes;
+// The tags the clients stored (39 bytes each, the time at 2), and the times of those a
+// client was told already exist: its repeat overwrites.
+std::vector<std::vector<uint8_t>> g_vStoredTags;
+std::vector<uint32_t> g_vTagsRefused;
 
 std::vector<TSimRecord> Store() {
     std::lock_guard<std::mutex> g(g_storeMutex);
@@ -72,10 +80,18 @@ void SetSimRecords(std::vector<TSimRecord> records) {
     g_vLocked.clear();
 }
 
+uint32_t SimRecordStartAt(uint32_t time) {
+    for (const TSimRecord& r : Store())
+        if (r.dwStart <= time && time <= r.dwEnd) return r.dwStart;
+    return time;
+}
+
 void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tagTimes) {
     std::lock_guard<std::mutex> g(g_storeMutex);
     g_vEvents = std::move(events);
     g_vTagTimes = std::move(tagTimes);
+    g_vStoredTags.clear();
+    g_vTagsRefused.clear();
 }
 
 std::vector<TSimLockRange> SimLockedRanges() {
@@ -191,9 +207,13 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         }
         for (uint32_t t : g_vTagTimes) {
             if (t < from || t > to) continue;
-            std::vector<uint8_t> item(39, 0);
+            std::vector<uint8_t> item(kTagLen, 0);
             StoreLe32(&item[2], t);
             tags.push_back(item);
+        }
+        for (const std::vector<uint8_t>& tag : g_vStoredTags) {
+            const uint32_t t = LoadLe32(&tag[2]);
+            if (t >= from && t <= to) tags.push_back(tag);
         }
     }
     for (const auto& [event, items] :
@@ -204,6 +224,39 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         for (uint32_t i = 0; i < n; i++) std::memcpy(&body[kEventHead + i * len], (*items)[i].data(), len);
         sim.Reply(s, event, body.data(), (uint32_t)body.size(), r.wValue);
     }
+}
+
+// A tag stored by the client (the 39-byte tag, its time at 2): answered with the tag, and
+// sent with the records of the days it lies in. A tag at the time of one already there is
+// refused once as existing (55103); the client's repeat of it overwrites the one there.
+void OnSetRecTag(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < kTagLen) {
+        sim.Reply(s, NVR30_NC_SET_RECTAGCONTENT_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, kTagBadRequest);
+        return;
+    }
+    const std::vector<uint8_t> tag(r.body.begin(), r.body.begin() + kTagLen);
+    const uint32_t t = LoadLe32(&tag[2]);
+    bool refuse = false;
+    {
+        std::lock_guard<std::mutex> g(g_storeMutex);
+        auto at = [t](const std::vector<uint8_t>& x) { return LoadLe32(&x[2]) == t; };
+        const bool exists = std::any_of(g_vStoredTags.begin(), g_vStoredTags.end(), at) ||
+                            std::count(g_vTagTimes.begin(), g_vTagTimes.end(), t) > 0;
+        auto refused = std::find(g_vTagsRefused.begin(), g_vTagsRefused.end(), t);
+        if (exists && refused == g_vTagsRefused.end()) {
+            g_vTagsRefused.push_back(t);
+            refuse = true;
+        } else {
+            if (refused != g_vTagsRefused.end()) g_vTagsRefused.erase(refused);
+            g_vStoredTags.erase(std::remove_if(g_vStoredTags.begin(), g_vStoredTags.end(), at), g_vStoredTags.end());
+            g_vTagTimes.erase(std::remove(g_vTagTimes.begin(), g_vTagTimes.end(), t), g_vTagTimes.end());
+            g_vStoredTags.push_back(tag);
+        }
+    }
+    if (refuse)
+        sim.Reply(s, NVR30_NC_SET_RECTAGCONTENT_NACK, tag.data(), kTagLen, r.wValue, kTagExists);
+    else
+        sim.Reply(s, NVR30_NC_SET_RECTAGCONTENT_ACK, tag.data(), kTagLen, r.wValue);
 }
 
 // Locking and unlocking the records of a range (15 bytes: device at 1, channel at 2, start at
@@ -226,6 +279,7 @@ void OnRecLock(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 const CSimReplyTable kDispatchReplies{
     {NC_NVR_START_MONITOR_REQ, OnStartMonitor},
+    {NC_NVR30_SET_RECTAGCONTENT_REQ, OnSetRecTag},
     {NC_NVR_SWITCH_MONITOR_REQ, Echo(NVR_NC_SWITCH_MONITOR_ACK, NVR_NC_SWITCH_MONITOR_NTY)},
     {NC_NVR_STOP_MONITOR_REQ, OnStopMonitor},
     {CMSI_NVR_SENDKEYFRAME_CMD, OnSendKeyFrame},

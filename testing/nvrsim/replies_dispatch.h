@@ -21,6 +21,9 @@ struct TSimRecord {
 
 // The record store the event search and the month list answer from (pages of 512 items).
 void SetSimRecords(std::vector<TSimRecord> records);
+// The start of the stored record that holds a time (of any channel); the time itself when
+// no record holds it.
+uint32_t SimRecordStartAt(uint32_t time);
 
 // The alarm events (kind 0 to 3) and tags of the record store, sent with the records of a
 // day query whose window holds their start (a new record store keeps them).

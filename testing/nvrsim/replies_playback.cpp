@@ -10,6 +10,7 @@
 // plays again. A stop ends the stream and sends the stop notification.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "media/transport/medianet.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_playback.h"
@@ -49,10 +51,12 @@ struct TPlayTask {
     uint32_t dwTime = 0;        // the position last reported
     uint8_t bySpeed = kNormalSpeed;
     bool bPaused = false;
-    // In reverse play the simulated record has nothing older to send: the stream stands
-    // still as at the record's start, until forward play resumes.
+    // In reverse play the position goes back from where reverse play began, down to the
+    // start of the record it lay in, where it stands still until forward play resumes; the
+    // stream sends its earlier frame groups, newest first.
     bool bReverse = false;
-    bool Sending() const { return !bPaused && !bReverse; }
+    uint32_t dwFloor = 0;  // in reverse: the start of the record
+    bool Sending() const { return !bPaused; }
     // The session that started the task (its node tells a later client in the same slot
     // apart).
     int nSession = 0;
@@ -98,10 +102,13 @@ double PlayRate(uint8_t step) {
 uint32_t Position(const TPlayTask& t) {
     if (t.bPaused) return t.dwTime;
     const double seconds = std::chrono::duration<double>(TClock::now() - t.tAnchor).count();
-    return t.dwAnchor + uint32_t(seconds * PlayRate(t.bySpeed));
+    const uint32_t moved = uint32_t(seconds * PlayRate(t.bySpeed));
+    if (t.bReverse) return t.dwAnchor - t.dwFloor > moved ? t.dwAnchor - moved : t.dwFloor;
+    return t.dwAnchor + moved;
 }
 
-// Reports every playing task's position to its client once a second, when it has moved on;
+// Reports every playing task's position to its client once a second, when it has moved on
+// or plays in reverse;
 // the task of a client that has gone is forgotten and its stream stopped.
 class CProgressTicker {
 public:
@@ -143,7 +150,8 @@ private:
                     continue;
                 }
                 const uint32_t now = Position(t);
-                if (!t.bPaused && now != t.dwTime) {
+                // A task in reverse play reports also while it stands at the record's start.
+                if (!t.bPaused && (now != t.dwTime || t.bReverse)) {
                     t.dwTime = now;
                     due.push_back({s, ProgressBody(it->first, t)});
                 }
@@ -296,8 +304,17 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
                 k.bySpeed = r.body[6];
                 break;
             case 4: k.Anchor(param); break;
-            case 10: k.bReverse = true; break;
-            case 11: k.bReverse = false; break;
+            case 10:
+                if (k.bReverse) break;
+                k.Anchor(Position(k));
+                k.dwFloor = std::min(SimRecordStartAt(k.dwTime), k.dwTime);
+                k.bReverse = true;
+                break;
+            case 11:
+                if (!k.bReverse) break;
+                k.Anchor(Position(k));
+                k.bReverse = false;
+                break;
             default: break;
         }
         t = k;
@@ -306,6 +323,7 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     for (uint16_t port : t.vPorts) {
         if (!t.Sending() && wasSending) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
         if (t.Sending() && !wasSending) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
+        CSimLiveMedia::Instance().SetReverse(htonl(INADDR_LOOPBACK), port, t.bReverse);
     }
     SendProgress(sim, s, id, t);
 }

@@ -51,6 +51,7 @@ struct CSimLiveMedia::TStream {
     std::atomic<uint64_t> qwSent{0};
     std::atomic<uint64_t> qwRestarts{0};
     std::atomic<bool> bKeyAsked{false};
+    std::atomic<bool> bReverse{false};
     uint8_t byDev = 0, byChn = 0;
     std::thread thread;
 };
@@ -108,23 +109,59 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
         // to the period. A sender that fell far behind (a stalled machine) starts a new schedule.
         constexpr auto kPeriod = std::chrono::milliseconds(40);
         auto due = std::chrono::steady_clock::now();
-        size_t at = 0;  // the clip's frame sent next
-        for (uint32_t i = 0; !raw->bStop; ++i, at = (at + 1) % frames.size()) {
-            if (raw->bKeyAsked.exchange(false))
-                for (size_t k = 0; k < frames.size() && !frames[at].bKey; ++k) at = (at + 1) % frames.size();
-            const TSimFrame& fr = frames[at];
-            TFrameHdr f{};
-            f.m_byMediaType = MEDIA_TYPE_H264;
-            f.m_pData = const_cast<u8*>(fr.bytes.data());
-            f.m_dwDataSize = (u32)fr.bytes.size();
-            f.m_byFrameRate = 25;
-            f.m_dwFrameID = i + 1;
-            f.m_dwTimeStamp = i * 3600;
-            f.m_bKeyFrame = fr.bKey;
-            f.m_wVideoWidth = w;
-            f.m_wVideoHeight = h;
-            raw->snd.Send(&f);
-            ++raw->qwSent;
+        const size_t n = frames.size();
+        uint64_t pos = 0;  // the place in the stream of the frame sent next
+        // The clip's frame at a place; a key-frame request moves the clip on under the places.
+        uint64_t skip = 0;
+        auto clipAt = [&](uint64_t place) -> const TSimFrame& { return frames[(place + skip) % n]; };
+        // In reverse: the group being sent, from its key frame to the next group's; an empty
+        // group once the stream's start was sent.
+        uint64_t groupStart = 0, groupEnd = 0;
+        bool reverse = false;
+        auto groupBefore = [&](uint64_t from) {
+            uint64_t k = from;
+            while (k > 0)
+                if (clipAt(--k).bKey) return k;
+            return uint64_t(0);
+        };
+        auto stepBack = [&] {
+            groupEnd = groupStart;
+            groupStart = groupBefore(groupStart);
+            pos = groupStart;
+        };
+        while (!raw->bStop) {
+            if (raw->bReverse != reverse) {
+                reverse = raw->bReverse;
+                if (reverse) {
+                    // The group of the last frame sent is the newest the viewer holds.
+                    uint64_t g = pos > 0 ? pos - 1 : 0;
+                    while (g > 0 && !clipAt(g).bKey) --g;
+                    groupStart = g;
+                    stepBack();
+                } else {
+                    pos = groupStart;
+                }
+            }
+            if (reverse && pos >= groupEnd && groupStart > 0) stepBack();
+            const bool send = !reverse || pos < groupEnd;
+            if (!reverse && raw->bKeyAsked.exchange(false))
+                for (size_t k = 0; k < n && !clipAt(pos).bKey; ++k) ++skip;
+            if (send) {
+                const TSimFrame& fr = clipAt(pos);
+                TFrameHdr f{};
+                f.m_byMediaType = MEDIA_TYPE_H264;
+                f.m_pData = const_cast<u8*>(fr.bytes.data());
+                f.m_dwDataSize = (u32)fr.bytes.size();
+                f.m_byFrameRate = 25;
+                f.m_dwFrameID = u32(pos + 1);
+                f.m_dwTimeStamp = u32(pos * 3600);
+                f.m_bKeyFrame = fr.bKey;
+                f.m_wVideoWidth = w;
+                f.m_wVideoHeight = h;
+                raw->snd.Send(&f);
+                ++raw->qwSent;
+                ++pos;
+            }
             due += kPeriod;
             const auto now = std::chrono::steady_clock::now();
             if (now - due > 5 * kPeriod) {
@@ -161,6 +198,12 @@ void CSimLiveMedia::StopAll() {
         s->bStop = true;
         if (s->thread.joinable()) s->thread.join();
     }
+}
+
+void CSimLiveMedia::SetReverse(uint32_t ip, uint16_t port, bool on) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    auto it = m_mStreams.find((uint64_t)ip << 16 | port);
+    if (it != m_mStreams.end()) it->second->bReverse = on;
 }
 
 void CSimLiveMedia::RequestKeyFrame(uint8_t dev, uint8_t chn) {

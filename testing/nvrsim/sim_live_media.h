@@ -30,6 +30,11 @@ public:
     bool Start(uint32_t ip, uint16_t port, uint8_t dev = 0, uint8_t chn = 0);
     void Stop(uint32_t ip, uint16_t port);
     void StopAll();
+    // Reverse play of a stream: the clip's key-frame groups before the frame last sent go out
+    // newest first, each group forwards, with the timestamps of their places in the
+    // stream, until the stream's first frame was sent; forward play goes on from the oldest
+    // group sent.
+    void SetReverse(uint32_t ip, uint16_t port, bool on);
     size_t Streams();
     // A viewer's request for a key frame: each stream of the channel goes on from the clip's
     // next key frame, sent at its next turn.

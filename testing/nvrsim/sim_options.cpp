@@ -183,6 +183,23 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         *error = "bad alarms '" + value + "' (current|history:COUNT:TYPES:SOURCES:START)";
         return false;
     }
+    if (key == "recevent") {
+        TSimRecEvent e;
+        if (ParseSimRecEvent(value, &e)) {
+            o->recEvents.push_back(e);
+            return true;
+        }
+        *error = "bad recevent '" + value + "' (KIND:START:END)";
+        return false;
+    }
+    if (key == "rectag") {
+        if (ParseNumber(value, 0xFFFFFFFFul, &n)) {
+            o->recTags.push_back(uint32_t(n));
+            return true;
+        }
+        *error = "bad rectag '" + value + "' (TIME)";
+        return false;
+    }
     if (key == "records") {
         if (ParseSimRecords(value, &o->records)) return true;
         *error = "bad records '" + value + "' (COUNT:START[:SECONDS])";
@@ -191,8 +208,8 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     struct TNumber {
         const char* key;
         unsigned long max;
-    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}, {"loginflag", 255},
-                         {"planfunc", 255}};
+    } const numbers[] = {{"port", 65535},   {"version", 65535}, {"typecode", 255},
+                         {"maxdev", 65535}, {"loginflag", 255}, {"planfunc", 255}};
     for (const TNumber& num : numbers) {
         if (key != num.key) continue;
         if (!ParseNumber(value, num.max, &n)) {
@@ -282,6 +299,21 @@ bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out) {
     return true;
 }
 
+void ApplySimRecordStore(const TSimOptions& options) {
+    if (!options.records.empty()) SetSimRecords(options.records);
+    SetSimRecEvents(options.recEvents, options.recTags);
+}
+
+bool ParseSimRecEvent(const std::string& text, TSimRecEvent* out) {
+    const std::vector<std::string> p = Split(text);
+    unsigned long kind = 0, start = 0, end = 0;
+    if (p.size() != 3 || !ParseNumber(p[0], 3, &kind) || !ParseNumber(p[1], 0xFFFFFFFFul, &start) ||
+        !ParseNumber(p[2], 0xFFFFFFFFul, &end) || end < start)
+        return false;
+    *out = TSimRecEvent{uint32_t(kind), uint32_t(start), uint32_t(end)};
+    return true;
+}
+
 bool ParseSimAlarms(const std::string& text, std::vector<TSimAlarm>* out) {
     constexpr unsigned long kMaxAlarms = 10000;
     const std::vector<std::string> p = Split(text);
@@ -316,8 +348,9 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
         return false;
     }
     fclose(f);
-    for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
-                            "ftp", "ftproot", "items", "share", "summarytask", "loginflag", "planfunc"}) {
+    for (const char* key :
+         {"listen", "port", "version", "typecode", "maxdev", "records", "recevent", "rectag", "requestlog", "control",
+          "ftp", "ftproot", "items", "share", "summarytask", "loginflag", "planfunc"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -339,14 +372,31 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},          {"--port", "port"},       {"--nvr-version", "version"},
-                       {"--type-code", "typecode"},     {"--max-dev", "maxdev"},  {"--user", "user"},
-                       {"--device", "device"},          {"--decoder", "decoder"}, {"--records", "records"},
-                       {"--request-log", "requestlog"}, {"--control", "control"}, {"--ftp", "ftp"},
-                       {"--ftp-root", "ftproot"},       {"--items", "items"},     {"--share", "share"},
-                       {"--device-caps", "devicecaps"}, {"--gps", "gps"},         {"--video-blocks", "videoblocks"},
-                       {"--alarms", "alarms"},          {"--status", "status"},   {"--summary-task", "summarytask"},
-                       {"--login-flag", "loginflag"},   {"--plan-function", "planfunc"}};
+    } const flags[] = {{"--listen", "listen"},
+                       {"--port", "port"},
+                       {"--nvr-version", "version"},
+                       {"--type-code", "typecode"},
+                       {"--max-dev", "maxdev"},
+                       {"--user", "user"},
+                       {"--device", "device"},
+                       {"--decoder", "decoder"},
+                       {"--records", "records"},
+                       {"--request-log", "requestlog"},
+                       {"--control", "control"},
+                       {"--ftp", "ftp"},
+                       {"--ftp-root", "ftproot"},
+                       {"--items", "items"},
+                       {"--share", "share"},
+                       {"--device-caps", "devicecaps"},
+                       {"--gps", "gps"},
+                       {"--video-blocks", "videoblocks"},
+                       {"--alarms", "alarms"},
+                       {"--status", "status"},
+                       {"--summary-task", "summarytask"},
+                       {"--login-flag", "loginflag"},
+                       {"--plan-function", "planfunc"},
+                       {"--rec-event", "recevent"},
+                       {"--rec-tag", "rectag"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

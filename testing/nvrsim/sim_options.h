@@ -6,15 +6,20 @@
 //          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL[:RIGHTS]]]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--alarms current|history:COUNT:TYPES:SOURCES:START]...
+//          [--rec-event KIND:START:END]... [--rec-tag TIME]...
 //          [--request-log FILE] [--control PORT] [--status CPU:RAM:DISK:VERSION]
 //          [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
-// maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
+// maxdev, records, recevent and rectag, each once) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
 // user or device per entry in the command line's form. Options apply in their order; the
 // first user or device given replaces the default list, later ones are added to it.
 // A records option adds COUNT recordings of channel 0 to the record store, one a minute
 // from START (seconds since 1970, UTC), each SECONDS long (1..59, 59 when not given).
+//
+// A rec-event option adds an alarm event of the records (KIND 0..3, from START to END, seconds
+// since 1970) and a rec-tag option a tag at TIME: the day queries whose window holds them
+// send them with the day's records.
 //
 // An alarms option adds COUNT current or past alarms to the alarm store, one a minute from
 // START; the types and sources (lists joined by "/") are taken in turn.
@@ -61,8 +66,10 @@ struct TSimOptions {
     TSimConfig config;
     bool bUsersGiven = false;
     bool bDevicesGiven = false;
-    std::vector<TSimRecord> records;  // the record store, when given
-    std::vector<TSimAlarm> alarms;    // the alarm store
+    std::vector<TSimRecord> records;      // the record store, when given
+    std::vector<TSimAlarm> alarms;        // the alarm store
+    std::vector<TSimRecEvent> recEvents;  // the records' alarm events and tags
+    std::vector<uint32_t> recTags;
     std::string requestLog;
     int nControlPort = -1;  // -1: no control channel
     bool bFtpGiven = false;
@@ -90,6 +97,11 @@ bool ParseSimDevice(const std::string& text, TSimDevice* out);
 bool ParseSimDecoder(const std::string& text, TSimDevice* out);
 // Appends the recordings of "COUNT:START[:SECONDS]".
 bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out);
+// Puts the options' record store (when given), and the records' alarm events and tags, in
+// place, at the start and on a reset.
+void ApplySimRecordStore(const TSimOptions& options);
+// "KIND:START:END" of a record's alarm event (END not before START).
+bool ParseSimRecEvent(const std::string& text, TSimRecEvent* out);
 
 }  // namespace nvrsim
 

@@ -104,6 +104,47 @@ TEST(RecPlaybackDecoder, ClimateTexts) {
     EXPECT_FALSE(IntelligentClimateTexts(big.data(), 1025, &t, &h));
 }
 
+// The camera's climate values are written over the picture in green, in the two text rows
+// of its size (larger rows for pictures 1920 or more wide); a record of the wrong length
+// writes nothing.
+TEST(RecPlaybackDecoder, ClimateValuesAreWrittenOverThePicture) {
+    CRecPlaybackDecoder dec;
+    uint8_t d[15] = {};
+    d[11] = 0x09, d[12] = 0xC4, d[13] = 45, d[14] = 50;
+    struct TCase {
+        int picWidth;
+        uint32_t len;
+        RECT rows[2];  // where the two texts go; empty when nothing is written
+    } cases[] = {
+        {704, 15, {{25, 20, 325, 52}, {25, 62, 325, 94}}},
+        {1920, 15, {{25, 25, 475, 70}, {25, 85, 475, 130}}},
+        {704, 14, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.picWidth * 100 + int(c.len));
+        constexpr int kW = 600, kH = 200;
+        std::vector<uint32_t> px(kW * kH, 0xFF000000u);
+        corvane::draw::DrawContext dc{nullptr, px.data(), kW, kH, kW, c.picWidth, 576};
+        TFrameHdr meta{};
+        meta.m_pData = d;
+        meta.m_dwDataSize = c.len;
+        dec.OnIntelligentData(&dc, &meta);
+        auto lit = [&](const RECT& r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) n += px[size_t(y * kW + x)] == 0xFF00FF00u;
+            return n;
+        };
+        int inRows = 0;
+        for (const RECT& r : c.rows) {
+            if (r.right == 0) continue;
+            EXPECT_GT(lit(r), 20);
+            inRows += lit(r);
+        }
+        EXPECT_EQ(lit(RECT{0, 0, kW, kH}), inRows) << "written outside its rows";
+    }
+}
+
 TEST(RecPlaybackDecoder, OverlaysDrawOnlyWhatIsOn) {
     CRecPlaybackDecoder dec;
     std::vector<uint32_t> px(200 * 100, 0xFF000000u);

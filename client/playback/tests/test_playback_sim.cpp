@@ -11,6 +11,8 @@
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/rec_media_wnd.h"
+#include "testing/nvrsim/sim_options.h"
 #include "client/uikit/calendar.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
@@ -188,9 +190,9 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
-        // Reverse once more, after forward play has kept a few frame groups again: when the
-        // NVR sends nothing older (the record's start), the decoder's reverse play ends by
-        // itself once the kept pictures are shown; leaving it then tells the NVR as before.
+        // Reverse once more, after forward play has kept a few frame groups again: once the
+        // stream has nothing older to send, the decoder's reverse play ends by itself when
+        // the stored pictures are shown, and the pane plays forwards again, telling the NVR.
         TDecoderStatis before{};
         tab.Decoder(0).GetStatistics(&before);
         ASSERT_TRUE(pump.Until([&] {
@@ -200,10 +202,9 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         }));
         tab.BackPlayPane(0);
         ASSERT_TRUE(dec->IsReversePlay());
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !dec->IsReversePlay(); }, 30000, 50))
+        EXPECT_TRUE(pump.Until([&] { return tab.Decoder(0).m_bReversePlay == 0; }))
             << "reverse play did not end with its data";
-        tab.BackPlayPane(0);
-        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+        EXPECT_FALSE(dec->IsReversePlay());
 
         nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 11);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
@@ -226,6 +227,165 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         EXPECT_FALSE(tab.Decoder(0).HasCodec());
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     }
+    DestroyWindow(hwnd);
+}
+
+// Reverse play from a few seconds into a record: the pictures the NVR sends, each frame
+// group older than the one before, are drawn backwards while the position runs back to the
+// record's start; there the decoder's data ends, reverse play ends by itself, and the pane
+// plays forwards from the record's start. A second reverse play draws again.
+TEST_F(PlaybackSim, ReversePlayRunsBackToTheRecordsStartAndEndsThere) {
+    corvane_test::CTempDir dir("pbrev");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        const uint32_t recStart = m_dwMidnight + 3 * 3600;
+        tab.Scale(0).SetCurTime(recStart, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayType(0) == 11; }));
+        ASSERT_EQ(tab.PlayTime(0), recStart);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            // Forward play for a few seconds, past the pictures reverse play stores first.
+            const uint32_t from = tab.PlayTime(0);
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= from + 7; }));
+            const CVxvDecoder* dec = tab.Decoder(0).m_pAdapter;
+            ASSERT_NE(dec, nullptr);
+            const u32 drawn = dec->ReverseDrawn();
+            const uint32_t turn = tab.PlayTime(0);
+            tab.BackPlayPane(0);
+            ASSERT_TRUE(dec->IsReversePlay());
+            // The position runs back to the record's start, and the scale with it.
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == recStart; })) << tab.PlayTime(0) - recStart;
+            EXPECT_EQ(tab.Scale(0).GetCurTime(), recStart);
+            EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1) << "reverse play ended before its data";
+            // There the decoder's data ends and its reverse play with it; the tab follows.
+            ASSERT_TRUE(pump.Until([&] { return tab.Decoder(0).m_bReversePlay == 0; }));
+            EXPECT_FALSE(dec->IsReversePlay());
+            EXPECT_GT(dec->ReverseDrawn(), drawn + 25) << "too few pictures drawn backwards";
+            EXPECT_EQ(v.byState, 3);
+            // The NVR was told of the turn both ways.
+            ASSERT_TRUE(pump.Until([&] { return Vcrs().size() >= 2 && Vcrs().back()[4] == 11; }));
+            const std::vector<std::vector<uint8_t>> vcr = Vcrs();
+            EXPECT_EQ(vcr[vcr.size() - 2][4], 10);
+            // Forwards again from the record's start.
+            ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= recStart + 2; }));
+            EXPECT_LT(tab.PlayTime(0), turn);
+        }
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
+// The pane's overlays over the picture the decoder draws while playing the NVR's stream:
+// the zoom tool's rubber band while it is dragged with the mouse, and in synopsis selection
+// the area dragged out, outlined, with the count box in the lower right showing their number.
+TEST_F(PlaybackSim, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPicture) {
+    corvane_test::CTempDir dir("pbover");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    constexpr int kLeft = 40, kTop = 30, kW = 320, kH = 240;
+    CRecMediaWnd media(1);
+    ASSERT_NE(media.Create(nullptr, "RecMediaWnd", WS_POPUP | WS_VISIBLE, 0, kLeft, kTop, kW, kH), nullptr);
+    const HWND hwnd = media.GetHWND();
+    tab.SetMediaWnd(0, &media, hwnd);
+    media.Bind(&tab.Decoder(0), &tab.Records().m_atPane[0], &tab.View(0));
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 60, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        tab.Decoder(0).SetPicSize(kW, kH);
+        media.StartRefreshTimer();  // as the page does for a pane that plays
+
+        namespace ua = corvane::uitk;
+        // Mouse input at a client point of the pane's window.
+        auto screen = [&](int x, int y) {
+            POINT pt{x, y};
+            ClientToScreen(hwnd, &pt);
+            return pt;
+        };
+        auto move = [&](int x, int y) {
+            const POINT pt = screen(x, y);
+            corvane::win32::InjectMouseMove(pt.x, pt.y);
+        };
+        auto button = [&](int x, int y, bool down) {
+            const POINT pt = screen(x, y);
+            corvane::win32::InjectMouseButton(pt.x, pt.y, 0, down);
+        };
+        // The window's picture once a picture drawn after now shows what `shows` looks for.
+        corvane::win32::Image shot;
+        auto px = [&](int x, int y) { return shot.pixels[size_t(y * shot.width + x)] & 0xFFFFFFu; };
+        auto drawnUntil = [&](const std::function<bool()>& shows) {
+            return pump.Until([&] {
+                ua::PumpMessages();
+                return corvane::win32::CaptureWindow(hwnd, &shot) && shot.width == kW && shows();
+            });
+        };
+
+        // Digital zoom with the rectangle tool: the band follows the held mouse, dotted in
+        // the band's colour with the gaps in the background colour.
+        tab.TogglePaneDigitalZoom(0);
+        ASSERT_EQ(tab.Decoder(0).m_bZoomMode, 1);
+        move(60, 50);
+        button(60, 50, true);
+        move(200, 150);
+        ASSERT_TRUE(drawnUntil([&] { return px(100, 50) == 0x0000FF; }));
+        EXPECT_EQ(px(101, 50), 0xFFFFFFu);
+        EXPECT_EQ(px(60, 80), 0x0000FFu);
+        EXPECT_EQ(px(200, 120), 0x0000FFu);
+        EXPECT_EQ(px(100, 150), 0x0000FFu);
+        // Let go up and to the left of the start: the whole picture stays, the band goes.
+        move(10, 10);
+        button(10, 10, false);
+        ASSERT_TRUE(drawnUntil([&] { return px(100, 50) != 0x0000FF && px(101, 50) != 0xFFFFFF; }));
+        tab.TogglePaneDigitalZoom(0);
+
+        // Synopsis selection: the count box, empty, then an area dragged out over the picture.
+        tab.ToggleSummarySelection(0);
+        ASSERT_TRUE(tab.Records().m_atPane[0].m_bSummarySelect);
+        ASSERT_TRUE(drawnUntil([&] { return px(kW - 29, kH - 23) == 0x00FF00; }));
+        EXPECT_EQ(px(kW - 27, kH - 21), 0xFF9600u);  // the inner outline
+        move(80, 40);
+        button(80, 40, true);
+        move(180, 140);
+        // While dragged, the area is outlined where the mouse is.
+        ASSERT_TRUE(drawnUntil([&] { return px(120, 40) == 0x00FF00 && px(179, 100) == 0x00FF00; }));
+        button(180, 140, false);
+        ua::PumpMessages();
+        ASSERT_EQ(media.SummaryAreas().Areas().size(), 1u);
+        // Kept in picture pixels, drawn scaled to the window (here one to one); the count
+        // box writes "1" in the area's colour.
+        auto countLit = [&] {
+            int lit = 0;
+            for (int y = kH - 19; y < kH - 9; ++y)
+                for (int x = kW - 25; x < kW - 9; ++x) lit += px(x, y) == 0x00FF00;
+            return lit;
+        };
+        ASSERT_TRUE(drawnUntil([&] { return px(120, 40) == 0x00FF00 && countLit() > 0; }));
+        EXPECT_EQ(px(80, 100), 0x00FF00u);
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    tab.SetMediaWnd(0, nullptr, nullptr);
     DestroyWindow(hwnd);
 }
 
@@ -412,13 +572,23 @@ TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
 // they start on, for the scale's marks and the event search.
 TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
     const uint32_t alarm = m_dwMidnight + 3 * 3600 + 900, tag = m_dwMidnight + 5 * 3600 + 100;
-    nvrsim::SetSimRecEvents({{1, alarm, alarm + 30}}, {tag});
+    // The simulator as started with its options for them.
+    const std::string event = "1:" + std::to_string(alarm) + ":" + std::to_string(alarm + 30);
+    const std::string tagAt = std::to_string(tag);
+    const char* argv[] = {"nvrsim", "--rec-event", event.c_str(), "--rec-tag", tagAt.c_str()};
+    nvrsim::TSimOptions options;
+    std::string error;
+    ASSERT_TRUE(nvrsim::ParseSimOptions(5, argv, &options, &error)) << error;
+    nvrsim::ApplySimRecordStore(options);
     pbtest::CResultPump pump(&tab, &handler, ins);
     TNcRecPlayView& v = tab.View(0);
     tab.PlaceCamera(0, ins, 1, 0);
     const TRecDayInfo* day = nullptr;
+    auto shownDay = [&] {
+        return tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+    };
     ASSERT_TRUE(pump.Until([&] {
-        day = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+        day = shownDay();
         return day && day->m_vecRec.size() == 3 && !day->m_vecEvent.empty() && !day->m_vecTag.empty();
     })) << "the day's alarm events or tags were dropped";
     ASSERT_EQ(day->m_vecEvent.size(), 1u);
@@ -427,6 +597,41 @@ TEST_F(PlaybackSim, ADaysAlarmEventsAndTagsAreKeptWithItsRecords) {
     EXPECT_EQ(day->m_vecEvent[0].m_dwEndTime, alarm + 30);
     ASSERT_EQ(day->m_vecTag.size(), 1u);
     EXPECT_EQ(TagTime(day->m_vecTag[0]), tag);
+
+    // A tag stored on the pane: the NVR keeps it and answers with it, and the pane's day
+    // shows it at once.
+    auto tagsAt = [&](uint32_t t) {
+        int n = 0;
+        if (const TRecDayInfo* d = shownDay())
+            for (const TRecTagInfo& g : d->m_vecTag) n += TagTime(g) == t;
+        return n;
+    };
+    const uint32_t mine = m_dwMidnight + 3 * 3600 + 1200;
+    TRecTagInfo info;
+    SetTagTime(&info, mine);
+    info.abyData[10] = 'A';
+    tab.SetPaneRecTag(0, info);
+    ASSERT_TRUE(pump.Until([&] { return tagsAt(mine) == 1; }));
+    // A tag at the time of one already there is refused once as existing; the client sends it
+    // again, which overwrites it.
+    const size_t before = nvrsim::CNvrSim::Instance().Requests().size();
+    tab.SetPaneRecTag(0, info);
+    ASSERT_TRUE(pump.Until([&] { return tagsAt(mine) == 2; }));
+    int sets = 0;
+    const auto requests = nvrsim::CNvrSim::Instance().Requests();
+    for (size_t i = before; i < requests.size(); ++i) sets += requests[i].wEvent == NC_NVR30_SET_RECTAGCONTENT_REQ;
+    EXPECT_EQ(sets, 2);
+    // The day asked for again comes with the stored tag, once, as the NVR keeps it.
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(pump.Until([&] {
+        day = shownDay();
+        return day && day->m_vecRec.size() == 3 && day->m_vecTag.size() == 2 && v.byPending == 0;
+    }));
+    EXPECT_EQ(tagsAt(mine), 1);
+    for (const TRecTagInfo& g : day->m_vecTag)
+        if (TagTime(g) == mine) {
+            EXPECT_EQ(g.abyData[10], 'A');
+        }
     nvrsim::SetSimRecEvents({}, {});
 }
 

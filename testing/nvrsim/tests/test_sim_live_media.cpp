@@ -7,6 +7,10 @@
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_live_media.h"
+#include "testing/support/test_support.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -71,6 +75,57 @@ TEST(SimLiveMedia, AKeyFrameRequestOfTheChannelSendsTheClipsKeyFrameNext) {
 
 // The control channel's live stream: the clip goes to the port given, as to a viewer's, until
 // it is stopped; a second start to the same port and bad lines are refused.
+// Reverse play: the groups before the one last sent come newest first, each forwards from
+// its key frame with the time stamps of its places, down to the stream's first frame;
+// then nothing, until forward play goes on from the oldest group sent.
+TEST(SimLiveMedia, InReverseTheEarlierGroupsComeNewestFirstDownToTheStart) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    std::vector<nvrsim::TSimFrame> clip;
+    for (int i = 0; i < 30; ++i) clip.push_back({Unit(i % 10 == 0, u8(i)), i % 10 == 0});
+    auto& media = nvrsim::CSimLiveMedia::Instance();
+    media.SetClip(clip, 320, 240);
+    Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
+    ASSERT_TRUE(got.WaitFor(25));
+    media.SetReverse(Loopback(), port, true);
+    // The places of the frames (by their time stamps) ran 0, 1, ... forwards; in reverse the
+    // first group (places 0..9) comes last.
+    auto place = [](const Frame& f) { return f.ts / kTicksPerFrame; };
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        const std::vector<Frame> f = got.Take();
+        return f.size() > 25 && place(f.back()) == 9;
+    }));
+    std::vector<Frame> all = got.Take();
+    size_t turn = 1;
+    while (turn < all.size() && place(all[turn]) == place(all[turn - 1]) + 1) ++turn;
+    ASSERT_LT(turn, all.size());
+    const u32 newestKey = place(all[turn - 1]) / 10 * 10;  // of the last frame sent forwards
+    // Groups of ten, from the one before the newest group down to the first.
+    u32 expect = newestKey - 10;
+    for (size_t i = turn; i < all.size(); ++i) {
+        EXPECT_EQ(place(all[i]), expect) << i;
+        EXPECT_EQ(all[i].key != 0, place(all[i]) % 10 == 0) << i;
+        expect = place(all[i]) % 10 == 9 ? place(all[i]) - 19 : place(all[i]) + 1;
+    }
+    EXPECT_EQ(all.size() - turn, size_t(newestKey));
+    // Nothing older: the stream stands still.
+    const size_t n = got.Take().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(got.Take().size(), n);
+    // Forwards again from the oldest group sent: the stream's start.
+    media.SetReverse(Loopback(), port, false);
+    ASSERT_TRUE(got.WaitFor(n + 1));
+    EXPECT_EQ(place(got.Take()[n]), 0u);
+    media.StopAll();
+    rcv.StopRcv();
+}
+
 TEST(SimLiveMedia, TheControlChannelStreamsTheClipToAPortAndStopsIt) {
     Library lib;
     ASSERT_TRUE(lib.ok);

@@ -23,24 +23,24 @@ bool Parse(std::vector<const char*> args, TSimOptions* o, std::string* error) {
 TEST(SimOptions, CommandLineSetsTheNvr) {
     TSimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--listen",      "127.0.0.2",
-                       "--port",        "4100",
-                       "--nvr-version", "0x3214",
-                       "--type-code",   "96",
-                       "--max-dev",     "64",
-                       "--user",        "alice:secret",
-                       "--user",        "bob:pw:7",
-                       "--device",      "3:yard:offline:10.1.2.3:4",
-                       "--device",      "9:door",
-                       "--decoder",     "200:wall:online:10.1.2.9:4",
-                       "--device",      "12:found:online:10.1.2.12:0:ONVIF",
-                       "--device",      "14:watch:online:10.1.2.14:1:IPC2100:2",
-                       "--login-flag",  "3",
+    ASSERT_TRUE(Parse({"--listen",        "127.0.0.2",
+                       "--port",          "4100",
+                       "--nvr-version",   "0x3214",
+                       "--type-code",     "96",
+                       "--max-dev",       "64",
+                       "--user",          "alice:secret",
+                       "--user",          "bob:pw:7",
+                       "--device",        "3:yard:offline:10.1.2.3:4",
+                       "--device",        "9:door",
+                       "--decoder",       "200:wall:online:10.1.2.9:4",
+                       "--device",        "12:found:online:10.1.2.12:0:ONVIF",
+                       "--device",        "14:watch:online:10.1.2.14:1:IPC2100:2",
+                       "--login-flag",    "3",
                        "--plan-function", "1",
-                       "--device-caps", "9:1:2:3",
-                       "--device-caps", "3:0:0:0:4:2",
-                       "--gps",         "3:-31.5:-0.5",
-                       "--gps",         "9:0.25:179"},
+                       "--device-caps",   "9:1:2:3",
+                       "--device-caps",   "3:0:0:0:4:2",
+                       "--gps",           "3:-31.5:-0.5",
+                       "--gps",           "9:0.25:179"},
                       &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
@@ -134,6 +134,11 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--records", "5:1700000000:60"}, "bad records"},
         {{"--records", "5:1700000000:0"}, "bad records"},
         {{"--records", "5:4294967295"}, "bad records"},
+        {{"--rec-event", "4:1700000000:1700000030"}, "bad recevent"},
+        {{"--rec-event", "1:1700000030:1700000000"}, "bad recevent"},
+        {{"--rec-event", "1:1700000000"}, "bad recevent"},
+        {{"--rec-tag", "4294967296"}, "bad rectag"},
+        {{"--rec-tag", "noon"}, "bad rectag"},
         {{"--status", "12:35:48"}, "bad status"},
         {{"--status", "12:35:101:V3.2.1"}, "bad status"},
         {{"--status", "12:35:48:V3.2.1.2311-07051"}, "bad status"},  // longer than its 16-byte field
@@ -179,6 +184,25 @@ TEST(SimOptions, IniFileAndCommandLineCombineInOrder) {
     TSimOptions bad;
     EXPECT_FALSE(Parse({"--config", ini.c_str()}, &bad, &error));
     EXPECT_NE(error.find("bad user"), std::string::npos) << error;
+}
+
+// The records' alarm events and tags, from the INI file and the command line, in order.
+TEST(SimOptions, RecordEventsAndTagsFromTheIniFileAndTheCommandLine) {
+    corvane_test::CTempDir dir("nvrsim_ini");
+    const std::string ini = dir.File("nvr.ini");
+    std::ofstream(ini) << "[nvr]\r\nrecevent = 2:1700000000:1700000030\r\nrectag = 1700000100\r\n";
+    TSimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--config", ini.c_str(), "--rec-event", "0:1800000000:1800000000", "--rec-tag", "1800000005"},
+                      &o, &error))
+        << error;
+    ASSERT_EQ(o.recEvents.size(), 2u);
+    EXPECT_EQ(o.recEvents[0].dwKind, 2u);
+    EXPECT_EQ(o.recEvents[0].dwStart, 1700000000u);
+    EXPECT_EQ(o.recEvents[0].dwEnd, 1700000030u);
+    EXPECT_EQ(o.recEvents[1].dwKind, 0u);
+    EXPECT_EQ(o.recEvents[1].dwEnd, 1800000000u);
+    EXPECT_EQ(o.recTags, (std::vector<uint32_t>{1700000100u, 1800000005u}));
 }
 
 // Records of channel 0, one a minute from the start, from the INI file and the command line.
