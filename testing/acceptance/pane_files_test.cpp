@@ -75,6 +75,13 @@ TEST(PaneFiles, SnapshotsAndRecordingsGoToTheUsersFoldersAndShowThatTheyDid) {
     EXPECT_EQ(ActiveBluePixels(s.Screen().Shot(), kPaneRecordButton), 0);
     EXPECT_TRUE(ClickUntil(s, kPaneRecordButton, [&] { return FilesEndingIn(videos, ".asf") == 1; }))
         << "no recording in the user's videos folder";
+    // The channel's name without its number, then the date and time of the start.
+    for (const auto& f : std::filesystem::recursive_directory_iterator(videos, ec)) {
+        const std::string name = f.path().filename().string();
+        if (f.is_regular_file() && name.size() > 4 && name.compare(name.size() - 4, 4, ".asf") == 0) {
+            EXPECT_EQ(name.rfind("Entrance-", 0), 0u) << name;
+        }
+    }
     s.Screen().Move(PaneInside(2, 0).CenterX(), PaneInside(2, 0).CenterY());
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ActiveBluePixels(s.Screen().Shot(), kPaneRecordButton) > 100; },
                                         30000, 100))
