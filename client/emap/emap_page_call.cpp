@@ -95,7 +95,8 @@ std::unique_ptr<ICallEnv> CEMapPage::MakeEMapCallEnv(CEMapMediaCtrlUI* play) {
 
 bool CEMapPage::GetActiveVideoPlayInfo(bool pageShown, uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing) {
     if (!m_pEMapManager || m_pEMapManager->m_nActivePlayWnd == -1 || !m_pEMapManager->m_pActivePlayWnd) return false;
-    const bool ownShown = m_pEMapSingle && IsWindow(m_pEMapSingle->GetHWND()) && IsWindowVisible(m_pEMapSingle->GetHWND());
+    const bool ownShown =
+        m_pEMapSingle && IsWindow(m_pEMapSingle->GetHWND()) && IsWindowVisible(m_pEMapSingle->GetHWND());
     if (!ownShown && !pageShown) return false;
     // The active window lies on the map of the e-map's own window or of the page.
     const int number = m_pEMapManager->m_nActivePlayWnd;

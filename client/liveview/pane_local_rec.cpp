@@ -38,8 +38,7 @@ bool CMonitorBodyPaneUI::RecordFileName(std::string* name) {
     if (!m_pInfo) return false;
     uint8_t rec[16] = {};
     if (!m_pEnv->GetEncChnInfo(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId, rec)) return false;
-    const std::string chn =
-        SafeFileNamePart(m_pEnv->ChnName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
+    const std::string chn = SafeFileNamePart(m_pEnv->ChnName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
     const time_t now = time(nullptr);
     struct tm t {};
     int y = 0, mo = 0, d = 0, h = -1, mi = -1, s = -1;

@@ -241,8 +241,8 @@ TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
     const TShot typed = s.Screen().Shot();
     at(kOkDx, kOkDy);
     ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 30000)) << "OK does not add the NVR";
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, InWindow(split, kUnderAreaRow)) > 0.02; }, 30000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Shot().Changed(typed, InWindow(split, kUnderAreaRow)) > 0.02; }, 30000, 50))
         << "the area shows no NVR under it";
     s.Keep("connect_property_added_into_area");
 }

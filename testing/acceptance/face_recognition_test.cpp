@@ -321,8 +321,8 @@ TEST(FaceRecognition, TheMonitoredCameraGoesWithThePage) {
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTvWallTabX, kTitleY);
     TShot wall;
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return (wall = s.Screen().Shot()).Changed(live, kMonitorArea) > 0.3; }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (wall = s.Screen().Shot()).Changed(live, kMonitorArea) > 0.3; },
+                                        30000, 100))
         << "the TV-wall page does not show";
     const struct {
         int tabX;
@@ -334,8 +334,8 @@ TEST(FaceRecognition, TheMonitoredCameraGoesWithThePage) {
         ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 30000, 200))
             << "the monitor area shows no video, coming from the " << other.name << " page";
         s.Screen().Click(other.tabX, kTitleY);
-        EXPECT_TRUE(corvane_test::WaitUntil(
-            [&] { return s.Screen().Shot().Changed(*other.page, kMonitorArea) < 0.02; }, 30000, 200))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(*other.page, kMonitorArea) < 0.02; },
+                                            30000, 200))
             << "the monitored camera stays over the " << other.name << " page";
         if (other.tabX == kLiveTabX) s.Keep("face_left_for_live");
     }

@@ -66,7 +66,8 @@ TEST_F(MainFrameLiveBar, TheDeviceListHeaderOpensTheLocalUsersAndTheNewAreaWindo
         ASSERT_TRUE(frametest::PumpUntil([&] {
             w = ua::FindWindowByClassOrTitle(c.window, nullptr);
             return w && IsWindowVisible(w);
-        })) << c.button << " opens no " << c.window;
+        })) << c.button
+            << " opens no " << c.window;
         EXPECT_EQ(GetWindow(w, GW_OWNER), hwnd_) << c.window;
         DestroyWindow(w);
         ua::PumpMessages();

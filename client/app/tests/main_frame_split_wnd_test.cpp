@@ -166,8 +166,8 @@ void ExpectPlaced(HWND split, const RECT& display, const char* what) {
     EXPECT_TRUE(IsZoomed(split)) << what;
     EXPECT_EQ(MonitorFromWindow(split, MONITOR_DEFAULTTONULL),
               MonitorFromPoint(POINT{display.left + 10, display.top + 10}, MONITOR_DEFAULTTONULL))
-        << what << ": split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left
-        << "," << display.top;
+        << what << ": split window at " << rc.left << "," << rc.top << ", wanted the display at " << display.left << ","
+        << display.top;
 }
 
 // Logs in and opens split windows by "New Window", one for each entry of `placed`: each

@@ -187,8 +187,8 @@ TEST(Monitors, TheOtherDisplaysFromLeftToRightAndThePrimaryForAnyOtherNumber) {
         EXPECT_TRUE(EqualRect(&rects.VirtualScreen(), &c.virtualScreen)) << c.what;
         for (size_t n = 0; n < c.listed.size(); ++n) {
             const RECT got = rects.GetMonitorRect(int(n + 1));
-            EXPECT_TRUE(EqualRect(&got, &c.listed[n])) << c.what << ", monitor " << n + 1 << " at " << got.left
-                                                       << "," << got.top;
+            EXPECT_TRUE(EqualRect(&got, &c.listed[n]))
+                << c.what << ", monitor " << n + 1 << " at " << got.left << "," << got.top;
         }
         // Monitor 0, a number past the list and one at or past the monitor count: the primary.
         for (int n : {0, int(c.listed.size()) + 1, int(c.system.size()), -1}) {

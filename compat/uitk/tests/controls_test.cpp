@@ -182,9 +182,10 @@ namespace ua = corvane::uitk;
 class RowDropWindow : public SkinWindow {
 public:
     RowDropWindow()
-        : SkinWindow("<Window size=\"300,200\"><VerticalLayout name=\"rows\">"
-                     "<HorizontalLayout name=\"row\" height=\"30\"><Button name=\"del\" text=\"x\"/></HorizontalLayout>"
-                     "<HorizontalLayout height=\"30\"/></VerticalLayout></Window>") {}
+        : SkinWindow(
+              "<Window size=\"300,200\"><VerticalLayout name=\"rows\">"
+              "<HorizontalLayout name=\"row\" height=\"30\"><Button name=\"del\" text=\"x\"/></HorizontalLayout>"
+              "<HorizontalLayout height=\"30\"/></VerticalLayout></Window>") {}
     void Notify(TNotifyUI& msg) override {
         SkinWindow::Notify(msg);
         if (msg.sType != uinotify::kBnClick || !msg.pSender || msg.pSender->GetName() != "del") return;
