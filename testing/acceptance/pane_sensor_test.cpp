@@ -43,7 +43,8 @@ TEST(PaneSensor, AnnouncedSensorValuesAreDrawnOverThePanesPicture) {
     CDeskSession s;
     ASSERT_TRUE(s.StartPlaying(1, false));
     const TRect pane = Pane(2, 0);
-    const TRect corner{pane.x + 4, pane.y + 4, 340, 120};
+    // The simulator's picture starts with a red bar: the labels' green stands out there.
+    const TRect corner{pane.x + 4, pane.y + 4, 120, 100};
     const int before = GreenPixels(s.Screen().Shot(), corner);
     const std::string line = "notify " + std::to_string(NVR_NC_GETSENSORDATA_NTY) + " " + SensorRecordHex(0);
     // The record is sent again until it shows: a loaded machine may take a while to draw.
