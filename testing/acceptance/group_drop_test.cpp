@@ -39,8 +39,8 @@ TEST(GroupDrop, ACameraDraggedOntoTheGroupWindowJoinsTheSelectedGroup) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().Drag(kTreeX, TreeCameraY(1), kMemberList.CenterX(), kMemberList.CenterY());
-            return corvane_test::WaitUntil(
-                [&] { return s.Screen().Shot().Colours(kFirstMemberRow, 8) >= 3; }, 3000, 100);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstMemberRow, 8) >= 3; }, 3000,
+                                           100);
         },
         30000, 100))
         << "the dragged camera is not a member of the group";

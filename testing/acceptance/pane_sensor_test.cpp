@@ -51,8 +51,8 @@ TEST(PaneSensor, AnnouncedSensorValuesAreDrawnOverThePanesPicture) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             corvane_test::SimControl(s.SimControlPort(), line);
-            return corvane_test::WaitUntil(
-                [&] { return GreenPixels(s.Screen().Shot(), corner) > before + 40; }, 2000, 100);
+            return corvane_test::WaitUntil([&] { return GreenPixels(s.Screen().Shot(), corner) > before + 40; }, 2000,
+                                           100);
         },
         30000, 100))
         << "no sensor values are drawn over the pane's picture";

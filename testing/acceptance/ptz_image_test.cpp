@@ -51,8 +51,8 @@ TEST(PtzImage, ThePicturePageShowsTheCamerasValuesAndASliderMoveWritesThem) {
     s.Screen().Click(kPicturePageX, kPageButtonsY);
     s.Screen().Move(900, 600);
     // The value label beside the slider shows the camera's level.
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().Colours(kBrightnessValue, 8) >= 2; }, 30000, 100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBrightnessValue, 8) >= 2; }, 30000, 100))
         << "the brightness shows no value";
     s.Keep("ptz_picture_page");
     EXPECT_EQ(WrittenBrightness(log), -1) << "a picture block was written before the operator moved a slider";
