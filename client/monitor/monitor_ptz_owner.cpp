@@ -166,8 +166,10 @@ TNcCamAddr CMonitorPtzOwner::ParamAddr(const TPtzFocus& cam) {
 bool CMonitorPtzOwner::GetDvsParam(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report) {
     const int rc = GetDvsConfiguration(cam.wIns, ParamAddr(cam), type, buf, len);
     if (rc == 0) return true;
+    // The panel reads on every change of the focus pane: a camera without the block leaves
+    // its sliders as they were and the failure in the log, never a box in the operator's way.
+    (void)report;
     NcLogError("取得设备参数失败, 类型: %d\n", type);
-    if (report && rc != kNoDispatcher) ShowBox(std::string(), ErrorText(uint32_t(rc)), MB_OK);
     return false;
 }
 
