@@ -46,6 +46,13 @@ int CLivePaneLink::OnSwitchViewNty(const uint8_t* record, WPARAM wParam) {
     return 0;
 }
 
+int CLivePaneLink::OnSensorDataNty(const uint8_t* record) {
+    // The queue hands windows a copy padded well past the values the pane reads.
+    constexpr size_t kSensorRecordLen = 51;
+    m_pPane->OnSensorData(record, kSensorRecordLen);
+    return 0;
+}
+
 bool CLivePaneLink::HasViewEntry() {
     TPaneBrowseInfo* info = m_pPane->BrowseInfo();
     return info && info->nState != PANE_IDLE;

@@ -36,8 +36,7 @@ public:
     int OnBeginViewNty(WPARAM wParam, const uint8_t* record) override;
     int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) override;
     int OnSwitchViewNty(const uint8_t* record, WPARAM wParam) override;
-    // The panes show no sensor data.
-    int OnSensorDataNty(const uint8_t*) override { return 0; }
+    int OnSensorDataNty(const uint8_t* record) override;
     bool HasViewEntry() override;
     HWND HostWnd() override { return m_hHost; }
 

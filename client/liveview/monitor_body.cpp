@@ -145,8 +145,13 @@ void CMonitorBodyUI::ApplyStreams(bool pagedSwitch) {
     for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) {
         CMonitorBodyPaneUI* pane = m_vecPanes[i];
         const bool was = m_vecWasVisible[i];
+        // A layout change also hides and brings back the panes' intelligent-alarm overlays
+        // (noted before the pause releases the decoder that carries it); paging leaves them.
         if (!pane->IsVisible()) {
-            if (select || was) pane->PauseBrowse();
+            if (select || was) {
+                if (!pagedSwitch) pane->SuspendIntelligentAlarm();
+                pane->PauseBrowse();
+            }
             continue;
         }
         if (select) {
@@ -154,9 +159,13 @@ void CMonitorBodyUI::ApplyStreams(bool pagedSwitch) {
             pane->SelectStreamMode(&major);
             pane->ResumeBrowse();
             pane->SwitchStreamType(major, false, true);
+            if (!pagedSwitch) pane->RestoreIntelligentAlarm();
         } else if (!was) {
             pane->ResumeBrowse();
-            if (pagedSwitch) pane->SwitchStreamType(true, true, true);
+            if (pagedSwitch)
+                pane->SwitchStreamType(true, true, true);
+            else
+                pane->RestoreIntelligentAlarm();
         }
     }
 }
@@ -327,6 +336,7 @@ void CMonitorBodyUI::ToggleMaxPane(int index) {
             }
             pane->ResumeBrowse();
             if (i != m_nFocus) pane->StopAudioDec();
+            pane->RestoreIntelligentAlarm();
         }
         return;
     }
@@ -335,6 +345,7 @@ void CMonitorBodyUI::ToggleMaxPane(int index) {
         CMonitorBodyPaneUI* pane = m_vecPanes[i];
         pane->SetVisible(false);
         if (i != index && i < RangeSize()) {
+            pane->SuspendIntelligentAlarm();
             pane->PauseBrowse();
             if (pane->PlayWnd()) pane->PlayWnd()->LeavePtzAndZoom();
         }

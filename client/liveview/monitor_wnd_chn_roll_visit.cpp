@@ -52,7 +52,7 @@ std::set<uint8_t>& ModifiedIds() {
 
 bool TakeDroppedCamera(IChnRollHost* host, uintptr_t value, bool listFull, const std::function<void(const char*)>& info,
                        TDroppedCamera* out) {
-    const uint16_t ins = uint16_t((value >> 16) & 0xFFFF);
+    const uint16_t ins = uint16_t((value >> 16) & 0xFF);
     out->dev = uint8_t(value >> 8);
     out->chn = uint8_t(value);
     if (!host->LocalIdOfIns(ins, &out->localId)) return false;

@@ -339,6 +339,17 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
             if (OnModeMouse(uMsg, wParam, pt)) return 0;
             break;
         }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            // The pool's windows are taken over and skip the skinned window's key slots: their
+            // keys go to the hosting monitor window here all the same.
+            if (m_bTakenOver) {
+                BOOL handled = TRUE;
+                const LRESULT r = uMsg == WM_KEYDOWN ? OnKeyDown(uMsg, wParam, lParam, handled)
+                                                     : OnKeyUp(uMsg, wParam, lParam, handled);
+                if (handled) return r;
+            }
+            break;
         case WM_PANE_REDUCE_DUE:
             if (m_bPlaying) m_loss.SetPending();
             return 0;

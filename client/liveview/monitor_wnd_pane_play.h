@@ -64,6 +64,7 @@ public:
     // A device drag dropped on the window goes to its pane.
     bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;
     void SetKeyTarget(CWndBase* wnd) { m_pKeyTarget = wnd; }
+    CWndBase* KeyTarget() const { return m_pKeyTarget; }
     // The window over the pane's play region (nothing without a pane).
     void FitToPlayRegion();
 

@@ -165,7 +165,7 @@ bool CMonitorBodyPaneUI::OnMDLDropTargetDrop(const char* tag, uint32_t type, uin
         if (chns.empty()) NcLogInfo("DeviceTreeGetNvrAllChildNodeData get none item.\n");
     } else {
         for (uint32_t c : m_pEnv->GroupChannels((int32_t)payload)) {
-            const int ins = m_pEnv->NvrInsOfLocalId((uint16_t)(c >> 16));
+            const int ins = m_pEnv->NvrInsOfLocalId((uint16_t)((c >> 16) & 0xFF));
             if (ins >= 0) chns.push_back(((uint32_t)ins << 16) | (c & 0xFFFF));
         }
     }
@@ -205,7 +205,7 @@ bool CMonitorBodyPaneUI::OnMDLDropTargetDrop(const char* tag, uint32_t type, uin
         const uint32_t c = chns[i];
         bool major = true;
         targets[i]->SelectStreamMode(&major);
-        const uint16_t ins = (uint16_t)(c >> 16);
+        const uint16_t ins = (uint16_t)((c >> 16) & 0xFF);
         uint16_t rc = targets[i]->BrowseEncoder(ins, (uint8_t)(c >> 8), (uint8_t)c, major, true, true, true, false);
         if (BrowseResultIsFailure(rc)) {
             logFail("NVR", rc, ins, (uint8_t)(c >> 8), (uint8_t)c, major);

@@ -5,6 +5,7 @@
 #include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -237,6 +238,8 @@ void CMonitorWndBase::AttachPanePlayWnd(CMonitorBodyPaneUI* pane) {
     full->ReleasePanePlayWnds();
     HWND play = n < int(m_pRegistry->panePlayWnds.size()) ? m_pRegistry->panePlayWnds[n] : nullptr;
     if (play) SetParent(play, m_hWnd);
+    if (n < int(m_pRegistry->panePlays.size()) && m_pRegistry->panePlays[n])
+        m_pRegistry->panePlays[n]->SetKeyTarget(this);
     pane->AttachPlayWnd(m_pRegistry->panePlayIf[n], &m_pRegistry->paneInfos[n]);
     full->m_nFirstPane = full->m_nLastPane = -1;
     pane->RefreshTitle();

@@ -16,6 +16,7 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -27,6 +28,8 @@ constexpr uint16_t kPtzRight = 1;
 constexpr uint32_t kMustBeOnline = 1;
 constexpr int kPtzCaption = 41007;
 constexpr int kNoDispatcher = -1;
+constexpr uint8_t kHighDevice = 128;
+constexpr uint8_t kNoChannel = 255;
 // Device information byte 143, bit 5: the device keeps cruise paths.
 constexpr size_t kCruiseByte = 143;
 constexpr uint8_t kCruiseBit = 0x20;
@@ -148,10 +151,35 @@ int CMonitorPtzOwner::SetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, u
     return pu ? pu->SetDvsConfiguration(cam.abyData, type, len, data) : kNoDispatcher;
 }
 
-// The client has no device parameter page: image parameters can be neither read nor written,
-// and the panel keeps its image sliders disabled.
-bool CMonitorPtzOwner::GetDvsParam(const TPtzFocus&, uint8_t, uint8_t*, uint16_t, bool) { return false; }
-bool CMonitorPtzOwner::SetDvsParam(const TPtzFocus&, uint8_t, const uint8_t*, uint16_t) { return false; }
+// The focus camera's parameter blocks, addressed as the device configuration pages address
+// them: devices above 128 are of the second kind, and "no channel" reads channel 0.
+TNcCamAddr CMonitorPtzOwner::ParamAddr(const TPtzFocus& cam) {
+    TNcCamAddr a;
+    const bool high = cam.byDev > kHighDevice;
+    a.abyData[0] = cam.byDev;
+    a.abyData[1] = high ? 5 : 2;
+    a.abyData[4] = high ? 2 : 1;
+    a.abyData[5] = cam.byChn == kNoChannel ? 0 : cam.byChn;
+    return a;
+}
+
+bool CMonitorPtzOwner::GetDvsParam(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report) {
+    const int rc = GetDvsConfiguration(cam.wIns, ParamAddr(cam), type, buf, len);
+    if (rc == 0) return true;
+    // The panel reads on every change of the focus pane: a camera without the block leaves
+    // its sliders as they were and the failure in the log, never a box in the operator's way.
+    (void)report;
+    NcLogError("取得设备参数失败, 类型: %d\n", type);
+    return false;
+}
+
+bool CMonitorPtzOwner::SetDvsParam(const TPtzFocus& cam, uint8_t type, const uint8_t* buf, uint16_t len) {
+    const int rc = SetDvsConfiguration(cam.wIns, ParamAddr(cam), type, buf, len);
+    if (rc == 0) return true;
+    NcLogError("设置设备参数失败, 类型: %d\n", type);
+    if (rc != kNoDispatcher) ShowBox(std::string(), ErrorText(uint32_t(rc)), MB_OK);
+    return false;
+}
 
 bool CMonitorPtzOwner::GetDvsInfo(uint16_t ins, uint8_t dev, uint8_t* rec888) {
     CNCLibData* data = Lib(ins);

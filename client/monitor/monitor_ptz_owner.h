@@ -63,6 +63,7 @@ private:
     CNcLocalDataCenter* Center() const;
     CNcNvrData* Nvr(uint16_t ins) const;
     CNCLibData* Lib(uint16_t ins) const;
+    static TNcCamAddr ParamAddr(const TPtzFocus& cam);
 
     CMonitorWndBase* m_pWnd;
     CMonitorPtz* m_pPanel = nullptr;

@@ -5,6 +5,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_client_cmds.h"
@@ -436,6 +437,9 @@ void CWndSplitMonitor::TearDown() {
                     : nullptr;
     for (HWND play : m_vecHostedPlayWnds)
         if (IsWindow(play) && GetParent(play) == m_hWnd) SetParent(play, heir);
+    // Their keys go to the main window too, never to this closing one.
+    for (CMonitorWndPanePlay* play : reg ? reg->panePlays : std::vector<CMonitorWndPanePlay*>())
+        if (play && play->KeyTarget() == this) play->SetKeyTarget(heir ? reg->monitorWnds.front() : nullptr);
     ReleasePanePlayWnds(reg);
     DestroyToolWnds(this, m_pServices && m_pServices->webMode);
     if (reg) {

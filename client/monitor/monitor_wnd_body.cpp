@@ -304,6 +304,10 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
         HWND play = m_pRegistry->panePlayWnds[c];
         if (!play || !IsWindow(play)) continue;
         SetParent(play, m_hWnd);
+        // Keys pressed over the play window (it holds the focus after a zoom or PTZ drag)
+        // come back to this window.
+        if (c < int(m_pRegistry->panePlays.size()) && m_pRegistry->panePlays[c])
+            m_pRegistry->panePlays[c]->SetKeyTarget(this);
         m_vecHostedPlayWnds.push_back(play);
     }
     m_nFirstPane = first;

@@ -72,8 +72,10 @@ struct FakePaneEnv : IPaneEnv {
     bool AudioClosed() const override { return audioClosed; }
     uint16_t MediaPortBase() const override { return 20000; }
     int ProbeVideoPort(uint16_t) override { return probe; }
-    bool QueueDelayedBrowse(int, uint16_t, uint8_t, uint8_t, bool, bool) override {
+    std::vector<uint16_t> queuedIns;
+    bool QueueDelayedBrowse(int, uint16_t ins, uint8_t, uint8_t, bool, bool) override {
         queued++;
+        queuedIns.push_back(ins);
         return queueOk;
     }
     bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override {
@@ -246,6 +248,7 @@ struct FakePlayWnd : IPanePlayWnd {
         releases++;
         decoder = false;
         playing = false;
+        intelligent = false;  // the analysis callback goes with the decoder
     }
     void SetDecodeAllFrames() override {}
     void SetStreamStopped(bool) override {}

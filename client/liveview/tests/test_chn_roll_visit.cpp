@@ -239,8 +239,9 @@ TEST_F(ChnRollVisit, DropsAddStreamsOnceAndRewriteTheScheme) {
     EXPECT_FALSE(wnd_->OnDrop("OtherData", 2, 1 << 16 | 1 << 8));
     EXPECT_TRUE(Drop(3, 1 << 16 | 1 << 8, false));  // beside the list: nothing
     EXPECT_TRUE(Titles(wnd_->StreamList()).empty());
-    // A camera whose device offers a minor stream: two rows, major first.
-    EXPECT_TRUE(Drop(2, 1 << 16 | 1 << 8 | 0));
+    // A camera whose device offers a minor stream: two rows, major first. The tree's key
+    // carries the row's online mark above the NVR instance.
+    EXPECT_TRUE(Drop(2, 1u << 24 | 1 << 16 | 1 << 8 | 0));
     EXPECT_EQ(Titles(wnd_->StreamList()),
               (std::vector<std::string>{"[North]Gate " + Lang(63), "[North]Gate " + Lang(64)}));
     EXPECT_EQ(Cycle(id).ChnNum, 2);
@@ -249,7 +250,7 @@ TEST_F(ChnRollVisit, DropsAddStreamsOnceAndRewriteTheScheme) {
     EXPECT_TRUE(IsCycleModified(id));
     EXPECT_TRUE(ua::IsEnabled(h, "Clear"));
     // The same stream again: one row, now selected.
-    EXPECT_TRUE(Drop(3, 1 << 16 | 1 << 8 | 0));
+    EXPECT_TRUE(Drop(3, 2u << 24 | 1 << 16 | 1 << 8 | 0));
     EXPECT_EQ(Titles(wnd_->StreamList()).size(), 2u);
     EXPECT_EQ(wnd_->StreamList()->GetCurSel(), 0);
     // A device without an encoder channel, an unknown NVR.

@@ -169,7 +169,8 @@ TEST_F(GroupSetting, DropsAddOneChannelPerDeviceUpToSixtyFour) {
     const int32_t id = Group("East");
     Open();
     EXPECT_FALSE(wnd_->OnDrop("Other", 2, 1 << 16 | 1 << 8));
-    EXPECT_TRUE(wnd_->OnDrop("MDLDragDataObject", 3, 1 << 16 | 1 << 8 | 0));
+    // The tree's key carries the row's online mark above the NVR instance.
+    EXPECT_TRUE(wnd_->OnDrop("MDLDragDataObject", 3, 1u << 24 | 1 << 16 | 1 << 8 | 0));
     EXPECT_TRUE(wnd_->OnDrop("MDLDragDataObject", 2, 1 << 16 | 1 << 8 | 1));  // same device: nothing
     EXPECT_EQ(Rows(), std::vector<uint32_t>{Tag(7, 1, 0)});
     ASSERT_EQ(wnd_->Members().size(), 1u);

@@ -92,11 +92,13 @@ TEST(PaneDrop, NvrWithFiveChannelsFillsANinePaneLayout) {
     BodyRig rig;
     rig.body->SetLayout(1, 1, false, false);
     rig.env.queueOk = true;  // the browses wait in the delayed-browse queue
-    for (uint32_t c = 0; c < 5; c++) rig.env.nvrChannels.push_back(1 << 16 | 1 << 8 | c);
+    // The tree's child keys carry each row's online mark above the NVR instance.
+    for (uint32_t c = 0; c < 5; c++) rig.env.nvrChannels.push_back((c % 2 + 1) << 24 | 1 << 16 | 1 << 8 | c);
     rig.env.nvrChannels.push_back(1 << 16 | 255 << 8 | 0);  // not a channel
     EXPECT_TRUE(rig.body->Pane(0)->OnMDLDropTargetDrop("MDLDragDataObject", 1, 0x1234));
     EXPECT_EQ(rig.body->Count(), 9);
     EXPECT_EQ(rig.env.queued, 5);
+    EXPECT_EQ(rig.env.queuedIns, std::vector<uint16_t>(5, 1));
     EXPECT_EQ(rig.env.delayTimers, 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/liveview/live_pane_link.h"
 #include "client/liveview/pane_mouse_ptz.h"
 #include "client/liveview/tests/fake_body_owner.h"
 #include "client/liveview/tests/fake_ptz_env.h"
@@ -269,10 +270,39 @@ TEST(PaneTitle, SensorLinesFollowTheDeviceNumber) {
         BodyRig rig;
         rig.View(0, c.dev, 0);
         EXPECT_FALSE(rig.plays[0].sensorOn);
-        rig.body->Pane(0)->OnSensorData(reply, sizeof reply);
+        // As the live-view result handler hands the record on.
+        CLivePaneLink link(rig.body->Pane(0), nullptr);
+        EXPECT_EQ(link.OnSensorDataNty(reply), 0);
         EXPECT_TRUE(rig.plays[0].sensorOn) << int(c.dev);
         EXPECT_EQ(rig.plays[0].sensorLines, c.lines) << int(c.dev);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The intelligent-alarm overlay goes with a pane that a layout change or an enlarged pane
+// hides, and comes back with it; an overlay that was off stays off.
+TEST(PaneToolbar, HiddenPanesSuspendTheirAlarmOverlayAndShownOnesRestoreIt) {
+    BodyRig rig;
+    rig.body->SetLayout(1, 9, false, false);
+    for (int i : {1, 6, 7}) rig.View(i, 1, 0);
+    for (int i : {1, 6}) Click(rig.body->Pane(i), "monitor_pane_tool_intelligent_alarm");
+    ASSERT_TRUE(rig.plays[6].intelligent);
+    rig.body->SetLayout(1, 4, false, true);
+    EXPECT_TRUE(rig.plays[1].intelligent);
+    EXPECT_FALSE(rig.plays[6].intelligent);
+    rig.body->SetLayout(1, 9, false, true);
+    EXPECT_TRUE(rig.plays[6].intelligent);
+    EXPECT_FALSE(rig.plays[7].intelligent);
+
+    rig.body->ToggleMaxPane(1);
+    EXPECT_TRUE(rig.plays[1].intelligent);
+    EXPECT_FALSE(rig.plays[6].intelligent);
+    rig.body->ToggleMaxPane(1);
+    EXPECT_TRUE(rig.plays[6].intelligent);
+    EXPECT_FALSE(rig.plays[7].intelligent);
 }
 
 }  // namespace

@@ -218,6 +218,32 @@ TEST_F(MonitorPanesTest, FocusPanePlayInfoNeedsAShownFocusPaneWithItsPlayWindow)
     EXPECT_TRUE(main->m_vecDelayBrowse.empty());
 }
 
+// A play window holds the focus after a zoom or PTZ drag over it: the arrow keys pressed
+// then still steer the focus pane of the window that hosts it.
+TEST_F(MonitorPanesTest, KeysOverAPlayWindowReachTheWindowThatHostsIt) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 2, 1));
+    const int first = split->m_nFirstPane;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(reg_.panePlays[0]->KeyTarget(), main);
+    EXPECT_EQ(reg_.panePlays[first]->KeyTarget(), split);
+    std::vector<UINT> ptz;
+    split->m_fnKeyboardPtz = [&](void*, UINT msg, WPARAM) { ptz.push_back(msg); };
+    split->GetMonitorBody()->SetFocusPane(0);
+    SetForegroundWindow(split->GetHWND());
+    SetFocus(reg_.panePlayWnds[first]);
+    ASSERT_EQ(GetFocus(), reg_.panePlayWnds[first]);
+    uikittest::ua::PressKey(VK_LEFT);
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(ptz, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+
+    // The split window goes: the main window hosts its play windows and takes their keys.
+    wnds_.pop_back();
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 1, 1));
+    EXPECT_EQ(reg_.panePlays[first]->KeyTarget(), main);
+}
+
 TEST_F(MonitorPanesTest, TheMultiFullScreenWindowBorrowsTheShownPanesAndGivesThemBack) {
     CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
     ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));

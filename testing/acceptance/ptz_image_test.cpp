@@ -1,0 +1,69 @@
+// The PTZ panel's picture page shows the focus camera's brightness, contrast and saturation as
+// the NVR reports them, and moving a slider sends the changed block back to the NVR.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+#include "testing/support/test_support.h"
+
+namespace acceptance {
+namespace {
+
+// The bar that opens the panel, its second page button, and the brightness slider's row
+// (the simulator's cameras report 128, which puts the knob at the slider's middle).
+constexpr int kPtzBarX = 137, kPtzBarY = 1035;
+constexpr int kPicturePageX = 75, kPageButtonsY = 842;
+constexpr int kBrightnessY = 868, kBrightnessKnobX = 163, kBrightnessLowX = 110;
+const TRect kBrightnessValue{236, 860, 34, 16};
+
+constexpr uint8_t kVideoEncBlock = 8;
+constexpr size_t kBlockAt = 11, kBrightnessByte = 13;
+
+// The brightness of the last picture block written to the NVR; -1 when none was.
+int WrittenBrightness(const std::string& log) {
+    int value = -1;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR_DVS_SET_CONFIG_REQ && r.body.size() > kBlockAt + kBrightnessByte &&
+            r.body[8] == kVideoEncBlock)
+            value = r.body[kBlockAt + kBrightnessByte];
+    return value;
+}
+
+TEST(PtzImage, ThePicturePageShowsTheCamerasValuesAndASliderMoveWritesThem) {
+    corvane_test::CTempDir tmp("acc_ptz_image");
+    const std::string log = tmp.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
+        << "the camera does not play in the first pane";
+    s.Screen().Click(kPtzBarX, kPtzBarY);
+    // The playing pane becomes the focus pane: the panel follows its camera.
+    s.Screen().Click(PaneInside(2, 0).CenterX(), PaneInside(2, 0).CenterY());
+    s.Screen().Click(kPicturePageX, kPageButtonsY);
+    s.Screen().Move(900, 600);
+    // The value label beside the slider shows the camera's level.
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBrightnessValue, 8) >= 2; }, 30000, 100))
+        << "the brightness shows no value";
+    s.Keep("ptz_picture_page");
+    EXPECT_EQ(WrittenBrightness(log), -1) << "a picture block was written before the operator moved a slider";
+
+    s.Screen().Drag(kBrightnessKnobX, kBrightnessY, kBrightnessLowX, kBrightnessY);
+    int written = -1;
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return (written = WrittenBrightness(log)) >= 0; }, 30000, 100))
+        << "moving the brightness slider sent nothing to the NVR";
+    EXPECT_LT(written, 128) << "the slider moved down but the brightness sent is " << written;
+    s.Keep("ptz_brightness_lowered");
+}
+
+}  // namespace
+}  // namespace acceptance
