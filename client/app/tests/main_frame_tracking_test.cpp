@@ -221,8 +221,19 @@ TEST_F(MainFrameTracking, AWaitingQueryTakesItsWaitAnimationAlongWhenThePageIsLe
             return cameras && cameras->GetCount() == 1;
         },
         20000));
-    ASSERT_TRUE(ua::Click(hwnd_, view->FindSubControl("IntelligentTrackSearchBtn")));
-    ua::PumpMessages();
+    // On a slow machine the page may still refuse the query with a box (its NVR's cameras not
+    // in yet): the box is answered and the search asked for again.
+    std::string refused;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            refused.clear();
+            frametest::AnswerBoxSoon(hwnd_, "IDOK", &refused);
+            ua::Click(hwnd_, view->FindSubControl("IntelligentTrackSearchBtn"));
+            ua::PumpMessages();
+            return view->m_bQuerying;
+        },
+        20000))
+        << "the query is refused: " << refused;
     HWND wait = ua::FindWindowByClassOrTitle("WndFloatWait", nullptr);
     ASSERT_TRUE(wait && IsWindowVisible(wait)) << "the query shows no wait animation";
     ASSERT_TRUE(view->m_bQuerying);
