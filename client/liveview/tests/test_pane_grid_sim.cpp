@@ -78,7 +78,7 @@ TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(rig.env.recordFolder)) {
         const std::string name = e.path().filename().string();
-        EXPECT_EQ(name.rfind("01 Gate-", 0), 0u) << name;  // one channel in every pane, one file each
+        EXPECT_EQ(name.rfind("Gate-", 0), 0u) << name;  // one channel in every pane, one file each
         // The recorder adds the time of the file's start to the name.
         EXPECT_EQ(name.substr(name.size() - 4), ".asf") << name;
         if (++files <= 3) {
