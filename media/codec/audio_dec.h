@@ -65,7 +65,7 @@ private:
     }
 
     std::atomic<BOOL32> m_bReceiving{0};  // read by the receiving thread
-    std::atomic<BOOL32> m_bDecoding{0};  // read by the receiving thread
+    std::atomic<BOOL32> m_bDecoding{0};   // read by the receiving thread
     std::unique_ptr<CVxvAudioOut> m_pcOut;
     std::unique_ptr<CVxvMediaRcv> m_pcRcv;
     std::unique_ptr<CVxvMediaSnd> m_pcSnd;
