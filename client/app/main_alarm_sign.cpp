@@ -16,6 +16,7 @@
 #include "compat/audio/play_sound.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/core/shared_records.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr UINT kAlarmSoundFlags = SND_ASYNC | SND_LOOP | SND_FILENAME;
 // The program's folder, with its closing separator.
 std::string ProgramFolder() {
     char exe[1024] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    const DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe);
     const std::string path = n && n < sizeof exe ? std::string(exe, n) : std::string();
     return path.substr(0, path.find_last_of('/') + 1);
 }

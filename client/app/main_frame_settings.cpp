@@ -12,6 +12,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/core/shared_records.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr BYTE kNoNvrBinding = 255;
 
 std::string ProgramPath() {
     char path[1024] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path - 1);
+    DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path - 1);
     return n && n < sizeof path - 1 ? std::string(path, n) : std::string();
 }
 

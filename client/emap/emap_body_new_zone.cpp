@@ -8,6 +8,7 @@
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
+#include "client/core/shared_records.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool CEMapBodyUI::CanDrawNewZone() const { return m_pManager->m_bChildMode && m_
 void CEMapBodyUI::SetMapCursor(ECursor which) {
     // The program's own cursors when it has them, else the nearest standard ones.
     const int resource = which == ECursor::Hand ? kHandCursor : kDragCursor;
-    HCURSOR c = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
+    HCURSOR c = ::LoadCursorA(GetOwnModuleHandle(), MAKEINTRESOURCEA(resource));
     if (!c) c = ::LoadCursorA(nullptr, which == ECursor::Hand ? IDC_HAND : IDC_SIZEALL);
     ::SetCursor(c);
 }

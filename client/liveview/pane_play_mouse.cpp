@@ -7,6 +7,7 @@
 #include "client/liveview/pane_mouse_ptz.h"
 #include "client/liveview/pane_play_ptz_env.h"
 #include "compat/win32/win32_window.h"
+#include "client/core/shared_records.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool StrictlyInside(const RECT& r, POINT p) { return p.x > r.left && p.x < r.rig
 // The cursor of a program resource, or the nearest standard cursor while the program has
 // no cursor resources of its own.
 HCURSOR Cursor(int resource, LPCSTR standard) {
-    if (HCURSOR c = LoadCursor(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource))) return c;
+    if (HCURSOR c = LoadCursor(GetOwnModuleHandle(), MAKEINTRESOURCEA(resource))) return c;
     return LoadCursor(nullptr, standard);
 }
 

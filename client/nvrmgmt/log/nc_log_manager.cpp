@@ -15,6 +15,7 @@
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "client/core/shared_records.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr size_t kSaveNameMax = 20800;
 // The region edition's switch: "EditionB" of "cfg.ini" section "stream" beside the program.
 bool RegionEditionSwitch() {
     char exe[1024] = {};
-    const DWORD n = ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    const DWORD n = ::GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe);
     if (n == 0 || n >= sizeof exe) return false;
     std::string cfg(exe);
     cfg = cfg.substr(0, cfg.find_last_of('/') + 1) + "cfg.ini";
