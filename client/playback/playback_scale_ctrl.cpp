@@ -182,7 +182,8 @@ void CPlaybackSummaryRectUI::SetPos(RECT rc, bool needInvalidate) {
         const RECT row = m_pScaleCtrl->GetPos();
         rc = RECT{s->SummaryRectLeft(), row.top, s->SummaryRectRight(), row.bottom};
     }
-    if (rc.left == m_rcItem.left && rc.top == m_rcItem.top && rc.right == m_rcItem.right && rc.bottom == m_rcItem.bottom)
+    if (rc.left == m_rcItem.left && rc.top == m_rcItem.top && rc.right == m_rcItem.right &&
+        rc.bottom == m_rcItem.bottom)
         return;
     // The old place is painted again too, so that no frame stays behind.
     Invalidate();
