@@ -1,7 +1,8 @@
 // What the playback pane draws over its playing picture while the operator works on it: the
-// digital zoom's rubber band while the mouse drags it, and in the synopsis selection the
-// count box in the picture's lower right corner and the outline of an area dragged out,
-// the box counting it.
+// digital zoom's rubber band while the mouse drags it; in the synopsis selection the count
+// box in the picture's lower right corner and the outline of an area dragged out, the box
+// counting it; and with the intelligent drawing on, the temperature and humidity the camera
+// sends with its pictures, in green at the picture's top left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,17 @@ int NearRow(const TShot& s, int y, int x0, int x1, uint32_t colour) {
     return most;
 }
 
+// Strong green pixels in `r` (the climate texts are smoothed).
+int Greens(const TShot& s, const TRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t p = s.At(x, y);
+            n += ((p >> 8) & 0xFF) > 180 && ((p >> 16) & 0xFF) < 90 && (p & 0xFF) < 90;
+        }
+    return n;
+}
+
 // The count box: its green frame 24 x 18 with the orange inner outline two pixels in. Its
 // top left corner in the pane, or x -1.
 TPoint CountBox(const TShot& s) {
@@ -86,8 +98,8 @@ TEST(PlaybackOverlays, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPictu
     const std::string log = tmp.File("requests.log");
     TSimSpec sim;
     sim.records = {"1400:" + std::to_string(TodaysStart())};
-    // An NVR that makes synopses.
-    sim.args = {"--type-code", "115", "--request-log", log};
+    // An NVR that makes synopses, whose camera sends its climate values with each picture.
+    sim.args = {"--type-code", "115", "--clip-climate", "25.5:40.25", "--request-log", log};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
         << "the playback list shows no cameras";
@@ -159,6 +171,20 @@ TEST(PlaybackOverlays, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPictu
         30000, 100))
         << "the area dragged out is not outlined, or the box does not count it";
     s.Keep("synopsis_area");
+
+    // The intelligent drawing (the bar's fifteenth button): the two climate lines.
+    const TRect corner{pane.x, pane.y + 20, 320, 130};
+    const int greens = Greens(s.Screen().Shot(), corner);
+    const int smartX = pane.x + 15 + 24 * 14;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Click(smartX, kToolY);
+            s.Screen().Move(kPlaybackListX, 900);
+            return corvane_test::WaitUntil([&] { return Greens(s.Screen().Shot(), corner) > greens + 150; }, 3000, 100);
+        },
+        30000, 10))
+        << "the camera's temperature and humidity are not drawn over the picture";
+    s.Keep("climate");
 }
 
 }  // namespace
