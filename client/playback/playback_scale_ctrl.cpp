@@ -193,8 +193,21 @@ void CPlaybackSummaryRectUI::SetPos(RECT rc, bool needInvalidate) {
 void CPlaybackSummaryRectUI::DoEvent(TEventUI& e) {
     CPlaybackScaleUI* s = m_pScaleCtrl ? m_pScaleCtrl->Scale() : nullptr;
     if (!s) return CControlUI::DoEvent(e);
+    if (e.Type == UIEVENT_SETCURSOR) {
+        // The size cursor over the 3-pixel strips at the edges, the hand over the inside.
+        const int x = e.ptMouse.x;
+        const bool edge = x < m_rcItem.left + 3 || x >= m_rcItem.right - 3;
+        ::SetCursor(::LoadCursor(nullptr, edge ? IDC_SIZEWE : IDC_HAND));
+        return;
+    }
     switch (e.Type) {
-        case UIEVENT_BUTTONDOWN: s->OnButtonDown(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_BUTTONDOWN:
+            s->OnButtonDown(e.ptMouse.x, e.ptMouse.y);
+            // An edge taken shows the size cursor while it is held.
+            if (s->SummaryRectMode() == CPlaybackScaleUI::kSelLeft ||
+                s->SummaryRectMode() == CPlaybackScaleUI::kSelRight)
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            break;
         case UIEVENT_MOUSEMOVE: s->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_BUTTONUP: s->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_SCROLLWHEEL: return;  // swallowed: the selection does not zoom the scale

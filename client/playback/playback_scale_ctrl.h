@@ -34,6 +34,7 @@ private:
 class CPlaybackSummaryRectUI : public CControlUI {
 public:
     const char* GetClass() const override { return "PlaybackSummaryRectUI"; }
+    UINT GetControlFlags() const override { return UIFLAG_SETCURSOR; }
     LPVOID GetInterface(const char* name) override;
     void SetScaleCtrl(CPlaybackScaleCtrlUI* scale) { m_pScaleCtrl = scale; }
     // The place always comes from the scale, whoever lays the row out.

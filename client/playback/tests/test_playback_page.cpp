@@ -193,6 +193,18 @@ TEST_F(SynopsisPageTest, TheSelectionRectangleIsDraggedAndItsTaskMarksThePaneRea
     const int mx = (rect.left + rect.right) / 2;
     EXPECT_EQ(img.pixels[static_cast<size_t>(row.top) * img.width + mx], 0xFFFFFFFFu);
 
+    // The pointer is the hand over its inside and the size cursor over its edges.
+    POINT on{(rect.left + rect.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(hwnd, &on);
+    corvane::win32::InjectMouseMove(on.x, on.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_HAND));
+    POINT edge{rect.left + 1, (row.top + row.bottom) / 2};
+    ::ClientToScreen(hwnd, &edge);
+    corvane::win32::InjectMouseMove(edge.x, edge.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_SIZEWE));
+
     // Dragged by its inside 40 pixels to the right: the selection and the setting's range follow.
     const int64_t start = tab.SummarySetting().start;
     const int left = scale.SummaryRectLeft();
