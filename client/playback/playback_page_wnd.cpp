@@ -57,6 +57,7 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackscalestartrecfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, true); }},
     {"playbackscalestartrecfileunlock%d",
      [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, false); }},
+    {"playbackctrlsummary%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleSummarySelection(i); }},
     {"playbackctrlstartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
     {"playbackscalestartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
     {"playbackscalerecloadingtimeset%d",
@@ -149,6 +150,7 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnTaskInfoTip = nullptr;
     m_pTab->m_fnOpenPicFolder = nullptr;
     m_pTab->m_fnSummaryWait = nullptr;
+    m_pTab->m_fnArmScaleSummaryStart = nullptr;
     m_pTab->m_fnPaneProgress = nullptr;
     m_pTab->m_fnPaneCtrlsRefreshed = nullptr;
     m_pTab->m_fnFlyIn = nullptr;
@@ -159,6 +161,7 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
 
 CControlUI* CPlaybackPageWnd::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "PlaybackScale") == 0) return new CPlaybackScaleCtrlUI;
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackSummaryRect") == 0) return new CPlaybackSummaryRectUI;
     if (pstrClass && strcasecmp(pstrClass, "PlaybackBody") == 0) return new CPlaybackBodyUI;
     if (pstrClass && strcasecmp(pstrClass, "PlaybackPane") == 0) return new CPlaybackPaneUI;
     return CWndBase::CreateControl(pstrClass);
@@ -290,6 +293,7 @@ void CPlaybackPageWnd::InitWindow() {
         ApplyInfoPanel();
         if (m_pTwin) m_pTwin->ApplyInfoPanel();
     };
+    m_pTab->m_fnArmScaleSummaryStart = [this](int index) { ArmScaleSummaryStart(index); };
     m_pTab->m_fnSummaryWait = [this](int percent) {
         for (CPlaybackPageWnd* p : {this, m_pTwin})
             if (p) {
@@ -524,6 +528,16 @@ void CPlaybackPageWnd::PlaceMediaWnd(int i) {
     const RECT r = PictureRect(screen->GetPos(), d.m_nPicWidth, d.m_nPicHeight, m_pTab->ScreenMode());
     ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     ::ShowWindow(h, SW_SHOW);
+}
+
+void CPlaybackPageWnd::ArmScaleSummaryStart(int index) {
+    char name[48];
+    std::snprintf(name, sizeof name, "playbackscalestartsummary%d", index + 1);
+    CControlUI* c = m_PaintManager.FindControl(name);
+    if (!c) return;
+    m_PaintManager.KillTimer(c);
+    c->SetTag(static_cast<UINT_PTR>(index + 1));
+    m_PaintManager.SetTimer(c, kSummaryStartTimer, kSummaryStartMs);
 }
 
 void CPlaybackPageWnd::ShowPaneScreenPlayCtrl(bool show, int index) {
@@ -822,6 +836,10 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
                 b->SetTag(frame);
                 b->SetBkImage(image);
             }
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kSummaryStartTimer &&
+               PaneOfControl("playbackscalestartsummary%d", msg.pSender->GetName().GetData()) >= 0) {
+        m_PaintManager.KillTimer(msg.pSender, kSummaryStartTimer);
+        m_pTab->SetPaneSummaryReady(static_cast<int>(msg.pSender->GetTag()));
     } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kDragTimer) {
         OnScaleDragTick(msg.pSender);
     } else if (msg.sType == uinotify::kPnWindowinit) {

@@ -109,6 +109,10 @@ public:
     void FollowScaleDrag(int paneNo, bool dragging);
     void OnScaleDragTick(CControlUI* scale);
     static constexpr UINT kDragTimer = 2012, kDragMs = 1000;
+    // The scale's synopsis start button of a pane holds the pane number while it counts the
+    // three seconds after a synopsis task was made (timer 2026).
+    void ArmScaleSummaryStart(int index);
+    static constexpr UINT kSummaryStartTimer = 2026, kSummaryStartMs = 3000;
     std::array<bool, CPlaybackTab::kPanes> m_abDragTicking{};
     // The fly-in of a pane's controls as a mode shows them (name patterns with "%d" for the
     // pane number; a control the skin lacks is passed over) and the flash of a snapshot over

@@ -147,6 +147,8 @@ public:
     // The range marked on the scale; for a download range, the id of its provisional task.
     uint32_t m_nRangeKind = 0;
     int m_bRangeBarShown = 0;  // the lock mode: lock and unlock buttons over the scale
+    // Set three seconds after a synopsis task of the pane's range was made.
+    int m_bSummaryReady = 0;
     // The synopsis selection on the scale.
     int m_bSummarySelect = 0, m_nSummaryKind = 0, m_nSelState = 0;
     int m_nSelValue1 = 0, m_nSelValue2 = 0, m_nSelValue3 = 0;

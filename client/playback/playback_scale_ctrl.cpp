@@ -52,15 +52,35 @@ void CPlaybackScaleCtrlUI::SetScale(CPlaybackScaleUI* scale, bool* reversePlay) 
     m_pScale = scale;
     m_pReversePlay = reversePlay;
     if (m_pScale) m_pScale->SetPos(m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom);
+    FollowSummaryRect();
     Invalidate();
 }
 
 void CPlaybackScaleCtrlUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
     if (m_pScale) m_pScale->SetPos(rc.left, rc.top, rc.right, rc.bottom);
+    FollowSummaryRect();
+}
+
+void CPlaybackScaleCtrlUI::FollowSummaryRect() {
+    if (!m_pManager) return;
+    const CDuiString& own = GetName();
+    // "scale%d" gives the pane number of the rectangle beside it.
+    int n = 0;
+    if (std::sscanf(own.GetData(), "scale%d", &n) != 1) return;
+    char name[48];
+    std::snprintf(name, sizeof name, "playbackscalesummaryselrect%d", n);
+    CControlUI* c = m_pManager->FindControl(name);
+    auto* rect = c ? static_cast<CPlaybackSummaryRectUI*>(c->GetInterface("PlaybackSummaryRect")) : nullptr;
+    if (!rect) return;
+    rect->SetScaleCtrl(m_pScale ? this : nullptr);
+    const bool shown = m_pScale && m_pScale->SummaryRectShown();
+    if (rect->IsVisible() != shown) rect->SetVisible(shown);
+    if (shown) rect->SetPos(rect->GetPos());
 }
 
 void CPlaybackScaleCtrlUI::Redraw() {
+    FollowSummaryRect();
     if (m_pScale && m_pScale->TaskButtonPlaced() && m_pManager) {
         POINT pt{};
         ::GetCursorPos(&pt);
@@ -88,6 +108,7 @@ void CPlaybackScaleCtrlUI::DoEvent(TEventUI& e) {
             break;
         default: return CControlUI::DoEvent(e);
     }
+    FollowSummaryRect();
     Invalidate();
 }
 
@@ -146,12 +167,57 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         RECT tr = box;
         CRenderEngine::DrawText(dc, m_pManager, tr, text, kLetterColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    // The synopsis selection: a one-pixel white frame over the scale's full height.
-    if (m_pScale->SummaryRectShown()) {
-        FrameRect(dc, RECT{m_pScale->SummaryRectLeft(), r.top, m_pScale->SummaryRectRight(), r.bottom},
-                  kSelectionColour);
-    }
     RECT label{r.left + 4, r.top, stripLeft - 4, r.bottom};
     CRenderEngine::DrawText(dc, m_pManager, label, HourMinute(m_pScale->GetCurTime()).c_str(), kLabelColour, 0,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+LPVOID CPlaybackSummaryRectUI::GetInterface(const char* name) {
+    if (name && std::strcmp(name, "PlaybackSummaryRect") == 0) return this;
+    return CControlUI::GetInterface(name);
+}
+
+void CPlaybackSummaryRectUI::SetPos(RECT rc, bool needInvalidate) {
+    if (CPlaybackScaleUI* s = m_pScaleCtrl ? m_pScaleCtrl->Scale() : nullptr) {
+        const RECT row = m_pScaleCtrl->GetPos();
+        rc = RECT{s->SummaryRectLeft(), row.top, s->SummaryRectRight(), row.bottom};
+    }
+    if (rc.left == m_rcItem.left && rc.top == m_rcItem.top && rc.right == m_rcItem.right &&
+        rc.bottom == m_rcItem.bottom)
+        return;
+    // The old place is painted again too, so that no frame stays behind.
+    Invalidate();
+    CControlUI::SetPos(rc, needInvalidate);
+}
+
+void CPlaybackSummaryRectUI::DoEvent(TEventUI& e) {
+    CPlaybackScaleUI* s = m_pScaleCtrl ? m_pScaleCtrl->Scale() : nullptr;
+    if (!s) return CControlUI::DoEvent(e);
+    if (e.Type == UIEVENT_SETCURSOR) {
+        // The size cursor over the 3-pixel strips at the edges, the hand over the inside.
+        const int x = e.ptMouse.x;
+        const bool edge = x < m_rcItem.left + 3 || x >= m_rcItem.right - 3;
+        ::SetCursor(::LoadCursor(nullptr, edge ? IDC_SIZEWE : IDC_HAND));
+        return;
+    }
+    switch (e.Type) {
+        case UIEVENT_BUTTONDOWN:
+            s->OnButtonDown(e.ptMouse.x, e.ptMouse.y);
+            // An edge taken shows the size cursor while it is held.
+            if (s->SummaryRectMode() == CPlaybackScaleUI::kSelLeft ||
+                s->SummaryRectMode() == CPlaybackScaleUI::kSelRight)
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            break;
+        case UIEVENT_MOUSEMOVE: s->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_BUTTONUP: s->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_SCROLLWHEEL: return;  // swallowed: the selection does not zoom the scale
+        default: return CControlUI::DoEvent(e);
+    }
+    m_pScaleCtrl->FollowSummaryRect();
+    m_pScaleCtrl->Invalidate();
+}
+
+void CPlaybackSummaryRectUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
+    CControlUI::DoPaint(dc, rcPaint);
+    FrameRect(dc, m_rcItem, kSelectionColour);
 }

@@ -18,8 +18,30 @@ public:
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
     // Repaints the scale; its synopsis task button follows the cursor's place.
     void Redraw();
+    // The synopsis selection rectangle of the same pane beside it in the row, which takes
+    // the place and the visibility the scale gives it.
+    void FollowSummaryRect();
 
 private:
     CPlaybackScaleUI* m_pScale = nullptr;
     bool* m_pReversePlay = nullptr;
+};
+
+// The synopsis selection rectangle over a pane's scale (skin element "PlaybackSummaryRect",
+// controls "playbackscalesummaryselrect%d", floating in the scale's row): it lies where the
+// scale's selection lies and shows while the pane's selection is on, paints a white frame,
+// and gives the mouse it takes to the scale, which moves and resizes the selection.
+class CPlaybackSummaryRectUI : public CControlUI {
+public:
+    const char* GetClass() const override { return "PlaybackSummaryRectUI"; }
+    UINT GetControlFlags() const override { return UIFLAG_SETCURSOR; }
+    LPVOID GetInterface(const char* name) override;
+    void SetScaleCtrl(CPlaybackScaleCtrlUI* scale) { m_pScaleCtrl = scale; }
+    // The place always comes from the scale, whoever lays the row out.
+    void SetPos(RECT rc, bool needInvalidate = true) override;
+    void DoEvent(TEventUI& event) override;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+
+private:
+    CPlaybackScaleCtrlUI* m_pScaleCtrl = nullptr;
 };

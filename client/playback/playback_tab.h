@@ -251,6 +251,9 @@ public:
     std::function<void()> m_fnFullScreenEscape;
     // The page: the percentage of a synopsis download, its wait animation running below 100.
     std::function<void(int percent)> m_fnSummaryWait;
+    // The page: the scale's synopsis start button of a pane counts three seconds, then the
+    // pane is marked ready (SetPaneSummaryReady).
+    std::function<void(int index)> m_fnArmScaleSummaryStart;
     // The page: the task tip line shows a message (show 1) or its resting text (show 0).
     std::function<void(const std::string& text, int show)> m_fnTaskInfoTip;
     // The page: the floating pane toolbars bound to a refreshed pane, and the play time of a
@@ -558,6 +561,12 @@ public:
     void UpdateSummarySettingSize();
     void ShowSummarySettingErrTip(const std::string& text, bool show);
     void ShowPaneSummarySelRect(int index, int state);
+    void ArmScaleSummaryStart(int index) {
+        if (index >= 0 && index < kPanes && m_fnArmScaleSummaryStart) m_fnArmScaleSummaryStart(index);
+    }
+    void SetPaneSummaryReady(int paneNo) {
+        if (paneNo >= 1 && paneNo <= kPanes) m_tCtx.m_atPane[paneNo - 1].m_bSummaryReady = 1;
+    }
     // The setting area's range as NVR times of its NVR.
     uint32_t SettingNvrTime(int64_t local) const;
     // The set range's pane index and NVR times; false (with the order tip when the range is

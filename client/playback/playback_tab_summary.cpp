@@ -176,6 +176,7 @@ void CPlaybackTab::OnSummarySettingStart() {
     }
     ToggleSummarySelection(index);
     ShowPlaybackTaskInfoTips(LangStr(kCreatedText), 1);
+    ArmScaleSummaryStart(index);
 }
 
 void CPlaybackTab::OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key) {
@@ -370,10 +371,12 @@ void CPlaybackTab::ShowPaneSummarySelRect(int index, int state) {
     CPlaybackScaleUI& scale = *m_apScale[index];
     if (Ready(state) && m_tCtx.m_atPane[index].m_bSummarySelect) {
         scale.SetSummaryRectShown(true);
+        RedrawPlaybackScale(index + 1);
         ShowPlaybackSummarySetting(true);
         return;
     }
     scale.SetSummaryRectShown(false);
+    RedrawPlaybackScale(index + 1);
     if (m_tSetting.pane == index + 1 && m_tSetting.shown) ShowPlaybackSummarySetting(false);
 }
 

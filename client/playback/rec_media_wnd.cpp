@@ -73,8 +73,9 @@ void CRecMediaWnd::ShowTextTip(const std::string& text) {
     if (!FullPane()) return;
     CControlUI* tag = m_PaintManager.FindControl(kErrorTag);
     if (text.empty()) {
-        if (tag && tag->IsVisible()) {
-            tag->SetVisible(false);
+        // The timer goes even when a refresh has already hidden the tag.
+        if (tag) {
+            if (tag->IsVisible()) tag->SetVisible(false);
             m_PaintManager.KillTimer(tag);
         }
         SetShown(kAlarmText, false);

@@ -103,12 +103,14 @@ void CControlUI::SetVisible(bool visible) {
     m_bVisible = visible;
     if (m_bFocused && !visible) m_bFocused = false;
     if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    if (!visible && m_pManager) m_pManager->OnControlHidden(this);
     if (IsVisible() != was) NeedParentUpdate();
 }
 
 void CControlUI::SetInternVisible(bool visible) {
     m_bInternVisible = visible;
     if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    if (!visible && m_pManager) m_pManager->OnControlHidden(this);
 }
 
 void CControlUI::SetEnabled(bool enable) {

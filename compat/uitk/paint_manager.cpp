@@ -598,6 +598,13 @@ void CPaintManagerUI::ShowToolTip(const char* text, const RECT& rc) {
     m_pToolTip->TrackActivate(true, GetFont(-1), &pointer);
 }
 
+void CPaintManagerUI::OnControlHidden(CControlUI* control) {
+    if (!control || control != m_pEventHover) return;
+    m_pEventHover = nullptr;
+    if (control == m_pTipPressed) m_pTipPressed = nullptr;
+    HideToolTip();
+}
+
 void CPaintManagerUI::HideToolTip() {
     m_sToolTip.Empty();
     if (m_pToolTip) m_pToolTip->TrackActivate(false);

@@ -51,27 +51,30 @@ bool Requested(const std::string& log, uint16_t event) {
     return false;
 }
 
-// The VCR commands that reached the NVR: code, speed step and the time they carry.
+// The VCR commands that reached the NVR: play task, code, speed step and the time they carry.
 struct TVcr {
+    uint32_t task = 0;
     uint8_t code = 0, step = 0;
     uint32_t time = 0;
 };
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
 std::vector<TVcr> VcrCommands(const std::string& log) {
     std::vector<TVcr> out;
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
         if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11)
-            out.push_back({r.body[4], r.body[6],
-                           static_cast<uint32_t>(r.body[7] | r.body[8] << 8 | r.body[9] << 16 |
-                                                 static_cast<uint32_t>(r.body[10]) << 24)});
+            out.push_back({Le32(r.body, 0), r.body[4], r.body[6], Le32(r.body, 7)});
     return out;
 }
-// Waits for a command of `code` after the first `seen` ones.
-bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr) {
+// Waits for a command of `code` after the first `seen` ones; with `task`, one for that play
+// task only (the client pauses and stops a task no pane plays with the same command).
+bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr, uint32_t task = 0) {
     return corvane_test::WaitUntil(
         [&] {
             const std::vector<TVcr> all = VcrCommands(log);
             for (size_t i = seen; i < all.size(); i++)
-                if (all[i].code == code) {
+                if (all[i].code == code && (task == 0 || all[i].task == task)) {
                     if (out) *out = all[i];
                     return true;
                 }
@@ -175,11 +178,21 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 30000, 100))
         << "the pane shows no recorded video";
 
-    // Pause: the NVR is told, and the picture stands still.
+    // The pane's play task: the one its start began, which the client's first command (play
+    // from the start position) names.
+    TVcr play;
+    ASSERT_TRUE(WaitVcr(log, 0, 2, &play)) << "the pane's playback was not started at its position";
+
+    // Pause: the NVR is told for the pane's task, and the picture stands still. The pointer
+    // leaves the pane first, so that nothing the pointer brings (the floating bars, a tip, a
+    // hover) is drawn over the pane while its picture is compared.
     size_t seen = VcrCommands(log).size();
     ASSERT_TRUE(ShowPaneToolBar(s)) << "the pointer on the pane shows no tool bar";
     ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the pane's tool bar does not show";
-    ASSERT_TRUE(WaitVcr(log, seen, 1)) << "pause did not reach the NVR";
+    ASSERT_TRUE(WaitVcr(log, seen, 1, nullptr, play.task)) << "pause did not reach the NVR";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).size(), 1u)
+        << "the pane's camera was started more than once: another task may stream to it";
+    s.Screen().Move(kPlaybackListX, 900);
     TShot last = s.Screen().Shot();
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <signal.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,13 +65,53 @@ bool TakeClipOption(int* argc, char** argv, TClip* out, std::string* error) {
     return true;
 }
 
+// "--clip-climate TEMPERATURE:HUMIDITY" (as "-3.25:40.5"): every frame of the clip carries
+// the camera's climate values after its picture, in the block the cameras append for the
+// client's intelligent drawing (a start code and a NAL header of 0x3E, the sign in bit 7 of
+// byte 6, the temperature in hundredths at bytes 11 and 12, the humidity's whole and
+// hundredths at bytes 13 and 14). Taken out of the argument list like "--clip".
+bool TakeClimateOption(int* argc, char** argv, TClip* clip, std::string* error) {
+    for (int i = 1; i < *argc; i++) {
+        if (std::string(argv[i]) != "--clip-climate") continue;
+        double t = 0, h = 0;
+        if (i + 1 >= *argc || sscanf(argv[i + 1], "%lf:%lf", &t, &h) != 2 || t <= -650 || t >= 650 || h < 0 ||
+            h >= 256) {
+            *error = "option '--clip-climate' needs TEMPERATURE:HUMIDITY";
+            return false;
+        }
+        const unsigned hundredths = unsigned(std::lround(std::fabs(t) * 100));
+        const unsigned humidity = unsigned(std::lround(h * 100));
+        const uint8_t block[15] = {0,
+                                   0,
+                                   0,
+                                   1,
+                                   0x3E,
+                                   0,
+                                   uint8_t(t < 0 ? 0x80 : 0),
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   uint8_t(hundredths >> 8),
+                                   uint8_t(hundredths),
+                                   uint8_t(humidity / 100),
+                                   uint8_t(humidity % 100)};
+        for (nvrsim::TSimFrame& f : clip->frames) f.bytes.insert(f.bytes.end(), block, block + sizeof block);
+        for (int k = i; k + 2 <= *argc; k++) argv[k] = argv[k + 2];
+        *argc -= 2;
+        return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     nvrsim::TSimOptions options;
     std::string error;
     TClip clip;
-    if (!TakeClipOption(&argc, argv, &clip, &error) || !nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
+    if (!TakeClipOption(&argc, argv, &clip, &error) || !TakeClimateOption(&argc, argv, &clip, &error) ||
+        !nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
         fprintf(stderr, "nvrsim: %s\n", error.c_str());
         fprintf(stderr,
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
@@ -79,7 +120,7 @@ int main(int argc, char** argv) {
                 "              [--device-caps "
                 "ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS]]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
-                "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
+                "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT] [--clip-climate T:H]\n"
                 "              [--rec-event KIND:START:END]... [--rec-tag TIME]...\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--ftp-root DIR]\n"
                 "              [--items FILE] [--share DIR] [--summary-task DIR] [--login-flag N]\n"

@@ -258,6 +258,8 @@ void OnGetMotionObject(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 const CSimReplyTable kSummaryReplies{
+    // A task made from a playback pane's selection is taken (the request log keeps it).
+    {NC_NVR_CREATE_EXTRACT_TASK_REQ, Ack},
     {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQuery},
     {NC_NVR_STOP_EXTRACT_TASK_REQ, OnTask(Stop)},
     {NC_NVR_RESTART_EXTRACT_TASK_REQ, OnTask(Restart)},

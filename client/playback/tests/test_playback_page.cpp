@@ -19,6 +19,7 @@
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
 #include "compat/uitk/data_object.h"
+#include "compat/uitk/tooltip_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
@@ -54,6 +55,9 @@ struct CStartRecord : CNullRecord {
         taskGets.push_back(task.dwTaskId);
         return 0;
     }
+    // The synopsis tasks asked for, each taken.
+    int creates = 0;
+    int CreateSummaryTask(const void*, uint32_t) override { return ++creates, 0; }
     int searches = 0;
     int IntelligentQueryRecord(const uint8_t*, uint16_t) override { return ++searches, 0; }
     std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
@@ -155,6 +159,90 @@ TEST_F(SynopsisPageTest, ATaskMarkOfTheScaleClickedOpensItsTaskInTheSynopsisView
     ua::PumpMessages();
     EXPECT_EQ(env.rec.taskGets, std::vector<uint32_t>{4242});
     EXPECT_EQ(opened, 1);
+}
+
+// The synopsis selection of a pane, by the operator's hand: the tab's synopsis button puts
+// the selection rectangle over the pane's scale as a control of its own, framed in white; a
+// drag of it moves the range of the setting area; Start makes the task, which ends the
+// selection, and the scale's synopsis start button marks the pane ready three seconds later.
+// The pane bar's own synopsis button (hidden in every state) switches the same selection.
+TEST_F(SynopsisPageTest, TheSelectionRectangleIsDraggedAndItsTaskMarksThePaneReady) {
+    Plays(0, 3);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
+    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    TNvrRecItem it;
+    it.dwStart = mid + 3600;
+    it.dwEnd = mid + 4 * 3600;
+    pane.AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Scale(0).SetCurTime(mid + 9000, 0);
+    tab.SelectPlaybackPane(1);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
+    ua::PumpMessages();
+    ASSERT_EQ(pane.m_bSummarySelect, 1);
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
+    RECT rect = ua::FindControl(hwnd, "playbackscalesummaryselrect1")->GetPos();
+    EXPECT_EQ(rect, (RECT{scale.SummaryRectLeft(), row.top, scale.SummaryRectRight(), row.bottom}));
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd, &img));
+    const int mx = (rect.left + rect.right) / 2;
+    EXPECT_EQ(img.pixels[static_cast<size_t>(row.top) * img.width + mx], 0xFFFFFFFFu);
+
+    // The pointer is the hand over its inside and the size cursor over its edges.
+    POINT on{(rect.left + rect.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(hwnd, &on);
+    corvane::win32::InjectMouseMove(on.x, on.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_HAND));
+    POINT edge{rect.left + 1, (row.top + row.bottom) / 2};
+    ::ClientToScreen(hwnd, &edge);
+    corvane::win32::InjectMouseMove(edge.x, edge.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_SIZEWE));
+
+    // Dragged by its inside 40 pixels to the right: the selection and the setting's range follow.
+    const int64_t start = tab.SummarySetting().start;
+    const int left = scale.SummaryRectLeft();
+    const int my = (row.top + row.bottom) / 2;
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{mx, my}, POINT{mx + 40, my}));
+    ua::PumpMessages();
+    EXPECT_EQ(scale.SummaryRectLeft(), left + 40);
+    rect = ua::FindControl(hwnd, "playbackscalesummaryselrect1")->GetPos();
+    EXPECT_EQ(rect.left, left + 40);
+    EXPECT_GT(tab.SummarySetting().start, start);
+
+    // Start: the task is made, the selection ends and the pane is ready three seconds later.
+    ASSERT_TRUE(ua::Click(hwnd, "summarysetting_start_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(env.rec.creates, 1);
+    EXPECT_EQ(pane.m_bSummarySelect, 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscalestartsummary1"));
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackscalestartsummary1")->GetTag(), 1u);
+    ua::AdvanceClock(2900);
+    ua::PumpMessages();
+    EXPECT_EQ(pane.m_bSummaryReady, 0);
+    ua::AdvanceClock(100);
+    ua::PumpMessages();
+    EXPECT_EQ(pane.m_bSummaryReady, 1);
+
+    // The pane bar's synopsis button names the synopsis; clicked, it switches the selection.
+    CControlUI* own = ua::FindControl(hwnd, "playbackctrlsummary1");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(std::string(own->GetToolTip().GetData()), CPaintManagerUI::GetLangString(50051));
+    page->RefreshPaneCtrls(0);
+    EXPECT_FALSE(own->IsVisible());
+    own->SetVisible(true);  // the page never shows it: for the click only
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlsummary1"));
+    EXPECT_EQ(pane.m_bSummarySelect, 1);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlsummary1"));
+    EXPECT_EQ(pane.m_bSummarySelect, 0);
 }
 
 TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {
@@ -959,4 +1047,24 @@ TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
     // The pane's refresh gives the ready pane its play controls back.
     EXPECT_TRUE(ua::IsVisible(media, "playbackmediaplaybtn"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+
+    // The pointer resting on the error text over the page's screen shows the text as its
+    // tip; when the error time ends the tip goes with the text, and does not stay over the
+    // play button that takes its place.
+    wnd->ShowTextTip("no answer");
+    ua::PumpMessages();
+    CPaintManagerUI& pm = *ua::ManagerOf(hwnd);
+    POINT at{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd, ua::FindControl(hwnd, "playbackscreenalarmtexttip1"), &at));
+    corvane::win32::InjectMouseMove(at.x, at.y);
+    ua::PumpMessages();
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ua::PumpMessages();
+    ASSERT_STREQ(pm.GetToolTipText(), "no answer");
+    ua::AdvanceClock(CRecMediaWnd::kErrorTipMs);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl1"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
+    EXPECT_STREQ(pm.GetToolTipText(), "");
+    EXPECT_FALSE(pm.GetToolTipWnd() && pm.GetToolTipWnd()->IsShown());
 }

@@ -125,6 +125,26 @@ TEST_F(TooltipTest, GoesWithItsControl) {
     EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
 }
 
+// The control hidden under the resting pointer, itself or with its container: its tip goes,
+// and the control that comes in under the pointer shows its own only after a rest of its own.
+TEST_F(TooltipTest, GoesWhenItsControlIsHidden) {
+    for (const char* hidden : {"tip", "root"}) {
+        SCOPED_TRACE(hidden);
+        CControlUI* tip = w_->Manager().FindControl("tip");
+        MoveTo(CenterOf("tip"));
+        ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+        ASSERT_TRUE(Shown());
+        w_->Manager().FindControl(hidden)->SetVisible(false);
+        ua::PumpMessages();
+        EXPECT_FALSE(Shown());
+        EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
+        w_->Manager().FindControl(hidden)->SetVisible(true);
+        tip->SetVisible(true);
+        ua::PumpMessages();
+        MoveTo(CenterOf("below"));
+    }
+}
+
 // The control is replaced under the resting pointer before the tip comes (a list row rebuilt
 // in place): the tip shown for the new one goes with it as well.
 TEST_F(TooltipTest, GoesWithAControlThatCameInUnderTheStillPointer) {
