@@ -142,7 +142,8 @@ bool CNcSysMgrGB::UpdateData(CControlUI*, bool bSave) {
         CControlUI* c = Find(n.edit);
         if (!c) continue;
         if (bSave) {
-            const char* text = c->GetText().GetData();
+            const CDuiString typed = c->GetText();
+            const char* text = typed.GetData();
             char* end = nullptr;
             const unsigned long v = std::strtoul(text, &end, 10);
             if (end == text) continue;  // no number: the value stays
