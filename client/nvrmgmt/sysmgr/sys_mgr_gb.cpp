@@ -182,8 +182,9 @@ bool CNcSysMgrGB::InitPage() {
     return true;
 }
 
-int CNcSysMgrGB::ChanCount() const { return int(std::min(m_tGb.dwChanCount, kCountMax)); }
-int CNcSysMgrGB::AlarmCount() const { return int(std::min(m_tAlarmCount.dwCount, kCountMax)); }
+// The packed fields are copied first: std::min would bind a reference to an unaligned one.
+int CNcSysMgrGB::ChanCount() const { return int(std::min(uint32_t{m_tGb.dwChanCount}, kCountMax)); }
+int CNcSysMgrGB::AlarmCount() const { return int(std::min(uint32_t{m_tAlarmCount.dwCount}, kCountMax)); }
 
 bool CNcSysMgrGB::LocalIsPlatform() const { return (m_tGb.dwWordA & kPlatformIdBit) != 0; }
 
