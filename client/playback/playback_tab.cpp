@@ -216,7 +216,7 @@ void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t
         SetPaneDate(index, y, mo, d);
     }
     v.byState = 1;
-    if (m_tCore.byMode == 0) m_tCore.nSelPane = index + 1;
+    if (m_tCore.byMode == 0) m_tCore.nSelPane = m_tCtx.m_nCurPane = index + 1;
     GetMonthList(v, static_cast<uint16_t>(index + 1));
 }
 
@@ -457,7 +457,8 @@ void CPlaybackTab::ClearPane(int index, bool select) {
     m_tCtx.m_atPane[index].Reset();
     m_tCtx.m_atPane[index].m_nIndex = index;
     if (media) media->HideErrorTag();
-    if (select) m_tCore.nSelPane = index + 1;
+    // The closed pane becomes the current one, with its border, as a pane the core closes.
+    if (select) SelectPlaybackPane(index + 1);
     UpdatePlaybackDateIndex(index);
     UpdatePlaybackPaneCtrls(index);
     RedrawPlaybackScale(index + 1);

@@ -20,10 +20,12 @@ void CPlaybackTab::SelectPlaybackPane(int pane) {
     // A pane the core has emptied gives up its records too.
     if (!m_tCore.aPanes[index].HasCamera()) m_tCtx.m_atPane[index].Reset();
     if (m_fnPaneBorder) m_fnPaneBorder(index, true);
-    const int prev = m_tCore.nSelPane;
+    // The current pane is the tab's; the client core's copy follows it, also where the core
+    // moved its copy alone.
+    const int prev = m_tCtx.m_nCurPane;
+    m_tCore.nSelPane = pane;
     if (pane != prev) {
         if (m_fnPaneBorder && prev >= 1 && prev <= kPanes) m_fnPaneBorder(prev - 1, false);
-        m_tCore.nSelPane = pane;
         m_tCtx.m_nCurPane = pane;
         UpdatePlaybackDateIndex(index);
         const TNcRecPlayView& v = m_tCore.aPanes[index];

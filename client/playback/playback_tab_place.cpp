@@ -192,6 +192,14 @@ void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
             break;
         }
     }
+    auto quiet = [](CRecPlaybackDecoder& dec) {
+        dec.StopDecoding();
+        dec.m_nPicWidth = 352, dec.m_nPicHeight = 288;
+        dec.m_bReversePlay = 0;
+        dec.SetMuteFlag(1);
+        dec.SetVolumeByte(255);
+        dec.PauseAudio();
+    };
     for (int i = 0; i < kPanes; ++i) {
         TNcRecPlayView& v = m_tCore.aPanes[i];
         if (!v.HasCamera() || v.wInsId != nvr) continue;
@@ -199,13 +207,15 @@ void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
         UpdatePlaybackDateIndex(i);
         UpdatePlaybackPaneCtrls(i);
         RedrawPlaybackScale(i + 1);
-        CRecPlaybackDecoder& dec = *m_apDecoder[i];
-        dec.StopDecoding();
-        dec.m_nPicWidth = 352, dec.m_nPicHeight = 288;
-        dec.m_bReversePlay = 0;
-        dec.SetMuteFlag(1);
-        dec.SetVolumeByte(255);
-        dec.PauseAudio();
+        quiet(*m_apDecoder[i]);
+    }
+    // The alarm-record pane too: a month query or a stop left unanswered by the NVR that went
+    // would keep it waiting, and it would refuse every later alarm's camera.
+    if (TNcRecPlayView& a = m_tCore.tAlarm; a.HasCamera() && a.wInsId == nvr) {
+        a.Reset();
+        m_tCtx.m_tAlarmPane.Reset();
+        quiet(*m_pAlarmDecoder);
+        if (INcRecAlarmWnd* w = AlarmWnd()) w->UpdateRecPlayWnd();
     }
     FinishLostGroupAction(groupAction);
     bool wasDownloading = false;

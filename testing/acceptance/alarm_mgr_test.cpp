@@ -3,7 +3,8 @@
 // alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
 // it held with that output's bit added, and the window opened again shows the tick.
 // The alarm history's play icon plays the NVR's recording of that alarm's camera around the
-// alarm's time, and the play window's close button stops it. A camera is put on a TV-wall
+// alarm's time, and the play window's close button stops it; after the NVR dropped the session
+// with the alarm's month query unanswered, the alarm is played again. A camera is put on a TV-wall
 // output by its slot's combo; select all sends every NVR action of the slot in use; a linked
 // camera's switch-to-live and caption boxes reach the NVR.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -226,6 +228,53 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 30000, 50))
         << "the play window does not close";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
+}
+
+// The history lists its alarms and the first row's play icon is clicked; false when no alarm
+// shows or the NVR is not asked for a month of recordings after `months` earlier ones.
+bool PlayFirstHistoryAlarm(CDeskSession& s, const std::string& log, size_t months) {
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kHistoryTabX, kHistoryTabY);
+    s.Screen().Click(kSearchX, kSearchY);
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 30000, 50))
+        return false;
+    s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
+    return corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR30_GET_RECMONTHLIST_REQ).size() > months; }, 30000, 100);
+}
+
+// The NVR drops the session while the alarm's month query is unanswered: once it is back, the
+// alarm window opened again plays the alarm's recording, asking the NVR for its month anew.
+TEST(AlarmManager, AnAlarmsRecordingIsAskedForAgainAfterTheNvrDroppedAnUnansweredQuery) {
+    corvane_test::CTempDir dir("acc_alarm_rec_drop");
+    const std::string log = dir.File("requests.log");
+    const uint32_t now = uint32_t(time(nullptr)) / 60 * 60, alarmStart = now - 3600;
+    TSimSpec sim;
+    sim.records = {"240:" + std::to_string(now - 14400)};
+    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR30_GET_RECMONTHLIST_REQ) + " silent 1"),
+              "ok");
+    ASSERT_TRUE(PlayFirstHistoryAlarm(s, log, 0)) << "the NVR was not asked for the alarm's month";
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "reset"), "ok");
+    ASSERT_TRUE(s.Sim().WaitClients(1, 60000)) << "the client does not connect again to the NVR";
+    s.Keep("alarm_rec_drop_back");
+    // The alarm window went with the NVR's session.
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const size_t reads = corvane_test::ReadSimRequestLog(log).size();
+            return OpenAlarmWindow(s, log, reads, &why);
+        },
+        60000, 500))
+        << why;
+    EXPECT_TRUE(PlayFirstHistoryAlarm(s, log, 1)) << "after the drop the alarm's recording is not asked for";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
+        << "the NVR was not asked to play the alarm's recording";
+    s.Keep("alarm_rec_drop_played");
 }
 
 // On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's

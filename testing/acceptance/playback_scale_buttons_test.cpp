@@ -1,7 +1,8 @@
 // The playback pane's bars and the buttons over its time scale as an operator meets them:
 // the floating tool bar stays on its pane, the record lock switch's tip says what it does,
 // and the lock, unlock, start-download and download-time buttons lie over the scale right
-// of its time box, where a click reaches them with the bars floating as well as pinned.
+// of its time box, where a click reaches them with the bars floating as well as pinned; the
+// tab's Download Range button opens the range of a pane closed and then played.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -320,6 +321,45 @@ TEST(PlaybackScaleButtons, ADateChosenInTheCalendarsDateButtonPlaysThatDaysRecor
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_PLAYREC_REQ) > 0; }, 30000, 100))
         << "the day chosen in the date button does not play its records";
     s.Keep("date_chosen");
+}
+
+// The tab's Download Range button beside the calendar, and the info panel below it, where the
+// button opens the current pane's download range.
+inline constexpr int kDownloadRangeX = 1842, kDownloadRangeY = 335;
+const TRect kInfoPanel{1660, 370, 250, 300};
+
+// The second pane is closed by its title's close button while empty, then a camera dragged
+// from the list plays in it: the Download Range button opens that pane's range, not a refusal
+// for the pane that was current before.
+TEST(PlaybackScaleButtons, TheDownloadRangeOfAPaneClosedThenPlayingIsItsOwn) {
+    corvane_test::CTempDir tmp("playback-closed-pane-range");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    TSimSpec sim;
+    sim.records = {"1400:" + std::to_string(TodaysStart())};
+    sim.args = {"--request-log", log};
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
+        << "the playback list shows no cameras";
+    const TRect second = PlaybackPane(1);
+    const int closeX = second.x + second.w - 12, closeY = second.y + 11;
+    s.Screen().Move(second.CenterX(), second.CenterY());
+    s.Screen().Move(closeX, closeY);
+    s.Screen().Click(closeX, closeY);
+    const TRect inside{second.x + 100, second.y + 40, second.w - 200, second.h - 120};
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            if (Requests(log, NC_NVR30_START_PLAYREC_REQ) == 0)
+                s.Screen().Drag(kPlaybackListX, kPlaybackFirstCameraY, second.CenterX(), second.CenterY());
+            return corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), inside); }, 10000, 100);
+        },
+        40000, 100))
+        << "the camera dragged onto the second pane does not play there";
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kDownloadRangeX, kDownloadRangeY);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kInfoPanel) > 0.05; }, 10000, 100))
+        << "the download range of the playing pane does not open";
+    s.Keep("playback_closed_pane_range");
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ void CNcSysMgr3GWhiteList::OnClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     if (name == "3gmgrinfobtngo") {
         CControlUI* c = m_PaintManager.FindControl("3gmgrinfopage");
-        const char* text = c ? c->GetText().GetData() : "";
+        // The edit's text is a copy: a pointer into it lives only as long as the copy.
+        const CDuiString typed = c ? c->GetText() : CDuiString();
+        const char* text = typed.GetData();
         m_nCurPage = std::isdigit(static_cast<unsigned char>(text[0])) ? int(std::strtol(text, nullptr, 10)) : 0;
         ShowCurrentPage(false);
         return;

@@ -142,7 +142,8 @@ bool CNcSysMgrGB::UpdateData(CControlUI*, bool bSave) {
         CControlUI* c = Find(n.edit);
         if (!c) continue;
         if (bSave) {
-            const char* text = c->GetText().GetData();
+            const CDuiString typed = c->GetText();
+            const char* text = typed.GetData();
             char* end = nullptr;
             const unsigned long v = std::strtoul(text, &end, 10);
             if (end == text) continue;  // no number: the value stays
@@ -181,8 +182,9 @@ bool CNcSysMgrGB::InitPage() {
     return true;
 }
 
-int CNcSysMgrGB::ChanCount() const { return int(std::min(m_tGb.dwChanCount, kCountMax)); }
-int CNcSysMgrGB::AlarmCount() const { return int(std::min(m_tAlarmCount.dwCount, kCountMax)); }
+// The packed fields are copied first: std::min would bind a reference to an unaligned one.
+int CNcSysMgrGB::ChanCount() const { return int(std::min(uint32_t{m_tGb.dwChanCount}, kCountMax)); }
+int CNcSysMgrGB::AlarmCount() const { return int(std::min(uint32_t{m_tAlarmCount.dwCount}, kCountMax)); }
 
 bool CNcSysMgrGB::LocalIsPlatform() const { return (m_tGb.dwWordA & kPlatformIdBit) != 0; }
 

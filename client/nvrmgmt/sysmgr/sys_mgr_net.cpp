@@ -544,8 +544,8 @@ void CNcSysMgrNet::OnSmoothSend(TNotifyUI&) {
 void CNcSysMgrNet::OnLimitBandwidth(TNotifyUI& msg) {
     constexpr uint64_t kMax = 2147483647;
     uint64_t n = 0;
-    for (const char* p = msg.pSender->GetText().GetData(); *p >= '0' && *p <= '9'; ++p)
-        n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
+    const CDuiString typed = msg.pSender->GetText();
+    for (const char* p = typed.GetData(); *p >= '0' && *p <= '9'; ++p) n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
     if (n >= kMax) msg.pSender->SetText(std::to_string(kMax).c_str());
     const int t = GetCurTab();
     if (t < 0 || t > 2 || uint32_t(n) == LoadLe32(BandEntry(t) + kBandLimitAt)) return;

@@ -2,6 +2,7 @@
 // layout step, an NVR that goes away; and the device list's nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,6 +152,25 @@ TEST_F(PlacementTest, RecordsStayOnlyWithTheSameCamera) {
     EXPECT_TRUE(p.GetMonthDays(2026, 12, &mask));
     EXPECT_EQ(tab.PlacePaneCamera(0, 1, 4, 0), 1);
     EXPECT_FALSE(p.GetMonthDays(2026, 12, &mask));
+}
+
+// A pane closed by its button becomes the current pane for every command of the page: the
+// download range of the camera then put into it is its own, not the one of the pane before.
+TEST_F(PlacementTest, AClosedPaneBecomesTheCurrentPaneOfTheDownloadRange) {
+    std::vector<std::pair<int, bool>> borders;
+    tab.m_fnPaneBorder = [&](int i, bool on) { borders.emplace_back(i, on); };
+    tab.SelectPlaybackPane(1);
+    Put(1, 1, 2, 0, 2);
+    borders.clear();
+    tab.ClosePlaybackPane(1);
+    EXPECT_EQ(tab.Records().m_nCurPane, 2);
+    EXPECT_EQ(tab.Context().nSelPane, 2);
+    EXPECT_NE(std::find(borders.begin(), borders.end(), std::make_pair(0, false)), borders.end())
+        << "pane 1 keeps the current pane's border";
+    EXPECT_EQ(tab.PlacePaneCamera(1, 1, 2, 0), 1);
+    tab.View(1).byState = 3;
+    tab.OnScaleDownloadBtn();
+    EXPECT_EQ(std::count(env.tips.begin(), env.tips.end(), Lang(390)), 0) << "the range was asked of pane 1";
 }
 
 TEST_F(PlacementTest, AnNvrGoingAwayEmptiesItsPanesAndFailsItsDownloads) {

@@ -128,6 +128,42 @@ TEST_F(PlacesTest, AlarmCameraSwitchAsksForTheAlarmsMonthAndStopsAPlayingCameraF
     EXPECT_EQ(env.rec.months.size(), 1u);
 }
 
+// The NVR goes while the alarm pane waits for its month list (or plays): the pane is emptied
+// with its records and decoder, so that the next alarm's camera asks the NVR again; an alarm
+// pane on another NVR is kept.
+TEST_F(PlacesTest, AnNvrGoingAwayEmptiesTheAlarmPaneSoTheNextAlarmAsksAgain) {
+    std::vector<uint8_t> rec(797, 0);
+    std::memcpy(&rec[13], &ten, 4);
+    TNcRecPlayView& v = tab.Context().tAlarm;
+    v.byState = 0;
+    tab.AlarmPaneSwitchCamera(1, 5, 0, rec.data(), rec.size());
+    ASSERT_EQ(env.rec.months.size(), 1u);
+    ASSERT_EQ(v.byPending, 1);
+    tab.OnPlaybackNvrDisconnect(2);
+    EXPECT_EQ(v.byPending, 1);
+    tab.OnPlaybackNvrDisconnect(1);
+    EXPECT_EQ(v.byPending, 0);
+    EXPECT_FALSE(v.HasCamera());
+    tab.AlarmPaneSwitchCamera(1, 5, 0, rec.data(), rec.size());
+    EXPECT_EQ(env.rec.months.size(), 2u) << "the next alarm's camera was refused";
+
+    // Playing when the NVR goes: no task is left to stop, the decoder is let go.
+    v.byPending = 0, v.byState = 3;
+    v.abyStartInfo[0] = 41;
+    tab.AlarmDecoder().m_nPicWidth = 1920;
+    tab.Records().m_tAlarmPane.AddDayRecords(2026, 12, 27, nullptr, 0, 0);
+    const int updates = alarmWnd.updates;
+    tab.OnPlaybackNvrDisconnect(1);
+    EXPECT_EQ(v.byState, 0);
+    EXPECT_EQ(v.TaskId(), 0u);
+    EXPECT_EQ(tab.AlarmDecoder().m_nPicWidth, 352);
+    EXPECT_EQ(tab.AlarmDecoder().m_bMute, 1);
+    EXPECT_GT(alarmWnd.updates, updates);
+    tab.AlarmPaneSwitchCamera(1, 6, 0, rec.data(), rec.size());
+    EXPECT_TRUE(env.rec.stops.empty());
+    EXPECT_EQ(env.rec.months.size(), 3u);
+}
+
 TEST_F(PlacesTest, AlarmStartRefusals) {
     // Versions that cannot play here.
     env.version = 12812;
