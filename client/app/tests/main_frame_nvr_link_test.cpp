@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +31,11 @@
 #include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "compat/win32/win32_resource.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 #include "testing/support/test_support.h"
 
@@ -298,6 +302,58 @@ TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) 
             30000))
             << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
     }
+}
+
+// The channel's record-mode mark clicked on its row: the NVR takes the new mode for the
+// channel and answers at once, and the mark shows it; the next click goes on to the next mode.
+// The program ships no pictures by number, so the test gives the marks theirs.
+TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
+    corvane_test::CTempDir pictures("recmarks");
+    for (int res : {381, 383, 384}) {
+        corvane::win32::Image mark;
+        mark.width = mark.height = 16;
+        mark.pixels.assign(16 * 16, 0xFF2F7BD6);
+        const std::string folder = pictures.File("PNG");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(corvane::win32::WritePng(mark, folder + "/" + std::to_string(res) + ".png"));
+    }
+    ASSERT_TRUE(corvane::win32::SetModuleResourceStore(nullptr, pictures.Path().string()));
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    CMonitorListEncItemUI* item = nullptr;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr && item->IsRecordModeIconActive();
+        },
+        30000));
+    nvrsim::ResetSimRecModes();
+    const struct {
+        int picture;  // the mark after the click
+        int mode;     // the channel's record mode on the NVR
+    } steps[] = {{384, 2}, {383, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.picture);
+        // The pointer on the row brings its marks; the record-mode mark is clicked.
+        const RECT row = item->GetPos();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{row.left + 10, (row.top + row.bottom) / 2}));
+        ua::PumpMessages();
+        const RECT mark = item->GetRecordModeRect();
+        ASSERT_LT(mark.left, mark.right) << "the row shows no record-mode mark";
+        const auto asked = Clock::now();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}));
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return RecordModeOf(tree, ins, 1, 0) == ResImageText(step.picture);
+            },
+            30000));
+        EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10)) << "the NVR's answer was waited for";
+        EXPECT_EQ(nvrsim::SimRecModeOf(1), step.mode);
+    }
+    nvrsim::ResetSimRecModes();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
 }
 
 TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
