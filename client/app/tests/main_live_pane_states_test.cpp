@@ -320,34 +320,46 @@ TEST_F(MainWindowPaneStates, APaneWhoseViewRightComesBackPlaysItsCameraAgain) {
 
 namespace {
 
-// With fixed bars: the first pane plays with its analysis on, the second with it on too; the
-// layout goes to nine panes and back to four by the main window's layout buttons. Both panes
-// stay visible throughout and keep their analysis, and the button shows it.
-TEST_F(MainWindowPaneStates, APaneThatStaysVisibleThroughALayoutChangeKeepsItsAnalysis) {
+// With fixed bars, in nine panes: the first and the fifth pane play with their analysis on.
+// The main window's layout buttons go to four panes, to nine and to four again: the first
+// pane stays visible throughout and keeps its analysis, its button showing it; the fifth,
+// hidden by the four-pane layout, has it again each time it shows.
+TEST_F(MainWindowPaneStates, APaneThatStaysVisibleThroughLayoutChangesKeepsItsAnalysis) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
     ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
-    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(0));
-    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
-    CControlUI* button = PaneControl(0, "monitor_pane_tool_intelligent_alarm");
-    ASSERT_TRUE(PumpUntil([&] { return button->IsVisible(); }));
-    ua::ManagerOf(hwnd_)->PaintNow();
-    ASSERT_TRUE(ua::Click(hwnd_, button));
-    ASSERT_TRUE(PumpUntil([&] { return play->IntelligentCallBackOn(); })) << "the analysis does not start";
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_9_avr"));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PaneCount() == 9; }));
+    constexpr int kStays = 0, kHides = 4;
+    for (int p = 0; p <= kHides; ++p) ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(p));
+    for (int p : {kStays, kHides}) {
+        CControlUI* button = PaneControl(p, "monitor_pane_tool_intelligent_alarm");
+        ASSERT_TRUE(PumpUntil([&] { return button->IsVisible(); }));
+        ua::ManagerOf(hwnd_)->PaintNow();
+        ASSERT_TRUE(ua::Click(hwnd_, button));
+        ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(p)->IntelligentCallBackOn(); }))
+            << "pane " << p << ": the analysis does not start";
+    }
+    CControlUI* button = PaneControl(kStays, "monitor_pane_tool_intelligent_alarm");
     const DWORD onLook = button->GetBkColor();
     const struct {
         const char* button;
         int panes;
-    } layouts[] = {{"monitor_btn_mpu_style_9_avr", 9}, {"monitor_btn_mpu_style_4", 4}};
+    } layouts[] = {{"monitor_btn_mpu_style_4", 4}, {"monitor_btn_mpu_style_9_avr", 9}, {"monitor_btn_mpu_style_4", 4}};
     for (const auto& layout : layouts) {
-        SCOPED_TRACE(layout.button);
+        SCOPED_TRACE(layout.panes);
         ASSERT_TRUE(ua::Click(hwnd_, layout.button));
         ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PaneCount() == layout.panes; }));
         ua::ManagerOf(hwnd_)->PaintNow();
-        EXPECT_TRUE(f_->LivePage()->Pane(0)->IsVisible());
-        EXPECT_TRUE(play->IsPlaying());
-        EXPECT_TRUE(play->IntelligentCallBackOn()) << "the pane's analysis went off";
+        CMonitorWndPanePlay* stays = f_->LivePage()->PlayWnd(kStays);
+        EXPECT_TRUE(stays->IsPlaying());
+        EXPECT_TRUE(stays->IntelligentCallBackOn()) << "the visible pane's analysis went off";
         EXPECT_EQ(button->GetBkColor(), onLook) << "the analysis button no longer looks on";
+        if (layout.panes == 9) {
+            CMonitorWndPanePlay* back = f_->LivePage()->PlayWnd(kHides);
+            EXPECT_TRUE(PumpUntil([&] { return back->IsPlaying() && back->IntelligentCallBackOn(); }))
+                << "the pane shown again lacks its analysis";
+        }
     }
 }
 
