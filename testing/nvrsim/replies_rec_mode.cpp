@@ -56,8 +56,7 @@ int ChannelNumberOf(const TSimConfig& c, uint8_t dev, uint8_t chn) {
 void OnSetChnRecMode30(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     constexpr size_t kBodyLen = 3, kDevAt = 0, kChnAt = 1, kModeAt = 2;
     constexpr uint8_t kLastMode = 2;
-    const int number =
-        r.body.size() == kBodyLen ? ChannelNumberOf(sim.Config(), r.body[kDevAt], r.body[kChnAt]) : 0;
+    const int number = r.body.size() == kBodyLen ? ChannelNumberOf(sim.Config(), r.body[kDevAt], r.body[kChnAt]) : 0;
     if (number <= 0 || size_t(number) >= kChannels || r.body[kModeAt] > kLastMode) {
         sim.Reply(s, NVR30_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, kRefused);
         return;

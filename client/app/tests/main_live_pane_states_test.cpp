@@ -404,7 +404,8 @@ TEST_F(MainWindowPaneStates, TheProfilesCameraModelListsDecideThePtzPanelsPictur
             return slider("monitor_ptz_slider_brightness")->IsEnabled() == c.brightness &&
                    slider("monitor_ptz_slider_Contrast")->IsEnabled() == c.contrast &&
                    slider("monitor_ptz_slider_Saturation")->IsEnabled() == c.saturation;
-        })) << "brightness " << slider("monitor_ptz_slider_brightness")->IsEnabled() << ", contrast "
+        })) << "brightness "
+            << slider("monitor_ptz_slider_brightness")->IsEnabled() << ", contrast "
             << slider("monitor_ptz_slider_Contrast")->IsEnabled() << ", saturation "
             << slider("monitor_ptz_slider_Saturation")->IsEnabled();
         if (c.brightnessMax > 0) {
