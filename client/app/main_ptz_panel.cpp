@@ -6,9 +6,9 @@
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
-#include "client/liveview/ptz_camera_models.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/ptz_camera_models.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "client/monitor/monitor_ptz_owner.h"
 
-#include "client/core/nvr_asker.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>

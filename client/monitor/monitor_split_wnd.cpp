@@ -5,9 +5,9 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
-#include "client/liveview/ptz_camera_models.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/ptz_bar.h"
+#include "client/liveview/ptz_camera_models.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_client_cmds.h"
 #include "client/monitor/dev_tree_build.h"
