@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +30,6 @@
 #include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
-#include "compat/win32/win32_automation.h"
-#include "compat/win32/win32_resource.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_nvr.h"
@@ -306,18 +303,7 @@ TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) 
 
 // The channel's record-mode mark clicked on its row: the NVR takes the new mode for the
 // channel and answers at once, and the mark shows it; the next click goes on to the next mode.
-// The program ships no pictures by number, so the test gives the marks theirs.
 TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
-    corvane_test::CTempDir pictures("recmarks");
-    for (int res : {381, 383, 384}) {
-        corvane::win32::Image mark;
-        mark.width = mark.height = 16;
-        mark.pixels.assign(16 * 16, 0xFF2F7BD6);
-        const std::string folder = pictures.File("PNG");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(corvane::win32::WritePng(mark, folder + "/" + std::to_string(res) + ".png"));
-    }
-    ASSERT_TRUE(corvane::win32::SetModuleResourceStore(nullptr, pictures.Path().string()));
     const uint16_t ins = LogIn();
     ASSERT_NE(ins, 0);
     CMonitorListUI* tree = f_->GetDevTree();
@@ -353,7 +339,6 @@ TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
         EXPECT_EQ(nvrsim::SimRecModeOf(1), step.mode);
     }
     nvrsim::ResetSimRecModes();
-    corvane::win32::SetModuleResourceStore(nullptr, "");
 }
 
 TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
