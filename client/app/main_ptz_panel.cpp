@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/ptz_camera_models.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ CMainPtzPanel::CMainPtzPanel(CMainFrame* frame) : m_pFrame(frame), m_owner(frame
 
 CControlUI* CMainPtzPanel::CreatePanel(CPaintManagerUI* manager) {
     if (m_pPtz) return nullptr;
+    if (g_pNcGlobal && g_pNcGlobal->Profile()) LoadPtzCameraModels(*g_pNcGlobal->Profile());
     m_pPtz = new CMonitorPtz(&m_owner, manager);
     m_owner.SetPanel(m_pPtz);
     return m_pPtz;

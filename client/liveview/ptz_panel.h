@@ -48,9 +48,9 @@ public:
     virtual int NvrTypeCode(uint16_t ins) = 0;
 };
 
-// The camera models of the image adjustment (device-type texts; configuration values, none
-// by default): without image adjustment, older models with level-scaled values, and the
-// model with its own factory values.
+// The camera models of the image adjustment (device-type texts from the client profile, see
+// ptz_camera_models.h; none by default): without image adjustment, older models with
+// level-scaled values, and the model with its own factory values.
 struct TPtzImageModels {
     std::vector<std::string> noAdjust, older, ownDefaults;
 };
@@ -103,7 +103,7 @@ public:
     // The cruise-path button: starts the selected path, or stops for the "none" item.
     void SetCruisePath();
     // Device-type texts of the encoder models whose channel index is carried in the high
-    // four bits (a configuration value; none by default).
+    // four bits (from the client profile; none by default).
     static void SetHighNibbleModels(std::vector<std::string> models);
 
     // Image adjustment of the focus camera: the parameter block read and shown, one value

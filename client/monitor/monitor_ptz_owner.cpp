@@ -8,6 +8,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/nvr_asker.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
@@ -140,6 +141,9 @@ int CMonitorPtzOwner::GetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, u
     CNcNvrData* nvr = Nvr(ins);
     IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
     IPUDisp* pu = m ? m->GetPUDisp() : nullptr;
+    // The panel's questions to the NVR run away from the window thread: a read made here
+    // waits for the one still out, which the NVR's dispatcher would otherwise refuse it for.
+    const auto turn = CNvrAsker::TakeTurn(int(ins));
     return pu ? pu->GetDvsConfiguration(cam.abyData, type, buf, len) : kNoDispatcher;
 }
 
@@ -148,6 +152,7 @@ int CMonitorPtzOwner::SetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, u
     CNcNvrData* nvr = Nvr(ins);
     IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
     IPUDisp* pu = m ? m->GetPUDisp() : nullptr;
+    const auto turn = CNvrAsker::TakeTurn(int(ins));
     return pu ? pu->SetDvsConfiguration(cam.abyData, type, len, data) : kNoDispatcher;
 }
 

@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/ptz_bar.h"
+#include "client/liveview/ptz_camera_models.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_client_cmds.h"
 #include "client/monitor/dev_tree_build.h"
@@ -292,6 +293,7 @@ LRESULT CWndSplitMonitor::ResponseDefaultKeyEvent(WPARAM wParam) {
 
 CControlUI* CWndSplitMonitor::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
+        if (g_pNcGlobal && g_pNcGlobal->Profile()) LoadPtzCameraModels(*g_pNcGlobal->Profile());
         m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
         m_ptzOwner.SetPanel(m_pPtz);
         return m_pPtz;

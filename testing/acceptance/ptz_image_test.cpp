@@ -1,7 +1,11 @@
 // The PTZ panel's picture page shows the focus camera's brightness, contrast and saturation as
-// the NVR reports them, and moving a slider sends the changed block back to the NVR.
+// the NVR reports them, and moving a slider sends the changed block back to the NVR; a camera
+// model the profile lists as an older one has no contrast to set there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <string>
 
 #include "nvrlink/core/nvr_events.h"
@@ -19,6 +23,7 @@ constexpr int kPtzBarX = 137, kPtzBarY = 1035;
 constexpr int kPicturePageX = 75, kPageButtonsY = 842;
 constexpr int kBrightnessY = 868, kBrightnessKnobX = 163, kBrightnessLowX = 110;
 const TRect kBrightnessValue{236, 860, 34, 16};
+const TRect kContrastValue{238, 886, 26, 16};  // inside the panel's frame
 
 constexpr uint8_t kVideoEncBlock = 8;
 constexpr size_t kBlockAt = 11, kBrightnessByte = 13;
@@ -63,6 +68,64 @@ TEST(PtzImage, ThePicturePageShowsTheCamerasValuesAndASliderMoveWritesThem) {
         << "moving the brightness slider sent nothing to the NVR";
     EXPECT_LT(written, 128) << "the slider moved down but the brightness sent is " << written;
     s.Keep("ptz_brightness_lowered");
+}
+
+// The brightest grey level (0..255) of the pixels in `r`: a label's text drawn enabled is
+// near white, disabled a mid grey.
+int Brightest(const TShot& shot, const TRect& r) {
+    int most = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint32_t p = shot.At(x, y);
+            most = std::max(most, int(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3));
+        }
+    return most;
+}
+
+// The profile, edited while the client is down, lists the first camera's model as an older,
+// level-scaled one: after a restart the picture page of the second camera offers its
+// contrast, that of the first shows it disabled.
+TEST(PtzImage, AModelTheProfileListsAsOlderHasNoContrastOnThePicturePage) {
+    constexpr int kEnabledText = 0xD0, kDisabledText = 0xB8;
+    TSimSpec sim;
+    sim.devices[0] = "1:Entrance:online:127.0.0.1:1:CAM-OLD";
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
+    s.Desk().Stop();
+    std::ofstream(s.RunDir() + "/data/corvane/dovivo.ini", std::ios::app) << "[PtzCameraModels]\nLevelScaled=CAM-OLD\n";
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+
+    for (int camera : {1, 2}) {
+        s.Screen().DoubleClick(kTreeX, TreeCameraY(camera));
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, camera - 1)); },
+                                            30000, 100))
+            << "camera " << camera << " does not play";
+    }
+    s.Screen().Click(kPtzBarX, kPtzBarY);
+    const struct {
+        int pane;
+        bool contrast;
+    } cases[] = {{1, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        s.Screen().Click(PaneInside(2, c.pane).CenterX(), PaneInside(2, c.pane).CenterY());
+        s.Screen().Click(kPicturePageX, kPageButtonsY);
+        s.Screen().Move(900, 600);
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                const int text = Brightest(s.Screen().Shot(), kContrastValue);
+                return c.contrast ? text >= kEnabledText : text <= kDisabledText && text > 0x60;
+            },
+            30000, 100))
+            << "the contrast value's text is at " << Brightest(s.Screen().Shot(), kContrastValue);
+        s.Keep(c.contrast ? "ptz_picture_contrast" : "ptz_picture_no_contrast");
+    }
 }
 
 }  // namespace

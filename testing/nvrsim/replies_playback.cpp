@@ -41,6 +41,7 @@ constexpr size_t kStartAt = 54;
 constexpr uint8_t kPlayTypeRecord = 11;
 
 constexpr uint8_t kNormalSpeed = 50;
+constexpr uint64_t kStreamFramesPerSecond = 25;  // the rate the clip is streamed at
 constexpr auto kProgressPeriod = std::chrono::seconds(1);
 
 using TClock = std::chrono::steady_clock;
@@ -320,10 +321,13 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         t = k;
     }
     // A paused task sends nothing until it plays again, as a recorder's stream stands still.
+    // In reverse the stream goes back as far as the record does from the position, and no
+    // further: the frames of the seconds down to the record's start.
+    const uint64_t framesBack = t.dwTime > t.dwFloor ? uint64_t(t.dwTime - t.dwFloor) * kStreamFramesPerSecond : 0;
     for (uint16_t port : t.vPorts) {
         if (!t.Sending() && wasSending) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
         if (t.Sending() && !wasSending) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
-        CSimLiveMedia::Instance().SetReverse(htonl(INADDR_LOOPBACK), port, t.bReverse);
+        CSimLiveMedia::Instance().SetReverse(htonl(INADDR_LOOPBACK), port, t.bReverse, framesBack);
     }
     SendProgress(sim, s, id, t);
 }

@@ -52,6 +52,9 @@ struct CSimLiveMedia::TStream {
     std::atomic<uint64_t> qwRestarts{0};
     std::atomic<bool> bKeyAsked{false};
     std::atomic<bool> bReverse{false};
+    // How far reverse play may go back, in frames, and a count of its settings.
+    std::atomic<uint64_t> qwBackLimit{kNoLimit};
+    std::atomic<uint32_t> dwLimitSet{0};
     uint8_t byDev = 0, byChn = 0;
     std::thread thread;
 };
@@ -118,6 +121,15 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
         // group once the stream's start was sent.
         uint64_t groupStart = 0, groupEnd = 0;
         bool reverse = false;
+        // In reverse: the oldest place it may send from (the record's start), and the
+        // setting of the limit it was taken from.
+        uint64_t floor = 0;
+        uint32_t limitSet = 0;
+        auto takeFloor = [&](uint64_t from) {
+            limitSet = raw->dwLimitSet;
+            const uint64_t back = raw->qwBackLimit;
+            floor = from > back ? from - back : 0;
+        };
         auto groupBefore = [&](uint64_t from) {
             uint64_t k = from;
             while (k > 0)
@@ -135,14 +147,21 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
                 if (reverse) {
                     // The group of the last frame sent is the newest the viewer holds.
                     uint64_t g = pos > 0 ? pos - 1 : 0;
+                    takeFloor(g);
                     while (g > 0 && !clipAt(g).bKey) --g;
                     groupStart = g;
-                    stepBack();
+                    if (groupStart > floor) {
+                        stepBack();
+                    } else {
+                        groupEnd = groupStart;  // at the record's start already: nothing older
+                        pos = groupStart;
+                    }
                 } else {
                     pos = groupStart;
                 }
             }
-            if (reverse && pos >= groupEnd && groupStart > 0) stepBack();
+            if (reverse && raw->dwLimitSet != limitSet) takeFloor(groupStart);
+            if (reverse && pos >= groupEnd && groupStart > floor) stepBack();
             const bool send = !reverse || pos < groupEnd;
             if (!reverse && raw->bKeyAsked.exchange(false))
                 for (size_t k = 0; k < n && !clipAt(pos).bKey; ++k) ++skip;
@@ -200,10 +219,16 @@ void CSimLiveMedia::StopAll() {
     }
 }
 
-void CSimLiveMedia::SetReverse(uint32_t ip, uint16_t port, bool on) {
+void CSimLiveMedia::SetReverse(uint32_t ip, uint16_t port, bool on, uint64_t framesBack) {
     std::lock_guard<std::mutex> g(m_mutex);
     auto it = m_mStreams.find((uint64_t)ip << 16 | port);
-    if (it != m_mStreams.end()) it->second->bReverse = on;
+    if (it == m_mStreams.end()) return;
+    TStream& s = *it->second;
+    if (on) {
+        s.qwBackLimit = framesBack;
+        ++s.dwLimitSet;
+    }
+    s.bReverse = on;
 }
 
 void CSimLiveMedia::RequestKeyFrame(uint8_t dev, uint8_t chn) {

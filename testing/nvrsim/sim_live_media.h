@@ -32,9 +32,12 @@ public:
     void StopAll();
     // Reverse play of a stream: the clip's key-frame groups before the frame last sent go out
     // newest first, each group forwards, with the timestamps of their places in the
-    // stream, until the stream's first frame was sent; forward play goes on from the oldest
-    // group sent.
-    void SetReverse(uint32_t ip, uint16_t port, bool on);
+    // stream, until the group that holds the place `framesBack` frames before the newest one
+    // sent (the record's start) or the stream's first frame was sent; forward play goes on
+    // from the oldest group sent. Given again while in reverse (a seek), the count is taken
+    // from the oldest group sent so far.
+    static constexpr uint64_t kNoLimit = ~uint64_t(0);
+    void SetReverse(uint32_t ip, uint16_t port, bool on, uint64_t framesBack = kNoLimit);
     size_t Streams();
     // A viewer's request for a key frame: each stream of the channel goes on from the clip's
     // next key frame, sent at its next turn.

@@ -32,6 +32,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 #include "testing/support/test_support.h"
 
@@ -298,6 +299,46 @@ TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) 
             30000))
             << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
     }
+}
+
+// The channel's record-mode mark clicked on its row: the NVR takes the new mode for the
+// channel and answers at once, and the mark shows it; the next click goes on to the next mode.
+TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorListUI* tree = f_->GetDevTree();
+    CMonitorListEncItemUI* item = nullptr;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr && item->IsRecordModeIconActive();
+        },
+        30000));
+    nvrsim::ResetSimRecModes();
+    const struct {
+        int picture;  // the mark after the click
+        int mode;     // the channel's record mode on the NVR
+    } steps[] = {{384, 2}, {383, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.picture);
+        // The pointer on the row brings its marks; the record-mode mark is clicked.
+        const RECT row = item->GetPos();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{row.left + 10, (row.top + row.bottom) / 2}));
+        ua::PumpMessages();
+        const RECT mark = item->GetRecordModeRect();
+        ASSERT_LT(mark.left, mark.right) << "the row shows no record-mode mark";
+        const auto asked = Clock::now();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}));
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return RecordModeOf(tree, ins, 1, 0) == ResImageText(step.picture);
+            },
+            30000));
+        EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10)) << "the NVR's answer was waited for";
+        EXPECT_EQ(nvrsim::SimRecModeOf(1), step.mode);
+    }
+    nvrsim::ResetSimRecModes();
 }
 
 TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {

@@ -18,6 +18,8 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_browse_info.h"
 #include "client/liveview/pane_controls.h"
+#include "client/liveview/ptz_camera_models.h"
+#include "client/core/nc_data_profile.h"
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/uitk/combo.h"
@@ -114,7 +116,8 @@ class MainWindowPaneStates : public ::testing::Test {
 protected:
     void SetUp() override {}
     // The client logged in to a simulated NVR of `version` with three cameras.
-    void Start(uint16_t version = 0) {
+    // `setUp` may change the NVR's configuration and the client's profile before the window opens.
+    void Start(uint16_t version = 0, const std::function<void(nvrsim::TSimConfig*)>& setUp = nullptr) {
         if (!xvfb_.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
         setenv("DISPLAY", xvfb_.Display().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -128,6 +131,7 @@ protected:
         for (uint8_t d = 1; d <= kCameras; ++d)
             config.devices.push_back({d, 2, "cam-" + std::to_string(d), true, 0, 1});
         if (version) config.wVersion = version;
+        if (setUp) setUp(&config);
         sim.Configure(config);
 
         f_ = new CMainFrame();
@@ -154,9 +158,10 @@ protected:
         g_pNcGlobal = nullptr;
     }
 
-    // The first camera double-clicked into the next idle pane, which plays it.
-    void PlayFirstCamera(int pane) {
-        ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    // The first camera (or the given one of the tree) double-clicked into the next idle pane,
+    // which plays it.
+    void PlayFirstCamera(int pane, size_t camera = 0) {
+        ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[camera]));
         ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(pane)->IsPlaying(); }))
             << "pane " << pane << " does not play";
     }
@@ -309,6 +314,113 @@ TEST_F(MainWindowPaneStates, APaneWhoseViewRightComesBackPlaysItsCameraAgain) {
     ASSERT_GT(nvrsim::SimUserChange(sim, nvrsim::kSimChnRightsGranted, user), 0);
     EXPECT_TRUE(PumpUntil([&] { return play->IsPlaying() && info->nState == PANE_VIEWING; }))
         << "the pane does not play again";
+}
+
+}  // namespace
+
+namespace {
+
+// With fixed bars, in nine panes: the first and the fifth pane play with their analysis on.
+// The main window's layout buttons go to four panes, to nine and to four again: the first
+// pane stays visible throughout and keeps its analysis, its button showing it; the fifth,
+// hidden by the four-pane layout, has it again each time it shows.
+TEST_F(MainWindowPaneStates, APaneThatStaysVisibleThroughLayoutChangesKeepsItsAnalysis) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_9_avr"));
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PaneCount() == 9; }));
+    constexpr int kStays = 0, kHides = 4;
+    for (int p = 0; p <= kHides; ++p) ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(p));
+    for (int p : {kStays, kHides}) {
+        CControlUI* button = PaneControl(p, "monitor_pane_tool_intelligent_alarm");
+        ASSERT_TRUE(PumpUntil([&] { return button->IsVisible(); }));
+        ua::ManagerOf(hwnd_)->PaintNow();
+        ASSERT_TRUE(ua::Click(hwnd_, button));
+        ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(p)->IntelligentCallBackOn(); }))
+            << "pane " << p << ": the analysis does not start";
+    }
+    CControlUI* button = PaneControl(kStays, "monitor_pane_tool_intelligent_alarm");
+    const DWORD onLook = button->GetBkColor();
+    const struct {
+        const char* button;
+        int panes;
+    } layouts[] = {{"monitor_btn_mpu_style_4", 4}, {"monitor_btn_mpu_style_9_avr", 9}, {"monitor_btn_mpu_style_4", 4}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.panes);
+        ASSERT_TRUE(ua::Click(hwnd_, layout.button));
+        ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PaneCount() == layout.panes; }));
+        ua::ManagerOf(hwnd_)->PaintNow();
+        CMonitorWndPanePlay* stays = f_->LivePage()->PlayWnd(kStays);
+        EXPECT_TRUE(stays->IsPlaying());
+        EXPECT_TRUE(stays->IntelligentCallBackOn()) << "the visible pane's analysis went off";
+        EXPECT_EQ(button->GetBkColor(), onLook) << "the analysis button no longer looks on";
+        if (layout.panes == 9) {
+            CMonitorWndPanePlay* back = f_->LivePage()->PlayWnd(kHides);
+            EXPECT_TRUE(PumpUntil([&] { return back->IsPlaying() && back->IntelligentCallBackOn(); }))
+                << "the pane shown again lacks its analysis";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The profile lists one camera's model as without image adjustment and another's as an
+// older, level-scaled one, beside a camera of a model in no list. Each focused in turn by a
+// click on its pane: the camera of no list gets the PTZ panel's picture sliders; the one
+// without adjustment has brightness and saturation disabled (contrast is the panel's own,
+// given back to every model not level-scaled); the older one has contrast disabled and its
+// brightness on the older models' scale. Focused one after the other at once, each camera's
+// picture values are read although the last one's function states are still being asked.
+TEST_F(MainWindowPaneStates, TheProfilesCameraModelListsDecideThePtzPanelsPictureSliders) {
+    ASSERT_NO_FATAL_FAILURE(Start(0, [](nvrsim::TSimConfig* config) {
+        config->devices[0].typeName = "IPC-PLAIN";
+        config->devices[1].typeName = "IPC-FIXED";
+        config->devices[2].typeName = "IPC-OLD";
+        CNcDataProfile* profile = g_pNcGlobal->Profile();
+        profile->SetString("NoImageAdjust", "PtzCameraModels", "IPC-FIXED");
+        profile->SetString("LevelScaled", "PtzCameraModels", " IPC-EARLY , IPC-OLD,");
+    }));
+    for (int p = 0; p < kCameras; ++p) ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(p, size_t(p)));
+    ASSERT_NE(f_->PtzPanel(), nullptr);
+    const auto slider = [&](const char* name) {
+        auto* c = static_cast<CSliderUI*>(f_->m_PaintManager.FindSubControlByName(f_->PtzPanel(), name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    };
+    const struct {
+        bool brightness, contrast, saturation;
+        int brightnessMax;
+    } cases[] = {{true, true, true, 255}, {false, true, false, -1}, {true, false, true, 255}};
+    for (int p = 0; p < kCameras; ++p) {
+        SCOPED_TRACE(p);
+        const RECT pane = f_->LivePage()->Pane(p)->GetPos();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2}));
+        ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->FocusPane() == p; }));
+        const auto& c = cases[p];
+        EXPECT_TRUE(PumpUntil([&] {
+            return slider("monitor_ptz_slider_brightness")->IsEnabled() == c.brightness &&
+                   slider("monitor_ptz_slider_Contrast")->IsEnabled() == c.contrast &&
+                   slider("monitor_ptz_slider_Saturation")->IsEnabled() == c.saturation;
+        })) << "brightness "
+            << slider("monitor_ptz_slider_brightness")->IsEnabled() << ", contrast "
+            << slider("monitor_ptz_slider_Contrast")->IsEnabled() << ", saturation "
+            << slider("monitor_ptz_slider_Saturation")->IsEnabled();
+        if (c.brightnessMax > 0) {
+            EXPECT_EQ(slider("monitor_ptz_slider_brightness")->GetMaxValue(), c.brightnessMax);
+        }
+    }
+}
+
+// A list as the profile holds it: texts between commas, blanks around them dropped.
+TEST(PtzModelList, TheProfilesTextGivesItsModels) {
+    const struct {
+        const char* text;
+        std::vector<std::string> models;
+    } cases[] = {{"", {}}, {" , ,", {}}, {"A", {"A"}}, {" A B ,C,, D ", {"A B", "C", "D"}}};
+    for (const auto& c : cases) EXPECT_EQ(ParsePtzModelList(c.text), c.models) << '"' << c.text << '"';
 }
 
 }  // namespace

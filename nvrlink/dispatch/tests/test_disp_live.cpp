@@ -1,7 +1,10 @@
 // A live view end to end: the view is started through the live-view dispatcher, the
 // simulated NVR streams an H.264 clip made with ffmpeg/libx264 over RTP to the port the
-// view names, and stops when the view is stopped.
+// view names, and stops when the view is stopped; a record's reverse play streams back to the
+// record's start and no further.
+#include <cstring>
 #include <thread>
+#include <utility>
 
 #include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
@@ -71,5 +74,78 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     const size_t stopped = got.Take().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow machine only lets this pass
     EXPECT_EQ(got.Take().size(), stopped);
+    rcv.StopRcv();
+}
+
+// A record played from its start for a few seconds, then seeked back to one second after its
+// start and played in reverse: the NVR's stream goes back that second (and the rest of the
+// frame group it lies in) and then stands still, as a recorder's does at the record's start,
+// however much it sent before the seek.
+TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
+    constexpr int kW = 160, kH = 120, kFrames = 50, kGroup = 10, kFps = 25;
+    corvane_test::CTempDir dir("reverse");
+    const auto clipPath = dir / "clip.h264";
+    ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, kGroup, 0));
+    std::vector<nvrsim::TSimFrame> clip;
+    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
+        nvrsim::TSimFrame f;
+        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
+        f.bKey = u.key;
+        clip.push_back(std::move(f));
+    }
+    nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
+
+    mntest::Library lib;
+    ASSERT_TRUE(lib.ok);
+    mntest::Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = mntest::FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+
+    // Kind 1 and the start information: the receive port at 33, the start time at 54 (the
+    // start of one of the fixture's one-minute records).
+    const uint32_t recStart = 86400 * 3 + 20 * 60;
+    std::vector<uint8_t> req(60, 0);
+    req[0] = 1;
+    std::memcpy(&req[1 + 33], &port, 2);
+    std::memcpy(&req[1 + 54], &recStart, 4);
+    ASSERT_EQ(record->StartPlayRec30(req.data(), uint32_t(req.size()), 2), 0);
+    ASSERT_EQ(WaitWm(WM_NCLIB30_START_PLAYREC_NTY).result, 0);
+    const std::vector<std::vector<uint8_t>> started = RecsOf(WM_NCLIB30_START_PLAYREC_NTY);
+    ASSERT_FALSE(started.empty());
+    ASSERT_GE(started[0].size(), 5u);
+    uint32_t task = 0;
+    std::memcpy(&task, &started[0][1], 4);
+    ASSERT_TRUE(got.WaitFor(4 * kFps, 30000));
+
+    const auto vcr = [&](uint8_t code, uint32_t time) {
+        uint8_t cmd[11] = {};
+        std::memcpy(cmd, &task, 4);
+        cmd[4] = code;
+        cmd[5] = 1;
+        cmd[6] = 50;  // normal speed
+        std::memcpy(cmd + 7, &time, 4);
+        return record->PlayRecVcrCtrl30(cmd, 0);
+    };
+    ASSERT_EQ(vcr(4, recStart + 1), 0);  // seek
+    ASSERT_EQ(vcr(10, 0), 0);            // reverse
+    // The stream stands still once nothing came for a while.
+    size_t n = got.Take().size();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const size_t now = got.Take().size();
+            return std::exchange(n, now) == now;
+        },
+        30000, 1));
+    const std::vector<mntest::Frame> all = got.Take();
+    const auto place = [](const mntest::Frame& f) { return f.ts / 3600; };
+    size_t turn = 1;
+    while (turn < all.size() && place(all[turn]) == place(all[turn - 1]) + 1) ++turn;
+    ASSERT_LT(turn, all.size()) << "nothing came in reverse";
+    EXPECT_LE(all.size() - turn, size_t(kFps + kGroup)) << "the stream went back past the record's start";
+    record->StopPlayRec30(task, 2);
     rcv.StopRcv();
 }

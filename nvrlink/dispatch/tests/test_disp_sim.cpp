@@ -16,6 +16,7 @@
 #include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_user.h"
 #include "testing/support/test_support.h"
 
@@ -223,6 +224,27 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
     EXPECT_TRUE(LastBody(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY).empty());
 }
 
+// A channel's record mode set on a newer NVR (device, channel, mode): the NVR takes it for
+// that channel and answers at once; a channel it does not have or an unknown mode is refused
+// with its cause, and the modes already set stay.
+TEST_F(DispSimTest, TheNvrTakesOrRefusesAChannelsRecordMode) {
+    const struct {
+        uint8_t dev, chn, mode;
+        int result;
+        int number;  // the channel number whose mode it sets (1 the first device's)
+    } cases[] = {{1, 0, 2, 0, 1}, {2, 0, 1, 0, 2}, {1, 0, 0, 0, 1}, {9, 0, 1, 2, 0}, {1, 1, 1, 2, 0}, {2, 0, 3, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.dev) << "/" << int(c.chn) << " mode " << int(c.mode));
+        EXPECT_EQ(record->SetChnRecMode30(c.dev, c.chn, c.mode), c.result);
+        if (c.number) {
+            EXPECT_EQ(nvrsim::SimRecModeOf(c.number), c.mode);
+        }
+    }
+    EXPECT_EQ(nvrsim::SimRecModeOf(1), 0);
+    EXPECT_EQ(nvrsim::SimRecModeOf(2), 1);
+    nvrsim::ResetSimRecModes();
+}
+
 TEST_F(DispSimTest, RecordParameterWrites) {
     auto& sim = nvrsim::CNvrSim::Instance();
     for (uint16_t req : {NC_NVR_SET_RECORD_CONFIG_REQ, NC_NVR_SET_CHNRECMODE_REQ})
@@ -420,9 +442,9 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
              ASSERT_EQ(b.size(), 94u);
              EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 5), Bytes({3, 4, 0, 0, 0xC1}));
          }},
-        {"SetChnRecMode30", [&] { return record->SetChnRecMode30(0x101, 0x202, 2); }, NC_NVR30_SET_CHNRECMODE_REQ, 0,
+        {"SetChnRecMode30", [&] { return record->SetChnRecMode30(0x101, 0x200, 2); }, NC_NVR30_SET_CHNRECMODE_REQ, 0,
          [](const auto& b) {
-             EXPECT_EQ(b, Bytes({1, 2, 2}));
+             EXPECT_EQ(b, Bytes({1, 0, 2}));
          }},
         {"GetSnapParam", [&] { return pic->GetSnapParam(snap); }, NC_NVR_GET_GRABP_CONFIG_REQ, 0,
          [](const auto& b) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,68 @@ TEST(SimLiveMedia, InReverseTheEarlierGroupsComeNewestFirstDownToTheStart) {
     media.SetReverse(Loopback(), port, false);
     ASSERT_TRUE(got.WaitFor(n + 1));
     EXPECT_EQ(place(got.Take()[n]), 0u);
+    media.StopAll();
+    rcv.StopRcv();
+}
+
+// Reverse play as far as the record goes back: the groups down to the one that holds the
+// place the limit reaches come newest first, then nothing; a new limit (a seek) goes on from
+// the oldest group sent; a limit of nothing sends nothing older at all.
+TEST(SimLiveMedia, InReverseTheStreamStopsWhereItsLimitReaches) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    std::vector<nvrsim::TSimFrame> clip;
+    for (int i = 0; i < 60; ++i) clip.push_back({Unit(i % 10 == 0, u8(i)), i % 10 == 0});
+    auto& media = nvrsim::CSimLiveMedia::Instance();
+    media.SetClip(clip, 320, 240);
+    Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
+    auto place = [](const Frame& f) { return u32(f.ts / kTicksPerFrame); };
+    // The stream stands still: no frame came for a while.
+    auto settled = [&] {
+        size_t n = got.Take().size();
+        return corvane_test::WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                const size_t now = got.Take().size();
+                return std::exchange(n, now) == now;
+            },
+            15000, 1);
+    };
+    ASSERT_TRUE(got.WaitFor(45));
+    media.SetReverse(Loopback(), port, true, 15);
+    ASSERT_TRUE(settled());
+    std::vector<Frame> all = got.Take();
+    size_t turn = 1;
+    while (turn < all.size() && place(all[turn]) == place(all[turn - 1]) + 1) ++turn;
+    ASSERT_LT(turn, all.size());
+    const u32 newest = place(all[turn - 1]);
+    const u32 oldestKey = (newest - 15) / 10 * 10;  // the group that holds the limit's place
+    EXPECT_EQ(place(all[turn]), newest / 10 * 10 - 10);
+    EXPECT_EQ(place(all.back()), oldestKey + 9);
+    EXPECT_EQ(all.size() - turn, size_t(newest / 10 * 10 - oldestKey)) << "frames older than the limit";
+
+    // A new limit while in reverse: one group more, from the oldest sent.
+    const size_t before = all.size();
+    media.SetReverse(Loopback(), port, true, 10);
+    ASSERT_TRUE(settled());
+    all = got.Take();
+    ASSERT_EQ(all.size(), before + 10);
+    EXPECT_EQ(place(all[before]), oldestKey - 10);
+
+    // Forwards again, then reverse with nothing left before the newest group.
+    media.SetReverse(Loopback(), port, false);
+    ASSERT_TRUE(got.WaitFor(all.size() + 25));
+    media.SetReverse(Loopback(), port, true, 0);
+    ASSERT_TRUE(settled());
+    const std::vector<Frame> last = got.Take();
+    for (size_t i = before + 11; i < last.size(); ++i)
+        ASSERT_EQ(place(last[i]), place(last[i - 1]) + 1) << "an older frame came at " << i;
     media.StopAll();
     rcv.StopRcv();
 }
