@@ -149,7 +149,8 @@ void CPtzCameraPosSetUI::InitWindow() {
 bool CPtzCameraPosSetUI::FocusCamera(TPtzFocus* focus, bool checkRight, ECameraOf of) {
     IPtzEnv* env = m_pOwner->PtzEnv();
     uint16_t version = 0;
-    const bool found = of == CAMERA_OF_PANE ? m_pOwner->PaneFocusCamera(focus) : env && env->GetFocusPanePlayInfo(focus);
+    const bool found =
+        of == CAMERA_OF_PANE ? m_pOwner->PaneFocusCamera(focus) : env && env->GetFocusPanePlayInfo(focus);
     if (!env || !found || focus->wIns < 1 || focus->wIns > 254 || focus->byDev == 0) return false;
     if (!env->GetNvrVersion(focus->wIns, &version)) return false;
     return !checkRight || env->CheckChnRight(focus->wIns, focus->byDev, focus->byChn, version < 5120, true);

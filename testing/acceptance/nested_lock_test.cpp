@@ -94,8 +94,7 @@ TEST(NestedLock, TheWindowUnlockedFirstTakesClicksWhileTheOtherStaysLocked) {
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             for (const TWindow& w : s.Screen().Windows())
-                if (w.rect.w > 300 && w.rect.w < 1900 && w.title.find("Corvane") != std::string::npos)
-                    split = w;
+                if (w.rect.w > 300 && w.rect.w < 1900 && w.title.find("Corvane") != std::string::npos) split = w;
             return split.id != 0;
         },
         30000, 100))
@@ -140,7 +139,8 @@ TEST(NestedLock, TheWindowUnlockedFirstTakesClicksWhileTheOtherStaysLocked) {
     // tab shows the playback page's device list in the left column.
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kPlaybackTabX, kTitleY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kLeftColumn) > 0.02; }, 10000, 100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kLeftColumn) > 0.02; }, 10000, 100))
         << "the unlocked main window takes no click while the split window is locked";
     EXPECT_EQ(LockPanes(s).size(), 1u) << "the split window's lock went with the main window's";
 }

@@ -238,7 +238,8 @@ TEST_F(MainFrameSplitWnd, ALockInsideAnotherLockGivesEachWindowItsOwnStateBackWh
         bool mainFirst;
         int splitMinutes, mainMinutes;
     };
-    for (const TCase& c : {TCase{"the main window locks first", true, 2, 1}, TCase{"the split window locks first", false, 1, 2}}) {
+    for (const TCase& c :
+         {TCase{"the main window locks first", true, 2, 1}, TCase{"the split window locks first", false, 1, 2}}) {
         SCOPED_TRACE(c.name);
         s_run = TRun{c.mainFirst ? hwnd_ : split, c.mainFirst ? split : hwnd_, 0, 0, false, false, false, false};
         g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", c.splitMinutes);

@@ -591,7 +591,8 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     ASSERT_TRUE(PumpUntil([&] { return f->CurrentPage() == 0; }));
     // Beside the device column, so that the pad stays free.
     MoveWindow(single, 600, 0, CEMapSingleUI::kWidth, CEMapSingleUI::kHeight, TRUE);
-    auto* singleWnd = dynamic_cast<CEMapSingleUI*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(single, GWLP_USERDATA)));
+    auto* singleWnd =
+        dynamic_cast<CEMapSingleUI*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(single, GWLP_USERDATA)));
     ASSERT_NE(singleWnd, nullptr);
     ASSERT_NE(singleWnd->Page(), nullptr);
     CEMapBodyUI* body = singleWnd->Page()->Body();
