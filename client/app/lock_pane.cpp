@@ -43,7 +43,10 @@ void CNcLockPane::Notify(TNotifyUI& msg) {
         CenterWindowOnOwner(check, this);
         UINT result = check->ShowModal();
         delete check;
-        if (result == 1) CloseWith(1);
+        if (result != 1) return;
+        // Once per lock: the owner sets it again for the next one.
+        if (std::function<void()> unlocked = std::move(m_fnUnlocked)) unlocked();
+        CloseWith(1);
     }
 }
 

@@ -2,6 +2,7 @@
 // logged-in local user's password that unlocks it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
@@ -10,6 +11,10 @@
 // is gone (the modal run must return first).
 class CNcLockPane : public CDialogBase {
 public:
+    // Runs the moment the password is confirmed, before the pane closes: the locked window
+    // takes its own state back then, even while another window's lock, shown later, still
+    // holds the modal run this one returns through.
+    void SetOnUnlocked(std::function<void()> unlocked) { m_fnUnlocked = std::move(unlocked); }
     const char* GetWindowClassName() const override { return "NcLockPane"; }
     LPCSTR GetSkinFile() override { return "DlgLockPane.xml"; }
     void OnFinalMessage(HWND hWnd) override;
@@ -19,6 +24,8 @@ public:
 
 private:
     void FitToOwner();
+
+    std::function<void()> m_fnUnlocked;
 };
 
 // Result 1: the password was confirmed; 2: cancelled.

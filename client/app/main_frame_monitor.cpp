@@ -84,7 +84,9 @@ public:
     void OnLocalUserApplied() override { m_pFrame->OnLocalUserApplied(); }
     void OnNvrDisconnect(uint16_t insId) override { m_pFrame->OnNvrDisconnect(insId); }
     void OnAllNvrsClosed() override { m_pFrame->OnAllNvrsClosed(); }
-    int RunScreenLock(HWND owner) override { return m_pFrame->ScreenLock()->RunLockPaneOver(owner); }
+    int RunScreenLock(HWND owner, std::function<void()> unlocked) override {
+        return m_pFrame->ScreenLock()->RunLockPaneOver(owner, std::move(unlocked));
+    }
     int RunLocalLogin() override { return m_pFrame->ShowLocalLoginWnd(kLoginLogOutMode); }
     void PrepareQuit() override { m_pFrame->PrepareQuit(); }
 

@@ -3,6 +3,7 @@
 // the password; a minimised window locks when it is restored.
 #include "client/app/main_screen_lock.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "client/app/lock_pane.h"
@@ -45,10 +46,7 @@ void CMainScreenLock::OnScreenLockTick() {
         m_bLockPending = true;
         return;
     }
-    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) {
-        delete m_pLockPane;
-        m_pLockPane = nullptr;
-    }
+    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) DropLockPane();
     if (!m_pLockPane) {
         m_pLockPane = new CNcLockPane;
         if (!m_pLockPane->Create(m_pFrame->GetHWND(), "LockPaneWnd", kLockPaneStyle, WS_EX_WINDOWEDGE)) {
@@ -57,23 +55,40 @@ void CMainScreenLock::OnScreenLockTick() {
             return;
         }
     }
-    UINT result = m_pLockPane->ShowModal();
-    if (!IsWindow(m_pLockPane->GetHWND())) {
-        delete m_pLockPane;
+    CNcLockPane* pane = m_pLockPane;
+    pane->SetOnUnlocked([this] { OnUnlocked(); });
+    m_vRunning.push_back(pane);
+    pane->ShowModal();
+    m_vRunning.erase(std::find(m_vRunning.begin(), m_vRunning.end(), pane));
+    // A later lock found this pane's window gone before its run returned and took a new one.
+    if (pane != m_pLockPane) {
+        delete pane;
+        return;
+    }
+    if (!IsWindow(pane->GetHWND())) {
+        delete pane;
         m_pLockPane = nullptr;
     }
-    if (result != 1) return;
+}
+
+void CMainScreenLock::OnUnlocked() {
     EnableWindow(m_pFrame->GetHWND(), TRUE);
     if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
         SetTimer(m_pFrame->GetHWND(), TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
     m_bLockPending = false;
 }
 
-int CMainScreenLock::RunLockPaneOver(HWND owner) {
+void CMainScreenLock::DropLockPane() {
+    if (std::find(m_vRunning.begin(), m_vRunning.end(), m_pLockPane) == m_vRunning.end()) delete m_pLockPane;
+    m_pLockPane = nullptr;
+}
+
+int CMainScreenLock::RunLockPaneOver(HWND owner, std::function<void()> unlocked) {
     if (!IsWindow(owner)) return -1;
     // The pane is deleted once its window is gone, after the modal run returned.
     auto pane = std::make_unique<CNcLockPane>();
     if (!pane->Create(owner, "LockPaneWnd", kLockPaneStyle, WS_EX_WINDOWEDGE)) return -1;
+    pane->SetOnUnlocked(std::move(unlocked));
     const UINT result = pane->ShowModal();
     if (IsWindow(pane->GetHWND())) DestroyWindow(pane->GetHWND());
     return int(result);

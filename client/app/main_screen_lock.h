@@ -1,6 +1,9 @@
 // The screen lock of the main window and its lock pane.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "compat/win32/win32_types.h"
 
 class CMainFrame;
@@ -24,10 +27,19 @@ public:
     // The close question was answered: the lock pane goes.
     void CloseLockPane();
     // The lock pane over another monitor window, modal: 1 when the user unlocked it.
-    int RunLockPaneOver(HWND owner);
+    // `unlocked` runs as the password is confirmed, before the modal run returns.
+    int RunLockPaneOver(HWND owner, std::function<void()> unlocked);
 
 private:
+    // The password was confirmed: the window is enabled and counts down again.
+    void OnUnlocked();
+    // The pane whose window is gone is deleted, or left to its modal run still returning.
+    void DropLockPane();
+
     CMainFrame* m_pFrame;
     bool m_bLockPending = false;
     CNcLockPane* m_pLockPane = nullptr;
+    // The panes whose modal runs are on the stack, the innermost last: a lock shown over
+    // another window later holds the earlier run until it is unlocked itself.
+    std::vector<CNcLockPane*> m_vRunning;
 };

@@ -60,9 +60,11 @@ void CEMapBodyMapPaneUI::DoInit() {
     m_pViewBox = GetManager()->FindSubControlByName(root, "emapbodymappaneview");
     m_pInfoBox = GetManager()->FindSubControlByName(root, "emapbodymappaneinfo");
     m_view.SetWaitImage(GetManager()->FindSubControlByName(root, "emap_body_pane_wait"));
-    if (m_pViewBox && m_pInfoBox && m_info.BindControls(GetManager(), m_pInfoBox)) SetViews(m_pViewBox, m_pInfoBox);
+    if (m_pViewBox && m_pInfoBox && m_info.BindControls(GetManager(), m_pInfoBox)) BindViews();
     UpdateButtons();
 }
+
+void CEMapBodyMapPaneUI::BindViews() { SetViews(m_pViewBox, m_pInfoBox); }
 
 void CEMapBodyMapPaneUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);

@@ -57,6 +57,8 @@ public:
     CEMapBodyMapPaneInfoUI& Info() { return m_info; }
     // Back from the editing panel: with a = 1 the map is changed by the saved record.
     void OnBackToFirst(uint32_t a, uint32_t b) override;
+    // The picture view first, the editing panel second.
+    void BindViews() override;
 
 private:
     void OnAdd();

@@ -93,7 +93,6 @@ void CEMapDataDlgUI::OnBrowse() {
     m_pDone->SetText("");
     ClearList();
     SetStatus(m_bImport ? LangStr(40128) : LangStr(40129));
-    OnChosen();
 }
 
 void CEMapDataDlgUI::StartWorker(std::function<bool()> work) {

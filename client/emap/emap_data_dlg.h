@@ -52,8 +52,6 @@ protected:
     // The start button: the run of the dialog; the end of the worker on the UI thread.
     virtual void OnBegin() = 0;
     virtual void OnWorkerEnd(bool ok) = 0;
-    // After a file was chosen.
-    virtual void OnChosen() {}
 
     // Runs `work` on the worker; it reports rows with `Row` and ends with its result.
     void StartWorker(std::function<bool()> work);

@@ -83,7 +83,7 @@ public:
     virtual void SwitchToSecond(uint32_t a, uint32_t b);
     virtual void OnSwitchEnd(uint32_t, uint32_t);
     virtual void SwitchToFirst(uint32_t a, uint32_t b);
-    // The pane binds its two views (state 1 from then on).
+    // The pane binds its two views (state 1 from then on); nothing to bind in the base.
     virtual void BindViews() {}
     // The second view has been switched back from: it receives the stored values.
     virtual void OnBackToFirst(uint32_t, uint32_t) {}

@@ -146,11 +146,12 @@ void CPtzCameraPosSetUI::InitWindow() {
     for (CPtzButtonUI* b : m_apButtons) b->SetEnabled(false);
 }
 
-bool CPtzCameraPosSetUI::FocusCamera(TPtzFocus* focus, bool checkRight) {
+bool CPtzCameraPosSetUI::FocusCamera(TPtzFocus* focus, bool checkRight, ECameraOf of) {
     IPtzEnv* env = m_pOwner->PtzEnv();
     uint16_t version = 0;
-    if (!env || !env->GetFocusPanePlayInfo(focus) || focus->wIns < 1 || focus->wIns > 254 || focus->byDev == 0)
-        return false;
+    const bool found =
+        of == CAMERA_OF_PANE ? m_pOwner->PaneFocusCamera(focus) : env && env->GetFocusPanePlayInfo(focus);
+    if (!env || !found || focus->wIns < 1 || focus->wIns > 254 || focus->byDev == 0) return false;
     if (!env->GetNvrVersion(focus->wIns, &version)) return false;
     return !checkRight || env->CheckChnRight(focus->wIns, focus->byDev, focus->byChn, version < 5120, true);
 }
@@ -166,7 +167,7 @@ void CPtzCameraPosSetUI::UpdateForCamera(bool hasCamera) {
     m_pEdit->SetEnabled(hasCamera);
     m_pCaption->SetText("");
     TPtzFocus focus;
-    if (!hasCamera || !FocusCamera(&focus, false)) return;
+    if (!hasCamera || !FocusCamera(&focus, false, CAMERA_OF_PANE)) return;
     m_pCaption->SetText(m_pOwner->CameraCaption(focus).c_str());
     LoadPresetFile(PtzPresetFilePath(m_strFolder, PtzCameraKey((uint8_t)focus.wIns, focus.byDev, focus.byChn)));
     for (CPtzButtonUI* b : m_apButtons) b->SetEnabled(true);
@@ -195,7 +196,7 @@ void CPtzCameraPosSetUI::SendCmd(uint8_t code, int32_t param) {
 void CPtzCameraPosSetUI::SavePreset() {
     if (m_pEdit->GetText().IsEmpty()) return;
     TPtzFocus focus;
-    if (!FocusCamera(&focus, true)) return;
+    if (!FocusCamera(&focus, true, CAMERA_OF_PANE)) return;
     const int n = EditNumber();
     m_nCurrentPreset = n;
     if (CPTZCtrl* ptz = m_pOwner->PtzCtrl()) ptz->SetPreset(n);
@@ -219,7 +220,7 @@ void CPtzCameraPosSetUI::DeletePreset() {
     if (CPTZCtrl* ptz = m_pOwner->PtzCtrl()) ptz->DeletePreset(&b, &b);
     if (b < 1 || b > 12) return;
     TPtzFocus focus;
-    if (!FocusCamera(&focus, false)) return;
+    if (!FocusCamera(&focus, false, CAMERA_OF_PANE)) return;
     const int32_t key = PtzCameraKey((uint8_t)focus.wIns, focus.byDev, focus.byChn);
     CPtzPresetFile(m_strFolder, PtzPresetFilePath(m_strFolder, key)).DeleteEntry(b);
     CPtzButtonUI* button = m_apButtons[b - 1];
@@ -232,7 +233,7 @@ void CPtzCameraPosSetUI::GotoPreset() {
     const int n = EditNumber();
     m_nCurrentPreset = n;
     TPtzFocus focus;
-    if (n >= 0 && FocusCamera(&focus, true)) SendCmd(15, n);
+    if (n >= 0 && FocusCamera(&focus, true, CAMERA_OF_WINDOW)) SendCmd(15, n);
 }
 
 void CPtzCameraPosSetUI::OnPresetButton(int index) {

@@ -47,6 +47,9 @@ public:
     virtual CPTZCtrl* PtzCtrl() = 0;
     // Focus camera, NVR version and rights, as the PTZ sender sees them.
     virtual IPtzEnv* PtzEnv() = 0;
+    // The camera of the focus pane of the window's own pane container (the preset pictures
+    // are of that pane); false when it shows none.
+    virtual bool PaneFocusCamera(TPtzFocus* focus) = 0;
     // The caption of the focus camera ("[NVR] channel"), empty without its channel record.
     virtual std::string CameraCaption(const TPtzFocus& focus) = 0;
     // The preset folder (profile "PtzInfo"/"ConfigPath", else a folder of the user's
@@ -80,8 +83,11 @@ private:
     void OnPresetButton(int index);
     void OnPresetEditChanged();
     void StepPreset(int d);
-    // The focus camera with its NVR and the right to steer it (the check shows its message).
-    bool FocusCamera(TPtzFocus* focus, bool checkRight);
+    // The focus camera with its NVR and the right to steer it (the check shows its message):
+    // the camera of the window's own focus pane, or the one the window steers (its e-map's
+    // selected video in the main window).
+    enum ECameraOf { CAMERA_OF_PANE, CAMERA_OF_WINDOW };
+    bool FocusCamera(TPtzFocus* focus, bool checkRight, ECameraOf of);
     int EditNumber() const;
     void SetEditNumber(int n);
     void SendCmd(uint8_t code, int32_t param = 0);

@@ -80,9 +80,12 @@ public:
     // applies the view to its panes and shows the scheme in its scheme manager.
     virtual void OnDesktopSchemeRolled(uint8_t id) { (void)id; }
     // The screen lock over `owner`, shown modally: its result (1 unlocked), or -1 when the
-    // client shows none.
-    virtual int RunScreenLock(HWND owner) {
+    // client shows none. `unlocked` runs the moment the password is confirmed: the window
+    // takes its own state back then, also while a lock shown later over another window still
+    // holds the modal run.
+    virtual int RunScreenLock(HWND owner, std::function<void()> unlocked) {
         (void)owner;
+        (void)unlocked;
         return -1;
     }
 };

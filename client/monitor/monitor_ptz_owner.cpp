@@ -85,7 +85,7 @@ bool CMonitorPtzOwner::SnapshotFocus(std::string* folder) {
     CMonitorBodyPaneUI* pane = body ? body->GetFocusPane() : nullptr;
     auto* play = pane ? dynamic_cast<CMonitorWndPanePlay*>(pane->PlayWnd()) : nullptr;
     TPtzFocus focus;
-    if (!play || !GetFocusPanePlayInfo(&focus)) return false;
+    if (!play || !PaneFocusCamera(&focus)) return false;
     CNCLibData* data = Lib(focus.wIns);
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
     const std::string name =
@@ -199,7 +199,7 @@ int CMonitorPtzOwner::NvrTypeCode(uint16_t ins) {
     return data ? data->GetTypeCode() : 0;
 }
 
-bool CMonitorPtzOwner::GetFocusPanePlayInfo(TPtzFocus* focus) {
+bool CMonitorPtzOwner::PaneFocusCamera(TPtzFocus* focus) {
     CMonitorBodyUI* body = MonitorBody();
     CMonitorBodyPaneUI* pane = body ? body->GetFocusPane() : nullptr;
     const TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
@@ -207,6 +207,19 @@ bool CMonitorPtzOwner::GetFocusPanePlayInfo(TPtzFocus* focus) {
     focus->wIns = info->wNvrInsId;
     focus->byDev = info->byDevId;
     focus->byChn = info->byChnId;
+    return true;
+}
+
+bool CMonitorPtzOwner::GetFocusPanePlayInfo(TPtzFocus* focus) {
+    // The window answers: the main window steers the camera its e-map shows while the e-map
+    // has a selected video, else its focus pane's.
+    uint16_t ins = 0;
+    uint8_t dev = 0, chn = 0;
+    int playing = 0;
+    if (!m_pWnd || !m_pWnd->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing)) return false;
+    focus->wIns = ins;
+    focus->byDev = dev;
+    focus->byChn = chn;
     return true;
 }
 

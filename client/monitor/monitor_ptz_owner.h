@@ -23,6 +23,7 @@ public:
     // The preset window.
     CPTZCtrl* PtzCtrl() override { return &m_ctrl; }
     IPtzEnv* PtzEnv() override { return this; }
+    bool PaneFocusCamera(TPtzFocus* focus) override;
     std::string CameraCaption(const TPtzFocus& focus) override;
     std::string PresetFolder() override;
     bool SnapshotFocus(std::string* folder) override;

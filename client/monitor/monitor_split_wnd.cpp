@@ -275,9 +275,13 @@ void CWndSplitMonitor::OnLockTimer() {
         return;
     }
     IMonitorMainHooks* main = m_pServices ? m_pServices->main : nullptr;
-    if (!main || main->RunScreenLock(m_hWnd) != 1) return;
-    EnableWindow(m_hWnd, TRUE);
-    RearmScreenLock();
+    if (!main) return;
+    // Unlocked, the window is enabled and counts down again at once, not when the modal run
+    // returns: a lock of the main window shown meanwhile holds that run until it is unlocked.
+    main->RunScreenLock(m_hWnd, [this] {
+        EnableWindow(m_hWnd, TRUE);
+        RearmScreenLock();
+    });
 }
 
 LRESULT CWndSplitMonitor::ResponseDefaultKeyEvent(WPARAM wParam) {

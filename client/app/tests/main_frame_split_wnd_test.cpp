@@ -1,5 +1,6 @@
 // A split monitor window opened from the main window: it locks on its own lock time like the
-// main window, and the logged-in user's password unlocks it; closed by its close button, it
+// main window, and the logged-in user's password unlocks it; of two locks, one shown inside the
+// other's, each unlocked window is enabled at once while the other stays locked; closed by its close button, it
 // gives its display back to the next split window. Left open with a tool window of its own
 // when the main window closes, it goes with the main window's close. Opening and closing it
 // leaves the main window's layout as its pane-count buttons set it.
@@ -139,6 +140,132 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
 }
 
 namespace cw = corvane::win32;
+
+// The lock pane over `owner`, or null.
+HWND LockPaneOver(HWND owner) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "LockPaneWnd"); w;
+         w = FindWindowExA(nullptr, w, nullptr, "LockPaneWnd"))
+        if (GetWindow(w, GW_OWNER) == owner) return w;
+    return nullptr;
+}
+
+// The main window and a split window both lock, the second inside the first's lock; the
+// first one unlocked is enabled at once while the other stays locked, and each window is
+// enabled when its own password is given, whichever of the two locked first.
+TEST_F(MainFrameSplitWnd, ALockInsideAnotherLockGivesEachWindowItsOwnStateBackWhenUnlocked) {
+    ASSERT_TRUE(f_->InitLibs());
+    LogIn(f_);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
+    ua::PumpMessages();
+    const HWND split = NewestSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
+    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+
+    // The operator's steps in the locked windows, one each tick of a timer that also moves
+    // the clock: the outer window is unlocked first, then the inner one. A step that waits
+    // more than three minutes of the clock ends the run.
+    struct TRun {
+        HWND outer, inner;
+        int step, waited;
+        bool outerLockedAlone, bothLocked, outerBackInnerLocked, innerBack;
+    };
+    static TRun s_run;
+    static const auto enterPassword = [] {
+        HWND check = ua::FindWindowByClassOrTitle(nullptr, "NcAdminVerify");
+        if (!check) return false;
+        ua::FindControl(check, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(check, "OKBtn");
+        return true;
+    };
+    static const TIMERPROC drive = [](HWND h, UINT, UINT_PTR id, DWORD) {
+        TRun& r = s_run;
+        const HWND outerPane = LockPaneOver(r.outer), innerPane = LockPaneOver(r.inner);
+        const int before = r.step;
+        switch (r.step) {
+            case 0:  // the outer window locks first
+                if (!outerPane) break;
+                r.outerLockedAlone = !IsWindowEnabled(r.outer) && IsWindowEnabled(r.inner) && !innerPane;
+                r.step = 1;
+                break;
+            case 1:  // the inner one locks half a minute later, inside the outer lock
+                if (!innerPane) break;
+                r.bothLocked = !IsWindowEnabled(r.outer) && !IsWindowEnabled(r.inner);
+                uikittest::QueueClick(outerPane, "UnlockBtn");
+                r.step = 2;
+                break;
+            case 2:
+                if (enterPassword()) r.step = 3;
+                break;
+            case 3:  // the outer pane went: its window is back while the inner one stays locked
+                if (outerPane) break;
+                r.outerBackInnerLocked = IsWindowEnabled(r.outer) && !IsWindowEnabled(r.inner) && innerPane;
+                if (innerPane) uikittest::QueueClick(innerPane, "UnlockBtn");
+                r.step = 4;
+                break;
+            case 4:
+                if (enterPassword()) r.step = 5;
+                break;
+            case 5:
+                if (innerPane) break;
+                r.innerBack = IsWindowEnabled(r.inner) && IsWindowEnabled(r.outer);
+                r.step = 6;
+                break;
+            default: break;
+        }
+        r.waited = r.step == before ? r.waited + 1000 : 0;
+        if (r.step == 6 || r.waited > 180000) {
+            KillTimer(h, id);
+            // Given up: the panes still shown go, so that their modal runs return.
+            for (HWND pane : {outerPane, innerPane})
+                if (pane && r.step != 6) PostMessageA(pane, WM_CLOSE, 2, 0);
+            return;
+        }
+        cw::AdvanceTestClock(1000);
+    };
+
+    // The split window beside the main window, so that each lock pane, which covers its
+    // window, takes the clicks on it.
+    MoveWindow(split, 1300, 100, 600, 600, TRUE);
+    ua::PumpMessages();
+    const POINT inSplit{300, 10};
+    const POINT inMain{100, 400};
+    // A window arms its lock with the profile's lock time of the moment; the pointer leaving
+    // the main window for the split window restarts the main window's time too, so the split
+    // window is touched first.
+    struct TCase {
+        const char* name;
+        bool mainFirst;
+        int splitMinutes, mainMinutes;
+    };
+    for (const TCase& c :
+         {TCase{"the main window locks first", true, 2, 1}, TCase{"the split window locks first", false, 1, 2}}) {
+        SCOPED_TRACE(c.name);
+        s_run = TRun{c.mainFirst ? hwnd_ : split, c.mainFirst ? split : hwnd_, 0, 0, false, false, false, false};
+        g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", c.splitMinutes);
+        ASSERT_TRUE(ua::ClickAt(split, inSplit));
+        g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", c.mainMinutes);
+        POINT pt = inMain;
+        ClientToScreen(hwnd_, &pt);
+        cw::InjectMouseMove(pt.x, pt.y);
+        ua::PumpMessages();
+        SetTimer(hwnd_, 0x7784, 10, drive);
+        ua::AdvanceClock(10);
+        EXPECT_EQ(s_run.step, 6);
+        EXPECT_TRUE(s_run.outerLockedAlone);
+        EXPECT_TRUE(s_run.bothLocked);
+        EXPECT_TRUE(s_run.outerBackInnerLocked) << "the window unlocked first stays disabled under the other lock";
+        EXPECT_TRUE(s_run.innerBack);
+        EXPECT_FALSE(ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd"));
+        KillTimer(hwnd_, 0x7784);
+    }
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 0);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
 
 const RECT kPrimary{0, 0, 1920, 1080}, kLowRight{1920, 1080, 3200, 2104}, kLeft{-1280, 0, 0, 1024},
     kHighRight{1920, 0, 3200, 1024};

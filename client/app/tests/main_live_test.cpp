@@ -3,7 +3,8 @@
 // connects and its cameras appear in the device tree, and a double click on a camera plays
 // its stream in the focus pane. The screen is compared with the kept screenshot. The NVR's
 // notices about the playing camera's device reach the PTZ panel and the pane, and its answers
-// to PTZ commands the main window's information tip.
+// to PTZ commands the main window's information tip. With the e-map in its own window showing
+// a camera's video, the PTZ pad steers that camera.
 //
 // CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
 // comparing (look at it before committing).
@@ -12,10 +13,17 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "client/app/main_frame.h"
+#include "client/emap/emap_body.h"
+#include "client/emap/emap_page.h"
+#include "client/emap/emap_records.h"
+#include "client/emap/emap_single_ui.h"
+#include "client/emap/emap_ui.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/monitor/main_live_page.h"
 #include "client/app/tests/screen_compare.h"
@@ -487,6 +495,148 @@ TEST(MainWindowLive, TheNvrsAnswerToAPtzCommandShowsAndHidesTheInformationTip) {
     EXPECT_TRUE(CMainFrame::UninitLibs());
     delete g_pNcGlobal;
     g_pNcGlobal = nullptr;
+}
+
+// A small picture of a map, as a 24-bit BMP file.
+std::string MapPictureBmp(int w, int h) {
+    const int row = (w * 3 + 3) & ~3;
+    std::string b(54 + size_t(row) * size_t(h), '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, uint32_t(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(w), 4);
+    put(22, uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return b;
+}
+
+// With the e-map in its own window showing a camera's video, the main window's PTZ pad steers
+// that camera, not the one of the live page's focus pane.
+TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
+    corvane_test::XvfbServer xvfb;
+    // Wide enough for the e-map page's whole button row.
+    if (!xvfb.Start("1920x1080x24")) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+    corvane::win32::UseRealClock();
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
+    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+
+    auto* f = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1600, 900));
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    for (auto& d : config.devices) d.bOnline = true;
+    sim.Configure(config);
+    sim.SetHandler(NC_NVR_CAMCTRL_CMD, nvrsim::ReplyWith(NVR_NC_CAMCTRL_ACK));
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+    // The live page's focus pane plays the first camera.
+    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
+    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    const uint8_t liveDev = play->m_byDevId;
+    const uint8_t mapDev = liveDev == 1 ? 2 : 1;
+
+    // A picture map in an area with the other camera, shown in the e-map's own window; the
+    // camera's video opens there.
+    CNcNvrData* nvr = f->DataCenter()->GetNvrData(play->m_wNvrInsId);
+    ASSERT_NE(nvr, nullptr);
+    {
+        std::ofstream out(dir.File("plan.bmp"), std::ios::binary);
+        out << MapPictureBmp(200, 150);
+    }
+    CNCDataEMapManagerEx* maps = f->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    TEMapAddInfo area;
+    area.Type = EMAP_TYPE_AREA;
+    CopyEMapText(area.szName, "Plant");
+    ASSERT_EQ(maps->CreateMap(area, 0), 1);
+    TEMapAddInfo picture;
+    picture.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(picture.szName, "Gate");
+    CopyEMapText(picture.szPicPath, dir.File("plan.bmp").c_str());
+    ASSERT_EQ(maps->CreateMap(picture, maps->MapIds().back()), 1);
+    const uint8_t map = maps->MapIds().back();
+    TEMapCameraInfoEx point;
+    point.byEMapId = map;
+    point.byNvrId = nvr->NcNvrId;
+    point.byDevId = mapDev;
+    ASSERT_EQ(maps->AddMonitorPoint(point), 1);
+    MoveWindow(hwnd, 0, 0, 1600, 900, TRUE);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "emapex_btn_single"));
+    HWND single = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return f->CurrentPage() == 0; }));
+    // Beside the device column, so that the pad stays free.
+    MoveWindow(single, 600, 0, CEMapSingleUI::kWidth, CEMapSingleUI::kHeight, TRUE);
+    auto* singleWnd =
+        dynamic_cast<CEMapSingleUI*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(single, GWLP_USERDATA)));
+    ASSERT_NE(singleWnd, nullptr);
+    ASSERT_NE(singleWnd->Page(), nullptr);
+    CEMapBodyUI* body = singleWnd->Page()->Body();
+    ASSERT_NE(body, nullptr);
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, mapDev, 0));
+    ASSERT_TRUE(PumpUntil([&] { return body->VideoCount() == 1 && maps->m_nActivePlayWnd != -1; }))
+        << "the map camera's video does not open";
+
+    // The operator presses and releases the pad's left arrow.
+    BringWindowToTop(hwnd);
+    if (!ua::IsVisible(hwnd, "MonitorPtzPane")) {
+        ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd, "MonitorPtzPane"); }));
+    CControlUI* pad = ua::FindControl(hwnd, "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return pad->IsEnabled(); })) << "the pad stays off for the playing camera";
+    const int before = sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0);
+    const RECT r = pad->GetPos();
+    POINT pt{r.left + 20, r.top + 70};
+    ClientToScreen(hwnd, &pt);
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    ua::PumpMessages();
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0) > before; })) << "no camera command sent";
+    std::vector<uint8_t> devices;
+    for (const nvrsim::TSimRequest& q : sim.Requests())
+        if (q.wEvent == NC_NVR_CAMCTRL_CMD && !q.body.empty()) devices.push_back(q.body[0]);
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev);
+
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+    sim.Reset();
 }
 
 }  // namespace

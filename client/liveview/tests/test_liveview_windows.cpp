@@ -486,6 +486,7 @@ struct PosOwner : IPtzPosOwner, FakePtzWorld {
     PosOwner() { focus = TPtzFocus{1, 2, 0}; }
     CPTZCtrl* PtzCtrl() override { return &ptz; }
     IPtzEnv* PtzEnv() override { return this; }
+    bool PaneFocusCamera(TPtzFocus* f) override { return GetFocusPanePlayInfo(f); }
     std::string CameraCaption(const TPtzFocus&) override { return "[North] Gate"; }
     std::string PresetFolder() override { return folder; }
     bool SnapshotFocus(std::string* f) override {

@@ -48,6 +48,7 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     std::vector<std::string> tips;
 
     CPTZCtrl* PtzCtrl() override { return &ptz; }
+    bool PaneFocusCamera(TPtzFocus* f) override { return GetFocusPanePlayInfo(f); }
     IPtzEnv* PtzEnv() override { return this; }
     std::string CameraCaption(const TPtzFocus&) override { return "cam"; }
     std::string PresetFolder() override { return "/nonexistent"; }

@@ -52,8 +52,9 @@ public:
     void UpdateSplitWndButtons(int registered) override { buttons.push_back(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { inits.push_back(wnd); }
     void OnSplitWndClosed() override { ++closed; }
-    int RunScreenLock(HWND owner) override {
+    int RunScreenLock(HWND owner, std::function<void()> unlocked) override {
         locks.push_back(owner);
+        unlocked();
         return 1;
     }
     std::vector<int> buttons;
@@ -494,7 +495,9 @@ TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) 
     EXPECT_NE(owner.GetDvsConfiguration(1, TNcCamAddr{}, 58, nullptr, 0), 0);
     EXPECT_EQ(owner.CameraCaption(TPtzFocus{1, 3, 2}), "");
     TPtzFocus focus;
-    EXPECT_FALSE(owner.GetFocusPanePlayInfo(&focus));
+    EXPECT_FALSE(owner.PaneFocusCamera(&focus));
+    // The window's answer is the focus pane's idle play window, which names no NVR.
+    EXPECT_TRUE(!owner.GetFocusPanePlayInfo(&focus) || focus.wIns > NC_MAX_NVR_OBJS) << focus.wIns;
     std::string folder = dir_.Path().string();
     EXPECT_FALSE(owner.SnapshotFocus(&folder));
     EXPECT_EQ(folder, dir_.Path().string());
