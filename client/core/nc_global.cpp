@@ -62,6 +62,12 @@ bool CNcGlobal::SetDevSortType(int v) const {
     return true;
 }
 
+const char kDefaultDdnsDomain[] = "dynpoint.net";
+
+std::string CNcGlobal::GetDdnsDomain() const {
+    return m_pProfile ? m_pProfile->GetString("Set", "DdnsDomain", kDefaultDdnsDomain) : kDefaultDdnsDomain;
+}
+
 std::string CNcGlobal::GetAlarmAudioFile() const {
     if (!m_pProfile) return {};
     char exe[1024] = {};

@@ -52,6 +52,9 @@ public:
     int GetDevSortType() const { return Int("Sort", "DevSortType", 0); }
     bool SetDevSortType(int v) const;
     std::string GetAlarmAudioFile() const;
+    // The domain of the dynamic-DNS service whose NVRs the device tree connects after a short
+    // delay ("DdnsDomain" in section "Set", default kDefaultDdnsDomain).
+    std::string GetDdnsDomain() const;
 
     // Edition switches of "cfg.ini" in the program's folder, section "stream".
     static bool IsSpecialEdition();
@@ -147,3 +150,5 @@ private:
 };
 
 extern CNcGlobal* g_pNcGlobal;
+
+extern const char kDefaultDdnsDomain[];
