@@ -21,7 +21,10 @@
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/nvrmgmt/name_wnds.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "client/uikit/wait_windows.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -187,10 +190,16 @@ TEST_F(MainFrameAreaRows, AnNvrOfTheDynamicDnsDomainOfTheSettingsConnectsAfterTh
     ASSERT_NE(nvr, nullptr);
 
     ASSERT_TRUE(IsWindowEnabled(hwnd_));
+    // Inside the wait window's loop: the main window is disabled; the delay then runs out,
+    // the connect starts and the wait window goes.
+    bool waited = false;
+    uikittest::RunSoon(hwnd_, [&] {
+        waited = CurrentWaitInfo() && !IsWindowEnabled(hwnd_);
+        corvane::win32::AdvanceTestClock(CONNECT_DELAY_MS + 100);
+    });
     ASSERT_TRUE(ClickRect(hwnd_, nvr->GetConnectRect()));
-    EXPECT_FALSE(IsWindowEnabled(hwnd_)) << "the NVR connects at once";
-    ua::AdvanceClock(CONNECT_DELAY_MS + 100);
     ua::PumpMessages();
+    EXPECT_TRUE(waited) << "the NVR connects at once";
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
 
     g_pNcGlobal->Profile()->SetString("DdnsDomain", "Set", kDefaultDdnsDomain);

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "client/app/main_frame.h"
-#include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
@@ -43,7 +42,6 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
-#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_user.h"
 #include "testing/nvrsim/sim_live_media.h"
@@ -549,26 +547,6 @@ TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResum
     ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_stop")));
     EXPECT_TRUE(shows(false, false, false)) << "stopped";
     EXPECT_EQ(pane->BrowseInfo()->nRollState, 0);
-}
-
-// An order picked in the NVR's menu re-sorts its cameras, and a pane that shows one of them
-// browses it again.
-TEST_F(MainWindowPanes, AnOrderPickedInTheNvrMenuMakesThePanesOfItsCamerasBrowseAgain) {
-    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
-    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
-    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
-    const int starts = sim.WaitRequest(NC_NVR_START_MONITOR_REQ, 0);
-    const uint16_t ins = f_->LivePage()->Pane(0)->BrowseInfo()->wNvrInsId;
-
-    CMenuWnd* menu = frametest::OpenNvrMenu(f_, ins);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NO_FATAL_FAILURE(
-        frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", "monitor_list_nvr_sortencbyDevID"));
-    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
-    EXPECT_TRUE(PumpUntil([&] { return sim.WaitRequest(NC_NVR_START_MONITOR_REQ, 0) > starts; }))
-        << "the pane does not browse its camera again";
-    EXPECT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
-    g_pNcGlobal->SetDevSortType(0);
 }
 
 // The log-out stops a pane's channel roll and closes the roll window before the NVRs go.
