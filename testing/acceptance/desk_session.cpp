@@ -302,13 +302,25 @@ bool CDeskSession::LogInLocally() {
 }
 
 bool CDeskSession::WaitTreeFilled(int timeoutMs) {
-    return corvane_test::WaitUntil([&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs,
-                                   100);
+    const bool filled = corvane_test::WaitUntil(
+        [&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs, 100);
+    constexpr int kUnfoldMs = 10000;
+    if (filled) WaitCameraRows(kUnfoldMs);
+    return filled;
 }
 
 bool CDeskSession::WaitCameraRows(int timeoutMs) {
     const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs, 100);
+    const auto shown = [&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; };
+    // A click on the fold mark of a row not built yet does nothing; one that unfolds is given
+    // time to show the rows before the next.
+    return corvane_test::WaitUntil(
+        [&] {
+            if (shown()) return true;
+            Screen().Click(kTreeFoldX, kTreeNvrY);
+            return corvane_test::WaitUntil(shown, 1500, 100);
+        },
+        timeoutMs, 100);
 }
 
 bool CDeskSession::StartPlaying(int camera, bool fixedBars) {
