@@ -55,6 +55,9 @@ public:
     // The domain of the dynamic-DNS service whose NVRs the device tree connects after a short
     // delay ("DdnsDomain" in section "Set", default kDefaultDdnsDomain).
     std::string GetDdnsDomain() const;
+    // The host of the dynamic-DNS service's web look-up ("DynPointHost" in section "Set",
+    // default kDefaultDynPointHost).
+    std::string GetDynPointHost() const;
 
     // Edition switches of "cfg.ini" in the program's folder, section "stream".
     static bool IsSpecialEdition();
@@ -152,3 +155,4 @@ private:
 extern CNcGlobal* g_pNcGlobal;
 
 extern const char kDefaultDdnsDomain[];
+extern const char kDefaultDynPointHost[];

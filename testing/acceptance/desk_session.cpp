@@ -301,22 +301,35 @@ bool CDeskSession::LogInLocally() {
     return gone;
 }
 
-bool CDeskSession::WaitTreeFilled(int timeoutMs) {
-    const bool filled = corvane_test::WaitUntil(
-        [&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs, 100);
-    constexpr int kUnfoldMs = 10000;
-    if (filled) WaitCameraRows(kUnfoldMs);
-    return filled;
+bool CDeskSession::WaitTreeFilled(int timeoutMs) { return WaitTreeFilledSince(m_beforeLogin, timeoutMs); }
+
+namespace {
+
+// The fold mark of the NVR's row is drawn (its cameras are listed).
+bool FoldMarkShown(const TShot& shot) { return shot.Colours(TRect{kTreeFoldX - 6, kTreeNvrY - 6, 12, 12}, 8) >= 2; }
+
+}  // namespace
+
+bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
+    const auto filled = [&] { return Screen().Shot().Changed(before, kTreeArea) > 0.01; };
+    // A click that unfolds is given time to show the rows before the next.
+    return corvane_test::WaitUntil(
+        [&] {
+            if (filled()) return true;
+            if (!FoldMarkShown(Screen().Shot())) return false;
+            Screen().Click(kTreeFoldX, kTreeNvrY);
+            return corvane_test::WaitUntil(filled, 1500, 100);
+        },
+        timeoutMs, 100);
 }
 
 bool CDeskSession::WaitCameraRows(int timeoutMs) {
     const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
     const auto shown = [&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; };
-    // A click on the fold mark of a row not built yet does nothing; one that unfolds is given
-    // time to show the rows before the next.
     return corvane_test::WaitUntil(
         [&] {
             if (shown()) return true;
+            if (!FoldMarkShown(Screen().Shot())) return false;
             Screen().Click(kTreeFoldX, kTreeNvrY);
             return corvane_test::WaitUntil(shown, 1500, 100);
         },

@@ -78,10 +78,11 @@ public:
     bool LogIn();
     // The local login alone, without waiting for the NVR to be connected.
     bool LogInLocally();
-    // Waits until the device tree shows more than it did before the last login, then unfolds
-    // the NVR's row to its cameras as the operator does (for a while; an NVR without cameras
-    // stays as it is).
+    // Waits until the device tree shows more than it did before the last login (or than in
+    // `before`): the NVR's cameras, its row unfolded by its fold mark, as the operator does,
+    // once the row comes folded with its cameras listed.
     bool WaitTreeFilled(int timeoutMs = 30000);
+    bool WaitTreeFilledSince(const TShot& before, int timeoutMs = 30000);
     // Waits until the first camera row under the NVR shows its name and icon (the NVR logged
     // in and its devices listed; through NAT this comes later than the NVR's own row), the
     // NVR's row unfolded by its fold mark when it is folded.
