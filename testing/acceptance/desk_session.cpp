@@ -313,7 +313,7 @@ bool FoldMarkShown(const TShot& shot) { return shot.Colours(TRect{kTreeFoldX - 6
 bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
     const auto filled = [&] { return Screen().Shot().Changed(before, kTreeArea) > 0.01; };
     // A click that unfolds is given time to show the rows before the next.
-    return corvane_test::WaitUntil(
+    const bool changed = corvane_test::WaitUntil(
         [&] {
             if (filled()) return true;
             if (!FoldMarkShown(Screen().Shot())) return false;
@@ -321,6 +321,11 @@ bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
             return corvane_test::WaitUntil(filled, 1500, 100);
         },
         timeoutMs, 100);
+    // The NVR's row alone may change the tree enough: its cameras are shown all the same (an
+    // NVR without cameras stays as it is).
+    constexpr int kCamerasMs = 10000;
+    if (changed) WaitCameraRows(kCamerasMs);
+    return changed;
 }
 
 bool CDeskSession::WaitCameraRows(int timeoutMs) {
