@@ -259,8 +259,12 @@ void CMainFrame::RebuildNvrLevel(uint16_t insId, EEncOrder order) {
         CNcNvrData* nvr = nullptr;
         CControlUI* row = nullptr;
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
-        tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        const bool unfolded = node->expanded != 0;
+        tree->RemoveChildItems(node);
         BuildEncoderList(tree, m_pDataCenter, insId, order);
+        // The level built again keeps its row as the operator left it, unfolded or folded.
+        if (unfolded && node->hasExpandIcon) tree->SetItemExpanded(node, true);
         StyleRows(tree);
     }
 }

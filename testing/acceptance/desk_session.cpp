@@ -303,24 +303,22 @@ bool CDeskSession::LogInLocally() {
 
 bool CDeskSession::WaitTreeFilled(int timeoutMs) { return WaitTreeFilledSince(m_beforeLogin, timeoutMs); }
 
-namespace {
-
-// The fold mark of the NVR's row is drawn (its cameras are listed).
-bool FoldMarkShown(const TShot& shot) { return shot.Colours(TRect{kTreeFoldX - 6, kTreeNvrY - 6, 12, 12}, 8) >= 2; }
-
-}  // namespace
-
-bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
-    const auto filled = [&] { return Screen().Shot().Changed(before, kTreeArea) > 0.01; };
+bool CDeskSession::UnfoldNvrRowUntil(int rowY, const std::function<bool()>& shown, int timeoutMs) {
+    const TRect foldMark{kTreeFoldX - 6, rowY - 6, 12, 12};
     // A click that unfolds is given time to show the rows before the next.
-    const bool changed = corvane_test::WaitUntil(
+    return corvane_test::WaitUntil(
         [&] {
-            if (filled()) return true;
-            if (!FoldMarkShown(Screen().Shot())) return false;
-            Screen().Click(kTreeFoldX, kTreeNvrY);
-            return corvane_test::WaitUntil(filled, 1500, 100);
+            if (shown()) return true;
+            if (Screen().Shot().Colours(foldMark, 8) < 2) return false;
+            Screen().Click(kTreeFoldX, rowY);
+            return corvane_test::WaitUntil(shown, 1500, 100);
         },
         timeoutMs, 100);
+}
+
+bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
+    const bool changed = UnfoldNvrRowUntil(
+        kTreeNvrY, [&] { return Screen().Shot().Changed(before, kTreeArea) > 0.01; }, timeoutMs);
     // The NVR's row alone may change the tree enough: its cameras are shown all the same (an
     // NVR without cameras stays as it is).
     constexpr int kCamerasMs = 10000;
@@ -330,15 +328,8 @@ bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
 
 bool CDeskSession::WaitCameraRows(int timeoutMs) {
     const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const auto shown = [&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; };
-    return corvane_test::WaitUntil(
-        [&] {
-            if (shown()) return true;
-            if (!FoldMarkShown(Screen().Shot())) return false;
-            Screen().Click(kTreeFoldX, kTreeNvrY);
-            return corvane_test::WaitUntil(shown, 1500, 100);
-        },
-        timeoutMs, 100);
+    return UnfoldNvrRowUntil(
+        kTreeNvrY, [&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs);
 }
 
 bool CDeskSession::StartPlaying(int camera, bool fixedBars) {

@@ -87,6 +87,9 @@ public:
     // in and its devices listed; through NAT this comes later than the NVR's own row), the
     // NVR's row unfolded by its fold mark when it is folded.
     bool WaitCameraRows(int timeoutMs = 30000);
+    // Until `shown` holds: the NVR row at height `rowY` unfolded by its fold mark once the
+    // mark is drawn (the row comes folded with its cameras listed).
+    bool UnfoldNvrRowUntil(int rowY, const std::function<bool()>& shown, int timeoutMs = 30000);
     // Started and logged in, then camera `n` of the tree double-clicked (the panes' bars
     // shown fixed first when `fixedBars`) until it plays in the first of the four panes;
     // the step that failed is reported.
