@@ -10,6 +10,7 @@
 
 #include "client/app/crash_filter.h"
 #include "client/app/desk_startup.h"
+#include "client/app/http_request.h"
 #include "client/app/main_frame.h"
 #include "client/app/p2p_startup.h"
 #include "client/uikit/colour_chooser.h"
@@ -102,6 +103,8 @@ void PrepareToolkit(const std::string& dir, const std::string& cfgIni) {
     InstallFileChooser();
     InstallColourChooser();
     InstallFontChooser();
+    // The dynamic-DNS service's look-ups go to the host of the settings.
+    SetDynPointHost(g_pNcGlobal->GetDynPointHost().c_str());
 }
 
 // After the window: library start-up, the start-up timer, the loop. Then the shut-down.

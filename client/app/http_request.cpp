@@ -12,11 +12,12 @@
 #include <cstring>
 
 #include "client/core/nc_connect_property.h"
+#include "client/core/nc_global.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
-std::string g_dynPointHost = "www.dynpoint.net";
+std::string g_dynPointHost = kDefaultDynPointHost;
 
 std::string Lower(std::string s) {
     for (auto& c : s) c = char(tolower(static_cast<unsigned char>(c)));

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// The dynamic-DNS service's host name (a setting, default "www.dynpoint.net"): only a
-// look-up sent to it may set the device's address from a redirect.
+// The dynamic-DNS service's host name (the setting CNcGlobal::GetDynPointHost, taken at the
+// start): only a look-up sent to it may set the device's address from a redirect.
 void SetDynPointHost(const char* host);
 const char* GetDynPointHost();
 

@@ -20,24 +20,12 @@
 namespace {
 
 // The client's own tool windows and those of the login, which a log-out closes.
-constexpr EMonitorTool kLogOutTools[] = {EMonitorTool::ConnectProperty,
-                                         EMonitorTool::AddNvr,
-                                         EMonitorTool::AreaAddNvr,
-                                         EMonitorTool::LogMgr,
-                                         EMonitorTool::NetworkTest,
-                                         EMonitorTool::RebootShutdown,
-                                         EMonitorTool::SysAdmin,
-                                         EMonitorTool::SysStatus,
-                                         EMonitorTool::LocalUserMgr,
-                                         EMonitorTool::ChnStatus,
-                                         EMonitorTool::AreaRename,
-                                         EMonitorTool::About,
-                                         EMonitorTool::Lock,
-                                         EMonitorTool::DeviceReboot,
-                                         EMonitorTool::AddArea,
-                                         EMonitorTool::AddGroup,
-                                         EMonitorTool::GroupRename,
-                                         EMonitorTool::GroupSetting};
+constexpr EMonitorTool kLogOutTools[] = {
+    EMonitorTool::ConnectProperty, EMonitorTool::AddNvr,     EMonitorTool::AreaAddNvr, EMonitorTool::NetworkTest,
+    EMonitorTool::RebootShutdown,  EMonitorTool::SysAdmin,   EMonitorTool::SysStatus,  EMonitorTool::LocalUserMgr,
+    EMonitorTool::ChnStatus,       EMonitorTool::AreaRename, EMonitorTool::About,      EMonitorTool::Lock,
+    EMonitorTool::DeviceReboot,    EMonitorTool::AddArea,    EMonitorTool::AddGroup,   EMonitorTool::GroupRename,
+    EMonitorTool::GroupSetting};
 
 }  // namespace
 
@@ -45,6 +33,9 @@ void CMainFrame::OnAllNvrsClosed() {
     m_pAlarmSign->StopAlarmWatch();
     if (CMonitorListUI* groups = m_pGroups->GroupTree()) groups->RemoveAll();
     for (EMonitorTool kind : kLogOutTools) MonitorToolDestroy(this, kind);
+    CloseLogManager(this);
+    // The name windows of the main window's own area and group rows.
+    m_pGroups->CloseNameWnds();
 }
 
 bool HidesDeskDownload(int code) {
@@ -74,7 +65,7 @@ void CMainFrame::OnLocalUserSignOut() {
     // Every connected NVR is let go and shown as lost, the user's NVRs go once their data is
     // kept, and the trees and the client's own tool windows with them (OnAllNvrsClosed).
     const TMonitorConnectEnv env = ConnectEnv(m_pMainHooks.get());
-    CloseAllNvrs(env);
+    CloseAllNvrs(Registry(), env);
     // The login window in its log-out mode keeps the login settings with automatic login
     // off and closes at once; the client then ends, and its next start asks for a login.
     ChangeLocalUser(Registry(), env);

@@ -111,17 +111,6 @@ void StyleRows(CMonitorListUI* tree) {
     for (int i = 0; tree && i < tree->GetCount(); ++i) Styled(CMonitorListUI::NodeOfRow(tree->GetItemAt(i)));
 }
 
-// The main window shows an NVR's cameras once they are listed: its row, and the area that
-// holds it, stand unfolded after each build of its cameras.
-void UnfoldNvrRow(CMonitorListUI* tree, uint16_t insId) {
-    CControlUI* row = nullptr;
-    if (!tree || !::FindNvrTreeItem(tree, insId, nullptr, &row)) return;
-    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
-    if (!node || !node->hasExpandIcon) return;
-    if (node->parent && node->parent != tree->GetRoot()) tree->SetItemExpanded(node->parent, true);
-    tree->SetItemExpanded(node, true);
-}
-
 EEncOrder OrderOf(INcMainFrame::ESortBy by) {
     return by == INcMainFrame::SORT_BY_NAME    ? EEncOrder::Name
            : by == INcMainFrame::SORT_BY_DEVID ? EEncOrder::DevId
@@ -224,7 +213,6 @@ void CMainFrame::BuildDevTree() {
     for (TDevTreeNode* node : m_vecNvrNodes)
         if (CNcNvrData* nvr = reinterpret_cast<CNcNvrData*>(node->key)) {
             BuildEncoderList(tree, m_pDataCenter, nvr->m_byInsId, CurrentEncOrder());
-            UnfoldNvrRow(tree, nvr->m_byInsId);
         }
     StyleRows(tree);
 }
@@ -273,9 +261,12 @@ void CMainFrame::RebuildNvrLevel(uint16_t insId, EEncOrder order) {
         CNcNvrData* nvr = nullptr;
         CControlUI* row = nullptr;
         if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
-        tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        const bool unfolded = node->expanded != 0;
+        tree->RemoveChildItems(node);
         BuildEncoderList(tree, m_pDataCenter, insId, order);
-        if (tree == GetDevTree()) UnfoldNvrRow(tree, insId);
+        // The level built again keeps its row as the operator left it, unfolded or folded.
+        if (unfolded && node->hasExpandIcon) tree->SetItemExpanded(node, true);
         StyleRows(tree);
     }
 }
@@ -288,7 +279,6 @@ void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
                                      ::MonitorWndsBuildEncoderListByDevId};
     if (unsigned(by) >= std::size(kBuilds)) return;
     kBuilds[by](m_pRegistry, m_pDataCenter, insId);
-    UnfoldNvrRow(GetDevTree(), insId);
     for (CMonitorListUI* tree : MonitorTrees()) StyleRows(tree);
     // The main window's other lists of the NVR's cameras: the TV wall's tree, the open
     // channel-group window, and in channel-number order the group tree's rows too.
@@ -303,14 +293,16 @@ void CMainFrame::MonitorWndsSortEncOnSync(ESortBy by, uint16_t insId) {
 void CMainFrame::MonitorWndsSortEnc(ESortBy by, uint16_t insId) {
     // Every monitor window's tree, the main window's own among them: the NVR's level is built
     // again from the cache.
-    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t);
+    // The panes keep their browse: the device results that ask for it queue their own re-sort.
+    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t, bool);
     static const TResort kResorts[] = {::MonitorWndsSortEncByName, ::MonitorWndsSortEncById,
                                        ::MonitorWndsSortEncByDevId};
+    constexpr bool kRefresh = false;
     if (unsigned(by) >= std::size(kResorts)) return;
     if (m_pRegistry->monitorWnds.empty()) {
-        if (CMonitorListUI* tree = GetDevTree()) SortEncoderList(tree, m_pDataCenter, insId, OrderOf(by));
+        ::MonitorWndSortEnc(this, m_pDataCenter, insId, OrderOf(by), kRefresh);
     } else {
-        kResorts[by](m_pRegistry, m_pDataCenter, insId);
+        kResorts[by](m_pRegistry, m_pDataCenter, insId, kRefresh);
     }
     StyleRows(GetDevTree());
 }
@@ -344,6 +336,7 @@ TMonitorConnectEnv CMainFrame::ConnectEnv(IMonitorMainHooks* hooks) {
     env.main = hooks;
     env.trees = MonitorTrees();
     env.webMode = m_tWebTarget.bWebMode;
+    if (g_pNcGlobal) env.ddnsDomain = g_pNcGlobal->GetDdnsDomain();
     return env;
 }
 
@@ -416,7 +409,7 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     if (node->type == DEVTREE_NODE_ENC) BrowseEncRowInIdlePane(row);
 }
 
-std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) { return ::NvrRowChannels(GetDevTree(), nvrKey); }
+std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) { return NvrRowChannels(nvrKey); }
 
 std::string NcEncChnName(CNCLibData* lib, uint8_t dev, uint8_t chn) {
     // The channel name stands at bytes 26..61 of the channel record; a channel without a

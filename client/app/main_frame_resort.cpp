@@ -3,18 +3,18 @@
 // and the other lists of that NVR's devices.
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
-#include "client/liveview/monitor_body.h"
-#include "client/monitor/enc_list_build.h"
+#include "client/monitor/enc_list_order.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/tvwall/tv_wall_page.h"
 
 void CMainFrame::ResortQueuedNvr(uint16_t insId, int refresh) {
     const EEncOrder order = EncOrderFromSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0);
-    for (CMonitorWndBase* w : m_pRegistry->monitorWnds) {
-        if (!w) continue;
-        if (CMonitorListUI* tree = w->GetDevTree()) SortEncoderList(tree, m_pDataCenter, insId, order);
-        // Also in a window without a tree: its panes of this NVR take the changed devices.
-        if (CMonitorBodyUI* body = refresh ? w->GetMonitorBody() : nullptr) body->UpdateAllBrowser(insId);
-    }
+    // Also in a window without a tree the panes of this NVR take the changed devices.
+    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t, bool);
+    const TResort resort = order == EEncOrder::Name    ? ::MonitorWndsSortEncByName
+                           : order == EEncOrder::DevId ? ::MonitorWndsSortEncByDevId
+                                                       : ::MonitorWndsSortEncById;
+    resort(m_pRegistry, m_pDataCenter, insId, refresh != 0);
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(insId);
     m_pTvWallPage->RefreshTvWallEncGroup(insId);

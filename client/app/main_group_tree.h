@@ -36,6 +36,8 @@ public:
     void ShowNvrAddGroupWnd();
     void ShowGroupRenameWnd(CControlUI* item);
     void MonitorWndsRenameArea(CControlUI* item);
+    // The log-out closes the three name windows.
+    void CloseNameWnds();
     CNvrAddGroup* m_pAddGroupWnd = nullptr;
     CNvrAddGroup* m_pRenameGroupWnd = nullptr;
     CNcAreaRename* m_pAreaRenameWnd = nullptr;

@@ -61,13 +61,20 @@ void CMainGroupTree::MonitorWndsRenameArea(CControlUI* item) {
         TNcAreaRenameEnv env;
         env.center = m_pFrame->DataCenter();
         env.profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
-        // The window moves the NVR records itself: the trees only take the new name.
+        // The trees take the new name and the area's NVRs move to the area the user's record
+        // now holds (the window's own pass then finds none left under the old name).
         env.renameTreeNodes = [this](const std::string& o, const std::string& n) {
-            TDevTreeEnv rowsOnly = m_pFrame->TreeEnv();
-            rowsOnly.center = nullptr;
-            MonitorWndsRenameAreaItem(m_pFrame->Registry(), rowsOnly, o, n, 0);
+            const TDevTreeEnv treeEnv = m_pFrame->TreeEnv();
+            MonitorWndsRenameAreaItem(m_pFrame->Registry(), treeEnv, o, CurUserAreaRecord(treeEnv.center, n));
         };
         env.closed = [this] { m_pAreaRenameWnd = nullptr; };
         return new CNcAreaRename(area, env);
     });
+}
+
+void CMainGroupTree::CloseNameWnds() {
+    // Each window clears its member as its native window ends.
+    for (CWindowWnd* wnd : {static_cast<CWindowWnd*>(m_pAddGroupWnd), static_cast<CWindowWnd*>(m_pRenameGroupWnd),
+                            static_cast<CWindowWnd*>(m_pAreaRenameWnd)})
+        if (wnd && IsWindow(wnd->GetHWND())) DestroyWindow(wnd->GetHWND());
 }

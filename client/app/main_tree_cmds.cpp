@@ -62,10 +62,7 @@ void CMainTreeCommands::OnAreaItemNotify(TNotifyUI& msg) {
         CMonitorListUI* tree = TreeOfItem(msg.pSender);
         TDevTreeNode* node = NodeOfItem(msg.pSender, tree);
         if (!node || node->type != DEVTREE_NODE_AREA) return;
-        TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
-        ::DeleteArea(
-            tree, m_pFrame->TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
-            [](CNcNvrData*) {});
+        m_pFrame->DeleteArea(node);
     } else if (cmd == "group_del") {
         m_pFrame->Groups()->DeleteGroupNode(msg.pSender);
     } else if (cmd == "area_rename") {

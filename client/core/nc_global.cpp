@@ -62,6 +62,18 @@ bool CNcGlobal::SetDevSortType(int v) const {
     return true;
 }
 
+const char kDefaultDdnsDomain[] = "dynpoint.net";
+
+std::string CNcGlobal::GetDdnsDomain() const {
+    return m_pProfile ? m_pProfile->GetString("Set", "DdnsDomain", kDefaultDdnsDomain) : kDefaultDdnsDomain;
+}
+
+const char kDefaultDynPointHost[] = "www.dynpoint.net";
+
+std::string CNcGlobal::GetDynPointHost() const {
+    return m_pProfile ? m_pProfile->GetString("Set", "DynPointHost", kDefaultDynPointHost) : kDefaultDynPointHost;
+}
+
 std::string CNcGlobal::GetAlarmAudioFile() const {
     if (!m_pProfile) return {};
     char exe[1024] = {};

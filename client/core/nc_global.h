@@ -52,6 +52,12 @@ public:
     int GetDevSortType() const { return Int("Sort", "DevSortType", 0); }
     bool SetDevSortType(int v) const;
     std::string GetAlarmAudioFile() const;
+    // The domain of the dynamic-DNS service whose NVRs the device tree connects after a short
+    // delay ("DdnsDomain" in section "Set", default kDefaultDdnsDomain).
+    std::string GetDdnsDomain() const;
+    // The host of the dynamic-DNS service's web look-up ("DynPointHost" in section "Set",
+    // default kDefaultDynPointHost).
+    std::string GetDynPointHost() const;
 
     // Edition switches of "cfg.ini" in the program's folder, section "stream".
     static bool IsSpecialEdition();
@@ -147,3 +153,6 @@ private:
 };
 
 extern CNcGlobal* g_pNcGlobal;
+
+extern const char kDefaultDdnsDomain[];
+extern const char kDefaultDynPointHost[];

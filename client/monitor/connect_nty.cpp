@@ -13,8 +13,6 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
-const char kDefaultDdnsDomain[] = "dynpoint.net";
-
 namespace {
 
 constexpr CTextNo P2P_UNKNOWN_ACCOUNT_STR = TextNo(244);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_global.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/win32/win32_window.h"
 
 class CMonitorWndBase;
-class CNcGlobal;
 class CNcLocalDataCenter;
 class CNcNvrData;
 
@@ -90,9 +90,6 @@ public:
     }
 };
 
-// The domain of the dynamic-DNS service whose NVRs connect after a short delay.
-extern const char kDefaultDdnsDomain[];
-
 struct TMonitorConnectEnv {
     CNcLocalDataCenter* center = nullptr;
     CNcGlobal* global = nullptr;
@@ -100,8 +97,9 @@ struct TMonitorConnectEnv {
     IMonitorMainHooks* main = nullptr;
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> trees;
-    // The client runs for one NVR of a hosting page; NVRs of `ddnsDomain` and all NVRs in
-    // web mode connect after a delay, under the wait window `showWait` shows.
+    // The client runs for one NVR of a hosting page; NVRs of `ddnsDomain` (the setting of
+    // CNcGlobal::GetDdnsDomain) and all NVRs in web mode connect after a delay, under the
+    // wait window `showWait` shows.
     bool webMode = false;
     std::string ddnsDomain = kDefaultDdnsDomain;
     std::function<void()> showWait;

@@ -249,9 +249,29 @@ int GetNvrInsertIndex(CMonitorListUI* tree, CNcLocalDataCenter* center, const st
     return result;
 }
 
-bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName,
-                    const std::string& newName, uint16_t newNumber) {
-    (void)newNumber;  // the NVR records carry the area by name only
+TAreaRecord MakeAreaRecord(const std::string& name, uint16_t number) {
+    TAreaRecord r{};
+    std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
+    r.number = number;
+    return r;
+}
+
+TAreaRecord CurUserAreaRecord(CNcLocalDataCenter* center, const std::string& name) {
+    TAreaRecord r = MakeAreaRecord(name, 0);
+    if (!center) return r;
+    TNcUserInfo user{};
+    center->GetCurUserInfo(&user);
+    static_assert(sizeof user.Area[0] == sizeof r);
+    for (const auto& slot : user.Area)
+        if (name == std::string(slot, strnlen(slot, sizeof slot))) {
+            std::memcpy(&r, slot, sizeof r);
+            break;
+        }
+    return r;
+}
+
+bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName, const TAreaRecord& area) {
+    const std::string newName(area.name, strnlen(area.name, sizeof area.name));
     CControlUI* row = FindAreaItem(tree, oldName);
     if (!row) return false;
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
@@ -260,7 +280,8 @@ bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::str
     if (!node->hasExpandIcon || !env.center) return true;
     bool ok = true;
     for (CNcNvrData* nvr : NvrsOfArea(env.center, oldName)) {
-        std::snprintf(nvr->AreaName, sizeof nvr->AreaName, "%s", newName.c_str());
+        static_assert(sizeof nvr->AreaName == sizeof area);
+        std::memcpy(nvr->AreaName, &area, sizeof area);
         if (env.center->NVRFuncSaveNvr(nvr) != NCDATA_OK) {
             ok = false;
             Box(env, TextNo(38281), MB_OK | MB_ICONWARNING | MB_TASKMODAL);

@@ -66,9 +66,21 @@ CControlUI* FindNvrItemByName(CMonitorListUI* tree, const std::string& name);
 // The row for a new NVR of an area: after the area's NVRs and their device rows.
 int GetNvrInsertIndex(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& areaName);
 
-// Gives the area row its new name and moves the area's NVRs to it (saved; failures shown).
-bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName,
-                    const std::string& newName, uint16_t newNumber);
+// An area as a user's area slot and an NVR's area field hold it: the name (at most 247
+// characters, zero-filled) and the area's number in the field's last two bytes.
+struct TAreaRecord {
+    char name[248];
+    uint16_t number;
+};
+static_assert(sizeof(TAreaRecord) == 250, "the area field of the user and NVR records");
+TAreaRecord MakeAreaRecord(const std::string& name, uint16_t number);
+// The current local user's area slot of that name (the name alone, number 0, when the user has
+// no such area).
+TAreaRecord CurUserAreaRecord(CNcLocalDataCenter* center, const std::string& name);
+
+// Gives the area row its new name and moves the area's NVRs to it, name and number (saved;
+// failures shown). Without a data centre in `env` only the row changes.
+bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName, const TAreaRecord& area);
 
 // Deletes the area of an area row's delete command after asking: refused while one of its NVRs
 // is connected or connecting. `removeEverywhere` takes the area's row out of every window's

@@ -389,15 +389,3 @@ bool CMonitorListUI::SelectItem(int index, bool takeFocus) {
     if (index < 0) return false;
     return CListUI::SelectItem(index, takeFocus);
 }
-
-std::vector<uint32_t> NvrRowChannels(CMonitorListUI* tree, uintptr_t nvrKey) {
-    std::vector<uint32_t> out;
-    for (int i = 0; tree && i < tree->GetCount(); ++i) {
-        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
-        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvrKey) continue;
-        // A device node's key: state, instance, device and channel bytes.
-        for (TDevTreeNode* child : node->children)
-            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
-    }
-    return out;
-}

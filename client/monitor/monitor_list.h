@@ -115,10 +115,6 @@ private:
     int m_nIndentStep = 8;
 };
 
-// The device, channel and instance bytes of the camera rows under the NVR row whose key is
-// `nvrKey` in `tree` (empty without a tree or such a row).
-std::vector<uint32_t> NvrRowChannels(CMonitorListUI* tree, uintptr_t nvrKey);
-
 extern const char kMonitorListExpandImage[];
 extern const char kMonitorListFoldImage[];
 

@@ -396,10 +396,7 @@ void CWndSplitMonitor::OnTreeItemClick(TNotifyUI& msg, bool areaItem) {
     if (cmd == (areaItem ? "item_expand" : "nvr_item_expand")) {
         if (node != tree->GetRoot() && tree->IsNodeExpandable(node)) tree->SetItemExpanded(node, !node->expanded);
     } else if (areaItem && cmd == "area_del" && node->type == DEVTREE_NODE_AREA) {
-        TMonitorWndRegistry* reg = m_pRegistry;
-        ::DeleteArea(
-            tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
-            [](CNcNvrData*) {});
+        DeleteArea(node);
     } else if (areaItem && (cmd == "area_add_nvr" || cmd == "area_rename")) {
         TToolTarget target;
         target.tree = tree;

@@ -21,15 +21,6 @@ void CentreAndShow(CMonitorWndBase* owner, CWindowWnd* tool) {
     ::ShowWindow(tool->GetHWND(), SW_SHOW);
 }
 
-// The log manager: the top-level window of its log view goes first.
-void CloseLogManager(CMonitorWndBase* wnd) {
-    CWindowWnd*& slot = MonitorToolSlot(wnd, K::LogMgr);
-    if (!slot) return;
-    if (const char* title = LangStr(9329); title && *title)
-        if (HWND view = FindWindowA(nullptr, title)) DestroyWindow(view);
-    MonitorToolDestroy(wnd, K::LogMgr);
-}
-
 // Only the native window goes; the object stays in its member.
 void DestroyNativeOnly(CMonitorWndBase* wnd, EMonitorTool kind) {
     CWindowWnd* tool = MonitorToolSlot(wnd, kind);
@@ -75,6 +66,14 @@ void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd) {
     MonitorWndsClearTool(owner->m_pRegistry, kind, wnd);
     CWindowWnd*& slot = MonitorToolSlot(owner, kind);
     if (slot == wnd) slot = nullptr;
+}
+
+void CloseLogManager(CMonitorWndBase* wnd) {
+    CWindowWnd*& slot = MonitorToolSlot(wnd, K::LogMgr);
+    if (!slot) return;
+    if (const char* title = LangStr(9329); title && *title)
+        if (HWND view = FindWindowA(nullptr, title)) DestroyWindow(view);
+    MonitorToolDestroy(wnd, K::LogMgr);
 }
 
 void MonitorToolDestroy(CMonitorWndBase* wnd, EMonitorTool kind) {

@@ -114,6 +114,8 @@ void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd);
 void MonitorToolDestroy(CMonitorWndBase* wnd, EMonitorTool kind);
 void MonitorToolCloseA(CMonitorWndBase* wnd, EMonitorTool kind);
 void MonitorToolCloseB(CMonitorWndBase* wnd, EMonitorTool kind);
+// The log manager, the top-level window of its log view first.
+void CloseLogManager(CMonitorWndBase* wnd);
 // The close step the other windows run when a tool of that kind opens in one window.
 void MonitorToolCloseElsewhere(CMonitorWndBase* wnd, EMonitorTool kind);
 

@@ -147,6 +147,28 @@ void CMonitorWndBase::BuildDevTree() {
     ::BuildDevTree(GetDevTree(), TreeEnv(), &m_vecNvrNodes);
 }
 
+bool CMonitorWndBase::DeleteArea(TDevTreeNode* areaNode) {
+    const TMonitorConnectEnv services = MonitorWndsConnectEnv(this);
+    TMonitorWndRegistry* reg = m_pRegistry;
+    const bool registered = reg && FindMonitorWndByHwnd(m_hWnd, reg) == this;
+    CMonitorListUI* tree = GetDevTree();
+    return ::DeleteArea(
+        tree, TreeEnv(), areaNode,
+        [reg, registered, tree](const std::string& area) {
+            if (registered)
+                MonitorWndsRemoveAreaItem(reg, area);
+            else
+                RemoveAreaItem(tree, area);
+        },
+        [main = services.main](CNcNvrData* nvr) {
+            if (main && main->DefaultPwdWatchFlag(nvr) == 1) main->RemoveDefaultPwdCheck(nvr);
+        });
+}
+
+void CMonitorWndBase::DeviceTreeGetNvrAllChildNodeData(uint16_t insId, std::vector<uint32_t>* keys) {
+    ::DeviceTreeGetNvrAllChildNodeData(GetDevTree(), insId, keys);
+}
+
 CMonitorListUI* CMonitorWndBase::GetGroupTree() {
     CControlUI* c = m_PaintManager.FindControl("DeviceGroupTree");
     return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
@@ -411,18 +433,19 @@ void ApplyDevSortType(CMonitorWndBase* wnd, int sortType) {
         if (nvr && NvrConnState(nvr) == 4) ready.push_back(nvr->m_byInsId);
     }
     // Each ready NVR is re-sorted in every registered window (the window alone when it is
-    // not registered).
+    // not registered), and the panes that show its cameras browse them again.
     const EEncOrder order = EncOrderFromSortType(sortType);
-    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t);
+    using TResort = void (*)(const TMonitorWndRegistry*, CNcLocalDataCenter*, uint16_t, bool);
     const TResort resort = order == EEncOrder::Name    ? MonitorWndsSortEncByName
                            : order == EEncOrder::DevId ? MonitorWndsSortEncByDevId
                                                        : MonitorWndsSortEncById;
     const bool registered = wnd->m_pRegistry && FindMonitorWndByHwnd(wnd->GetHWND(), wnd->m_pRegistry) == wnd;
+    constexpr bool kRefresh = true;
     for (uint16_t ins : ready) {
         if (registered)
-            resort(wnd->m_pRegistry, center, ins);
+            resort(wnd->m_pRegistry, center, ins, kRefresh);
         else
-            SortEncoderList(tree, center, ins, order);
+            MonitorWndSortEnc(wnd, center, ins, order, kRefresh);
     }
 }
 

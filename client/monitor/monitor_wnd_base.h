@@ -136,6 +136,13 @@ public:
     TDevTreeEnv TreeEnv();
     // Rebuilds the device tree from the data centre.
     void BuildDevTree();
+    // The delete command of an area row of this window's tree: the area and its NVRs go (an
+    // NVR the default-password check watches leaves it first), and the row leaves every
+    // registered window's tree.
+    bool DeleteArea(TDevTreeNode* areaNode);
+    // The keys of the device rows under the NVR's row in this window's tree (instances
+    // 1..254).
+    void DeviceTreeGetNvrAllChildNodeData(uint16_t insId, std::vector<uint32_t>* keys);
     // The channel-group tree "DeviceGroupTree" (the main window's), null when the skin has none.
     CMonitorListUI* GetGroupTree();
     void BuildGroupTree();
@@ -277,8 +284,8 @@ public:
     // pane, and that window's timer serves them.
     void HookDelayedBrowse(CNcPaneEnv& env);
     IPaneEnv* m_pPaneEnv = nullptr;
-    // The cameras under the NVR row of key `nvrKey` in this window's device tree, in tree
-    // order (instance, device and channel bytes); what a pane drop of the NVR fills in.
+    // The cameras under the NVR row of key `nvrKey` (its NVR object) in this window's device
+    // tree, in tree order (the device rows' keys); what a pane drop of the NVR fills in.
     std::vector<uint32_t> NvrRowChannels(uintptr_t nvrKey);
     // The single-pane full-screen window keeps its focus on pane 0.
     bool m_bSingleFullScreen = false;

@@ -246,7 +246,9 @@ IPaneEnv* CMonitorWndBase::PaneEnv() {
 }
 
 std::vector<uint32_t> CMonitorWndBase::NvrRowChannels(uintptr_t nvrKey) {
-    return ::NvrRowChannels(GetDevTree(), nvrKey);
+    std::vector<uint32_t> keys;
+    if (nvrKey) DeviceTreeGetNvrAllChildNodeData(reinterpret_cast<const CNcNvrData*>(nvrKey)->m_byInsId, &keys);
+    return keys;
 }
 
 CMonitorBodyUI* CMonitorWndBase::GetMonitorBody() {

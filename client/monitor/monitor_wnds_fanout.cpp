@@ -119,14 +119,38 @@ void MonitorWndsBuildEncoderListById(const TMonitorWndRegistry* reg, CNcLocalDat
 void MonitorWndsBuildEncoderListByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
     ForEachTree(reg, [&](CMonitorListUI* t) { BuildNvrEncoderList(t, center, insId, EEncOrder::DevId); });
 }
-void MonitorWndsSortEncByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { SortEncoderList(t, center, insId, EEncOrder::Name); });
+void MonitorWndSortEnc(CMonitorWndBase* wnd, CNcLocalDataCenter* center, uint16_t insId, EEncOrder order,
+                       bool refresh) {
+    if (!wnd || insId < 1 || insId > 254) return;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    if (tree) {
+        // A window whose tree does not show the NVR leaves its panes too.
+        if (!FindNvrTreeItem(tree, insId, nullptr, nullptr)) return;
+        SortEncoderList(tree, center, insId, order);
+    }
+    if (CMonitorBodyUI* body = refresh ? wnd->GetMonitorBody() : nullptr) body->UpdateAllBrowser(insId);
 }
-void MonitorWndsSortEncById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { SortEncoderList(t, center, insId, EEncOrder::ChnNo); });
+
+namespace {
+
+void SortEncEverywhere(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId, EEncOrder order,
+                       bool refresh) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) MonitorWndSortEnc(w, center, insId, order, refresh);
 }
-void MonitorWndsSortEncByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId) {
-    ForEachTree(reg, [&](CMonitorListUI* t) { SortEncoderList(t, center, insId, EEncOrder::DevId); });
+
+}  // namespace
+
+void MonitorWndsSortEncByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId,
+                              bool refresh) {
+    SortEncEverywhere(reg, center, insId, EEncOrder::Name, refresh);
+}
+void MonitorWndsSortEncById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId, bool refresh) {
+    SortEncEverywhere(reg, center, insId, EEncOrder::ChnNo, refresh);
+}
+void MonitorWndsSortEncByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId,
+                               bool refresh) {
+    SortEncEverywhere(reg, center, insId, EEncOrder::DevId, refresh);
 }
 
 void MonitorWndsOnNvrConnectLost(const TMonitorWndRegistry* reg, uint16_t insId) {
@@ -143,13 +167,13 @@ void MonitorWndsAddAreaItem(const TMonitorWndRegistry* reg, const std::string& a
 }
 
 void MonitorWndsRenameAreaItem(const TMonitorWndRegistry* reg, const TDevTreeEnv& env, const std::string& oldName,
-                               const std::string& newName, uint16_t newNumber) {
+                               const TAreaRecord& area) {
     // The NVR records move to the new area once; the other trees only take the new name.
     TDevTreeEnv rowsOnly = env;
     bool first = true;
     ForEachTree(reg, [&](CMonitorListUI* t) {
         if (!first) rowsOnly.center = nullptr;
-        RenameAreaItem(t, first ? env : rowsOnly, oldName, newName, newNumber);
+        RenameAreaItem(t, first ? env : rowsOnly, oldName, area);
         first = false;
     });
 }

@@ -12,6 +12,7 @@
 #include "client/monitor/dev_tree_nvr_items.h"
 #include "client/monitor/enc_list_order.h"
 
+class CMonitorWndBase;
 struct TMonitorWndRegistry;
 
 // The device trees of the registered windows, the main window's first.
@@ -20,16 +21,23 @@ std::vector<CMonitorListUI*> MonitorWndsTrees(const TMonitorWndRegistry* reg);
 void MonitorWndsBuildEncoderListByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
 void MonitorWndsBuildEncoderListById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
 void MonitorWndsBuildEncoderListByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
-void MonitorWndsSortEncByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
-void MonitorWndsSortEncById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
-void MonitorWndsSortEncByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId);
+// The NVR's device rows re-sorted in place in every registered window; with `refresh` every
+// pane of a window (with a tree or without) that shows one of the NVR's cameras browses it
+// again.
+void MonitorWndsSortEncByName(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId, bool refresh);
+void MonitorWndsSortEncById(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId, bool refresh);
+void MonitorWndsSortEncByDevId(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId,
+                               bool refresh);
+// The same in one window.
+void MonitorWndSortEnc(CMonitorWndBase* wnd, CNcLocalDataCenter* center, uint16_t insId, EEncOrder order, bool refresh);
 
 void MonitorWndsOnNvrConnectLost(const TMonitorWndRegistry* reg, uint16_t insId);
 void MonitorWndsResetNvrTree(const TMonitorWndRegistry* reg, uint16_t insId);
 
 void MonitorWndsAddAreaItem(const TMonitorWndRegistry* reg, const std::string& area);
+// The area's NVRs move once (with the data centre of `env`); every tree's row takes the name.
 void MonitorWndsRenameAreaItem(const TMonitorWndRegistry* reg, const TDevTreeEnv& env, const std::string& oldName,
-                               const std::string& newName, uint16_t newNumber);
+                               const TAreaRecord& area);
 void MonitorWndsRemoveAreaItem(const TMonitorWndRegistry* reg, const std::string& area);
 void MonitorWndsRenameNvrItem(const TMonitorWndRegistry* reg, const std::string& oldName, const std::string& newName);
 void MonitorWndsAddTopNvrItem(const TMonitorWndRegistry* reg, CNcLocalDataCenter* center, uint16_t insId, bool hosted,

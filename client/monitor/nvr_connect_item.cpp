@@ -7,6 +7,7 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/uikit/wait_windows.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -17,6 +18,8 @@ TMonitorConnectEnv MonitorWndsConnectEnv(CMonitorWndBase* wnd) {
     TMonitorConnectEnv env;
     if (!wnd) return env;
     if (wnd->m_pServices) env = *wnd->m_pServices;
+    // The setting as it stands now.
+    if (env.global) env.ddnsDomain = env.global->GetDdnsDomain();
     env.trees.clear();
     if (wnd->m_pRegistry && !wnd->m_pRegistry->monitorWnds.empty()) {
         for (CMonitorWndBase* w : wnd->m_pRegistry->monitorWnds)
@@ -73,9 +76,11 @@ void MonitorWndsConnectNvr(const TMonitorConnectEnv& env, CNcNvrData* nvr) {
         env.main->SetDefaultPwdCheckState(nvr, 1);
 }
 
-void CloseAllNvrs(const TMonitorConnectEnv& env) {
+void CloseAllNvrs(const TMonitorWndRegistry* reg, const TMonitorConnectEnv& env) {
     CNcLocalDataCenter* center = env.center;
     if (!center) return;
+    // No pane goes on rolling through the channels of an NVR about to go.
+    MonitorWndsStopAllChnRolls(reg);
     CNcNvrData* all[NC_NVR_TABLE_SIZE] = {};
     int count = 0;
     center->GetAllNvrData(all, &count);

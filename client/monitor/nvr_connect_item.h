@@ -9,6 +9,7 @@
 #include "compat/uitk/uitk.h"
 
 class CMonitorWndBase;
+struct TMonitorWndRegistry;
 
 // Timer of the delayed connect: id base + NVR instance, once after 1000 ms.
 constexpr UINT_PTR TIMER_ID_CONNECT_DELAY_BASE = 10000;
@@ -26,6 +27,7 @@ void CALLBACK ConnectDelayTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time
 // password were entered).
 void MonitorWndsConnectNvr(const TMonitorConnectEnv& env, CNcNvrData* nvr);
 
-// Log-out of the local user: every NVR disconnected, the NVR table saved and emptied, every
-// tree emptied; the main window does the rest (IMonitorMainHooks::OnAllNvrsClosed).
-void CloseAllNvrs(const TMonitorConnectEnv& env);
+// Log-out of the local user: the channel rolls of every registered window stopped (their
+// visit windows closed), every NVR disconnected, the NVR table saved and emptied, every tree
+// emptied; the main window does the rest (IMonitorMainHooks::OnAllNvrsClosed).
+void CloseAllNvrs(const TMonitorWndRegistry* reg, const TMonitorConnectEnv& env);

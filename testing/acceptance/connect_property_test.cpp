@@ -190,9 +190,10 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REGISTER_REQ).empty(); },
                                         30000, 50))
         << "the typed login does not reach the NVR";
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(unconnected, cameras) > 0.02; }, 30000, 50))
-        << "the tree does not show the added NVR's cameras";
+    // The new NVR's row comes folded with its cameras: its fold mark shows them.
+    EXPECT_TRUE(s.UnfoldNvrRowUntil(TreeCameraY(5), [&] {
+        return s.Screen().Shot().Changed(unconnected, cameras) > 0.02;
+    })) << "the tree does not show the added NVR's cameras";
     s.Keep("connect_property_added_connected");
 }
 

@@ -301,14 +301,35 @@ bool CDeskSession::LogInLocally() {
     return gone;
 }
 
-bool CDeskSession::WaitTreeFilled(int timeoutMs) {
-    return corvane_test::WaitUntil([&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs,
-                                   100);
+bool CDeskSession::WaitTreeFilled(int timeoutMs) { return WaitTreeFilledSince(m_beforeLogin, timeoutMs); }
+
+bool CDeskSession::UnfoldNvrRowUntil(int rowY, const std::function<bool()>& shown, int timeoutMs) {
+    const TRect foldMark{kTreeFoldX - 6, rowY - 6, 12, 12};
+    // A click that unfolds is given time to show the rows before the next.
+    return corvane_test::WaitUntil(
+        [&] {
+            if (shown()) return true;
+            if (Screen().Shot().Colours(foldMark, 8) < 2) return false;
+            Screen().Click(kTreeFoldX, rowY);
+            return corvane_test::WaitUntil(shown, 1500, 100);
+        },
+        timeoutMs, 100);
+}
+
+bool CDeskSession::WaitTreeFilledSince(const TShot& before, int timeoutMs) {
+    const bool changed = UnfoldNvrRowUntil(
+        kTreeNvrY, [&] { return Screen().Shot().Changed(before, kTreeArea) > 0.01; }, timeoutMs);
+    // The NVR's row alone may change the tree enough: its cameras are shown all the same (an
+    // NVR without cameras stays as it is).
+    constexpr int kCamerasMs = 10000;
+    if (changed) WaitCameraRows(kCamerasMs);
+    return changed;
 }
 
 bool CDeskSession::WaitCameraRows(int timeoutMs) {
     const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs, 100);
+    return UnfoldNvrRowUntil(
+        kTreeNvrY, [&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs);
 }
 
 bool CDeskSession::StartPlaying(int camera, bool fixedBars) {

@@ -78,12 +78,18 @@ public:
     bool LogIn();
     // The local login alone, without waiting for the NVR to be connected.
     bool LogInLocally();
-    // Waits until the device tree shows more than it did before the last login (the NVR's
-    // cameras).
+    // Waits until the device tree shows more than it did before the last login (or than in
+    // `before`): the NVR's cameras, its row unfolded by its fold mark, as the operator does,
+    // once the row comes folded with its cameras listed.
     bool WaitTreeFilled(int timeoutMs = 30000);
+    bool WaitTreeFilledSince(const TShot& before, int timeoutMs = 30000);
     // Waits until the first camera row under the NVR shows its name and icon (the NVR logged
-    // in and its devices listed; through NAT this comes later than the NVR's own row).
+    // in and its devices listed; through NAT this comes later than the NVR's own row), the
+    // NVR's row unfolded by its fold mark when it is folded.
     bool WaitCameraRows(int timeoutMs = 30000);
+    // Until `shown` holds: the NVR row at height `rowY` unfolded by its fold mark once the
+    // mark is drawn (the row comes folded with its cameras listed).
+    bool UnfoldNvrRowUntil(int rowY, const std::function<bool()>& shown, int timeoutMs = 30000);
     // Started and logged in, then camera `n` of the tree double-clicked (the panes' bars
     // shown fixed first when `fixedBars`) until it plays in the first of the four panes;
     // the step that failed is reported.

@@ -13,6 +13,8 @@ namespace acceptance {
 
 // The device tree: the NVR's row, then its cameras one row below the other.
 inline constexpr int kTreeX = 86, kTreeNvrY = 140, kTreeRowH = 26;
+// The fold mark of the NVR's row (the row comes folded once its cameras are listed).
+inline constexpr int kTreeFoldX = 22;
 inline int TreeCameraY(int n) { return kTreeNvrY + kTreeRowH * n; }  // n = 1 for the first camera
 inline const TRect kTreeArea{10, 130, 250, 200};
 // A connected NVR row's tool icons stand from its right end leftwards: delete, system

@@ -41,9 +41,7 @@ TEST(Login, WrongPasswordIsRefusedThenTheRightOneOpensTheMainWindow) {
     EXPECT_TRUE(s.Screen().WaitNoWindow("LocalUserLogInOut", 30000)) << "the right password did not log in";
     EXPECT_TRUE(s.Sim().WaitClients(1, 30000)) << "the NVR marked for automatic connection was not connected";
     // The NVR and its four cameras appear in the device tree.
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 30000, 100))
-        << "the device tree shows no cameras";
+    EXPECT_TRUE(s.WaitTreeFilledSince(before)) << "the device tree shows no cameras";
     s.Keep("after_login");
     EXPECT_TRUE(s.Desk().Running());
 }

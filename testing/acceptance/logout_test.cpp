@@ -54,9 +54,7 @@ TEST(Logout, LogOutThenLogInAgain) {
     EXPECT_EQ(s.Sim().Clients(), 0) << "the NVR was connected before the login";
     const TShot loggedOut = s.Screen().Shot();
     ASSERT_TRUE(s.LogIn()) << "the NVR is not connected after the second login";
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(loggedOut, kTreeArea) > 0.01; }, 30000, 100))
-        << "the device tree stays empty after the second login";
+    EXPECT_TRUE(s.WaitTreeFilledSince(loggedOut)) << "the device tree stays empty after the second login";
     s.Keep("after_second_login");
     EXPECT_TRUE(s.Desk().Running());
 }

@@ -49,9 +49,9 @@ TEST(WebMode, TheHostedNvrAsksForItsLoginAndListsItsCamerasOnceConnected) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REGISTER_REQ).empty(); },
                                         30000, 50))
         << "the typed login does not reach the NVR";
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(asking, kCameraRows) > 0.02; }, 30000, 100))
-        << "the tree does not list the hosted NVR's cameras";
+    // The NVR's row comes folded with its cameras: its fold mark shows them.
+    EXPECT_TRUE(s.WaitCameraRows()) << "the tree does not list the hosted NVR's cameras";
+    EXPECT_GT(s.Screen().Shot().Changed(asking, kCameraRows), 0.02);
     s.Keep("web_mode_connected");
 }
 

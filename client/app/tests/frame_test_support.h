@@ -14,6 +14,8 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -122,6 +124,23 @@ inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, b
     SetTimer(f->GetHWND(), 0x7778, delayMs, [](HWND h, UINT, UINT_PTR, DWORD) {
         if (s_inModal()) KillTimer(h, 0x7778);
     });
+}
+
+// A device row under a folded NVR row (the NVR's row comes folded once its cameras are
+// listed) shows once the operator clicks the NVR's fold mark; true when the row's NVR is
+// unfolded afterwards (or the row stands under no NVR).
+inline bool UnfoldNvrOfRow(HWND hwnd, CControlUI* row) {
+    TDevTreeNode* node = row ? CMonitorListUI::NodeOfRow(row) : nullptr;
+    TDevTreeNode* nvr = node ? node->parent : nullptr;
+    if (!nvr || nvr->type != DEVTREE_NODE_NVR || nvr->expanded) return true;
+    CMonitorListNvrItemUI* item = CMonitorListUI::NvrItemOfNode(nvr);
+    if (!item) return false;
+    corvane::uitk::ManagerOf(hwnd)->PaintNow();
+    const RECT& fold = item->GetExpandRect();
+    if (!corvane::uitk::ClickAt(hwnd, POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2})) return false;
+    corvane::uitk::PumpMessages();
+    corvane::uitk::ManagerOf(hwnd)->PaintNow();
+    return nvr->expanded;
 }
 
 // Answers the next message box with the named button, from inside its modal loop (timers

@@ -92,6 +92,11 @@ TEST_F(MainFrameDevTree, LoginListsStoredGroupsAndCameraRowsShowRightsAndRecordM
         },
         30000);
     ASSERT_TRUE(synced) << "the NVR's cameras never appear in the device tree";
+    // The NVR's row ends folded, with its expand mark.
+    TDevTreeNode* nvrRow = CameraRow(tree, 1)->parent;
+    ASSERT_NE(nvrRow, nullptr);
+    EXPECT_TRUE(nvrRow->hasExpandIcon);
+    EXPECT_FALSE(nvrRow->expanded) << "the NVR's row is left unfolded";
 
     // The camera without the live-view right shows the padlock picture; the other one the
     // ordinary online picture.

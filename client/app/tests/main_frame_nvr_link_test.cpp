@@ -15,6 +15,7 @@
 
 #include "client/app/auto_connect_settings.h"
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
@@ -30,6 +31,8 @@
 #include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_nvr.h"
@@ -382,34 +385,52 @@ CMonitorBodyPaneUI* PaneOfDevice(CMainFrame* f, uint16_t ins, uint8_t dev) {
     return nullptr;
 }
 
-// The NVR sends its device list again, with a camera gone offline: after the queued re-sort,
-// the pane that shows that camera takes the change and stops its view.
-TEST_F(MainFrameNvrLink, APaneShowingACameraTakesTheNvrsChangedDeviceList) {
-    const uint16_t ins = LogIn();
-    ASSERT_NE(ins, 0);
-    CMonitorListUI* tree = f_->GetDevTree();
+// The NVR's row unfolded by its fold mark (it comes folded), then its first camera
+// double-clicked into a pane: on its row's picture or name, along the row. The pane, once it
+// plays, or null.
+CMonitorBodyPaneUI* PlayFirstCamera(CMainFrame* f, uint16_t ins) {
+    CMonitorListUI* tree = f->GetDevTree();
+    const HWND hwnd = f->GetHWND();
     CMonitorListEncItemUI* item = nullptr;
-    ASSERT_TRUE(corvane_test::WaitUntil(
+    EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();
             return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
         },
         30000));
-    // The camera double-clicked into a pane: on its row's picture or name, along the row.
+    CControlUI* row = nullptr;
+    if (!item || !FindNvrTreeItem(tree, ins, nullptr, &row)) return nullptr;
+    TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(row);
+    ua::ManagerOf(hwnd)->PaintNow();
+    const RECT& fold = CMonitorListUI::NvrItemOfNode(nvr)->GetExpandRect();
+    EXPECT_TRUE(ua::ClickAt(hwnd, POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_TRUE(nvr->expanded) << "the NVR's row does not unfold";
+    ua::ManagerOf(hwnd)->PaintNow();
     const RECT pos = item->GetPos();
-    for (int x = pos.left + 4; x < pos.right && !PaneOfDevice(f_, ins, 1); x += 8) {
-        ASSERT_TRUE(ua::DoubleClickAt(hwnd_, POINT{x, (pos.top + pos.bottom) / 2}));
+    for (int x = pos.left + 4; x < pos.right && !PaneOfDevice(f, ins, 1); x += 8) {
+        EXPECT_TRUE(ua::DoubleClickAt(hwnd, POINT{x, (pos.top + pos.bottom) / 2}));
         ua::PumpMessages();
     }
-    CMonitorBodyPaneUI* pane = PaneOfDevice(f_, ins, 1);
-    ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(corvane_test::WaitUntil(
+    CMonitorBodyPaneUI* pane = PaneOfDevice(f, ins, 1);
+    if (!pane) return nullptr;
+    EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();
             return pane->BrowseInfo()->nState == PANE_VIEWING;
         },
         30000))
         << "the camera does not play";
+    return pane;
+}
+
+// The NVR sends its device list again, with a camera gone offline: after the queued re-sort,
+// the pane that shows that camera takes the change and stops its view.
+TEST_F(MainFrameNvrLink, APaneShowingACameraTakesTheNvrsChangedDeviceList) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorBodyPaneUI* pane = PlayFirstCamera(f_, ins);
+    ASSERT_NE(pane, nullptr);
 
     nvrsim::TSimConfig config = sim().Config();
     config.devices[0].bOnline = false;
@@ -423,6 +444,66 @@ TEST_F(MainFrameNvrLink, APaneShowingACameraTakesTheNvrsChangedDeviceList) {
         },
         30000))
         << "the pane still shows the camera that went offline";
+}
+
+// Whether the NVR's data cache has the device online.
+bool DeviceOnline(uint16_t ins, uint8_t dev) {
+    INCLibData* cache = NcGetLibData(ins);
+    TDevFullInfo info{};
+    return cache && cache->GetDvsInfo(dev, &info) == 1 && info.bOnline != 0;
+}
+
+// An order picked in the NVR's menu re-sorts its cameras, and the panes that show one of them
+// browse it again: a pane whose camera went offline plays it again once the camera is back,
+// without waiting for the re-sort the NVR's device list queued.
+TEST_F(MainFrameNvrLink, AnOrderPickedInTheNvrMenuMakesThePanesOfItsCamerasBrowseAgain) {
+    const uint16_t ins = LogIn();
+    ASSERT_NE(ins, 0);
+    CMonitorBodyPaneUI* pane = PlayFirstCamera(f_, ins);
+    ASSERT_NE(pane, nullptr);
+    nvrsim::TSimConfig config = sim().Config();
+    config.devices[0].bOnline = false;
+    sim().Configure(config);
+    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            ua::AdvanceClock(60);  // the re-sort queue's tick
+            return pane->BrowseInfo()->nState != PANE_VIEWING;
+        },
+        30000));
+    // Back online; the re-sort this list queues waits for its tick, which the test clock holds.
+    config.devices[0].bOnline = true;
+    sim().Configure(config);
+    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return DeviceOnline(ins, 1);
+        },
+        30000));
+    const int starts = sim().WaitRequest(NC_NVR_START_MONITOR_REQ, 0);
+    ASSERT_NE(pane->BrowseInfo()->nState, PANE_VIEWING);
+
+    CMenuWnd* menu = frametest::OpenNvrMenu(f_, ins);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", "monitor_list_nvr_sortencbyDevID"));
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return sim().WaitRequest(NC_NVR_START_MONITOR_REQ, 0) > starts;
+        },
+        30000))
+        << "the pane does not browse its camera again";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return pane->BrowseInfo()->nState == PANE_VIEWING;
+        },
+        30000));
+    g_pNcGlobal->SetDevSortType(0);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void ToolsCloseWithTheNvr(CMainFrame* f, HWND hwnd, const std::function<void()>&
 }
 
 TEST_F(MainFrameNvrToolsGone, ClosingAllNvrsClosesEveryNvrToolWindowFirst) {
-    ToolsCloseWithTheNvr(f_, hwnd_, [this] { CloseAllNvrs(MonitorWndsConnectEnv(f_)); });
+    ToolsCloseWithTheNvr(f_, hwnd_, [this] { CloseAllNvrs(f_->Registry(), MonitorWndsConnectEnv(f_)); });
 }
 
 TEST_F(MainFrameNvrToolsGone, LoggingOutClosesEveryNvrToolWindowFirst) {

@@ -85,6 +85,7 @@ std::vector<CControlUI*> CameraRows(CMonitorListUI* tree) {
 }
 
 bool DoubleClickControl(HWND hwnd, CControlUI* control) {
+    if (!frametest::UnfoldNvrOfRow(hwnd, control)) return false;
     POINT pt{};
     if (!ua::ControlCenter(hwnd, control, &pt)) return false;
     corvane::win32::InjectMouseMove(pt.x, pt.y);

@@ -165,6 +165,8 @@ protected:
         answerer.Until(rows);
         ASSERT_TRUE(PumpUntil([&] { return rows() || answerer.Answered(); }));
         ASSERT_FALSE(answerer.Answered()) << "a box says: " << answerer.Text();
+        // The NVR's row comes folded: its fold mark shows the cameras.
+        ASSERT_NO_FATAL_FAILURE(UnfoldNvrRows(f_));
     }
     void TearDown() override {
         if (!f_) return;
@@ -219,6 +221,25 @@ protected:
         ua::PumpMessages();
     }
 
+    // The NVR rows of a window's tree unfolded by their fold marks, until its last camera row
+    // shows.
+    static void UnfoldNvrRows(CMonitorWndBase* w) {
+        CMonitorListUI* tree = w->GetDevTree();
+        ASSERT_NE(tree, nullptr);
+        const auto shown = [&] {
+            const std::vector<CControlUI*> rows = CameraRows(tree);
+            return int(rows.size()) == kCameras && rows.back()->IsVisible();
+        };
+        for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
+            TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+            if (!node || node->type != DEVTREE_NODE_NVR) continue;
+            ua::ManagerOf(w->GetHWND())->PaintNow();
+            const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
+            ASSERT_TRUE(ua::ClickAt(w->GetHWND(), POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+        }
+        ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
+    }
+
     // "New Window" opens a split window with the upper panes; its NVR row is unfolded by its
     // fold mark.
     void OpenSplitWnd(CMonitorWndBase** out) {
@@ -229,19 +250,8 @@ protected:
         ASSERT_GT(split->m_nFirstPane, 0);
         CMonitorListUI* tree = split->GetDevTree();
         ASSERT_NE(tree, nullptr);
-        const auto shown = [&] {
-            const std::vector<CControlUI*> rows = CameraRows(tree);
-            return int(rows.size()) == kCameras && rows.back()->IsVisible();
-        };
         ASSERT_TRUE(PumpUntil([&] { return int(CameraRows(tree).size()) == kCameras; }));
-        for (int i = 0; !shown() && i < tree->GetCount(); ++i) {
-            TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
-            if (!node || node->type != DEVTREE_NODE_NVR) continue;
-            const RECT& fold = CMonitorListUI::NvrItemOfNode(node)->GetExpandRect();
-            ASSERT_TRUE(
-                ua::ClickAt(split->GetHWND(), POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
-        }
-        ASSERT_TRUE(PumpUntil(shown)) << "the NVR does not unfold";
+        ASSERT_NO_FATAL_FAILURE(UnfoldNvrRows(split));
         *out = split;
     }
 
@@ -537,6 +547,51 @@ TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResum
     ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_chn_roll_stop")));
     EXPECT_TRUE(shows(false, false, false)) << "stopped";
     EXPECT_EQ(pane->BrowseInfo()->nRollState, 0);
+}
+
+// The log-out stops a pane's channel roll and closes the roll window before the NVRs go.
+TEST_F(MainWindowPanes, TheLogOutStopsARollingPaneAndClosesTheRollWindow) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+    CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
+    ASSERT_NE(nvr, nullptr);
+    TCycleInfo cycle{};
+    std::strcpy(cycle.CycleName, "Round");
+    cycle.NcUserId = dc->m_tCurUser.NcUserId;
+    cycle.Interval = 60;
+    cycle.ChnNum = 2;
+    for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
+    ASSERT_NE(dc->AddCycle(cycle), 0);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+    CWindowWnd* roll = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+        return roll && IsWindowVisible(roll->GetHWND());
+    }));
+    const HWND rollWnd = roll->GetHWND();
+    ASSERT_TRUE(ua::Click(rollWnd, "Start"));
+    ASSERT_TRUE(PumpUntil([&] { return pane->IsChnRolling(); })) << "the roll did not start";
+    if (!IsWindow(rollWnd) || !IsWindowVisible(rollWnd)) {
+        // The roll window closed with its start: open it again over the rolling pane.
+        ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+        ASSERT_TRUE(PumpUntil([&] {
+            roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+            return roll && IsWindowVisible(roll->GetHWND());
+        }));
+    }
+    const HWND openRoll = MonitorToolSlot(f_, EMonitorTool::RollVisit)->GetHWND();
+
+    uikittest::CBoxAnswerer answerer(hwnd_, {"IDOK"}, kWaitMs);
+    f_->OnLocalUserSignOut();
+    EXPECT_TRUE(answerer.Answered()) << "the log-out asks nothing";
+    EXPECT_FALSE(pane->IsChnRolling()) << "the pane rolls on after the log-out";
+    EXPECT_FALSE(IsWindow(openRoll)) << "the roll window stays";
 }
 
 // The volume button of the float bar, of the fixed bar and of the full-screen window's float

@@ -134,11 +134,15 @@ TEST_F(DevTreeBuildTest, RenamingAnAreaMovesItsNvrs) {
     SetAreas({"B"});
     CNcNvrData* b1 = Add("b1", "B");
     BuildDevTree(&tree_, env_, nullptr);
-    EXPECT_TRUE(RenameAreaItem(&tree_, env_, "B", "North", 2));
+    EXPECT_TRUE(RenameAreaItem(&tree_, env_, "B", MakeAreaRecord("North", 2)));
     TDevTreeNode* area = CMonitorListUI::NodeOfRow(tree_.GetItemAt(0));
     EXPECT_EQ(area->name, "North");
     EXPECT_EQ(CMonitorListUI::ItemOfNode(area)->GetDisplayName(), "North");
     EXPECT_STREQ(b1->AreaName, "North");
+    // The area's number sits in the field's last two bytes.
+    uint16_t number = 0;
+    std::memcpy(&number, b1->AreaName + 248, sizeof number);
+    EXPECT_EQ(number, 2);
     EXPECT_TRUE(boxes_.empty());
 }
 

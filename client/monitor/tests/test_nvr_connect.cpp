@@ -507,7 +507,7 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
     EXPECT_TRUE(m_center->IsNvrNameExist("sim"));
 
     const uint16_t ins = nvr->m_byInsId;
-    CloseAllNvrs(MonitorWndsConnectEnv(wnd_.get()));
+    CloseAllNvrs(wnd_->m_pRegistry, MonitorWndsConnectEnv(wnd_.get()));
     EXPECT_EQ(hooks.disconnected, (std::vector<uint16_t>{ins}));
     EXPECT_EQ(hooks.allClosed, 1);
     EXPECT_EQ(tree->GetCount(), 0);

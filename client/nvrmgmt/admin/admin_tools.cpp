@@ -142,17 +142,17 @@ CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
     return OpenTool(wnd, owner, target, "NVRLocalUserMgrWnd");
 }
 
-// The rename of an area row of the monitor window that asked: the window moves the NVR
-// records itself, and every monitor window's tree takes the new name.
+// The rename of an area row of the monitor window that asked: every monitor window's tree
+// takes the new name and the area's NVRs move to the area the user's record now holds (the
+// window's own pass then finds none left under the old name).
 CWindowWnd* MakeAreaRename(CMonitorWndBase* owner, const TToolTarget& target) {
     TNcAreaRenameEnv env;
     env.center = CenterOf(owner);
     env.profile = owner->m_pServices && owner->m_pServices->global ? owner->m_pServices->global->Profile() : nullptr;
     TMonitorWndRegistry* reg = owner->m_pRegistry;
     env.renameTreeNodes = [reg, owner](const std::string& from, const std::string& to) {
-        TDevTreeEnv rowsOnly = owner->TreeEnv();
-        rowsOnly.center = nullptr;
-        MonitorWndsRenameAreaItem(reg, rowsOnly, from, to, 0);
+        const TDevTreeEnv treeEnv = owner->TreeEnv();
+        MonitorWndsRenameAreaItem(reg, treeEnv, from, CurUserAreaRecord(treeEnv.center, to));
     };
     auto self = std::make_shared<CWindowWnd*>(nullptr);
     env.closed = [owner, self] { ForgetTool(owner, EMonitorTool::AreaRename, *self); };

@@ -187,7 +187,7 @@ CWindowWnd* MakeSortEncCustom(CMonitorWndBase* owner, const TToolTarget& target)
         CNcLocalDataCenter* center = CenterOf(owner);
         for (uint16_t i = 1; center && i <= 128; ++i)
             if (CNCLibData* lib = NvrLibOf(owner, uint8_t(i)); lib && lib->GetConnState() == kReady)
-                MonitorWndsSortEncById(owner->m_pRegistry, center, i);
+                MonitorWndsSortEncById(owner->m_pRegistry, center, i, /*refresh=*/false);
     };
     env.closed = ForgetHook(owner, EMonitorTool::CustomSort);
     return OpenTool(new CNvrSortEncCustom(insId, std::move(env)), owner, target, "NvrSortEncCustomWnd",
