@@ -23,6 +23,7 @@
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
+#include "client/emap/emap_video_player.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/monitor/main_live_page.h"
@@ -600,9 +601,18 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     ASSERT_NE(body, nullptr);
     maps->SelectMap(map);
     ua::PumpMessages();
-    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, mapDev, 0));
-    ASSERT_TRUE(PumpUntil([&] { return body->VideoCount() == 1 && maps->m_nActivePlayWnd != -1; }))
-        << "the map camera's video does not open";
+    // The body takes the selected map on a later turn of the loop (a busy machine may need a
+    // few), and a focus before that finds no point of its map: ask until the video is open.
+    const uint32_t mapPoint = EMapPointKey(map, nvr->NcNvrId, mapDev, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        if (body->VideoCount() == 0) body->FocusCamera(mapPoint);
+        return body->VideoCount() == 1 && maps->m_nActivePlayWnd != -1;
+    })) << "the map camera's video does not open";
+    // As the operator sees it play: the player knows its camera once its stream runs.
+    ASSERT_TRUE(PumpUntil([&] {
+        CEMapVideoPlayerUI* player = body->FindVideoPlayer(maps->m_nActivePlayWnd);
+        return player && player->IsPlaying();
+    })) << "the map camera's video does not play";
 
     // The operator presses and releases the pad's left arrow.
     BringWindowToTop(hwnd);
@@ -623,11 +633,14 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
     ua::PumpMessages();
     ASSERT_TRUE(PumpUntil([&] { return sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0) > before; })) << "no camera command sent";
+    // The pad's commands: those sent after the press.
     std::vector<uint8_t> devices;
+    int seen = 0;
     for (const nvrsim::TSimRequest& q : sim.Requests())
-        if (q.wEvent == NC_NVR_CAMCTRL_CMD && !q.body.empty()) devices.push_back(q.body[0]);
+        if (q.wEvent == NC_NVR_CAMCTRL_CMD && seen++ >= before && !q.body.empty()) devices.push_back(q.body[0]);
     ASSERT_FALSE(devices.empty());
-    EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev);
+    EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev) << " (" << before
+                                       << " commands before the press)";
 
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
