@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/core/shared_records.h"
+#include "compat/win32/win32_module.h"
+
 #define FWD_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -19,11 +22,12 @@ namespace {
 void* g_hCamSdk = nullptr;
 void* g_hCamMedia = nullptr;
 
-// The file of a library name beside the program: "camsdk.dll" is libcamsdk.so.
+// The file of a library name beside the module that holds the client (the program, or the
+// library a host program loaded): "camsdk.dll" is libcamsdk.so.
 std::string LibraryPath(const char* name) {
-    char exe[1024] = {};
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
+    char path[1024] = {};
+    const DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path - 1);
+    std::string dir = n > 0 && n < sizeof path - 1 ? std::string(path, n) : std::string();
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     std::string file = name;
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0)

@@ -9,6 +9,8 @@
 #include <ctime>
 
 #include "client/app/desk_startup.h"
+#include "client/core/shared_records.h"
+#include "compat/win32/win32_module.h"
 
 int g_nHostedDump = 0;
 
@@ -39,8 +41,8 @@ LONG TopLevelExceptionFilter(PEXCEPTION_POINTERS pointers) {
 void InstallCrashFilter() {
     // The module path, cut after its last separator.
     char exe[512] = {};
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
+    const DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), exe, sizeof exe - 1);
+    if (n > 0 && n < sizeof exe - 1) {
         exe[n] = 0;
         if (char* slash = strrchr(exe, '/')) slash[1] = 0;
         snprintf(g_szFolder, sizeof g_szFolder, "%s", exe);

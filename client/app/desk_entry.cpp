@@ -216,6 +216,9 @@ extern "C" __attribute__((visibility("default"))) int NVR_RUN(HWND parent, const
     frame->Create(parent, "Corvane Desk", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                   WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
     if (IsWindow(frame->GetHWND())) {
+        // The skin gives the window its own size as it is made: the page's area is its size.
+        ::SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                       SWP_NOZORDER | SWP_NOMOVE);
         ::ShowWindow(frame->GetHWND(), SW_SHOW);
         frame->m_bCaptionDrag = false;
         frame->m_bSizable = false;

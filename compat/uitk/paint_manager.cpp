@@ -1038,9 +1038,11 @@ HINSTANCE CPaintManagerUI::GetResourceDll() { return g_resourceInstance ? g_reso
 void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { g_resourceInstance = instance; }
 
 CDuiString CPaintManagerUI::GetInstancePath() {
+    // The folder of the module given as the instance (a library a host program loaded has its
+    // own), else of the program.
     char buf[PATH_MAX] = {0};
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string p = n > 0 ? std::string(buf, size_t(n)) : std::string("./");
+    const DWORD n = GetModuleFileNameA(g_instance, buf, sizeof buf - 1);
+    std::string p = n > 0 && n < sizeof buf - 1 ? std::string(buf, size_t(n)) : std::string("./");
     return p.substr(0, p.rfind('/') + 1);
 }
 

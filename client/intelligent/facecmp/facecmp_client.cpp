@@ -1,5 +1,7 @@
 #include "client/intelligent/facecmp/facecmp_client.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <ctime>
 
@@ -44,8 +46,17 @@ void* FaceAlgHandle() { return g_algHandle; }
 
 std::string NvrFacematchProgramFolder() {
     if (g_programFolder.empty()) {
+        // The folder of the module that holds this code: the program, or the client library a
+        // host program loaded.
         char path[1024] = {};
-        GetModuleFileNameA(nullptr, path, sizeof path - 1);
+        Dl_info info{};
+        HMODULE own = nullptr;
+        if (dladdr(reinterpret_cast<void*>(&NvrFacematchProgramFolder), &info) && info.dli_fname)
+            if (void* lib = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)) {
+                dlclose(lib);  // a module handle holds no reference
+                own = HMODULE(lib);
+            }
+        GetModuleFileNameA(own, path, sizeof path - 1);
         std::string p = path;
         const size_t cut = p.find_last_of("/\\");
         g_programFolder = cut == std::string::npos ? std::string("./") : p.substr(0, cut + 1);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/osp/osp.h"
+#include <dlfcn.h>
 
 uint32_t g_dwNcLibPrintMask = 0x00FF;
 int g_bNcLibDebug = 0;
@@ -41,10 +42,20 @@ std::string& LogDirSlot() {
 // once, on first use.
 const std::string& ExeDir() {
     static const std::string* dir = new std::string([] {
+        // The folder of the module that holds this code: the program, or the client library a
+        // host program loaded.
+        // A library is found by its file; the program itself is not in the list by name.
+        Dl_info info{};
+        void* lib = dladdr(reinterpret_cast<void*>(&ExeDir), &info) && info.dli_fname
+                        ? dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)
+                        : nullptr;
+        if (lib) dlclose(lib);  // only asked whether it is loaded
         char path[4096];
-        ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (n <= 0) return std::string(".");
-        path[n] = 0;
+        if (!lib || !realpath(info.dli_fname, path)) {
+            ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+            if (n <= 0) return std::string(".");
+            path[n] = 0;
+        }
         char* slash = strrchr(path, '/');
         if (slash) *slash = 0;
         return std::string(path);
