@@ -317,6 +317,16 @@ TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
             return (item = EncItemOf(tree, ins, 1, 0)) != nullptr && item->IsRecordModeIconActive();
         },
         30000));
+    // The NVR's row comes folded: the operator unfolds it by its fold mark.
+    CControlUI* nvrRow = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(tree, ins, nullptr, &nvrRow));
+    TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(nvrRow);
+    ua::ManagerOf(hwnd_)->PaintNow();
+    const RECT& fold = CMonitorListUI::NvrItemOfNode(nvr)->GetExpandRect();
+    ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(fold.left + fold.right) / 2, (fold.top + fold.bottom) / 2}));
+    ua::PumpMessages();
+    ASSERT_TRUE(nvr->expanded) << "the NVR's row does not unfold";
+    ua::ManagerOf(hwnd_)->PaintNow();
     nvrsim::ResetSimRecModes();
     const struct {
         int picture;  // the mark after the click
@@ -328,6 +338,7 @@ TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
         const RECT row = item->GetPos();
         ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{row.left + 10, (row.top + row.bottom) / 2}));
         ua::PumpMessages();
+        ua::ManagerOf(hwnd_)->PaintNow();
         const RECT mark = item->GetRecordModeRect();
         ASSERT_LT(mark.left, mark.right) << "the row shows no record-mode mark";
         const auto asked = Clock::now();
