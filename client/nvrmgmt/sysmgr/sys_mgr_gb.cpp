@@ -32,6 +32,18 @@ constexpr int kOffText = 20174, kRegisteredText = 20173, kNotRegisteredText = 20
 constexpr int kShortIdText = 29040, kZeroAddressText = 29017, kZeroValueText = 29041, kNoDomainText = 29042;
 constexpr int kEmptyText = 29043, kCountText = 29044, kNoChanIdText = 29104, kTimeVisibleText = 29110;
 constexpr int kRelinkText = 29111, kSavedText = 29112, kNotSavedText = 29116, kNotReadText = 65102;
+constexpr int kPortRangeText = 29019, kValueRangeText = 238;
+constexpr uint32_t kWordMax = 0xFFFF;
+
+// The edits whose numbers the record keeps in 16 bits, and the text that tells their range.
+const struct {
+    const char* edit;
+    int range;
+} kWordEdits[] = {{"gbmgrdomainport", kPortRangeText},
+                  {"gbmgrlistenport", kPortRangeText},
+                  {"gbmgrdvsport", kPortRangeText},
+                  {"gbmgraliveinterval", kValueRangeText},
+                  {"gbmgrdisctimeout", kValueRangeText}};
 
 // Edit limits.
 const struct {
@@ -147,7 +159,7 @@ bool CNcSysMgrGB::UpdateData(CControlUI*, bool bSave) {
             char* end = nullptr;
             const unsigned long v = std::strtoul(text, &end, 10);
             if (end == text) continue;  // no number: the value stays
-            const uint16_t word = uint16_t(v);
+            const uint16_t word = uint16_t(std::min<unsigned long>(v, kWordMax));
             const uint32_t dword = uint32_t(v);
             std::memcpy(n.field, n.size == sizeof word ? static_cast<const void*>(&word) : &dword, n.size);
         } else {
@@ -386,6 +398,17 @@ bool CNcSysMgrGB::Notify(TNotifyUI& msg) {
     }
     if (!Is(msg, uinotify::kEnTextchanged)) return false;
     const std::string text = msg.pSender->GetText().GetData();
+    for (const auto& w : kWordEdits) {
+        if (!From(msg, w.edit)) continue;
+        // A number over the range is held at its largest, and told beside its edit.
+        if (std::strtoul(text.c_str(), nullptr, 10) > kWordMax) {
+            msg.pSender->SetText(std::to_string(kWordMax).c_str());
+            char line[256];
+            std::snprintf(line, sizeof line, LangStr(w.range), 1, int(kWordMax));
+            m_pTips->ShowError(line, msg.pSender);
+        }
+        return true;
+    }
     if (From(msg, "gbmgrlocalgbno")) {
         OnLocalIdChanged(text);
     } else if (From(msg, "gbmgrdomaingbno")) {
@@ -471,7 +494,7 @@ void CNcSysMgrGB::MoveSwitches() {
     }
     if (Version() >= kNewerVersion) {
         m_tGb.dwWordB = (m_tGb.dwWordB & ~kTimeVisibleMask) | (Decimal(Find("gbmgrtimevisible")) & kTimeVisibleMask);
-        m_tGb.dwWordA = (m_tGb.dwWordA & 0xFFFF) | (Decimal(Find("gbmgrdvsport")) & 0xFFFF) << 16;
+        m_tGb.dwWordA = (m_tGb.dwWordA & 0xFFFF) | std::min(Decimal(Find("gbmgrdvsport")), kWordMax) << 16;
     }
 }
 

@@ -35,6 +35,13 @@ constexpr uint8_t kDynPointProvider = 5;
 constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr int kAnswerYes = 6;
 constexpr int kNoNvr = 0;
+// The rows whose every control may be hidden for some NVRs.
+const char* const kFoldingRows[][4] = {
+    {"netcheckautonetwork", "netcheckdhcp"},
+    {"netlabelconnectport", "netncconnectport", "netlabelresendport", "netncresendport"},
+    {"netlabelwebport", "netwebport", "netlabelmobile", "netmobileconnectport"},
+    {"netlabeldownloadport", "netdownloadport"},
+};
 
 // The notifications the page takes: sender, type, handler.
 struct TNetNotifyRow {
@@ -83,6 +90,26 @@ bool CNcSysMgrNet::ContainerShown() const {
     return c && c->IsVisible();
 }
 
+void CNcSysMgrNet::ShowInRow(const char* name, bool shown) {
+    m_mapRowShown[name] = shown;
+    Show(name, shown);
+}
+
+void CNcSysMgrNet::FoldRows() {
+    for (const auto& row : kFoldingRows) {
+        CControlUI* first = Find(row[0]);
+        CControlUI* container = first ? first->GetParent() : nullptr;
+        if (!container) continue;
+        bool any = false;
+        for (const char* name : row) {
+            if (!name) continue;
+            const auto it = m_mapRowShown.find(name);
+            any = any || it == m_mapRowShown.end() || it->second;  // never hidden: as the skin has it
+        }
+        container->SetVisible(any);
+    }
+}
+
 bool CNcSysMgrNet::UpdateData(CControlUI*, bool) {
     // The page finds its controls by name whenever it needs them; nothing is moved here.
     return true;
@@ -106,20 +133,21 @@ bool CNcSysMgrNet::InitPage() {
     const int t = k.type;
     if (IsTypeInGroup(G::C, t)) {
         for (const char* name : {"netcheckautonetwork", "netcheckdhcp", "netlabelmobile", "netmobileconnectport"})
-            Show(name, false);
+            ShowInRow(name, false);
         Show("netpppoecfg", false);
     } else {
         const bool newer = NewFamily(t);
-        Show("netcheckautonetwork", k.version < (newer ? kV12817 : kV12819));
+        ShowInRow("netcheckautonetwork", k.version < (newer ? kV12817 : kV12819));
         const bool mobile = k.version < (newer ? kV12817 : kV12820) || MobilePortCondition(k);
-        Show("netlabelmobile", mobile);
-        Show("netmobileconnectport", mobile);
-        Show("netcheckdhcp", true);
+        ShowInRow("netlabelmobile", mobile);
+        ShowInRow("netmobileconnectport", mobile);
+        ShowInRow("netcheckdhcp", true);
         Show("netpppoecfg", true);
     }
     if (InAny(t, {G::A, G::B}))
         for (const char* name : {"horSmoothSend1", "horSmoothSend2"})
             Show(name, IsTypeInGroup(G::A2, t) && k.version >= kV12840);
+    FoldRows();
     return true;
 }
 
@@ -160,8 +188,8 @@ void CNcSysMgrNet::TakeRead(const TNvrKind& k, const TSysMgrNetRead& r) {
     if (r.port30Read) m_bPort30Read = true;
     if (r.retransportResult != 0) ShowError(TSysMgrTips::ResultText(uint16_t(r.retransportResult)).c_str());
     const uint32_t downloadPort = LoadLe32(m_tEdit.download + kDownloadPortAt);
-    Show("netlabeldownloadport", downloadPort != 0);
-    Show("netdownloadport", downloadPort != 0);
+    ShowInRow("netlabeldownloadport", downloadPort != 0);
+    ShowInRow("netdownloadport", downloadPort != 0);
     if (downloadPort != 0)
         if (CControlUI* c = Find("netdownloadport")) c->SetText(std::to_string(downloadPort).c_str());
     for (int slot = 0; slot < kInterfaces; ++slot) {
@@ -178,10 +206,10 @@ void CNcSysMgrNet::TakeRead(const TNvrKind& k, const TSysMgrNetRead& r) {
 
 void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
     const uint16_t v = k.version;
-    Show("netlabelconnectport", v >= kV5120);
-    Show("netncconnectport", v >= kV5120);
+    ShowInRow("netlabelconnectport", v >= kV5120);
+    ShowInRow("netncconnectport", v >= kV5120);
     for (const char* name : {"netlabelresendport", "netncresendport", "netwebport", "netlabelwebport"})
-        Show(name, v >= kV7680);
+        ShowInRow(name, v >= kV7680);
     Show("netstreamctrl", v >= kV12812);
     if (IsTypeInGroup(G::P, k.type)) {
         for (const char* name : {"netlabelspeed", "netspeed", "netstreamctrl"}) Show(name, false);
@@ -221,6 +249,7 @@ void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
         }
     ShowInterface();
     Show("netstreamctrl", false);
+    FoldRows();
 }
 
 bool CNcSysMgrNet::LoadData(CControlUI*) {

@@ -105,6 +105,10 @@ private:
     INVRDisp* Disp() const;
     void ShowError(const char* text, const char* beside = nullptr) const;
     bool ContainerShown() const;
+    // Shows or hides a control of a row that may empty; FoldRows then hides each row none of
+    // whose controls is wanted, so the rows below close up.
+    void ShowInRow(const char* name, bool shown);
+    void FoldRows();
 
     // Load and save, in the page's order. The reads run on the asker's thread and touch
     // nothing of the page; the answer is taken on the window thread.
@@ -182,6 +186,7 @@ private:
     TSysMgrNetRecs m_tEdit;
     TSysMgrNetRecs m_tLoaded;
     std::map<int, int> m_mapTabGroup;
+    std::map<std::string, bool> m_mapRowShown;  // by control name, as last asked of ShowInRow
     int m_nCurTab = 0;
     bool m_bUpdating = false;
     bool m_bSntpUpdating = false;

@@ -356,6 +356,25 @@ TEST_F(PageTest, TabToolbarShapesThePage) {
     EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFF24272Au);
 }
 
+// A selected toggle button under the pointer keeps its blue face behind its white text.
+TEST_F(PageTest, ASelectedToggleButtonStaysReadableUnderThePointer) {
+    for (const char* name : {"playbacktoolbarbtnsync", "playbacktoolbarbtnmulti", "playbacktoolbarbtnscreen2",
+                             "playbacktoolbarbtnscreen3", "playbacktoolbarbtnscreen1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ua::Click(hwnd, name));  // the pointer stays over it
+        ua::PumpMessages();
+        CControlUI* c = ua::FindControl(hwnd, name);
+        ASSERT_NE(c->GetBkColor(), 0u);
+        corvane::win32::Image img;
+        ASSERT_TRUE(ua::Capture(hwnd, &img));
+        const RECT r = c->GetPos();
+        // Beside the text, inside the frame.
+        const uint32_t p = img.pixels[size_t((r.top + r.bottom) / 2) * size_t(img.width) + size_t(r.left + 6)];
+        const int luma = (2126 * int(p >> 16 & 0xFF) + 7152 * int(p >> 8 & 0xFF) + 722 * int(p & 0xFF)) / 10000;
+        EXPECT_LT(luma, 170) << std::hex << p;
+    }
+}
+
 // A camera row dropped on a pane's picture goes into that pane; between two pictures it is
 // ignored.
 TEST_F(PageTest, CameraDroppedOnAPicture) {

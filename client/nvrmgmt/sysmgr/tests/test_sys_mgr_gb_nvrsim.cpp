@@ -288,6 +288,43 @@ TEST_F(SysMgrGb, EachCheckStopsTheSaveBesideItsField) {
     EXPECT_TRUE(SetsSince(again).empty());
 }
 
+TEST_F(SysMgrGb, ANumberOverSixteenBitsIsHeldAtTheLargestAndToldBesideItsEdit) {
+    ASSERT_TRUE(ua::Click(h, "gbmgrbtnhighlevel"));
+    ua::PumpMessages();
+    char port[128], value[128];
+    std::snprintf(port, sizeof port, LangStr(29019), 1, 65535);
+    std::snprintf(value, sizeof value, LangStr(238), 1, 65535);
+    const struct {
+        const char* edit;
+        const char* message;
+        size_t at;  // where the record keeps it
+    } kCases[] = {
+        {"gbmgrdomainport", port, 16},     {"gbmgrlistenport", port, 34},      {"gbmgrdvsport", port, 1089 + 2},
+        {"gbmgraliveinterval", value, 293}, {"gbmgrdisctimeout", value, 295},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.edit);
+        Retype(c.edit, "99999");
+        EXPECT_EQ(ua::GetText(h, c.edit), "65535");
+        EXPECT_TRUE(ErrorSays(c.message)) << ua::GetText(h, "Animate_tip");
+    }
+    const size_t mark = env->Requests().size();
+    Save();
+    const auto writes = Writes(mark, kGbType);
+    ASSERT_EQ(writes.size(), 1u);
+    const std::vector<uint8_t> sent = Tail(writes[0], kGbLen);
+    for (const auto& c : kCases) EXPECT_EQ(sent[c.at] | sent[c.at + 1] << 8, 65535) << c.edit;
+    // A number in range goes out as typed.
+    Retype("gbmgrdomainport", "65534");
+    EXPECT_EQ(ua::GetText(h, "gbmgrdomainport"), "65534");
+    const size_t again = env->Requests().size();
+    Save();
+    const auto more = Writes(again, kGbType);
+    ASSERT_EQ(more.size(), 1u);
+    const std::vector<uint8_t> second = Tail(more[0], kGbLen);
+    EXPECT_EQ(second[16] | second[17] << 8, 65534);
+}
+
 TEST_F(SysMgrGb, MoreChannelsNeedTheirIdsAndGoOutAsTheFirstCountEntries) {
     Retype("gbmgrchancount", "6");
     size_t mark = env->Requests().size();

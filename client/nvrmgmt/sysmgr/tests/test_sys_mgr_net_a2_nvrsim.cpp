@@ -79,6 +79,20 @@ TEST_F(SysMgrNetA2, SmoothSendingGoesOutInTheBandwidthBlock) {
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
 }
 
+// No download port (block 13 all zero): its row goes, and the rows below close up on the
+// ports' rows at the same pitch as those rows have between them.
+TEST_F(SysMgrNetA2, AHiddenRowLeavesNoGap) {
+    EXPECT_FALSE(ua::IsVisible(h, "netdownloadport"));
+    ASSERT_TRUE(ua::IsVisible(h, "netwebport"));
+    const auto top = [&](const char* name) {
+        CControlUI* c = ua::FindControl(h, name);
+        return c ? c->GetPos().top : -1;
+    };
+    const long pitch = top("netwebport") - top("netncconnectport");
+    ASSERT_GT(pitch, 0);
+    EXPECT_EQ(top("netcheckretransport") - top("netwebport"), pitch);
+}
+
 TEST_F(SysMgrNetA2, TheTrafficRulesComeBackOnlyFromOk) {
     ASSERT_TRUE(ua::Click(h, "netSmoothSend"));
     ASSERT_TRUE(ua::IsEnabled(h, "netCustomrulebtn"));
