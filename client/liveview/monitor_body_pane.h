@@ -195,6 +195,9 @@ private:
     void ReBrowse(const char* who, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways,
                   bool delayActive, bool keepWantedStream);
     int NvrInsOfLocalId(uint16_t localId) const;
+    // The looks of the fixed bars' toggles from the play window's state (the float bars may
+    // have changed it while the fixed bars were hidden).
+    void RefreshFixedBarLooks();
 
     IPaneEnv* m_pEnv;
     CMonitorBodyUI* m_pBody = nullptr;

@@ -425,7 +425,7 @@ void CMonitorWndPanePlay::LeavePtzAndZoom() {
 bool CMonitorWndPanePlay::SetSharpen(bool on) {
     if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
     CVxvDecoder* d = m_pDecoder->m_pVxvDecoder;
-    if (d->SetSharpen(on ? 1 : 0) != 0) return false;
+    if (d->SetSharpen(on ? 1 : 0) != 1) return false;  // 1: the flag is set
     d->SetD1Frame(on ? 1 : 0);
     m_pDecoder->m_bSharpen = on ? 1 : 0;
     return true;

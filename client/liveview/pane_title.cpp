@@ -135,6 +135,7 @@ void CMonitorBodyPaneUI::RefreshLocalRecordButton() {
 void CMonitorBodyPaneUI::ShowTitleBars(bool hide) {
     for (const char* bar : {"MonitorBodyPaneTitle", "MonitorBodyPaneToolbar"})
         if (CControlUI* c = FindPaneControl(bar)) c->SetVisible(!hide);
+    if (!hide) RefreshFixedBarLooks();
 }
 
 void CMonitorBodyPaneUI::KeyboardPtzCtrl(UINT msg, WPARAM key, CPanePtzSender* sender) {

@@ -143,6 +143,41 @@ void CMonitorBodyPaneUI::RestoreIntelligentAlarm() {
     m_bIntelligentSuspended = false;
 }
 
+void CMonitorBodyPaneUI::RefreshFixedBarLooks() {
+    IPanePlayWnd* play = m_pPlayWnd;
+    const int mode = play ? play->MouseMode() : 0;
+    const bool drag = play && play->ZoomDragOn();
+    const bool muted = play && play->IsMuted();
+    const bool viewing = m_pInfo && m_pInfo->nState == PANE_VIEWING;
+    const struct {
+        const char* name;
+        bool active;
+    } looks[] = {
+        {"monitor_pane_tool_intelligent_alarm", play && play->IntelligentCallBackOn()},
+        {"monitor_pane_tool_sharpness", play && play->IsSharpened()},
+        {"monitor_pane_tool_eptz", mode == 1},
+        {"monitor_pane_tool_click_stretch", mode == 2},
+        {"monitor_pane_eptz_stretch", mode == 1 && !drag},
+        {"monitor_pane_eptz_drag", mode == 1 && drag},
+        {"monitor_pane_tool_roll", m_pInfo && m_pInfo->nRollState != 0},
+        {"monitor_pane_tool_call", play && play->IsCalling()},
+    };
+    for (const auto& l : looks) SetPaneButtonActive(FindPaneControl(l.name), l.active);
+    for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
+        if (CControlUI* c = FindPaneControl(b)) c->SetVisible(mode == 1);
+    if (CControlUI* call = FindPaneControl("monitor_pane_tool_call"))
+        call->SetToolTip(m_pEnv->LangText(play && play->IsCalling() ? TextNo(314) : TextNo(313)).c_str());
+    if (auto* b = static_cast<CButtonUI*>(FindPaneControl("monitor_pane_tool_volumn"))) {
+        b->SetNormalImage(muted ? kMuteImage : kVoiceImage);
+        b->SetHotImage(muted ? kMuteImage : kVoiceImage);
+    }
+    if (CControlUI* c = FindPaneControl("monitor_pane_tool_volumn_slider")) {
+        c->SetVisible(viewing && !muted);
+        if (auto* s = static_cast<CSliderUI*>(c->GetInterface("Slider")); s && play) s->SetValue(play->AudioVolume());
+    }
+    RefreshLocalRecordButton();
+}
+
 void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();

@@ -84,6 +84,54 @@ TEST(FloatBars, ThePointerOverAPaneBringsItsBarsWhichFollowItAndStopTheView) {
         << "the floating title bar's stop button does not end the pane's view";
 }
 
+// Share (0..1) of the pixels of a pane's tool button `button` in the toggles' lit blue.
+double LitShare(const TShot& s, int button) {
+    const TRect p = Pane(2, 0);
+    const TRect r{PaneToolX(2, 0, button) - 10, p.y + p.h - 26, 20, 22};
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t c = s.At(x, y);
+            n += ((c >> 16) & 0xFF) < 0x70 && (c & 0xFF) > 0xC0;
+        }
+    return double(n) / (r.w * r.h);
+}
+
+// Sharpness and analysis turned on on the float bar show lit on the fixed bar once the bars
+// are fixed, and there one click turns each off.
+TEST(FloatBars, TogglesLitOnTheFloatBarShowLitOnTheFixedBar) {
+    constexpr int kSharpness = 1, kAnalysis = 8;
+    CDeskSession s;
+    ASSERT_TRUE(s.StartPlaying(1, false));
+    const TRect p = Pane(2, 0);
+    const int barY = p.y + p.h - 16;
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; attempt++) {
+        MoveInto(s, PaneInside(2, 0));
+        shown = corvane_test::WaitUntil([&] { return BarsOn(s.Screen().Shot(), 2, 0); }, 10000, 100);
+    }
+    ASSERT_TRUE(shown) << "no float bars over the playing pane";
+    for (int button : {kSharpness, kAnalysis}) {
+        s.Screen().Move(PaneToolX(2, 0, button) - 1, barY);
+        s.Screen().Click(PaneToolX(2, 0, button) - 1, barY);
+        MoveInto(s, PaneInside(2, 0));  // off the button, whose hover face would cover its look
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return LitShare(s.Screen().Shot(), button) > 0.2; }, 10000, 100))
+            << "float bar button " << button << " does not light";
+    }
+    s.Screen().Click(kFixedBarsX, kBarY);
+    s.Screen().Move(kTreeX, kTreeNvrY);
+    for (int button : {kSharpness, kAnalysis})
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return LitShare(s.Screen().Shot(), button) > 0.2; }, 10000, 100))
+            << "fixed bar button " << button << " looks off";
+    s.Keep("fixed_bar_lit_toggles");
+    for (int button : {kSharpness, kAnalysis}) {
+        s.Screen().Click(PaneToolX(2, 0, button), PaneToolY(2, 0));
+        s.Screen().Move(kTreeX, kTreeNvrY);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return LitShare(s.Screen().Shot(), button) < 0.05; }, 10000, 100))
+            << "fixed bar button " << button << " stays lit after its click";
+    }
+}
+
 TEST(FloatBars, AnEnlargedPaneShowsItsBarsUnderThePointerToo) {
     CDeskSession s;
     ASSERT_TRUE(s.StartPlaying(1, false));

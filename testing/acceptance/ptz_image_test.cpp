@@ -20,8 +20,8 @@ namespace {
 // The bar that opens the panel, its second page button, and the brightness slider's row
 // (the simulator's cameras report 128, which puts the knob at the slider's middle).
 constexpr int kPtzBarX = 137, kPtzBarY = 1035;
-constexpr int kPicturePageX = 75, kPageButtonsY = 842;
-constexpr int kBrightnessY = 868, kBrightnessKnobX = 163, kBrightnessLowX = 110;
+constexpr int kPicturePageX = 55, kPageButtonsY = 842;
+constexpr int kBrightnessY = 868, kBrightnessKnobX = 169, kBrightnessLowX = 116;
 const TRect kBrightnessValue{236, 860, 34, 16};
 const TRect kContrastValue{238, 886, 26, 16};  // inside the panel's frame
 

@@ -649,6 +649,47 @@ TEST_F(MainWindowPanes, TheMuteButtonStaysWhereItWasSoASecondClickUnmutes) {
     }
 }
 
+// Toggles set on the float bar show on the fixed bar after the switch to fixed bars, and the
+// first click there turns them off.
+TEST_F(MainWindowPanes, TheFixedBarShowsTheTogglesSetOnTheFloatBar) {
+    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+    CMonitorWndPanePlay* play = f_->LivePage()->PlayWnd(0);
+    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
+    ASSERT_TRUE(PumpUntil([&] { return play->IsPlaying(); }));
+    POINT over{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd_, pane, &over));
+    corvane::win32::InjectMouseMove(over.x, over.y);
+    auto* bar = static_cast<CWndMonitorPaneFloatToolbar*>(MonitorToolSlot(f_, EMonitorTool::FloatToolbar));
+    ASSERT_TRUE(PumpUntil([&] {
+        bar = static_cast<CWndMonitorPaneFloatToolbar*>(MonitorToolSlot(f_, EMonitorTool::FloatToolbar));
+        return bar && bar->Pane() == pane && IsWindowVisible(bar->GetHWND());
+    }));
+    const struct {
+        const char* button;
+        std::function<bool()> on;
+    } toggles[] = {
+        {"monitor_pane_tool_intelligent_alarm", [&] { return play->IntelligentCallBackOn(); }},
+        {"monitor_pane_tool_sharpness", [&] { return play->IsSharpened(); }},
+        {"monitor_pane_tool_eptz", [&] { return play->MouseMode() == 1; }},
+    };
+    for (const auto& t : toggles) {
+        ua::ManagerOf(bar->GetHWND())->PaintNow();
+        ASSERT_TRUE(ua::Click(bar->GetHWND(), bar->m_PaintManager.FindControl(t.button))) << t.button;
+        ASSERT_TRUE(PumpUntil(t.on)) << t.button << " does not turn on from the float bar";
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+    const auto active = [&](const char* name) { return pane->FindPaneControl(name)->GetBkColor() == 0xFF1DB2E3u; };
+    for (const auto& t : toggles) EXPECT_TRUE(active(t.button)) << t.button << " looks off on the fixed bar";
+    EXPECT_TRUE(pane->FindPaneControl("monitor_pane_eptz_stretch")->IsVisible());
+    for (const auto& t : toggles) {
+        ua::ManagerOf(hwnd_)->PaintNow();
+        ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl(t.button))) << t.button;
+        EXPECT_TRUE(PumpUntil([&] { return !t.on(); })) << t.button << " stays on after its fixed-bar click";
+        EXPECT_FALSE(active(t.button)) << t.button;
+    }
+}
+
 // In the full-screen window, the float title's "Stop Live View" stops the pane; the next
 // Escape closes the window and the main window's pane takes its play window back.
 TEST_F(MainWindowPanes, OneEscapeLeavesTheFullScreenAfterItsStopLiveView) {

@@ -503,6 +503,49 @@ TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) 
     EXPECT_EQ(folder, dir_.Path().string());
 }
 
+// In the split window's narrow PTZ pane the preset button keeps its whole width, and on each
+// page the sliders and the lists start at one column.
+TEST_F(MonitorSplitTest, ThePtzPanelsRowsLineUpAndThePresetButtonKeepsItsWidth) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    const HWND hwnd = split->GetHWND();
+    CControlUI* pane = ua::FindControl(hwnd, "MonitorPtzPane");
+    ASSERT_NE(pane, nullptr);
+    if (!pane->IsVisible()) {
+        ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
+    }
+    ASSERT_TRUE(pane->IsVisible());
+    const auto at = [&](const char* name) {
+        ua::ManagerOf(hwnd)->PaintNow();
+        CControlUI* c = ua::FindControl(hwnd, name);
+        EXPECT_NE(c, nullptr) << name;
+        return c ? c->GetPos() : RECT{};
+    };
+    const RECT preset = at("monitor_btn_ptz_setpos");
+    EXPECT_EQ(preset.right - preset.left, 96);
+    EXPECT_LE(preset.right, pane->GetPos().right);
+    const struct {
+        const char* page;
+        std::vector<const char*> column;
+    } pages[] = {
+        {"monitor_ptz_btn_page_second",
+         {"monitor_ptz_slider_brightness", "monitor_ptz_slider_Contrast", "monitor_ptz_slider_Saturation",
+          "monitor_ptz_slider_Sharpness"}},
+        {"monitor_ptz_btn_page_third",
+         {"monitor_ptz_combox_focus", "monitor_ptz_combox_daymode", "monitor_ptz_combox_zoomspeed",
+          "monitor_ptz_combox_pos"}},
+        {"monitor_ptz_btn_page_fourth",
+         {"monitor_ptz_combox_ir", "monitor_ptz_combox_bglight", "monitor_ptz_combox_wiper",
+          "monitor_ptz_combox_reverse", "monitor_ptz_combox_patrol"}},
+    };
+    for (const auto& p : pages) {
+        ASSERT_TRUE(ua::Click(hwnd, p.page)) << p.page;
+        ua::PumpMessages();
+        const LONG left = at(p.column.front()).left;
+        for (const char* c : p.column) EXPECT_EQ(at(c).left, left) << p.page << ": " << c;
+    }
+}
+
 TEST_F(MonitorSplitTest, ThePresetFolderIsTheProfilesOrOneInTheDocumentsWrittenBack) {
     CMonitorPtzOwner owner(main_.get());
     global_->Profile()->SetString("ConfigPath", "PtzInfo", dir_.File("presets").c_str());
