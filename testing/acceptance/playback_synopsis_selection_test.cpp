@@ -21,6 +21,7 @@ const TRect kPaneInside{640, 150, 340, 300};
 // time of the range and the Start button.
 constexpr int kSynopsisBtnX = 1714, kSynopsisBtnY = 335, kStartBtnX = 1714, kStartBtnY = 483;
 const TRect kStartTime{1810, 380, 80, 16}, kEndTime{1810, 405, 80, 16};
+const TRect kStartBtn{kStartBtnX - 50, kStartBtnY - 8, 100, 16};
 
 // The first scale's strip, 80 pixels right of its row's left end, and the rectangle's first
 // place over it: the middle quarter of the row, from three eighths to five eighths of the
@@ -88,6 +89,7 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     CDeskSession s;
     ASSERT_TRUE(OpenSelection(s, log, today));
     s.Keep("selection");
+    const TShot opened = s.Screen().Shot();
 
     // Dragged by its inside 60 pixels to the right: the frame follows, and so does the start
     // time of the setting area.
@@ -125,6 +127,13 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft + 60) < 0; }, 30000, 100))
         << "the selection rectangle stays once the task is made";
+
+    // Video Synopsis again: the setting area comes back with Start drawn plain, although the
+    // area went from under the pointer resting on Start.
+    s.Screen().Click(kSynopsisBtnX, kSynopsisBtnY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) >= 0; }, 30000, 100));
+    EXPECT_LT(s.Screen().Shot().Changed(opened, kStartBtn), 0.02) << "Start is drawn hot with the pointer off it";
+    s.Keep("selection_again");
 }
 
 // The end time typed into the setting area stays when the rectangle's left edge is dragged
