@@ -4,8 +4,10 @@
 // covers, which ends the selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
@@ -137,7 +139,8 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
 }
 
 // The end time typed into the setting area stays when the rectangle's left edge is dragged
-// (only the start follows), and the start typed stays when its right edge is.
+// (only the start follows), and the start typed stays when its right edge is. The scale's
+// time tip shown over the rectangle goes when the pointer leaves from it.
 TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
     corvane_test::CTempDir tmp("playback_synopsis_edges");
     const std::string log = tmp.File("requests.log");
@@ -174,6 +177,22 @@ TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
         (c.dx < 0 ? left : right) += c.dx;
         s.Keep(std::string("edge_") + (c.dx < 0 ? "left" : "right"));
     }
+
+    // The pointer on the rectangle shows the scale's time tip above it; leaving the scale
+    // from the rectangle takes the tip away.
+    const int x = (left + right) / 2;
+    const TRect tip{x - 80, kRow.y - 24, 160, 22};
+    s.Screen().Move(kSynopsisBtnX, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const TShot plain = s.Screen().Shot();
+    s.Screen().Move(x, y);
+    s.Screen().Move(x + 2, y);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) > 0.05; }, 5000, 100))
+        << "no time tip shows over the rectangle";
+    s.Keep("tip_over_rectangle");
+    s.Screen().Move(kSynopsisBtnX, y);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) < 0.02; }, 5000, 100))
+        << "the time tip stays after the pointer left the scale over the rectangle";
 }
 
 }  // namespace
