@@ -746,7 +746,7 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
         m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
     } else if (name == uinotify::kRecscaleVideosummaryRectchanged) {
-        m_pTab->OnScaleSummaryRectChanged(paneNo);
+        m_pTab->OnScaleSummaryRectChanged(paneNo, wParam);
         m_pTab->RedrawPlaybackScale(paneNo);
     } else if (name == uinotify::kRecscaleProgressbarmove || name == uinotify::kRecscaleProgressbarchanged) {
         const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;

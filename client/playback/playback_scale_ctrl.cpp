@@ -210,6 +210,11 @@ void CPlaybackSummaryRectUI::DoEvent(TEventUI& e) {
             break;
         case UIEVENT_MOUSEMOVE: s->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_BUTTONUP: s->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_MOUSELEAVE:
+            // Leaving the rectangle leaves the scale under it too: the time tip goes.
+            s->OnMouseLeave();
+            CControlUI::DoEvent(e);
+            break;
         case UIEVENT_SCROLLWHEEL: return;  // swallowed: the selection does not zoom the scale
         default: return CControlUI::DoEvent(e);
     }

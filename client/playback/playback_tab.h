@@ -384,10 +384,10 @@ public:
     void OnScaleDblClickSeek(uint32_t t, int pane);
     // A wheel step changed a scale's level: in synchronous mode every scale follows.
     void OnScaleZoom(int pane);
-    // The synopsis selection rectangle of the pane's scale moved: the setting area follows.
-    void OnScaleSummaryRectChanged(int pane) {
-        if (pane >= 1 && pane <= kPanes) FollowSummarySelection(pane);
-    }
+    // The synopsis selection rectangle of the pane's scale changed: the setting area follows
+    // the side that moved (kSummaryRect... below); other values change nothing.
+    enum { kSummaryRectMoved = 0, kSummaryRectLeftEdge = 1, kSummaryRectRightEdge = 2 };
+    void OnScaleSummaryRectChanged(int pane, uint32_t which);
     // A range bar of the pane's scale moved: the download range follows its two bars.
     void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a

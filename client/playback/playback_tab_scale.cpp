@@ -180,6 +180,18 @@ void CPlaybackTab::OnScaleZoom(int pane) {
     FollowSummarySelection(pane);
 }
 
+void CPlaybackTab::OnScaleSummaryRectChanged(int pane, uint32_t which) {
+    if (pane < 1 || pane > kPanes || !m_tCtx.m_atPane[pane - 1].m_bSummarySelect) return;
+    const CPlaybackScaleUI& s = *m_apScale[pane - 1];
+    // 0 leaves that side of the setting as it stands.
+    if (which == kSummaryRectMoved)
+        SetSummarySettingRange(s.GetSummarySelStart(), s.GetSummarySelEnd());
+    else if (which == kSummaryRectLeftEdge)
+        SetSummarySettingRange(s.GetSummarySelStart(), 0);
+    else if (which == kSummaryRectRightEdge)
+        SetSummarySettingRange(0, s.GetSummarySelEnd());
+}
+
 void CPlaybackTab::FollowSummarySelection(int pane) {
     if (!m_tCtx.m_atPane[pane - 1].m_bSummarySelect) return;
     const CPlaybackScaleUI& s = *m_apScale[pane - 1];

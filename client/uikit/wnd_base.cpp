@@ -286,7 +286,9 @@ CDuiString CWndBase::GetSkinFolder() { return CPaintManagerUI::GetInstancePath()
 
 LRESULT CWndBase::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {
-        Close(IDOK);
+        // A child window is a part of the window it sits in (a page of the main window, a
+        // pane's body): Escape is taken and leaves it standing.
+        if (!m_hWnd || !(GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD)) Close(IDOK);
         return 1;
     }
     return 0;

@@ -603,6 +603,14 @@ void CPaintManagerUI::OnControlHidden(CControlUI* control) {
     m_pEventHover = nullptr;
     if (control == m_pTipPressed) m_pTipPressed = nullptr;
     HideToolTip();
+    // The pointer has left it as far as the control can tell: it drops its hot look, so that
+    // it is drawn plain when it is shown again.
+    TEventUI e;
+    e.Type = UIEVENT_MOUSELEAVE;
+    e.pSender = control;
+    e.ptMouse = m_ptLastMouse;
+    e.dwTimestamp = DWORD(GetTickCount());
+    control->Event(e);
 }
 
 void CPaintManagerUI::HideToolTip() {

@@ -4,8 +4,10 @@
 // covers, which ends the selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
@@ -20,7 +22,8 @@ const TRect kPaneInside{640, 150, 340, 300};
 // The calendar panel's Video Synopsis button, and the setting area it opens below: the start
 // time of the range and the Start button.
 constexpr int kSynopsisBtnX = 1714, kSynopsisBtnY = 335, kStartBtnX = 1714, kStartBtnY = 483;
-const TRect kStartTime{1810, 380, 80, 16};
+const TRect kStartTime{1810, 380, 80, 16}, kEndTime{1810, 405, 80, 16};
+const TRect kStartBtn{kStartBtnX - 50, kStartBtnY - 8, 100, 16};
 
 // The first scale's strip, 80 pixels right of its row's left end, and the rectangle's first
 // place over it: the middle quarter of the row, from three eighths to five eighths of the
@@ -55,32 +58,40 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
+// The first camera of an NVR that makes synopses plays in the first pane, with records from
+// today's start, and Video Synopsis has put the rectangle's white frame over the middle
+// quarter of the pane's scale.
+::testing::AssertionResult OpenSelection(CDeskSession& s, const std::string& log, uint32_t today) {
+    TSimSpec sim;
+    sim.records = {"1400:" + std::to_string(today)};
+    sim.args = {"--type-code", "115", "--request-log", log};
+    if (!(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList()))
+        return ::testing::AssertionFailure() << "the playback list shows no cameras";
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    if (!corvane_test::WaitUntil(
+            [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
+        return ::testing::AssertionFailure() << "the pane did not start playing the camera's records";
+    if (!corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
+        return ::testing::AssertionFailure() << "the pane shows no video";
+    s.Screen().Click(kSynopsisBtnX, kSynopsisBtnY);
+    if (!corvane_test::WaitUntil(
+            [&] {
+                const TShot shot = s.Screen().Shot();
+                return LeftEdgeNear(shot, kRectLeft) >= 0 && WhiteColumn(shot, kRectRight - 1) > 18;
+            },
+            30000, 100))
+        return ::testing::AssertionFailure() << "no selection rectangle shows over the pane's scale";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrIsAskedFor) {
     corvane_test::CTempDir tmp("playback_synopsis_selection");
     const std::string log = tmp.File("requests.log");
-    TSimSpec sim;
     const uint32_t today = TodaysStart();
-    sim.records = {"1400:" + std::to_string(today)};
-    sim.args = {"--type-code", "115", "--request-log", log};  // an NVR that makes synopses
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100));
-
-    // Video Synopsis: the rectangle's white frame over the middle quarter of the scale.
-    s.Screen().Click(kSynopsisBtnX, kSynopsisBtnY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            const TShot shot = s.Screen().Shot();
-            return LeftEdgeNear(shot, kRectLeft) >= 0 && WhiteColumn(shot, kRectRight - 1) > 18;
-        },
-        30000, 100))
-        << "no selection rectangle shows over the pane's scale";
+    ASSERT_TRUE(OpenSelection(s, log, today));
     s.Keep("selection");
+    const TShot opened = s.Screen().Shot();
 
     // Dragged by its inside 60 pixels to the right: the frame follows, and so does the start
     // time of the setting area.
@@ -118,6 +129,70 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft + 60) < 0; }, 30000, 100))
         << "the selection rectangle stays once the task is made";
+
+    // Video Synopsis again: the setting area comes back with Start drawn plain, although the
+    // area went from under the pointer resting on Start.
+    s.Screen().Click(kSynopsisBtnX, kSynopsisBtnY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) >= 0; }, 30000, 100));
+    EXPECT_LT(s.Screen().Shot().Changed(opened, kStartBtn), 0.02) << "Start is drawn hot with the pointer off it";
+    s.Keep("selection_again");
+}
+
+// The end time typed into the setting area stays when the rectangle's left edge is dragged
+// (only the start follows), and the start typed stays when its right edge is. The scale's
+// time tip shown over the rectangle goes when the pointer leaves from it.
+TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
+    corvane_test::CTempDir tmp("playback_synopsis_edges");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenSelection(s, log, TodaysStart()));
+    const int y = kRow.CenterY();
+    struct Side {
+        const char* what;
+        TRect typed, follows;  // the time typed into, and the time the drag moves
+        int dx;                // left edge out to the left, right edge out to the right
+    } sides[] = {
+        {"left edge", kEndTime, kStartTime, -40},
+        {"right edge", kStartTime, kEndTime, 40},
+    };
+    int left = kRectLeft, right = kRectRight;
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.what);
+        // The hour of the other side typed anew: 11 (or 12 when it already shows 11).
+        TShot before = s.Screen().Shot();
+        s.Screen().Click(c.typed.x + 7, c.typed.CenterY());
+        s.Screen().Type("11");
+        if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.typed) > 0.02; }, 3000, 100))
+            s.Screen().Type("12");
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.typed) > 0.02; }, 5000, 100))
+            << "the typed hour does not show";
+        before = s.Screen().Shot();
+        const int edge = c.dx < 0 ? left + 1 : right - 2;
+        s.Screen().Drag(edge, y, edge + c.dx, y);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.follows) > 0.02; }, 10000,
+                                            100))
+            << "the dragged side's time does not follow the edge";
+        const TShot after = s.Screen().Shot();
+        EXPECT_LT(after.Changed(before, c.typed), 0.02) << "the other side's typed time was overwritten";
+        (c.dx < 0 ? left : right) += c.dx;
+        s.Keep(std::string("edge_") + (c.dx < 0 ? "left" : "right"));
+    }
+
+    // The pointer on the rectangle shows the scale's time tip above it; leaving the scale
+    // from the rectangle takes the tip away.
+    const int x = (left + right) / 2;
+    const TRect tip{x - 80, kRow.y - 24, 160, 22};
+    s.Screen().Move(kSynopsisBtnX, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const TShot plain = s.Screen().Shot();
+    s.Screen().Move(x, y);
+    s.Screen().Move(x + 2, y);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) > 0.05; }, 5000, 100))
+        << "no time tip shows over the rectangle";
+    s.Keep("tip_over_rectangle");
+    s.Screen().Move(kSynopsisBtnX, y);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) < 0.02; }, 5000, 100))
+        << "the time tip stays after the pointer left the scale over the rectangle";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "client/playback/cycle_time_wnd.h"
@@ -243,6 +244,113 @@ TEST_F(SynopsisPageTest, TheSelectionRectangleIsDraggedAndItsTaskMarksThePaneRea
     EXPECT_EQ(pane.m_bSummarySelect, 1);
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlsummary1"));
     EXPECT_EQ(pane.m_bSummarySelect, 0);
+}
+
+// An edge of the selection dragged moves only its own side of the setting's range; the
+// other side keeps what the setting held. The inside dragged moves both.
+TEST_F(SynopsisPageTest, AnEdgeOfTheSelectionDraggedSetsOnlyItsSideOfTheRange) {
+    Plays(0, 3);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
+    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    tab.Scale(0).SetCurTime(mid + 9000, 0);
+    tab.SelectPlaybackPane(1);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
+    const int y = (row.top + row.bottom) / 2;
+    struct Case {
+        const char* what;
+        int grab;  // 0 left edge, 1 inside, 2 right edge
+        int dx;
+        bool startMoves, endMoves;
+    } cases[] = {
+        {"left edge", 0, -30, true, false},
+        {"right edge", 2, 30, false, true},
+        {"inside", 1, 20, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The setting holds a range of its own, apart from the rectangle's.
+        tab.SetSummarySetting(1, mid + 60, mid + 86000, 1);
+        const int64_t start = tab.SummarySetting().start, end = tab.SummarySetting().end;
+        const int l = scale.SummaryRectLeft(), r = scale.SummaryRectRight();
+        const int x = c.grab == 0 ? l + 1 : c.grab == 2 ? r - 2 : (l + r) / 2;
+        ASSERT_TRUE(ua::Drag(hwnd, POINT{x, y}, POINT{x + c.dx, y}));
+        ua::PumpMessages();
+        EXPECT_EQ(tab.SummarySetting().start != start, c.startMoves);
+        EXPECT_EQ(tab.SummarySetting().end != end, c.endMoves);
+    }
+}
+
+// The pointer that leaves the scale over the selection rectangle takes the scale's time tip
+// with it, as it does leaving the scale itself.
+TEST_F(SynopsisPageTest, TheTimeTipGoesWhenThePointerLeavesOverTheSelection) {
+    Plays(0, 3);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    tab.Scale(0).SetCurTime(mid + 9000, 0);
+    tab.SelectPlaybackPane(1);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    std::vector<bool> shown;
+    page->m_fnScaleTimeTip = [&](bool show, uint32_t, int) { shown.push_back(show); };
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
+    auto moveTo = [&](int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(hwnd, &p);
+        corvane::win32::InjectMouseMove(p.x, p.y);
+        ua::PumpMessages();
+    };
+    const int x = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
+    moveTo(x, (row.top + row.bottom) / 2);
+    moveTo(x + 1, (row.top + row.bottom) / 2);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(shown.back());
+    // Straight up off the scale, from inside the rectangle.
+    moveTo(x, row.top - 40);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.back());
+}
+
+// Embedded in the main window the page is a child window: Escape after a click on an empty
+// stretch of its tool bar (the page as wide as the main window's) leaves it standing.
+TEST_F(PageTest, EscapeLeavesThePageEmbeddedInItsHost) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PlaybackPageTestHost";
+    RegisterClassExA(&wc);
+    HWND host = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 900, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
+    page = std::make_unique<CPlaybackPageWnd>(&tab);
+    ASSERT_NE(page->Create(host, "PlaybackPage", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                           1600, 900),
+              nullptr);
+    hwnd = page->GetHWND();
+    ::MoveWindow(hwnd, 0, 0, 1600, 900, TRUE);
+    ua::PumpMessages();
+    const RECT bar = ua::FindControl(hwnd, "playbacktoolbar")->GetPos();
+    const RECT last = ua::FindControl(hwnd, "playbacktoolbarbtnsetting")->GetPos();
+    ASSERT_LT(last.right + 10, bar.right);
+    ASSERT_TRUE(ua::ClickAt(hwnd, POINT{bar.right - 4, (bar.top + bar.bottom) / 2}));
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    DestroyWindow(hwnd);
+    DestroyWindow(host);
+    ua::PumpMessages();
 }
 
 TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {

@@ -47,6 +47,22 @@ TEST_F(WndBaseTest, EscapeClosesWithOneAndReturnDoesNothing) {
     EXPECT_TRUE(IsWindow(owner));
 }
 
+// A window embedded in another (a page of the main window) keeps standing after a click on
+// it and Escape; the window it sits in is not ended either.
+TEST_F(WndBaseTest, EscapeInAChildWindowEndsNothing) {
+    TestWnd owner(kSkin);
+    ASSERT_TRUE(owner.Open(100, 100, 400, 300));
+    TestWnd child(kSkin);
+    ASSERT_TRUE(child.Open(10, 40, 300, 200, owner, WS_CHILD | WS_VISIBLE));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::ClickAt(child, POINT{150, 150}));
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(child));
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_TRUE(IsWindow(owner));
+}
+
 TEST_F(WndBaseTest, SystemCloseIsSwallowed) {
     TestWnd w(kSkin);
     ASSERT_TRUE(w.Open());

@@ -126,21 +126,25 @@ TEST_F(TooltipTest, GoesWithItsControl) {
 }
 
 // The control hidden under the resting pointer, itself or with its container: its tip goes,
-// and the control that comes in under the pointer shows its own only after a rest of its own.
+// it loses its hot look (so it is drawn plain when shown again), and the control that comes
+// in under the pointer shows its own tip only after a rest of its own.
 TEST_F(TooltipTest, GoesWhenItsControlIsHidden) {
     for (const char* hidden : {"tip", "root"}) {
         SCOPED_TRACE(hidden);
-        CControlUI* tip = w_->Manager().FindControl("tip");
+        auto* tip = static_cast<CButtonUI*>(w_->Manager().FindControl("tip"));
         MoveTo(CenterOf("tip"));
         ua::AdvanceClock(CPaintManagerUI::kHoverTime);
         ASSERT_TRUE(Shown());
+        ASSERT_TRUE(tip->GetButtonState() & UISTATE_HOT);
         w_->Manager().FindControl(hidden)->SetVisible(false);
         ua::PumpMessages();
         EXPECT_FALSE(Shown());
         EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
+        EXPECT_FALSE(tip->GetButtonState() & UISTATE_HOT);
         w_->Manager().FindControl(hidden)->SetVisible(true);
         tip->SetVisible(true);
         ua::PumpMessages();
+        EXPECT_FALSE(tip->GetButtonState() & UISTATE_HOT);
         MoveTo(CenterOf("below"));
     }
 }
