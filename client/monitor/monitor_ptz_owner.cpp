@@ -203,7 +203,8 @@ bool CMonitorPtzOwner::PaneFocusCamera(TPtzFocus* focus) {
     CMonitorBodyUI* body = MonitorBody();
     CMonitorBodyPaneUI* pane = body ? body->GetFocusPane() : nullptr;
     const TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
-    if (!info || info->wNvrInsId == PANE_NO_INSTANCE) return false;
+    // The pane's own camera counts only while its play window plays.
+    if (!info || info->wNvrInsId == PANE_NO_INSTANCE || !pane->PlayWnd() || !pane->PlayWnd()->IsPlaying()) return false;
     focus->wIns = info->wNvrInsId;
     focus->byDev = info->byDevId;
     focus->byChn = info->byChnId;

@@ -68,8 +68,8 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     if (!(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList()))
         return ::testing::AssertionFailure() << "the playback list shows no cameras";
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    if (!corvane_test::WaitUntil(
-            [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
+    if (!corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); },
+                                 30000, 100))
         return ::testing::AssertionFailure() << "the pane did not start playing the camera's records";
     if (!corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
         return ::testing::AssertionFailure() << "the pane shows no video";
@@ -164,13 +164,14 @@ TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
         s.Screen().Type("11");
         if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.typed) > 0.02; }, 3000, 100))
             s.Screen().Type("12");
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.typed) > 0.02; }, 5000, 100))
+        ASSERT_TRUE(
+            corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.typed) > 0.02; }, 5000, 100))
             << "the typed hour does not show";
         before = s.Screen().Shot();
         const int edge = c.dx < 0 ? left + 1 : right - 2;
         s.Screen().Drag(edge, y, edge + c.dx, y);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.follows) > 0.02; }, 10000,
-                                            100))
+        EXPECT_TRUE(
+            corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, c.follows) > 0.02; }, 10000, 100))
             << "the dragged side's time does not follow the edge";
         const TShot after = s.Screen().Shot();
         EXPECT_LT(after.Changed(before, c.typed), 0.02) << "the other side's typed time was overwritten";

@@ -62,8 +62,7 @@ TEST(SystemManagement, TheGbPageHoldsAPortOverTheRangeAtTheLargest) {
     s.Screen().Key("End");
     for (int i = 0; i < 6; ++i) s.Screen().Key("BackSpace");
     s.Screen().Type("99999");
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return RedPixels(s.Screen().Shot(), kPortTipIcon) > 20; }, 10000, 20))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return RedPixels(s.Screen().Shot(), kPortTipIcon) > 20; }, 10000, 20))
         << "no tip tells the port's range";
     s.Keep("sys_mgr_gb_port_held");
 

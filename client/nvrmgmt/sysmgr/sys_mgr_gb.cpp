@@ -38,12 +38,12 @@ constexpr uint32_t kWordMax = 0xFFFF;
 // The edits whose numbers the record keeps in 16 bits, and the text that tells their range.
 const struct {
     const char* edit;
-    int range;
-} kWordEdits[] = {{"gbmgrdomainport", kPortRangeText},
-                  {"gbmgrlistenport", kPortRangeText},
-                  {"gbmgrdvsport", kPortRangeText},
-                  {"gbmgraliveinterval", kValueRangeText},
-                  {"gbmgrdisctimeout", kValueRangeText}};
+    CTextNo range;
+} kWordEdits[] = {{"gbmgrdomainport", TextNo(kPortRangeText)},
+                  {"gbmgrlistenport", TextNo(kPortRangeText)},
+                  {"gbmgrdvsport", TextNo(kPortRangeText)},
+                  {"gbmgraliveinterval", TextNo(kValueRangeText)},
+                  {"gbmgrdisctimeout", TextNo(kValueRangeText)}};
 
 // Edit limits.
 const struct {
@@ -404,7 +404,7 @@ bool CNcSysMgrGB::Notify(TNotifyUI& msg) {
         if (std::strtoul(text.c_str(), nullptr, 10) > kWordMax) {
             msg.pSender->SetText(std::to_string(kWordMax).c_str());
             char line[256];
-            std::snprintf(line, sizeof line, LangStr(w.range), 1, int(kWordMax));
+            std::snprintf(line, sizeof line, LangStrOf(w.range), 1, int(kWordMax));
             m_pTips->ShowError(line, msg.pSender);
         }
         return true;

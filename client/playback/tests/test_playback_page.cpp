@@ -328,8 +328,8 @@ TEST_F(PageTest, EscapeLeavesThePageEmbeddedInItsHost) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "PlaybackPageTestHost";
     RegisterClassExA(&wc);
-    HWND host = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 900, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 900, nullptr, nullptr,
+                                nullptr, nullptr);
     ASSERT_NE(host, nullptr);
     DestroyWindow(hwnd);
     ua::PumpMessages();

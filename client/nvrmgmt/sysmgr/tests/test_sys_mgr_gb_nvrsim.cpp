@@ -299,7 +299,7 @@ TEST_F(SysMgrGb, ANumberOverSixteenBitsIsHeldAtTheLargestAndToldBesideItsEdit) {
         const char* message;
         size_t at;  // where the record keeps it
     } kCases[] = {
-        {"gbmgrdomainport", port, 16},     {"gbmgrlistenport", port, 34},      {"gbmgrdvsport", port, 1089 + 2},
+        {"gbmgrdomainport", port, 16},      {"gbmgrlistenport", port, 34},    {"gbmgrdvsport", port, 1089 + 2},
         {"gbmgraliveinterval", value, 293}, {"gbmgrdisctimeout", value, 295},
     };
     for (const auto& c : kCases) {
