@@ -608,11 +608,19 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
         if (body->VideoCount() == 0) body->FocusCamera(mapPoint);
         return body->VideoCount() == 1 && maps->m_nActivePlayWnd != -1;
     })) << "the map camera's video does not open";
-    // As the operator sees it play: the player knows its camera once its stream runs.
-    ASSERT_TRUE(PumpUntil([&] {
+    // As the operator sees it play: the player knows its camera once its stream runs. The
+    // status refresh after the login can close the map's video (a device read offline for a
+    // moment); the operator then opens it again, as the test does.
+    auto mapVideoPlays = [&] {
         CEMapVideoPlayerUI* player = body->FindVideoPlayer(maps->m_nActivePlayWnd);
         return player && player->IsPlaying();
-    })) << "the map camera's video does not play";
+    };
+    auto openMapVideo = [&] {
+        return PumpUntil([&] {
+            if (body->VideoCount() == 0) body->FocusCamera(mapPoint);
+            return mapVideoPlays();
+        });
+    };
 
     // The operator presses and releases the pad's left arrow.
     BringWindowToTop(hwnd);
@@ -622,25 +630,33 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd, "MonitorPtzPane"); }));
     CControlUI* pad = ua::FindControl(hwnd, "monitor_ptz_zoomctrl_bk");
     ASSERT_NE(pad, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return pad->IsEnabled(); })) << "the pad stays off for the playing camera";
-    const int before = sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0);
-    const RECT r = pad->GetPos();
-    POINT pt{r.left + 20, r.top + 70};
-    ClientToScreen(hwnd, &pt);
-    corvane::win32::InjectMouseMove(pt.x, pt.y);
-    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
-    ua::PumpMessages();
-    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
-    ua::PumpMessages();
-    ASSERT_TRUE(PumpUntil([&] { return sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0) > before; })) << "no camera command sent";
-    // The pad's commands: those sent after the press.
     std::vector<uint8_t> devices;
-    int seen = 0;
-    for (const nvrsim::TSimRequest& q : sim.Requests())
-        if (q.wEvent == NC_NVR_CAMCTRL_CMD && seen++ >= before && !q.body.empty()) devices.push_back(q.body[0]);
-    ASSERT_FALSE(devices.empty());
-    EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev) << " (" << before
-                                       << " commands before the press)";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(openMapVideo()) << "the map camera's video does not play";
+        ASSERT_TRUE(PumpUntil([&] { return pad->IsEnabled(); })) << "the pad stays off for the playing camera";
+        const int before = sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0);
+        const RECT r = pad->GetPos();
+        POINT pt{r.left + 20, r.top + 70};
+        ClientToScreen(hwnd, &pt);
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        ua::PumpMessages();
+        const bool playedAtThePress = mapVideoPlays();
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return sim.WaitRequest(NC_NVR_CAMCTRL_CMD, 0) > before; }))
+            << "no camera command sent";
+        // The pad's commands: those sent after the press.
+        devices.clear();
+        int seen = 0;
+        for (const nvrsim::TSimRequest& q : sim.Requests())
+            if (q.wEvent == NC_NVR_CAMCTRL_CMD && seen++ >= before && !q.body.empty()) devices.push_back(q.body[0]);
+        ASSERT_FALSE(devices.empty());
+        // A press while the map's video still played must steer it; one after the video went
+        // is the live page's, and the operator presses again once the video plays.
+        if (devices.front() == mapDev || playedAtThePress) break;
+    }
+    EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev);
 
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
