@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/core/shared_records.h"
 #include "compat/win32/win32_module.h"
 
 #define FWD_EXPORT extern "C" __attribute__((visibility("default")))
@@ -25,8 +24,17 @@ void* g_hCamMedia = nullptr;
 // The file of a library name beside the module that holds the client (the program, or the
 // library a host program loaded): "camsdk.dll" is libcamsdk.so.
 std::string LibraryPath(const char* name) {
+    // The module of these forwarders: a library is found by its file; the program itself is
+    // not in the list by name.
+    Dl_info info{};
+    HMODULE own = nullptr;
+    if (dladdr(reinterpret_cast<void*>(&LibraryPath), &info) && info.dli_fname)
+        if (void* lib = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(lib);  // a module handle holds no reference
+            own = HMODULE(lib);
+        }
     char path[1024] = {};
-    const DWORD n = GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path - 1);
+    const DWORD n = GetModuleFileNameA(own, path, sizeof path - 1);
     std::string dir = n > 0 && n < sizeof path - 1 ? std::string(path, n) : std::string();
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     std::string file = name;
