@@ -37,6 +37,7 @@ public:
 
     virtual void SetOwnerValue(uint32_t value) { m_dwOwnerValue = value; }
     virtual void ResetAudio() {}
+    // default is the behaviour: the audio and talk states below are stored here and read back
     virtual void SetAudioOn(uint32_t on) { m_bAudioOn = on; }
     virtual uint32_t IsAudioOn() const { return m_bAudioOn; }
     virtual int SetAudioMute(uint32_t mute) {

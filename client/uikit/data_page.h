@@ -15,12 +15,14 @@ public:
     virtual bool SaveData(CControlUI* pageCtrl) = 0;
     virtual bool UpdateData(CControlUI* pageCtrl, bool bSave) = 0;
     virtual bool CheckData(CControlUI* pageCtrl) = 0;
+    // default is the behaviour: a page is ready unless it says otherwise
     virtual bool IsPageReady(CControlUI*) { return true; }
     virtual CDuiString GetName() { return m_sPageName; }
     virtual bool InitPage() = 0;
     virtual void SetContext(CControlUI*, int context) { m_nContext = context; }
     virtual bool Notify(TNotifyUI& msg) = 0;
     virtual void SetPageFlag(bool flag) { m_bPageFlag = flag; }
+    // default is the behaviour: the flag and value below are stored and read back as the host set them
     virtual bool GetPageFlag() { return m_bPageFlag; }
     virtual bool OnPageClose(int) { return true; }
     virtual void UpdateLanguage(CControlUI*) {}
@@ -119,6 +121,7 @@ public:
         m_sCurPageName = name;
         return true;
     }
+    // default is the behaviour: the name the host set last
     virtual CDuiString GetCurPageName() { return m_sCurPageName; }
 
 protected:
@@ -146,6 +149,7 @@ public:
         m_sCurPageName = name;
         return true;
     }
+    // default is the behaviour: the name the host set last
     virtual CDuiString GetCurPageName() { return m_sCurPageName; }
 
     int m_nCurPage = 0;
