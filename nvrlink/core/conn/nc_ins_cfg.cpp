@@ -141,6 +141,13 @@ void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
     OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000);
 }
 
+void CNCInsCfg::DropNode(uint32_t node) {
+    std::lock_guard<CInsLock> lk(m_insLock);
+    if (node && m_ptConInfo->dwNode != node) return;
+    if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
+    m_ptConInfo->dwNode = 0;
+}
+
 int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value) {
     const bool ext = len > NVRMSG_MAX_BODY;
     // Only the header and the body travel: the message is built in a buffer of its wire
@@ -156,21 +163,33 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
     const uint32_t maxBody = ext ? NVRMSGEXT_MAX_BODY : NVRMSG_MAX_BODY;
     if (!body) len = 0;
     if (len > maxBody) len = maxBody;
+    // Requests leave from the client's threads while a disconnect or a new connect rewrites the
+    // connection's record under the instance lock: the sender reads it under that lock too.
+    uint16_t insId;
+    uint8_t connByte;
+    uint32_t nvrIid, node, ownIid;
+    {
+        std::lock_guard<CInsLock> lk(m_insLock);
+        insId = GetInsId();
+        connByte = m_tNcConnect.byConnByte;
+        nvrIid = m_ptConInfo->dwNvrIID;
+        node = m_ptConInfo->dwNode;
+        ownIid = m_ptConInfo->dwOwnIID;
+    }
     memset(wire, 0, NVRMSG_HEAD_LEN);
-    StoreLe16(wire + 2 * NVRHEAD_INSID, GetInsId());
+    StoreLe16(wire + 2 * NVRHEAD_INSID, insId);
     StoreLe16(wire + 2 * NVRHEAD_VALUE, value);
-    StoreLe16(wire + 2 * NVRHEAD_CONNBYTE, m_tNcConnect.byConnByte);
+    StoreLe16(wire + 2 * NVRHEAD_CONNBYTE, connByte);
     StoreLe16(wire + 2 * NVRHEAD_EVENT, event);
     StoreLe16(wire + 2 * NVRHEAD_MSGLEN, (uint16_t)len);
     if (len) memcpy(wire + NVRMSG_HEAD_LEN, body, len);
     const uint32_t wireLen = NVRMSG_HEAD_LEN + len;
-    int rc = OspPost(m_ptConInfo->dwNvrIID, event, wire, (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0, 2000);
+    int rc = OspPost(nvrIid, event, wire, (u16)wireLen, node, ownIid, 0, 2000);
     m_dwSendTick = OspTickGet();
     if (rc != OSP_OK) {
         NcLogError(ext ? "[P2NVR] OspPost CLibMsgExt failed，发送OSP消息失败。\n"
                        : "[P2NVR] OspPost failed，发送OSP消息失败。\n");
-        if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
-        m_ptConInfo->dwNode = 0;
+        DropNode(node);
         if (m_pcManager) m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, 0, 1);
         return NCLIB_NOT_CONNECTED;
     }
@@ -194,8 +213,7 @@ int CNCInsCfg::PostRequest(uint16_t count, const uint16_t* events, uint16_t even
         uint32_t timeout = timeoutMs && timeoutMs < m_dwRspTimeout ? timeoutMs : m_dwRspTimeout;
         if (OspPost(OwnIID(), EV_NCLIB_SET_RSPMSG_TIMER, &timeout, sizeof(timeout), 0, kOwnSrc, 0, 2000) != OSP_OK) {
             NcLogError("[P2NVR] OspPost failed，设定超时检查失败，可能导致系统出错。\n");
-            if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
-            m_ptConInfo->dwNode = 0;
+            DropNode();
             if (m_pcManager) m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, 0, 1);
             return NCLIB_NOT_CONNECTED;
         }

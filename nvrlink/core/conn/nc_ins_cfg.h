@@ -66,7 +66,14 @@ public:
     int ChnRelayPorts(uint32_t chn, uint16_t out[4]) const override { return ReadChnRelayPorts(chn, m_cSock5, out); }
     int FetchRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) override;
     bool OnLibraryTask() const override { return InLibraryTask(); }
-    uint32_t OwnIID() const { return m_ptConInfo->dwOwnIID; }
+    // The instance's own address; a new connect rewrites the record it sits in.
+    uint32_t OwnIID() {
+        std::lock_guard<CInsLock> lk(m_insLock);
+        return m_ptConInfo->dwOwnIID;
+    }
+    // Ends the connection's node after a failed send, unless a new connect replaced it meanwhile
+    // (0: whatever node the record holds).
+    void DropNode(uint32_t node = 0);
 
     void Reset();
     int InitOspSem();
