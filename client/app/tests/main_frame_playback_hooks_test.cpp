@@ -229,8 +229,8 @@ TEST_F(MainFramePlaybackHooks, TheTimeTipKeepsOffTheSynopsisSelectionAndItsDrag)
     EXPECT_EQ(TipText(), want);
 }
 
-// Start: a task the NVR refuses shows the NVR's reason in an error box and keeps the
-// selection for another try; a task it takes ends the selection with the news in the tab's
+// Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and
+// keeps the selection for another try; a task it takes ends the selection with the news in the tab's
 // task tip line in the line's plain white, and the main window's status line raises no alarm.
 TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheNvrsError) {
     ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
@@ -240,11 +240,16 @@ TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheN
     const std::string reason = g_pNcGlobal->GetTxtResource(kCause);
     ASSERT_FALSE(reason.empty());
     sim.SetFault(NC_NVR_CREATE_EXTRACT_TASK_REQ, {nvrsim::EFault::Nack, kCause, 0, 1});
-    std::string said;
-    frametest::AnswerBoxSoon(hwnd_, uikittest::CBoxAnswerer::kShownOk, &said);
+    std::string said, icon;
+    uikittest::CBoxAnswerer answer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, 600000);
+    answer.OnAnswer([&](HWND box, const std::string& text) {
+        said = text;
+        if (ua::IsVisible(box, "label_icon")) icon = ua::FindControl(box, "label_icon")->GetBkImage();
+    });
     ASSERT_TRUE(ua::Click(page, "summarysetting_start_btn"));
     ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }, 20000)) << "no box came";
     EXPECT_EQ(said, reason);
+    EXPECT_EQ(icon, "error_nvrmessage.png") << "the refusal's box shows no error icon";
     EXPECT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1) << "the refused task ended the selection";
     const std::string created = LangStr(60074);
     EXPECT_NE(ua::GetText(page, "playbacktaskinfotips"), created);
