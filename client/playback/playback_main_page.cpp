@@ -146,9 +146,9 @@ TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
         ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(), MB_TASKMODAL);
     };
     h.fnShowErrorBox = [this](const std::string& text) {
+        // The box shows its error icon for these flags alone (OK and the icon, no others).
         const char* caption = LangStr(kErrorCaption);
-        ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption ? caption : "",
-                          MB_ICONERROR | MB_TASKMODAL);
+        ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption ? caption : "", MB_ICONERROR);
     };
     h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
         return ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(),

@@ -39,6 +39,10 @@ constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
+// The task tip line's text colours: a notice, and the resting text or what was done.
+constexpr const char* kTaskTipNoticeColour = "#FFFF0000";
+constexpr const char* kTaskTipPlainColour = "#FFFFFFFF";
+
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
     const char* pattern;
@@ -302,7 +306,7 @@ void CPlaybackPageWnd::InitWindow() {
             }
     };
     m_pTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };
-    m_pTab->m_fnTaskInfoTip = [this](const std::string& text, int show) { ShowTaskInfoTip(text, show != 0); };
+    m_pTab->m_fnTaskInfoTip = [this](const std::string& text, int show) { ShowTaskInfoTip(text, show); };
     m_pTab->m_fnToolbarFloat = [this](int) {
         for (CPlaybackPageWnd* p : {this, m_pTwin})
             if (p) {
@@ -622,7 +626,7 @@ int CPlaybackPageWnd::OnPlaybackDragData(uint32_t nodeId, POINT screen) {
     return 0;
 }
 
-void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
+void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, int show) {
     // A "StrNum='N'" text stands for language text N.
     std::string shown = text;
     if (int n = 0; std::sscanf(text.c_str(), "StrNum='%d'", &n) == 1)
@@ -631,17 +635,17 @@ void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
         CControlUI* line = p ? p->m_PaintManager.FindControl("playbacktaskinfotips") : nullptr;
         if (!line) continue;
         if (p == this) p->m_PaintManager.KillTimer(line, kTaskTipTimer);
-        if (show) {
+        if (show != kTaskTipRest) {
             line->SetMouseEnabled(false);
             line->SetText(shown.c_str());
-            line->SetAttribute("textcolor", "#FFFF0000");
+            line->SetAttribute("textcolor", show == kTaskTipDone ? kTaskTipPlainColour : kTaskTipNoticeColour);
             if (p == this) p->m_PaintManager.SetTimer(line, kTaskTipTimer, kTaskTipMs);
         } else {
             if (const char* rest = LangStr(50043)) {
                 line->SetMouseEnabled(true);
                 line->SetText(rest);
             }
-            line->SetAttribute("textcolor", "#FFFFFFFF");
+            line->SetAttribute("textcolor", kTaskTipPlainColour);
         }
         // The page's line moves only while the detached copy is closed; the copy's always.
         if (p != this || !m_pTwin) PlayPlaybackTipAnimation(&p->m_PaintManager, line->GetPos());
@@ -824,7 +828,7 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
         m_pTab->ShowSummarySettingErrTip("", false);
     } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kTaskTipTimer &&
                msg.pSender->GetName() == "playbacktaskinfotips") {
-        (m_pMain ? m_pMain : this)->ShowTaskInfoTip("", false);
+        (m_pMain ? m_pMain : this)->ShowTaskInfoTip("", kTaskTipRest);
     } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kWaitTimer &&
                msg.pSender->GetName() == "playback_summary_wait_btn") {
         // The next of the eight frames, on this page and its detached copy.

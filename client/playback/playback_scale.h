@@ -49,6 +49,8 @@ public:
     // The mouse left the scale: the task button collapses and the tip goes.
     void OnMouseLeave();
     bool IsDragging() const { return m_bDragging; }
+    // A press holds the axis, a range bar or the synopsis selection until the button is let go.
+    bool IsHeld() const { return m_bDragging || m_nDragBar >= 0 || m_nSelMode != kSelNone; }
 
     // The download (and lock) bars A and B, 12 pixels wide, by their left edges: placed at
     // their first positions, moved, and read back as times; the pick range (five pixels

@@ -208,7 +208,14 @@ void CPlaybackSummaryRectUI::DoEvent(TEventUI& e) {
                 s->SummaryRectMode() == CPlaybackScaleUI::kSelRight)
                 ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
             break;
-        case UIEVENT_MOUSEMOVE: s->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_MOUSEMOVE:
+            // Only what a press on the rectangle holds follows the pointer. The pointer resting
+            // on it is off the scale's strip: the time tip went when it came onto the rectangle
+            // and stays away, also while the rectangle is dragged and after it is let go (the
+            // setting area shows the range the drag sets).
+            if (!s->IsHeld()) return CControlUI::DoEvent(e);
+            s->OnMouseMove(e.ptMouse.x, e.ptMouse.y);
+            break;
         case UIEVENT_BUTTONUP: s->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_MOUSELEAVE:
             // Leaving the rectangle leaves the scale under it too: the time tip goes.

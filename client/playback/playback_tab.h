@@ -35,6 +35,11 @@ bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count);
 
 class INVRRecord;
 
+// What the task tip line is given with a text: its resting text back, a notice (in the line's
+// notice colour, also told to the main window), or the news that what the operator asked for
+// was done (in the line's plain colour, the line's only).
+enum TTaskTipShow { kTaskTipRest = 0, kTaskTipNotice = 1, kTaskTipDone = 2 };
+
 // What the tab needs of the NVRs and of the main window.
 class IPlaybackTabEnv {
 public:
@@ -254,7 +259,7 @@ public:
     // The page: the scale's synopsis start button of a pane counts three seconds, then the
     // pane is marked ready (SetPaneSummaryReady).
     std::function<void(int index)> m_fnArmScaleSummaryStart;
-    // The page: the task tip line shows a message (show 1) or its resting text (show 0).
+    // The page: the task tip line shows a message or its resting text (show a TTaskTipShow).
     std::function<void(const std::string& text, int show)> m_fnTaskInfoTip;
     // The page: the floating pane toolbars bound to a refreshed pane, and the play time of a
     // pane's progress on the top one.

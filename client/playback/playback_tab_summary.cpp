@@ -175,7 +175,7 @@ void CPlaybackTab::OnSummarySettingStart() {
         return;
     }
     ToggleSummarySelection(index);
-    ShowPlaybackTaskInfoTips(LangStr(kCreatedText), 1);
+    ShowPlaybackTaskInfoTips(LangStr(kCreatedText), kTaskTipDone);
     ArmScaleSummaryStart(index);
 }
 

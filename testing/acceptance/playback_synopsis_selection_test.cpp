@@ -1,18 +1,19 @@
 // A synopsis task made from the playback tab, as the operator makes it: Video Synopsis puts
 // the selection rectangle over the playing pane's time scale, a drag of it moves the range
 // the setting area shows, and Start asks the NVR for the task of the range the rectangle
-// covers, which ends the selection.
+// covers. A task the NVR refuses brings its error box and keeps the selection; one it takes
+// ends the selection and is told in the tab's task line in white, with no alarm in the main
+// window's status line. The scale's time tip keeps off the rectangle and its drags.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -32,6 +33,46 @@ const TRect kRow = PlaybackScaleRow(0);
 constexpr int kMargin = 80;
 const int kEighth = (kRow.w - kMargin) / 8;
 const int kRectLeft = kRow.x + 3 * kEighth + 86, kRectRight = kRow.x + 5 * kEighth + 86;
+
+// The tab's task line along the top of the page (its text's stretch), and the main window's
+// status line at the bottom with its icon.
+const TRect kTaskLine{534, 46, 500, 18}, kStatusLine{20, 1056, 500, 22};
+// The caption of the tab's error boxes.
+constexpr const char* kErrorBoxCaption = "Warning";
+
+// Pixels of the red the notices are written in, and of light text or a light box.
+int RedPixels(const TShot& s, const TRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t p = s.At(x, y);
+            n += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90;
+        }
+    return n;
+}
+int LightPixels(const TShot& s, const TRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t p = s.At(x, y);
+            n += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200;
+        }
+    return n;
+}
+
+// The screen once `area` has stood still between two shots a quarter second apart.
+TShot Settled(CXScreen& screen, const TRect& area) {
+    TShot last = screen.Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            const TShot now = screen.Shot();
+            const bool still = now.Changed(last, area) == 0;
+            last = now;
+            return still;
+        },
+        30000, 250);
+    return last;
+}
 
 uint32_t TodaysStart() {
     time_t now = time(nullptr);
@@ -107,25 +148,56 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
         << "the rectangle, or the range of the setting area, does not follow the drag";
     s.Keep("selection_dragged");
 
-    // Start: the NVR is asked for the task of the range under the rectangle, from 64 pixels
-    // left of the play position (a pixel is 86400 / strip width seconds at the day's scale),
-    // as wide as the rectangle, and the selection ends.
+    // Start, the NVR refusing the task: its error box with the (red) error icon, and the
+    // selection stays for another try.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR_CREATE_EXTRACT_TASK_REQ) + " nack 50001 1"),
+              "ok");
+    s.Screen().Click(kStartBtnX, kStartBtnY);
+    TWindow box;
+    ASSERT_TRUE(s.Screen().WaitWindow(kErrorBoxCaption, 30000, &box)) << "the refused task brings no error box";
+    EXPECT_GT(RedPixels(Settled(s.Screen(), box.rect), box.rect), 30) << "the refusal's box shows no error icon";
+    s.Keep("synopsis_refused");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(s.Screen().WaitNoWindow(kErrorBoxCaption, 30000));
+    EXPECT_GE(LeftEdgeNear(s.Screen().Shot(), kRectLeft + 60), 0) << "the refused task ended the selection";
+
+    // Start again: the NVR is asked for the task of the range under the rectangle, from 64
+    // pixels left of the play position (a pixel is 86400 / strip width seconds at the day's
+    // scale), as wide as the rectangle, and the selection ends.
+    const TShot resting = Settled(s.Screen(), kTaskLine);
     s.Screen().Click(kStartBtnX, kStartBtnY);
     std::vector<corvane_test::TLoggedRequest> creates;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             creates = corvane_test::SimRequestsOf(log, NC_NVR_CREATE_EXTRACT_TASK_REQ);
-            return !creates.empty();
+            return creates.size() >= 2;
         },
         30000, 100))
-        << "Start did not ask the NVR for a synopsis task";
-    ASSERT_GE(creates[0].body.size(), 30u);
+        << "Start did not ask the NVR for a synopsis task again";
+    ASSERT_GE(creates[1].body.size(), 30u);
     const double second = 86400.0 / (kRow.w - kMargin);
-    const uint32_t start = Le32(creates[0].body, 22), end = Le32(creates[0].body, 26);
+    const uint32_t start = Le32(creates[1].body, 22), end = Le32(creates[1].body, 26);
     const int64_t wantStart = int64_t(today) - int64_t(64 * second);
     EXPECT_NEAR(double(int64_t(start) - wantStart), 0.0, 900.0) << "the task does not start where the rectangle does";
     EXPECT_NEAR(double(end - start), (kRectRight - kRectLeft) * second, 300.0)
         << "the task is not as long as the rectangle is wide";
+    // The task line tells it (for five seconds) in white, like its resting text; nothing of
+    // it is red there or in the main window's status line.
+    TShot told;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            told = s.Screen().Shot();
+            return told.Changed(resting, kTaskLine) > 0.02 &&
+                   (LightPixels(told, kTaskLine) > 20 || RedPixels(told, kTaskLine) > 20);
+        },
+        4000, 50))
+        << "the task line does not tell of the task made";
+    s.Keep("synopsis_made");
+    EXPECT_EQ(RedPixels(told, kTaskLine), 0) << "the task made is told in red";
+    EXPECT_GT(LightPixels(told, kTaskLine), 20) << "the task made is not told in white";
+    EXPECT_EQ(RedPixels(Settled(s.Screen(), kStatusLine), kStatusLine), 0)
+        << "the status line tells the task made as an alarm";
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft + 60) < 0; }, 30000, 100))
         << "the selection rectangle stays once the task is made";
@@ -140,7 +212,8 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
 
 // The end time typed into the setting area stays when the rectangle's left edge is dragged
 // (only the start follows), and the start typed stays when its right edge is. The scale's
-// time tip shown over the rectangle goes when the pointer leaves from it.
+// time tip shown beside the rectangle goes when the pointer comes onto it, and neither a drag
+// of the rectangle nor its end brings a tip back.
 TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
     corvane_test::CTempDir tmp("playback_synopsis_edges");
     const std::string log = tmp.File("requests.log");
@@ -179,21 +252,35 @@ TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
         s.Keep(std::string("edge_") + (c.dx < 0 ? "left" : "right"));
     }
 
-    // The pointer on the rectangle shows the scale's time tip above it; leaving the scale
-    // from the rectangle takes the tip away.
-    const int x = (left + right) / 2;
-    const TRect tip{x - 80, kRow.y - 24, 160, 22};
+    // With the pointer off the scale, the stretch above the scale's row holds no tip once it
+    // stands still (a tip left from the drags above would have gone by then).
+    const TRect above{kRow.x, kRow.y - 24, kRow.w, 22};
     s.Screen().Move(kSynopsisBtnX, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const TShot plain = s.Screen().Shot();
+    const TShot plain = Settled(s.Screen(), above);
+    const int restLight = LightPixels(plain, above);
+    // A tip is a light box of about 76 x 20 pixels over the row.
+    const auto tipShown = [&](const TShot& shot) { return LightPixels(shot, above) > restLight + 600; };
+    const int beside = left - 40;
+    s.Screen().Move(beside, y);
+    s.Screen().Move(beside + 1, y);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return tipShown(s.Screen().Shot()); }, 5000, 100))
+        << "no time tip over the scale beside the rectangle";
+    s.Keep("tip_beside_rectangle");
+    const int x = (left + right) / 2;
     s.Screen().Move(x, y);
     s.Screen().Move(x + 2, y);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) > 0.05; }, 5000, 100))
-        << "no time tip shows over the rectangle";
-    s.Keep("tip_over_rectangle");
-    s.Screen().Move(kSynopsisBtnX, y);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, tip) < 0.02; }, 5000, 100))
-        << "the time tip stays after the pointer left the scale over the rectangle";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !tipShown(s.Screen().Shot()); }, 5000, 100))
+        << "the time tip stays with the pointer on the rectangle";
+    s.Keep("tip_on_rectangle");
+    // Dragged by its inside: once the frame shows at its new place and the row stands still,
+    // no tip shows; nor does one once the pointer moves on the rectangle let go.
+    s.Screen().Drag(x + 2, y, x + 42, y);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), left + 40) >= 0; }, 10000, 100))
+        << "the rectangle does not follow the drag";
+    EXPECT_FALSE(tipShown(Settled(s.Screen(), above))) << "a time tip shows after the rectangle's drag";
+    s.Screen().Move(x + 44, y);
+    EXPECT_FALSE(tipShown(Settled(s.Screen(), above))) << "a time tip shows with the pointer on the rectangle let go";
+    s.Keep("tip_after_drag");
 }
 
 }  // namespace

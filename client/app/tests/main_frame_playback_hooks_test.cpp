@@ -1,7 +1,8 @@
 // The playback tab of the main window against the in-process simulated NVR, driven by the
 // operator's clicks: a synopsis asked for without the NVR right shows the right's refusal;
 // the tab's error boxes carry their own caption; a pane that stops leaves its synopsis
-// selection.
+// selection; the scale's time tip keeps off the synopsis selection and its drags; a synopsis
+// task made is told as done, one refused as the NVR's error.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -14,9 +15,12 @@
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/rec_scale_tip_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
@@ -92,6 +96,35 @@ protected:
         frametest::HeadlessFrameTest::TearDown();
     }
 
+    // The first pane plays (or is ready) with the synopsis selection over its scale.
+    void OpenSynopsisSelection() {
+        ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F));
+        ASSERT_TRUE(ua::Click(page_->GetHWND(), "playbackscalesummarybtn"));
+        ua::PumpMessages();
+        ASSERT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1);
+        ASSERT_TRUE(ua::IsVisible(page_->GetHWND(), "playbackscalesummaryselrect1"));
+    }
+    // The pointer to a point of the page, as the operator moves it.
+    void MoveTo(int x, int y) {
+        POINT p{x, y};
+        ::ClientToScreen(page_->GetHWND(), &p);
+        corvane::win32::InjectMouseMove(p.x, p.y);
+        ua::PumpMessages();
+    }
+    bool TipShown() {
+        CRecScaleTimeTipWnd* tip = f_->PlaybackPage()->ScaleTip();
+        return tip && ::IsWindowVisible(tip->GetHWND());
+    }
+    std::string TipText() { return ua::GetText(f_->PlaybackPage()->ScaleTip()->GetHWND(), "playbacktimetip"); }
+    static bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return done();
+            },
+            ms);
+    }
+
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
 };
@@ -156,6 +189,80 @@ TEST_F(MainFramePlaybackHooks, AStoppedPaneLeavesItsSynopsisSelection) {
     EXPECT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 0);
     EXPECT_FALSE(tab_->Scale(0).SummaryRectShown());
     EXPECT_FALSE(tab_->SummarySetting().shown);
+}
+
+// The pointer on the pane's scale shows the time tip; coming onto the synopsis selection it
+// takes the tip away, and neither a drag of the selection nor its end brings back a tip with
+// the time the drag began at; the setting area's start follows the drag instead. Back on the
+// scale beside the selection, the tip shows the time there.
+TEST_F(MainFramePlaybackHooks, TheTimeTipKeepsOffTheSynopsisSelectionAndItsDrag) {
+    ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
+    ASSERT_NE(f_->PlaybackPage()->ScaleTip(), nullptr);
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    const RECT row = ua::FindControl(page_->GetHWND(), "scale1")->GetPos();
+    const int y = (row.top + row.bottom) / 2;
+    MoveTo(scale.SummaryRectLeft() - 40, y);
+    MoveTo(scale.SummaryRectLeft() - 39, y);
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); })) << "no time tip over the scale";
+
+    const int x = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
+    MoveTo(x, y);
+    MoveTo(x + 1, y);
+    EXPECT_TRUE(PumpUntil([&] { return !TipShown(); })) << "the tip " << TipText() << " stays over the selection";
+    const int left = scale.SummaryRectLeft();
+    const int64_t start = tab_->SummarySetting().start;
+    ASSERT_TRUE(ua::Drag(page_->GetHWND(), POINT{x + 1, y}, POINT{x + 61, y}));
+    ua::PumpMessages();
+    EXPECT_EQ(scale.SummaryRectLeft(), left + 60) << "the selection did not follow the drag";
+    EXPECT_NE(tab_->SummarySetting().start, start) << "the setting's start did not follow the drag";
+    MoveTo(x + 62, y);
+    EXPECT_FALSE(PumpUntil([&] { return TipShown(); }, 500)) << "the drag ended with the tip " << TipText();
+
+    const int beside = scale.SummaryRectLeft() - 40;
+    MoveTo(beside, y);
+    MoveTo(beside + 1, y);
+    ASSERT_TRUE(PumpUntil([&] { return TipShown(); })) << "no time tip beside the selection";
+    int yy = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    tab_->SplitNvrTime(scale.TimeAtX(beside + 1), 0, &yy, &mo, &d, &h, &mi, &sec);
+    char want[16];
+    std::snprintf(want, sizeof want, "%.2d:%.2d:%.2d", h, mi, sec);
+    EXPECT_EQ(TipText(), want);
+}
+
+// Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and
+// keeps the selection for another try; a task it takes ends the selection with the news in the tab's
+// task tip line in the line's plain white, and the main window's status line raises no alarm.
+TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheNvrsError) {
+    ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
+    const HWND page = page_->GetHWND();
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    constexpr uint16_t kCause = 50001;
+    const std::string reason = g_pNcGlobal->GetTxtResource(kCause);
+    ASSERT_FALSE(reason.empty());
+    sim.SetFault(NC_NVR_CREATE_EXTRACT_TASK_REQ, {nvrsim::EFault::Nack, kCause, 0, 1});
+    std::string said, icon;
+    uikittest::CBoxAnswerer answer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, 600000);
+    answer.OnAnswer([&](HWND box, const std::string& text) {
+        said = text;
+        if (ua::IsVisible(box, "label_icon")) icon = ua::FindControl(box, "label_icon")->GetBkImage();
+    });
+    ASSERT_TRUE(ua::Click(page, "summarysetting_start_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }, 20000)) << "no box came";
+    EXPECT_EQ(said, reason);
+    EXPECT_EQ(icon, "error_nvrmessage.png") << "the refusal's box shows no error icon";
+    EXPECT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1) << "the refused task ended the selection";
+    const std::string created = LangStr(60074);
+    EXPECT_NE(ua::GetText(page, "playbacktaskinfotips"), created);
+
+    ASSERT_TRUE(ua::Click(page, "summarysetting_start_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return tab_->Records().m_atPane[0].m_bSummarySelect == 0; }, 20000))
+        << "the task made did not end the selection";
+    EXPECT_EQ(ua::GetText(page, "playbacktaskinfotips"), created);
+    auto* line = static_cast<CLabelUI*>(ua::FindControl(page, "playbacktaskinfotips"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetTextColor(), 0xFFFFFFFFu) << "the news of the task is shown as a notice";
+    EXPECT_NE(ua::GetText(hwnd_, "mainframe_info_tips"), created) << "the status line tells the task as an alarm";
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
 }  // namespace

@@ -287,9 +287,10 @@ TEST_F(SynopsisPageTest, AnEdgeOfTheSelectionDraggedSetsOnlyItsSideOfTheRange) {
     }
 }
 
-// The pointer that leaves the scale over the selection rectangle takes the scale's time tip
-// with it, as it does leaving the scale itself.
-TEST_F(SynopsisPageTest, TheTimeTipGoesWhenThePointerLeavesOverTheSelection) {
+// The scale's time tip goes when the pointer comes from the scale onto the selection
+// rectangle and stays away over it, while the rectangle is dragged and after it is let go;
+// it comes back on the scale beside it and goes when the pointer leaves the scale.
+TEST_F(SynopsisPageTest, TheTimeTipStaysAwayFromTheSelection) {
     Plays(0, 3);
     tab.SetPaneDate(0, 2026, 12, 27);
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
@@ -303,21 +304,33 @@ TEST_F(SynopsisPageTest, TheTimeTipGoesWhenThePointerLeavesOverTheSelection) {
     page->m_fnScaleTimeTip = [&](bool show, uint32_t, int) { shown.push_back(show); };
     const CPlaybackScaleUI& scale = tab.Scale(0);
     const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
+    const int y = (row.top + row.bottom) / 2;
     auto moveTo = [&](int x, int y) {
         POINT p{x, y};
         ::ClientToScreen(hwnd, &p);
         corvane::win32::InjectMouseMove(p.x, p.y);
         ua::PumpMessages();
     };
+    const int beside = scale.SummaryRectLeft() - 30;
+    moveTo(beside, y);
+    moveTo(beside + 1, y);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(shown.back()) << "no tip over the scale";
     const int x = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
-    moveTo(x, (row.top + row.bottom) / 2);
-    moveTo(x + 1, (row.top + row.bottom) / 2);
-    ASSERT_FALSE(shown.empty());
-    ASSERT_TRUE(shown.back());
-    // Straight up off the scale, from inside the rectangle.
-    moveTo(x, row.top - 40);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_FALSE(shown.back());
+    moveTo(x, y);
+    moveTo(x + 1, y);
+    ASSERT_FALSE(shown.back()) << "the tip stays over the rectangle";
+    const size_t onRect = shown.size();
+    const int left = scale.SummaryRectLeft();
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{x + 1, y}, POINT{x + 41, y}));
+    moveTo(x + 42, y);
+    EXPECT_EQ(shown.size(), onRect) << "the rectangle's drag brought a tip";
+    EXPECT_EQ(scale.SummaryRectLeft(), left + 40) << "the rectangle was not dragged";
+    moveTo(scale.SummaryRectLeft() - 30, y);
+    moveTo(scale.SummaryRectLeft() - 29, y);
+    EXPECT_TRUE(shown.back()) << "no tip over the scale beside the rectangle";
+    moveTo(beside, row.top - 40);
+    EXPECT_FALSE(shown.back()) << "the tip stays off the scale";
 }
 
 // Embedded in the main window the page is a child window: Escape after a click on an empty

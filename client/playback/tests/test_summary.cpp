@@ -188,6 +188,9 @@ TEST_F(SummaryTest, OnlyOnePaneSelectsAndBackEndsIt) {
 
 TEST_F(SummaryTest, StartSendsTheSegmentsOfTheRange) {
     const uint32_t lo = day + 3600, hi = day + 7200;
+    std::string line;
+    int lineShow = -1;
+    tab.m_fnTaskInfoTip = [&](const std::string& text, int show) { line = text, lineShow = show; };
     const struct {
         const char* name;
         std::vector<TNvrRecItem> recs;
@@ -225,10 +228,13 @@ TEST_F(SummaryTest, StartSendsTheSegmentsOfTheRange) {
             EXPECT_EQ(LoadLe32(req.data() + 725 + 8 * k), c.want[k].first) << k;
             EXPECT_EQ(LoadLe32(req.data() + 729 + 8 * k), c.want[k].second) << k;
         }
-        // Accepted: the selection ends with the task tip.
+        // Accepted: the selection ends with the news in the tab's own task tip line, not
+        // as a notice of the main window.
         EXPECT_EQ(tab.Records().m_atPane[0].m_bSummarySelect, 0);
-        ASSERT_FALSE(env.tips.empty());
-        EXPECT_EQ(env.tips.back(), Lang(60074));
+        EXPECT_EQ(line, Lang(60074));
+        EXPECT_EQ(lineShow, kTaskTipDone);
+        EXPECT_TRUE(env.tips.empty());
+        line.clear();
     }
 }
 
