@@ -39,7 +39,7 @@ constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
-// The task tip line's text colours: a notice, and the resting text or what was done.
+// The task tip line's text colours: a message, and the resting text.
 constexpr const char* kTaskTipNoticeColour = "#FFFF0000";
 constexpr const char* kTaskTipPlainColour = "#FFFFFFFF";
 
@@ -638,7 +638,7 @@ void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, int show) {
         if (show != kTaskTipRest) {
             line->SetMouseEnabled(false);
             line->SetText(shown.c_str());
-            line->SetAttribute("textcolor", show == kTaskTipDone ? kTaskTipPlainColour : kTaskTipNoticeColour);
+            line->SetAttribute("textcolor", kTaskTipNoticeColour);
             if (p == this) p->m_PaintManager.SetTimer(line, kTaskTipTimer, kTaskTipMs);
         } else {
             if (const char* rest = LangStr(50043)) {

@@ -95,9 +95,8 @@ public:
     void ReadSummarySettingCtrls();
     bool DispatchInfoCommand(const std::string& name);
     static constexpr UINT kErrTipTimer = 2023, kErrTipMs = 5000;
-    // The task tip line (show a TTaskTipShow): a notice in red, or what was done in the
-    // line's plain white, for five seconds (timer 2001 of this page's line), then the resting
-    // text; the detached copy's line shows the same.
+    // The task tip line (show a TTaskTipShow): a message in red for five seconds (timer 2001
+    // of this page's line), then the resting text; the detached copy's line shows the same.
     void ShowTaskInfoTip(const std::string& text, int show);
     static constexpr UINT kTaskTipTimer = 2001, kTaskTipMs = 5000;
     // The wait of a synopsis download on this page: the turning icon (timer 2013, eight

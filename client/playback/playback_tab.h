@@ -35,9 +35,9 @@ bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count);
 
 class INVRRecord;
 
-// What the task tip line is given with a text: its resting text back, a notice (in the line's
-// notice colour, also told to the main window), or the news that what the operator asked for
-// was done (in the line's plain colour, the line's only).
+// What the task tip line is given with a text: its resting text back, a notice (also told to
+// the main window's status line), or the news that what the operator asked for was done (the
+// line's only: the status line tells alarms).
 enum TTaskTipShow { kTaskTipRest = 0, kTaskTipNotice = 1, kTaskTipDone = 2 };
 
 // What the tab needs of the NVRs and of the main window.

@@ -2,7 +2,7 @@
 // the selection rectangle over the playing pane's time scale, a drag of it moves the range
 // the setting area shows, and Start asks the NVR for the task of the range the rectangle
 // covers. A task the NVR refuses brings its error box and keeps the selection; one it takes
-// ends the selection and is told in the tab's task line in white, with no alarm in the main
+// ends the selection and is told in the tab's task line, with no alarm in the main
 // window's status line. The scale's time tip keeps off the rectangle and its drags.
 #include <gtest/gtest.h>
 
@@ -182,8 +182,8 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     EXPECT_NEAR(double(int64_t(start) - wantStart), 0.0, 900.0) << "the task does not start where the rectangle does";
     EXPECT_NEAR(double(end - start), (kRectRight - kRectLeft) * second, 300.0)
         << "the task is not as long as the rectangle is wide";
-    // The task line tells it (for five seconds) in white, like its resting text; nothing of
-    // it is red there or in the main window's status line.
+    // The task line tells it (for five seconds, in its message red); the main window's status
+    // line raises no alarm for it.
     TShot told;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -194,8 +194,7 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
         4000, 50))
         << "the task line does not tell of the task made";
     s.Keep("synopsis_made");
-    EXPECT_EQ(RedPixels(told, kTaskLine), 0) << "the task made is told in red";
-    EXPECT_GT(LightPixels(told, kTaskLine), 20) << "the task made is not told in white";
+    EXPECT_GT(RedPixels(told, kTaskLine), 20) << "the task made is not told in the task line";
     EXPECT_EQ(RedPixels(Settled(s.Screen(), kStatusLine), kStatusLine), 0)
         << "the status line tells the task made as an alarm";
     EXPECT_TRUE(

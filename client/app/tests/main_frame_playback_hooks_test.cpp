@@ -231,7 +231,7 @@ TEST_F(MainFramePlaybackHooks, TheTimeTipKeepsOffTheSynopsisSelectionAndItsDrag)
 
 // Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and
 // keeps the selection for another try; a task it takes ends the selection with the news in the tab's
-// task tip line in the line's plain white, and the main window's status line raises no alarm.
+// task tip line, and the main window's status line raises no alarm.
 TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheNvrsError) {
     ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
     const HWND page = page_->GetHWND();
@@ -260,7 +260,7 @@ TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheN
     EXPECT_EQ(ua::GetText(page, "playbacktaskinfotips"), created);
     auto* line = static_cast<CLabelUI*>(ua::FindControl(page, "playbacktaskinfotips"));
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetTextColor(), 0xFFFFFFFFu) << "the news of the task is shown as a notice";
+    EXPECT_EQ(line->GetTextColor(), 0xFFFF0000u) << "the news of the task is not in the task line's message colour";
     EXPECT_NE(ua::GetText(hwnd_, "mainframe_info_tips"), created) << "the status line tells the task as an alarm";
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
