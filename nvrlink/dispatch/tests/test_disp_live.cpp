@@ -9,23 +9,28 @@
 #include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/sim_clip_file.h"
 
 using namespace disptest;
+
+namespace {
+
+// A viewer's receiver on `port` that hands what it receives to `got`.
+void StartReceiver(CVxvMediaRcv& rcv, mntest::Collector& got, u16 port) {
+    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+}
+
+}  // namespace
 
 TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
     corvane_test::CTempDir dir("live");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, 10, 0));
-    const auto units = codectest::SplitAccessUnits(codectest::ReadFile(clipPath));
-    ASSERT_EQ(units.size(), size_t(kFrames));
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : units) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(clipPath);
+    ASSERT_EQ(clip.size(), size_t(kFrames));
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
     mntest::Library lib;
@@ -33,9 +38,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     mntest::Collector got;
     CVxvMediaRcv rcv;
     const u16 port = mntest::FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
 
     TBrowseParam view = View();
     view.tDst.dwReserved8 = mntest::Loopback();
@@ -86,13 +89,7 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     corvane_test::CTempDir dir("reverse");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, kGroup, 0));
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(clipPath);
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
     mntest::Library lib;
@@ -100,9 +97,7 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     mntest::Collector got;
     CVxvMediaRcv rcv;
     const u16 port = mntest::FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
 
     // Kind 1 and the start information: the receive port at 33, the start time at 54 (the
     // start of one of the fixture's one-minute records).
