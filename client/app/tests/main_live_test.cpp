@@ -50,6 +50,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
@@ -88,13 +89,7 @@ bool PumpUntil(const std::function<bool()>& done, int stepMs = 10) {
 bool SetSimClip(const fs::path& dir, int w, int h) {
     const fs::path clip = dir / "clip.h264";
     if (!codectest::MakeH264Clip(clip, 100, w, h, 25, 0)) return false;
-    std::vector<nvrsim::TSimFrame> frames;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        frames.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> frames = nvrsim::SimClipFrames(clip);
     nvrsim::CSimLiveMedia::Instance().SetClip(frames, uint16_t(w), uint16_t(h));
     return !frames.empty();
 }
