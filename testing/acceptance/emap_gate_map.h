@@ -45,6 +45,17 @@ inline testing::AssertionResult MakeGateMap(CDeskSession& s, const std::string& 
     return testing::AssertionSuccess();
 }
 
+// The client started against `sim` and logged in, then ended for the map made from `source`,
+// and started and logged in again: the e-map page shows that map first.
+inline testing::AssertionResult StartWithGateMap(CDeskSession& s, const TSimSpec& sim, const std::string& source,
+                                                 std::string* file) {
+    if (!s.Start(sim)) return testing::AssertionFailure() << "the session does not start";
+    if (testing::AssertionResult in = LogInWithTree(s); !in) return in;
+    if (testing::AssertionResult down = StopDesk(s); !down) return down;
+    if (testing::AssertionResult made = MakeGateMap(s, source, file); !made) return made;
+    return RestartLoggedIn(s);
+}
+
 // The grey of kGreyPlan, give or take what JPEG makes of it.
 inline bool IsMapGrey(uint32_t rgb) {
     const int want[3] = {0x70, 0x80, 0x90};

@@ -74,14 +74,11 @@ bool DiffersOnlyInside(const TShot& a, const TShot& b, const TRect& box) {
 
 TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(LogInWithTree(s));
-    // The client ends; a map of the administrator (user 1) is made from a JPEG.
-    ASSERT_TRUE(StopDesk(s));
+    // Logged in, the client ends, a map of the administrator (user 1) is made from a JPEG, and
+    // the client starts again.
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, kTestPlan, &file));
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
     const std::string jpeg = PlanPicture(s);
-    ASSERT_TRUE(RestartLoggedIn(s));
 
     // The e-map page opens the map last shown; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);
@@ -203,12 +200,8 @@ constexpr int kAlarmRowX = 600, kAlarmRowY = 908, kShowAlarmX = 812, kShowAlarmY
 
 TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(LogInWithTree(s));
-    ASSERT_TRUE(StopDesk(s));
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, kTestPlan, &file));
-    ASSERT_TRUE(RestartLoggedIn(s));
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
     s.Screen().Click(kEMapTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";
@@ -249,12 +242,8 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
 // question and the next start).
 TEST(EMap, ACameraOnAMapTakesItsNewNameWhenRenamed) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(LogInWithTree(s));
-    ASSERT_TRUE(StopDesk(s));
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, kTestPlan, &file));
-    ASSERT_TRUE(RestartLoggedIn(s));
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
     s.Screen().Click(kEMapTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";

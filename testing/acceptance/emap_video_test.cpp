@@ -59,12 +59,8 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     TSimSpec sim;
     sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(LogInWithTree(s));
-    ASSERT_TRUE(StopDesk(s));
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, kGreyPlan, &file));
-    ASSERT_TRUE(RestartLoggedIn(s));
+    ASSERT_TRUE(StartWithGateMap(s, sim, kGreyPlan, &file));
 
     // The e-map page shows the plain grey map; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);

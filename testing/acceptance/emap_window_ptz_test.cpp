@@ -42,12 +42,8 @@ TEST(EMapWindowPtz, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     TSimSpec sim;
     sim.args = {"--request-log", log, "--device", "1:cam-1:online:10.0.0.1:1", "--device", "2:cam-2:online:10.0.0.2:1"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(LogInWithTree(s));
-    ASSERT_TRUE(StopDesk(s));
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, kGreyPlan, &file));
-    ASSERT_TRUE(RestartLoggedIn(s));
+    ASSERT_TRUE(StartWithGateMap(s, sim, kGreyPlan, &file));
 
     // Camera 1 plays in the live page's first pane.
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
