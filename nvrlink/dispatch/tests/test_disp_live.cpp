@@ -15,12 +15,21 @@ using namespace disptest;
 
 namespace {
 
-// A viewer's receiver on `port` that hands what it receives to `got`.
-void StartReceiver(CVxvMediaRcv& rcv, mntest::Collector& got, u16 port) {
-    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
-}
+// A viewer on loopback: the media library and a receiver on a free port pair that hands what
+// it receives to `got`.
+struct TViewer {
+    mntest::Library lib;
+    mntest::Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = mntest::FreePortPair();
+
+    void Start() {
+        ASSERT_TRUE(lib.ok);
+        ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
+        ASSERT_EQ(rcv.StartRcv(), 0);
+    }
+};
 
 }  // namespace
 
@@ -33,12 +42,10 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     ASSERT_EQ(clip.size(), size_t(kFrames));
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
-    mntest::Library lib;
-    ASSERT_TRUE(lib.ok);
-    mntest::Collector got;
-    CVxvMediaRcv rcv;
-    const u16 port = mntest::FreePortPair();
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
+    TViewer viewer;
+    ASSERT_NO_FATAL_FAILURE(viewer.Start());
+    mntest::Collector& got = viewer.got;
+    const u16 port = viewer.port;
 
     TBrowseParam view = View();
     view.tDst.dwReserved8 = mntest::Loopback();
@@ -77,7 +84,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     const size_t stopped = got.Take().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow machine only lets this pass
     EXPECT_EQ(got.Take().size(), stopped);
-    rcv.StopRcv();
+    viewer.rcv.StopRcv();
 }
 
 // A record played from its start for a few seconds, then seeked back to one second after its
@@ -92,12 +99,10 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     const std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(clipPath);
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
-    mntest::Library lib;
-    ASSERT_TRUE(lib.ok);
-    mntest::Collector got;
-    CVxvMediaRcv rcv;
-    const u16 port = mntest::FreePortPair();
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
+    TViewer viewer;
+    ASSERT_NO_FATAL_FAILURE(viewer.Start());
+    mntest::Collector& got = viewer.got;
+    const u16 port = viewer.port;
 
     // Kind 1 and the start information: the receive port at 33, the start time at 54 (the
     // start of one of the fixture's one-minute records).
@@ -142,5 +147,5 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     ASSERT_LT(turn, all.size()) << "nothing came in reverse";
     EXPECT_LE(all.size() - turn, size_t(kFps + kGroup)) << "the stream went back past the record's start";
     record->StopPlayRec30(task, 2);
-    rcv.StopRcv();
+    viewer.rcv.StopRcv();
 }
