@@ -65,6 +65,21 @@ inline testing::AssertionResult PlayFirstCamera(CDeskSession& s, const std::stri
     return testing::AssertionSuccess();
 }
 
+// The first pane's digital zoom (the sixteenth button of its bar while it plays) clicked
+// until its tools show in the pane's title: true once the title's `tools` change.
+inline bool SwitchOnDigitalZoom(CDeskSession& s, const TRect& tools) {
+    const TRect pane = PlaybackPane(0);
+    const int zoomX = pane.x + 15 + 24 * 15, toolY = PlaybackPaneToolY(0);
+    const TShot before = s.Screen().Shot();
+    return corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Click(zoomX, toolY);
+            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
+        },
+        30000, 10);
+}
+
 // Today's records on the simulator from midnight on, and the first camera playing them.
 inline testing::AssertionResult PlayToday(CDeskSession& s, const std::string& log) {
     if (testing::AssertionResult in = StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log));

@@ -94,17 +94,8 @@ TEST(PlaybackOverlays, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPictu
     // until its tools show in the pane's title.
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
     const TRect pane = PlaybackPane(0);
-    const int zoomX = pane.x + 15 + 24 * 15;
     const TRect tools{pane.x + pane.w - 203, pane.y + 1, 40, 20};
-    const TShot before = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().Click(zoomX, kToolY);
-            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
-        },
-        30000, 10))
-        << "the digital zoom does not come on";
+    ASSERT_TRUE(SwitchOnDigitalZoom(s, tools)) << "the digital zoom does not come on";
 
     // The band follows the held mouse: its top edge dotted in white and blue.
     const int x0 = kPaneInside.x + 20, y0 = kPaneInside.y + 20, x1 = x0 + 200, y1 = y0 + 150;

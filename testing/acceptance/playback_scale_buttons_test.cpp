@@ -210,19 +210,11 @@ TEST(PlaybackScaleButtons, PinnedBarsShowTheDigitalZoomToolsInThePanesTitle) {
     // intelligent drawing, as on the floating bar), until the zoom tools show in the title row,
     // left of its date and time: zoom area, drag picture.
     const TRect pane = PlaybackPane(0);
-    const int zoomX = pane.x + 15 + 24 * 15, titleY = pane.y + 11;
+    const int titleY = pane.y + 11;
     const int right = pane.x + pane.w - 1;
     const TRect areaTool{right - 202, pane.y + 1, 20, 20}, dragTool{right - 182, pane.y + 1, 20, 20};
     const TRect tools{areaTool.x, areaTool.y, 40, 20};
-    const TShot before = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().Click(zoomX, kToolY);
-            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
-        },
-        30000, 10))
-        << "the digital zoom shows no tools in the pane's title";
+    ASSERT_TRUE(SwitchOnDigitalZoom(s, tools)) << "the digital zoom shows no tools in the pane's title";
     s.Keep("zoom_tools");
 
     // Each tool, clicked, is lit and the other not.
