@@ -163,25 +163,35 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// Four hours recorded up to `now`, one recording a minute; three past alarms of camera 1 from
+// `alarmStart` on, a minute apart; every request logged to `log`.
+TSimSpec AlarmHistorySim(const std::string& log, uint32_t now, uint32_t alarmStart) {
+    TSimSpec sim;
+    sim.records = {"240:" + std::to_string(now - 14400)};
+    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
+    return sim;
+}
+
+// The history's tab and its search: true once its first row shows an alarm.
+bool ListHistory(CDeskSession& s) {
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kHistoryTabX, kHistoryTabY);
+    s.Screen().Click(kSearchX, kSearchY);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 30000, 50);
+}
+
 TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     corvane_test::CTempDir dir("acc_alarm_rec_play");
     const std::string log = dir.File("requests.log");
     // Four hours recorded, one recording a minute; three past alarms of camera 1 from an hour
     // ago, a minute apart.
     const uint32_t now = uint32_t(time(nullptr)) / 60 * 60, alarmStart = now - 3600;
-    TSimSpec sim;
-    sim.records = {"240:" + std::to_string(now - 14400)};
-    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
     CDeskSession s;
     std::string why;
-    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, AlarmHistorySim(log, now, alarmStart), log, &why)) << why;
 
-    TShot before = s.Screen().Shot();
-    s.Screen().Click(kHistoryTabX, kHistoryTabY);
-    s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 30000, 50))
-        << "the history lists no alarm";
-    before = s.Screen().Shot();
+    ASSERT_TRUE(ListHistory(s)) << "the history lists no alarm";
+    const TShot before = s.Screen().Shot();
     s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 30000, 100))
@@ -233,11 +243,7 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
 // The history lists its alarms and the first row's play icon is clicked; false when no alarm
 // shows or the NVR is not asked for a month of recordings after `months` earlier ones.
 bool PlayFirstHistoryAlarm(CDeskSession& s, const std::string& log, size_t months) {
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kHistoryTabX, kHistoryTabY);
-    s.Screen().Click(kSearchX, kSearchY);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 30000, 50))
-        return false;
+    if (!ListHistory(s)) return false;
     s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
     return corvane_test::WaitUntil(
         [&] { return corvane_test::SimRequestsOf(log, NC_NVR30_GET_RECMONTHLIST_REQ).size() > months; }, 30000, 100);
@@ -249,12 +255,9 @@ TEST(AlarmManager, AnAlarmsRecordingIsAskedForAgainAfterTheNvrDroppedAnUnanswere
     corvane_test::CTempDir dir("acc_alarm_rec_drop");
     const std::string log = dir.File("requests.log");
     const uint32_t now = uint32_t(time(nullptr)) / 60 * 60, alarmStart = now - 3600;
-    TSimSpec sim;
-    sim.records = {"240:" + std::to_string(now - 14400)};
-    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
     CDeskSession s;
     std::string why;
-    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, AlarmHistorySim(log, now, alarmStart), log, &why)) << why;
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
                                        "fault " + std::to_string(NC_NVR30_GET_RECMONTHLIST_REQ) + " silent 1"),
               "ok");

@@ -4,6 +4,9 @@
 #ifndef TESTING_ACCEPTANCE_DESK_SESSION_H
 #define TESTING_ACCEPTANCE_DESK_SESSION_H
 
+#include <gtest/gtest.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +131,31 @@ private:
     std::string m_deskLog;      // the output of the client's last start
     size_t m_noScreenFrom = 0;  // the client output before this offset is of an earlier start
 };
+
+// Logged in, and the device tree shows the NVR's cameras.
+inline testing::AssertionResult LogInWithTree(CDeskSession& s) {
+    if (!s.LogIn()) return testing::AssertionFailure() << "the login fails";
+    if (!s.WaitTreeFilled()) return testing::AssertionFailure() << "the device tree shows no cameras";
+    return testing::AssertionSuccess();
+}
+
+// The client ended as the desktop ends it (SIGTERM), and its process reaped: its data folder
+// may be changed before it starts again.
+inline testing::AssertionResult StopDesk(CDeskSession& s) {
+    if (kill(s.DeskPid(), SIGTERM) != 0) return testing::AssertionFailure() << "the client cannot be ended";
+    if (!corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20))
+        return testing::AssertionFailure() << "the client does not end";
+    s.Desk().Stop();
+    return testing::AssertionSuccess();
+}
+
+// The client started again in its data folder, logged in, and its device tree filled.
+inline testing::AssertionResult RestartLoggedIn(CDeskSession& s) {
+    if (!s.RestartDesk()) return testing::AssertionFailure() << "the client does not start again";
+    if (!s.LogIn()) return testing::AssertionFailure() << "the login after the restart fails";
+    if (!s.WaitTreeFilled()) return testing::AssertionFailure() << "the device tree shows no cameras after the restart";
+    return testing::AssertionSuccess();
+}
 
 }  // namespace acceptance
 

@@ -10,6 +10,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -17,7 +18,6 @@ namespace {
 
 // The first playback pane of four, the pinned tool bar's download button and the start
 // download button over the pane's scale (it shows once the download bars do).
-const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
 constexpr int kDownloadBarsX = 692;
 const int kStartDownloadX = PlaybackScaleButtonX(0, 0), kStartDownloadY = PlaybackScaleRow(0).CenterY();
@@ -28,12 +28,6 @@ const TRect kScaleLabels{PlaybackScale(0).x, PlaybackScale(0).y, PlaybackScaleDa
 // right corner.
 constexpr int kDownloadManagerX = 400, kDownloadManagerY = 1034;
 const TRect kManagerButton{282, 1022, 238, 26};
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
 
 // Pixels of `r` in the badge's red.
 int RedPixels(const TShot& s, const TRect& r) {
@@ -49,17 +43,10 @@ int RedPixels(const TShot& s, const TRect& r) {
 TEST(DownloadBadge, ADownloadStartedFromAPaneShowsItsCountOnTheDownloadManager) {
     corvane_test::CTempDir tmp("download_badge");
     const std::string log = tmp.File("requests.log");
-    TSimSpec sim;
-    sim.records = {"120:" + std::to_string(static_cast<uint32_t>(time(nullptr)) - 3 * 3600)};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 20000, 100))
-        << "the pane shows no recorded video";
+    ASSERT_TRUE(StartInPlaybackList(
+        s, PlaybackSim("120:" + std::to_string(static_cast<uint32_t>(time(nullptr)) - 3 * 3600), log)));
+    ASSERT_TRUE(PlayFirstCamera(s, log, 20000));
     EXPECT_EQ(RedPixels(s.Screen().Shot(), kManagerButton), 0) << "a badge before any download";
 
     // The bars pinned, then the pane's download button until the A and B bars (with their

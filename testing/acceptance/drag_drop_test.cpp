@@ -9,6 +9,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -37,15 +38,6 @@ const TRect kBatchFirstRow{540, 368, 800, 22};
 constexpr int kStartDownloadX = 1313, kStartDownloadY = 777;
 constexpr int kAllTasksTabX = 702, kAllTasksTabY = 322;
 const TRect kAllTasksFirstRow{500, 368, 900, 22};
-
-// Local midnight of today (the playback page asks for today's records first).
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
 
 // The download starts that reached the NVR, with the task numbers they carry.
 int DownloadStarts(const std::string& log, uint16_t* task = nullptr) {
@@ -79,10 +71,7 @@ bool OpenDownloadManager(CDeskSession& s) {
 
 TEST(DragDrop, ACameraDraggedFromThePlaybackListBecomesABatchDownloadTask) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, {}));
     ASSERT_TRUE(OpenDownloadManager(s)) << "no download manager with an empty batch list";
     EXPECT_TRUE(DropFirstCameraOnBatch(s)) << "the dropped camera is not a task of the batch list";
     s.Keep("batch_task");
@@ -93,14 +82,8 @@ TEST(DragDrop, ACameraDraggedFromThePlaybackListBecomesABatchDownloadTask) {
 TEST(DragDrop, ACameraWithRecordsDraggedToTheDownloadManagerIsDownloadedOnStart) {
     corvane_test::CTempDir tmp("acc_download");
     const std::string log = tmp.File("requests.log");
-    TSimSpec sim;
-    sim.records = {"600:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("600:" + std::to_string(TodaysStart()), log)));
     ASSERT_TRUE(OpenDownloadManager(s)) << "no download manager with an empty batch list";
     ASSERT_TRUE(DropFirstCameraOnBatch(s)) << "the dropped camera with records is not a task of the batch list";
     EXPECT_EQ(DownloadStarts(log), 0) << "a download started before the operator asked";

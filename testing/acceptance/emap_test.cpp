@@ -16,6 +16,7 @@
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/emap_gate_map.h"
 #include "testing/support/sim_control_client.h"
 
 namespace acceptance {
@@ -73,39 +74,11 @@ bool DiffersOnlyInside(const TShot& a, const TShot& b, const TRect& box) {
 
 TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    // The client ends; a map of the administrator (user 1) is made from a JPEG.
-    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
-    s.Desk().Stop();
-    const std::string data = s.RunDir() + "/data/corvane";
-    const std::string jpeg = s.RunDir() + "/plan.jpg";
-    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc2=size=800x600", "-frames:v", "1", jpeg}),
-              0);
+    // Logged in, the client ends, a map of the administrator (user 1) is made from a JPEG, and
+    // the client starts again.
     std::string file;
-    {
-        CNCDataEMapManagerEx manager(nullptr, nullptr, data);
-        manager.ReloadForUser(1);
-        TEMapAddInfo a;
-        a.Type = EMAP_TYPE_AREA;
-        CopyEMapText(a.szName, "Plant");
-        ASSERT_EQ(manager.CreateMap(a, 0), 1);
-        a.Type = EMAP_TYPE_PICTURE;
-        CopyEMapText(a.szName, "Gate");
-        CopyEMapText(a.szPicPath, jpeg.c_str());
-        ASSERT_EQ(manager.CreateMap(a, 1), 1);
-        TEMapInfo gate;
-        ASSERT_EQ(manager.GetEMapInfo(2, &gate), 1);
-        file = gate.EMapConfigFile;
-        manager.SelectMap(2);
-        manager.ReleaseUserData();
-    }
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
+    const std::string jpeg = PlanPicture(s);
 
     // The e-map page opens the map last shown; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);
@@ -222,46 +195,13 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
     s.Keep("emap_child_map_camera");
 }
 
-// Makes the map "Gate" (under the area "Plant") of a JPEG for the administrator, shown first
-// after the client restarts; its data file goes to `file`.
-bool MakeGateMap(CDeskSession& s, std::string* file) {
-    if (kill(s.DeskPid(), SIGTERM) != 0 || !corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20))
-        return false;
-    s.Desk().Stop();
-    const std::string jpeg = s.RunDir() + "/plan.jpg";
-    if (corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  "testsrc2=size=800x600", "-frames:v", "1", jpeg}) != 0)
-        return false;
-    CNCDataEMapManagerEx manager(nullptr, nullptr, s.RunDir() + "/data/corvane");
-    manager.ReloadForUser(1);
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    if (manager.CreateMap(a, 0) != 1) return false;
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, jpeg.c_str());
-    TEMapInfo gate;
-    if (manager.CreateMap(a, 1) != 1 || manager.GetEMapInfo(2, &gate) != 1) return false;
-    *file = gate.EMapConfigFile;
-    manager.SelectMap(2);
-    manager.ReleaseUserData();
-    return true;
-}
-
 // The alarm panel at the body's lower left: its first row and its "Show alarm" button.
 constexpr int kAlarmRowX = 600, kAlarmRowY = 908, kShowAlarmX = 812, kShowAlarmY = 1022;
 
 TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, &file));
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
     s.Screen().Click(kEMapTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";
@@ -302,14 +242,8 @@ TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
 // question and the next start).
 TEST(EMap, ACameraOnAMapTakesItsNewNameWhenRenamed) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     std::string file;
-    ASSERT_TRUE(MakeGateMap(s, &file));
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    ASSERT_TRUE(StartWithGateMap(s, {}, kTestPlan, &file));
     s.Screen().Click(kEMapTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 30000, 100))
         << "the map's picture is not shown";

@@ -3,17 +3,14 @@
 // closed.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <string>
 
 #include "client/core/tests/disk_capture.h"
 #include "client/emap/emap_ini_file.h"
-#include "client/emap/emap_map_file.h"
-#include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/emap_gate_map.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -54,38 +51,6 @@ bool ShowsHighlight(const TShot& shot, int x, int y) {
     return false;
 }
 
-// The map's grey, give or take what JPEG makes of it.
-bool IsMapGrey(uint32_t rgb) {
-    const int want[3] = {0x70, 0x80, 0x90};
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(int((rgb >> (16 - 8 * i)) & 0xFF) - want[i]) > 8) return false;
-    return true;
-}
-
-// A map "Gate" of the administrator under an area, from a JPEG, made while the client is down.
-void MakeMap(CDeskSession& s, std::string* file) {
-    const std::string data = s.RunDir() + "/data/corvane";
-    const std::string jpeg = s.RunDir() + "/plan.jpg";
-    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                        "color=c=0x708090:size=800x600", "-frames:v", "1", jpeg}),
-              0);
-    CNCDataEMapManagerEx manager(nullptr, nullptr, data);
-    manager.ReloadForUser(1);
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    ASSERT_EQ(manager.CreateMap(a, 0), 1);
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, jpeg.c_str());
-    ASSERT_EQ(manager.CreateMap(a, 1), 1);
-    TEMapInfo gate;
-    ASSERT_EQ(manager.GetEMapInfo(2, &gate), 1);
-    *file = gate.EMapConfigFile;
-    manager.SelectMap(2);
-    manager.ReleaseUserData();
-}
-
 TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     // The client's talk-back reads its microphone from SDL's disk driver, a tone.
     CDiskCapture microphone;
@@ -94,17 +59,8 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     TSimSpec sim;
     sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
-    s.Desk().Stop();
     std::string file;
-    ASSERT_NO_FATAL_FAILURE(MakeMap(s, &file));
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    ASSERT_TRUE(StartWithGateMap(s, sim, kGreyPlan, &file));
 
     // The e-map page shows the plain grey map; camera 1 is dropped on its middle.
     s.Screen().Click(kEMapTabX, kTitleY);

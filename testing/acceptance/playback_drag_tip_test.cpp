@@ -12,13 +12,13 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
 // The first playback pane of four: its inside and the row of its time scale below the panes.
-const TRect kPaneInside{640, 150, 340, 300};
 const int kScaleY = PlaybackScaleRow(0).CenterY();
 constexpr int kScaleGrabX = 700;
 // The time tip over the scale's centre line, where it stays while the scale is dragged: the
@@ -40,12 +40,6 @@ std::vector<uint32_t> Seeks(const std::string& log) {
             out.push_back(r.body[kVcrTimeAt] | r.body[kVcrTimeAt + 1] << 8 | r.body[kVcrTimeAt + 2] << 16 |
                           static_cast<uint32_t>(r.body[kVcrTimeAt + 3]) << 24);
     return out;
-}
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
 }
 
 // Real input, the button held between the calls.
@@ -118,17 +112,9 @@ TEST(PlaybackDragTip, ADragBeforeTheFirstRecordTipsTheRecordsStart) {
     const std::string log = tmp.File("requests.log");
     // Half an hour of records, one a minute, that started half an hour ago.
     const uint32_t firstStart = static_cast<uint32_t>(now) - 1800;
-    TSimSpec sim;
-    sim.records = {"30:" + std::to_string(firstStart)};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 20000, 100))
-        << "the pane shows no recorded video";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("30:" + std::to_string(firstStart), log)));
+    ASSERT_TRUE(PlayFirstCamera(s, log, 20000));
 
     std::vector<TShot> tips;
     for (int dx : {200, 320}) {

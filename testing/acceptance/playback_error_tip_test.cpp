@@ -10,6 +10,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
@@ -53,23 +54,11 @@ bool TipNear(const CXScreen& screen, int x, int y) {
     return false;
 }
 
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
 TEST(PlaybackErrorTip, TheErrorTextsTipGoesWithTheTextAndLeavesThePlayButtonFree) {
     corvane_test::CTempDir tmp("playback_error_tip");
     const std::string log = tmp.File("requests.log");
-    TSimSpec sim;
-    sim.records = {"120:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("120:" + std::to_string(TodaysStart()), log)));
     // The pane's start, which follows its day's records by itself, is refused.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "record-fail play 1"), "ok");
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);

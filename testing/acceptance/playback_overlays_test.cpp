@@ -12,32 +12,18 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
 // The calendar panel's Video Synopsis button, which puts the current pane in selection.
 constexpr int kSynopsisBtnX = 1714, kSynopsisBtnY = 335;
 // The overlay's colours as they reach the screen: the band dotted in white and blue, the
 // synopsis outlines in green, the count box's inner outline in orange.
 constexpr uint32_t kWhite = 0xFFFFFF, kBandDot = 0x0000FF, kGreen = 0x00FF00, kOrange = 0xFF9600;
-
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
 
 // Pixels of `colour` on the row y from x0 to x1.
 int OnRow(const TShot& s, int y, int x0, int x1, uint32_t colour) {
@@ -101,29 +87,15 @@ TEST(PlaybackOverlays, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPictu
     // An NVR that makes synopses, whose camera sends its climate values with each picture.
     sim.args = {"--type-code", "115", "--clip-climate", "25.5:40.25", "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
-        << "the pane shows no recorded video";
+    ASSERT_TRUE(StartInPlaybackList(s, sim));
+    ASSERT_TRUE(PlayFirstCamera(s, log));
 
     // The bars pinned, the pane's digital zoom (the sixteenth button while the pane plays),
     // until its tools show in the pane's title.
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
     const TRect pane = PlaybackPane(0);
-    const int zoomX = pane.x + 15 + 24 * 15;
     const TRect tools{pane.x + pane.w - 203, pane.y + 1, 40, 20};
-    const TShot before = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().Click(zoomX, kToolY);
-            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
-        },
-        30000, 10))
-        << "the digital zoom does not come on";
+    ASSERT_TRUE(SwitchOnDigitalZoom(s, tools)) << "the digital zoom does not come on";
 
     // The band follows the held mouse: its top edge dotted in white and blue.
     const int x0 = kPaneInside.x + 20, y0 = kPaneInside.y + 20, x1 = x0 + 200, y1 = y0 + 150;

@@ -8,19 +8,12 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
-
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
 
 // The month and day queries the NVR has received (its log starts again with each start).
 size_t RecordQueries(const std::string& log) {
@@ -57,18 +50,13 @@ size_t Starts(const std::string& log, uint8_t kind) {
 // The page's mode buttons, the first pane's inside and the play button of its tool bar (shown
 // while the pointer is on the pane).
 constexpr int kMultiModeX = 630, kSyncModeX = 810, kModeY = 85;
-const TRect kPaneInside{640, 150, 340, 300};
 constexpr int kPaneToolPlayX = 548, kSecondCameraY = 124;
 
 TEST(PlaybackReconnect, ACameraPickedAfterTheNvrCameBackAsksItForRecords) {
     corvane_test::CTempDir tmp("playback-reconnect");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log)));
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     // The day's records start the pane by themselves.
     ASSERT_TRUE(corvane_test::WaitUntil(
@@ -92,11 +80,7 @@ TEST(PlaybackReconnect, ACameraPickedAfterTheNvrResetItsSessionAsksItForRecords)
     corvane_test::CTempDir tmp("playback-reset");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log)));
     // The month query is left unanswered, and the NVR drops the session with the query open.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "fault 15715 silent 1"), "ok");
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
@@ -132,11 +116,7 @@ TEST(PlaybackReconnect, ALeaveOfSynchronousModeCutShortByTheNvrGoingIsFinished) 
     corvane_test::CTempDir tmp("playback-leave-sync");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log)));
     s.Screen().Click(kSyncModeX, kModeY);
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     ASSERT_TRUE(SearchFirstCamera(s, log, kSecondCameraY)) << "the NVR was not asked for the second camera's records";

@@ -12,12 +12,12 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
 const int kScaleY = PlaybackScaleRow(0).CenterY();
 // While the first pane plays, its floating bar holds play, stop, slower, faster, one frame,
@@ -25,32 +25,7 @@ const int kScaleY = PlaybackScaleRow(0).CenterY();
 constexpr int kLockSwitch = 6;
 constexpr int kPinnedDownloadX = 692;
 
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
-size_t Requests(const std::string& log, uint16_t event) {
-    size_t n = 0;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
-    return n;
-}
-
 bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; }
-
-// Started, logged in, and the first camera of the playback list searched and playing.
-bool PlayFirstCamera(CDeskSession& s, const std::string& log) {
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled() || !s.OpenPlaybackList()) return false;
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    return corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_PLAYREC_REQ) > 0; }, 30000, 100) &&
-           corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100);
-}
 
 // The left end of the floating bar over the first pane's bottom, once the pointer on the
 // pane shows it (the first dark pixel of its row from the light page left of the pane); -1
@@ -109,7 +84,7 @@ TEST(PlaybackScaleButtons, TheFloatingBarStaysOnItsPaneAndTheLockSwitchTipsWhatI
     corvane_test::CTempDir tmp("playback_float_bar");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+    ASSERT_TRUE(PlayToday(s, log)) << "the first camera does not play";
 
     const int left = FloatingBarLeft(s);
     ASSERT_GE(left, 0) << "the pointer on the pane shows no floating bar";
@@ -143,7 +118,7 @@ TEST(PlaybackScaleButtons, LockAndUnlockShowOverTheScaleRightOfItsTimeAndReachTh
     corvane_test::CTempDir tmp("playback_lock_buttons");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+    ASSERT_TRUE(PlayToday(s, log)) << "the first camera does not play";
 
     // Each round: the floating bar's lock switch, until the buttons show over the scale;
     // then unlock, then lock, each reaching the NVR.
@@ -179,7 +154,7 @@ TEST(PlaybackScaleButtons, DownloadTimeAndStartDownloadOverTheScaleWorkWithFloat
     corvane_test::CTempDir tmp("playback_download_buttons");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+    ASSERT_TRUE(PlayToday(s, log)) << "the first camera does not play";
 
     // The download bars from the pinned bar's download button, then the bars floating again.
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
@@ -228,26 +203,18 @@ TEST(PlaybackScaleButtons, PinnedBarsShowTheDigitalZoomToolsInThePanesTitle) {
     corvane_test::CTempDir tmp("playback_zoom_tools");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    ASSERT_TRUE(PlayFirstCamera(s, log)) << "the first camera does not play";
+    ASSERT_TRUE(PlayToday(s, log)) << "the first camera does not play";
     s.Screen().Click(kPlaybackPinBarsX, kPlaybackPinBarsY);
 
     // The pinned bar's digital zoom (the sixteenth button while the pane plays, after the
     // intelligent drawing, as on the floating bar), until the zoom tools show in the title row,
     // left of its date and time: zoom area, drag picture.
     const TRect pane = PlaybackPane(0);
-    const int zoomX = pane.x + 15 + 24 * 15, titleY = pane.y + 11;
+    const int titleY = pane.y + 11;
     const int right = pane.x + pane.w - 1;
     const TRect areaTool{right - 202, pane.y + 1, 20, 20}, dragTool{right - 182, pane.y + 1, 20, 20};
     const TRect tools{areaTool.x, areaTool.y, 40, 20};
-    const TShot before = s.Screen().Shot();
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().Click(zoomX, kToolY);
-            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, tools) > 0.2; }, 3000, 100);
-        },
-        30000, 10))
-        << "the digital zoom shows no tools in the pane's title";
+    ASSERT_TRUE(SwitchOnDigitalZoom(s, tools)) << "the digital zoom shows no tools in the pane's title";
     s.Keep("zoom_tools");
 
     // Each tool, clicked, is lit and the other not.
@@ -282,12 +249,8 @@ TEST(PlaybackScaleButtons, ADateChosenInTheCalendarsDateButtonPlaysThatDaysRecor
     day.tm_isdst = -1;
     const time_t noon = mktime(&day);
     localtime_r(&noon, &day);
-    TSimSpec sim;
-    sim.records = {"60:" + std::to_string(static_cast<uint32_t>(noon))};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("60:" + std::to_string(static_cast<uint32_t>(noon)), log)));
     s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_GET_RECMONTHLIST_REQ) > 0; }, 30000, 100))
         << "the camera's month was not asked for";
@@ -335,11 +298,7 @@ TEST(PlaybackScaleButtons, TheDownloadRangeOfAPaneClosedThenPlayingIsItsOwn) {
     corvane_test::CTempDir tmp("playback-closed-pane-range");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log)));
     const TRect second = PlaybackPane(1);
     const int closeX = second.x + second.w - 12, closeY = second.y + 11;
     s.Screen().Move(second.CenterX(), second.CenterY());

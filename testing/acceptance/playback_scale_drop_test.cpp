@@ -11,12 +11,12 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-const TRect kPaneInside{640, 150, 340, 300};
 const int kScaleY = PlaybackScaleRow(0).CenterY();
 constexpr uint8_t kVcrSeek = 4, kVcrHold = 1;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;
@@ -34,32 +34,6 @@ std::vector<TVcr> Vcrs(const std::string& log) {
                  static_cast<uint32_t>(r.body[kVcrTimeAt] | r.body[kVcrTimeAt + 1] << 8 | r.body[kVcrTimeAt + 2] << 16 |
                                        static_cast<uint32_t>(r.body[kVcrTimeAt + 3]) << 24)});
     return out;
-}
-
-size_t Requests(const std::string& log, uint16_t event) {
-    size_t n = 0;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
-    return n;
-}
-
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
-// Started, logged in, today's records (one a minute from midnight) on the simulator, and
-// the first camera of the playback list playing them.
-bool PlayToday(CDeskSession& s, const std::string& log) {
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled() || !s.OpenPlaybackList()) return false;
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    return corvane_test::WaitUntil([&] { return Requests(log, NC_NVR30_START_PLAYREC_REQ) > 0; }, 30000, 100) &&
-           corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100);
 }
 
 std::vector<uint32_t> Seeks(const std::string& log) {

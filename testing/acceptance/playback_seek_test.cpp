@@ -9,23 +9,17 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
 // The first playback pane of four: its inside and the row of its time scale.
-const TRect kPaneInside{640, 150, 340, 300};
 const int kScaleY = PlaybackScaleRow(0).CenterY();
 // The seek of the VCR command (its code) and where its time lies in the request.
 constexpr uint8_t kVcrSeek = 4;
 constexpr size_t kVcrCodeAt = 4, kVcrTimeAt = 7;
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
 
 // The latest time of a seek that reached the NVR; 0 for none.
 uint32_t LatestSeek(const std::string& log) {
@@ -46,17 +40,9 @@ TEST(PlaybackSeek, ADragPastTheLastRecordIntoTheFutureSeeksNowhere) {
     // Two hours of records, one a minute, that ended an hour ago.
     const uint32_t now = static_cast<uint32_t>(time(nullptr));
     const uint32_t firstStart = now - 3 * 3600, lastEnd = now - 3600;
-    TSimSpec sim;
-    sim.records = {"120:" + std::to_string(firstStart)};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
-        << "the pane shows no recorded video";
+    ASSERT_TRUE(StartInPlaybackList(s, PlaybackSim("120:" + std::to_string(firstStart), log)));
+    ASSERT_TRUE(PlayFirstCamera(s, log));
 
     // The scale pulled far to the left: its centre passes the last record and the clock.
     s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());

@@ -9,6 +9,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
@@ -18,17 +19,10 @@ namespace {
 // while the pointer is on the pane, from the pane's left edge; its buttons from the first,
 // 24 pixels apart, while the pane plays: play, stop, slower, faster, ... and Decoder Status
 // the fifteenth.
-const TRect kPaneInside{640, 150, 340, 300};
 const int kToolY = PlaybackPaneToolY(0);
 constexpr int kToolStep = 24;
 const int kToolFirstX = PlaybackPane(0).x + 1 + kToolStep / 2;
 constexpr int kToolFast = 3, kToolDecoderStatus = 14;
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
 
 // The pane's tool bar shows: its first button's place is no longer the page's background.
 bool ToolBarShown(const TShot& shot) {
@@ -48,16 +42,10 @@ double HotShare(const TShot& shot, const TRect& r) {
 TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryLine) {
     corvane_test::CTempDir tmp("playback_tools");
     const std::string log = tmp.File("requests.log");
-    TSimSpec sim;
-    sim.records = {"120:" + std::to_string(static_cast<uint32_t>(time(nullptr)) - 3 * 3600)};
-    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing the camera's records";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100));
+    ASSERT_TRUE(StartInPlaybackList(
+        s, PlaybackSim("120:" + std::to_string(static_cast<uint32_t>(time(nullptr)) - 3 * 3600), log)));
+    ASSERT_TRUE(PlayFirstCamera(s, log));
 
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {

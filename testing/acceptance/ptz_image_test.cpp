@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -45,8 +44,7 @@ TEST(PtzImage, ThePicturePageShowsTheCamerasValuesAndASliderMoveWritesThem) {
     sim.args = {"--request-log", log};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(LogInWithTree(s));
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 30000, 100))
         << "the camera does not play in the first pane";
@@ -91,15 +89,10 @@ TEST(PtzImage, AModelTheProfileListsAsOlderHasNoContrastOnThePicturePage) {
     sim.devices[0] = "1:Entrance:online:127.0.0.1:1:CAM-OLD";
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 30000, 20));
-    s.Desk().Stop();
+    ASSERT_TRUE(LogInWithTree(s));
+    ASSERT_TRUE(StopDesk(s));
     std::ofstream(s.RunDir() + "/data/corvane/dovivo.ini", std::ios::app) << "[PtzCameraModels]\nLevelScaled=CAM-OLD\n";
-    ASSERT_TRUE(s.RestartDesk());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    ASSERT_TRUE(RestartLoggedIn(s));
 
     for (int camera : {1, 2}) {
         s.Screen().DoubleClick(kTreeX, TreeCameraY(camera));

@@ -3,7 +3,6 @@
 // once, byte for byte as written by hand, with the white list as the NVR had it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@ namespace {
 // In the dialog centred over the main window: the page list's 3G entry (the seventh row for
 // this NVR), the page area, the switch, the three edits and the save button.
 inline constexpr int k3gOptionX = 680, k3gOptionY = 452;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kSwitchX = 792, kSwitchY = 277;
 inline constexpr int kEditX = 1044, kApnY = 305, kUserY = 333, kPasswordY = 361;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
@@ -36,23 +34,11 @@ void Retype(CDeskSession& s, int x, int y, const char* text) {
 TEST(SystemManagement, TheThreeGPageWritesTheTypedDialUpOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_3g");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
     // A group C NVR at a version with the 3G page.
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "93"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "93"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(k3gOptionX, k3gOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the 3G page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the 3G page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, k3gOptionX, k3gOptionY, "the 3G page"));
     s.Keep("sys_mgr_3g_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     Retype(s, kEditX, kApnY, "3gnet");

@@ -3,7 +3,6 @@
 // Exactly one 4G block reaches the NVR, the flow block, byte for byte as written by hand.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@ namespace {
 // In the dialog centred over the main window: the page list's 4G entry (the eleventh row
 // for this NVR), the page area, the data usage tab, the allowance edit and the save button.
 inline constexpr int k4gOptionX = 680, k4gOptionY = 572;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kFlowTabX = 1005, kFlowTabY = 280;
 inline constexpr int kAllowanceX = 1013, kAllowanceY = 367;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
@@ -27,23 +25,11 @@ inline constexpr int kSaveX = 1070, kSaveY = 840;
 TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_4g");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
     // A group T NVR at a version with the 4G page.
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(k4gOptionX, k4gOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the 4G page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the 4G page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, k4gOptionX, k4gOptionY, "the 4G page"));
     s.Keep("sys_mgr_4g_page");
     const TShot statePage = s.Screen().Shot();
     s.Screen().Click(kFlowTabX, kFlowTabY);

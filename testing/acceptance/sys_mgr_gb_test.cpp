@@ -3,7 +3,6 @@
 // block 37 reaches the NVR with 65535 as the platform port, not the number cut to 16 bits.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "nvrlink/core/nvr_events.h"
@@ -19,7 +18,6 @@ namespace {
 // below the platform entry), the page area, the access switch, the platform port edit and
 // the save button.
 inline constexpr int kGbOptionX = 680, kGbOptionY = 660;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kSwitchX = 792, kSwitchY = 277;
 inline constexpr int kPortX = 1150, kPortY = 389;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
@@ -40,22 +38,10 @@ int RedPixels(const TShot& shot, const TRect& r) {
 TEST(SystemManagement, TheGbPageHoldsAPortOverTheRangeAtTheLargest) {
     corvane_test::CTempDir dir("acc_sysmgr_gb");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kGbOptionX, kGbOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the GB/T 28181 page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the GB/T 28181 page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kGbOptionX, kGbOptionY, "the GB/T 28181 page"));
     s.Keep("sys_mgr_gb_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     s.Screen().Click(kPortX, kPortY);

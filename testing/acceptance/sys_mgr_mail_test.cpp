@@ -5,7 +5,6 @@
 // balloon beside its field, nothing is written, and the page saves once it is mended.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@ namespace {
 // In the dialog centred over the main window: the page list's e-mail entry (the twelfth row
 // for this NVR), the page area, the test button and the result label beside it.
 inline constexpr int kMailOptionX = 680, kMailOptionY = 602;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kTestX = 1004, kTestY = 585;
 inline const TRect kResultArea{1080, 575, 250, 22};
 constexpr size_t kSenderLen = 398, kRecipientsLen = 8 * 398;
@@ -35,22 +33,10 @@ std::string TextAt(const std::vector<uint8_t>& b, size_t at) {
 TEST(SystemManagement, TheTestMailGoesOutWithTheShownRecipientsAndItsResultShows) {
     corvane_test::CTempDir dir("acc_sysmgr_mail");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kMailOptionX, kMailOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the e-mail page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the e-mail page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kMailOptionX, kMailOptionY, "the e-mail page"));
     s.Keep("sys_mgr_mail_page");
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTestX, kTestY);
@@ -80,21 +66,9 @@ inline const TRect kAroundSecondRecipient{900, 380, 600, 180};
 TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBesideItsField) {
     corvane_test::CTempDir dir("acc_sysmgr_mail_input");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kMailOptionX, kMailOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the e-mail page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the e-mail page is not read";
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
+    ASSERT_TRUE(OpenSettingsPage(s, kMailOptionX, kMailOptionY, "the e-mail page"));
 
     // Letters at the end of the port are refused as they are typed: it stays 25.
     s.Screen().Click(kPortX, kPortY);

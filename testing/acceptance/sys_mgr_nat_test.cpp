@@ -7,7 +7,6 @@
 // usual once it has been read.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "nvrlink/core/nvr_events.h"
@@ -23,7 +22,6 @@ namespace {
 // In the dialog centred over the main window: the page list's NAT entry, the page area, the
 // UPnP box and the save button with the balloon's place above it.
 inline constexpr int kNatOptionX = 680, kNatOptionY = 484;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kUpnpX = 791, kUpnpY = 360;
 inline const TRect kUpnpBox{783, 352, 16, 16};
 inline constexpr int kSaveX = 1070, kSaveY = 840;
@@ -32,27 +30,17 @@ inline const TRect kAboveSave{960, 750, 220, 75};
 TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     corvane_test::CTempDir dir("acc_sysmgr_nat");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.Start(SettingsSim(log)));
     // The NVR's client port record: connect 8000, search 3000, resend 8001.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
                                        "value " + std::to_string(NVR30_NC_GET_NCPORT_INFO_ACK) + " 401fb80b411f"),
               "ok");
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(LogInWithTree(s));
 
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(OpenSystemManagement(s));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kNatOptionX, kNatOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the NAT page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the NAT page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kNatOptionX, kNatOptionY, "the NAT page"));
     s.Keep("sys_mgr_nat_page");
 
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
@@ -79,24 +67,13 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
 TEST(SystemManagement, TheNatPageIgnoresClicksWhileTheSlowNvrIsStillReadAndSavesAfterwards) {
     corvane_test::CTempDir dir("acc_sysmgr_nat_slow");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log)));
 
     // From now on the NVR gives its configuration records 20 seconds late.
     const std::string getConfig = std::to_string(NVR_NC_GET_CONFIG_ACK);
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "fault " + getConfig + " delay 20000"), "ok");
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kNatOptionX, kNatOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the NAT page does not show";
+    ASSERT_TRUE(ShowSettingsPage(s, kNatOptionX, kNatOptionY, "the NAT page"));
     const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot reading = s.Screen().Shot();
     s.Screen().Click(kUpnpX, kUpnpY);

@@ -3,7 +3,6 @@
 // record download port row with the port, as before the drop.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "testing/acceptance/desk_session.h"
@@ -17,7 +16,6 @@ namespace {
 // In the dialog centred over the main window: the page list's network entry, the page area,
 // the download port row's label and its edit.
 inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kDownloadPortLabel{776, 580, 150, 22};
 inline const TRect kDownloadPortEdit{937, 582, 74, 18};
 
@@ -32,25 +30,19 @@ TRowTexts DownloadPortRow(CDeskSession& s) {
 
 // The network page shown and read, the screen kept under `name`.
 testing::AssertionResult ShowNetworkPage(CDeskSession& s, const std::string& name) {
-    std::string why;
-    if (!OpenSystemManagement(s, &why)) return testing::AssertionFailure() << why;
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kNetOptionX, kNetOptionY);
-    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        return testing::AssertionFailure() << "the network page does not show";
-    if (!WaitPageRead(s)) return testing::AssertionFailure() << "the network page is not read";
+    if (testing::AssertionResult open = OpenSystemManagement(s); !open) return open;
+    if (testing::AssertionResult page = OpenSettingsPage(s, kNetOptionX, kNetOptionY, "the network page"); !page)
+        return page;
     s.Keep(name);
     return testing::AssertionSuccess();
 }
 
 TEST(SystemManagement, TheNetworkPageKeepsItsDownloadPortRowAfterAReconnect) {
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
     TSimSpec sim;
-    sim.args = {"--items", items};
+    sim.args = {"--items", DeskItems()};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(LogInWithTree(s));
     ASSERT_TRUE(ShowNetworkPage(s, "net_before"));
     const TRowTexts before = DownloadPortRow(s);
     ASSERT_GT(before.label, 0) << "no download port row before the drop";

@@ -5,7 +5,6 @@
 // button. The page list's next entry then shows the serial-port page.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "nvrlink/core/nvr_events.h"
@@ -22,7 +21,6 @@ namespace {
 // entries, the page area, the retransmission box and the save button with the balloon's
 // place above it.
 inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline constexpr int kSerialOptionX = 680, kSerialOptionY = 394;
@@ -31,27 +29,17 @@ inline const TRect kAboveSave{960, 750, 220, 75};
 TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     corvane_test::CTempDir dir("acc_sysmgr_net");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.Start(SettingsSim(log)));
     // The NVR's client port record: connect 8000, search 3000, resend 8001.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
                                        "value " + std::to_string(NVR30_NC_GET_NCPORT_INFO_ACK) + " 401fb80b411f"),
               "ok");
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(LogInWithTree(s));
 
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(OpenSystemManagement(s));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kNetOptionX, kNetOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the network page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the network page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kNetOptionX, kNetOptionY, "the network page"));
     s.Keep("sys_mgr_net_page");
 
     const size_t before_save = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();

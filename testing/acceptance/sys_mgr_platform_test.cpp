@@ -4,7 +4,6 @@
 // the ID in its 32-character form; the extension word follows with the short form marked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@ namespace {
 // In the dialog centred over the main window: the page list's platform entry (the
 // thirteenth row for this NVR), the page area and the page's controls, the save button.
 inline constexpr int kPlatformOptionX = 680, kPlatformOptionY = 632;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kQuestionArea{760, 440, 400, 200};
 inline constexpr int kSwitchX = 792, kSwitchY = 277;
 inline constexpr int kDomainRadioX = 908, kDomainRadioY = 389;
@@ -33,22 +31,10 @@ inline constexpr int kSaveX = 1070, kSaveY = 840;
 TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     corvane_test::CTempDir dir("acc_sysmgr_platform");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kPlatformOptionX, kPlatformOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the platform page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the platform page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kPlatformOptionX, kPlatformOptionY, "the platform page"));
     s.Keep("sys_mgr_platform_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     s.Screen().Click(kDomainRadioX, kDomainRadioY);
@@ -99,7 +85,7 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
 // access on first, which is what enables the list.
 TEST(SystemManagement, TheLoginAnswersLockByteHoldsThePlatformType) {
     constexpr int kTypeListX = 988, kTypeListY = 305;
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    const std::string items = DeskItems();
     const struct {
         const char* flag;
         bool opens;
@@ -109,17 +95,8 @@ TEST(SystemManagement, TheLoginAnswersLockByteHoldsThePlatformType) {
         TSimSpec sim;
         sim.args = {"--items", items, "--nvr-version", "12840", "--type-code", "190", "--login-flag", c.flag};
         CDeskSession s;
-        ASSERT_TRUE(s.Start(sim));
-        ASSERT_TRUE(s.LogIn());
-        ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-        std::string why;
-        ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
-        const TShot basePage = s.Screen().Shot();
-        s.Screen().Click(kPlatformOptionX, kPlatformOptionY);
-        ASSERT_TRUE(
-            corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-            << "the platform page does not show";
-        ASSERT_TRUE(WaitPageRead(s)) << "the platform page is not read";
+        ASSERT_TRUE(StartInSystemManagement(s, sim));
+        ASSERT_TRUE(OpenSettingsPage(s, kPlatformOptionX, kPlatformOptionY, "the platform page"));
         s.Screen().Click(kSwitchX, kSwitchY);
         const std::vector<TWindow> before = s.Screen().Windows();
         auto opened = [&] {

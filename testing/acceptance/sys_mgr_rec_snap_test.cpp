@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@ namespace {
 // the channel and day lists, the first segment's box and its two clocks (hour and minute
 // fields), the save button with the balloon's place above it.
 inline constexpr int kRecOptionX = 680, kRecOptionY = 334;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kChannelX = 1000, kChannelY = 310;
 inline constexpr int kDayX = 1000, kDayY = 339;
 inline constexpr int kSegOneX = 790, kSegOneY = 395;
@@ -38,28 +36,18 @@ inline constexpr int kDay = 3;
 TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     corvane_test::CTempDir dir("acc_sysmgr_recsnap");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.Start(SettingsSim(log)));
     // The NVR's snapshot settings: at most 2048 MB, 500 MB taken, every 10 seconds, two
     // pictures; the page refuses a save while they are out of range.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "value " + std::to_string(NVR_NC_GET_GRABP_CONFIG_ACK) +
                                                                " 00080000f40100000a000200"),
               "ok");
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(LogInWithTree(s));
 
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(OpenSystemManagement(s));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kRecOptionX, kRecOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the record and snapshot page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the record and snapshot page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kRecOptionX, kRecOptionY, "the record and snapshot page"));
     s.Keep("sys_mgr_rec_snap_page");
 
     // The second channel, then the fourth day: each list opens, the arrow keys walk down,

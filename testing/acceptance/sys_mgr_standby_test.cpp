@@ -4,7 +4,6 @@
 // the login user of the client's setting.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@ namespace {
 // row for this NVR), the page area, the switch, the role list, the standby NVR's interval
 // and count edits and the save button.
 inline constexpr int kStandbyOptionX = 680, kStandbyOptionY = 542;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kSwitchX = 792, kSwitchY = 277;
 inline constexpr int kRoleX = 1014, kRoleY = 305;
 inline constexpr int kIntervalX = 974, kIntervalY = 333;
@@ -40,23 +38,11 @@ void Retype(CDeskSession& s, int x, int y, const char* text) {
 TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_standby");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
     // A group A2 NVR at a version with the hot-standby page.
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "190"})));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kStandbyOptionX, kStandbyOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the hot-standby page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the hot-standby page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kStandbyOptionX, kStandbyOptionY, "the hot-standby page"));
     s.Keep("sys_mgr_standby_page");
     s.Screen().Click(kSwitchX, kSwitchY);
     // The second role is the standby NVR: the list opens, one step down, Enter takes it.

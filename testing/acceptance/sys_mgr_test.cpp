@@ -25,7 +25,6 @@ inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 // The page list's device information entry, the page's right part and the save button.
 inline constexpr int kInfoOptionX = 680, kInfoOptionY = 454;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kSaveButton{1030, 830, 80, 20};
 // The NVR's row of the device tree, where its name is written.
 inline const TRect kTreeNvrRow{10, kTreeNvrY - 10, 250, 20};

@@ -4,7 +4,6 @@
 // again with Refresh, the same edit is saved.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "nvrlink/core/nvr_events.h"
@@ -21,7 +20,6 @@ namespace {
 // switch, the APN edit, the save and refresh buttons, the band above the buttons where the
 // dialog's balloons show, and the switch with the three edits.
 inline constexpr int k3gOptionX = 680, k3gOptionY = 452;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kSwitchX = 792, kSwitchY = 277;
 inline constexpr int kEditX = 1044, kApnY = 305;
 inline constexpr int kSaveX = 1070, kSaveY = 840, kRefreshX = 1168;
@@ -40,26 +38,15 @@ size_t Sets(const std::string& log) { return corvane_test::SimRequestsOf(log, NC
 TEST(SystemManagement, AThreeGPageTheNvrDidNotGiveRefusesItsSaveUntilReadAgain) {
     corvane_test::CTempDir dir("acc_sysmgr_unread");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
     // A group C NVR at a version with the 3G page.
-    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "93"};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log, {"--nvr-version", "12840", "--type-code", "93"})));
 
     // The NVR refuses the page's read.
     ASSERT_EQ(
         corvane_test::SimControl(s.SimControlPort(), "fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 42101"),
         "ok");
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(k3gOptionX, k3gOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the 3G page does not show";
+    ASSERT_TRUE(ShowSettingsPage(s, k3gOptionX, k3gOptionY, "the 3G page"));
     ASSERT_TRUE(WaitPageRead(s)) << "the 3G page's failed read does not end";
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "clear all"), "ok");
     s.Screen().Click(kSwitchX, kSwitchY);

@@ -4,7 +4,6 @@
 // NVR, the main screen's mode, byte for byte, and the success balloon shows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@ namespace {
 // page area, the main resolution list, the save button with the balloon's place above it,
 // and the countdown's Keep button.
 inline constexpr int kVidOptionX = 680, kVidOptionY = 364;
-inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kResolutionX = 1063, kResolutionY = 334;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
@@ -31,22 +29,10 @@ inline constexpr int kKeepX = 1006, kKeepY = 619;
 TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_vidout");
     const std::string log = dir.File("requests.log");
-    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
-    TSimSpec sim;
-    sim.args = {"--items", items, "--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    std::string why;
-    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    ASSERT_TRUE(StartInSystemManagement(s, SettingsSim(log)));
 
-    const TShot basePage = s.Screen().Shot();
-    s.Screen().Click(kVidOptionX, kVidOptionY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 30000, 20))
-        << "the video output page does not show";
-    ASSERT_TRUE(WaitPageRead(s)) << "the video output page is not read";
+    ASSERT_TRUE(OpenSettingsPage(s, kVidOptionX, kVidOptionY, "the video output page"));
     s.Keep("sys_mgr_vid_output_page");
 
     // 1280 x 720 is two items above the current 1920 x 1080: the list opens, the arrow keys

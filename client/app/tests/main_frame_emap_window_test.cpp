@@ -3,7 +3,6 @@
 // e-map page shows. Return in the page's search box finds the cameras of its device list.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "client/app/main_frame.h"
@@ -13,11 +12,13 @@
 #include "client/emap/emap_page.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/emap/tests/emap_plant_gate.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_ui.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/bmp_picture.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -131,26 +132,6 @@ TEST_F(MainFrameEMapWindow, ReturnInTheEMapPagesSearchBoxFindsTheNextCamera) {
     sim.Reset();
 }
 
-// A small picture of a map, as a BMP file: 24 bits, a grey ramp.
-std::string PictureBmp(int w, int h) {
-    const int row = (w * 3 + 3) & ~3;
-    std::string b(54 + size_t(row) * size_t(h), '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + size_t(i)] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, uint32_t(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, uint32_t(w), 4);
-    put(22, uint32_t(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b[54 + size_t(y) * size_t(row) + size_t(x) * 3] = char(x);
-    return b;
-}
-
 // While the e-map page is shown, the main window's focus camera is that of the map's active
 // video window; with the live page back it is the live focus pane's again.
 TEST_F(MainFrameEMapWindow, TheFocusCameraIsTheMapsActiveVideoWhileTheEMapPageIsShown) {
@@ -167,27 +148,13 @@ TEST_F(MainFrameEMapWindow, TheFocusCameraIsTheMapsActiveVideoWhileTheEMapPageIs
     // A picture map in an area with the NVR's online camera 1, shown on the page; the
     // camera's video opens.
     corvane_test::CTempDir dir;
-    {
-        std::ofstream out(dir.File("plan.bmp"), std::ios::binary);
-        out << PictureBmp(200, 150);
-    }
     CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
     ASSERT_NE(maps, nullptr);
-    TEMapAddInfo area;
-    area.Type = EMAP_TYPE_AREA;
-    CopyEMapText(area.szName, "Plant");
-    ASSERT_EQ(maps->CreateMap(area, 0), 1);
-    TEMapAddInfo picture;
-    picture.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(picture.szName, "Gate");
-    CopyEMapText(picture.szPicPath, dir.File("plan.bmp").c_str());
-    ASSERT_EQ(maps->CreateMap(picture, maps->MapIds().back()), 1);
-    const uint8_t map = maps->MapIds().back();
-    TEMapCameraInfoEx point;
-    point.byEMapId = map;
-    point.byNvrId = nvr->NcNvrId;
-    point.byDevId = 1;
-    ASSERT_EQ(maps->AddMonitorPoint(point), 1);
+    // Its picture a grey ramp.
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int x, int) { return uint32_t(x & 0xFF); }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
     MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
     ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
     ua::PumpMessages();

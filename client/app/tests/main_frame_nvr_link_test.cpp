@@ -65,6 +65,24 @@ protected:
     }
     static nvrsim::CNvrSim& sim() { return nvrsim::CNvrSim::Instance(); }
 
+    // The NVR's first camera online or not, told by its device list sent again.
+    void SetFirstCameraOnline(bool online) {
+        nvrsim::TSimConfig config = sim().Config();
+        config.devices[0].bOnline = online;
+        sim().Configure(config);
+        ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
+    }
+    // Until `pane` stops its view, the re-sort queue's tick run on the test clock.
+    static bool WaitViewStops(CMonitorBodyPaneUI* pane) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                ua::AdvanceClock(60);  // the re-sort queue's tick
+                return pane->BrowseInfo()->nState != PANE_VIEWING;
+            },
+            30000);
+    }
+
     // From inside the box's loop: the link drops, then the box is watched until it has gone.
     // One still up some rounds of the loop after the client saw the link go is answered.
     void DropLinkUnderTheBox(uint16_t ins) {
@@ -235,13 +253,7 @@ TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {
     };
     const auto before = answers();
     ASSERT_EQ(sim().Notify(NVR_NC_PING_NTY, nullptr, 0), 1);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return answers() > before;
-        },
-        30000))
-        << "the client never answers the NVR's ping";
+    EXPECT_TRUE(frametest::PumpUntil([&] { return answers() > before; })) << "the client never answers the NVR's ping";
 }
 
 TEST_F(MainFrameNvrLink, WorkHandedOverForLaterRunsOnceItsDelayHasPassed) {
@@ -294,12 +306,7 @@ TEST_F(MainFrameNvrLink, ANewRecordModeOfAChannelShowsAsItsMarkInTheDeviceTree) 
         notice[10] = m.mode;
         ASSERT_EQ(sim().Notify(NVR_NC_CHANGE_RECORD_CONFIG_NTY, notice.data(), uint32_t(notice.size())), 1);
         const std::string want = ResImageText(m.picture);
-        EXPECT_TRUE(corvane_test::WaitUntil(
-            [&] {
-                ua::PumpMessages();
-                return RecordModeOf(tree, ins, 1, 0) == want;
-            },
-            30000))
+        EXPECT_TRUE(frametest::PumpUntil([&] { return RecordModeOf(tree, ins, 1, 0) == want; }))
             << "mode " << int(m.mode) << ": the mark is \"" << RecordModeOf(tree, ins, 1, 0) << "\"";
     }
 }
@@ -311,12 +318,8 @@ TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
     ASSERT_NE(ins, 0);
     CMonitorListUI* tree = f_->GetDevTree();
     CMonitorListEncItemUI* item = nullptr;
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr && item->IsRecordModeIconActive();
-        },
-        30000));
+    ASSERT_TRUE(frametest::PumpUntil(
+        [&] { return (item = EncItemOf(tree, ins, 1, 0)) != nullptr && item->IsRecordModeIconActive(); }));
     // The NVR's row comes folded: the operator unfolds it by its fold mark.
     CControlUI* nvrRow = nullptr;
     ASSERT_TRUE(FindNvrTreeItem(tree, ins, nullptr, &nvrRow));
@@ -343,12 +346,7 @@ TEST_F(MainFrameNvrLink, AClickOnAChannelsRecordModeMarkSetsTheModeOnTheNvr) {
         ASSERT_LT(mark.left, mark.right) << "the row shows no record-mode mark";
         const auto asked = Clock::now();
         ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}));
-        EXPECT_TRUE(corvane_test::WaitUntil(
-            [&] {
-                ua::PumpMessages();
-                return RecordModeOf(tree, ins, 1, 0) == ResImageText(step.picture);
-            },
-            30000));
+        EXPECT_TRUE(frametest::PumpUntil([&] { return RecordModeOf(tree, ins, 1, 0) == ResImageText(step.picture); }));
         EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10)) << "the NVR's answer was waited for";
         EXPECT_EQ(nvrsim::SimRecModeOf(1), step.mode);
     }
@@ -360,12 +358,7 @@ TEST_F(MainFrameNvrLink, TheNvrsFullDeviceRefreshBuildsTheMainTreesLevelAgain) {
     ASSERT_NE(ins, 0);
     CMonitorListUI* tree = f_->GetDevTree();
     CMonitorListEncItemUI* item = nullptr;
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
-        },
-        30000));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return (item = EncItemOf(tree, ins, 1, 0)) != nullptr; }));
     const std::string name = item->GetDisplayName();
     item->SetDisplayName("stale");
     // The NVR's state of every device (140 bytes each: device id, type, ...).
@@ -403,12 +396,7 @@ CMonitorBodyPaneUI* PlayFirstCamera(CMainFrame* f, uint16_t ins) {
     CMonitorListUI* tree = f->GetDevTree();
     const HWND hwnd = f->GetHWND();
     CMonitorListEncItemUI* item = nullptr;
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return (item = EncItemOf(tree, ins, 1, 0)) != nullptr;
-        },
-        30000));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return (item = EncItemOf(tree, ins, 1, 0)) != nullptr; }));
     CControlUI* row = nullptr;
     if (!item || !FindNvrTreeItem(tree, ins, nullptr, &row)) return nullptr;
     TDevTreeNode* nvr = CMonitorListUI::NodeOfRow(row);
@@ -425,12 +413,7 @@ CMonitorBodyPaneUI* PlayFirstCamera(CMainFrame* f, uint16_t ins) {
     }
     CMonitorBodyPaneUI* pane = PaneOfDevice(f, ins, 1);
     if (!pane) return nullptr;
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return pane->BrowseInfo()->nState == PANE_VIEWING;
-        },
-        30000))
+    EXPECT_TRUE(frametest::PumpUntil([&] { return pane->BrowseInfo()->nState == PANE_VIEWING; }))
         << "the camera does not play";
     return pane;
 }
@@ -443,18 +426,8 @@ TEST_F(MainFrameNvrLink, APaneShowingACameraTakesTheNvrsChangedDeviceList) {
     CMonitorBodyPaneUI* pane = PlayFirstCamera(f_, ins);
     ASSERT_NE(pane, nullptr);
 
-    nvrsim::TSimConfig config = sim().Config();
-    config.devices[0].bOnline = false;
-    sim().Configure(config);
-    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            ua::AdvanceClock(60);  // the re-sort queue's tick
-            return pane->BrowseInfo()->nState != PANE_VIEWING;
-        },
-        30000))
-        << "the pane still shows the camera that went offline";
+    ASSERT_NO_FATAL_FAILURE(SetFirstCameraOnline(false));
+    EXPECT_TRUE(WaitViewStops(pane)) << "the pane still shows the camera that went offline";
 }
 
 // Whether the NVR's data cache has the device online.
@@ -472,27 +445,11 @@ TEST_F(MainFrameNvrLink, AnOrderPickedInTheNvrMenuMakesThePanesOfItsCamerasBrows
     ASSERT_NE(ins, 0);
     CMonitorBodyPaneUI* pane = PlayFirstCamera(f_, ins);
     ASSERT_NE(pane, nullptr);
-    nvrsim::TSimConfig config = sim().Config();
-    config.devices[0].bOnline = false;
-    sim().Configure(config);
-    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            ua::AdvanceClock(60);  // the re-sort queue's tick
-            return pane->BrowseInfo()->nState != PANE_VIEWING;
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE(SetFirstCameraOnline(false));
+    ASSERT_TRUE(WaitViewStops(pane));
     // Back online; the re-sort this list queues waits for its tick, which the test clock holds.
-    config.devices[0].bOnline = true;
-    sim().Configure(config);
-    ASSERT_EQ(nvrsim::NotifySimDeviceLists(sim()), 1);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return DeviceOnline(ins, 1);
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE(SetFirstCameraOnline(true));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return DeviceOnline(ins, 1); }));
     const int starts = sim().WaitRequest(NC_NVR_START_MONITOR_REQ, 0);
     ASSERT_NE(pane->BrowseInfo()->nState, PANE_VIEWING);
 
@@ -501,19 +458,9 @@ TEST_F(MainFrameNvrLink, AnOrderPickedInTheNvrMenuMakesThePanesOfItsCamerasBrows
     ASSERT_NO_FATAL_FAILURE(
         frametest::PickMenuEntry(menu, "monitor_list_nvr_sort_enc", "monitor_list_nvr_sortencbyDevID"));
     EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return sim().WaitRequest(NC_NVR_START_MONITOR_REQ, 0) > starts;
-        },
-        30000))
+    EXPECT_TRUE(frametest::PumpUntil([&] { return sim().WaitRequest(NC_NVR_START_MONITOR_REQ, 0) > starts; }))
         << "the pane does not browse its camera again";
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return pane->BrowseInfo()->nState == PANE_VIEWING;
-        },
-        30000));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return pane->BrowseInfo()->nState == PANE_VIEWING; }));
     g_pNcGlobal->SetDevSortType(0);
 }
 
@@ -595,25 +542,16 @@ TEST_F(MainFrameNvrLink, TheNvrsActivationWaitingTextsShowInTheDisksPane) {
         CControlUI* c = ua::FindControl(h, name);
         return c ? std::string(c->GetText()) : std::string("<none>");
     };
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return !text("nvrdisk_status_info1").empty() && text("nvrdisk_status_info1") != "<none>";
-        },
-        30000))
-        << "disk 1 never shows in its pane";
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        return !text("nvrdisk_status_info1").empty() && text("nvrdisk_status_info1") != "<none>";
+    })) << "disk 1 never shows in its pane";
     const std::string waiting = g_pNcGlobal->GetTxtResource(0);
     ASSERT_FALSE(waiting.empty());
 
     // Disk 1: a one-byte body naming it.
     const uint8_t diskBody[] = {1};
     ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, diskBody, sizeof diskBody), 1);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return text("nvrdisk_smart_serialno1") == waiting;
-        },
-        30000))
+    EXPECT_TRUE(frametest::PumpUntil([&] { return text("nvrdisk_smart_serialno1") == waiting; }))
         << text("nvrdisk_smart_serialno1");
 
     // A partition of disk 1: its 151-byte record, the disk in byte 2.
@@ -622,12 +560,7 @@ TEST_F(MainFrameNvrLink, TheNvrsActivationWaitingTextsShowInTheDisksPane) {
     partition[2] = 1;
     partition[3] = 1;
     ASSERT_EQ(sim().Notify(NVR_NC_ACTIVE_WAIT_NTY, partition.data(), uint32_t(partition.size())), 1);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            ua::PumpMessages();
-            return text("nvrdisk_recorduse_errtips1") == waiting;
-        },
-        30000))
+    EXPECT_TRUE(frametest::PumpUntil([&] { return text("nvrdisk_recorduse_errtips1") == waiting; }))
         << text("nvrdisk_recorduse_errtips1");
     // A body of another length is no waiting text: disk 2's pane (the fifth) takes only the
     // notice after it.

@@ -59,18 +59,28 @@ HWND NewestSplitWnd(CMainFrame* f) {
     return wnds.size() > 1 ? wnds.back()->GetHWND() : nullptr;
 }
 
+// A split window opened by the main window's button: the newest split window, or null.
+HWND OpenSplitWnd(CMainFrame* f) {
+    if (!ua::Click(f->GetHWND(), "MonitorSplitWnd")) return nullptr;
+    ua::PumpMessages();
+    return NewestSplitWnd(f);
+}
+
+// The screen lock switched on, after one minute without input.
+void SwitchLockOn() {
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
+    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+}
+
 TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     ASSERT_TRUE(f_->InitLibs());
     LogIn(f_);
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND split = NewestSplitWnd(f_);
+    const HWND split = OpenSplitWnd(f_);
     ASSERT_TRUE(split && IsWindow(split));
     const bool firstZoomed = IsZoomed(split) != 0;
 
     // The lock is switched on; a click into the split window starts its one minute.
-    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
-    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+    SwitchLockOn();
     RECT rc{};
     GetClientRect(split, &rc);
     ASSERT_TRUE(ua::ClickAt(split, POINT{rc.right / 2, 10}));
@@ -117,9 +127,7 @@ TEST_F(MainFrameSplitWnd, LocksOnItsOwnTimeAndGivesItsDisplayBackWhenClosed) {
     ASSERT_TRUE(ua::Click(split, "closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(split));
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND again = NewestSplitWnd(f_);
+    const HWND again = OpenSplitWnd(f_);
     ASSERT_TRUE(again && IsWindow(again));
     EXPECT_EQ(IsZoomed(again) != 0, firstZoomed);
     // With the one display the main window has, the split window is centred on it, not
@@ -155,12 +163,9 @@ HWND LockPaneOver(HWND owner) {
 TEST_F(MainFrameSplitWnd, ALockInsideAnotherLockGivesEachWindowItsOwnStateBackWhenUnlocked) {
     ASSERT_TRUE(f_->InitLibs());
     LogIn(f_);
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND split = NewestSplitWnd(f_);
+    const HWND split = OpenSplitWnd(f_);
     ASSERT_TRUE(split && IsWindow(split));
-    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
-    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+    SwitchLockOn();
 
     // The operator's steps in the locked windows, one each tick of a timer that also moves
     // the clock: the outer window is unlocked first, then the inner one. A step that waits
@@ -369,9 +374,7 @@ TEST_F(MainFrameSplitWnd, ASortOrderPickedLeavesNoRepeatingTimerInTheSplitWindow
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
     ASSERT_NE(nvr, nullptr);
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND split = NewestSplitWnd(f_);
+    const HWND split = OpenSplitWnd(f_);
     ASSERT_TRUE(split && IsWindow(split));
 
     const struct {
@@ -515,9 +518,7 @@ TEST_F(MainFrameSplitWnd, AnAreasRenameIconInTheSplitWindowRenamesItEverywhere) 
 TEST_F(MainFrameSplitWnd, AnOpenSplitWindowAndItsToolWindowGoWithTheMainWindowsClose) {
     ASSERT_TRUE(f_->InitLibs());
     LogIn(f_);
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND split = NewestSplitWnd(f_);
+    const HWND split = OpenSplitWnd(f_);
     ASSERT_TRUE(split && IsWindow(split));
     CMonitorWndBase* wnd = f_->Registry()->monitorWnds.back();
     // The split window's layout chooser, one of its tool windows.
@@ -558,9 +559,7 @@ TEST_F(MainFrameSplitWnd, ThePaneButtonsLayoutStaysWhenASplitWindowOpensAndClose
     ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_4"));
     ua::PumpMessages();
     ASSERT_EQ(body->Count(), 4);
-    ASSERT_TRUE(ua::Click(hwnd_, "MonitorSplitWnd"));
-    ua::PumpMessages();
-    const HWND split = NewestSplitWnd(f_);
+    const HWND split = OpenSplitWnd(f_);
     ASSERT_TRUE(split && IsWindow(split));
     EXPECT_EQ(body->Count(), 4);
     EXPECT_EQ(body->Variant(), 1);

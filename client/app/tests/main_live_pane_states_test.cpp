@@ -31,6 +31,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_user.h"
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
@@ -64,13 +65,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 bool SetSimClip(const fs::path& dir) {
     const fs::path clip = dir / "clip.h264";
     if (!codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0)) return false;
-    std::vector<nvrsim::TSimFrame> frames;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        frames.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> frames = nvrsim::SimClipFrames(clip);
     nvrsim::CSimLiveMedia::Instance().SetClip(frames, 160, 120);
     return !frames.empty();
 }

@@ -44,6 +44,7 @@
 #include "compat/win32/win32_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_user.h"
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
@@ -85,13 +86,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 bool SetSimClip(const fs::path& dir) {
     const fs::path clip = dir / "clip.h264";
     if (!codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0)) return false;
-    std::vector<nvrsim::TSimFrame> frames;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        frames.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> frames = nvrsim::SimClipFrames(clip);
     nvrsim::CSimLiveMedia::Instance().SetClip(frames, 160, 120);
     return !frames.empty();
 }
@@ -178,6 +173,38 @@ protected:
         CMainFrame::UninitLibs();
         delete g_pNcGlobal;
         g_pNcGlobal = nullptr;
+    }
+
+    // The roll window of `pane`, opened from the pane's title.
+    bool OpenRollWindow(CMonitorBodyPaneUI* pane, CWindowWnd** roll) {
+        if (!ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll"))) return false;
+        return PumpUntil([&] {
+            *roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
+            return *roll && IsWindowVisible((*roll)->GetHWND());
+        });
+    }
+
+    // A roll "Round" of the NVR's cameras 1 and 2 for the current user, the bars fixed, the
+    // first camera playing in the first pane `pane`, and that pane's roll window `roll` open.
+    void OpenRollOfFirstPane(CMonitorBodyPaneUI** pane, CWindowWnd** roll) {
+        CNcLocalDataCenter* dc = f_->DataCenter();
+        const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
+        CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
+        ASSERT_NE(nvr, nullptr);
+        TCycleInfo cycle{};
+        std::strcpy(cycle.CycleName, "Round");
+        cycle.NcUserId = dc->m_tCurUser.NcUserId;
+        cycle.Interval = 60;
+        cycle.ChnNum = 2;
+        for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
+        ASSERT_NE(dc->AddCycle(cycle), 0);
+
+        ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+        ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
+        ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
+        *pane = f_->LivePage()->Pane(0);
+        ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
+        ASSERT_TRUE(OpenRollWindow(*pane, roll));
     }
 
     // The current view's entries of the cameras, each double-clicked into the next pane.
@@ -506,29 +533,9 @@ TEST_F(MainWindowPanes, AnNvrDroppedOnASplitWindowsPaneFillsItsPanesWithItsCamer
 // With fixed bars, a pane's channel roll started from its roll window shows the roll's stop
 // and suspend buttons in the pane's title; suspend turns into resume, and stop hides them.
 TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResume) {
-    CNcLocalDataCenter* dc = f_->DataCenter();
-    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
-    CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
-    ASSERT_NE(nvr, nullptr);
-    TCycleInfo cycle{};
-    std::strcpy(cycle.CycleName, "Round");
-    cycle.NcUserId = dc->m_tCurUser.NcUserId;
-    cycle.Interval = 60;
-    cycle.ChnNum = 2;
-    for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
-    ASSERT_NE(dc->AddCycle(cycle), 0);
-
-    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
-    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
-    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
-    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
-    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
-    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+    CMonitorBodyPaneUI* pane = nullptr;
     CWindowWnd* roll = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
-        return roll && IsWindowVisible(roll->GetHWND());
-    }));
+    ASSERT_NO_FATAL_FAILURE(OpenRollOfFirstPane(&pane, &roll));
     ASSERT_TRUE(ua::Click(roll->GetHWND(), "Start"));
 
     const auto shows = [&](bool stop, bool suspend, bool resume) {
@@ -551,39 +558,15 @@ TEST_F(MainWindowPanes, WithFixedBarsARollingPanesTitleOffersStopSuspendAndResum
 
 // The log-out stops a pane's channel roll and closes the roll window before the NVRs go.
 TEST_F(MainWindowPanes, TheLogOutStopsARollingPaneAndClosesTheRollWindow) {
-    CNcLocalDataCenter* dc = f_->DataCenter();
-    const auto key = uint32_t(CMonitorListUI::NodeOfRow(CameraRows(f_->GetDevTree())[0])->key);
-    CNcNvrData* nvr = dc->GetNvrData(uint16_t(key >> 16 & 0xFF));
-    ASSERT_NE(nvr, nullptr);
-    TCycleInfo cycle{};
-    std::strcpy(cycle.CycleName, "Round");
-    cycle.NcUserId = dc->m_tCurUser.NcUserId;
-    cycle.Interval = 60;
-    cycle.ChnNum = 2;
-    for (uint32_t d = 1; d <= 2; ++d) cycle.adwChn[d - 1] = uint32_t(nvr->NcNvrId) | d << 8 | 1u << 24;
-    ASSERT_NE(dc->AddCycle(cycle), 0);
-
-    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
-    ASSERT_TRUE(PumpUntil([&] { return !f_->m_bFloatingBars; }));
-    ASSERT_TRUE(DoubleClickControl(hwnd_, CameraRows(f_->GetDevTree())[0]));
-    CMonitorBodyPaneUI* pane = f_->LivePage()->Pane(0);
-    ASSERT_TRUE(PumpUntil([&] { return f_->LivePage()->PlayWnd(0)->IsPlaying(); }));
-    ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
+    CMonitorBodyPaneUI* pane = nullptr;
     CWindowWnd* roll = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
-        return roll && IsWindowVisible(roll->GetHWND());
-    }));
+    ASSERT_NO_FATAL_FAILURE(OpenRollOfFirstPane(&pane, &roll));
     const HWND rollWnd = roll->GetHWND();
     ASSERT_TRUE(ua::Click(rollWnd, "Start"));
     ASSERT_TRUE(PumpUntil([&] { return pane->IsChnRolling(); })) << "the roll did not start";
     if (!IsWindow(rollWnd) || !IsWindowVisible(rollWnd)) {
         // The roll window closed with its start: open it again over the rolling pane.
-        ASSERT_TRUE(ua::Click(hwnd_, pane->FindPaneControl("monitor_pane_tool_roll")));
-        ASSERT_TRUE(PumpUntil([&] {
-            roll = MonitorToolSlot(f_, EMonitorTool::RollVisit);
-            return roll && IsWindowVisible(roll->GetHWND());
-        }));
+        ASSERT_TRUE(OpenRollWindow(pane, &roll));
     }
     const HWND openRoll = MonitorToolSlot(f_, EMonitorTool::RollVisit)->GetHWND();
 

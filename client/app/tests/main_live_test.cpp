@@ -25,6 +25,7 @@
 #include "client/emap/emap_ui.h"
 #include "client/emap/emap_video_player.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/emap/tests/emap_plant_gate.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/monitor/main_live_page.h"
 #include "client/app/tests/screen_compare.h"
@@ -44,10 +45,12 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/bmp_picture.h"
 #include "testing/support/clip_support.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
@@ -86,13 +89,7 @@ bool PumpUntil(const std::function<bool()>& done, int stepMs = 10) {
 bool SetSimClip(const fs::path& dir, int w, int h) {
     const fs::path clip = dir / "clip.h264";
     if (!codectest::MakeH264Clip(clip, 100, w, h, 25, 0)) return false;
-    std::vector<nvrsim::TSimFrame> frames;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        frames.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> frames = nvrsim::SimClipFrames(clip);
     nvrsim::CSimLiveMedia::Instance().SetClip(frames, uint16_t(w), uint16_t(h));
     return !frames.empty();
 }
@@ -125,21 +122,74 @@ bool GrabScreen(const fs::path& png, screentest::Picture* out) {
            screentest::LoadPicture(png, out) && out->w == kScreenW && out->h == kScreenH;
 }
 
-TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
-    corvane_test::XvfbServer xvfb;
-    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+// An Xvfb screen of `size` ("WxHxD") of the test's own, the client's display; false when it
+// does not start.
+bool StartScreen(corvane_test::XvfbServer* xvfb, const char* size) {
+    if (!xvfb->Start(size)) return false;
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    return true;
+}
+
+// The client's set-up on the SDL back end and the real clock, its folders in `dir`, and the
+// simulator's clip.
+void SetUpLiveClient(corvane_test::CTempDir* dir) {
     ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
     corvane::win32::UseRealClock();
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(dir));
+    ASSERT_TRUE(SetSimClip(dir->Path(), 320, 240));
+}
 
-    corvane_test::CTempDir dir;
-    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
-    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
-
-    auto* f = new CMainFrame();
-    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
-    HWND hwnd = f->GetHWND();
+// A shown main window of w x h with its libraries started.
+void CreateFrame(int w, int h, CMainFrame** out) {
+    auto* f = *out = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, w, h));
     ASSERT_TRUE(f->InitLibs());
+}
+
+// `sim` started, and the default user logged in through the login window with the
+// simulator's NVR in the fresh database, until its first camera stands in the tree.
+void LogInWithSim(CMainFrame* f, nvrsim::CNvrSim& sim) {
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(f->GetHWND(), "NVRuser") == "admin"; }));
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+}
+
+// The tree's first camera double-clicked until the focus pane has had five of its frames;
+// the pane's play window in `out`.
+void PlayFirstCamera(CMainFrame* f, CMonitorWndPanePlay** out) {
+    ASSERT_TRUE(DoubleClickControl(f->GetHWND(), FirstCameraRow(f->GetDevTree())));
+    CMonitorWndPanePlay* play = *out = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+}
+
+// The main window closed, its last messages run, and the client's libraries and global
+// object gone.
+void CloseFrame(HWND hwnd) {
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
+
+TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
+    corvane_test::XvfbServer xvfb;
+    if (!StartScreen(&xvfb, "1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(SetUpLiveClient(&dir));
+
+    CMainFrame* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(kScreenW, kScreenH, &f));
+    HWND hwnd = f->GetHWND();
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     const uint16_t simPort = sim.Start(0);
     ASSERT_NE(simPort, 0);
@@ -277,34 +327,21 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
 // replacement by another device the pane (its view stops, the NVR's stream ends).
 TEST(MainWindowLive, TheNvrsNoticesAboutThePlayingCamerasDeviceReachThePtzPanelAndThePane) {
     corvane_test::XvfbServer xvfb;
-    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
-    corvane::win32::UseRealClock();
+    if (!StartScreen(&xvfb, "1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
     corvane_test::CTempDir dir;
-    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
-    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+    ASSERT_NO_FATAL_FAILURE(SetUpLiveClient(&dir));
 
-    auto* f = new CMainFrame();
-    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    CMainFrame* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(kScreenW, kScreenH, &f));
     HWND hwnd = f->GetHWND();
-    ASSERT_TRUE(f->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
-    const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    ASSERT_NO_FATAL_FAILURE(LogInWithSim(f, sim));
     CMonitorListUI* tree = f->GetDevTree();
-    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
     const TDevTreeNode* camera = CMonitorListUI::NodeOfRow(FirstCameraRow(tree));
     const uint8_t dev = uint8_t(uint32_t(camera->key) >> 8);
 
-    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
-    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
-    TDecoderStatis st{};
-    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    CMonitorWndPanePlay* play = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(f, &play));
     ASSERT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 1u);
 
     // The NVR's device configuration of the camera: two cruise paths (type 58, a 16-bit
@@ -330,53 +367,33 @@ TEST(MainWindowLive, TheNvrsNoticesAboutThePlayingCamerasDeviceReachThePtzPanelA
     EXPECT_TRUE(PumpUntil([&] { return nvrsim::CSimLiveMedia::Instance().Streams() == 0; }))
         << "the replaced device's stream goes on";
 
-    PostMessageA(hwnd, WM_CLOSE, 1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    EXPECT_TRUE(CMainFrame::UninitLibs());
-    delete g_pNcGlobal;
-    g_pNcGlobal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CloseFrame(hwnd));
 }
 
 // A voice call started from the playing pane that the NVR ends: the box naming the called
 // device shows over the pane's play window.
 TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
     corvane_test::XvfbServer xvfb;
-    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
-    corvane::win32::UseRealClock();
+    if (!StartScreen(&xvfb, "1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
     corvane_test::CTempDir dir;
-    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
-    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+    ASSERT_NO_FATAL_FAILURE(SetUpLiveClient(&dir));
 
-    auto* f = new CMainFrame();
-    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    CMainFrame* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(kScreenW, kScreenH, &f));
     HWND hwnd = f->GetHWND();
-    ASSERT_TRUE(f->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Reset();
     nvrsim::TSimConfig config = sim.Config();
     for (auto& d : config.devices) d.byAudioDecoders = 1;
     sim.Configure(config);
-    const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
+    ASSERT_NO_FATAL_FAILURE(LogInWithSim(f, sim));
     CMonitorListUI* tree = f->GetDevTree();
-    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
     const TDevTreeNode* camera = CMonitorListUI::NodeOfRow(FirstCameraRow(tree));
     const uint8_t dev = uint8_t(uint32_t(camera->key) >> 8);
     const uint8_t chn = uint8_t(uint32_t(camera->key) & 0xFF);
 
-    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
-    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
-    TDecoderStatis st{};
-    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    CMonitorWndPanePlay* play = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(f, &play));
 
     // The operator clicks the pane's call button; the NVR agrees.
     CMonitorBodyPaneUI* pane = f->LivePage()->Body()->Pane(0);
@@ -411,32 +428,20 @@ TEST(MainWindowLive, ACallTheNvrEndsIsToldOverThePanesPlayWindow) {
     // The call is over for the pane too: its play window no longer sends, and the NVR is free.
     EXPECT_TRUE(PumpUntil([&] { return !play->IsCalling(); })) << "the pane still calls after the NVR ended it";
 
-    PostMessageA(hwnd, WM_CLOSE, 1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    EXPECT_TRUE(CMainFrame::UninitLibs());
-    delete g_pNcGlobal;
-    g_pNcGlobal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CloseFrame(hwnd));
 }
 
 // The NVR's answer to a PTZ command reaches the main window's information tip: a camera
 // held by another user says so there, and the next command the NVR takes hides it again.
 TEST(MainWindowLive, TheNvrsAnswerToAPtzCommandShowsAndHidesTheInformationTip) {
     corvane_test::XvfbServer xvfb;
-    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
-    corvane::win32::UseRealClock();
+    if (!StartScreen(&xvfb, "1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
     corvane_test::CTempDir dir;
-    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
-    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+    ASSERT_NO_FATAL_FAILURE(SetUpLiveClient(&dir));
 
-    auto* f = new CMainFrame();
-    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    CMainFrame* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(kScreenW, kScreenH, &f));
     HWND hwnd = f->GetHWND();
-    ASSERT_TRUE(f->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Reset();
     // The NVR takes a camera command with its acknowledgement; while another user holds the
@@ -446,18 +451,9 @@ TEST(MainWindowLive, TheNvrsAnswerToAPtzCommandShowsAndHidesTheInformationTip) {
     held.eKind = nvrsim::EFault::Nack;
     held.wCause = 52004;
     sim.SetFault(NC_NVR_CAMCTRL_CMD, held);
-    const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
-    CMonitorListUI* tree = f->GetDevTree();
-    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
-    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
-    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
-    TDecoderStatis st{};
-    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    ASSERT_NO_FATAL_FAILURE(LogInWithSim(f, sim));
+    CMonitorWndPanePlay* play = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(f, &play));
 
     ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
     ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(hwnd, "MonitorPtzPane"); }));
@@ -489,32 +485,7 @@ TEST(MainWindowLive, TheNvrsAnswerToAPtzCommandShowsAndHidesTheInformationTip) {
     EXPECT_TRUE(PumpUntil([&] { return !ua::IsVisible(hwnd, "mainframe_info_tips"); }))
         << "the tip stays after the command the NVR took";
 
-    PostMessageA(hwnd, WM_CLOSE, 1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    EXPECT_TRUE(CMainFrame::UninitLibs());
-    delete g_pNcGlobal;
-    g_pNcGlobal = nullptr;
-}
-
-// A small picture of a map, as a 24-bit BMP file.
-std::string MapPictureBmp(int w, int h) {
-    const int row = (w * 3 + 3) & ~3;
-    std::string b(54 + size_t(row) * size_t(h), '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + size_t(i)] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, uint32_t(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, uint32_t(w), 4);
-    put(22, uint32_t(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    return b;
+    ASSERT_NO_FATAL_FAILURE(CloseFrame(hwnd));
 }
 
 // With the e-map in its own window showing a camera's video, the main window's PTZ pad steers
@@ -522,37 +493,23 @@ std::string MapPictureBmp(int w, int h) {
 TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     corvane_test::XvfbServer xvfb;
     // Wide enough for the e-map page's whole button row.
-    if (!xvfb.Start("1920x1080x24")) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
-    corvane::win32::UseRealClock();
+    if (!StartScreen(&xvfb, "1920x1080x24")) GTEST_SKIP() << "Xvfb could not start";
     corvane_test::CTempDir dir;
-    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
-    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+    ASSERT_NO_FATAL_FAILURE(SetUpLiveClient(&dir));
 
-    auto* f = new CMainFrame();
-    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1600, 900));
+    CMainFrame* f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateFrame(1600, 900, &f));
     HWND hwnd = f->GetHWND();
-    ASSERT_TRUE(f->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Reset();
     nvrsim::TSimConfig config = sim.Config();
     for (auto& d : config.devices) d.bOnline = true;
     sim.Configure(config);
     sim.SetHandler(NC_NVR_CAMCTRL_CMD, nvrsim::ReplyWith(NVR_NC_CAMCTRL_ACK));
-    const uint16_t simPort = sim.Start(0);
-    ASSERT_NE(simPort, 0);
-    ASSERT_TRUE(f->PostInitWindow());
-    bool sawLogin = false;
-    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }));
-    CMonitorListUI* tree = f->GetDevTree();
-    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(LogInWithSim(f, sim));
     // The live page's focus pane plays the first camera.
-    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
-    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
-    TDecoderStatis st{};
-    ASSERT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 5; }));
+    CMonitorWndPanePlay* play = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera(f, &play));
     const uint8_t liveDev = play->m_byDevId;
     const uint8_t mapDev = liveDev == 1 ? 2 : 1;
 
@@ -560,27 +517,11 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     // camera's video opens there.
     CNcNvrData* nvr = f->DataCenter()->GetNvrData(play->m_wNvrInsId);
     ASSERT_NE(nvr, nullptr);
-    {
-        std::ofstream out(dir.File("plan.bmp"), std::ios::binary);
-        out << MapPictureBmp(200, 150);
-    }
     CNCDataEMapManagerEx* maps = f->EMap()->EMapManager();
     ASSERT_NE(maps, nullptr);
-    TEMapAddInfo area;
-    area.Type = EMAP_TYPE_AREA;
-    CopyEMapText(area.szName, "Plant");
-    ASSERT_EQ(maps->CreateMap(area, 0), 1);
-    TEMapAddInfo picture;
-    picture.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(picture.szName, "Gate");
-    CopyEMapText(picture.szPicPath, dir.File("plan.bmp").c_str());
-    ASSERT_EQ(maps->CreateMap(picture, maps->MapIds().back()), 1);
-    const uint8_t map = maps->MapIds().back();
-    TEMapCameraInfoEx point;
-    point.byEMapId = map;
-    point.byNvrId = nvr->NcNvrId;
-    point.byDevId = mapDev;
-    ASSERT_EQ(maps->AddMonitorPoint(point), 1);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"), corvane_test::Bmp24(200, 150));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, mapDev), 1);
     MoveWindow(hwnd, 0, 0, 1600, 900, TRUE);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(hwnd, "emapfunc"));
@@ -658,14 +599,7 @@ TEST(MainWindowLive, ThePtzPadSteersTheCameraOfTheEMapWindowsVideo) {
     }
     EXPECT_EQ(devices.front(), mapDev) << "the command steers the live page's camera " << int(liveDev);
 
-    PostMessageA(hwnd, WM_CLOSE, 1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    EXPECT_TRUE(CMainFrame::UninitLibs());
-    delete g_pNcGlobal;
-    g_pNcGlobal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CloseFrame(hwnd));
     sim.Reset();
 }
 

@@ -12,12 +12,14 @@
 #include "client/emap/emap_messages.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/emap/tests/emap_plant_gate.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/bmp_picture.h"
 
 class CEMapHostWnd : public CWndBase, public IMDLDropWnd {
 public:
@@ -174,39 +176,14 @@ inline bool UseEMapSkinsInEnglish() {
 
 // A 24-bit BMP of w x h pixels: a colour ramp, so that every part of it differs.
 inline std::string RampBmp(int w, int h) {
-    const int row = (w * 3 + 3) & ~3;
-    std::string b(54 + size_t(row) * h, '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = char(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, uint32_t(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, uint32_t(w), 4);
-    put(22, uint32_t(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t at = 54 + size_t(y) * row + size_t(x) * 3;
-            b[at] = char(x * 255 / w), b[at + 1] = char(y * 255 / h), b[at + 2] = char(128);
-        }
-    return b;
+    return corvane_test::Bmp24(w, h, [w, h](int x, int y) {
+        return uint32_t(128) << 16 | uint32_t(y * 255 / h) << 8 | uint32_t(x * 255 / w);
+    });
 }
 
 // The area "Plant" with the picture map "Gate" under it, its picture a ramp of w x h written
 // to "plan.bmp" in `dir`, for a manager already loaded for its user. The map's ID, or 0 when
 // either could not be made.
 inline uint8_t MakePlantWithGate(CNCDataEMapManagerEx& mgr, const CTempDir& dir, int w = 400, int h = 300) {
-    WriteBytes(dir.File("plan.bmp"), RampBmp(w, h));
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    if (mgr.CreateMap(a, 0) != 1) return 0;
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-    if (mgr.CreateMap(a, mgr.MapIds().back()) != 1) return 0;
-    return mgr.MapIds().back();
+    return MakePlantWithGate(mgr, dir.File("plan.bmp"), RampBmp(w, h));
 }

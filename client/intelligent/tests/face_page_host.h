@@ -9,6 +9,7 @@
 
 #include "client/intelligent/face_recognition.h"
 #include "client/uikit/wnd_base.h"
+#include "testing/support/bmp_picture.h"
 
 namespace facetest {
 
@@ -39,29 +40,8 @@ private:
 // Writes a 24-bit BMP of w by h in one colour.
 inline void WriteBmp(const std::filesystem::path& file, int w, int h, uint8_t r = 200, uint8_t g = 120,
                      uint8_t b = 40) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    const uint32_t size = 54 + uint32_t(row) * uint32_t(h);
-    std::vector<uint8_t> bmp(size, 0);
-    auto put = [&bmp](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, uint32_t(w), 4);
-    put(22, uint32_t(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &bmp[54 + size_t(y) * row + size_t(x) * 3];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    std::ofstream(file, std::ios::binary) << corvane_test::Bmp24(w, h, [rgb](int, int) { return rgb; });
 }
 
 }  // namespace facetest

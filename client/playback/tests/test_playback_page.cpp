@@ -97,6 +97,33 @@ protected:
         tab.m_bToolbarPinned = 1;  // the pane toolbars stay off the scales
         PlaybackPageTest::SetUp();
     }
+    // The first pane playing on 2026-12-27; that day's midnight on the NVR's clock.
+    uint32_t PlayTheDay() {
+        Plays(0, 3);
+        tab.SetPaneDate(0, 2026, 12, 27);
+        return tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    }
+    // The first pane's camera, channel 1 of NVR 1, and when `recorded` its record of the day
+    // of midnight `mid` from one to four o'clock.
+    TPlaybackPlayerInfo& FirstPaneCamera(uint32_t mid, bool recorded) {
+        TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
+        pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
+        if (recorded) {
+            TNvrRecItem it;
+            it.dwStart = mid + 3600;
+            it.dwEnd = mid + 4 * 3600;
+            pane.AddDayRecords(2026, 12, 27, &it, 1, 0);
+        }
+        return pane;
+    }
+    // The first pane current and the tab's synopsis button clicked: its selection rectangle.
+    void SelectFirstPane() {
+        tab.SelectPlaybackPane(1);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    }
 };
 
 // An NVR whose clock runs five hours off the PC's.
@@ -126,15 +153,8 @@ TEST_F(BiasPageTest, ThePaneTipsGiveThePlayPositionOnTheNvrsClock) {
 // the scale's bottom rows hold its task button, whose click asks the NVR for the task and
 // opens the synopsis view.
 TEST_F(SynopsisPageTest, ATaskMarkOfTheScaleClickedOpensItsTaskInTheSynopsisView) {
-    Plays(0, 3);
-    tab.SetPaneDate(0, 2026, 12, 27);
-    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
-    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
-    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
-    TNvrRecItem it;
-    it.dwStart = mid + 3600;
-    it.dwEnd = mid + 4 * 3600;
-    pane.AddDayRecords(2026, 12, 27, &it, 1, 0);
+    const uint32_t mid = PlayTheDay();
+    FirstPaneCamera(mid, true);
     tab.Scale(0).SetCurTime(mid + 9000, 0);
     int opened = 0;
     tab.m_fnOpenSummaryView = [&] { ++opened; };
@@ -168,15 +188,8 @@ TEST_F(SynopsisPageTest, ATaskMarkOfTheScaleClickedOpensItsTaskInTheSynopsisView
 // selection, and the scale's synopsis start button marks the pane ready three seconds later.
 // The pane bar's own synopsis button (hidden in every state) switches the same selection.
 TEST_F(SynopsisPageTest, TheSelectionRectangleIsDraggedAndItsTaskMarksThePaneReady) {
-    Plays(0, 3);
-    tab.SetPaneDate(0, 2026, 12, 27);
-    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
-    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
-    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
-    TNvrRecItem it;
-    it.dwStart = mid + 3600;
-    it.dwEnd = mid + 4 * 3600;
-    pane.AddDayRecords(2026, 12, 27, &it, 1, 0);
+    const uint32_t mid = PlayTheDay();
+    TPlaybackPlayerInfo& pane = FirstPaneCamera(mid, true);
     tab.Scale(0).SetCurTime(mid + 9000, 0);
     tab.SelectPlaybackPane(1);
     ua::PumpMessages();
@@ -249,17 +262,10 @@ TEST_F(SynopsisPageTest, TheSelectionRectangleIsDraggedAndItsTaskMarksThePaneRea
 // An edge of the selection dragged moves only its own side of the setting's range; the
 // other side keeps what the setting held. The inside dragged moves both.
 TEST_F(SynopsisPageTest, AnEdgeOfTheSelectionDraggedSetsOnlyItsSideOfTheRange) {
-    Plays(0, 3);
-    tab.SetPaneDate(0, 2026, 12, 27);
-    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
-    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
-    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    const uint32_t mid = PlayTheDay();
+    FirstPaneCamera(mid, false);
     tab.Scale(0).SetCurTime(mid + 9000, 0);
-    tab.SelectPlaybackPane(1);
-    ua::PumpMessages();
-    ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
-    ua::PumpMessages();
-    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    ASSERT_NO_FATAL_FAILURE(SelectFirstPane());
     const CPlaybackScaleUI& scale = tab.Scale(0);
     const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
     const int y = (row.top + row.bottom) / 2;
@@ -291,15 +297,9 @@ TEST_F(SynopsisPageTest, AnEdgeOfTheSelectionDraggedSetsOnlyItsSideOfTheRange) {
 // rectangle and stays away over it, while the rectangle is dragged and after it is let go;
 // it comes back on the scale beside it and goes when the pointer leaves the scale.
 TEST_F(SynopsisPageTest, TheTimeTipStaysAwayFromTheSelection) {
-    Plays(0, 3);
-    tab.SetPaneDate(0, 2026, 12, 27);
-    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    const uint32_t mid = PlayTheDay();
     tab.Scale(0).SetCurTime(mid + 9000, 0);
-    tab.SelectPlaybackPane(1);
-    ua::PumpMessages();
-    ASSERT_TRUE(ua::Click(hwnd, "playbackscalesummarybtn"));
-    ua::PumpMessages();
-    ASSERT_TRUE(ua::IsVisible(hwnd, "playbackscalesummaryselrect1"));
+    ASSERT_NO_FATAL_FAILURE(SelectFirstPane());
     std::vector<bool> shown;
     page->m_fnScaleTimeTip = [&](bool show, uint32_t, int) { shown.push_back(show); };
     const CPlaybackScaleUI& scale = tab.Scale(0);

@@ -9,33 +9,43 @@
 #include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/sim_clip_file.h"
 
 using namespace disptest;
+
+namespace {
+
+// A viewer on loopback: the media library and a receiver on a free port pair that hands what
+// it receives to `got`.
+struct TViewer {
+    mntest::Library lib;
+    mntest::Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = mntest::FreePortPair();
+
+    void Start() {
+        ASSERT_TRUE(lib.ok);
+        ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
+        ASSERT_EQ(rcv.StartRcv(), 0);
+    }
+};
+
+}  // namespace
 
 TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
     corvane_test::CTempDir dir("live");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, 10, 0));
-    const auto units = codectest::SplitAccessUnits(codectest::ReadFile(clipPath));
-    ASSERT_EQ(units.size(), size_t(kFrames));
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : units) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(clipPath);
+    ASSERT_EQ(clip.size(), size_t(kFrames));
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
-    mntest::Library lib;
-    ASSERT_TRUE(lib.ok);
-    mntest::Collector got;
-    CVxvMediaRcv rcv;
-    const u16 port = mntest::FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    TViewer viewer;
+    ASSERT_NO_FATAL_FAILURE(viewer.Start());
+    mntest::Collector& got = viewer.got;
+    const u16 port = viewer.port;
 
     TBrowseParam view = View();
     view.tDst.dwReserved8 = mntest::Loopback();
@@ -74,7 +84,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     const size_t stopped = got.Take().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a slow machine only lets this pass
     EXPECT_EQ(got.Take().size(), stopped);
-    rcv.StopRcv();
+    viewer.rcv.StopRcv();
 }
 
 // A record played from its start for a few seconds, then seeked back to one second after its
@@ -86,23 +96,13 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     corvane_test::CTempDir dir("reverse");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, kGroup, 0));
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
+    const std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(clipPath);
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
-    mntest::Library lib;
-    ASSERT_TRUE(lib.ok);
-    mntest::Collector got;
-    CVxvMediaRcv rcv;
-    const u16 port = mntest::FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &mntest::Collector::Proc, got.Ctx(), 0), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    TViewer viewer;
+    ASSERT_NO_FATAL_FAILURE(viewer.Start());
+    mntest::Collector& got = viewer.got;
+    const u16 port = viewer.port;
 
     // Kind 1 and the start information: the receive port at 33, the start time at 54 (the
     // start of one of the fixture's one-minute records).
@@ -147,5 +147,5 @@ TEST_F(DispSimTest, ReversePlayStreamsBackToTheRecordsStartAndNoFurther) {
     ASSERT_LT(turn, all.size()) << "nothing came in reverse";
     EXPECT_LE(all.size() - turn, size_t(kFps + kGroup)) << "the stream went back past the record's start";
     record->StopPlayRec30(task, 2);
-    rcv.StopRcv();
+    viewer.rcv.StopRcv();
 }

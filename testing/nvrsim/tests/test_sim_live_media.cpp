@@ -29,22 +29,32 @@ std::vector<u8> Unit(bool key, u8 fill) {
 
 constexpr u32 kTicksPerFrame = 3600;  // the sender's time stamps: 90 kHz at 25 frames a second
 
+// A clip of `frames` access units with a key frame every `keyEvery`, from its first.
+std::vector<nvrsim::TSimFrame> Clip(int frames, int keyEvery) {
+    std::vector<nvrsim::TSimFrame> clip;
+    for (int i = 0; i < frames; ++i) clip.push_back({Unit(i % keyEvery == 0, u8(i)), i % keyEvery == 0});
+    return clip;
+}
+
+// A viewer's receiver on `port` that hands what it receives to `got`.
+void StartReceiver(CVxvMediaRcv& rcv, Collector& got, u16 port) {
+    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+}
+
 TEST(SimLiveMedia, AKeyFrameRequestOfTheChannelSendsTheClipsKeyFrameNext) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     // A long clip with one key frame, at its start: without a request the next would come
     // only when the clip starts again.
-    std::vector<nvrsim::TSimFrame> clip;
-    for (int i = 0; i < 250; ++i) clip.push_back({Unit(i == 0, u8(i)), i == 0});
     auto& media = nvrsim::CSimLiveMedia::Instance();
-    media.SetClip(clip, 320, 240);
+    media.SetClip(Clip(250, 250), 320, 240);
 
     Collector got;
     CVxvMediaRcv rcv;
     const u16 port = FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
     ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
     ASSERT_TRUE(got.WaitFor(3));
 
@@ -82,16 +92,12 @@ TEST(SimLiveMedia, AKeyFrameRequestOfTheChannelSendsTheClipsKeyFrameNext) {
 TEST(SimLiveMedia, InReverseTheEarlierGroupsComeNewestFirstDownToTheStart) {
     Library lib;
     ASSERT_TRUE(lib.ok);
-    std::vector<nvrsim::TSimFrame> clip;
-    for (int i = 0; i < 30; ++i) clip.push_back({Unit(i % 10 == 0, u8(i)), i % 10 == 0});
     auto& media = nvrsim::CSimLiveMedia::Instance();
-    media.SetClip(clip, 320, 240);
+    media.SetClip(Clip(30, 10), 320, 240);
     Collector got;
     CVxvMediaRcv rcv;
     const u16 port = FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
     ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
     ASSERT_TRUE(got.WaitFor(25));
     media.SetReverse(Loopback(), port, true);
@@ -133,16 +139,12 @@ TEST(SimLiveMedia, InReverseTheEarlierGroupsComeNewestFirstDownToTheStart) {
 TEST(SimLiveMedia, InReverseTheStreamStopsWhereItsLimitReaches) {
     Library lib;
     ASSERT_TRUE(lib.ok);
-    std::vector<nvrsim::TSimFrame> clip;
-    for (int i = 0; i < 60; ++i) clip.push_back({Unit(i % 10 == 0, u8(i)), i % 10 == 0});
     auto& media = nvrsim::CSimLiveMedia::Instance();
-    media.SetClip(clip, 320, 240);
+    media.SetClip(Clip(60, 10), 320, 240);
     Collector got;
     CVxvMediaRcv rcv;
     const u16 port = FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
     ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
     auto place = [](const Frame& f) { return u32(f.ts / kTicksPerFrame); };
     // The stream stands still: no frame came for a while.
@@ -192,20 +194,16 @@ TEST(SimLiveMedia, InReverseTheStreamStopsWhereItsLimitReaches) {
 TEST(SimLiveMedia, TheControlChannelStreamsTheClipToAPortAndStopsIt) {
     Library lib;
     ASSERT_TRUE(lib.ok);
-    std::vector<nvrsim::TSimFrame> clip;
-    for (int i = 0; i < 50; ++i) clip.push_back({Unit(i % 25 == 0, u8(i)), i % 25 == 0});
     auto& media = nvrsim::CSimLiveMedia::Instance();
     media.StopAll();
-    media.SetClip(clip, 320, 240);
+    media.SetClip(Clip(50, 25), 320, 240);
     nvrsim::CNvrSim sim;
     const auto control = [&](const std::string& line) { return nvrsim::RunSimControl(sim, line, [] {}); };
 
     Collector got;
     CVxvMediaRcv rcv;
     const u16 port = FreePortPair();
-    ASSERT_EQ(rcv.Create(1 << 20, &Collector::Proc, got.Ctx(), 0x4444), 0);
-    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
-    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
     ASSERT_EQ(control("live " + std::to_string(port)), "ok");
     ASSERT_TRUE(got.WaitFor(3));
     EXPECT_TRUE(got.Take().front().key) << "the stream starts with the clip's key frame";
