@@ -599,18 +599,23 @@ void CPaintManagerUI::ShowToolTip(const char* text, const RECT& rc) {
 }
 
 void CPaintManagerUI::OnControlHidden(CControlUI* control) {
-    if (!control || control != m_pEventHover) return;
+    // Hiding a container hides what it holds, whether or not it passes the change on to its
+    // items (a tree keeps its rows' own visibility).
+    CControlUI* hover = m_pEventHover;
+    CControlUI* up = hover;
+    while (up && up != control) up = up->GetParent();
+    if (!control || !up) return;
     m_pEventHover = nullptr;
-    if (control == m_pTipPressed) m_pTipPressed = nullptr;
+    if (hover == m_pTipPressed) m_pTipPressed = nullptr;
     HideToolTip();
     // The pointer has left it as far as the control can tell: it drops its hot look, so that
     // it is drawn plain when it is shown again.
     TEventUI e;
     e.Type = UIEVENT_MOUSELEAVE;
-    e.pSender = control;
+    e.pSender = hover;
     e.ptMouse = m_ptLastMouse;
     e.dwTimestamp = DWORD(GetTickCount());
-    control->Event(e);
+    hover->Event(e);
 }
 
 void CPaintManagerUI::HideToolTip() {

@@ -152,8 +152,9 @@ public:
     // pointer has left it. GetToolTipText is the text shown, empty while hidden.
     void ShowToolTip(const char* text, const RECT& rc);
     void HideToolTip();
-    // A control that is hidden while the pointer rests on it is no longer the hover
-    // control, and the tip shown for it goes: it would stay over what takes its place.
+    // A control that is hidden, itself or with any container it sits in, while the pointer
+    // rests on it is no longer the hover control: it gets its mouse-leave, and the tip shown
+    // for it goes, as it would stay over what takes its place.
     void OnControlHidden(CControlUI* control);
     const char* GetToolTipText() const { return m_sToolTip.GetData(); }
     CToolTipWnd* GetToolTipWnd() const { return m_pToolTip.get(); }

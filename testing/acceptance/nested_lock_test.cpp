@@ -48,8 +48,12 @@ constexpr int kSplitShiftX = 540, kSplitShiftY = 220;
 constexpr int kMainPaneX = 700, kMainPaneY = 950;
 // The left column of the main window, beside the split window.
 const TRect kLeftColumn{0, 40, 470, 900};
-// The password window's OK button, from its top left corner.
+// The password window's OK button, and the inside of its password box, from its top left
+// corner; what is darker than this in the box is its text or its caret.
 constexpr int kCheckOkDx = 202, kCheckOkDy = 149;
+const TRect kCheckPasswordBox{138, 68, 210, 16};
+constexpr uint32_t kBoxInk = 0x808080;
+constexpr int kCaretWidth = 2;
 
 // The lock panes on the screen, in stacking order.
 std::vector<TWindow> LockPanes(CDeskSession& s) {
@@ -70,8 +74,18 @@ bool UnlockWith(CDeskSession& s, int x, int y) {
         shown = s.Screen().WaitWindow("NcAdminVerify", 3000, &check);
     }
     if (!shown) return false;
-    // The password box takes the keys a moment after the window shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The password box takes the keys once the window has given it the focus, a moment after
+    // the window shows: the empty box then shows its caret, a thin line (a window not yet
+    // drawn is dark all over).
+    const TRect box{check.rect.x + kCheckPasswordBox.x, check.rect.y + kCheckPasswordBox.y, kCheckPasswordBox.w,
+                    kCheckPasswordBox.h};
+    const bool focused = corvane_test::WaitUntil(
+        [&] {
+            const int ink = DarkTextWidth(s.Screen().Shot(), box, kBoxInk);
+            return ink > 0 && ink <= kCaretWidth;
+        },
+        30000, 50);
+    if (!focused) return false;
     s.Screen().Type(kAdminPassword);
     s.Screen().Click(check.rect.x + kCheckOkDx, check.rect.y + kCheckOkDy);
     return s.Screen().WaitNoWindow("NcAdminVerify", 30000);

@@ -131,4 +131,23 @@ TEST_F(SysMgrNetA2, TheTrafficRulesComeBackOnlyFromOk) {
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
 }
 
+// The smooth-sending rows keep the page's columns: the burst's edit stands where the ports'
+// edits of the right column stand, and the limit's edit shows the largest limit whole.
+TEST_F(SysMgrNetA2, TheBurstEditLinesUpWithTheRightColumnsEdits) {
+    ASSERT_TRUE(ua::IsVisible(h, "horSmoothSend2"));
+    const LONG burst = ua::FindControl(h, "NetBurstWidth")->GetPos().left;
+    for (const char* edit : {"netncresendport", "netmobileconnectport"})
+        EXPECT_EQ(burst, ua::FindControl(h, edit)->GetPos().left) << edit;
+    EXPECT_EQ(ua::FindControl(h, "netlimitbandwidth")->GetPos().left,
+              ua::FindControl(h, "netncconnectport")->GetPos().left);
+    auto* limit = static_cast<CEditUI*>(ua::FindControl(h, "netlimitbandwidth"));
+    ASSERT_TRUE(ua::Click(h, "netSmoothSend"));
+    Retype("netlimitbandwidth", "2147483647");
+    const RECT box = limit->GetPos();
+    const RECT pad = limit->GetTextPadding();
+    HFONT font = limit->GetManager()->GetFont(limit->GetFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->Measure(U"2147483647"), (box.right - box.left) - pad.left - pad.right);
+}
+
 }  // namespace
