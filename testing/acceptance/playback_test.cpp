@@ -140,6 +140,21 @@ bool ClickPlay(CDeskSession& s, const std::string& log) {
         30000, 100);
 }
 
+// Recorded video on the pane: its picture moves between two looks that both show many
+// colours. A ready pane's play button has many colours too, but stands still, and a started
+// pane stays black until its first frame has been decoded.
+bool WaitMovingVideo(CDeskSession& s, const TRect& inside) {
+    TShot last = s.Screen().Shot();
+    return corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            const bool moving = ShowsVideo(now, inside) && ShowsVideo(last, inside) && now.Changed(last, inside) > 0.01;
+            last = now;
+            return moving;
+        },
+        30000, 100);
+}
+
 // Playing automatically is on in a new profile: the day's records, once all have arrived
 // (1,400 of them, in three pages), start the pane by themselves.
 bool WaitAutoPlay(const std::string& log) {
@@ -175,8 +190,9 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 30000, 100))
-        << "the pane shows no recorded video";
+    // Paused before its first frame, the pane would have no picture to keep: the NVR sends
+    // nothing while paused.
+    ASSERT_TRUE(WaitMovingVideo(s, kPlaybackPaneInside)) << "the pane shows no recorded video";
 
     // The pane's play task: the one its start began, which the client's first command (play
     // from the start position) names.
