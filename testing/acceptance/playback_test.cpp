@@ -282,13 +282,8 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
 
     ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
     EXPECT_EQ(GroupStartCameras(log), 2) << "the two cameras were not started as one group";
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            const TShot shot = s.Screen().Shot();
-            return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
-        },
-        30000, 100))
-        << "the two panes do not both show recorded video";
+    EXPECT_TRUE(WaitMovingVideo(s, kPlaybackPaneInside)) << "the first pane shows no recorded video";
+    EXPECT_TRUE(WaitMovingVideo(s, kSecondPaneInside)) << "the second pane shows no recorded video";
     s.Keep("synchronous");
 }
 
