@@ -555,8 +555,10 @@ void CNcSysMgrNet::ShowBandwidth(int group) {
     const uint8_t* e = BandEntry(group == 3 ? 2 : group);
     const bool on = LoadLe32(e) != 0;
     SetChecked("netSmoothSend", on);
-    if (CControlUI* c = Find("netlimitbandwidth")) c->SetText(std::to_string(LoadLe32(e + kBandLimitAt)).c_str());
-    if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(LoadLe32(e + kBandBurstAt)).c_str());
+    // The limit and the burst are signed numbers to the page.
+    if (CControlUI* c = Find("netlimitbandwidth"))
+        c->SetText(std::to_string(int32_t(LoadLe32(e + kBandLimitAt))).c_str());
+    if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(int32_t(LoadLe32(e + kBandBurstAt))).c_str());
     for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})
         if (CControlUI* c = Find(name)) c->SetEnabled(on);
 }

@@ -22,10 +22,13 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
 
-// The bandwidth block: six entries numbered 1 to 6, smooth sending off.
+// The bandwidth block: six entries numbered 1 to 6, smooth sending off; the first
+// interface's limit and burst are the signed numbers -1 and -2147483648.
 std::vector<uint8_t> BandBlock() {
     std::vector<uint8_t> b(2956, 0);
     for (uint32_t i = 0; i < 6; ++i) Put32(b, 4 + i * 492 + 4, i + 1);
+    Put32(b, 4 + 8, 0xFFFFFFFFu);
+    Put32(b, 4 + 12, 0x80000000u);
     return b;
 }
 
@@ -77,6 +80,11 @@ TEST_F(SysMgrNetA2, SmoothSendingGoesOutInTheBandwidthBlock) {
     golden.insert(golden.end(), band.begin(), band.end());
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+TEST_F(SysMgrNetA2, TheLimitAndTheBurstShowAsSignedNumbers) {
+    EXPECT_EQ(ua::GetText(h, "netlimitbandwidth"), "-1");
+    EXPECT_EQ(ua::GetText(h, "NetBurstWidth"), "-2147483648");
 }
 
 // No download port (block 13 all zero): its row goes, and the rows below close up on the
