@@ -63,6 +63,48 @@ void CPlaybackScaleUI::SetPos(int left, int top, int right, int bottom) {
     m_top = top;
     m_right = right;
     m_bottom = bottom;
+    FollowPlaces();
+}
+
+void CPlaybackScaleUI::KeepPlaces() {
+    m_tPlaces.stripLeft = m_left + kMargin;
+    m_tPlaces.width = std::max(Width(), 0);
+    m_tPlaces.selLeft = m_nSelLeft, m_tPlaces.selRight = m_nSelRight;
+    m_tPlaces.barA = m_nBarALeft, m_tPlaces.barB = m_nBarBLeft;
+    m_tPlaces.searchA = m_nSearchALeft, m_tPlaces.searchB = m_nSearchBLeft;
+}
+
+// An x of the strip the places were kept over, on the current strip: at levels 1 to 3 the
+// same share of the width (the same time), at level 4 (a second a pixel) the same distance
+// from the strip's left edge; kept within the strip.
+int CPlaybackScaleUI::MapPlace(int x, int fromLeft, int fromWidth) const {
+    const int64_t off = static_cast<int64_t>(x) - fromLeft;
+    const int64_t to = m_nLevel == 4 ? off : std::llround(static_cast<double>(off) * Width() / fromWidth);
+    return m_left + kMargin + static_cast<int>(std::clamp<int64_t>(to, 0, Width()));
+}
+
+// The rectangle and the bars keep the place they were put at on the strip, however the
+// scale moves or changes width on the way (also through an unplaced, empty strip). Mapped
+// from where they were put, so a scale that comes back to its old place has them exactly
+// where they were.
+void CPlaybackScaleUI::FollowPlaces() {
+    const TPlaces& k = m_tPlaces;
+    if (Width() <= 0 || k.width <= 0) return;
+    if (k.stripLeft == m_left + kMargin && k.width == Width()) {
+        m_nSelLeft = k.selLeft, m_nSelRight = k.selRight;
+        m_nBarALeft = k.barA, m_nBarBLeft = k.barB;
+        m_nSearchALeft = k.searchA, m_nSearchBLeft = k.searchB;
+        return;
+    }
+    const int half = kBarWidth / 2;
+    auto bar = [&](int left) { return MapPlace(left + half, k.stripLeft, k.width) - half; };
+    m_nBarALeft = bar(k.barA), m_nBarBLeft = bar(k.barB);
+    m_nSearchALeft = bar(k.searchA), m_nSearchBLeft = bar(k.searchB);
+    constexpr int kMinSel = 8;
+    int selLeft = MapPlace(k.selLeft, k.stripLeft, k.width);
+    int selRight = MapPlace(k.selRight, k.stripLeft, k.width);
+    if (selRight - selLeft < kMinSel) selLeft = std::max(m_left + kMargin, selRight - kMinSel), selRight = selLeft + kMinSel;
+    m_nSelLeft = selLeft, m_nSelRight = selRight;
 }
 
 void CPlaybackScaleUI::SetView(uint32_t viewStart, int level) {
@@ -139,6 +181,7 @@ void CPlaybackScaleUI::StepBarDrag(int x) {
         m_nBarLastX = x;
     }
     left = next;
+    KeepPlaces();
 }
 
 bool CPlaybackScaleUI::PressSummaryRect(int x, int y) {
@@ -163,6 +206,7 @@ void CPlaybackScaleUI::StepSummaryRect(int x) {
     } else {
         m_nSelRight = std::clamp(x, m_nSelLeft + minWidth, hi);
     }
+    KeepPlaces();
     Post(uinotify::kRecscaleVideosummaryRectchanged, static_cast<uint32_t>(m_nSelMode - kSelMove));
 }
 
@@ -478,6 +522,7 @@ void CPlaybackScaleUI::PlaceRangeBars() {
     const int w = m_right - m_left;
     m_nBarALeft = m_left + 3 * (w / 8 + 2) - kBarWidth;
     m_nBarBLeft = m_left + 5 * (w / 8) + 6 - kBarWidth;
+    KeepPlaces();
 }
 
 void CPlaybackScaleUI::SetDownloadBars(uint32_t a, uint32_t b) {
@@ -489,18 +534,21 @@ void CPlaybackScaleUI::SetDownloadBars(uint32_t a, uint32_t b) {
     };
     place(a, &m_nBarALeft);
     place(b, &m_nBarBLeft);
+    KeepPlaces();
 }
 
 void CPlaybackScaleUI::PlaceSearchBars() {
     const int w = m_right - m_left;
     m_nSearchALeft = m_left + w / 4 + 6 - kBarWidth;
     m_nSearchBLeft = m_left + 3 * (w / 4 + 2) - kBarWidth;
+    KeepPlaces();
 }
 
 void CPlaybackScaleUI::ResetSummaryRect() {
     const int d = (m_right - m_left - kMargin) / 8;
     m_nSelLeft = m_left + 3 * d + 86;
     m_nSelRight = m_left + 5 * d + 86;
+    KeepPlaces();
 }
 
 uint32_t CPlaybackScaleUI::EdgeTime(int x) const {

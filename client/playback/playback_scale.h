@@ -57,7 +57,7 @@ public:
     // either side of t) and the proposed cycle range (fifty pixels either side of the centre).
     static constexpr int kBarWidth = 12;
     void PlaceRangeBars();
-    void SetDownloadBarLefts(int a, int b) { m_nBarALeft = a, m_nBarBLeft = b; }
+    void SetDownloadBarLefts(int a, int b) { m_nBarALeft = a, m_nBarBLeft = b, KeepPlaces(); }
     int DownloadBarALeft() const { return m_nBarALeft; }
     int DownloadBarBLeft() const { return m_nBarBLeft; }
     // Puts each download bar at its time; a time outside the view leaves its bar in place.
@@ -70,15 +70,17 @@ public:
     // The event-search bars A and B: placed at a quarter and three quarters of the row, and
     // read back as times like the download bars.
     void PlaceSearchBars();
-    void SetSearchBarLefts(int a, int b) { m_nSearchALeft = a, m_nSearchBLeft = b; }
+    void SetSearchBarLefts(int a, int b) { m_nSearchALeft = a, m_nSearchBLeft = b, KeepPlaces(); }
     uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
     uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
     // The synopsis selection rectangle over the strip: put at its first place (the middle
     // quarter of the row), shown while the pane's selection is on, and read back as the
-    // times of its left and right edges.
+    // times of its left and right edges. Like the range bars it keeps its place on the strip
+    // when the scale moves or changes width (the pane relaid, or the scale shown by the
+    // other playback window), so that it stays over the same times.
     void ResetSummaryRect();
-    void SetSummaryRect(int left, int right) { m_nSelLeft = left, m_nSelRight = right; }
+    void SetSummaryRect(int left, int right) { m_nSelLeft = left, m_nSelRight = right, KeepPlaces(); }
     void SetSummaryRectShown(bool shown) { m_bSelShown = shown; }
     bool SummaryRectShown() const { return m_bSelShown; }
     int SummaryRectLeft() const { return m_nSelLeft; }
@@ -121,6 +123,16 @@ public:
     void DrawRecordLayer(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters = nullptr) const;
 
 private:
+    // The rectangle's edges and the bars' left edges, with the strip they were put over.
+    struct TPlaces {
+        int stripLeft = 0, width = 0;
+        int selLeft = 0, selRight = 0, barA = 0, barB = 0, searchA = 0, searchB = 0;
+    };
+    // Remembers the current places over the current strip; a strip without width keeps none.
+    void KeepPlaces();
+    // Puts the remembered places over the current strip.
+    void FollowPlaces();
+    int MapPlace(int x, int fromLeft, int fromWidth) const;
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
     uint32_t EdgeTime(int x) const;
@@ -149,6 +161,7 @@ private:
     bool m_bSearchBarsShown = false;
     int m_nSelLeft = 0, m_nSelRight = 0;
     bool m_bSelShown = false;
+    TPlaces m_tPlaces;
     int m_nSelMode = kSelNone, m_nSelGrab = 0;
     std::string m_strSizeText;
     bool m_bTaskPlaced = false;

@@ -184,6 +184,16 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
         case WM_LBUTTONUP: OnRelease(x, y); break;
         case WM_RBUTTONUP: OnRightRelease(x, y); break;
         case WM_MOUSEWHEEL: OnWheel(GET_WHEEL_DELTA_WPARAM(wParam)); break;
+        case WM_PAINT: {
+            // The decoder draws the picture into this window; the skin painted again (as it
+            // is whenever the page under it repaints, through a whole animation too) would
+            // leave it black until the next frame comes. The last frame goes straight back.
+            LRESULT lRes = 0;
+            m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes);
+            if (m_pDecoder && m_pDecoder->PlayWnd() == m_hWnd) m_pDecoder->RedrawIfVisible();
+            bHandled = TRUE;
+            return lRes;
+        }
         case WM_TIMER:
             if (wParam == kZoomTimer)
                 OnZoomTimer();

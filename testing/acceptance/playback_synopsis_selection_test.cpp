@@ -3,9 +3,13 @@
 // the setting area shows, and Start asks the NVR for the task of the range the rectangle
 // covers. A task the NVR refuses brings its error box and keeps the selection; one it takes
 // ends the selection and is told in the tab's task line, with no alarm in the main
-// window's status line. The scale's time tip keeps off the rectangle and its drags.
+// window's status line, and the playing picture stays while the task line tells it. The
+// scale's time tip keeps off the rectangle and its drags. In the detached playback window
+// the rectangle stands over the same times, and a drag there moves them on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -82,17 +86,28 @@ uint32_t TodaysStart() {
     return static_cast<uint32_t>(mktime(&lt));
 }
 
-// The white pixels of column x over the scale's row: the rectangle's frame there.
-int WhiteColumn(const TShot& s, int x) {
+// The white pixels of column x over a scale's row: the rectangle's frame there.
+int WhiteColumn(const TShot& s, int x, const TRect& row = kRow) {
     int n = 0;
-    for (int y = kRow.y + 2; y < kRow.y + kRow.h - 2; y++) n += s.At(x, y) == 0xFFFFFF;
+    for (int y = row.y + 2; y < row.y + row.h - 2; y++) n += s.At(x, y) == 0xFFFFFF;
     return n;
 }
 // The column of the rectangle's left edge near x (within three pixels), or -1.
-int LeftEdgeNear(const TShot& s, int x) {
+int LeftEdgeNear(const TShot& s, int x, const TRect& row = kRow) {
     for (int c = x - 3; c <= x + 3; c++)
-        if (WhiteColumn(s, c) > 18) return c;
+        if (WhiteColumn(s, c, row) > 18) return c;
     return -1;
+}
+
+// The page's Single Pane button, and the detached playback window it opens (centred on the
+// screen): its close button and the first scale's row.
+constexpr int kSinglePaneX = 1783, kSinglePaneY = 55, kDetachedCloseX = 1693, kDetachedCloseY = 119;
+const TRect kDetachedRow{438, 854, 1008, 28};
+// The x on `to`'s strip of the time at x on `from`'s strip (the view is the same; each strip
+// shows the day over its own width).
+int SameTimeX(int x, const TRect& from, const TRect& to) {
+    const int fromStrip = from.x + kMargin, toStrip = to.x + kMargin;
+    return toStrip + int(std::lround(double(x - fromStrip) * (to.w - kMargin) / (from.w - kMargin)));
 }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
@@ -167,6 +182,12 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     // scale), as wide as the rectangle, and the selection ends.
     const TShot resting = Settled(s.Screen(), kTaskLine);
     s.Screen().Click(kStartBtnX, kStartBtnY);
+    // The playing picture stays all through the task line's animation.
+    int dark = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+         std::chrono::steady_clock::now() < until;)
+        dark += !ShowsVideo(s.Screen().Shot(), kPaneInside);
+    EXPECT_EQ(dark, 0) << "the pane's picture went black after Start";
     std::vector<corvane_test::TLoggedRequest> creates;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -280,6 +301,43 @@ TEST(PlaybackSynopsisSelection, AnEdgeDraggedMovesOnlyItsOwnSideOfTheRange) {
     s.Screen().Move(x + 44, y);
     EXPECT_FALSE(tipShown(Settled(s.Screen(), above))) << "a time tip shows with the pointer on the rectangle let go";
     s.Keep("tip_after_drag");
+}
+
+// Single Pane with the selection on: the detached window's scale of the pane (wider, and
+// elsewhere) has the rectangle over the times it covered on the page; a drag there moves it,
+// and once the window is closed the page's rectangle stands over the times the drag left.
+TEST(PlaybackSynopsisSelection, TheRectangleKeepsItsTimesInTheDetachedWindow) {
+    corvane_test::CTempDir tmp("playback_synopsis_detached");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenSelection(s, log, TodaysStart()));
+    s.Screen().Click(kSinglePaneX, kSinglePaneY);
+    ASSERT_TRUE(s.Screen().WaitWindow("Playback", 30000)) << "Single Pane opens no window";
+    s.Screen().Move(5, 1070);
+    const int left = SameTimeX(kRectLeft, kRow, kDetachedRow), right = SameTimeX(kRectRight, kRow, kDetachedRow);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return LeftEdgeNear(shot, left, kDetachedRow) >= 0 && LeftEdgeNear(shot, right - 1, kDetachedRow) >= 0;
+        },
+        30000, 100))
+        << "the detached window's rectangle is not over the times of the page's";
+    s.Keep("detached_selection");
+
+    const int y = kDetachedRow.CenterY(), x = (left + right) / 2;
+    s.Screen().Drag(x, y, x + 40, y);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return LeftEdgeNear(s.Screen().Shot(), left + 40, kDetachedRow) >= 0; }, 10000, 100))
+        << "the rectangle does not follow the drag in the detached window";
+    s.Keep("detached_dragged");
+
+    s.Screen().Click(kDetachedCloseX, kDetachedCloseY);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Playback", 30000)) << "the detached window stays";
+    s.Screen().Click(kPlaybackTabX, kTitleY);
+    const int back = SameTimeX(left + 40, kDetachedRow, kRow);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), back) >= 0; }, 30000, 100))
+        << "back on the page, the rectangle is not over the times the drag left";
+    s.Keep("page_selection_again");
 }
 
 }  // namespace

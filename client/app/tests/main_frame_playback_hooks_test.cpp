@@ -1,8 +1,9 @@
 // The playback tab of the main window against the in-process simulated NVR, driven by the
 // operator's clicks: a synopsis asked for without the NVR right shows the right's refusal;
 // the tab's error boxes carry their own caption; a pane that stops leaves its synopsis
-// selection; the scale's time tip keeps off the synopsis selection and its drags; a synopsis
-// task made is told as done, one refused as the NVR's error.
+// selection; the scale's time tip keeps off the synopsis selection and its drags; the
+// selection stays over its times in the detached window and back; a synopsis task made is
+// told as done, one refused as the NVR's error.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -227,6 +228,52 @@ TEST_F(MainFramePlaybackHooks, TheTimeTipKeepsOffTheSynopsisSelectionAndItsDrag)
     char want[16];
     std::snprintf(want, sizeof want, "%.2d:%.2d:%.2d", h, mi, sec);
     EXPECT_EQ(TipText(), want);
+}
+
+// The selection over pane 1's scale, then the detached window opened with Single Pane: its
+// scale of pane 1 (of another width and place) shows the rectangle over the times the
+// setting area says, and a drag there moves the range on from them. Closed again, the main
+// window's rectangle covers the range the drag left.
+TEST_F(MainFramePlaybackHooks, TheSynopsisSelectionKeepsItsTimesInTheDetachedWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    const int64_t start = tab_->SummarySetting().start, end = tab_->SummarySetting().end;
+    ASSERT_EQ(start, int64_t(scale.GetSummarySelStart()));
+    ASSERT_EQ(end, int64_t(scale.GetSummarySelEnd()));
+    const RECT mainRow = ua::FindControl(page_->GetHWND(), "scale1")->GetPos();
+
+    ASSERT_TRUE(ua::Click(page_->GetHWND(), "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    ASSERT_NE(page_->Twin(), nullptr);
+    const HWND twin = page_->Twin()->GetHWND();
+    ASSERT_TRUE(ua::IsVisible(twin, "playbackscalesummaryselrect1"));
+    const RECT row = ua::FindControl(twin, "scale1")->GetPos();
+    ASSERT_TRUE(row.left != mainRow.left || row.right - row.left != mainRow.right - mainRow.left)
+        << "the detached window's scale has the main window's place; nothing to show";
+    // A pixel of the strip, in seconds: the times may differ by a pixel's rounding.
+    const int64_t pixel = int64_t(scale.Span()) / scale.Width() + 1;
+    RECT rect = ua::FindControl(twin, "playbackscalesummaryselrect1")->GetPos();
+    EXPECT_NEAR(int64_t(scale.TimeAtX(rect.left)), start, pixel) << "the rectangle's left edge is off its time";
+    EXPECT_NEAR(int64_t(scale.TimeAtX(rect.right)), end, pixel) << "the rectangle's right edge is off its time";
+
+    const int y = (row.top + row.bottom) / 2, x = (rect.left + rect.right) / 2;
+    ASSERT_TRUE(ua::Drag(twin, POINT{x, y}, POINT{x + 40, y}));
+    ua::PumpMessages();
+    rect = ua::FindControl(twin, "playbackscalesummaryselrect1")->GetPos();
+    const int64_t moved = tab_->SummarySetting().start;
+    EXPECT_NEAR(moved, start + 40 * int64_t(scale.Span()) / scale.Width(), 2 * pixel)
+        << "the drag set a start away from the one shown";
+    EXPECT_EQ(int64_t(scale.TimeAtX(rect.left)), moved);
+
+    ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
+    ua::PumpMessages();
+    ASSERT_FALSE(IsWindow(twin));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(page_->GetHWND(), "playbackscalesummaryselrect1"));
+    rect = ua::FindControl(page_->GetHWND(), "playbackscalesummaryselrect1")->GetPos();
+    const int64_t mainPixel = int64_t(scale.Span()) / scale.Width() + 1;
+    EXPECT_NEAR(int64_t(scale.TimeAtX(rect.left)), moved, mainPixel) << "back in the main window, off its time";
 }
 
 // Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and

@@ -389,6 +389,53 @@ TEST_F(PlaybackSim, TheZoomBandAndTheSynopsisAreasAreDrawnOverThePlayingPicture)
     DestroyWindow(hwnd);
 }
 
+// The pane's window painted again (as it is whenever the page under it repaints, all
+// through an animation of the page) shows its picture at once, not the black of its skin
+// until the decoder draws the next frame: here the pane is paused, so none comes.
+TEST_F(PlaybackSim, APaintedAgainPaneWindowKeepsItsPicture) {
+    corvane_test::CTempDir dir("pbrepaint");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    constexpr int kW = 320, kH = 240;
+    CRecMediaWnd media(1);
+    ASSERT_NE(media.Create(nullptr, "RecMediaWnd", WS_POPUP | WS_VISIBLE, 0, 40, 30, kW, kH), nullptr);
+    const HWND hwnd = media.GetHWND();
+    tab.SetMediaWnd(0, &media, hwnd);
+    media.Bind(&tab.Decoder(0), &tab.Records().m_atPane[0], &tab.View(0));
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 60, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3; }));
+        // The share of the window's pixels that are not black.
+        corvane::win32::Image shot;
+        auto lit = [&] {
+            if (!corvane::win32::CaptureWindow(hwnd, &shot) || shot.pixels.empty()) return 0.0;
+            size_t n = 0;
+            for (uint32_t p : shot.pixels) n += (p & 0xFFFFFFu) != 0;
+            return double(n) / double(shot.pixels.size());
+        };
+        ASSERT_TRUE(pump.Until([&] { return lit() > 0.5; })) << "the pane shows no picture";
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_EQ(v.byState, 4);
+        // The frames on their way are drawn before the window is painted again.
+        pump.Until([] { return false; }, 500);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateWindow(hwnd);
+        EXPECT_GT(lit(), 0.5) << "the painted window lost its picture";
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    tab.SetMediaWnd(0, nullptr, nullptr);
+    DestroyWindow(hwnd);
+}
+
 // A cycle range set on a playing pane keeps its playback inside: when the NVR's position
 // passes the range's end, the pane is sent back to its start, and plays on from there.
 TEST_F(PlaybackSim, ACycleRangeKeepsThePlaybackInside) {

@@ -337,6 +337,49 @@ TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
     EXPECT_TRUE(scale.IsDragging());
 }
 
+// A scale that moves and changes width (its pane relaid, or shown by the other playback
+// window, first as an empty strip) keeps the rectangle and the bars over the same times; at
+// a second a pixel they keep their distance from the strip's left edge, within the strip.
+// Back at its old place, everything is exactly where it was.
+TEST_F(ScaleFixture, SelectionAndBarsKeepTheirTimesWhenTheScaleMoves) {
+    scale.SetView(kDay, 1);  // 90 s a pixel from x = 80
+    scale.ResetSummaryRect();
+    scale.PlaceRangeBars();
+    scale.PlaceSearchBars();
+    const uint32_t start = scale.GetSummarySelStart(), end = scale.GetSummarySelEnd();
+    const uint32_t barA = scale.GetDownloadBarATime(), searchB = scale.GetSearchBarBTime();
+    const int left = scale.SummaryRectLeft(), right = scale.SummaryRectRight(), bar = scale.DownloadBarALeft();
+
+    scale.SetPos(0, 0, 0, 0);
+    scale.SetPos(300, 500, 300 + 80 + 480, 528);  // 180 s a pixel
+    EXPECT_NEAR(scale.GetSummarySelStart(), start, 180);
+    EXPECT_NEAR(scale.GetSummarySelEnd(), end, 180);
+    EXPECT_NEAR(scale.GetDownloadBarATime(), barA, 180);
+    EXPECT_NEAR(scale.GetSearchBarBTime(), searchB, 180);
+
+    scale.SetPos(0, 0, 80 + 960, 28);
+    EXPECT_EQ(scale.SummaryRectLeft(), left);
+    EXPECT_EQ(scale.SummaryRectRight(), right);
+    EXPECT_EQ(scale.DownloadBarALeft(), bar);
+
+    // Moved on the narrow strip, the rectangle keeps the place it was moved to.
+    scale.SetPos(300, 500, 300 + 80 + 480, 528);
+    const int x = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
+    scale.OnButtonDown(x, 510);
+    scale.OnMouseMove(x + 20, 510);
+    scale.OnButtonUp(x + 20, 510);
+    const uint32_t moved = scale.GetSummarySelStart();
+    scale.SetPos(0, 0, 80 + 960, 28);
+    EXPECT_NEAR(scale.GetSummarySelStart(), moved, 90);
+
+    // A second a pixel: the same distance from the strip's left edge, cut at its right end.
+    scale.SetView(kDay, 4);
+    scale.SetSummaryRect(80 + 100, 80 + 700);
+    scale.SetPos(300, 500, 300 + 80 + 480, 528);
+    EXPECT_EQ(scale.SummaryRectLeft(), 380 + 100);
+    EXPECT_EQ(scale.SummaryRectRight(), 380 + 480);
+}
+
 // The synopsis task button takes the hover over a task segment of the pane's camera on the
 // bottom 12 rows while the synopsis marks show, and a press on it asks for the task.
 TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
