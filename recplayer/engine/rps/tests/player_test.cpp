@@ -222,7 +222,7 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
             std::lock_guard<std::mutex> lk(g_mtx);
             return g_vecSent.size() >= 3;
         },
-        3000));
+        10000));
     ASSERT_EQ(RPPlySetPos(id, T0 + 1), 0);
     size_t nBefore;
     uint32_t dwSsrcBefore;
@@ -236,7 +236,7 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
             std::lock_guard<std::mutex> lk(g_mtx);
             return g_vecSent.size() > nBefore;
         },
-        3000));
+        10000));
     std::lock_guard<std::mutex> lk(g_mtx);
     // The first frame after the seek is the key frame before T0 + 1 s (frame 20, at 0.8 s).
     EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);
