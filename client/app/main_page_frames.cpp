@@ -22,6 +22,5 @@ CNcLocalDataCenter* CMainPageFrames::TvWallDataCenter() { return m_pFrame->DataC
 
 bool CMainPageFrames::TvWallWebMode() { return m_pFrame->m_tWebTarget.bWebMode; }
 
-void CMainPageFrames::PlaybackShowTip(const std::string& text) { m_pFrame->ShowInfoTips(text, true); }
 
 void CMainPageFrames::PlaybackSwitchToLive() { m_pFrame->SwitchToLivePage(); }

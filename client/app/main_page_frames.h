@@ -25,7 +25,6 @@ public:
     HWND PlaybackHostWnd() override { return TvWallHostWnd(); }
     CPaintManagerUI* PlaybackPaintManager() override { return TvWallPaintManager(); }
     CNcLocalDataCenter* PlaybackDataCenter() override { return TvWallDataCenter(); }
-    void PlaybackShowTip(const std::string& text) override;
     void PlaybackSwitchToLive() override;
 
 private:

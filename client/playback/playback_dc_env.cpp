@@ -78,10 +78,6 @@ bool CPlaybackDataCenterEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out
     return true;
 }
 
-void CPlaybackDataCenterEnv::ShowTaskTip(const std::string& text) {
-    if (m_tHooks.fnShowTaskTip) m_tHooks.fnShowTaskTip(text);
-}
-
 void CPlaybackDataCenterEnv::ShowMessage(const std::string& text) {
     if (m_tHooks.fnShowMessage) m_tHooks.fnShowMessage(text);
 }

@@ -16,7 +16,6 @@ class CNcNvrData;
 class CNCLibData;
 
 struct TPlaybackEnvHooks {
-    std::function<void(const std::string&)> fnShowTaskTip;
     std::function<void(const std::string&)> fnShowMessage;
     // True when the operator goes on with a download although the record folder is low.
     std::function<bool()> fnAskLowSpace;
@@ -41,7 +40,6 @@ public:
     bool CheckChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
     bool HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
     bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) override;
-    void ShowTaskTip(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
     bool DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) override;

@@ -137,7 +137,6 @@ std::unique_ptr<IPlaybackTabEnv> CreateMainPlaybackEnv(CNcLocalDataCenter* dc, T
 
 TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
     TPlaybackEnvHooks h;
-    h.fnShowTaskTip = [this](const std::string& text) { m_pFrame->PlaybackShowTip(text); };
     h.fnShowMessage = [this](const std::string& text) {
         const char* caption = LangStr(168);
         ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);

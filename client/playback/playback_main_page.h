@@ -40,8 +40,6 @@ public:
     virtual HWND PlaybackHostWnd() = 0;
     virtual CPaintManagerUI* PlaybackPaintManager() = 0;
     virtual CNcLocalDataCenter* PlaybackDataCenter() = 0;
-    // A notice in the window's status bar.
-    virtual void PlaybackShowTip(const std::string& text) = 0;
     // The window shows its live page (the page went into its detached window).
     virtual void PlaybackSwitchToLive() = 0;
 };

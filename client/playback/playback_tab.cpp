@@ -1345,9 +1345,6 @@ uint32_t CPlaybackTab::PaneRecordsEnd(int pane) {
 }
 
 void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int show) {
-    // The main window's notice is an alarm's (red, with the alarm icon): what was done
-    // successfully stays in the tab's own line.
-    if (m_pEnv && show != kTaskTipDone) m_pEnv->ShowTaskTip(text);
     if (m_fnTaskInfoTip) m_fnTaskInfoTip(text, show);
 }
 

@@ -35,10 +35,8 @@ bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count);
 
 class INVRRecord;
 
-// What the task tip line is given with a text: its resting text back, a notice (also told to
-// the main window's status line), or the news that what the operator asked for was done (the
-// line's only: the status line tells alarms).
-enum TTaskTipShow { kTaskTipRest = 0, kTaskTipNotice = 1, kTaskTipDone = 2 };
+// What the task tip line is given with a text: its resting text back, or a message.
+enum TTaskTipShow { kTaskTipRest = 0, kTaskTipNotice = 1 };
 
 // What the tab needs of the NVRs and of the main window.
 class IPlaybackTabEnv {
@@ -58,7 +56,6 @@ public:
     // The 16-byte record of a play channel (receive address at byte 8, port at 12); false
     // when the NVR has no such channel.
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
-    virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
     // A message box over the main window with its own caption.
     virtual void ShowMessageBox(const std::string& text, const std::string&) { ShowMessage(text); }

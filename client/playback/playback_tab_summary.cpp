@@ -175,7 +175,7 @@ void CPlaybackTab::OnSummarySettingStart() {
         return;
     }
     ToggleSummarySelection(index);
-    ShowPlaybackTaskInfoTips(LangStr(kCreatedText), kTaskTipDone);
+    ShowPlaybackTaskInfoTips(LangStr(kCreatedText), kTaskTipNotice);
     ArmScaleSummaryStart(index);
 }
 

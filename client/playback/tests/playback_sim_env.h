@@ -14,6 +14,7 @@
 #include "client/core/nclib_msg_record.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/tests/task_tip_watch.h"
 #include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
@@ -30,7 +31,6 @@ struct TSimTabEnv : IPlaybackTabEnv {
     INVRRecord* Record(uint8_t) override { return record; }
     uint16_t NvrVersion(uint8_t) override { return version; }
     uint32_t Now() override { return now ? now : IPlaybackTabEnv::Now(); }
-    void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
     std::string picPath;
     std::string PicPath() override { return picPath; }
     std::string CameraName(uint8_t, uint8_t, uint8_t) override { return "cam/1:front"; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/playback/playback_tab.h"
+#include "client/playback/tests/task_tip_watch.h"
 #include "nvrlink/core/tests/null_record.h"
 
 struct CSeenRecord : CNullRecord {
@@ -85,7 +86,6 @@ struct TEnv : IPlaybackTabEnv {
         out[12] = static_cast<uint8_t>(chn);
         return true;
     }
-    void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
     // Free megabytes of the download drive (negative: the machine's own answer) and the
     // low-space question with its answer.
     int64_t freeMb = -1;
@@ -108,7 +108,10 @@ struct TEnv : IPlaybackTabEnv {
 
 class TabTest : public ::testing::Test {
 protected:
-    void SetUp() override { env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0); }
+    void SetUp() override {
+        env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
+        pbtest::WatchTaskTips(tab, env.tips);
+    }
     // A pane with a camera, ready on a day, holding one record [from, to).
     void Ready(int i, int y, int mo, int d, uint32_t from = 0, uint32_t to = 0) {
         TNcRecPlayView& v = tab.View(i);

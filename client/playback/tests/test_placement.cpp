@@ -34,6 +34,7 @@ protected:
     static void SetUpTestSuite() { LoadPlaybackSkinTexts(); }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
+        pbtest::WatchTaskTips(tab, env.tips);
         for (int i = 0; i < CPlaybackTab::kPanes; ++i) tab.View(i).pMedia = &media[i];
     }
     void Put(int i, uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t state = 1) {

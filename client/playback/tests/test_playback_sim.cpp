@@ -500,6 +500,7 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     CPlaybackPageWnd page(&tab);
     ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
     ua::PumpMessages();
+    pbtest::WatchTaskTips(tab, env.tips);
     const HWND hwnd = page.GetHWND();
     auto until = [&](const std::function<bool()>& done) {
         return pump.Until([&] {

@@ -339,9 +339,8 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     lib->SetVersion(2560);
     cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
     cfg->m_atChnPort[23] = {0x21, 4, 3, 23, 0x0100007Fu, 31092};
-    std::vector<std::string> tips, boxes;
-    auto env = CreatePlaybackTabEnv(m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
-                                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr,
+    std::vector<std::string> boxes;
+    auto env = CreatePlaybackTabEnv(m_center.get(), {[&](const std::string& t) { boxes.push_back(t); }, nullptr,
                                                      nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(env->NvrVersion(static_cast<uint8_t>(ins)), 2560);
     uint8_t rec[16];
@@ -370,9 +369,7 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     EXPECT_EQ(dl.wLocalPort, 31000);
     EXPECT_EQ(dl.dwNvrIp, 0x1401A8C0u);
     EXPECT_EQ(dl.wNvrPort, 6036);
-    env->ShowTaskTip("tip");
     env->ShowMessage("box");
-    EXPECT_EQ(tips, std::vector<std::string>{"tip"});
     EXPECT_EQ(boxes, std::vector<std::string>{"box"});
     EXPECT_FALSE(env->AskLowSpace());  // no question hook: the download is not started
     EXPECT_EQ(env->Record(static_cast<uint8_t>(ins + 1)), nullptr);

@@ -66,6 +66,7 @@ protected:
     }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
+        pbtest::WatchTaskTips(tab, env.tips);
         day = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
         tab.Scale(0).SetPos(0, 0, 1040, 40);
         tab.Scale(0).SetView(day, 1);
@@ -228,12 +229,10 @@ TEST_F(SummaryTest, StartSendsTheSegmentsOfTheRange) {
             EXPECT_EQ(LoadLe32(req.data() + 725 + 8 * k), c.want[k].first) << k;
             EXPECT_EQ(LoadLe32(req.data() + 729 + 8 * k), c.want[k].second) << k;
         }
-        // Accepted: the selection ends with the news in the tab's own task tip line, not
-        // as a notice of the main window.
+        // Accepted: the selection ends with the news in the tab's task tip line.
         EXPECT_EQ(tab.Records().m_atPane[0].m_bSummarySelect, 0);
         EXPECT_EQ(line, Lang(60074));
-        EXPECT_EQ(lineShow, kTaskTipDone);
-        EXPECT_TRUE(env.tips.empty());
+        EXPECT_EQ(lineShow, kTaskTipNotice);
         line.clear();
     }
 }

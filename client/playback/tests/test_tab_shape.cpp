@@ -28,6 +28,7 @@ protected:
     static void SetUpTestSuite() { LoadPlaybackSkinTexts(); }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
+        pbtest::WatchTaskTips(tab, env.tips);
         for (int i = 0; i < CPlaybackTab::kPanes; ++i) tab.Scale(i).SetPos(0, 0, 1000, 28);
     }
     void Put(int i, uint8_t state, int y = 2026, int mo = 12, int d = 27) {
