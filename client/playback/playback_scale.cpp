@@ -109,7 +109,10 @@ void CPlaybackScaleUI::FollowPlaces() {
 
 void CPlaybackScaleUI::SetView(uint32_t viewStart, int level) {
     m_dwViewStart = viewStart;
+    const int was = m_nLevel;
     m_nLevel = std::clamp(level, 1, 4);
+    // Another level gives the places other times: they count from this strip from now on.
+    if (m_nLevel != was && Width() > 0) KeepPlaces();
 }
 
 uint32_t CPlaybackScaleUI::Span() const {
@@ -345,6 +348,9 @@ bool CPlaybackScaleUI::OnWheel(int x, int y, int delta) {
         m_dwViewStart = at - static_cast<uint32_t>(back);
     else
         m_dwViewStart = at - static_cast<uint32_t>(back * Span() / std::max(Width(), 1));
+    // The rectangle and the bars stay where they stand and now name the zoomed times: those
+    // are what a move of the scale keeps.
+    KeepPlaces();
     Post(uinotify::kRecscaleScalezoom, 0);
     return true;
 }

@@ -372,6 +372,18 @@ TEST_F(ScaleFixture, SelectionAndBarsKeepTheirTimesWhenTheScaleMoves) {
     scale.SetPos(0, 0, 80 + 960, 28);
     EXPECT_NEAR(scale.GetSummarySelStart(), moved, 90);
 
+    // Put on the wide strip and zoomed on the narrow one to a second a pixel, the rectangle
+    // keeps the times it names after the zoom.
+    scale.SetView(kDay, 3);
+    scale.SetSummaryRect(80 + 300, 80 + 500);
+    scale.SetPos(300, 500, 300 + 80 + 480, 528);
+    ASSERT_TRUE(scale.OnWheel(380 + 240, 510, 120));
+    ASSERT_EQ(scale.Level(), 4);
+    const uint32_t zoomedStart = scale.GetSummarySelStart(), zoomedEnd = scale.GetSummarySelEnd();
+    scale.SetPos(0, 0, 80 + 960, 28);
+    EXPECT_NEAR(scale.GetSummarySelStart(), zoomedStart, 1);
+    EXPECT_NEAR(scale.GetSummarySelEnd(), zoomedEnd, 1);
+
     // A second a pixel: the same distance from the strip's left edge, cut at its right end.
     scale.SetView(kDay, 4);
     scale.SetSummaryRect(80 + 100, 80 + 700);
