@@ -22,5 +22,4 @@ CNcLocalDataCenter* CMainPageFrames::TvWallDataCenter() { return m_pFrame->DataC
 
 bool CMainPageFrames::TvWallWebMode() { return m_pFrame->m_tWebTarget.bWebMode; }
 
-
 void CMainPageFrames::PlaybackSwitchToLive() { m_pFrame->SwitchToLivePage(); }

@@ -103,7 +103,8 @@ void CPlaybackScaleUI::FollowPlaces() {
     constexpr int kMinSel = 8;
     int selLeft = MapPlace(k.selLeft, k.stripLeft, k.width);
     int selRight = MapPlace(k.selRight, k.stripLeft, k.width);
-    if (selRight - selLeft < kMinSel) selLeft = std::max(m_left + kMargin, selRight - kMinSel), selRight = selLeft + kMinSel;
+    if (selRight - selLeft < kMinSel)
+        selLeft = std::max(m_left + kMargin, selRight - kMinSel), selRight = selLeft + kMinSel;
     m_nSelLeft = selLeft, m_nSelRight = selRight;
 }
 

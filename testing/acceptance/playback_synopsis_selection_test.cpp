@@ -326,8 +326,8 @@ TEST(PlaybackSynopsisSelection, TheRectangleKeepsItsTimesInTheDetachedWindow) {
 
     const int y = kDetachedRow.CenterY(), x = (left + right) / 2;
     s.Screen().Drag(x, y, x + 40, y);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return LeftEdgeNear(s.Screen().Shot(), left + 40, kDetachedRow) >= 0; }, 10000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), left + 40, kDetachedRow) >= 0; },
+                                        10000, 100))
         << "the rectangle does not follow the drag in the detached window";
     s.Keep("detached_dragged");
 
