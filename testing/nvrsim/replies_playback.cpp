@@ -320,13 +320,13 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         }
         t = k;
     }
-    // A paused task sends nothing until it plays again, as a recorder's stream stands still.
+    // A paused task sends nothing until it plays again, as a recorder's stream stands still;
+    // played again, the same stream goes on, numbered on from where it stopped.
     // In reverse the stream goes back as far as the record does from the position, and no
     // further: the frames of the seconds down to the record's start.
     const uint64_t framesBack = t.dwTime > t.dwFloor ? uint64_t(t.dwTime - t.dwFloor) * kStreamFramesPerSecond : 0;
     for (uint16_t port : t.vPorts) {
-        if (!t.Sending() && wasSending) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
-        if (t.Sending() && !wasSending) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
+        if (t.Sending() != wasSending) CSimLiveMedia::Instance().SetPaused(htonl(INADDR_LOOPBACK), port, !t.Sending());
         CSimLiveMedia::Instance().SetReverse(htonl(INADDR_LOOPBACK), port, t.bReverse, framesBack);
     }
     SendProgress(sim, s, id, t);

@@ -52,6 +52,7 @@ struct CSimLiveMedia::TStream {
     std::atomic<uint64_t> qwRestarts{0};
     std::atomic<bool> bKeyAsked{false};
     std::atomic<bool> bReverse{false};
+    std::atomic<bool> bPaused{false};
     // How far reverse play may go back, in frames, and a count of its settings.
     std::atomic<uint64_t> qwBackLimit{kNoLimit};
     std::atomic<uint32_t> dwLimitSet{0};
@@ -162,7 +163,7 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port, uint8_t dev, uint8_t chn) 
             }
             if (reverse && raw->dwLimitSet != limitSet) takeFloor(groupStart);
             if (reverse && pos >= groupEnd && groupStart > floor) stepBack();
-            const bool send = !reverse || pos < groupEnd;
+            const bool send = !raw->bPaused && (!reverse || pos < groupEnd);
             if (!reverse && raw->bKeyAsked.exchange(false))
                 for (size_t k = 0; k < n && !clipAt(pos).bKey; ++k) ++skip;
             if (send) {
@@ -229,6 +230,12 @@ void CSimLiveMedia::SetReverse(uint32_t ip, uint16_t port, bool on, uint64_t fra
         ++s.dwLimitSet;
     }
     s.bReverse = on;
+}
+
+void CSimLiveMedia::SetPaused(uint32_t ip, uint16_t port, bool paused) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    auto it = m_mStreams.find((uint64_t)ip << 16 | port);
+    if (it != m_mStreams.end()) it->second->bPaused = paused;
 }
 
 void CSimLiveMedia::RequestKeyFrame(uint8_t dev, uint8_t chn) {

@@ -38,6 +38,9 @@ public:
     // from the oldest group sent so far.
     static constexpr uint64_t kNoLimit = ~uint64_t(0);
     void SetReverse(uint32_t ip, uint16_t port, bool on, uint64_t framesBack = kNoLimit);
+    // A paused stream sends nothing and goes on where it stood when played again: the same
+    // sender, its packets and frames numbered on from the last ones sent.
+    void SetPaused(uint32_t ip, uint16_t port, bool paused);
     size_t Streams();
     // A viewer's request for a key frame: each stream of the channel goes on from the clip's
     // next key frame, sent at its next turn.

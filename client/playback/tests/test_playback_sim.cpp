@@ -230,6 +230,51 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
     DestroyWindow(hwnd);
 }
 
+// Paused after some seconds of play and played again: the frames after the pause reach the
+// decoder at once. The NVR's stream goes on where it stood, so the receiver does not take
+// them for old ones and throw them away until they have caught up with those before.
+TEST_F(PlaybackSim, AResumedPaneReceivesFramesAtOnceAfterSecondsOfPlay) {
+    corvane_test::CTempDir dir("pbsim_resume");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayTime(0) != 0; }));
+        const auto received = [&] {
+            TDecoderStatis st{};
+            tab.Decoder(0).GetStatistics(&st);
+            return st.m_dwVideoRecvFrame;
+        };
+        // Eight seconds of play at 25 frames a second.
+        ASSERT_TRUE(pump.Until([&] { return received() >= 200; }, 60000));
+
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_EQ(v.byState, 4);
+        ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 2), 2);
+        pump.Until([] { return false; }, 1000);
+        const uint32_t paused = received();
+        tab.PlaybackStartPlaybyIndex(0);
+        ASSERT_EQ(v.byState, 3);
+        ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 3), 3);
+        EXPECT_TRUE(pump.Until([&] { return received() >= paused + 25; }, 4000))
+            << "frames after the resume: " << received() - paused;
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+    }
+    DestroyWindow(hwnd);
+}
+
 // Reverse play from a few seconds into a record: the pictures the NVR sends, each frame
 // group older than the one before, are drawn backwards while the position runs back to the
 // record's start; there the decoder's data ends, reverse play ends by itself, and the pane

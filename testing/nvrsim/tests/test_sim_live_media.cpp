@@ -133,6 +133,39 @@ TEST(SimLiveMedia, InReverseTheEarlierGroupsComeNewestFirstDownToTheStart) {
     rcv.StopRcv();
 }
 
+// A paused stream sends nothing; played again, it goes on with the frame after the last one
+// sent, numbered on, as one stream: a receiver takes no frame of it for an old one.
+TEST(SimLiveMedia, APausedStreamGoesOnWhereItStood) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    auto& media = nvrsim::CSimLiveMedia::Instance();
+    media.SetClip(Clip(30, 10), 320, 240);
+    Collector got;
+    CVxvMediaRcv rcv;
+    const u16 port = FreePortPair();
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(rcv, got, port));
+    ASSERT_TRUE(media.Start(Loopback(), port, 3, 1));
+    ASSERT_TRUE(got.WaitFor(40));
+    media.SetPaused(Loopback(), port, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame in the sender's hands
+    const std::vector<Frame> before = got.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(got.Take().size(), before.size()) << "the paused stream still sends";
+    EXPECT_EQ(media.Streams(), 1u);
+
+    media.SetPaused(Loopback(), port, false);
+    ASSERT_TRUE(got.WaitFor(before.size() + 5));
+    const std::vector<Frame> after = got.Take();
+    const Frame& last = before.back();
+    for (size_t i = before.size(); i < before.size() + 5; ++i) {
+        const u32 k = u32(i - before.size() + 1);
+        EXPECT_EQ(after[i].ts, last.ts + k * kTicksPerFrame) << i;
+        EXPECT_EQ(after[i].id, last.id + k) << i;
+    }
+    media.StopAll();
+    rcv.StopRcv();
+}
+
 // Reverse play as far as the record goes back: the groups down to the one that holds the
 // place the limit reaches come newest first, then nothing; a new limit (a seek) goes on from
 // the oldest group sent; a limit of nothing sends nothing older at all.
