@@ -41,7 +41,8 @@ struct TVcr {
 std::vector<TVcr> VcrCommands(const std::string& log) {
     std::vector<TVcr> out;
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11) out.push_back({Le32(r.body, 0), r.body[4]});
+        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11)
+            out.push_back({Le32(r.body, 0), r.body[4]});
     return out;
 }
 bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr, uint32_t task = 0) {
