@@ -165,7 +165,8 @@ int CNCLibApp::OnConnected(uint16_t insId) {
     CNCInsCfg* cfg = m_apInsCfg[insId];
     TNcConInfo* info = m_apConInfo[insId];
     if (!cfg || !info) return 0;
-    int rc = OspNodeDiscCBReg(info->dwNode, NCLIB_APP_ID, insId);
+    const uint32_t node = LoadShared(info->dwNode);
+    int rc = OspNodeDiscCBReg(node, NCLIB_APP_ID, insId);
     if (rc != 0) {
         char text[INET_ADDRSTRLEN] = {};
         in_addr a{};
@@ -173,12 +174,12 @@ int CNCLibApp::OnConnected(uint16_t insId) {
         inet_ntop(AF_INET, &a, text, sizeof(text));
         NcLogError("CNCLibApp::ConnectNVR%s) OspNodeDiscCBReg failed!\n", text);
         if (rc == 7) NcLogError("NVR建立连接后立即被断链！\n");
-        OspDisconnectTcpNode(info->dwNode);
+        OspDisconnectTcpNode(node);
         cfg->SetState(NCSTATE_IDLE);
         if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_TIMEOUT, 22);
         return 0;
     }
-    cfg->SetWatchedNode(info->dwNode);
+    cfg->SetWatchedNode(node);
     cfg->m_tNcConnect.dwLocalIp = info->dwLocalIp;
     cfg->SetState(NCSTATE_LOGOUT);
     if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_OK, 0);

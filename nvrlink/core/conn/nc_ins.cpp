@@ -254,7 +254,7 @@ uint16_t CNCIns::TimeoutMessage(CNCInsCfg* cfg, CNvrMsg* out, int marker) {
 void CNCIns::ProcIdleStateMessage(CMessage* msg, CNCInsCfg* cfg) {
     uint16_t event = msg->event;
     if (event == NVR_NC_REGISTER_ACK || event == NVR_NC_REGISTER_NACK) {
-        cfg->m_ptConInfo->dwNvrIID = msg->srcid;
+        StoreShared(cfg->m_ptConInfo->dwNvrIID, msg->srcid);
         MatchAwaited(event, cfg);
         auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
         DispatchEvent(cfg, m.get(), event);
@@ -397,7 +397,7 @@ void* NclibConnectNVR(void* param) {
     }
     info->dwNVRIP = copy.dwNVRIP;
     if (reason != 24) {
-        info->dwNode = node;
+        StoreShared(info->dwNode, node);
         info->dwLocalIp = localIp;
         if (!node && !reason) reason = 14;
     }

@@ -142,10 +142,11 @@ void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
 }
 
 void CNCInsCfg::DropNode(uint32_t node) {
-    std::lock_guard<CInsLock> lk(m_insLock);
-    if (node && m_ptConInfo->dwNode != node) return;
-    if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
-    m_ptConInfo->dwNode = 0;
+    uint32_t& held = m_ptConInfo->dwNode;
+    uint32_t gone = node;
+    if (node ? __atomic_compare_exchange_n(&held, &gone, 0u, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)
+             : (gone = TakeShared(held)) != 0)
+        OspDisconnectTcpNode(gone);
 }
 
 int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value) {
@@ -164,18 +165,11 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
     if (!body) len = 0;
     if (len > maxBody) len = maxBody;
     // Requests leave from the client's threads while a disconnect or a new connect rewrites the
-    // connection's record under the instance lock: the sender reads it under that lock too.
-    uint16_t insId;
-    uint8_t connByte;
-    uint32_t nvrIid, node, ownIid;
-    {
-        std::lock_guard<CInsLock> lk(m_insLock);
-        insId = GetInsId();
-        connByte = m_tNcConnect.byConnByte;
-        nvrIid = m_ptConInfo->dwNvrIID;
-        node = m_ptConInfo->dwNode;
-        ownIid = m_ptConInfo->dwOwnIID;
-    }
+    // connection's record: its addresses and node are read once, whole.
+    const uint16_t insId = GetInsId();
+    const uint8_t connByte = m_tNcConnect.byConnByte;
+    const uint32_t nvrIid = LoadShared(m_ptConInfo->dwNvrIID), node = LoadShared(m_ptConInfo->dwNode);
+    const uint32_t ownIid = OwnIID();
     memset(wire, 0, NVRMSG_HEAD_LEN);
     StoreLe16(wire + 2 * NVRHEAD_INSID, insId);
     StoreLe16(wire + 2 * NVRHEAD_VALUE, value);
@@ -444,10 +438,9 @@ int CNCInsCfg::Disconnect(bool full) {
     SetState(NCSTATE_IDLE);
     m_dwConnectGen++;  // a connect task still running drops its result
     if (full) {
-        if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
-        m_ptConInfo->dwNode = 0;
+        DropNode();
     }
-    m_ptConInfo->dwNvrIID = 0;
+    StoreShared(m_ptConInfo->dwNvrIID, 0);
     // The record is cleared before the release of a waiting requester, which lets go of the
     // instance lock while it waits: a connect made meanwhile keeps its own SOCKS5 block.
     const bool connectTask = m_ptConInfo->hConnectTask != nullptr;
@@ -495,7 +488,7 @@ int CNCInsCfg::TryNat(const TNcLoginInfo& login) {
     NcLogInfo("注册前 穿nat端口: wRemotePort = %d\n", m_tNcConnect.wRemotePort);
     uint8_t body[NC_REGISTER_REQ_LEN];
     BuildRegisterBody(m_tNcConnect, m_ptConInfo->dwNVRIP, login, body);
-    m_ptConInfo->dwNvrIID = NCLIB_NVR_IID;
+    StoreShared(m_ptConInfo->dwNvrIID, NCLIB_NVR_IID);
     const uint16_t awaited[3] = {NVR_NC_REGISTER_ACK, NVR_NC_REGISTER_NACK, 0};
     int rc = PostRequest(2, awaited, NC_NVR_REGISTER_REQ, sizeof(body), body, 0);
     memset(body, 0, sizeof(body));

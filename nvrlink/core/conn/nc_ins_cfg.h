@@ -25,6 +25,14 @@ class CNCLibData;
 void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInfo& login,
                        uint8_t out[NC_REGISTER_REQ_LEN]);
 
+// The connection record's addresses and node are read by senders on the client's threads while
+// the instance task, a connect or a disconnect rewrites them: they are read and written whole,
+// without a lock a sender would have to take (the instance task calls into the client holding
+// the instance lock).
+inline uint32_t LoadShared(const uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_RELAXED); }
+inline void StoreShared(uint32_t& v, uint32_t x) { __atomic_store_n(&v, x, __ATOMIC_RELAXED); }
+inline uint32_t TakeShared(uint32_t& v) { return __atomic_exchange_n(&v, 0u, __ATOMIC_RELAXED); }
+
 class CNCInsCfg : public INcDataOwner {
 public:
     explicit CNCInsCfg(TNcConInfo* info);
@@ -66,11 +74,7 @@ public:
     int ChnRelayPorts(uint32_t chn, uint16_t out[4]) const override { return ReadChnRelayPorts(chn, m_cSock5, out); }
     int FetchRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) override;
     bool OnLibraryTask() const override { return InLibraryTask(); }
-    // The instance's own address; a new connect rewrites the record it sits in.
-    uint32_t OwnIID() {
-        std::lock_guard<CInsLock> lk(m_insLock);
-        return m_ptConInfo->dwOwnIID;
-    }
+    uint32_t OwnIID() const { return LoadShared(m_ptConInfo->dwOwnIID); }
     // Ends the connection's node after a failed send, unless a new connect replaced it meanwhile
     // (0: whatever node the record holds).
     void DropNode(uint32_t node = 0);
