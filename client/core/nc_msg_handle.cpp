@@ -75,7 +75,7 @@ CNcResultPath::CNcResultPath(HWND mainWnd, uint16_t freeMsgId)
     if (!m_pQueue) return;
     NcLibRegWmNames();
     // The handler is in place before the pump that reads it starts.
-    m_pQueue->m_pHandler = &m_handler;
+    m_pQueue->SetHandler(&m_handler);
     m_pPump = new CNcResultPump(m_pQueue);
     m_handler.AttachPump(m_pPump);
     NcLibMsgSink = QueueSink;
@@ -84,9 +84,11 @@ CNcResultPath::CNcResultPath(HWND mainWnd, uint16_t freeMsgId)
 CNcResultPath::~CNcResultPath() {
     if (!m_pQueue) return;
     NcLibMsgSink = nullptr;
+    // No writer wakes the pump once the handler is out of the queue; the pump, which finds
+    // no handler, stops next.
+    m_pQueue->SetHandler(nullptr);
     m_handler.AttachPump(nullptr);
-    delete m_pPump;  // the pump has stopped before the handler leaves the queue
-    m_pQueue->m_pHandler = nullptr;
+    delete m_pPump;
     // Releases the pump posted that the main window did not handle before it went.
     NcFreePostedMsgBufs(m_handler.m_wFreeMsg);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +113,49 @@ TEST_F(ResultPath, ResultsArriveInOrderThroughFullQueuesAndRecordsAreFreedOnce) 
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(gotA.size(), size_t(kCount));
     EXPECT_EQ(freed.size(), size_t(sent));
+}
+
+// The library's tasks go on handing in results while the main window takes its path down
+// and puts up a new one: no result wakes a pump or handler that is gone (the sanitizer
+// builds see a wake that outlives them).
+TEST_F(ResultPath, ResultsHandedInWhileThePathGoesAndComesBack) {
+    std::atomic<int> handedIn{0}, delivered{0};
+    Handler target = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_NCLIB_LOGIN_RES) ++delivered;
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND w = Make(&target);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> tasks;
+    for (int t = 0; t < 3; ++t) {
+        tasks.emplace_back([&] {
+            TMsgItemNode item{};
+            item.ahWnd[0] = reinterpret_cast<uintptr_t>(w);
+            item.wMsgId = WM_NCLIB_LOGIN_RES;
+            while (!stop) {
+                // As fast as the pump takes them, a few dozen ahead at most.
+                TNcLibMsgSink sink = NcLibMsgSink.load();
+                if (!sink || handedIn - delivered > 48) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                if (sink(&item) == 0) ++handedIn;
+            }
+        });
+    }
+    for (int round = 0; round < 40; ++round) {
+        auto path = std::make_unique<CNcResultPath>(w);
+        ASSERT_TRUE(path->IsValid());
+        const int before = delivered;
+        PumpUntil([&] { return delivered > before + 6; }, 2000);
+        path.reset();
+    }
+    stop = true;
+    for (std::thread& t : tasks) t.join();
+    EXPECT_GT(delivered.load(), 40 * 6);
+    // What was left in the queue goes out through the next path.
+    CNcResultPath last(w);
+    EXPECT_TRUE(PumpUntil([&] { return delivered == handedIn; })) << delivered << " of " << handedIn;
 }
 
 TEST_F(ResultPath, HandlerSkipsGoneWindowsAndRetriesFullQueues) {

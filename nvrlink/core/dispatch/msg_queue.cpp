@@ -88,7 +88,6 @@ int CMsgQueue::MessageProc(TMsgItemNode* item) {
         }
     }
     PushBack(node);
-    if (m_pHandler) m_pHandler->Wake(this);
     return 0;
 }
 
@@ -103,6 +102,18 @@ void CMsgQueue::PushBack(TQueued* node) {
         prev->pNext.store(node, std::memory_order_release);
     else
         m_pHead.store(node, std::memory_order_release);
+    // Woken under the lock, so that the handler and its pump outlive the wake.
+    if (CMsgHandler* handler = m_pHandler.load(std::memory_order_acquire)) handler->Wake(this);
+    OspSemGive(m_hSafeLock);
+}
+
+void CMsgQueue::SetHandler(CMsgHandler* handler) {
+    if (!m_hSafeLock) {
+        m_pHandler.store(handler, std::memory_order_release);
+        return;
+    }
+    OspSemTake(m_hSafeLock);
+    m_pHandler.store(handler, std::memory_order_release);
     OspSemGive(m_hSafeLock);
 }
 
@@ -132,12 +143,12 @@ CMsgQueue::TQueued* CMsgQueue::PopFront() {
 }
 
 int GetNvrMessage(CMsgQueue* queue) {
-    if (!queue || !queue->m_pHandler) return 0;
+    CMsgHandler* h = queue ? queue->m_pHandler.load(std::memory_order_acquire) : nullptr;
+    if (!h) return 0;
     // Writers append concurrently, but only link behind the tail; the item of the head is
     // complete once the head is seen.
     CMsgQueue::TQueued* head = queue->m_pHead.load(std::memory_order_acquire);
     if (!head) return 0;
-    CMsgHandler* h = queue->m_pHandler;
     TMsgItemNode& item = head->tItem;
     // Entries before the cursor were served or dropped by earlier steps on this head.
     for (int& i = queue->m_iNextWnd; i < NCLIB_MAX_WNDS; i++) {

@@ -41,6 +41,7 @@ public:
     virtual int Send(uintptr_t hWnd, uint32_t msg, uintptr_t wParam, uintptr_t lParam) = 0;
     virtual const char* GetMsgName(uint32_t msg) = 0;
     virtual int IsWndValid(uintptr_t hWnd) = 0;
+    // Called by a writer holding the queue's lock: it must not touch the queue.
     virtual void Wake(CMsgQueue* queue) = 0;
 
     uintptr_t m_hWnd = 0;        // the handler's own window (release of SEND buffers)
@@ -65,7 +66,11 @@ public:
     TQueued* PopFront();
     bool IsEmpty() const { return m_pHead.load(std::memory_order_acquire) == nullptr; }
 
-    CMsgHandler* m_pHandler = nullptr;
+    // Installs or removes the handler under the writers' lock: once it returns, no writer is
+    // still waking the handler it replaced.
+    void SetHandler(CMsgHandler* handler);
+
+    std::atomic<CMsgHandler*> m_pHandler{nullptr};
 
 private:
     CMsgQueue();
