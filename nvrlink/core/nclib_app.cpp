@@ -117,16 +117,14 @@ int CNCLibApp::ConnectNVR(uint16_t insId, const char* addr, uint16_t port, uint8
     }
     std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
-    uint32_t closing = info->dwClosing;
-    memset(info, 0, sizeof(*info));
-    info->dwClosing = closing;
+    ClearForConnect(info);
     in_addr a{};
     info->dwNVRIP = (addr && inet_pton(AF_INET, addr, &a) == 1) ? a.s_addr : 0;
     if (addr) strncpy(info->achAddr, addr, sizeof(info->achAddr) - 1);
     info->wPort = port;
     info->wInsId = insId;
-    info->dwNvrIID = NCLIB_NVR_IID;
-    info->dwOwnIID = MAKEIID(NCLIB_APP_ID, insId);
+    StoreShared(info->dwNvrIID, NCLIB_NVR_IID);
+    StoreShared(info->dwOwnIID, MAKEIID(NCLIB_APP_ID, insId));
     info->byConnMode = mode;
     if (proxy) info->tSock5 = *proxy;
     return StartConnect(insId);
@@ -140,14 +138,11 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
     }
     std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
-    // A released slot stays released: the next NewNvrInstance reclaims it.
-    uint32_t closing = info->dwClosing;
-    memset(info, 0, sizeof(*info));
-    info->dwClosing = closing;
+    ClearForConnect(info);
     info->wPort = port;
     info->wInsId = insId;
-    info->dwNvrIID = NCLIB_NVR_IID;
-    info->dwOwnIID = MAKEIID(NCLIB_APP_ID, insId);
+    StoreShared(info->dwNvrIID, NCLIB_NVR_IID);
+    StoreShared(info->dwOwnIID, MAKEIID(NCLIB_APP_ID, insId));
     info->byConnMode = 2;
     info->dwP2P = 1;
     strncpy(info->achP2PId1, id1, sizeof(info->achP2PId1) - 1);

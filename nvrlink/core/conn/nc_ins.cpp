@@ -329,7 +329,7 @@ void* NclibConnectNVR(void* param) {
     uint32_t gen;
     {
         std::lock_guard<CInsLock> lk(cfg->InsLock());
-        copy = *shared;
+        CopyForConnect(*shared, &copy);
         gen = cfg->ConnectGeneration();
     }
     TNcConInfo* info = &copy;

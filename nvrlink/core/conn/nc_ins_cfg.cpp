@@ -2,6 +2,7 @@
 #include "nvrlink/core/conn/nc_p2p_hook.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -41,7 +42,38 @@ bool CNCInsCfg::InLibraryTask() {
     return same;
 }
 
-CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_ptConInfo(info) {
+namespace {
+
+// The words senders read without the lock lie together, from dwNode to dwOwnIID.
+constexpr size_t kSharedFrom = offsetof(TNcConInfo, dwNode);
+constexpr size_t kSharedTo = offsetof(TNcConInfo, dwOwnIID) + sizeof(uint32_t);
+static_assert(offsetof(TNcConInfo, dwNvrIID) == kSharedFrom + 4 && kSharedTo == kSharedFrom + 12,
+              "dwNode, dwNvrIID and dwOwnIID lie together");
+
+}  // namespace
+
+void ClearForConnect(TNcConInfo* info) {
+    const uint32_t closing = info->dwClosing;
+    auto* bytes = reinterpret_cast<char*>(info);
+    memset(bytes, 0, kSharedFrom);
+    memset(bytes + kSharedTo, 0, sizeof(*info) - kSharedTo);
+    StoreShared(info->dwNode, 0);
+    StoreShared(info->dwNvrIID, 0);
+    StoreShared(info->dwOwnIID, 0);
+    info->dwClosing = closing;
+}
+
+void CopyForConnect(const TNcConInfo& from, TNcConInfo* to) {
+    const auto* src = reinterpret_cast<const char*>(&from);
+    auto* dst = reinterpret_cast<char*>(to);
+    memcpy(dst, src, kSharedFrom);
+    memcpy(dst + kSharedTo, src + kSharedTo, sizeof(from) - kSharedTo);
+    to->dwNode = LoadShared(from.dwNode);
+    to->dwNvrIID = LoadShared(from.dwNvrIID);
+    to->dwOwnIID = LoadShared(from.dwOwnIID);
+}
+
+CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_ptConInfo(info), m_wInsId(info ? info->wInsId : 0) {
     m_cSock5.Clear();
     Reset();
     InitOspSem();

@@ -32,6 +32,10 @@ void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInf
 inline uint32_t LoadShared(const uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_RELAXED); }
 inline void StoreShared(uint32_t& v, uint32_t x) { __atomic_store_n(&v, x, __ATOMIC_RELAXED); }
 inline uint32_t TakeShared(uint32_t& v) { return __atomic_exchange_n(&v, 0u, __ATOMIC_RELAXED); }
+// Clears the record for a new connect, the shared words whole; a released slot's closing mark stays.
+void ClearForConnect(TNcConInfo* info);
+// The connect task's own copy of the record, the shared words read whole.
+void CopyForConnect(const TNcConInfo& from, TNcConInfo* to);
 
 class CNCInsCfg : public INcDataOwner {
 public:
@@ -54,7 +58,8 @@ public:
     // let go while the release of a requester waits (SemReleaseSyn, Disconnect's pause).
     CInsLock& InsLock() { return m_insLock; }
 
-    uint16_t GetInsId() const override { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
+    // The slot's number, fixed for the object's life (a new connect clears the record).
+    uint16_t GetInsId() const override { return m_wInsId; }
     bool IsClosing() const { return m_dwClosing.load() != 0; }
     void SetClosing(bool on) { m_dwClosing = on ? 1 : 0; }
     // The address-kind byte of the connection, which the NVR's network configuration
@@ -127,6 +132,7 @@ public:
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
 
     TNcConInfo* m_ptConInfo;
+    const uint16_t m_wInsId;
     TNcConnect m_tNcConnect{};
     CNCRawSocket m_cRawSocket;
     CSock5Proxy m_cSock5;

@@ -130,6 +130,33 @@ TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
     NcLibReleaseInstance(ins);
 }
 
+// A request leaving from a client's thread while the window thread connects the same NVR
+// again, and disconnects it: the sender never meets a half-cleared record (the sanitizer
+// build sees a plain clear of what it reads).
+TEST(NcLibApp, RequestsLeaveWhileTheNvrIsConnectedAgain) {
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_NE(cfg, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        const uint8_t body[4] = {1, 2, 3, 4};
+        while (!stop) {
+            cfg->PostNvrMsg(sizeof body, NC_NVR_REGISTER_REQ, body, 0);
+            ++sent;
+        }
+    });
+    for (int i = 0; i < 4; ++i) {
+        // Nothing listens on port 1 of the loopback: the connect fails at once.
+        g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", 1, 0, nullptr);
+        NcLibDisconnectNvr(ins);
+    }
+    stop = true;
+    sender.join();
+    EXPECT_GT(sent.load(), 0);
+    NcLibReleaseInstance(ins);
+}
+
 TEST(NcLibApp, EntryFunctionsOnAbsentInstances) {
     TNcLoginInfo l{};
     EXPECT_EQ(NcLibTryNat(255, l), NCLIB_ERROR);
