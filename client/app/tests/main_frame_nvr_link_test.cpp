@@ -84,13 +84,14 @@ protected:
     }
 
     // From inside the box's loop: the link drops, then the box is watched until it has gone.
-    // One still up some rounds of the loop after the client saw the link go is answered.
+    // One still up three seconds after the client saw the link go is answered (the drop's
+    // notice comes to the main window through the result pump, late on a busy machine).
     void DropLinkUnderTheBox(uint16_t ins) {
         uikittest::RunSoon(hwnd_, [this, ins] {
             box_ = uikittest::ShownBox();
             sim().DropNode(sim().LastSession());
             deadline_ = Clock::now() + std::chrono::seconds(20);
-            roundsLeft_ = 20;
+            answerAt_ = Clock::time_point::max();
             Watch(ins);
         });
     }
@@ -99,14 +100,15 @@ protected:
             if (!box_ || !IsWindow(box_)) return;
             CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
             const bool gone = !nvr || !nvr->GetLibData() || nvr->GetLibData()->GetConnState() != 4;
-            if ((gone && --roundsLeft_ <= 0) || Clock::now() > deadline_) {
+            if (gone && answerAt_ == Clock::time_point::max()) answerAt_ = Clock::now() + std::chrono::seconds(3);
+            if (Clock::now() > answerAt_ || Clock::now() > deadline_) {
                 uikittest::QueueClick(box_, "IDOK_ONE");
                 return;
             }
             Watch(ins);
         });
     }
-    int roundsLeft_ = 0;
+    Clock::time_point answerAt_;
     bool libs_ = false;
     HWND box_ = nullptr;
     Clock::time_point deadline_;
