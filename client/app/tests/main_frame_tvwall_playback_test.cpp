@@ -122,10 +122,13 @@ protected:
             })) << "the second NVR's login does not go through";
         }
         page = f_->TvWallPage();
+        // Both NVRs' rows in the wall tree before the double click: the rows stand in name
+        // order, and a row that comes later pushes the ones after it down, under the pointer.
         ASSERT_TRUE(PumpUntil([&] {
             CNCLibData* lib = nvr->GetLibData();
             return lib && lib->GetConnState() == 4 && lib->GetDecChnCount() > 0 &&
-                   page->FindTvWallNvrItem(ins, nullptr, nullptr);
+                   page->FindTvWallNvrItem(ins, nullptr, nullptr) &&
+                   (!secondNvr || page->FindTvWallNvrItem(other, nullptr, nullptr));
         }));
         // A window tall enough for the simulated wall's outputs, which lie low on it.
         ASSERT_TRUE(MoveWindow(hwnd_, 0, 0, 1920, 1200, TRUE));
@@ -134,7 +137,8 @@ protected:
         TDevTreeNode* node = nullptr;
         ASSERT_TRUE(page->FindTvWallNvrItem(ins, nullptr, &node));
         ASSERT_TRUE(ua::DoubleClick(hwnd_, node->row));
-        ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr && !page->TvWallPicking(); }));
+        ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nvr && !page->TvWallPicking(); }))
+            << "the wall NVR taken: " << (page->TvWallNvr() ? page->TvWallNvr()->NvrName : "none");
         // The scheme that runs on the wall, chosen in the list: its outputs can play records.
         const int running = page->CurrentTvWallScheme();
         ASSERT_GE(running, 0);
