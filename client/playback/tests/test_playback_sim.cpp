@@ -104,6 +104,26 @@ protected:
                    << "the pane does not play from " << int64_t(from) - m_dwMidnight << " s into the day";
         return testing::AssertionSuccess();
     }
+    // `pump` run with the windows' messages until `done` holds; false after its bound.
+    bool UntilPumped(pbtest::CResultPump& pump, const std::function<bool()>& done) {
+        return pump.Until([&] {
+            corvane::uitk::PumpMessages();
+            return done();
+        });
+    }
+    // The camera placed in the first pane of the page `page`, and once the pane is ready its
+    // play button clicked with the scale's cursor at `from`, until the pane plays.
+    testing::AssertionResult PlayFirstPaneOnPage(pbtest::CResultPump& pump, HWND page, uint32_t from) {
+        TNcRecPlayView& v = tab.View(0);
+        tab.PlaceCamera(0, ins, 1, 0);
+        if (!UntilPumped(pump, [&] { return v.byState == 1 && v.byPending == 0; }))
+            return testing::AssertionFailure() << "the pane is not ready: state " << int(v.byState);
+        tab.Scale(0).SetCurTime(from, 0);
+        if (!corvane::uitk::Click(page, "playbackctrlplay1")) return testing::AssertionFailure() << "no play button";
+        if (!UntilPumped(pump, [&] { return v.byState == 3; }))
+            return testing::AssertionFailure() << "the pane does not play from its play button";
+        return testing::AssertionSuccess();
+    }
     // Stopped, until the NVR's stop notification has made the first pane ready again.
     testing::AssertionResult StopFirstPane(pbtest::CResultPump& pump) {
         tab.StopPanePlayback(0);
@@ -526,18 +546,7 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     ua::PumpMessages();
     pbtest::WatchTaskTips(tab, env.tips);
     const HWND hwnd = page.GetHWND();
-    auto until = [&](const std::function<bool()>& done) {
-        return pump.Until([&] {
-            ua::PumpMessages();
-            return done();
-        });
-    };
-    TNcRecPlayView& v = tab.View(0);
-    tab.PlaceCamera(0, ins, 1, 0);
-    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
-    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
-    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
-    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(PlayFirstPaneOnPage(pump, hwnd, m_dwMidnight + 3 * 3600 + 600));
 
     // The lock switch: the pane's own button while pinned, else the floating bar's, which
     // comes over the pane under the mouse.
@@ -547,7 +556,8 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
         if (!ua::ControlCenter(hwnd, ua::FindControl(hwnd, "playbackscreen1"), &pt)) return false;
         corvane::win32::InjectMouseMove(pt.x, pt.y);
         const HWND bar = page.BottomToolbar()->GetHWND();
-        return until([&] { return IsWindowVisible(bar) && ua::IsVisible(bar, "playbackctrlfilelock_toolbar"); }) &&
+        return UntilPumped(
+                   pump, [&] { return IsWindowVisible(bar) && ua::IsVisible(bar, "playbackctrlfilelock_toolbar"); }) &&
                ua::Click(bar, "playbackctrlfilelock_toolbar");
     };
     struct TStep {
@@ -561,15 +571,17 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
         SCOPED_TRACE(std::string(step.button) + (step.pinned ? " (pinned bars)" : " (floating bars)"));
         if (!step.pinned && tab.m_bToolbarPinned) {
             ASSERT_TRUE(ua::Click(hwnd, "playbackbtn_toolbar_float"));
-            ASSERT_TRUE(until([&] { return !ua::IsVisible(hwnd, "playbacktoolbarbottompane1"); }));
+            ASSERT_TRUE(UntilPumped(pump, [&] { return !ua::IsVisible(hwnd, "playbacktoolbarbottompane1"); }));
         }
         EXPECT_FALSE(ua::IsVisible(hwnd, step.button)) << "shown before the lock mode";
         ASSERT_TRUE(lockSwitch(step.pinned));
-        ASSERT_TRUE(until([&] { return ua::IsVisible(hwnd, step.button); })) << "the lock mode shows no button";
+        ASSERT_TRUE(UntilPumped(pump, [&] { return ua::IsVisible(hwnd, step.button); }))
+            << "the lock mode shows no button";
         const uint32_t a = tab.Scale(0).GetDownloadBarATime(), b = tab.Scale(0).GetDownloadBarBTime();
         ASSERT_NE(a, b);
         ASSERT_TRUE(ua::Click(hwnd, step.button));
-        ASSERT_TRUE(until([&] { return !ua::IsVisible(hwnd, step.button); })) << "the lock mode did not end";
+        ASSERT_TRUE(UntilPumped(pump, [&] { return !ua::IsVisible(hwnd, step.button); }))
+            << "the lock mode did not end";
         const std::vector<nvrsim::TSimLockRange> locked = nvrsim::SimLockedRanges();
         if (!step.lock) {
             EXPECT_TRUE(locked.empty()) << "the range is still locked";
@@ -599,23 +611,17 @@ TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
     ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
     ua::PumpMessages();
     const HWND hwnd = page.GetHWND(), media = page.MediaWnd(0)->GetHWND();
-    auto until = [&](const std::function<bool()>& done) {
-        return pump.Until([&] {
-            ua::PumpMessages();
-            return done();
-        });
-    };
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_FALSE(IsWindowVisible(media));
     TNcRecPlayView& v = tab.View(0);
     tab.PlaceCamera(0, ins, 1, 0);
-    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 1 && v.byPending == 0; }));
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl2"));
     EXPECT_FALSE(IsWindowVisible(media));
     tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
     ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn1"));
-    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 3; }));
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_TRUE(IsWindowVisible(media));
     EXPECT_FALSE(ua::IsVisible(media, "playbackmediaplaybtn"));
@@ -631,11 +637,11 @@ TEST_F(PlaybackSim, TheScreenPlayButtonOfAReadyPanePlaysIt) {
     EXPECT_EQ(ua::FindControl(hwnd, "playbackctrlCameraSmart1")->GetBkColor(), 0u);
     // Stopped, the pane is ready again and offers the button once more.
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlstop1"));
-    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 1 && v.byPending == 0; }));
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_FALSE(IsWindowVisible(media));
     ASSERT_TRUE(ua::Click(hwnd, "playbackscreenplaybtn1"));
-    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 3; }));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_START_PLAYREC_REQ, 0, 2), 2);
     DestroyWindow(hwnd);
 }
@@ -764,18 +770,7 @@ TEST_F(PlaybackSim, TheTimeTipFollowsADraggedDownloadBar) {
     };
     ua::PumpMessages();
     const HWND hwnd = page.GetHWND();
-    auto until = [&](const std::function<bool()>& done) {
-        return pump.Until([&] {
-            ua::PumpMessages();
-            return done();
-        });
-    };
-    TNcRecPlayView& v = tab.View(0);
-    tab.PlaceCamera(0, ins, 1, 0);
-    ASSERT_TRUE(until([&] { return v.byState == 1 && v.byPending == 0; }));
-    tab.Scale(0).SetCurTime(m_dwMidnight + 3 * 3600 + 600, 0);
-    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
-    ASSERT_TRUE(until([&] { return v.byState == 3; }));
+    ASSERT_TRUE(PlayFirstPaneOnPage(pump, hwnd, m_dwMidnight + 3 * 3600 + 600));
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrldownload1"));
     ua::PumpMessages();
     const CPlaybackScaleUI& scale = tab.Scale(0);
