@@ -96,10 +96,7 @@ TEST(PlaybackReconnect, APlaybackPageOpenedBeforeTheNvrConnectsAsksItForRecords)
     corvane_test::CTempDir tmp("playback-early");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.Start(PlaybackSim("1400:" + std::to_string(TodaysStart()), log)));
     // The NVR answers its login late: the page is open before it is connected.
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "fault 13021 delay 4000 1"), "ok");
     ASSERT_TRUE(s.LogInLocally());

@@ -2,115 +2,57 @@
 // not only once the stream after the pause has sent as much as the one before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <thread>
-#include <vector>
+#include <unordered_map>
 
-#include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
-#include "testing/support/sim_request_log_reader.h"
+#include "testing/acceptance/playback_open.h"
 
 namespace acceptance {
 namespace {
 
-// The first playback pane's inside and its tool bar (play or pause at the bar's left end).
-const TRect kPaneInside{640, 150, 340, 300};
-const int kPaneToolY = PlaybackPaneToolY(0);
-constexpr int kPaneToolPause = 13;
+// The first pane's bars, shown while the pointer is on the pane: its title over the picture's
+// top rows and its tool bar over the bottom ones. Each is a band of one flat colour under its
+// texts and buttons; the picture they lie over is not.
+const TRect kPaneTitleBar{PlaybackPane(0).x + 2, PlaybackPane(0).y + 4, PlaybackPane(0).w - 4, 14};
+const TRect kPaneToolBar{PlaybackPane(0).x + 2, kPaneToolY - 10, PlaybackPane(0).w - 4, 20};
 
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
+// The share of `band`'s pixels that have its commonest colour.
+double CommonestColourShare(const TShot& shot, const TRect& band) {
+    std::unordered_map<uint32_t, int> counts;
+    int most = 0;
+    for (int y = band.y; y < band.y + band.h; y++)
+        for (int x = band.x; x < band.x + band.w; x++) most = std::max(most, ++counts[shot.At(x, y)]);
+    return double(most) / double(band.w * band.h);
+}
+bool PaneBarsShow(const TShot& shot) {
+    return CommonestColourShare(shot, kPaneTitleBar) > 0.5 || CommonestColourShare(shot, kPaneToolBar) > 0.5;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-// The codes of the VCR commands that reached the NVR, oldest first, and their play tasks.
-struct TVcr {
-    uint32_t task = 0;
-    uint8_t code = 0;
-};
-std::vector<TVcr> VcrCommands(const std::string& log) {
-    std::vector<TVcr> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11)
-            out.push_back({Le32(r.body, 0), r.body[4]});
-    return out;
-}
-bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr, uint32_t task = 0) {
-    return corvane_test::WaitUntil(
-        [&] {
-            const std::vector<TVcr> all = VcrCommands(log);
-            for (size_t i = seen; i < all.size(); i++)
-                if (all[i].code == code && (task == 0 || all[i].task == task)) {
-                    if (out) *out = all[i];
-                    return true;
-                }
-            return false;
-        },
-        30000, 100);
-}
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
-
-// The left end of the pane's tool bar: the first dark pixel of its row.
-int ToolBarLeft(const TShot& shot) {
-    for (int x = 500; x < 560; x++) {
-        const uint32_t p = shot.At(x, kPaneToolY);
-        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) return x;
-    }
-    return 534;
-}
-
+// Play or pause on the pane's tool bar, the pointer brought onto the pane first so that the
+// bar shows.
 bool ClickPause(CDeskSession& s) {
-    const TRect bar{kPaneInside.x - 120, kPaneToolY - 6, 240, 12};
-    const TShot before = s.Screen().Shot();
-    s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 5000, 100);
-    if (!corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 30000, 100)) return false;
-    const int x = ToolBarLeft(s.Screen().Shot()) + kPaneToolPause;
-    s.Screen().Move(x, kPaneToolY);
-    s.Screen().Click(x, kPaneToolY);
-    return true;
+    ShowPaneToolBar(s, 5000);
+    return ClickPaneTool(s, kPaneToolPause);
 }
 
-bool WaitMovingVideo(CDeskSession& s, int ms) {
-    TShot last = s.Screen().Shot();
-    return corvane_test::WaitUntil(
-        [&] {
-            const TShot now = s.Screen().Shot();
-            const bool moving = ShowsVideo(now, kPaneInside) && now.Changed(last, kPaneInside) > 0.01;
-            last = now;
-            return moving;
-        },
-        ms, 100);
+// The pointer moved off the pane, until the pane's bars have gone from over its picture.
+bool LeavePane(CDeskSession& s) {
+    s.Screen().Move(kPlaybackListX, 900);
+    return corvane_test::WaitUntil([&] { return !PaneBarsShow(s.Screen().Shot()); }, 10000, 50);
 }
 
 TEST(Playback, AfterPlayingAWhileAPausedPanePlaysOnAtOnceWhenResumed) {
     corvane_test::CTempDir tmp("playback_resume");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
-        << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
-        << "the pane did not start playing once its day's records had arrived";
-    ASSERT_TRUE(WaitMovingVideo(s, 30000)) << "the pane shows no recorded video";
+    ASSERT_TRUE(PlayToday(s, log));
+    ASSERT_TRUE(WaitMovingVideo(s, kPaneInside)) << "the pane shows no recorded video";
     TVcr play;
     ASSERT_TRUE(WaitVcr(log, 0, 2, &play)) << "the pane's playback was not started at its position";
 
@@ -125,10 +67,10 @@ TEST(Playback, AfterPlayingAWhileAPausedPanePlaysOnAtOnceWhenResumed) {
         seen = VcrCommands(log).size();
         ASSERT_TRUE(ClickPause(s)) << "the paused pane's tool bar does not show";
         ASSERT_TRUE(WaitVcr(log, seen, 2, nullptr, play.task)) << "play after pause did not reach the NVR";
-        // The pointer leaves the pane, and its tool bar has gone before the picture is watched.
-        s.Screen().Move(kPlaybackListX, 900);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        EXPECT_TRUE(WaitMovingVideo(s, 3000)) << "round " << round << ": the picture stays still after play";
+        // Nothing the pointer brings is left over the picture while it is watched.
+        ASSERT_TRUE(LeavePane(s)) << "round " << round << ": the pane's bars stay once the pointer has left it";
+        EXPECT_TRUE(WaitMovingVideo(s, kPaneInside, 3000))
+            << "round " << round << ": the picture stays still after play";
     }
     s.Keep("resumed");
 }

@@ -17,13 +17,13 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-const TRect kPaneInside{640, 150, 340, 300};
 // The calendar panel's Video Synopsis button, and the setting area it opens below: the start
 // time of the range and the Start button.
 constexpr int kSynopsisBtnX = 1714, kSynopsisBtnY = 335, kStartBtnX = 1714, kStartBtnY = 483;
@@ -78,14 +78,6 @@ TShot Settled(CXScreen& screen, const TRect& area) {
     return last;
 }
 
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
 // The white pixels of column x over a scale's row: the rectangle's frame there.
 int WhiteColumn(const TShot& s, int x, const TRect& row = kRow) {
     int n = 0;
@@ -108,10 +100,6 @@ const TRect kDetachedRow{438, 854, 1008, 28};
 int SameTimeX(int x, const TRect& from, const TRect& to) {
     const int fromStrip = from.x + kMargin, toStrip = to.x + kMargin;
     return toStrip + int(std::lround(double(x - fromStrip) * (to.w - kMargin) / (from.w - kMargin)));
-}
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 // The first camera of an NVR that makes synopses plays in the first pane, with records from

@@ -12,116 +12,28 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/playback_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-// The first playback pane of four, its inside, the strip of its time scale (in the first
-// row below the panes) right of the current day's start, and the play button of the tool bar
-// that shows over the pane's bottom while the pointer is on the pane.
-const TRect kPlaybackPaneInside{640, 150, 340, 300};
+// The first pane's time scale (in the first row below the panes) right of the current day's
+// start, and the play button of the pane's tool bar while the pane is ready.
 const TRect kScaleAfterDayStart{PlaybackScaleDayStartX() + 30, PlaybackScaleRow(0).y + 4, 200, 20};
 constexpr int kPaneToolPlayX = 548;
-const int kPaneToolY = PlaybackPaneToolY(0);
-// While the pane plays its tool bar holds play or pause, stop, slower and faster from its
-// left end (which moves with the buttons the bar shows); the scale's row (dragged to seek)
-// shows its time at the left end.
-constexpr int kPaneToolPause = 13, kPaneToolFast = 86;
+// The scale's row (dragged to seek) shows its time at the left end.
 const int kScaleDragY = PlaybackScaleRow(0).CenterY();
 const TRect kScaleTime{PlaybackScaleRow(0).x + 4, PlaybackScaleRow(0).y + 2, 70, kPlaybackScaleRowH - 4};
 
 // The page's synchronous mode button, the list's second camera and the second pane's inside.
 constexpr int kSyncModeX = 810, kSyncModeY = 85, kPlaybackSecondCameraY = 124;
-const TRect kSecondPaneInside{kPlaybackPaneInside.x + PlaybackPane(1).x - PlaybackPane(0).x, kPlaybackPaneInside.y,
-                              kPlaybackPaneInside.w, kPlaybackPaneInside.h};
-
-// Today's records, one a minute from local midnight (the page searches today at first).
-uint32_t TodaysStart() {
-    time_t now = time(nullptr);
-    struct tm lt {};
-    localtime_r(&now, &lt);
-    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
-    return static_cast<uint32_t>(mktime(&lt));
-}
-
-bool Requested(const std::string& log, uint16_t event) {
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) return true;
-    return false;
-}
-
-// The VCR commands that reached the NVR: play task, code, speed step and the time they carry.
-struct TVcr {
-    uint32_t task = 0;
-    uint8_t code = 0, step = 0;
-    uint32_t time = 0;
-};
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-std::vector<TVcr> VcrCommands(const std::string& log) {
-    std::vector<TVcr> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11)
-            out.push_back({Le32(r.body, 0), r.body[4], r.body[6], Le32(r.body, 7)});
-    return out;
-}
-// Waits for a command of `code` after the first `seen` ones; with `task`, one for that play
-// task only (the client pauses and stops a task no pane plays with the same command).
-bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr, uint32_t task = 0) {
-    return corvane_test::WaitUntil(
-        [&] {
-            const std::vector<TVcr> all = VcrCommands(log);
-            for (size_t i = seen; i < all.size(); i++)
-                if (all[i].code == code && (task == 0 || all[i].task == task)) {
-                    if (out) *out = all[i];
-                    return true;
-                }
-            return false;
-        },
-        30000, 100);
-}
-
-// The left end of the pane's tool bar, the first dark pixel of its row from the page's
-// light background left of the pane.
-int ToolBarLeft(const TShot& shot) {
-    for (int x = 500; x < 560; x++) {
-        const uint32_t p = shot.At(x, kPaneToolY);
-        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) return x;
-    }
-    return 534;
-}
-
-// Clicks a button of the pane's tool bar, with the pointer on the pane first so that the
-// bar shows; `offset` from the bar's left end, or at `x` when not negative. False when the
-// bar's left end does not come left of 540.
-bool ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
-    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
-    if (x < 0) {
-        if (!corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 30000, 100)) return false;
-        x = ToolBarLeft(s.Screen().Shot()) + offset;
-    }
-    s.Screen().Move(x, kPaneToolY);
-    s.Screen().Click(x, kPaneToolY);
-    return true;
-}
-
-// The pointer brought onto the pane from elsewhere, until the pane's tool bar shows over
-// the pane's bottom.
-bool ShowPaneToolBar(CDeskSession& s) {
-    const TRect bar{kPlaybackPaneInside.x - 120, kPaneToolY - 6, 240, 12};
-    const TShot before = s.Screen().Shot();
-    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 30000, 100);
-}
+const TRect kSecondPaneInside{kPaneInside.x + PlaybackPane(1).x - PlaybackPane(0).x, kPaneInside.y, kPaneInside.w,
+                              kPaneInside.h};
 
 // Started, logged in, and the playback list open, with today's records on the simulator.
-bool OpenPlayback(CDeskSession& s, const std::string& log) {
-    TSimSpec sim;
-    sim.records = {"1400:" + std::to_string(TodaysStart())};
-    sim.args = {"--request-log", log};
-    return s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList();
+testing::AssertionResult OpenPlayback(CDeskSession& s, const std::string& log) {
+    return StartInPlaybackList(s, PlaybackSim("1400:" + std::to_string(TodaysStart()), log));
 }
 
 // The first camera of the list double-clicked, until the NVR is asked for its records.
@@ -136,21 +48,6 @@ bool ClickPlay(CDeskSession& s, const std::string& log) {
         [&] {
             ClickPaneTool(s, 0, kPaneToolPlayX);
             return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 3000, 100);
-        },
-        30000, 100);
-}
-
-// Recorded video on the pane: its picture moves between two looks that both show many
-// colours. A ready pane's play button has many colours too, but stands still, and a started
-// pane stays black until its first frame has been decoded.
-bool WaitMovingVideo(CDeskSession& s, const TRect& inside) {
-    TShot last = s.Screen().Shot();
-    return corvane_test::WaitUntil(
-        [&] {
-            const TShot now = s.Screen().Shot();
-            const bool moving = ShowsVideo(now, inside) && ShowsVideo(last, inside) && now.Changed(last, inside) > 0.01;
-            last = now;
-            return moving;
         },
         30000, 100);
 }
@@ -174,11 +71,11 @@ TEST(Playback, ADoubleClickedCameraSearchesItsDayAndPlaysItOnceItsRecordsHaveArr
         << "the day's records do not show on the pane's time scale";
 
     ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 30000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
         << "the pane shows no recorded video";
     const TShot playing = s.Screen().Shot();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlaybackPaneInside) > 0.01; },
-                                        30000, 100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPaneInside) > 0.01; }, 30000, 100))
         << "the pane's picture does not move";
     s.Keep("playing");
 }
@@ -192,7 +89,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
     // Paused before its first frame, the pane would have no picture to keep: the NVR sends
     // nothing while paused.
-    ASSERT_TRUE(WaitMovingVideo(s, kPlaybackPaneInside)) << "the pane shows no recorded video";
+    ASSERT_TRUE(WaitMovingVideo(s, kPaneInside)) << "the pane shows no recorded video";
 
     // The pane's play task: the one its start began, which the client's first command (play
     // from the start position) names.
@@ -213,9 +110,9 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot now = s.Screen().Shot();
-            const bool still = now.Changed(last, kPlaybackPaneInside) == 0;
+            const bool still = now.Changed(last, kPaneInside) == 0;
             last = now;
-            return still && ShowsVideo(now, kPlaybackPaneInside);
+            return still && ShowsVideo(now, kPaneInside);
         },
         30000, 500))
         << "the paused pane's picture does not stand still";
@@ -225,8 +122,8 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     ASSERT_TRUE(ClickPaneTool(s, kPaneToolPause)) << "the paused pane's tool bar does not show";
     ASSERT_TRUE(WaitVcr(log, seen, 2)) << "play after pause did not reach the NVR";
     const TShot resumed = s.Screen().Shot();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(resumed, kPlaybackPaneInside) > 0.01; },
-                                        30000, 100))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(resumed, kPaneInside) > 0.01; }, 30000, 100))
         << "the picture does not move again";
     seen = VcrCommands(log).size();
     ASSERT_TRUE(ClickPaneTool(s, kPaneToolFast)) << "the playing pane's tool bar does not show";
@@ -236,14 +133,14 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
 
     // A drag of the scale to the left seeks later in the day, and the scale shows the time.
     seen = VcrCommands(log).size();
-    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
+    s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
     const TShot beforeSeek = s.Screen().Shot();
     s.Screen().Drag(1000, kScaleDragY, 900, kScaleDragY);
     TVcr seek;
     ASSERT_TRUE(WaitVcr(log, seen, 4, &seek)) << "the drag of the scale did not seek";
     EXPECT_GT(seek.time, TodaysStart() + 3600) << "the seek does not go later in the day";
     EXPECT_LT(seek.time, TodaysStart() + 86400);
-    s.Screen().Move(kPlaybackPaneInside.CenterX(), 900);
+    s.Screen().Move(kPaneInside.CenterX(), 900);
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(beforeSeek, kScaleTime) > 0.05; }, 30000, 100))
         << "the time on the scale does not move";
@@ -282,7 +179,7 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
 
     ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
     EXPECT_EQ(GroupStartCameras(log), 2) << "the two cameras were not started as one group";
-    EXPECT_TRUE(WaitMovingVideo(s, kPlaybackPaneInside)) << "the first pane shows no recorded video";
+    EXPECT_TRUE(WaitMovingVideo(s, kPaneInside)) << "the first pane shows no recorded video";
     EXPECT_TRUE(WaitMovingVideo(s, kSecondPaneInside)) << "the second pane shows no recorded video";
     s.Keep("synchronous");
 }
@@ -302,7 +199,7 @@ TEST(Playback, AMonthChosenWhileTheGroupPlaysIsAskedForByEveryCamera) {
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot shot = s.Screen().Shot();
-            return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
+            return ShowsVideo(shot, kPaneInside) && ShowsVideo(shot, kSecondPaneInside);
         },
         30000, 100))
         << "the two panes do not both show recorded video";
