@@ -59,10 +59,15 @@ CPlaybackScaleUI::CPlaybackScaleUI(TPlaybackContext* ctx, int paneNo) : m_pCtx(c
 }
 
 void CPlaybackScaleUI::SetPos(int left, int top, int right, int bottom) {
+    const int was = std::max(Width(), 0);
     m_left = left;
     m_top = top;
     m_right = right;
     m_bottom = bottom;
+    // At a second a pixel the span is the strip's width: a strip of another width keeps the
+    // time under its centre line, as the fixed spans of the other levels do, so that a view
+    // centred on the play time stays centred on it.
+    if (m_nLevel == 4) m_dwViewStart += static_cast<uint32_t>(was / 2 - std::max(Width(), 0) / 2);
     FollowPlaces();
 }
 
@@ -74,12 +79,13 @@ void CPlaybackScaleUI::KeepPlaces() {
     m_tPlaces.searchA = m_nSearchALeft, m_tPlaces.searchB = m_nSearchBLeft;
 }
 
-// An x of the strip the places were kept over, on the current strip: at levels 1 to 3 the
-// same share of the width (the same time), at level 4 (a second a pixel) the same distance
-// from the strip's left edge; kept within the strip.
+// An x of the strip the places were kept over, on the current strip, at the same time: at
+// levels 1 to 3 the same share of the width, at level 4 (a second a pixel, the view keeping
+// its centre time) the same distance from the centre line; kept within the strip.
 int CPlaybackScaleUI::MapPlace(int x, int fromLeft, int fromWidth) const {
     const int64_t off = static_cast<int64_t>(x) - fromLeft;
-    const int64_t to = m_nLevel == 4 ? off : std::llround(static_cast<double>(off) * Width() / fromWidth);
+    const int64_t to = m_nLevel == 4 ? off - fromWidth / 2 + Width() / 2
+                                     : std::llround(static_cast<double>(off) * Width() / fromWidth);
     return m_left + kMargin + static_cast<int>(std::clamp<int64_t>(to, 0, Width()));
 }
 

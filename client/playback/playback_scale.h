@@ -26,6 +26,8 @@ public:
 
     CPlaybackScaleUI(TPlaybackContext* ctx, int paneNo);
 
+    // Lays the scale out; at a second a pixel a strip of another width keeps the time under
+    // the centre line. The rectangle and the bars keep their times (within the strip).
     void SetPos(int left, int top, int right, int bottom);
     void SetNotify(Notify notify) { m_notify = std::move(notify); }
     int Width() const { return m_right - m_left - kMargin; }

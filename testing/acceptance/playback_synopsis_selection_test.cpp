@@ -5,7 +5,8 @@
 // ends the selection and is told in the tab's task line, with no alarm in the main
 // window's status line, and the playing picture stays while the task line tells it. The
 // scale's time tip keeps off the rectangle and its drags. In the detached playback window
-// the rectangle stands over the same times, and a drag there moves them on.
+// the rectangle stands over the same times, and a drag there moves them on, at a second a
+// pixel too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,7 +106,10 @@ int SameTimeX(int x, const TRect& from, const TRect& to) {
 // The first camera of an NVR that makes synopses plays in the first pane, with records from
 // today's start, and Video Synopsis has put the rectangle's white frame over the middle
 // quarter of the pane's scale.
-::testing::AssertionResult OpenSelection(CDeskSession& s, const std::string& log, uint32_t today) {
+// With `secondAPixel` the pane's scale is first zoomed in to its finest level by three wheel
+// steps over its strip.
+::testing::AssertionResult OpenSelection(CDeskSession& s, const std::string& log, uint32_t today,
+                                         bool secondAPixel = false) {
     TSimSpec sim;
     sim.records = {"1400:" + std::to_string(today)};
     sim.args = {"--type-code", "115", "--request-log", log};
@@ -117,6 +121,19 @@ int SameTimeX(int x, const TRect& from, const TRect& to) {
         return ::testing::AssertionFailure() << "the pane did not start playing the camera's records";
     if (!corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
         return ::testing::AssertionFailure() << "the pane shows no video";
+    if (secondAPixel) {
+        // The wheel goes to the window that has the keyboard: a click on the scale's time box
+        // (which does nothing there) gives it to the page.
+        s.Screen().Click(kRow.x + kMargin / 2, kRow.CenterY());
+        const int wheelX = kRow.x + kMargin + 40;
+        for (int step = 0; step < 3; step++) {
+            const TShot before = s.Screen().Shot();
+            s.Screen().Click(wheelX, kRow.CenterY(), 4);
+            if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kRow) > 0.02; }, 10000, 100))
+                return ::testing::AssertionFailure() << "wheel step " << step + 1 << " does not zoom the scale";
+        }
+        s.Screen().Move(kSynopsisBtnX, kRow.CenterY());
+    }
     s.Screen().Click(kSynopsisBtnX, kSynopsisBtnY);
     if (!corvane_test::WaitUntil(
             [&] {
@@ -326,6 +343,47 @@ TEST(PlaybackSynopsisSelection, TheRectangleKeepsItsTimesInTheDetachedWindow) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), back) >= 0; }, 30000, 100))
         << "back on the page, the rectangle is not over the times the drag left";
     s.Keep("page_selection_again");
+}
+
+// The x of the centre line of a scale's row, where the play time stands.
+int CentreX(const TRect& row) { return row.x + kMargin + (row.w - kMargin) / 2; }
+
+// At a second a pixel the playing pane's scale is centred on the play time and spans as many
+// seconds as its strip is wide, so the detached window's strip, of another width than the
+// page's, shows other times at its ends. The rectangle keeps its times there all the same: it
+// stands as far from the centre line as on the page, a drag moves it on, and back on the page
+// it stands where the drag left it against the centre line.
+TEST(PlaybackSynopsisSelection, AtASecondAPixelTheRectangleKeepsItsTimesAgainstThePlayTime) {
+    corvane_test::CTempDir tmp("playback_synopsis_second");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenSelection(s, log, TodaysStart(), true));
+    s.Keep("second_selection");
+    const int fromCentre = kRectLeft - CentreX(kRow);
+    s.Screen().Click(kSinglePaneX, kSinglePaneY);
+    ASSERT_TRUE(s.Screen().WaitWindow("Playback", 30000)) << "Single Pane opens no window";
+    s.Screen().Move(5, 1070);
+    const int left = CentreX(kDetachedRow) + fromCentre;
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), left, kDetachedRow) >= 0; }, 30000, 100))
+        << "the detached window's rectangle is not as far from the play time as the page's";
+    s.Keep("second_detached_selection");
+
+    const int y = kDetachedRow.CenterY(), x = left + (kRectRight - kRectLeft) / 2;
+    s.Screen().Drag(x, y, x + 40, y);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), left + 40, kDetachedRow) >= 0; },
+                                        10000, 100))
+        << "the rectangle does not follow the drag in the detached window";
+    s.Keep("second_detached_dragged");
+
+    s.Screen().Click(kDetachedCloseX, kDetachedCloseY);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Playback", 30000)) << "the detached window stays";
+    s.Screen().Click(kPlaybackTabX, kTitleY);
+    s.Screen().Move(5, 1070);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return LeftEdgeNear(s.Screen().Shot(), CentreX(kRow) + fromCentre + 40) >= 0; }, 30000, 100))
+        << "back on the page, the rectangle is not where the drag left it against the play time";
+    s.Keep("second_page_selection_again");
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // operator's clicks: a synopsis asked for without the NVR right shows the right's refusal;
 // the tab's error boxes carry their own caption; a pane that stops leaves its synopsis
 // selection; the scale's time tip keeps off the synopsis selection and its drags; the
-// selection stays over its times in the detached window and back; a synopsis task made is
-// told as done, one refused as the NVR's error.
+// selection stays over its times in the detached window and back, and at a second a pixel the
+// selection and the download bars keep their times against the play there and back; a
+// synopsis task made is told as done, one refused as the NVR's error.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
@@ -274,6 +276,120 @@ TEST_F(MainFramePlaybackHooks, TheSynopsisSelectionKeepsItsTimesInTheDetachedWin
     rect = ua::FindControl(page_->GetHWND(), "playbackscalesummaryselrect1")->GetPos();
     const int64_t mainPixel = int64_t(scale.Span()) / scale.Width() + 1;
     EXPECT_NEAR(int64_t(scale.TimeAtX(rect.left)), moved, mainPixel) << "back in the main window, off its time";
+}
+
+// At a second a pixel the playing pane's scale is centred on the play time, so the strip's
+// width decides the times at its edges, and the detached window's strip has another width
+// than the page's. What stands over the scale of the playing pane, put there in the page,
+// names the same times against the play time in the detached window, and the place a drag
+// there gives it keeps its times back in the page: the synopsis selection and the download
+// bars alike.
+class SecondAPixelPlaces : public MainFramePlaybackHooks {
+protected:
+    // Pane 1 plays with its scale zoomed in to a second a pixel by the wheel.
+    void PlayAtASecondAPixel() {
+        ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F));
+        const HWND page = page_->GetHWND();
+        TNcRecPlayView& v = tab_->View(0);
+        if (!tab_->m_bToolbarPinned) {
+            ASSERT_TRUE(ua::Click(page, "playbackbtn_toolbar_float"));
+        }
+        ua::PumpMessages();
+        if (v.byState != 3) {
+            ASSERT_TRUE(ua::Click(page, "playbackctrlplay1"));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return v.byState == 3; }, 30000)) << "pane 1 does not play";
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ua::Wheel(page, "scale1", 120));
+        ua::PumpMessages();
+        ASSERT_EQ(tab_->Scale(0).Level(), 4);
+        pageWidth_ = tab_->Scale(0).Width();
+    }
+    // The two times of `of` against the play time the scale was last centred on, once the
+    // pane's progress has centred it again.
+    std::pair<int64_t, int64_t> Played(const std::function<std::pair<uint32_t, uint32_t>()>& of) {
+        const TPlaybackPlayerInfo& pane = tab_->Records().m_atPane[0];
+        const uint32_t was = pane.m_dwDayStart;
+        EXPECT_TRUE(PumpUntil([&] { return pane.m_dwDayStart != was; }, 10000)) << "pane 1 makes no progress";
+        const auto t = of();
+        return {int64_t(t.first) - pane.m_dwDayStart, int64_t(t.second) - pane.m_dwDayStart};
+    }
+    // Single Pane, and the detached window's strip of another width.
+    HWND OpenDetached() {
+        EXPECT_TRUE(ua::Click(page_->GetHWND(), "playbacktoolbarbtnsingle"));
+        ua::PumpMessages();
+        if (!page_->Twin()) return nullptr;
+        EXPECT_NE(tab_->Scale(0).Width(), pageWidth_)
+            << "the detached window's strip is as wide as the page's; nothing to show";
+        return page_->Twin()->GetHWND();
+    }
+    void CloseDetached(HWND twin) {
+        ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
+        ua::PumpMessages();
+        ASSERT_FALSE(IsWindow(twin));
+        ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+        ua::PumpMessages();
+        ASSERT_EQ(tab_->Scale(0).Width(), pageWidth_);
+    }
+    int pageWidth_ = 0;
+};
+
+TEST_F(SecondAPixelPlaces, TheSynopsisSelectionKeepsItsTimesWhileThePanePlays) {
+    ASSERT_NO_FATAL_FAILURE(PlayAtASecondAPixel());
+    ASSERT_TRUE(ua::Click(page_->GetHWND(), "playbackscalesummarybtn"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1);
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    auto selection = [&] { return std::make_pair(scale.GetSummarySelStart(), scale.GetSummarySelEnd()); };
+    const auto placed = Played(selection);
+
+    const HWND twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    ASSERT_TRUE(ua::IsVisible(twin, "playbackscalesummaryselrect1"));
+    const auto shown = Played(selection);
+    EXPECT_NEAR(shown.first, placed.first, 1) << "the detached window's selection starts elsewhere against the play";
+    EXPECT_NEAR(shown.second, placed.second, 1) << "the detached window's selection ends elsewhere against the play";
+
+    const RECT row = ua::FindControl(twin, "scale1")->GetPos();
+    const RECT rect = ua::FindControl(twin, "playbackscalesummaryselrect1")->GetPos();
+    const int y = (row.top + row.bottom) / 2, x = (rect.left + rect.right) / 2;
+    ASSERT_TRUE(ua::Drag(twin, POINT{x, y}, POINT{x - 30, y}));
+    ua::PumpMessages();
+    const auto moved = Played(selection);
+    EXPECT_NEAR(moved.first, shown.first - 30, 1);
+
+    ASSERT_NO_FATAL_FAILURE(CloseDetached(twin));
+    const auto back = Played(selection);
+    EXPECT_NEAR(back.first, moved.first, 1) << "back in the page, the selection starts elsewhere against the play";
+    EXPECT_NEAR(back.second, moved.second, 1) << "back in the page, the selection ends elsewhere against the play";
+}
+
+TEST_F(SecondAPixelPlaces, TheDownloadBarsKeepTheirTimesWhileThePanePlays) {
+    ASSERT_NO_FATAL_FAILURE(PlayAtASecondAPixel());
+    ASSERT_TRUE(ua::Click(page_->GetHWND(), "playbackctrldownload1"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_atPane[0].m_bRangeActive, 1);
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    auto bars = [&] { return std::make_pair(scale.GetDownloadBarATime(), scale.GetDownloadBarBTime()); };
+    const auto placed = Played(bars);
+
+    const HWND twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const auto shown = Played(bars);
+    EXPECT_NEAR(shown.first, placed.first, 1) << "the detached window's bar A stands elsewhere against the play";
+    EXPECT_NEAR(shown.second, placed.second, 1) << "the detached window's bar B stands elsewhere against the play";
+
+    // Bar B dragged 30 pixels to the left in the detached window.
+    const RECT row = ua::FindControl(twin, "scale1")->GetPos();
+    const int y = row.top + 16, x = scale.DownloadBarBLeft() + CPlaybackScaleUI::kBarWidth / 2;
+    ASSERT_TRUE(ua::Drag(twin, POINT{x, y}, POINT{x - 30, y}));
+    ua::PumpMessages();
+    const auto moved = Played(bars);
+    EXPECT_NEAR(moved.second, shown.second - 30, 1);
+
+    ASSERT_NO_FATAL_FAILURE(CloseDetached(twin));
+    const auto back = Played(bars);
+    EXPECT_NEAR(back.first, moved.first, 1) << "back in the page, bar A stands elsewhere against the play";
+    EXPECT_NEAR(back.second, moved.second, 1) << "back in the page, bar B stands elsewhere against the play";
 }
 
 // Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and

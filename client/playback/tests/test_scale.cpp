@@ -338,8 +338,8 @@ TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
 }
 
 // A scale that moves and changes width (its pane relaid, or shown by the other playback
-// window, first as an empty strip) keeps the rectangle and the bars over the same times; at
-// a second a pixel they keep their distance from the strip's left edge, within the strip.
+// window, first as an empty strip) keeps the rectangle and the bars over the same times,
+// within the strip, at a second a pixel too.
 // Back at its old place, everything is exactly where it was.
 TEST_F(ScaleFixture, SelectionAndBarsKeepTheirTimesWhenTheScaleMoves) {
     scale.SetView(kDay, 1);  // 90 s a pixel from x = 80
@@ -384,12 +384,27 @@ TEST_F(ScaleFixture, SelectionAndBarsKeepTheirTimesWhenTheScaleMoves) {
     EXPECT_NEAR(scale.GetSummarySelStart(), zoomedStart, 1);
     EXPECT_NEAR(scale.GetSummarySelEnd(), zoomedEnd, 1);
 
-    // A second a pixel: the same distance from the strip's left edge, cut at its right end.
+    // A second a pixel, where the width is the span: the narrow strip keeps the time under
+    // the centre line, and the rectangle and the bars their times, cut at the strip's ends; a
+    // view centred on the play time again leaves them there. Back on the wide strip, all is
+    // as it was.
     scale.SetView(kDay, 4);
     scale.SetSummaryRect(80 + 100, 80 + 700);
+    scale.SetDownloadBars(kDay + 300, kDay + 600);
+    const uint32_t centre = scale.GetCurTime(), selEnd = scale.GetSummarySelEnd();
     scale.SetPos(300, 500, 300 + 80 + 480, 528);
-    EXPECT_EQ(scale.SummaryRectLeft(), 380 + 100);
-    EXPECT_EQ(scale.SummaryRectRight(), 380 + 480);
+    EXPECT_EQ(scale.GetCurTime(), centre);
+    EXPECT_EQ(scale.SummaryRectLeft(), 380);  // its time lies before the narrow view
+    EXPECT_EQ(scale.GetSummarySelEnd(), selEnd);
+    EXPECT_EQ(scale.GetDownloadBarATime(), kDay + 300);
+    EXPECT_EQ(scale.GetDownloadBarBTime(), kDay + 600);
+    scale.SetCurTime(centre, 0);
+    EXPECT_EQ(scale.GetSummarySelEnd(), selEnd);
+    EXPECT_EQ(scale.GetDownloadBarBTime(), kDay + 600);
+    scale.SetPos(0, 0, 80 + 960, 28);
+    EXPECT_EQ(scale.ViewStart(), kDay);
+    EXPECT_EQ(scale.SummaryRectLeft(), 80 + 100);
+    EXPECT_EQ(scale.SummaryRectRight(), 80 + 700);
 }
 
 // The synopsis task button takes the hover over a task segment of the pane's camera on the
