@@ -73,7 +73,7 @@ void CopyForConnect(const TNcConInfo& from, TNcConInfo* to) {
     to->dwOwnIID = LoadShared(from.dwOwnIID);
 }
 
-CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_ptConInfo(info), m_wInsId(info ? info->wInsId : 0) {
+CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_wInsId(info ? info->wInsId : 0), m_ptConInfo(info) {
     m_cSock5.Clear();
     Reset();
     InitOspSem();

@@ -131,8 +131,8 @@ public:
     void PostToOwn(uint16_t event, const void* body, uint16_t len);
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
 
-    TNcConInfo* m_ptConInfo;
     const uint16_t m_wInsId;
+    TNcConInfo* m_ptConInfo;
     TNcConnect m_tNcConnect{};
     CNCRawSocket m_cRawSocket;
     CSock5Proxy m_cSock5;
