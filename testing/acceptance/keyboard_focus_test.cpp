@@ -51,7 +51,8 @@ TEST(KeyboardFocus, TypingAfterLoginReachesTheSearchBox) {
     ASSERT_TRUE(frameIn(kGroupsOption)) << "Tab from Devices does not bring the frame to Groups";
     const TShot devices = s.Screen().Shot();
     s.Screen().Key("space");
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(devices, kTreeArea) > 0.05; }, 10000, 50))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(devices, kTreeArea) > 0.05; }, 10000, 50))
         << "Space on Groups does not turn to the groups";
     EXPECT_TRUE(frameIn(kGroupsOption)) << "the frame left Groups with Space";
     s.Keep("groups_by_space");

@@ -263,8 +263,7 @@ TEST(PlaybackSynopsisSelection, StartReachedByTabTakesReturnAlsoAfterTheRefusals
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] { return corvane_test::SimRequestsOf(log, NC_NVR_CREATE_EXTRACT_TASK_REQ).size() >= 2; }, 30000, 100))
         << "Return on Start after the box asked the NVR for no task";
-    EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) < 0; }, 30000, 100))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) < 0; }, 30000, 100))
         << "the selection rectangle stays after Return on Start";
     EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).size(), plays)
         << "Return played a camera of the playback list";
