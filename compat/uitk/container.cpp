@@ -469,10 +469,10 @@ bool CTabLayoutUI::SelectItem(int index) {
     m_iCurSel = index;
     for (int i = 0; i < ChildCount(); ++i) Child(i)->SetVisible(i == index);
     NeedParentUpdate();
-    if (m_pManager) {
-        m_pManager->SetFocus(nullptr);
-        m_pManager->SendNotify(this, uinotify::kTbnTabselect, WPARAM(m_iCurSel), LPARAM(old));
-    }
+    // The focus stays where it is (the option or button that chose the page keeps the keys
+    // and the next Tab goes on from it); a focused control on the page now hidden has let it
+    // go with its visibility.
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kTbnTabselect, WPARAM(m_iCurSel), LPARAM(old));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 
 #include "compat/uitk/control.h"
 #include "compat/uitk/edit.h"
@@ -30,6 +31,8 @@ CDuiString g_resourcePath;
 CDuiString g_resourceZip;
 bool g_cachedZip = false;
 std::vector<CPaintManagerUI*> g_preMessages;  // managers whose pre-translation runs in the loop
+// The window of each top-level window that last took the keyboard (itself or a page inside it).
+std::map<HWND, HWND> g_keysIn;
 
 // Asks the system for WM_MOUSEHOVER after the hover time, or cancels the request.
 bool TrackHover(HWND hwnd, bool cancel) {
@@ -123,6 +126,8 @@ CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
     if (m_bHoverArmed && m_hWndPaint && IsWindow(m_hWndPaint)) TrackHover(m_hWndPaint, true);
     g_preMessages.erase(std::remove(g_preMessages.begin(), g_preMessages.end(), this), g_preMessages.end());
+    for (auto it = g_keysIn.begin(); it != g_keysIn.end();)
+        it = it->first == m_hWndPaint || it->second == m_hWndPaint ? g_keysIn.erase(it) : std::next(it);
     for (CControlUI* c : m_aDelayedCleanup) delete c;
     m_aDelayedCleanup.clear();
     delete m_pRoot;
@@ -268,6 +273,13 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
     int n = int(stops.size());
     SetFocus(stops[size_t(((forward ? i + 1 : i - 1) % n + n) % n)]);
     SetFocusCues(true);
+}
+
+bool CPaintManagerUI::TakesKeys() const {
+    if (!m_hWndPaint) return false;
+    for (HWND h = ::GetFocus(); h; h = GetParent(h))
+        if (CPaintManagerUI* pm = FromWindow(h)) return pm == this;
+    return false;
 }
 
 void CPaintManagerUI::SetFocusCues(bool on) {
@@ -953,7 +965,13 @@ bool CPaintManagerUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
                     return true;
                 }
             return false;
-        case WM_KILLFOCUS: return false;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            if (uMsg == WM_SETFOCUS)
+                if (HWND top = GetAncestor(m_hWndPaint, GA_ROOT)) g_keysIn[top] = m_hWndPaint;
+            // The focus frame comes and goes with the keyboard.
+            if (m_pFocus && m_bFocusCues) m_pFocus->Invalidate();
+            return false;
         // A tip belongs to a window in use: one opened over it or a modal one that disables it
         // takes the tip away, whether or not the pointer moved.
         case WM_ACTIVATE:
@@ -1037,6 +1055,13 @@ void CPaintManagerUI::PaintNow() {
         }
     }
     corvane::win32::UnlockWindowSurface(m_hWndPaint, true);
+}
+
+HWND CPaintManagerUI::KeysWindowIn(HWND hwnd) {
+    HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    auto it = top ? g_keysIn.find(top) : g_keysIn.end();
+    if (it == g_keysIn.end() || !IsWindow(it->second)) return hwnd;
+    return it->second == hwnd || IsChild(hwnd, it->second) ? it->second : hwnd;
 }
 
 CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hwnd) {

@@ -50,9 +50,15 @@ public:
     CControlUI* FindSubControlByPoint(CControlUI* parent, POINT pt) const;
     CControlUI* FindSubControlByName(CControlUI* parent, const char* name) const;
     CControlUI* GetFocus() const { return m_pFocus; }
-    // True once the keyboard has moved the focus (Tab), until the next mouse press: the
-    // focused button, edit or combo then draws its focus frame.
-    bool ShowsFocusCues() const { return m_bFocusCues; }
+    // True once the keyboard has moved the focus (Tab), until the next mouse press, while
+    // this window takes the keys: the focused button, edit or combo then draws its focus
+    // frame. A window that has given the keyboard to another (a child page, its owner after
+    // a click there) shows no frame, as Return and Space no longer reach its control.
+    bool ShowsFocusCues() const { return m_bFocusCues && TakesKeys(); }
+    // Whether the keys typed now reach this window's controls: the window with the keyboard
+    // is this one or, for one without a manager (a native edit), its nearest parent that
+    // has one is.
+    bool TakesKeys() const;
     void SetFocus(CControlUI* control);
     void SetFocusNeeded(CControlUI* control) { SetFocus(control); }
     void NeedUpdate() { m_bUpdateNeeded = true; }
@@ -170,6 +176,9 @@ public:
 
     // The manager attached to a window, or null.
     static CPaintManagerUI* FromWindow(HWND hwnd);
+    // The window inside `hwnd` (or `hwnd` itself) whose controls last took the keyboard there:
+    // where the keys go back to when a window over it ends.
+    static HWND KeysWindowIn(HWND hwnd);
 
     // Process-wide: resources.
     static HINSTANCE GetInstance();

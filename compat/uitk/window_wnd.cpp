@@ -99,6 +99,14 @@ UINT CWindowWnd::ShowModal() {
     UINT ret = 0;
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
     if (!owner) owner = GetParent(m_hWnd);
+    // The keyboard goes back where it was in the owner (a page inside it keeps it), so that
+    // the control that opened this window takes the next key again.
+    const HWND keys = CPaintManagerUI::KeysWindowIn(owner);
+    const auto giveBack = [owner, keys] {
+        EnableWindow(owner, TRUE);
+        if (IsWindow(keys) && IsWindowVisible(keys) && IsWindowEnabled(keys)) ::SetFocus(keys);
+        if (::GetFocus() != keys) ::SetFocus(owner);
+    };
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
     t_modals.push_back({this, owner});
@@ -107,10 +115,7 @@ UINT CWindowWnd::ShowModal() {
     while (IsWindow(m_hWnd) && GetMessageA(&msg, nullptr, 0, 0)) {
         if (msg.message == WM_CLOSE && msg.hwnd == m_hWnd) {
             ret = UINT(msg.wParam);
-            if (owner) {
-                EnableWindow(owner, TRUE);
-                ::SetFocus(owner);
-            }
+            if (owner) giveBack();
         }
         if (!CPaintManagerUI::TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
@@ -123,10 +128,7 @@ UINT CWindowWnd::ShowModal() {
             break;
         }
     if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
-    if (owner) {
-        EnableWindow(owner, TRUE);
-        ::SetFocus(owner);
-    }
+    if (owner) giveBack();
     if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
     return ret;
 }

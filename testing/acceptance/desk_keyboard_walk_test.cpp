@@ -24,25 +24,7 @@ const TRect kLanguageButton{1603, 3, 94, 20};
 const TRect kEMapBody{522, 70, 1388, 946};
 constexpr int kEMapTabX = 495, kEMapTreeRowX = 400, kEMapTreeRowY = 104, kAddAreaX = 460, kAddAreaY = 54;
 
-// The focus frame: dots dark and white by turns. Its first point inside `r`, scanning rows
-// from the top, or {-1, -1}.
-struct TPoint {
-    int x = -1, y = -1;
-    bool operator==(const TPoint& o) const { return x == o.x && y == o.y; }
-};
-TPoint FocusFrame(const TShot& s, const TRect& r) {
-    constexpr uint32_t kDark = 0x1E2630, kLight = 0xFFFFFF;
-    constexpr int kRun = 10;
-    for (int y = r.y; y < r.y + r.h; y++)
-        for (int x = r.x; x + kRun <= r.x + r.w; x++) {
-            int i = 0;
-            const uint32_t first = s.At(x, y);
-            if (first != kDark && first != kLight) continue;
-            while (i < kRun && s.At(x + i, y) == ((i % 2 == 0) == (first == kDark) ? kDark : kLight)) i++;
-            if (i == kRun) return {x, y};
-        }
-    return {};
-}
+using TPoint = TFocusAt;
 bool Inside(const TPoint& p, const TRect& r) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
 // One Tab, and the place the frame moves to (bounded; the last place seen when it does not).

@@ -141,6 +141,27 @@ inline bool OpenNewMonitorWindow(const CXScreen& screen, TWindow* out, int timeo
         timeoutMs, 100);
 }
 
+// The keyboard's focus frame: dots dark and white by turns. Its first point inside `r`,
+// scanning rows from the top, or {-1, -1}.
+struct TFocusAt {
+    int x = -1, y = -1;
+    bool operator==(const TFocusAt& o) const { return x == o.x && y == o.y; }
+};
+inline TFocusAt FocusFrame(const TShot& s, const TRect& r) {
+    constexpr uint32_t kDark = 0x1E2630, kLight = 0xFFFFFF;
+    constexpr int kRun = 10;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x + kRun <= r.x + r.w; x++) {
+            int i = 0;
+            const uint32_t first = s.At(x, y);
+            if (first != kDark && first != kLight) continue;
+            while (i < kRun && s.At(x + i, y) == ((i % 2 == 0) == (first == kDark) ? kDark : kLight)) i++;
+            if (i == kRun) return {x, y};
+        }
+    return {};
+}
+inline bool ShowsFocusFrame(const TShot& s, const TRect& r) { return FocusFrame(s, r).x >= 0; }
+
 // A rectangle given from a window's top-left corner, on the screen.
 inline TRect InWindow(const TWindow& w, const TRect& r) { return {w.rect.x + r.x, w.rect.y + r.y, r.w, r.h}; }
 

@@ -6,7 +6,7 @@
 // window's status line, and the playing picture stays while the task line tells it. The
 // scale's time tip keeps off the rectangle and its drags. In the detached playback window
 // the rectangle stands over the same times, and a drag there moves them on, at a second a
-// pixel too.
+// pixel too. Start reached by Tab takes Return, also once the refusal's box has been answered.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,6 +233,45 @@ TEST(PlaybackSynopsisSelection, TheDraggedRectangleGivesTheRangeOfTheTaskTheNvrI
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) >= 0; }, 30000, 100));
     EXPECT_LT(s.Screen().Shot().Changed(opened, kStartBtn), 0.02) << "Start is drawn hot with the pointer off it";
     s.Keep("selection_again");
+}
+
+// Start reached by Tab takes Return: the task the NVR refuses brings its error box, Return
+// answers the box and leaves the focus frame on Start, and Return there again makes the task
+// (the camera the playback list has selected does not start in another pane).
+TEST(PlaybackSynopsisSelection, StartReachedByTabTakesReturnAlsoAfterTheRefusalsBox) {
+    corvane_test::CTempDir tmp("playback_synopsis_keys");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenSelection(s, log, TodaysStart()));
+    // The button with its frame two pixels inside its edges.
+    const TRect startFrame{kStartBtnX - 62, kStartBtnY - 13, 125, 26};
+    bool framed = false;
+    for (int tab = 0; tab < 30 && !framed; tab++) {
+        s.Screen().Key("Tab");
+        framed = corvane_test::WaitUntil([&] { return ShowsFocusFrame(s.Screen().Shot(), startFrame); }, 1000, 50);
+    }
+    ASSERT_TRUE(framed) << "Tab does not bring the focus frame to Start";
+    s.Keep("keys_on_start");
+    const size_t plays = corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).size();
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR_CREATE_EXTRACT_TASK_REQ) + " nack 50001 1"),
+              "ok");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(s.Screen().WaitWindow(kErrorBoxCaption, 30000)) << "Return on Start brings no error box";
+    s.Screen().Key("Return");
+    ASSERT_TRUE(s.Screen().WaitNoWindow(kErrorBoxCaption, 30000)) << "Return leaves the error box open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsFocusFrame(s.Screen().Shot(), startFrame); }, 10000, 100))
+        << "the focus frame left Start with the box";
+    s.Keep("keys_back_on_start");
+    s.Screen().Key("Return");
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_CREATE_EXTRACT_TASK_REQ).size() >= 2; }, 30000, 100))
+        << "Return on Start after the box asked the NVR for no task";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return LeftEdgeNear(s.Screen().Shot(), kRectLeft) < 0; }, 30000, 100))
+        << "the selection rectangle stays after Return on Start";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).size(), plays)
+        << "Return played a camera of the playback list";
+    s.Keep("keys_task_made");
 }
 
 // The end time typed into the setting area stays when the rectangle's left edge is dragged

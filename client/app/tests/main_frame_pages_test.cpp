@@ -323,6 +323,48 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
     dc->QuitDB();
 }
 
+// Space on a page option of the caption or on the Devices/Groups switch, reached by Tab,
+// turns to its page and leaves the keys on it: the next Tab goes on from there, and
+// Shift+Tab comes back to it.
+TEST_F(MainFrameControls, SpaceOnAPageOptionTurnsThePageAndTheFocusStaysOnIt) {
+    const auto focused = [&] {
+        CControlUI* f = ua::ManagerOf(hwnd_)->GetFocus();
+        return f ? f->GetName().Str() : std::string();
+    };
+    const struct {
+        const char* clicked;  // where the keys start
+        const char* pressed;  // the next tab stop, pressed by Space
+        const char* shown;    // what it turns to
+    } cases[] = {
+        {"livefunc", "playbackfunc", "playback"},
+        {"playbackfunc", "emapfunc", "emap"},
+        {"monitor_nvr_device_tree", "monitor_nc_group_tree", "nvr_group_pane"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ua::Click(hwnd_, c.clicked));
+        ua::PumpMessages();
+        ua::PressKey(VK_TAB);
+        ASSERT_EQ(focused(), c.pressed) << "Tab from " << c.clicked;
+        ua::PressKey(VK_SPACE);
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::IsSelected(hwnd_, c.pressed)) << c.pressed;
+        EXPECT_TRUE(ua::IsVisible(hwnd_, c.shown)) << c.pressed;
+        EXPECT_EQ(::GetFocus(), hwnd_) << "the keys left the main window after " << c.pressed;
+        EXPECT_EQ(focused(), c.pressed) << "the focus left the option Space pressed";
+        ua::PressKey(VK_TAB);
+        const std::string next = focused();
+        EXPECT_NE(next, "livefunc") << "Tab from " << c.pressed << " starts again at the first control";
+        corvane::win32::InjectKey(VK_SHIFT, true);
+        ua::PressKey(VK_TAB);
+        corvane::win32::InjectKey(VK_SHIFT, false);
+        ua::PumpMessages();
+        EXPECT_EQ(focused(), c.pressed) << "Shift+Tab from " << next;
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nvr_device_tree"));
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+}
+
 TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
     // The handlers find the frame's own playback page.
     ASSERT_EQ(NcPlaybackSinkSlot::Get(), static_cast<INcPlaybackSink*>(f_->PlaybackPage()));

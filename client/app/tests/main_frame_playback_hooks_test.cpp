@@ -128,9 +128,84 @@ protected:
             ms);
     }
 
+    // The keys moved by Tab in the page until its Start button has them (false when a round
+    // of the page's tab stops does not reach it).
+    bool TabToStart() {
+        const HWND page = page_->GetHWND();
+        CControlUI* start = ua::FindControl(page, "summarysetting_start_btn");
+        for (int i = 0; i < 40 && start && ua::ManagerOf(page)->GetFocus() != start; ++i) ua::PressKey(VK_TAB);
+        return start && ua::ManagerOf(page)->GetFocus() == start;
+    }
+    // Whether `name` shows the keyboard's dotted focus frame: dots dark and light by turns
+    // two pixels inside its top edge.
+    static bool ShowsFocusFrame(HWND hwnd, const char* name) {
+        CControlUI* control = ua::FindControl(hwnd, name);
+        corvane::win32::Image shot;
+        if (!control || !ua::Capture(hwnd, &shot)) return false;
+        const RECT rc = control->GetPos();
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t px =
+                shot.pixels[size_t(rc.top + 2) * size_t(shot.width) + size_t(rc.left + 2 + i)] & 0xFFFFFF;
+            if (px != (i % 2 ? 0xFFFFFFu : 0x1E2630u)) return false;
+        }
+        return true;
+    }
+    // Panes other than the first that show a camera.
+    int OtherPanesInUse() {
+        int n = 0;
+        for (int i = 1; i < CPlaybackTab::kPanes; ++i) n += tab_->View(i).byState != 0;
+        return n;
+    }
+
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
 };
+
+// The synopsis Start button reached by Tab takes Return: a task the NVR refuses brings its
+// error box, and once the box is answered the keys are back on Start, so the next Return
+// makes the task rather than playing the camera selected in the playback list.
+TEST_F(MainFramePlaybackHooks, ReturnOnTheFocusedSynopsisStartMakesTheTaskAlsoAfterAnErrorBox) {
+    ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(TabToStart()) << "Tab does not reach the synopsis Start button";
+    ASSERT_TRUE(ShowsFocusFrame(page, "summarysetting_start_btn"));
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NC_NVR_CREATE_EXTRACT_TASK_REQ, {nvrsim::EFault::Nack, 50001, 0, 1});
+    {
+        uikittest::CBoxAnswerer answer(hwnd_, {uikittest::CBoxAnswerer::kShownOk}, 600000);
+        ua::PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return answer.Answered(); }, 20000)) << "Return on Start brought no box";
+        EXPECT_EQ(answer.Text(), g_pNcGlobal->GetTxtResource(50001));
+    }
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1);
+    EXPECT_EQ(::GetFocus(), page) << "the answered box gave the keys to another window";
+    EXPECT_TRUE(ShowsFocusFrame(page, "summarysetting_start_btn"));
+    ua::PressKey(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return tab_->Records().m_atPane[0].m_bSummarySelect == 0; }, 20000))
+        << "the second Return on Start made no task";
+    EXPECT_EQ(ua::GetText(page, "playbacktaskinfotips"), LangStr(60074));
+    ua::PumpMessages();
+    EXPECT_EQ(OtherPanesInUse(), 0) << "Return played the camera of the playback list";
+}
+
+// A click in the playback list takes the keys from the page: Start no longer shows the
+// focus frame there, and Return is the list's (its camera plays), not Start's.
+TEST_F(MainFramePlaybackHooks, StartShowsNoFocusFrameOnceAClickHasTakenTheKeysElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(OpenSynopsisSelection());
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(TabToStart());
+    ASSERT_TRUE(ShowsFocusFrame(page, "summarysetting_start_btn"));
+    CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
+    TreeNode* nvrRow = list->GetRoot()->children[0].get();
+    ASSERT_GE(nvrRow->children.size(), 2u);
+    ASSERT_TRUE(ua::Click(hwnd_, nvrRow->children[1]->element));
+    ua::PumpMessages();
+    EXPECT_FALSE(ShowsFocusFrame(page, "summarysetting_start_btn")) << "Start shows the frame without the keys";
+    ua::PressKey(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return OtherPanesInUse() == 1; }, 20000)) << "Return did not reach the list";
+    EXPECT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1) << "Return pressed Start without the keys";
+}
 
 TEST_F(MainFramePlaybackHooks, ASynopsisWithoutTheNvrRightShowsTheRefusal) {
     ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F & ~kSynopsisRight));
