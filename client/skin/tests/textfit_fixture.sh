@@ -18,8 +18,8 @@
 # under its drop button (150 px) it is named in simplified Chinese only, on a hidden row of
 # 130 px in both Chinese, and at 170 px not at all.
 # code/: the texts a module's code sets on its skin's controls by name, in each way the code
-# does it, are checked on those controls (each named with the place in the code) and not on a
-# control of that name in another module.
+# does it, are checked on those controls (each named with the place in the code; one on a row
+# hidden within a hidden panel) and not on a control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
@@ -69,7 +69,7 @@ code_out="$("$tool" "$skin_dir" --code-texts "$code_texts" "$fixture/code/panel/
 rc=$?
 [ "$rc" -eq 1 ] || { echo "code_cases: exit code $rc, expected 1"; fail=1; }
 for lang in $langs; do
-  for control in first_arg found_by_constant table_state login_button earlier_tip member_status; do
+  for control in first_arg found_by_constant table_state login_button earlier_tip member_status hidden_row_tip; do
     grep -q "code_cases.xml: control \"$control\" (LabelUI, set by [^)]*/panel_wnd.cpp:[0-9]*), language $lang, string 38222: needs" \
       <<<"$code_out" || { echo "no overflow of $control in $lang"; fail=1; }
   done

@@ -11,7 +11,8 @@
 //              [--layouts <file>] [--host-fonts <skin file>] [--times] <skin file>...
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
-// checked on that control as well, for the skins of the module whose code sets them.
+// checked on that control as well (shown with the rows and panels around it the skin hides),
+// for the skins of the module whose code sets them.
 // With --layouts, a control a skin names by one of the client's classes that is a horizontal or
 // vertical layout (the list tools/layout_classes.py writes) lays out as one; any other class of
 // the client's is stood in for by a plain container.
@@ -415,14 +416,17 @@ std::vector<CodeText> TextsOfModule(const std::vector<CodeText>& all, const std:
     return out;
 }
 
-// Each text the code may put on a control of this skin, on that control in turn.
+// Each text the code may put on a control of this skin, on that control in turn, shown with
+// the rows and panels around it that the skin hides.
 void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std::vector<Overflow>* out) {
     for (const CodeText& t : texts) {
         CControlUI* c = pm.FindControl(t.control.c_str());
         if (!c || !c->GetInterface("Label")) continue;
         const CDuiString was = c->GetText();
-        const bool shown = c->IsVisible();
-        c->SetVisible(true);
+        std::vector<CControlUI*> hidden;
+        for (CControlUI* p = c; p; p = p->GetParent())
+            if (!p->IsVisible()) hidden.push_back(p);
+        for (CControlUI* p : hidden) p->SetVisible(true);
         c->SetText(("StrNum='" + std::to_string(t.number) + "'").c_str());
         pm.NeedUpdate();
         Lay(pm);
@@ -430,7 +434,7 @@ void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std
         CheckControl(pm, c, out);
         for (size_t i = before; i < out->size(); ++i) (*out)[i].cls += ", set by " + t.where;
         c->SetText(was.GetData());
-        c->SetVisible(shown);
+        for (CControlUI* p : hidden) p->SetVisible(false);
     }
 }
 
