@@ -67,11 +67,18 @@ public:
     CCMonthWnd* GetDropDown() const { return m_pWindow; }
     // The date as the field shows it ("2027-01-01", or with the Chinese units).
     std::string GetShownText() const;
+    // Where the date's text may go: past the field's left padding up to its drop button.
+    RECT GetTextArea() const;
+    // The right end of a date's text as the field paints it at its place, in its font and
+    // the units of the language.
+    int GetTextRight(int year, int month, int day) const;
 
 private:
     void TypeDigit(int digit);
     void Commit(int hour, int minute);
     void SetUnitTexts();
+    // The boxes PaintText centres the year, month and day and their units in.
+    void PartBoxes(RECT digits[3], RECT units[3]) const;
 
     uint16_t m_wYear = 1990, m_wMonth = 1, m_wDay = 1, m_wLastValidYear = 1990;
     int64_t m_tTime = 0;

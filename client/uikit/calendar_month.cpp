@@ -19,6 +19,10 @@ const char* const* UnitsOf(int language) {
     return language == 1 ? kUnitsGbk : language == 2 ? kUnitsBig5 : kUnitsLatin;
 }
 
+// The field's text starts past a padding at its left; its drop button fills the right edge.
+constexpr int kTextPadding = 5;
+constexpr int kButtonWidth = 20;
+
 int DaysOf(int year, int month) { return DaysInMonth64(MakeTime64(year, month, 1, 12, 0, 0)); }
 
 // Width of a text in a font, a double-byte character counting as one fixed wide glyph.
@@ -131,13 +135,13 @@ void CCMonthUI::SetPos(RECT rc, bool needInvalidate) {
     int uY = TextWidth(font, m_sUnit[0]), uM = TextWidth(font, m_sUnit[1]);
     m_nDayUnitWidth = TextWidth(font, m_sUnit[2]) + d;
     int x = rc.left;
-    m_rcField[0] = RECT{x + 5, rc.top, x + 5 + 5 * d, rc.bottom};
+    m_rcField[0] = RECT{x + kTextPadding, rc.top, x + kTextPadding + 5 * d, rc.bottom};
     int ml = m_rcField[0].right + uY + d;
     m_rcField[1] = RECT{ml, rc.top, ml + 3 * d, rc.bottom};
     int dl = m_rcField[1].right + uM + d;
     m_rcField[2] = RECT{dl, rc.top, dl + 3 * d, rc.bottom};
-    int bl = std::max<int>(rc.right - 20, m_rcField[2].right + 2 * uM);
-    m_rcButton = RECT{bl, rc.top, bl + 20, rc.bottom};
+    int bl = std::max<int>(rc.right - kButtonWidth, m_rcField[2].right + 2 * uM);
+    m_rcButton = RECT{bl, rc.top, bl + kButtonWidth, rc.bottom};
     if (rc.bottom - rc.top > 20) {
         int top = rc.top + (rc.bottom - rc.top - 20) / 2;
         m_rcButton.top = top;
@@ -167,20 +171,51 @@ void CCMonthUI::PaintStatusImage(CUiCanvas* dc) {
     if (IsFocused()) CRenderEngine::DrawRect(dc, m_rcField[m_nField], 1, 0xFF3AA9FF);
 }
 
+void CCMonthUI::PartBoxes(RECT digits[3], RECT units[3]) const {
+    for (int i = 0; i < 3; ++i) {
+        digits[i] = RECT{m_rcField[i].left, m_rcItem.top + 2, m_rcField[i].right, m_rcItem.bottom - 2};
+        const int unitRight = i < 2 ? m_rcField[i + 1].left : m_rcField[2].right + m_nDayUnitWidth;
+        units[i] = RECT{m_rcField[i].right, m_rcItem.top + 2, unitRight, m_rcItem.bottom - 2};
+    }
+}
+
 void CCMonthUI::PaintText(CUiCanvas* dc) {
     if (!m_pManager) return;
     DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
     const UINT style = DT_CENTER | DT_SINGLELINE | DT_VCENTER;
     char s[8];
     int values[3] = {m_wYear, m_wMonth, m_wDay};
+    RECT digits[3], units[3];
+    PartBoxes(digits, units);
     for (int i = 0; i < 3; ++i) {
-        RECT rc{m_rcField[i].left, m_rcItem.top + 2, m_rcField[i].right, m_rcItem.bottom - 2};
         snprintf(s, sizeof s, i == 0 ? "%04d" : "%02d", values[i]);
-        CRenderEngine::DrawText(dc, m_pManager, rc, s, color, m_iFont, style);
-        int unitRight = i < 2 ? m_rcField[i + 1].left : m_rcField[2].right + m_nDayUnitWidth;
-        RECT ru{m_rcField[i].right, m_rcItem.top + 2, unitRight, m_rcItem.bottom - 2};
-        CRenderEngine::DrawText(dc, m_pManager, ru, m_sUnit[i], color, m_iFont, style);
+        CRenderEngine::DrawText(dc, m_pManager, digits[i], s, color, m_iFont, style);
+        CRenderEngine::DrawText(dc, m_pManager, units[i], m_sUnit[i], color, m_iFont, style);
     }
+}
+
+RECT CCMonthUI::GetTextArea() const {
+    return RECT{m_rcItem.left + kTextPadding, m_rcItem.top, m_rcItem.right - kButtonWidth, m_rcItem.bottom};
+}
+
+int CCMonthUI::GetTextRight(int year, int month, int day) const {
+    if (!m_pManager) return m_rcItem.left;
+    RECT digits[3], units[3];
+    PartBoxes(digits, units);
+    const int values[3] = {year, month, day};
+    int right = m_rcItem.left;
+    char s[8];
+    // Each part is centred in its box, as PaintText draws it.
+    auto reach = [&](const RECT& box, const char* text) {
+        const int w = CRenderEngine::GetTextSize(m_pManager, text, m_iFont, DT_SINGLELINE).cx;
+        if (w > 0) right = std::max(right, int(box.left + (box.right - box.left - w) / 2 + w));
+    };
+    for (int i = 0; i < 3; ++i) {
+        snprintf(s, sizeof s, i == 0 ? "%04d" : "%02d", values[i]);
+        reach(digits[i], s);
+        reach(units[i], m_sUnit[i]);
+    }
+    return right;
 }
 
 void CCMonthUI::TypeDigit(int digit) {

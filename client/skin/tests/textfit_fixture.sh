@@ -12,9 +12,14 @@
 # named in every language; its button is named only in the host's paddings (--host-fonts), and
 # the narrow button of its tool bar only where the bar's class is known as a row (--layouts, the
 # list layout_classes.py writes from code/).
+# hidden_cases.xml: a label on a row hidden within a hidden page is named in every language;
+# two hidden alternatives in one narrow box, each fitting it alone, are not. A date field is
+# measured by the widest date the field paints in each language: where the Chinese units run
+# under its drop button (150 px) it is named in simplified Chinese only, on a hidden row of
+# 130 px in both Chinese, and at 170 px not at all.
 # code/: the texts a module's code sets on its skin's controls by name, in each way the code
-# does it, are checked on those controls (each named with the place in the code) and not on a
-# control of that name in another module.
+# does it, are checked on those controls (each named with the place in the code; one on a row
+# hidden within a hidden panel) and not on a control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
@@ -44,13 +49,27 @@ grep -q "control \"check_image\" (CheckButtonUI), language en, string 38222: nee
   { echo "no overflow of check_image in en"; fail=1; }
 if grep -q "control \"check_width\" (LabelUI), language en," <<<"$out"; then echo "check_width reported in en"; fail=1; fi
 
+hidden_out="$("$tool" "$skin_dir" "$fixture/hidden_cases.xml")"
+rc=$?
+[ "$rc" -eq 1 ] || { echo "hidden_cases: exit code $rc, expected 1"; fail=1; }
+for lang in $langs; do
+  grep -q "control \"nested_tip\" (LabelUI), language $lang, string 38222: needs" <<<"$hidden_out" ||
+    { echo "no overflow of nested_tip in $lang"; fail=1; }
+done
+for control in alt_one alt_two date_wide; do
+  if grep -q "control \"$control\"" <<<"$hidden_out"; then echo "$control reported"; fail=1; fi
+done
+dates="$(grep -o 'control "date_[a-z]*" (CMonthUI), language [a-z]*, date 2027-12-28: needs' <<<"$hidden_out" |
+  cut -d' ' -f2,5 | tr -d '",' | sort | tr '\n' ' ')"
+[ "$dates" = "date_hidden cn date_hidden tw date_narrow cn " ] || { echo "date fields named: $dates"; fail=1; }
+
 python3 "$here/../tools/code_texts.py" --out "$code_texts" "$fixture/code" >/dev/null || { echo "code_texts failed"; exit 1; }
 code_out="$("$tool" "$skin_dir" --code-texts "$code_texts" "$fixture/code/panel/skin/code_cases.xml" \
   "$fixture/code/other/skin/other_cases.xml")"
 rc=$?
 [ "$rc" -eq 1 ] || { echo "code_cases: exit code $rc, expected 1"; fail=1; }
 for lang in $langs; do
-  for control in first_arg found_by_constant table_state login_button earlier_tip member_status; do
+  for control in first_arg found_by_constant table_state login_button earlier_tip member_status hidden_row_tip; do
     grep -q "code_cases.xml: control \"$control\" (LabelUI, set by [^)]*/panel_wnd.cpp:[0-9]*), language $lang, string 38222: needs" \
       <<<"$code_out" || { echo "no overflow of $control in $lang"; fail=1; }
   done
@@ -87,5 +106,5 @@ done
 if grep -q "pane_host_padding" <<<"$pane_out"; then echo "pane_host_padding reported in its own paddings"; fail=1; fi
 if grep -q "bar_narrow" <<<"$pane_out"; then echo "bar_narrow reported in a plain container"; fail=1; fi
 
-[ "$fail" -eq 0 ] || printf '%s\n' "$out" "$code_out" "$host_out" "$pane_out" "$pane_host_out" "$pane_rows_out"
+[ "$fail" -eq 0 ] || printf '%s\n' "$out" "$hidden_out" "$code_out" "$host_out" "$pane_out" "$pane_host_out" "$pane_rows_out"
 exit "$fail"

@@ -2,12 +2,17 @@
 // control whose text does not fit it in the control's own font, as the toolkit draws it.
 // A text may run past one line where the control wraps ("multiline") and past its control
 // where the skin gives the control a tooltip that shows it whole (a button also an ellipsis).
+// Texts and panels the skin hides (shown by the code at times) are shown one at a time, the
+// panels around them shown too, each alone, as alternatives that share one place are shown.
+// A date field ("Calendar") is measured by the widest date it paints in the language (with the
+// Chinese units of year, month and day) against its text area, short of its drop button.
 //
 // skin_textfit <skin folder with the ten language files> [--code-texts <file>]
 //              [--layouts <file>] [--host-fonts <skin file>] [--times] <skin file>...
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
-// checked on that control as well, for the skins of the module whose code sets them.
+// checked on that control as well (shown with the rows and panels around it the skin hides),
+// for the skins of the module whose code sets them.
 // With --layouts, a control a skin names by one of the client's classes that is a horizontal or
 // vertical layout (the list tools/layout_classes.py writes) lays out as one; any other class of
 // the client's is stood in for by a plain container.
@@ -34,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/calendar.h"
 #include "compat/uitk/uitk.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -63,6 +69,8 @@ std::map<std::string, bool>& LayoutClasses() {
 class CStandInCallback : public IDialogBuilderCallback {
 public:
     CControlUI* CreateControl(const char* cls) override {
+        // The date field is the client's own control, laid out and measured as itself.
+        if (cls && std::string(cls) == "Calendar") return new CCMonthUI;
         const auto it = LayoutClasses().find(cls ? cls : "");
         if (it == LayoutClasses().end()) return new CContainerUI;
         if (it->second) return new CHorizontalLayoutUI;
@@ -104,6 +112,7 @@ private:
 struct Overflow {
     std::string control, cls;
     int number = 0, need = 0, room = 0;
+    std::string date;  // the date a date field shows, where it is one
 };
 
 // Lays the tree out again after a change of what is shown, as the next paint would, without
@@ -128,8 +137,39 @@ RECT ShownPart(CControlUI* c) {
     return rc;
 }
 
-// Checks one control whose text comes from the language tables.
+// The widest date a date field shows in the language: its year, month and day are painted
+// each in a box of its own, so the widest of each is found apart. The field takes the years
+// 1990 to 2999, whose widest is 199d or 2ddd with d the widest digit: those twenty stand for
+// them all.
+void CheckCalendar(CCMonthUI* cal, std::vector<Overflow>* out) {
+    const RECT area = cal->GetTextArea();
+    if (cal->GetPos().right - cal->GetPos().left <= 0) return;  // not laid out
+    const int right = std::min<int>(area.right, ShownPart(cal).right);
+    std::vector<int> candidates[3];
+    for (int d = 0; d <= 9; ++d) candidates[0].insert(candidates[0].end(), {1990 + d, 2000 + 111 * d});
+    for (int m = 1; m <= 12; ++m) candidates[1].push_back(m);
+    for (int d = 1; d <= 31; ++d) candidates[2].push_back(d);
+    int best[3] = {2027, 12, 28};  // a date of two-digit month and day where all are as wide
+    for (int part = 0; part < 3; ++part) {
+        int widest = cal->GetTextRight(best[0], best[1], best[2]);
+        for (int v : candidates[part]) {
+            int date[3] = {best[0], best[1], best[2]};
+            date[part] = v;
+            const int r = cal->GetTextRight(date[0], date[1], date[2]);
+            if (r > widest) widest = r, best[part] = v;
+        }
+    }
+    const int reach = cal->GetTextRight(best[0], best[1], best[2]);
+    if (reach <= right) return;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", best[0], best[1], best[2]);
+    out->push_back(Overflow{cal->GetName().Str(), cal->GetClass(), 0, int(reach - area.left), int(right - area.left),
+                            date});
+}
+
+// Checks one control whose text comes from the language tables, or a date field.
 void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
+    if (auto* cal = static_cast<CCMonthUI*>(c->GetInterface("CMonth"))) return CheckCalendar(cal, out);
     auto* label = static_cast<CLabelUI*>(c->GetInterface("Label"));
     if (!label || c->GetTextLangNum() <= 0 || c->GetText().IsEmpty()) return;
     if (c->GetPos().right - c->GetPos().left <= 0) return;  // not laid out: a hidden page or a collapsed part
@@ -144,7 +184,7 @@ void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out
     HFONT font = pm.GetFont(label->GetFont());
     if (!font) return;
     const std::u32string text = UiToUtf32(c->GetText().GetData(), CPaintManagerUI::GetCurrentCodePage());
-    Overflow o{c->GetName().Str(), c->GetClass(), c->GetTextLangNum(), 0, room};
+    Overflow o{c->GetName().Str(), c->GetClass(), c->GetTextLangNum(), 0, room, ""};
     if (style & DT_WORDBREAK) {
         RECT calc{0, 0, room, 9999};
         CRenderEngine::DrawText32(nullptr, font, calc, text, 0, (style & ~DT_SINGLELINE) | DT_CALCRECT);
@@ -212,7 +252,9 @@ void HiddenTexts(CControlUI* c, std::vector<CControlUI*>* out) {
         for (int i = 0; i < box->GetCount(); ++i) HiddenTexts(box->GetItemAt(i), out);
 }
 
-// Each hidden text or panel within a shown part of the window, shown on its own and checked.
+// Each hidden text or panel within a shown part of the window, shown on its own and checked,
+// and within a shown panel the texts and rows it hides in turn (a row the page shows only for
+// some devices), each with the panels around it shown.
 void CheckHidden(CPaintManagerUI& pm, CControlUI* within, std::vector<Overflow>* out) {
     std::vector<CControlUI*> hidden;
     HiddenTexts(within, &hidden);
@@ -220,10 +262,12 @@ void CheckHidden(CPaintManagerUI& pm, CControlUI* within, std::vector<Overflow>*
         c->SetVisible(true);
         pm.NeedUpdate();
         Lay(pm);
-        if (c->GetInterface("Container"))
+        if (c->GetInterface("Container")) {
             Walk(pm, c, out);
-        else
+            CheckHidden(pm, c, out);
+        } else {
             CheckControl(pm, c, out);
+        }
         c->SetVisible(false);
     }
     if (!hidden.empty()) {
@@ -372,14 +416,17 @@ std::vector<CodeText> TextsOfModule(const std::vector<CodeText>& all, const std:
     return out;
 }
 
-// Each text the code may put on a control of this skin, on that control in turn.
+// Each text the code may put on a control of this skin, on that control in turn, shown with
+// the rows and panels around it that the skin hides.
 void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std::vector<Overflow>* out) {
     for (const CodeText& t : texts) {
         CControlUI* c = pm.FindControl(t.control.c_str());
         if (!c || !c->GetInterface("Label")) continue;
         const CDuiString was = c->GetText();
-        const bool shown = c->IsVisible();
-        c->SetVisible(true);
+        std::vector<CControlUI*> hidden;
+        for (CControlUI* p = c; p; p = p->GetParent())
+            if (!p->IsVisible()) hidden.push_back(p);
+        for (CControlUI* p : hidden) p->SetVisible(true);
         c->SetText(("StrNum='" + std::to_string(t.number) + "'").c_str());
         pm.NeedUpdate();
         Lay(pm);
@@ -387,7 +434,7 @@ void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std
         CheckControl(pm, c, out);
         for (size_t i = before; i < out->size(); ++i) (*out)[i].cls += ", set by " + t.where;
         c->SetText(was.GetData());
-        c->SetVisible(shown);
+        for (CControlUI* p : hidden) p->SetVisible(false);
     }
 }
 
@@ -481,8 +528,13 @@ int main(int argc, char** argv) {
             CheckHidden(w.Manager(), w.Root(), &found);
             CheckCodeTexts(w.Manager(), skinCodeTexts, &found);
             for (const auto& o : found) {
-                std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", skin.c_str(),
-                            o.control.c_str(), o.cls.c_str(), lang.stem, o.number, o.need, o.room);
+                char what[32];
+                if (o.date.empty())
+                    std::snprintf(what, sizeof what, "string %05d", o.number);
+                else
+                    std::snprintf(what, sizeof what, "date %s", o.date.c_str());
+                std::printf("%s: control \"%s\" (%s), language %s, %s: needs %d px, has %d\n", skin.c_str(),
+                            o.control.c_str(), o.cls.c_str(), lang.stem, what, o.need, o.room);
                 ++overflows;
             }
             ++windows;
