@@ -169,13 +169,9 @@ void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     PostInput(target, msg, MouseKeys(), ClientPoint(target, screen), screen);
 }
 
-// The wheel turns what is under the pointer, as on the desktops the program runs on, whichever
-// window has the keyboard: a child window over its parent's area (a page in the main window)
-// takes it although the focus stayed with the parent. Over none of our windows (or a disabled
-// one) it goes to the window with the keyboard.
 void DeliverWheel(POINT screen, int delta) {
-    HWND target = MouseTargetAt(screen);
-    if (!target) target = KeyTarget();
+    HWND target = KeyTarget();
+    if (!target) target = MouseTargetAt(screen);
     if (!target) return;
     PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), (WORD)(SHORT)delta), MAKELPARAM(screen.x, screen.y),
               screen);

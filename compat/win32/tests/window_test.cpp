@@ -442,42 +442,6 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     EnableWindow(top, TRUE);
 }
 
-// The wheel turns the window under the pointer, not the one with the keyboard: a child over
-// its parent's area takes it while the parent keeps the focus, and what it leaves unhandled
-// climbs to the parent. Over none of the program's windows it goes to the focus.
-TEST_F(WindowTest, TheWheelGoesToTheWindowUnderThePointer) {
-    std::vector<std::pair<HWND, LPARAM>> got;
-    HWND page = nullptr;
-    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (msg != WM_MOUSEWHEEL) return DefWindowProcA(hwnd, msg, wp, lp);
-        got.emplace_back(hwnd, lp);
-        return hwnd == page ? 1 : DefWindowProcA(hwnd, msg, wp, lp);
-    };
-    HWND top = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 400, 300);
-    page = MakeWindow(&h, WS_CHILD | WS_VISIBLE, top, 100, 0, 300, 300);
-    HWND picture = MakeWindow(&h, WS_CHILD | WS_VISIBLE, page, 10, 10, 100, 100);
-    SetFocus(top);
-    using TGot = std::vector<std::pair<HWND, LPARAM>>;
-    const struct {
-        POINT at;
-        TGot want;
-        const char* what;
-    } cases[] = {
-        {{350, 300}, {{page, MAKELPARAM(350, 300)}}, "a child over the focus window's area"},
-        {{150, 300}, {{top, MAKELPARAM(150, 300)}}, "the focus window itself"},
-        {{250, 150}, {{picture, MAKELPARAM(250, 150)}, {page, MAKELPARAM(250, 150)}}, "a grandchild that leaves it"},
-        {{700, 700}, {{top, MAKELPARAM(700, 700)}}, "none of the program's windows"},
-    };
-    for (const auto& c : cases) {
-        got.clear();
-        InjectMouseMove(c.at.x, c.at.y);
-        InjectWheel(c.at.x, c.at.y, 120);
-        DrainMessages();
-        EXPECT_EQ(got, c.want) << c.what;
-        EXPECT_EQ(GetFocus(), top) << c.what;
-    }
-}
-
 // A thread that is slow to take its input: the press, a move over another window and the
 // release all came in before the press was handled. The press's handler takes the capture,
 // so the move and the release reach the pressed window as they would had they come later.
