@@ -25,6 +25,10 @@ LRESULT SizeBoxHit(bool top, bool bottom, bool left, bool right) {
     return 0;
 }
 
+// Set while a wheel is handed to the window under the pointer: what that window leaves
+// unhandled climbs back through its parents, whose own controls then take it.
+thread_local bool t_passingWheel = false;
+
 HINSTANCE g_instance = nullptr;
 HINSTANCE g_resourceInstance = nullptr;
 CDuiString g_resourcePath;
@@ -659,6 +663,19 @@ void CPaintManagerUI::OnMouseHover(POINT pt) {
     ShowToolTip(tip, c->GetPos());
 }
 
+bool CPaintManagerUI::PassWheelToWindowUnder(WPARAM wParam, LPARAM lParam) {
+    if (t_passingWheel) return false;
+    const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    HWND under = WindowFromPoint(screen);
+    if (!under || under == m_hWndPaint || !IsChild(m_hWndPaint, under) || !IsWindowEnabled(under) ||
+        GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId())
+        return false;
+    t_passingWheel = true;
+    SendMessageA(under, WM_MOUSEWHEEL, wParam, lParam);
+    t_passingWheel = false;
+    return true;
+}
+
 void CPaintManagerUI::EndTipOnPress(LPARAM lParam) {
     // What the press opens (a menu, a drop-down list) lies where the tip was.
     m_pTipPressed = FindControl(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -927,6 +944,7 @@ bool CPaintManagerUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
         }
         case WM_RBUTTONUP: DispatchMouse(UIEVENT_CONTEXTMENU, wParam, lParam); return false;
         case WM_MOUSEWHEEL: {
+            if (PassWheelToWindowUnder(wParam, lParam)) return true;
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(m_hWndPaint, &pt);
             m_ptLastMouse = pt;

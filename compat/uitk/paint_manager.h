@@ -226,6 +226,9 @@ public:
 
 private:
     void EndTipOnPress(LPARAM lParam);
+    // A wheel over a window placed in this one (a page, a picture) is that window's, though
+    // the keyboard stayed here; true when it was handed on.
+    bool PassWheelToWindowUnder(WPARAM wParam, LPARAM lParam);
     struct Timer {
         CControlUI* control;
         UINT localId;

@@ -122,9 +122,8 @@ int SameTimeX(int x, const TRect& from, const TRect& to) {
     if (!corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 30000, 100))
         return ::testing::AssertionFailure() << "the pane shows no video";
     if (secondAPixel) {
-        // The wheel goes to the window that has the keyboard: a click on the scale's time box
-        // (which does nothing there) gives it to the page.
-        s.Screen().Click(kRow.x + kMargin / 2, kRow.CenterY());
+        // The wheel turns the scale under the pointer while the keyboard stays with the list
+        // the camera was double-clicked in.
         const int wheelX = kRow.x + kMargin + 40;
         for (int step = 0; step < 3; step++) {
             const TShot before = s.Screen().Shot();

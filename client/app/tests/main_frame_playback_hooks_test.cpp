@@ -207,6 +207,21 @@ TEST_F(MainFramePlaybackHooks, StartShowsNoFocusFrameOnceAClickHasTakenTheKeysEl
     EXPECT_EQ(tab_->Records().m_atPane[0].m_bSummarySelect, 1) << "Return pressed Start without the keys";
 }
 
+// The double click that puts a camera into a pane leaves the keyboard with the main window's
+// list; the wheel over the page's scale zooms it all the same, in and out again, and the
+// keyboard stays where it was.
+TEST_F(MainFramePlaybackHooks, TheWheelZoomsAScaleRightAfterACameraIsDoubleClickedInTheList) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F));
+    ASSERT_EQ(::GetFocus(), hwnd_) << "the list's double click moved the keyboard";
+    const HWND page = page_->GetHWND();
+    ASSERT_EQ(tab_->Scale(0).Level(), 1);
+    ASSERT_TRUE(ua::Wheel(page, "scale1", 120));
+    EXPECT_EQ(tab_->Scale(0).Level(), 2) << "the wheel over the scale did not zoom it in";
+    ASSERT_TRUE(ua::Wheel(page, "scale1", -120));
+    EXPECT_EQ(tab_->Scale(0).Level(), 1) << "the wheel over the scale did not zoom it out";
+    EXPECT_EQ(::GetFocus(), hwnd_);
+}
+
 TEST_F(MainFramePlaybackHooks, ASynopsisWithoutTheNvrRightShowsTheRefusal) {
     ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F & ~kSynopsisRight));
     std::string said;

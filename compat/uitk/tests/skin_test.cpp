@@ -237,6 +237,44 @@ TEST_F(SkinTest, SliderDragAndWheel) {
     EXPECT_EQ(slider->GetValue(), before - 1);
 }
 
+// A window placed over the slider (a page or a picture in a frame) turns with the wheel
+// while the keyboard stays with the frame; what it leaves unhandled comes back to the control
+// it covers, once.
+TEST_F(SkinTest, TheWheelOverAWindowPlacedInTheFrameIsThatWindows) {
+    auto w = OpenMain();
+    auto* slider = static_cast<CSliderUI*>(w->Manager().FindControl("slider"));
+    ua::PumpMessages();
+    const RECT rc = slider->GetPos();
+    static int s_wheels = 0;
+    static bool s_takes = false;
+    static const bool registered = [] {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpszClassName = "WheelChildWindow";
+        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m != WM_MOUSEWHEEL) return DefWindowProcA(h, m, wp, lp);
+            ++s_wheels;
+            return s_takes ? 1 : DefWindowProcA(h, m, wp, lp);
+        };
+        return RegisterClassExA(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND child = CreateWindowExA(0, "WheelChildWindow", "", WS_CHILD | WS_VISIBLE, rc.left, rc.top,
+                                 rc.right - rc.left, rc.bottom - rc.top, *w, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    SetFocus(*w);
+    for (const bool takes : {true, false}) {
+        s_wheels = 0;
+        s_takes = takes;
+        const int before = slider->GetValue();
+        ua::Wheel(*w, "slider", -120);
+        EXPECT_EQ(s_wheels, 1) << (takes ? "taken" : "left");
+        EXPECT_EQ(slider->GetValue(), takes ? before : before - 1) << (takes ? "taken" : "left");
+        EXPECT_EQ(GetFocus(), HWND(*w));
+    }
+    DestroyWindow(child);
+}
+
 TEST_F(SkinTest, TabLayoutAndControlTimer) {
     auto w = OpenMain();
     auto* tabs = static_cast<CTabLayoutUI*>(w->Manager().FindControl("tabs"));
