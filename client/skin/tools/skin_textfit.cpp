@@ -163,8 +163,8 @@ void CheckCalendar(CCMonthUI* cal, std::vector<Overflow>* out) {
     if (reach <= right) return;
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", best[0], best[1], best[2]);
-    out->push_back(Overflow{cal->GetName().Str(), cal->GetClass(), 0, int(reach - area.left), int(right - area.left),
-                            date});
+    out->push_back(
+        Overflow{cal->GetName().Str(), cal->GetClass(), 0, int(reach - area.left), int(right - area.left), date});
 }
 
 // Checks one control whose text comes from the language tables, or a date field.

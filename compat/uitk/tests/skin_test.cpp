@@ -259,8 +259,8 @@ TEST_F(SkinTest, TheWheelOverAWindowPlacedInTheFrameIsThatWindows) {
         return RegisterClassExA(&wc) != 0;
     }();
     ASSERT_TRUE(registered);
-    HWND child = CreateWindowExA(0, "WheelChildWindow", "", WS_CHILD | WS_VISIBLE, rc.left, rc.top,
-                                 rc.right - rc.left, rc.bottom - rc.top, *w, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "WheelChildWindow", "", WS_CHILD | WS_VISIBLE, rc.left, rc.top, rc.right - rc.left,
+                                 rc.bottom - rc.top, *w, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     SetFocus(*w);
     for (const bool takes : {true, false}) {
