@@ -17,6 +17,8 @@ public:
     void SetTime(int64_t t);
     int64_t GetTime() const { return m_time; }
     int GetCurrentField() const { return m_nField; }
+    bool ShowsSeconds() const { return m_bNeedSec; }
+    int GetFont() const { return m_iFont; }
     void DoInit() override;
     void SetAttribute(const char* name, const char* value) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;

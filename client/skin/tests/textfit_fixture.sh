@@ -17,6 +17,10 @@
 # measured by the widest date the field paints in each language: where the Chinese units run
 # under its drop button (150 px) it is named in simplified Chinese only, on a hidden row of
 # 130 px in both Chinese, and at 170 px not at all.
+# time_cases.xml: a time field is named where it cuts itself down to its hours (its parts under
+# three digits of the body font: at 84 px, also on a hidden row, in all but Russian and French,
+# whose font is smaller), where its font does not fit two digits in each part, and where its
+# seconds lie past the narrow box it is in; at 120 px in the body font it is not named.
 # code/: the texts a module's code sets on its skin's controls by name, in each way the code
 # does it, are checked on those controls (each named with the place in the code; one on a row
 # hidden within a hidden panel) and not on a control of that name in another module.
@@ -63,6 +67,18 @@ dates="$(grep -o 'control "date_[a-z]*" (CMonthUI), language [a-z]*, date 2027-1
   cut -d' ' -f2,5 | tr -d '",' | sort | tr '\n' ' ')"
 [ "$dates" = "date_hidden cn date_hidden tw date_narrow cn " ] || { echo "date fields named: $dates"; fail=1; }
 
+time_out="$("$tool" "$skin_dir" "$fixture/time_cases.xml")"
+rc=$?
+[ "$rc" -eq 1 ] || { echo "time_cases: exit code $rc, expected 1"; fail=1; }
+expected=""
+for lang in $langs; do
+  case "$lang" in rus | fran) ;; *) expected+="time_narrow $lang cut|time_hidden $lang cut|" ;; esac
+  expected+="time_font $lang hours|time_font $lang minutes|time_font $lang seconds|time_boxed $lang seconds|"
+done
+times="$(grep -o 'control "time_[a-z]*" (DuiTimeCtrl), language [a-z]*, time parts\{0,1\} (\{0,1\}[a-z]*' <<<"$time_out" |
+  cut -d' ' -f2,5,8 | tr -d '",(' | sort)"
+[ "$times" = "$(tr '|' '\n' <<<"${expected%|}" | sort)" ] || { echo "time fields named:"; echo "$times"; fail=1; }
+
 python3 "$here/../tools/code_texts.py" --out "$code_texts" "$fixture/code" >/dev/null || { echo "code_texts failed"; exit 1; }
 code_out="$("$tool" "$skin_dir" --code-texts "$code_texts" "$fixture/code/panel/skin/code_cases.xml" \
   "$fixture/code/other/skin/other_cases.xml")"
@@ -106,5 +122,5 @@ done
 if grep -q "pane_host_padding" <<<"$pane_out"; then echo "pane_host_padding reported in its own paddings"; fail=1; fi
 if grep -q "bar_narrow" <<<"$pane_out"; then echo "bar_narrow reported in a plain container"; fail=1; fi
 
-[ "$fail" -eq 0 ] || printf '%s\n' "$out" "$hidden_out" "$code_out" "$host_out" "$pane_out" "$pane_host_out" "$pane_rows_out"
+[ "$fail" -eq 0 ] || printf '%s\n' "$out" "$hidden_out" "$time_out" "$code_out" "$host_out" "$pane_out" "$pane_host_out" "$pane_rows_out"
 exit "$fail"

@@ -6,6 +6,10 @@
 // panels around them shown too, each alone, as alternatives that share one place are shown.
 // A date field ("Calendar") is measured by the widest date it paints in the language (with the
 // Chinese units of year, month and day) against its text area, short of its drop button.
+// A time field ("DateTimeCtrl") must give each of its parts (hours, minutes, seconds) room for
+// the widest two digits the part shows, in the field's font, and must not cut itself down to
+// its hours, as it does where a part comes out narrower than three digits of the window's body
+// font; both in the fonts of each language's code page.
 //
 // skin_textfit <skin folder with the ten language files> [--code-texts <file>]
 //              [--layouts <file>] [--host-fonts <skin file>] [--times] <skin file>...
@@ -112,7 +116,7 @@ private:
 struct Overflow {
     std::string control, cls;
     int number = 0, need = 0, room = 0;
-    std::string date;  // the date a date field shows, where it is one
+    std::string what;  // what a date or time field shows that does not fit, where it is one
 };
 
 // Lays the tree out again after a change of what is shown, as the next paint would, without
@@ -163,13 +167,60 @@ void CheckCalendar(CCMonthUI* cal, std::vector<Overflow>* out) {
     if (reach <= right) return;
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", best[0], best[1], best[2]);
-    out->push_back(
-        Overflow{cal->GetName().Str(), cal->GetClass(), 0, int(reach - area.left), int(right - area.left), date});
+    out->push_back(Overflow{cal->GetName().Str(), cal->GetClass(), 0, int(reach - area.left), int(right - area.left),
+                            std::string("date ") + date});
 }
 
-// Checks one control whose text comes from the language tables, or a date field.
+// The widest digit of the window's body font (font 0): a time field whose parts come out
+// narrower than three of them cuts its width down to that of its hours.
+int WidestDigit(CPaintManagerUI& pm) {
+    HFONT font = pm.GetFont(0);
+    int widest = 0;
+    if (font)
+        for (const char* d = "1234567890"; *d; ++d)
+            widest = std::max(widest, font->Measure(UiToUtf32(std::string(1, *d).c_str(), 0)));
+    return widest;
+}
+
+// A time field: not cut down, and each part (its box, in what shows of the field) holds the
+// widest two digits it shows in the field's font.
+void CheckTime(CPaintManagerUI& pm, CDuiTimeCtrl* t, std::vector<Overflow>* out) {
+    if (t->GetPos().right - t->GetPos().left <= 0) return;  // not laid out
+    const RECT& hours = t->GetFieldRect(0);
+    const int part = hours.right - hours.left;
+    const int cut = 3 * WidestDigit(pm);
+    if (part < cut) {
+        out->push_back(Overflow{t->GetName().Str(), t->GetClass(), 0, cut, part, "time parts (cut down to the hours)"});
+        return;
+    }
+    HFONT font = pm.GetFont(t->GetFont());
+    if (!font) return;
+    const int shownRight = ShownPart(t).right;
+    const struct {
+        const char* name;
+        int values;
+    } kParts[] = {{"hours", 24}, {"minutes", 60}, {"seconds", 60}};
+    for (int i = 0; i < (t->ShowsSeconds() ? 3 : 2); ++i) {
+        const RECT& rc = t->GetFieldRect(i);
+        int need = 0;
+        for (int v = 0; v < kParts[i].values; ++v) {
+            char digits[12];
+            std::snprintf(digits, sizeof digits, "%02d", v);
+            RECT calc{0, 0, 9999, 9999};
+            CRenderEngine::DrawText32(nullptr, font, calc, UiToUtf32(digits, 0), 0, DT_SINGLELINE | DT_CALCRECT);
+            need = std::max<int>(need, calc.right - calc.left);
+        }
+        const int room = std::min<int>(rc.right, shownRight) - rc.left;
+        if (need > room)
+            out->push_back(
+                Overflow{t->GetName().Str(), t->GetClass(), 0, need, room, std::string("time part ") + kParts[i].name});
+    }
+}
+
+// Checks one control whose text comes from the language tables, or a date or time field.
 void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
     if (auto* cal = static_cast<CCMonthUI*>(c->GetInterface("CMonth"))) return CheckCalendar(cal, out);
+    if (auto* time = static_cast<CDuiTimeCtrl*>(c->GetInterface("duiTimeCtrl"))) return CheckTime(pm, time, out);
     auto* label = static_cast<CLabelUI*>(c->GetInterface("Label"));
     if (!label || c->GetTextLangNum() <= 0 || c->GetText().IsEmpty()) return;
     if (c->GetPos().right - c->GetPos().left <= 0) return;  // not laid out: a hidden page or a collapsed part
@@ -528,13 +579,11 @@ int main(int argc, char** argv) {
             CheckHidden(w.Manager(), w.Root(), &found);
             CheckCodeTexts(w.Manager(), skinCodeTexts, &found);
             for (const auto& o : found) {
-                char what[32];
-                if (o.date.empty())
-                    std::snprintf(what, sizeof what, "string %05d", o.number);
-                else
-                    std::snprintf(what, sizeof what, "date %s", o.date.c_str());
+                char number[16];
+                std::snprintf(number, sizeof number, "string %05d", o.number);
                 std::printf("%s: control \"%s\" (%s), language %s, %s: needs %d px, has %d\n", skin.c_str(),
-                            o.control.c_str(), o.cls.c_str(), lang.stem, what, o.need, o.room);
+                            o.control.c_str(), o.cls.c_str(), lang.stem, o.what.empty() ? number : o.what.c_str(),
+                            o.need, o.room);
                 ++overflows;
             }
             ++windows;
