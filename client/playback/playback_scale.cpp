@@ -359,6 +359,9 @@ bool CPlaybackScaleUI::OnWheel(int x, int y, int delta) {
     // are what a move of the scale keeps.
     KeepPlaces();
     Post(uinotify::kRecscaleScalezoom, 0);
+    // The tip under the pointer names the zoomed time, as a move there would.
+    if (!m_bDragging && m_nDragBar < 0 && m_nSelMode == kSelNone && !PlaceTaskButton(x, y))
+        Post(uinotify::kRecscaleTimetipshow, TimeAtX(x));
     return true;
 }
 

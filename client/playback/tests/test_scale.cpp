@@ -198,6 +198,10 @@ TEST_F(ScaleFixture, WheelKeepsTheCentreTime) {
     EXPECT_TRUE(scale.OnWheel(700, 10, 120));
     EXPECT_EQ(scale.Level(), 2);
     EXPECT_EQ(scale.ViewStart(), kDay + 36000);  // 10:00 to 14:00
+    // The time tip under the pointer names the zoomed time, not the one before the zoom.
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(std::string(posted.back().name), uinotify::kRecscaleTimetipshow);
+    EXPECT_EQ(posted.back().wParam, scale.TimeAtX(700));
     EXPECT_TRUE(scale.OnWheel(700, 10, 120));
     EXPECT_TRUE(scale.OnWheel(700, 10, 120));
     EXPECT_EQ(scale.Level(), 4);
