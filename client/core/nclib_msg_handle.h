@@ -117,13 +117,15 @@ public:
     virtual INcDiskWnd* DiskManager() { return nullptr; }
     // The second disk window, which takes the SMART replies and the FTP information while no
     // disk manager is open.
-    // no owner: null, the program keeps one disk manager and opens no second disk window
+    // One disk manager is kept and no second disk window is opened.
+    // no owner: default is the behaviour, null: no second disk window
     virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
     virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
     virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
-    // no owner: null, the program keeps one disk manager and opens no second disk window
+    // One disk manager is kept and no second disk window is opened.
+    // no owner: default is the behaviour, null: no second disk window
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
 };
 
@@ -190,7 +192,7 @@ public:
         return 0;
     }
     // The NVRs old enough to need a channel-right table (below version 5120) are refused at login.
-    // no owner: null, the library keeps no such table and no logged-in NVR needs one
+    // no owner: default is the behaviour, null: no table kept and no logged-in NVR needs one
     virtual void* LibChnPriTable(uint16_t) { return nullptr; }
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
@@ -208,7 +210,8 @@ public:
     // without blocking the UI thread.
     virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
     virtual void OnDiskInfoRepeatNty(WPARAM) {}
-    // no owner: the library keeps the NVR's alarm block; the alarm list follows the linkage notice
+    // The library keeps the NVR's alarm block; the alarm list follows the linkage notice.
+    // no owner: default is the behaviour, nothing more to do
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
     virtual void OnRestoreNty(WPARAM) {}
     virtual void OnNvrRebootNty(WPARAM) {}

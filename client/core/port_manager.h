@@ -31,7 +31,7 @@ public:
     static bool IsLocalPortBusy(uint16_t port);
 
 protected:
-    // default is the behaviour: the real socket probe; tests alone replace it
+    // no owner: default is the behaviour: the real socket probe; tests alone replace it
     virtual bool PortBusy(uint16_t port) const { return IsLocalPortBusy(port); }
 
 private:

@@ -39,11 +39,13 @@ public:
     virtual void ResetAudio() {}
     // default is the behaviour: the audio and talk states below are stored here and read back
     virtual void SetAudioOn(uint32_t on) { m_bAudioOn = on; }
+    // no owner: default is the behaviour: the stored state is the answer
     virtual uint32_t IsAudioOn() const { return m_bAudioOn; }
     virtual int SetAudioMute(uint32_t mute) {
         m_bMute = mute;
         return 1;
     }
+    // no owner: default is the behaviour: the stored state is the answer
     virtual uint32_t GetAudioMute() const { return m_bMute; }
     virtual int SetAudioVolume(uint8_t volume) {
         m_byVolume = volume;
@@ -52,6 +54,7 @@ public:
     virtual uint8_t GetAudioVolume() const { return m_byVolume; }
     virtual void SetTalkMute(uint32_t) {}
     virtual void SetTalkVolume(uint8_t volume) { m_byTalkVolume = volume; }
+    // no owner: default is the behaviour: the stored volume is the answer
     virtual uint8_t GetTalkVolume() const { return m_byTalkVolume; }
     virtual void UpdateDecoderStatis() {}
     virtual void OnVideoSizeChanged() {}

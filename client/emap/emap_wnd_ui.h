@@ -19,8 +19,11 @@ public:
     virtual void SetPos(RECT rc) {
         if (m_pRoot) m_pRoot->SetPos(rc);
     }
+    // no owner: default is the behaviour: the view answers for its root control
     virtual CControlUI* GetParent() { return m_pRoot ? m_pRoot->GetParent() : nullptr; }
+    // no owner: default is the behaviour: the view answers for its root control
     virtual CPaintManagerUI* GetManager() { return m_pRoot ? m_pRoot->GetManager() : nullptr; }
+    // no owner: default is the behaviour: the view answers for its root control
     virtual bool IsVisible() { return m_pRoot && m_pRoot->IsVisible(); }
     // Finds the view's child controls; the base only marks the view bound.
     virtual int BindControls() {

@@ -30,11 +30,13 @@ public:
     virtual void ShowBox(const std::string& caption, const std::string& text) = 0;
     virtual std::string LangText(CTextNo text) = 0;
     // The serial port of this program (tests replace it).
-    virtual SERIALHANDLE OpenPort(uint8_t port) { return OspSerialOpen(port); }  // no owner: the real serial port
-    virtual void ClosePort(SERIALHANDLE h) { OspSerialClose(h); }                // no owner: the real serial port
-    // no owner: the real serial port
+    virtual SERIALHANDLE OpenPort(uint8_t port) {
+        return OspSerialOpen(port);
+    }                                                              // no owner: default is the behaviour, the real port
+    virtual void ClosePort(SERIALHANDLE h) { OspSerialClose(h); }  // no owner: the real serial port
+    // no owner: default is the behaviour, the real serial port
     virtual bool GetLine(SERIALHANDLE h, TOspCommState* s) { return OspGetCommState(h, s); }
-    // no owner: the real serial port
+    // no owner: default is the behaviour, the real serial port
     virtual bool SetLine(SERIALHANDLE h, const TOspCommState& s) { return OspSetCommState(h, &s); }
 };
 

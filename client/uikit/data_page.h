@@ -28,6 +28,7 @@ public:
     virtual void UpdateLanguage(CControlUI*) {}
     virtual bool IsModified(CControlUI*) { return false; }
     virtual void SetPageValue(int value) { m_nPageValue = value; }
+    // no owner: default is the behaviour: the value set is the value read
     virtual int GetPageValue() { return m_nPageValue; }
 
     CPaintManagerUI* GetOwner() const { return m_pOwner; }
