@@ -808,9 +808,10 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce) {
         m_nCurFrameStartPos = first;
         return 0;
     }
-    // Packets missing in front of the first one received belong to this frame too: a frame
-    // without its first packets is held for the resend like any other incomplete frame and is
-    // never delivered as if it were whole.
+    // Packets missing in front of the first one received may belong to this frame, or be whole
+    // frames of their own (every audio packet is one): the frame waits for the resend like any
+    // other incomplete one, and once given up it is still built from the packets that came.
+    // Only a gap behind its first packet keeps it from being built.
     u32 lostInRange = missing;
     u32 allMissing = lostInRange + front;
     m_bFrameProcessed = true;
@@ -824,7 +825,7 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce) {
     }
     if (m_vSlots[static_cast<size_t>(end)].used && m_vSlots[static_cast<size_t>(end)].frameEnd && m_nBuffFrameNum > 0)
         --m_nBuffFrameNum;
-    if (!allMissing) Assemble(first, end);
+    if (!lostInRange) Assemble(first, end);
     const TPackSlot& last = m_vSlots[static_cast<size_t>(end)];
     u32 lastSeq = last.used ? last.seq
                             : static_cast<u32>(m_vSlots[static_cast<size_t>(first)].seq + ((end - first) & (ring - 1)));
