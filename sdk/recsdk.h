@@ -130,7 +130,9 @@ RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRReco
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
 RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
 /* Progress and end arrive as message 1008: word 1 the status (0 end, 7 progress, 11 one
- * record done, 15 failed), word 2 the percentage or the error code. */
+ * record done, 15 failed), word 2 the percentage or the error code. At the end of a record
+ * word 2 is the percentage of the whole download done: 100 at the end of the last record
+ * only. */
 RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
                                       NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
