@@ -262,7 +262,28 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     mnos::SemTake(m_hSem);
     m_byLastPT = 255;
     mnos::SemGive(m_hSem);
+    SendNatOpeners();
     return 0;
+}
+
+u16 CVxvNetRcv::SetNatPeer(u32 dwAddr, u16 wPort) {
+    if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
+    m_dwNatAddr = wPort ? dwAddr : 0;
+    m_wNatPort = dwAddr ? wPort : 0;
+    SendNatOpeners();
+    return 0;
+}
+
+void CVxvNetRcv::SendNatOpeners() {
+    if (!m_dwNatAddr || !m_pcRtp || !m_pcRtcp) return;
+    // An RTCP receiver report without report blocks: RTP receivers drop it as too short.
+    u8 rr[8] = {0x80, 201, 0, 1};
+    StoreBe32(rr + 4, m_pcRtp->GetSSRC());
+    for (CVxvSocket* s : {m_pcRtp->Socket(), m_pcRtcp->Socket()}) {
+        if (!s || !s->IsOpen()) continue;
+        const u16 rc = s->Send(rr, sizeof rr, m_dwNatAddr, m_wNatPort);
+        if (rc) MN_TRACE(1, "[NatPeer] port:%u, open towards the NAT peer failed: %u\n", s->Port(), rc);
+    }
 }
 
 void CVxvNetRcv::ApplySender() {

@@ -281,7 +281,9 @@ typedef struct RECSDK_RECORD TSDK_DevGPSCapability {
 } TSDK_DevGPSCapability;
 
 /* One local or remote RTP address. The RTCP port is the RTP port + 1; with the NAT flag 1 the
- * NAT port and address replace the RTCP back address. */
+ * NAT port and address replace the RTCP back address, and a local address behind a NAT sends
+ * that peer an empty RTCP receiver report from its RTP and its RTCP port once bound, so that
+ * the NAT lets the stream in. */
 typedef struct RECSDK_RECORD TSDK_RtpNetDetail {
     uint16_t wRtpPort;
     uint32_t dwRtpIp;
