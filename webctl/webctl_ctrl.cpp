@@ -73,7 +73,7 @@ constexpr int kAllDone = 100;
 // download the user stopped) among them, makes no event.
 constexpr TDownloadState kDownloadStates[] = {{1, 1, 0, 0, DL_FIXED},
                                               {7, kStatusRunning, 0, 0, DL_PROGRESS_WORD},
-                                              {11, kStatusFinished, 100, 0, DL_RECORD_DONE},
+                                              {11, kStatusFinished, kAllDone, 0, DL_RECORD_DONE},
                                               {12, kStatusFailed, 0, 1, DL_FIXED},
                                               {15, kStatusFailed, 0, 2, DL_FIXED},
                                               {2, kStatusFailed, 0, 3, DL_FIXED},
