@@ -51,10 +51,12 @@ RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
 #define RECSDK_NS
 #endif
 RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
-/* *count must give the room of the array (in entries) on entry; on return it holds the number
- * of channels (at most 128). An array of 128 entries always has room. A count below the number
- * of channels (0 included) fails with 60160, writes nothing into the array, sets *count to the
- * room needed and logs why, so that the caller can call again with a larger array. */
+/* The two channel lists, NET_NVR_GetAllDeviceChannel and NET_NVR_GetAllDeviceBasicInfo, read
+ * *count on entry as the room of the array: 0 means 128 entries (an array of 128 entries always
+ * has room), any other value is the number of entries the array has. On return *count holds the
+ * number of entries written. A room below the number of channels fails with 60160, writes
+ * nothing into the array, sets *count to the room needed and logs why, so that the caller can
+ * call again with a larger array. */
 RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
 RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
 /* Devices found on the NVR's network that it does not have online: *count gives the room of
@@ -64,7 +66,8 @@ RECSDK_API int NET_NVR_SearchDeviceSync(int nvrId, RECSDK_NS TSDK_NVRDeviceSearc
 RECSDK_API int NET_NVR_SearchDeviceAsync(int nvrId, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_AddDevice(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_DeleteDevice(int nvrId, int deviceId);
-/* The array has room for 128 entries. */
+/* *count as for NET_NVR_GetAllDeviceChannel; without a count pointer the call succeeds and
+ * writes nothing. */
 RECSDK_API int NET_NVR_GetAllDeviceBasicInfo(int nvrId, RECSDK_NS TSDK_DeviceBasicInfo* out, int32_t* count);
 /* Kind 0: the recording state of the device's first channel. */
 RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t* out);
@@ -127,7 +130,9 @@ RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRReco
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
 RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
 /* Progress and end arrive as message 1008: word 1 the status (0 end, 7 progress, 11 one
- * record done, 15 failed), word 2 the percentage or the error code. */
+ * record done, 15 failed), word 2 the percentage or the error code. At the end of a record
+ * word 2 is the percentage of the whole download done: 100 at the end of the last record
+ * only. */
 RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
                                       NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);

@@ -63,6 +63,15 @@ TLocalNetParam RtpLocalParam(const TSDK_RtpNetSetting& s, bool audio) {
     return l;
 }
 
+namespace {
+// Binds a receiver to a setting; with the NAT flag its NAT fields are also the transport's
+// NAT-traversal peer, which the bound sockets open the way to.
+uint16_t BindReceiver(CVxvMediaRcv& rcv, const TSDK_RtpNetSetting& s, bool audio) {
+    if (s.dwNatFlag == 1) rcv.SetNatPeer(s.dwNatIp, s.wNatPort);
+    return rcv.SetNetRcvLocalParam(RtpLocalParam(s, audio), 1);
+}
+}  // namespace
+
 TNetSndParam RtpSndParam(const TSDK_NetRtpPackageForwardSetting& s) {
     TNetSndParam p{};
     for (const TSDK_RtpNetSetting& d : s.atDst) {
@@ -97,7 +106,7 @@ std::unique_ptr<CRtpForward::TStreamCb> OpenStreamCb(const TSDK_CBRtpStreamPacka
     cb->dwIndex = r.dwStreamIndex;
     auto rcv = std::make_unique<CVxvMediaRcv>();
     if (rcv->Create(kRtpMaxFrame, IgnoreFrame, 0, 0) != 0) return nullptr;
-    if (rcv->SetNetRcvLocalParam(RtpLocalParam(r.tLocal, audio), 1) != 0) {
+    if (BindReceiver(*rcv, r.tLocal, audio) != 0) {
         LogError("rtp callback: port %u not bound\n", (unsigned)RtpLocalParam(r.tLocal, audio).m_tLocalNet.m_wRTPPort);
         return nullptr;
     }
@@ -166,7 +175,7 @@ uint16_t CRtpForward::SetRelay(const TSDK_NetRtpPackageForwardSetting& r) {
     relay->pRcv = std::make_unique<CVxvMediaRcv>();
     rc = relay->pRcv->Create(kRtpMaxFrame, IgnoreFrame, 0, 0);
     if (rc) return rc;
-    rc = relay->pRcv->SetNetRcvLocalParam(RtpLocalParam(r.tSrc, false), 1);
+    rc = BindReceiver(*relay->pRcv, r.tSrc, false);
     if (rc) return rc;
     rc = relay->pSnd->SetNetSndParam(dst);
     if (rc) return rc;

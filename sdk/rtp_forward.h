@@ -22,7 +22,8 @@ constexpr uint32_t kRelayNetBand = 2097152;
 constexpr uint8_t kRelayFrameRate = 25;
 
 // The transport's receive address of a setting: RTP on its port (video) or port + 2 (audio),
-// RTCP one above, the back address from the setting or, with the NAT flag, its NAT fields.
+// RTCP one above, the back address from the setting or, with the NAT flag, its NAT fields
+// (which the receivers also take as their NAT-traversal peer).
 TLocalNetParam RtpLocalParam(const NORV_RECSDK::TSDK_RtpNetSetting& s, bool audio);
 // The sender's destinations of a relay: one per destination up to the first with port 0.
 TNetSndParam RtpSndParam(const NORV_RECSDK::TSDK_NetRtpPackageForwardSetting& s);

@@ -59,23 +59,26 @@ std::string LocalTimeText(uint32_t seconds) {
                   tm.tm_sec);
 }
 
-// A download state of the SDK and what the event says of it: fixed values, the progress or
-// the error code from the second word, or the end of one record (the download's end after
-// its last record).
-enum EDownloadValue { DL_FIXED, DL_PROGRESS_WORD, DL_ERROR_WORD, DL_RECORD_DONE };
+// A download state of the SDK and what the event says of it: fixed values, the progress from
+// the second word, or the end of one record, which is the download's end when the second word
+// says all of it is done (the SDK's 100 after the last record).
+enum EDownloadValue { DL_FIXED, DL_PROGRESS_WORD, DL_RECORD_DONE };
 struct TDownloadState {
     int state, status, progress, errcode;
     EDownloadValue value;
 };
 constexpr int kStatusRunning = 2, kStatusFinished = 3, kStatusFailed = 4;
-// 0 the download finished, 7 its progress, 11 one record done, 15 failed with the SDK's code;
-// 1, 12 and 2, 3, 9 as the older states.
-constexpr TDownloadState kDownloadStates[] = {
-    {0, kStatusFinished, 100, 0, DL_FIXED},      {1, 1, 0, 0, DL_FIXED},
-    {7, kStatusRunning, 0, 0, DL_PROGRESS_WORD}, {11, kStatusRunning, 0, 0, DL_RECORD_DONE},
-    {12, kStatusFailed, 0, 1, DL_FIXED},         {15, kStatusFailed, 0, 0, DL_ERROR_WORD},
-    {2, kStatusFailed, 0, 3, DL_FIXED},          {3, kStatusFailed, 0, 3, DL_FIXED},
-    {9, kStatusFailed, 0, 3, DL_FIXED}};
+constexpr int kAllDone = 100;
+// 1 started, 7 progress, 11 a record done, 12, 15 and 2, 3, 9 failed. Any other state, 0 (the
+// download the user stopped) among them, makes no event.
+constexpr TDownloadState kDownloadStates[] = {{1, 1, 0, 0, DL_FIXED},
+                                              {7, kStatusRunning, 0, 0, DL_PROGRESS_WORD},
+                                              {11, kStatusFinished, kAllDone, 0, DL_RECORD_DONE},
+                                              {12, kStatusFailed, 0, 1, DL_FIXED},
+                                              {15, kStatusFailed, 0, 2, DL_FIXED},
+                                              {2, kStatusFailed, 0, 3, DL_FIXED},
+                                              {3, kStatusFailed, 0, 3, DL_FIXED},
+                                              {9, kStatusFailed, 0, 3, DL_FIXED}};
 
 }  // namespace
 
@@ -433,17 +436,13 @@ void CWebctlCtrl::OnDownload(WPARAM wp, LPARAM lp) {
     const int nvrId = static_cast<int>(wp >> 16), state = static_cast<int>(wp & 0xFFFF);
     for (const TDownloadState& s : kDownloadStates) {
         if (s.state != state) continue;
-        int status = s.status, progress = s.progress, errcode = s.errcode;
+        int status = s.status, progress = s.progress;
         if (s.value == DL_PROGRESS_WORD) progress = static_cast<int>(lp);
-        if (s.value == DL_ERROR_WORD) errcode = static_cast<int>(lp);
-        if (s.value == DL_RECORD_DONE) {
-            // The SDK ends a download with the end of its last record: that one is the finish.
-            auto it = m_mapDownloads.find(nvrId);
-            const bool last = it == m_mapDownloads.end() || ++it->second.done >= it->second.records;
-            status = last ? kStatusFinished : kStatusRunning;
-            progress = last ? 100 : static_cast<int>(lp);
+        if (s.value == DL_RECORD_DONE && static_cast<int>(lp) < kAllDone) {
+            status = kStatusRunning;
+            progress = static_cast<int>(lp);
         }
-        if (status == kStatusFinished || status == kStatusFailed) m_mapDownloads.erase(nvrId);
+        const int errcode = s.errcode;
         const std::string text =
             Format("{\"NvrID\":%d,\"status\":%d,\"progress\":%d,\"errcode\":%d}", nvrId, status, progress, errcode);
         m_events.Fire(DISPID_NVR_ONDOWNLOADPROGRESSNTY, {corvane::com::CVariant(text)});

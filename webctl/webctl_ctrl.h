@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,8 +103,6 @@ public:
     bool IsZoomed() const { return m_bZoomed; }
     // Whether an NvrID was logged in through this control (asked on the SDK's threads too).
     bool OwnsNvr(int nvrId) const;
-    // Notes a download of `records` records for an NVR (its events tell the last record's end).
-    void NoteDownload(int nvrId, int records) { m_mapDownloads[nvrId] = {records, 0}; }
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -141,12 +138,6 @@ private:
     // notification threads as they route a notice, so only under its own lock.
     mutable std::mutex m_csNvrIds;
     std::vector<int> m_vecNvrIds;
-    // The running download of each NVR: its records and how many of them are done.
-    struct TDownload {
-        int records = 0;
-        int done = 0;
-    };
-    std::map<int, TDownload> m_mapDownloads;
 };
 
 // The number of live controls (the SDK runs while one is).

@@ -306,14 +306,9 @@ BSTR CWebctlCtrl::NVR_StartDownloadRecord(const OLECHAR* param) {
         return Ret(kRetMissingKey);
     // A page names only files inside the user's media folders.
     if (!IsAllowedMediaPath(file)) return Ret(kRetMissingKey);
-    // The records of the range: the SDK reports the end of each, the last one's being the end
-    // of the download.
-    int rc = NET_NVR_QueryRecordSync(nvr, dvs, q.SerializeParam());
-    if (rc != 0) return Ret(rc);
-    const int records = NET_NVR_GetRecordItemCount(nvr);
-    rc = NET_NVR_DownloadRecord(nvr, dvs, q.SerializeParam(), file.c_str(), &SdkMsgCallback, 0);
-    if (rc == 0) NoteDownload(nvr, records);
-    return Ret(rc);
+    // The download runs on; a range without records, like every later failure, is reported by
+    // the progress event.
+    return Ret(NET_NVR_DownloadRecord(nvr, dvs, q.SerializeParam(), file.c_str(), &SdkMsgCallback, 0));
 }
 
 BSTR CWebctlCtrl::NVR_StopDownloadRecord(LONG nvrId) { return Ret(NET_NVR_StopDownloadRecord(nvrId)); }

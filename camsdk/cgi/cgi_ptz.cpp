@@ -276,6 +276,7 @@ bool Analvze_GetPtzPathCruise(const char* szReply, uint32_t num, TIpcPtzCruisePo
 
 bool Build_SendXml_SetPtzPathCruise(uint32_t num, const TIpcPtzCruisePoint* pPoints, uint32_t count,
                                     const std::string& auc, char* pBlock, size_t cap) {
+    if (!pPoints) return false;
     CCamXml doc;
     TXmlNode* e = BeginBody(doc, auc, "pathcruiseinfo");
     if (!e) return false;
@@ -283,7 +284,7 @@ bool Build_SendXml_SetPtzPathCruise(uint32_t num, const TIpcPtzCruisePoint* pPoi
     doc.AddAttr(list, "size", "1");
     TXmlNode* path = doc.AddElement(list, "cruisepath");
     doc.AddAttr(path, "index", std::to_string(num & 0xFF));
-    for (uint32_t k = 0; pPoints && k < count; ++k) {
+    for (uint32_t k = 0; k < count; ++k) {
         TXmlNode* p = doc.AddElement(path, "preset");
         doc.AddAttr(p, "index", std::to_string(k + 1));
         AddNode_U32(LoadNum(&pPoints[k].staytime, 2), doc, p, "staytime");

@@ -623,6 +623,12 @@ TEST_F(Settings, PtzCommandsAndSettings) {
     for (int i = 0; i < 3; ++i) points[i].staytime = uint16_t(10 * (i + 1));
     ASSERT_EQ(1, IPC_SetPtzPathCruise(&m_h, 2, points, 3, &err));
     EXPECT_NE(std::string::npos, Last().body.find("<preset index=\"3\">\n\t\t\t\t\t<staytime>30</staytime>"));
+    // Without the points nothing goes to the camera: no path emptied by mistake.
+    const size_t seen = ReadCamSimLog(Log()).size();
+    err = 0;
+    EXPECT_EQ(0, IPC_SetPtzPathCruise(&m_h, 2, nullptr, 3, &err));
+    EXPECT_EQ(8, err);
+    EXPECT_EQ(seen, ReadCamSimLog(Log()).size());
 }
 
 TEST_F(Settings, VideoAudioAndOsdRequests) {

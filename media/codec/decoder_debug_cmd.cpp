@@ -223,11 +223,9 @@ void decshowall() {
 
 int32_t decodershow(uint32_t dwId) {
     if (dwId >= uint32_t(CVxvDecoder::kRegistrySlots)) return 1;
-    const bool found = CVxvDecoder::WithRegistered(dwId, [](CVxvDecoder& d) {
-        CVxvDecoder::SetCurrentState(d.State());
-        PrintState(CVxvDecoder::CurrentState());
-        CVxvDecoder::SetCurrentState(nullptr);
-    });
+    // The slot's record is printed as the current one would be; the current record, which the
+    // plain print shows, stays the last constructed decoder's.
+    const bool found = CVxvDecoder::WithRegistered(dwId, [](CVxvDecoder& d) { PrintState(d.State()); });
     return found ? 0 : 2;
 }
 

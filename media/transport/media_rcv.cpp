@@ -124,6 +124,10 @@ u16 CVxvMediaRcv::SetNetRcvSender(u32 dwAddr, u16 wRtpPort, u16 wRtcpPort) {
     return Call([&](CVxvNetRcv& e) { return e.SetNetRcvSender(dwAddr, wRtpPort, wRtcpPort); }, ERROR_NET_RCV_MEMORY);
 }
 
+u16 CVxvMediaRcv::SetNatPeer(u32 dwAddr, u16 wPort) {
+    return Call([&](CVxvNetRcv& e) { return e.SetNatPeer(dwAddr, wPort); }, ERROR_NET_RCV_MEMORY);
+}
+
 u16 CVxvMediaRcv::GetStatistics(TRcvStatistics* p) {
     return Call([&](CVxvNetRcv& e) { return e.GetStatistics(p); }, ERROR_NET_RCV_MEMORY);
 }

@@ -21,6 +21,9 @@ public:
     u16 RemoveNetRcvLocalParam();
     // The sender the receive sockets accept (address network order, ports host order; 0 = any).
     u16 SetNetRcvSender(u32 dwAddr, u16 wRtpPort = 0, u16 wRtcpPort = 0);
+    // The NAT-traversal peer of a receiver behind a NAT: both sockets open the way to it as
+    // soon as they are bound (address in network order, port in host order; 0 = none).
+    u16 SetNatPeer(u32 dwAddr, u16 wPort);
     u16 ResetRSFlag(TRSParam tRSParam, BOOL32 bRepeatSnd);
     u16 ResetRtpCalllback(PRTPCALLBACK pRtpCallBackProc, uintptr_t dwContext, u32 dwType);
     u16 StartRcv();

@@ -262,7 +262,28 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     mnos::SemTake(m_hSem);
     m_byLastPT = 255;
     mnos::SemGive(m_hSem);
+    SendNatOpeners();
     return 0;
+}
+
+u16 CVxvNetRcv::SetNatPeer(u32 dwAddr, u16 wPort) {
+    if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
+    m_dwNatAddr = wPort ? dwAddr : 0;
+    m_wNatPort = dwAddr ? wPort : 0;
+    SendNatOpeners();
+    return 0;
+}
+
+void CVxvNetRcv::SendNatOpeners() {
+    if (!m_dwNatAddr || !m_pcRtp || !m_pcRtcp) return;
+    // An RTCP receiver report without report blocks: RTP receivers drop it as too short.
+    u8 rr[8] = {0x80, 201, 0, 1};
+    StoreBe32(rr + 4, m_pcRtp->GetSSRC());
+    for (CVxvSocket* s : {m_pcRtp->Socket(), m_pcRtcp->Socket()}) {
+        if (!s || !s->IsOpen()) continue;
+        const u16 rc = s->Send(rr, sizeof rr, m_dwNatAddr, m_wNatPort);
+        if (rc) MN_TRACE(1, "[NatPeer] port:%u, open towards the NAT peer failed: %u\n", s->Port(), rc);
+    }
 }
 
 void CVxvNetRcv::ApplySender() {
@@ -808,9 +829,10 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce) {
         m_nCurFrameStartPos = first;
         return 0;
     }
-    // Packets missing in front of the first one received belong to this frame too: a frame
-    // without its first packets is held for the resend like any other incomplete frame and is
-    // never delivered as if it were whole.
+    // Packets missing in front of the first one received may belong to this frame, or be whole
+    // frames of their own (every audio packet is one): the frame waits for the resend like any
+    // other incomplete one, and once given up it is still built from the packets that came.
+    // Only a gap behind its first packet keeps it from being built.
     u32 lostInRange = missing;
     u32 allMissing = lostInRange + front;
     m_bFrameProcessed = true;
@@ -824,7 +846,7 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce) {
     }
     if (m_vSlots[static_cast<size_t>(end)].used && m_vSlots[static_cast<size_t>(end)].frameEnd && m_nBuffFrameNum > 0)
         --m_nBuffFrameNum;
-    if (!allMissing) Assemble(first, end);
+    if (!lostInRange) Assemble(first, end);
     const TPackSlot& last = m_vSlots[static_cast<size_t>(end)];
     u32 lastSeq = last.used ? last.seq
                             : static_cast<u32>(m_vSlots[static_cast<size_t>(first)].seq + ((end - first) & (ring - 1)));

@@ -64,6 +64,10 @@ public:
     // The sender the RTP and RTCP sockets accept (address in network order, ports in host
     // order; 0 = any). Without one, a unicast RTCP back address is the accepted address.
     u16 SetNetRcvSender(u32 dwAddr, u16 wRtpPort, u16 wRtcpPort);
+    // The NAT-traversal peer of a receiver behind a NAT (address in network order, port in
+    // host order; 0 = none): once the sockets are bound, each of them sends the peer an empty
+    // receiver report, which opens the NAT's way back to it.
+    u16 SetNatPeer(u32 dwAddr, u16 wPort);
     u16 ResetRSFlag(u32 dwSpanA, u32 dwSpanB, BOOL32 bRepeat);
     u16 ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType);
     u16 StartRcv();
@@ -247,6 +251,10 @@ private:
     // The sender set by SetNetRcvSender (address 0: none set).
     u32 m_dwSenderAddr = 0;
     u16 m_wSenderRtpPort = 0, m_wSenderRtcpPort = 0;
+    // The NAT-traversal peer (address 0: none) and the datagrams that open the way to it.
+    u32 m_dwNatAddr = 0;
+    u16 m_wNatPort = 0;
+    void SendNatOpeners();
 
     TRcvStatus m_tStatus{};
     std::atomic<BOOL32> m_bRcvStart{0};  // switched by the caller, read by the receive task

@@ -27,6 +27,7 @@ void CVxvNetSnd::Release() {
     m_bRepeat = 0;
     m_wBufTimeSpan = m_wRLBUnitNum = 0;
     m_tStats = TSndStatistics{};
+    m_vTable.clear();
 }
 
 void CVxvNetSnd::ComputePacing(u32 dwBand) {
@@ -59,6 +60,15 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc) {
         return rc;
     }
     m_pcRtp->SetPacingFlag(m_b4K);
+    // The packet headers are written in front of each packet's data, and in front of a packet
+    // at offset 0 that is the end of the table: the engine reads the table from its own copy.
+    try {
+        if (type == MEDIA_TYPE_H261) m_vTable.assign(kH261Table / sizeof(s32), 0);
+        if (type == MEDIA_TYPE_H263 || type == MEDIA_TYPE_H263PLUS) m_vTable.assign(kH263Table / sizeof(s32), 0);
+    } catch (...) {
+        Release();
+        return ERROR_SND_MEMORY;
+    }
     m_byMediaType = type;
     m_dwMaxFrameSize = max;
     m_dwNetBand = band;
@@ -108,6 +118,15 @@ u16 CVxvNetSnd::SetNetSndParam(const TNetSndParam& t) {
     rc = m_pcRtcp->SetLocalAddr(l.m_dwRTCPAddr, l.m_wRTCPPort, l.m_dwRtcpUserDataLen, l.m_dwRtcpUserData);
     if (rc) return rc;
     m_pcRtcp->SetRemoteAddr(t.m_byNum, rtcp);
+    // The reports go where the stream goes: the same switches on the RTCP socket, by the RTCP
+    // destinations.
+    u32 rtcpMcast = 0, rtcpBcast = 0;
+    for (u8 i = 0; i < t.m_byNum; ++i) {
+        if (IsBroadcastAddr(rtcp[i].dwAddr)) rtcpBcast = rtcp[i].dwAddr;
+        if (IsMulticastAddr(rtcp[i].dwAddr)) rtcpMcast = rtcp[i].dwAddr;
+    }
+    if (rtcpBcast) m_pcRtcp->SetBroadcast();
+    if (rtcpMcast && (rc = m_pcRtcp->SetMCastOpt(l.m_dwRTCPAddr, rtcpMcast, 0))) return rc;
     m_tStatus.m_tSendAddr = t;
     return 0;
 }
@@ -393,7 +412,9 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
     if (f->m_dwDataSize < kH261Table) {
         return DropFrame(ERROR_H261_PACK_NUM);
     }
-    const s32* table = reinterpret_cast<const s32*>(f->m_pData);
+    if (m_vTable.size() * sizeof(s32) < kH261Table) return DropFrame(ERROR_H261_PACK_NUM);
+    memcpy(m_vTable.data(), f->m_pData, kH261Table);
+    const s32* table = m_vTable.data();
     s32 count = table[0];
     u8* bits = f->m_pData + kH261Table;
     u32 bitsLen = f->m_dwDataSize - kH261Table;
@@ -402,7 +423,7 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
     }
     for (s32 i = 0; i < count; ++i) {
         u32 off = static_cast<u32>(table[2 + 3 * i]), len = static_cast<u32>(table[3 + 3 * i]);
-        if (len + 4 > MAX_SINGLE_PACK_PAYLOAD || off + len > bitsLen || (off < 4 && i == 0 && false)) {
+        if (len + 4 > MAX_SINGLE_PACK_PAYLOAD || off + len > bitsLen) {
             MN_TRACE(2, "H261 pack too long. PackLen=%d\n", len + 4);
             return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }
@@ -429,7 +450,9 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
     if (f->m_dwDataSize < kH263Table) {
         return DropFrame(ERROR_H263_PACK_NUM);
     }
-    s32* table = reinterpret_cast<s32*>(f->m_pData);
+    if (m_vTable.size() * sizeof(s32) < kH263Table) return DropFrame(ERROR_H263_PACK_NUM);
+    memcpy(m_vTable.data(), f->m_pData, kH263Table);
+    s32* table = m_vTable.data();
     s32 count = table[0];
     u8* bits = f->m_pData + kH263Table;
     u32 bitsLen = f->m_dwDataSize - kH263Table;
@@ -448,7 +471,10 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
         } else {
             plen = f->m_dwDataSize - kH263Table - off + hl;
         }
-        if (plen > MAX_SINGLE_PACK_PAYLOAD || off > bitsLen || off + plen - hl > bitsLen || off < hl) {
+        // The first packet may start at offset 0: its header then goes into the end of the
+        // table. Every later one needs the room of its header behind the packet before it.
+        if (plen > MAX_SINGLE_PACK_PAYLOAD || plen < hl || off > bitsLen || off + plen - hl > bitsLen ||
+            (i > 0 && off < hl)) {
             MN_TRACE(2, "H263 pack too long. PackLen=%d\n", plen);
             return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }

@@ -125,4 +125,6 @@ private:
     TPayloadKey m_tKey;
     u8 m_byLocalActivePT = 0;
     std::vector<u8> m_vEncryptOut;
+    // The packetisation table of the current H.261 or H.263 frame.
+    std::vector<s32> m_vTable;
 };

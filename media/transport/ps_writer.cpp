@@ -10,6 +10,8 @@ using namespace tsps;
 namespace {
 constexpr u32 kMinBuf = 524288;
 constexpr u32 kMaxPesPayload = 65516;
+// A PES packet's header with its PTS and DTS, in front of the payload.
+constexpr u32 kPesHeadLen = 19;
 }  // namespace
 
 CPsWriter* CPsWriter::Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pvContext) {
@@ -115,14 +117,6 @@ u16 CPsWriter::WriteFrame(TTspsFrame* f) {
     if (!f->m_pData || f->m_dwDataSize == 0) return PS_WRITE_ERR_FRAME;
     if (st == 0 || (st != m_byVideoType && st != m_byAudioType)) return PS_WRITE_ERR_STREAMTYPE;
 
-    // Refuse a frame whose packets cannot all fit before writing anything of it.
-    u32 packets = (f->m_dwDataSize + kMaxPesPayload - 1) / kMaxPesPayload + 1;
-    uint64_t worst = 14 + 12 + 12 + 20 + 16 + uint64_t(f->m_dwDataSize) + uint64_t(packets) * 19;
-    if (worst + 65535 > m_vBuf.size()) {
-        mnos::Print("[PsWriteWriteEsFrame] Error, ps len + frame len > %d\n", static_cast<int>(m_vBuf.size()));
-        return PS_WRITE_ERR_INPUT;
-    }
-
     m_dwPos = 0;
     u8* p = m_vBuf.data();
     memset(p, 0, 14);
@@ -165,6 +159,12 @@ u16 CPsWriter::WriteFrame(TTspsFrame* f) {
         if (!listed) AppendStream(st, id);
         u32 cap = first ? kMaxPesPayload - m_dwPos : kMaxPesPayload;
         u32 take = f->m_dwDataSize - done < cap ? f->m_dwDataSize - done : cap;
+        // Each packet is checked for room before it is written; a frame that does not fit is
+        // handed out in no part.
+        if (uint64_t(m_dwPos) + kPesHeadLen + take > m_vBuf.size()) {
+            mnos::Print("[PsWriteWriteEsFrame] Error, ps len + frame len > %d\n", static_cast<int>(m_vBuf.size()));
+            return PS_WRITE_ERR_INPUT;
+        }
         TPesInfo pes{};
         pes.stream_id = id;
         pes.pts_dts_flags = 3;

@@ -244,11 +244,13 @@ TRtcpSource* CVxvRtcp::AddSource(u32 ssrc) {
 
 u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq) {
     if (!m_hSem) return ERROR_RTCP_NO_INIT;
+    mnos::SemTake(m_hSem);
+    // The collision state is read and changed by the report builder on another thread.
     if (dwSSRC == m_dwSSRC) {
-        m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
+        if (m_nCollision == 0) m_nCollision = 1;
+        mnos::SemGive(m_hSem);
         return ERROR_RTP_SSRC_COLLISION;
     }
-    mnos::SemTake(m_hSem);
     TRtcpSource* s = FindSource(dwSSRC);
     if (!s) {
         AddSource(dwSSRC);

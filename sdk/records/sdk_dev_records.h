@@ -281,7 +281,9 @@ typedef struct RECSDK_RECORD TSDK_DevGPSCapability {
 } TSDK_DevGPSCapability;
 
 /* One local or remote RTP address. The RTCP port is the RTP port + 1; with the NAT flag 1 the
- * NAT port and address replace the RTCP back address. */
+ * NAT port and address replace the RTCP back address, and a local address behind a NAT sends
+ * that peer an empty RTCP receiver report from its RTP and its RTCP port once bound, so that
+ * the NAT lets the stream in. */
 typedef struct RECSDK_RECORD TSDK_RtpNetDetail {
     uint16_t wRtpPort;
     uint32_t dwRtpIp;
@@ -338,6 +340,28 @@ typedef struct RECSDK_RECORD TSDK_NetRtpPackageForwardSetting {
     RECSDK_RECORD_METHODS(TSDK_NetRtpPackageForwardSetting)
 } TSDK_NetRtpPackageForwardSetting;
 
+/* The NVR's RTP package format: the fields keep the places and widths of the NVR's message,
+ * which gives them their meaning. */
+typedef struct RECSDK_RECORD TSDK_NVRRtpPackageFormat {
+    uint8_t byValue0;
+    uint8_t byValue1;
+    uint8_t byValue2;
+    uint8_t byValue3;
+    uint32_t dwValue4;
+    uint16_t wValue8;
+    uint32_t dwValue10;
+    uint32_t dwValue14;
+    uint32_t dwValue18;
+    uint32_t dwValue22;
+    uint32_t dwValue26;
+    uint32_t dwValue30;
+    uint32_t dwValue34;
+    uint16_t wValue38;
+    uint32_t dwValue40;
+    uint32_t dwValue44;
+    RECSDK_ZERO_CTOR_DEV(TSDK_NVRRtpPackageFormat)
+} TSDK_NVRRtpPackageFormat;
+
 #pragma pack(pop)
 
 enum {
@@ -378,6 +402,8 @@ static_assert(sizeof(TSDK_RtpNetDetail) == 18 && sizeof(TSDK_RtpNetSetting) == 3
 static_assert(sizeof(TSDK_CBRtpStreamPackageForward) == 43 + 2 * sizeof(void*) &&
                   __builtin_offsetof(TSDK_CBRtpStreamPackageForward, dwStreamIndex) == 34 + 2 * sizeof(void*),
               "RTP callback record layout");
+static_assert(sizeof(TSDK_NVRRtpPackageFormat) == 48 && __builtin_offsetof(TSDK_NVRRtpPackageFormat, wValue38) == 38,
+              "RTP package format is 48 bytes");
 static_assert(sizeof(TSDK_NetRtpPackageForwardSetting) == 189 &&
                   __builtin_offsetof(TSDK_NetRtpPackageForwardSetting, dwMaxFrameSize) == 180,
               "RTP relay setting is 189 bytes");

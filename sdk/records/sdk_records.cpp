@@ -122,6 +122,7 @@ const char* TSDK_NetRtpPackageForwardSetting::SerializeParam(const TSDK_NetRtpPa
 bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwardSetting& o) const {
     return std::memcmp(this, &o, sizeof o) == 0;
 }
+TSDK_NVRRtpPackageFormat::TSDK_NVRRtpPackageFormat() { Zero(this); }
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
 TSDK_DevGPSCapability::TSDK_DevGPSCapability() { Zero(this); }

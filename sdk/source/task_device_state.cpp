@@ -6,6 +6,8 @@
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
+#include "sdk/source/list_room.h"
 
 namespace recsdk {
 namespace {
@@ -60,7 +62,12 @@ void CTaskGetSysMgrDevEncBaseParam::DoReadySend() {
     auto* out = reinterpret_cast<NORV_RECSDK::TSDK_DeviceBasicInfo*>(m_pParam);
     auto* count = reinterpret_cast<int32_t*>(m_nParamLen);
     if (m_bAsync || m_nState != TASK_DONE || !out || !count) return;
-    if (m_dwCount > kMaxChannels) {
+    // More channels than the task holds, or than the caller's array has room for: nothing is
+    // written and the count tells the room needed.
+    if (m_dwCount > kMaxChannels || m_dwCount > ListRoom(*count)) {
+        LogError("NET_NVR_GetAllDeviceBasicInfo: room for %d entries, %u channels need it\n", *count,
+                 static_cast<unsigned>(m_dwCount));
+        *count = static_cast<int32_t>(m_dwCount);
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;
     }

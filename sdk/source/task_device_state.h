@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdk/records/sdk_dev_records.h"
+#include "sdk/source/list_room.h"
 #include "sdk/task_info.h"
 
 namespace recsdk {
@@ -12,12 +13,13 @@ namespace recsdk {
 class CTaskGetSysMgrDevEncBaseParam : public CTaskInfo {
 public:
     using CTaskInfo::CTaskInfo;
-    // Raw words: the caller's array (param, room for 128) and count variable (len).
+    // Raw words: the caller's array (param) and count variable (len), which gives the array's
+    // room on entry (0: 128 entries).
     int SetParam(const char*, int, uintptr_t param, uintptr_t len) override;
     void DoTask() override;
     void DoReadySend() override;
 
-    static constexpr size_t kMaxChannels = 128;
+    static constexpr size_t kMaxChannels = kChannelListRoom;
 
 private:
     std::vector<NORV_RECSDK::TSDK_DeviceBasicInfo> m_vecInfo;

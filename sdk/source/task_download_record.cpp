@@ -263,8 +263,14 @@ void CTaskDownloadRecord::OnProgress(uint16_t status, uint32_t position) {
             SetState(TASK_PROGRESS);
             break;
         }
-        case Rcv_STATUS_RCV_END:
+        case Rcv_STATUS_RCV_END: {
+            // The share of the download done with this record: 100 only at the end of the last
+            // one, so that a caller tells the download's end from a record's.
             m_nResultWord1 = DOWNLOAD_RECORD_DONE;
+            const bool last = m_nNext >= m_vecItems.size();
+            const uint64_t done = uint64_t(m_dwFetched) + (m_dwRecEnd - m_dwRecStart);
+            const uint64_t percent = m_dwTotal ? done * 100 / m_dwTotal : 0;
+            m_nResultWord2 = static_cast<intptr_t>(last ? 100 : std::min<uint64_t>(percent, 99));
             if (!CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)) {
                 SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
             } else if (m_nNext < m_vecItems.size()) {
@@ -274,6 +280,7 @@ void CTaskDownloadRecord::OnProgress(uint16_t status, uint32_t position) {
                 SetState(TASK_DONE);
             }
             break;
+        }
         default: break;
     }
 }

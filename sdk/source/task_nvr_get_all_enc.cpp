@@ -45,9 +45,9 @@ void CTaskNvrGetAllEnc::DoReadySend() {
     if (m_bAsync || m_nState != TASK_DONE || !out || !count) return;
     // The caller's count gives the room of its array; a smaller array is refused, not overrun,
     // and the count tells the room needed.
-    if (*count < 0 || static_cast<size_t>(*count) < m_vecChannels.size()) {
-        LogError("NET_NVR_GetAllDeviceChannel: *count (%d) must give the room of the array, %u channels need it\n",
-                 *count, static_cast<unsigned>(m_vecChannels.size()));
+    if (ListRoom(*count) < m_vecChannels.size()) {
+        LogError("NET_NVR_GetAllDeviceChannel: room for %d entries, %u channels need it\n", *count,
+                 static_cast<unsigned>(m_vecChannels.size()));
         *count = static_cast<int32_t>(m_vecChannels.size());
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;

@@ -111,3 +111,33 @@ TEST(DevRecords, UserDefinedPtzCommand) {
     EXPECT_STREQ(dst, "ab");
     EXPECT_EQ(TSDK_PtzUserDefineCommand::CommandCpy(nullptr, "ab", 4), nullptr);
 }
+
+// The RTP package format record: each field at its place and width, little-endian and packed,
+// and all zero after construction.
+TEST(DevRecords, RtpPackageFormatGoldenLayout) {
+    TSDK_NVRRtpPackageFormat f;
+    const uint8_t zero[48] = {};
+    EXPECT_EQ(std::memcmp(&f, zero, 48), 0);
+    f.byValue0 = 0x01;
+    f.byValue1 = 0x02;
+    f.byValue2 = 0x03;
+    f.byValue3 = 0x04;
+    f.dwValue4 = 0x08070605;
+    f.wValue8 = 0x0A09;
+    f.dwValue10 = 0x0E0D0C0B;
+    f.dwValue14 = 0x1211100F;
+    f.dwValue18 = 0x16151413;
+    f.dwValue22 = 0x1A191817;
+    f.dwValue26 = 0x1E1D1C1B;
+    f.dwValue30 = 0x2221201F;
+    f.dwValue34 = 0x26252423;
+    f.wValue38 = 0x2827;
+    f.dwValue40 = 0x2C2B2A29;
+    f.dwValue44 = 0x302F2E2D;
+    uint8_t golden[48];
+    for (int i = 0; i < 48; ++i) golden[i] = static_cast<uint8_t>(i + 1);
+    ASSERT_EQ(sizeof f, 48u);
+    EXPECT_EQ(std::memcmp(&f, golden, 48), 0);
+    const TSDK_NVRRtpPackageFormat copy = f;
+    EXPECT_EQ(std::memcmp(&copy, golden, 48), 0);
+}

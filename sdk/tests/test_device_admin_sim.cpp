@@ -148,7 +148,7 @@ TEST_F(Devices, DeleteSendsTheDevicesRecord) {
     EXPECT_EQ(NET_NVR_DeleteDevice(6, 1), SDK_ERR_BAD_ARG);
 }
 
-TEST_F(Devices, ChannelBriefAndRecordingState) {
+TEST_F(Devices, ChannelBrief) {
     TSDK_DeviceBasicInfo brief[128];
     int32_t count = 0;
     ASSERT_EQ(NET_NVR_GetAllDeviceBasicInfo(id, brief, &count), 0);
@@ -160,7 +160,40 @@ TEST_F(Devices, ChannelBriefAndRecordingState) {
     EXPECT_EQ(NET_NVR_GetAllDeviceBasicInfo(id, nullptr, &count), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDeviceBasicInfo(0, brief, &count), SDK_ERR_NO_INSTANCE);
     EXPECT_EQ(NET_NVR_GetAllDeviceBasicInfo(9, brief, &count), SDK_ERR_NO_INSTANCE);
+}
 
+// Both channel lists read *count as the room of the caller's array (0: 128 entries) and never
+// write past it; on return *count is the number written, or the room needed.
+template <typename T>
+void CheckListRoom(int (*call)(int, T*, int32_t*), int id, const char* name) {
+    struct {
+        int32_t room;
+        int rc;
+    } const cases[] = {{0, 0}, {2, 0}, {5, 0}, {1, SDK_ERR_INVALID_PARAM}, {-1, SDK_ERR_INVALID_PARAM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << name << " room " << c.room);
+        // Two channels; the entries past the given room are the caller's other data.
+        T list[6];
+        memset(static_cast<void*>(list), 0xA5, sizeof list);
+        int32_t count = c.room;
+        ASSERT_EQ(call(id, list, &count), c.rc);
+        EXPECT_EQ(count, 2);
+        // The two channels when the room holds them, else nothing.
+        const size_t written = c.rc == 0 ? 2 * sizeof(T) : 0;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+        for (size_t b = written; b < sizeof list; ++b) ASSERT_EQ(bytes[b], 0xA5) << "byte " << b;
+        if (written) {
+            EXPECT_NE(bytes[0], 0xA5);
+        }
+    }
+}
+
+TEST_F(Devices, ChannelListsKeepToTheCallersRoom) {
+    CheckListRoom<TSDK_DeviceBasicInfo>(NET_NVR_GetAllDeviceBasicInfo, id, "basic info");
+    CheckListRoom<TSDK_DeviceChannel>(NET_NVR_GetAllDeviceChannel, id, "channels");
+}
+
+TEST_F(Devices, RecordingState) {
     uint32_t state = 77;
     ASSERT_EQ(NET_NVR_GetDvsStatus(id, 1, 0, &state), 0);
     EXPECT_LE(state, 255u);

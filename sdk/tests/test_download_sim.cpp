@@ -99,22 +99,20 @@ TEST_F(Download, PercentagesRunAcrossTheWholeSet) {
     Report(11);
     Report(7, kW + kAhead + 450);
     Report(11);
-    // Each progress report and each finished record reaches the caller; the last record's
-    // end is the download's result.
+    // Each progress report and each finished record reaches the caller, the record's end with
+    // the share of the whole set done; the last record's end, at 100, is the download's result.
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 6; })) << [] {
         std::string seen;
         for (const TCall& c : Mine()) seen += std::to_string(c.w1) + "/" + std::to_string(c.w2) + " ";
         return seen;
     }();
     std::vector<TCall> calls = Mine();
-    const intptr_t words[6][2] = {{7, 16}, {11, -1}, {7, 50}, {11, -1}, {7, 83}, {11, -1}};
+    const intptr_t words[6][2] = {{7, 16}, {11, 33}, {7, 50}, {11, 66}, {7, 83}, {11, 100}};
     for (int i = 0; i < 6; i++) {
         EXPECT_EQ(calls[i].info.nMsgCode, recsdk::kMsgDownload);
         EXPECT_EQ(calls[i].info.nErrorCode, 0);
         EXPECT_EQ(calls[i].w1, words[i][0]) << i;
-        if (words[i][1] >= 0) {
-            EXPECT_EQ(calls[i].w2, words[i][1]) << i;
-        }
+        EXPECT_EQ(calls[i].w2, words[i][1]) << i;
     }
     // The end tells the NVR and frees the port group.
     EXPECT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_STOP_DOWNLOAD_NTY).size() == 1; }))

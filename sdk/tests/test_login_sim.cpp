@@ -177,7 +177,7 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
 
     TSDK_DeviceChannel chns[8];
-    int32_t room = 0;
+    int32_t room = 1;
     EXPECT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), SDK_ERR_INVALID_PARAM);
     EXPECT_EQ(room, 2);  // the room needed
     room = 8;

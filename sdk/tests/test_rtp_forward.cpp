@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -181,6 +182,40 @@ TEST_F(SdkSim, RelaysResendToTheirDestinations) {
     peer.SendTo(s1, a);
     EXPECT_TRUE(d1.Recv(200).empty());
     EXPECT_TRUE(d3.Recv(0).empty());
+}
+
+// A relay behind a NAT: its NAT fields stand for the RTCP back address and name the peer that
+// both of its sockets open the way to, from the source's RTP and RTCP ports.
+TEST_F(SdkSim, RelayBehindANatOpensTheWayToItsPeer) {
+    TUdp nat, d1;
+    const uint16_t src = corvane_test::FreeUdpPortPair();
+    ASSERT_NE(src, 0);
+    TSDK_NetRtpPackageForwardSetting r;
+    r.tSrc = Setting(src);
+    r.tSrc.dwNatFlag = 1;
+    r.tSrc.dwNatIp = inet_addr("127.0.0.1");
+    r.tSrc.wNatPort = nat.port;
+    r.atDst[0] = Setting(d1.port);
+    ASSERT_EQ(NET_NVR_SetRtpPackageForwardSetting(r.SerializeParam()), 0);
+    std::vector<uint16_t> from;
+    for (int i = 0; i < 2; ++i) {
+        pollfd p{nat.fd, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 5000), 1) << "datagram " << i;
+        uint8_t b[64];
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        const ssize_t got = recvfrom(nat.fd, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&a), &n);
+        ASSERT_EQ(got, 8);
+        EXPECT_EQ(b[0], 0x80);
+        EXPECT_EQ(b[1], 201);  // an empty receiver report
+        from.push_back(ntohs(a.sin_port));
+    }
+    std::sort(from.begin(), from.end());
+    EXPECT_EQ(from, (std::vector<uint16_t>{src, static_cast<uint16_t>(src + 1)}));
+    // What comes back through the NAT's way is relayed.
+    const std::vector<uint8_t> a = Packet(300, 0x33);
+    nat.SendTo(src, a);
+    EXPECT_GE(d1.Recv().size(), 12u);
 }
 
 TEST_F(SdkSim, ForwardingFramesAreChecked) {

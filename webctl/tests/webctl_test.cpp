@@ -239,22 +239,25 @@ TEST_F(WebctlSim, GridFollowsTheStyleAndKeepsItsWindows) {
     EXPECT_FALSE(ctrl_->IsFullScreen());
 }
 
-TEST_F(WebctlSim, DownloadStatesBecomeProgressEventsWithTheSdksCode) {
+TEST_F(WebctlSim, DownloadStatesBecomeProgressEvents) {
     Call("NVR_Login", Login());
     struct TState {
         int state, word2;
         const char* expected;  // null: no event
     };
-    // A download of two records: the first record's end is progress, the second's the end.
-    ctrl_->NoteDownload(3, 2);
+    // A download of two records: the SDK says how much is done at each record's end, all of it
+    // at the last one's. A download the user stopped (0) makes no event; a failure is code 2
+    // whatever the SDK's code.
     const TState states[] = {
         {1, 0, "{\"NvrID\":3,\"status\":1,\"progress\":0,\"errcode\":0}"},
         {7, 40, "{\"NvrID\":3,\"status\":2,\"progress\":40,\"errcode\":0}"},
         {11, 50, "{\"NvrID\":3,\"status\":2,\"progress\":50,\"errcode\":0}"},
         {7, 70, "{\"NvrID\":3,\"status\":2,\"progress\":70,\"errcode\":0}"},
-        {11, 70, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
-        {0, 0, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
-        {15, 60106, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":60106}"},
+        {11, 100, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
+        {0, 0, nullptr},
+        {15, 60106, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":2}"},
+        {12, 0, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":1}"},
+        {9, 0, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":3}"},
         {4, 0, nullptr},
     };
     for (const TState& s : states) {
@@ -495,20 +498,31 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
     // A file outside the user's media folders is refused.
     EXPECT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"/tmp/dl.asf\"}"),
               "{\"retcode\":-2}");
-    const std::string file = std::string(videos) + "/dl.asf";
-    ASSERT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"" + file + "\"}"),
-              "{\"retcode\":0}");
     auto finished = [&] {
         for (const std::string& e : sink.heard)
             if (e.find("\"status\":3") != std::string::npos || e.find("\"status\":4") != std::string::npos) return true;
         return false;
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!finished() && std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    auto pumpUntilFinished = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!finished() && std::chrono::steady_clock::now() < end) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    const std::string file = std::string(videos) + "/dl.asf";
+    // A range without records starts like any other and fails by its event.
+    const std::string empty = ",\"nDvsID\":1,\"starttime\":\"2020-01-01 00:00:00\",\"endtime\":\"2020-01-01 00:10:00\"";
+    ASSERT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + empty + ",\"filepath\":\"" + file + "\"}"),
+              "{\"retcode\":0}");
+    pumpUntilFinished();
+    ASSERT_EQ(sink.heard.size(), 1u);
+    EXPECT_EQ(sink.heard[0], "4:{\"NvrID\":" + nvr + ",\"status\":4,\"progress\":0,\"errcode\":2}");
+    sink.heard.clear();
+    ASSERT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"" + file + "\"}"),
+              "{\"retcode\":0}");
+    pumpUntilFinished();
     // Notices the SDK posted with the last one are handled before the events are counted.
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

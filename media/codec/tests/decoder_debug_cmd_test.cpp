@@ -140,9 +140,11 @@ TEST(DecoderShell, StatePrintsAndSwitchesThroughTheTelnetShell) {
         << out;
     EXPECT_NE(out.find("*************解码器统计*************"), std::string::npos) << out;
     EXPECT_NE(out.find("视频类型:97 ; 音频类型： 0"), std::string::npos) << out;
-    // decodershow leaves no current record behind for the plain print.
+    // decodershow leaves the current record of the plain print as it was: the last constructed
+    // decoder's, which has no video thread.
     out = sh.Run("decodershowOld");
-    EXPECT_NE(out.find("没有状态"), std::string::npos) << out;
+    EXPECT_EQ(out.find("没有状态"), std::string::npos) << out;
+    EXPECT_NE(out.find("     视频解码线程:0\n"), std::string::npos) << out;
 
     out = sh.Run("decshowall");
     EXPECT_NE(out.find("解码器总数" + std::to_string(CVxvDecoder::RegisteredCount())), std::string::npos) << out;

@@ -1,6 +1,7 @@
 // Reported faults and bad input, through packets handed to receivers directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "media/transport/tests/test_util.h"
@@ -40,9 +41,9 @@ TEST(BufferList, ReleasedFramesGoBackToTheArena) {
     }
 }
 
-// A frame whose first packet is missing is held for the resend and, when it is given up, is not
-// delivered as if it were whole.
-TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered) {
+// A frame whose first packet is missing is held for the resend and, when it is given up, is
+// built from the packets that came; the frame number shows the loss.
+TEST(FrameCompletion, FrameMissingItsFirstPacketIsBuiltFromWhatCame) {
     Collector got;
     CVxvMediaRcv r;
     ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
@@ -58,19 +59,55 @@ TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered) {
     Feed(r, RtpPacket(106, 4, 12600, ssrc, false, {0x41, 0x9A, 4}));
     Feed(r, RtpPacket(106, 5, 12600, ssrc, true, {0x41, 0x9A, 5}));
     Feed(r, RtpPacket(106, 6, 16200, ssrc, true, {0x41, 0x9A, 6}));
+    EXPECT_EQ(got.Take().size(), 1u) << "frame B waits for its first packet";
     // Let the resend times run out; the receiver gives the frame up on the next packets, on
     // this thread, so nothing else is awaited.
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     Feed(r, RtpPacket(106, 7, 19800, ssrc, true, {0x41, 0x9A, 7}));
     Feed(r, RtpPacket(106, 8, 23400, ssrc, true, {0x41, 0x9A, 8}));
     auto list = got.Take();
-    std::vector<u32> stamps;
-    for (auto& f : list) stamps.push_back(f.ts);
-    ASSERT_GE(list.size(), 2u);
-    for (auto& f : list) EXPECT_NE(f.ts, 12600u) << "the frame without its first packet was delivered";
+    ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list[0].ts, 9000u);
-    EXPECT_EQ(list[1].ts, 16200u);
+    EXPECT_EQ(list[1].ts, 12600u);
     EXPECT_EQ(list[1].id, list[0].id + 2);
+    EXPECT_EQ(list[2].ts, 16200u);
+    EXPECT_EQ(list[2].id, list[1].id + 1);
+    // Both slices that came, and nothing of the missing one.
+    const Bytes& b = list[1].data;
+    for (u8 slice : {4, 5}) {
+        const Bytes tail = {0x41, 0x9A, slice};
+        EXPECT_NE(std::search(b.begin(), b.end(), tail.begin(), tail.end()), b.end()) << int(slice);
+    }
+    TRcvStatistics st{};
+    r.GetStatistics(&st);
+    EXPECT_EQ(st.m_dwPackLose, 1u);
+}
+
+// Every audio packet is a frame of its own: one lost packet costs that frame alone, and every
+// intact frame behind it is delivered, in order, once the receiver gives the lost one up.
+TEST(FrameCompletion, LostAudioPacketCostsOnlyItsOwnFrame) {
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
+    r.StartRcv();
+    const u16 lost = 5;
+    std::vector<u16> sent;
+    auto send = [&](u16 seq) {
+        if (seq == lost) return;
+        Feed(r, RtpPacket(MEDIA_TYPE_PCMA, seq, 160u * seq, 0x31, false, Bytes(160, static_cast<u8>(seq))));
+        sent.push_back(seq);
+    };
+    for (u16 seq = 0; seq < 12; ++seq) send(seq);
+    // Past the reject time the next packets release the frames held behind the gap.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    for (u16 seq = 12; seq < 40; ++seq) send(seq);
+    auto list = got.Take();
+    std::vector<u16> delivered;
+    for (auto& f : list) delivered.push_back(static_cast<u16>(f.ts / 160u));
+    // The last packets may still be held by the buffered-frame rule; none before them is lost.
+    ASSERT_GE(delivered.size(), sent.size() - 2);
+    EXPECT_EQ(delivered, std::vector<u16>(sent.begin(), sent.begin() + static_cast<long>(delivered.size())));
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].data, Bytes(160, static_cast<u8>(delivered[i])));
     TRcvStatistics st{};
     r.GetStatistics(&st);
     EXPECT_EQ(st.m_dwPackLose, 1u);

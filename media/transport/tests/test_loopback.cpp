@@ -384,6 +384,125 @@ TEST_F(LoopbackTest, H261AndH263Frames) {
     }
 }
 
+// The first packet of an H.261 or H.263 frame may start right behind the table (the layout a
+// receiver builds): its header then goes into the table's end, and the table is still read as
+// it was given, up to the last entry of a full H.261 table.
+TEST_F(LoopbackTest, H261AndH263FramesWithTheFirstPacketAtOffsetZero) {
+    {
+        SCOPED_TRACE("H.261, 32 packets");
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_H261, 524288, 524288, 8000000));
+        Bytes bits = {0x00, 0x01, 0x00, 0x00, 0x00};
+        while (bits.size() < 32 * 30) bits.push_back(static_cast<u8>(0x11 + bits.size() % 100));
+        Bytes frame(388, 0);
+        s32* t = reinterpret_cast<s32*>(frame.data());
+        t[0] = 32;
+        Bytes stream;
+        for (int k = 0; k < 32; ++k) {
+            if (k) stream.insert(stream.end(), 4, 0);  // room for the packet's header
+            t[1 + 3 * k] = 0;
+            t[2 + 3 * k] = static_cast<s32>(stream.size());
+            t[3 + 3 * k] = 30;
+            stream.insert(stream.end(), bits.begin() + 30 * k, bits.begin() + 30 * (k + 1));
+        }
+        frame.insert(frame.end(), stream.begin(), stream.end());
+        TFrameHdr h{};
+        h.m_byMediaType = MEDIA_TYPE_H261;
+        h.m_pData = frame.data();
+        h.m_dwDataSize = static_cast<u32>(frame.size());
+        h.m_dwTimeStamp = 3600;
+        ASSERT_EQ(pair.snd.Send(&h), 0);
+        ASSERT_TRUE(pair.got.WaitFor(1));
+        EXPECT_EQ(pair.got.Take()[0].data, bits);
+    }
+    for (u8 type : {MEDIA_TYPE_H263, MEDIA_TYPE_H263PLUS}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Open(type, 524288, 524288, 8000000));
+        Bytes bits = type == MEDIA_TYPE_H263 ? Bytes{0x00, 0x00, 0x80, 0x02, 0x08} : Bytes{0x80, 0x02, 0x08};
+        while (bits.size() < 1000) bits.push_back(static_cast<u8>(0x11 + bits.size() % 100));
+        Bytes frame(3076, 0);
+        s32* t = reinterpret_cast<s32*>(frame.data());
+        t[0] = 2;
+        const s32 offs[2] = {0, 600};
+        for (int k = 0; k < 2; ++k) {
+            s32* e = t + 1 + 5 * k;
+            e[0] = type == MEDIA_TYPE_H263PLUS ? 3 : 0;
+            e[1] = type == MEDIA_TYPE_H263PLUS && k == 0 ? 0x0400 : 0;
+            e[3] = offs[k];
+        }
+        frame.insert(frame.end(), bits.begin(), bits.end());
+        TFrameHdr h{};
+        h.m_byMediaType = type;
+        h.m_pData = frame.data();
+        h.m_dwDataSize = static_cast<u32>(frame.size());
+        h.m_dwTimeStamp = 3600;
+        ASSERT_EQ(pair.snd.Send(&h), 0);
+        ASSERT_TRUE(pair.got.WaitFor(1));
+        Bytes want = bits;
+        if (type == MEDIA_TYPE_H263PLUS) want.insert(want.begin(), {0, 0});
+        EXPECT_EQ(pair.got.Take()[0].data, want);
+    }
+}
+
+// The socket of this process bound to the UDP port, or -1.
+int SocketOnPort(u16 port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.sin_family == AF_INET &&
+            ntohs(a.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+// A sender's reports go where its stream goes: to a broadcast address (the loopback net's,
+// which stays on this machine) and to a multicast group with the configured TTL.
+TEST_F(LoopbackTest, ReportsFollowTheBroadcastAndMulticastDestinations) {
+    const u32 bcast = inet_addr("127.255.255.255"), group = inet_addr("239.1.2.3");
+    {
+        SCOPED_TRACE("broadcast");
+        int listener = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(static_cast<u16>(rcvPort + 1));
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+        ASSERT_EQ(snd.Create(4096, 64000, 25, MEDIA_TYPE_PCMA, 0x3333), 0);
+        TNetSndParam p = SndParam(sndPort, rcvPort);
+        p.m_tRemoteNet[0].m_dwRTPAddr = bcast;
+        p.m_tRemoteNet[0].m_dwRTCPAddr = bcast;
+        ASSERT_EQ(snd.SetNetSndParam(p), 0);
+        EXPECT_EQ(snd.SendRtcpReport(), 0);
+        timeval wait{10, 0};
+        setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        u8 buf[1500];
+        ssize_t got = recv(listener, buf, sizeof buf, 0);
+        close(listener);
+        ASSERT_GE(got, 8);
+        EXPECT_EQ(buf[1], 201);  // nothing sent yet: a receiver report
+        EXPECT_EQ(snd.RemoveNetSndLocalParam(), 0);
+    }
+    {
+        SCOPED_TRACE("multicast");
+        // Nothing is sent to the group: the test looks at the RTCP socket's options alone.
+        ASSERT_EQ(snd.Create(4096, 64000, 25, MEDIA_TYPE_PCMA, 0x3333), 0);
+        TNetSndParam p = SndParam(sndPort, rcvPort);
+        p.m_tRemoteNet[0].m_dwRTCPAddr = group;
+        ASSERT_EQ(snd.SetNetSndParam(p), 0);
+        int fd = SocketOnPort(static_cast<u16>(sndPort + 1));
+        ASSERT_GE(fd, 0);
+        int ttl = 0;
+        socklen_t n = sizeof ttl;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, &n), 0);
+        EXPECT_EQ(ttl, g_tMnSwitch.byTtl);
+        u8 loop = 1;
+        n = sizeof loop;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, &n), 0);
+        EXPECT_EQ(loop, 0);
+    }
+}
+
 TEST_F(LoopbackTest, StatisticsStartupAndBadArguments) {
     Open(MEDIA_TYPE_PCMA, 4096);
     TNetSndParam six = SndParam(sndPort, rcvPort);

@@ -2,7 +2,9 @@
 // timing values of the engines (no sockets involved).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "media/transport/bit_stream.h"
 #include "media/transport/mem_manager.h"
@@ -178,6 +180,30 @@ TEST(Rtcp, ReportsAndCollision) {
     EXPECT_EQ(buf[n - 7], 203);
     u32 n2 = rtcp.BuildReport(buf, sizeof buf);
     EXPECT_NE(buf[n2 - 7], 203);
+}
+
+// Packets with the own SSRC keep arriving on the receive task while reports are built on
+// another thread: the report after the collision ends with a BYE, and no later one does.
+TEST(Rtcp, OneByeWhileCollidingPacketsKeepArriving) {
+    for (int round = 0; round < 5; ++round) {
+        CVxvRtcp rtcp;
+        ASSERT_EQ(rtcp.Create(0xABCD), 0);
+        std::atomic<bool> done{false};
+        std::thread receiver([&] {
+            for (int i = 0; i < 200000; ++i) rtcp.UpdateRcvStat(0xABCD, 0, 0, 0);
+            done = true;
+        });
+        u8 buf[1460];
+        int byes = 0;
+        auto build = [&] {
+            u32 n = rtcp.BuildReport(buf, sizeof buf);
+            if (n >= 8 && buf[n - 7] == 203) ++byes;
+        };
+        while (!done) build();
+        receiver.join();
+        build();
+        EXPECT_EQ(byes, 1) << "round " << round;
+    }
 }
 
 TEST(Rtcp, MalformedCompoundPacketsAreSurvived) {

@@ -162,6 +162,26 @@ TEST(PsWriter, LargeFrameIsCutIntoPesPackets) {
     TspsWriteClose(h);
 }
 
+// Room is checked packet by packet: with the smallest buffer (524,288 bytes) a key frame takes
+// eight full PES packets behind 50 bytes of tables (524,078 bytes of data, 8 bytes left), and
+// one byte more, which needs a ninth packet, is refused with nothing handed out.
+TEST(PsWriter, FrameFillsTheBufferUpToItsLastPacket) {
+    Sink sink;
+    TSPSHANDLE h = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);
+    ASSERT_EQ(TspsWriteSetProgram(h, 106, 8), 0);
+    const u32 fits = 65466 + 7 * 65516;
+    Bytes data(fits, 7);
+    TTspsFrame f = MakeFrame(106, data, 3600, 1);
+    ASSERT_EQ(TspsWriteWriteFrame(h, &f), 0);
+    ASSERT_EQ(sink.pieces.size(), 1u);
+    EXPECT_EQ(sink.pieces[0].size(), 50u + 8 * 19 + fits);
+    Bytes more(fits + 1, 7);
+    TTspsFrame g = MakeFrame(106, more, 7200, 1);
+    EXPECT_EQ(TspsWriteWriteFrame(h, &g), PS_WRITE_ERR_INPUT);
+    EXPECT_EQ(sink.pieces.size(), 1u);
+    TspsWriteClose(h);
+}
+
 TEST(Tsps, HandleErrors) {
     EXPECT_EQ(TspsWriteOpen(2, &Sink::Out, nullptr, 0), nullptr);
     EXPECT_EQ(TspsReadOpen(2, &Frames::In, nullptr, 0), nullptr);
