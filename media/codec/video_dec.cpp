@@ -604,6 +604,11 @@ bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out, u32* marks) {
 void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
     uint32_t msg = 0;
     while (mailbox.Get(&msg)) {
+        // The message, the frames waiting, the two buffer counts and the frames decoded so far.
+        if (g_nDecDebugLevel == 3)
+            DecPrintf(3, "Video buffer sub = %d %d %d %d %d \n", int(msg), int(FramesHeld()),
+                      m_ptParam ? int(m_ptParam->m_nVideoPlayBufNum) : 0,
+                      m_ptParam ? int(m_ptParam->m_nVideoStartPlayBufNum) : 0, int(DecodedFrames()));
         if (msg == WM_VXV_DECODE_TICK) {
             if (m_dwMark != kMark) {
                 DecPrintf(0, "<CodecThreadProc>:%d\n", int(m_dwMark));

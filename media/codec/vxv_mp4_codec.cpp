@@ -209,7 +209,15 @@ s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideo
     m_ptInHdr->biClrImportant = static_cast<DWORD>(nSkipHint);
 
     corvane::vfw::Picture decoded;
-    const LRESULT rc = corvane::vfw::DecompressPicture(m_hic, m_ptInHdr, pbyData, m_ptOutHdr, &decoded);
+    LRESULT rc = ICERR_ERROR;
+    // Whatever the driver throws (it runs out of memory, say) costs this frame only, not the
+    // decode thread and the program with it.
+    try {
+        rc = corvane::vfw::DecompressPicture(m_hic, m_ptInHdr, pbyData, m_ptOutHdr, &decoded);
+    } catch (...) {
+        DecPrintf(0, "<CVxvMp4Codec::ConvertEx>代码错误\n");
+        return 0;
+    }
     // A key frame alone is drained out: the decoder keeps nothing a later frame could refer to.
     if (alone) m_bReady = 0;
     TFrameHdr tCurrent = ptFrame ? *ptFrame : TFrameHdr{};

@@ -165,6 +165,14 @@ TEST(DecoderShell, StatePrintsAndSwitchesThroughTheTelnetShell) {
     EXPECT_EQ(g_nDecDebugLevel, 7);
     out = sh.Run("declogoff");
     EXPECT_EQ(g_nDecDebugLevel, 0);
+    // At level 3 the decode thread traces every message it takes: a timer tick, nothing
+    // queued, the two buffer counts of the record and no frame decoded yet.
+    out = sh.Run("declogon 3");
+    std::string seen = out;
+    for (int i = 0; i < 100 && seen.find("Video buffer sub = 1025 0 10 3 0 \n") == std::string::npos; ++i)
+        seen += sh.Run("declogon 3");
+    EXPECT_NE(seen.find("Video buffer sub = 1025 0 10 3 0 \n"), std::string::npos) << seen;
+    out = sh.Run("declogoff");
 
     out = sh.Run("setzoom " + std::to_string(slot) + " 255");
     EXPECT_NE(out.find("setzoom:255"), std::string::npos) << out;

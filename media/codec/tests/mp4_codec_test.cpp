@@ -3,8 +3,12 @@
 // for a key frame after every open, and open failures leave their error codes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "testing/support/clip_support.h"
 #include "media/codec/vxv_mp4_codec.h"
@@ -187,6 +191,42 @@ TEST_F(Mp4CodecTest, BadFramesNeverCrashAndTheStreamRecoversAtTheNextKeyFrame) {
     }
     EXPECT_GT(shownAfterDamage, 5);
     EXPECT_EQ(codec.ConvertEx(nullptr, nullptr, 0, &pic, &len, nullptr, 0), 0);
+}
+
+// A machine out of memory in the middle of a decode costs that frame, not the program: the
+// wrapper answers 0 and the next frames decode. The child process runs with its address space
+// capped just above what it uses, so the driver cannot take the room for a frame of 1 GiB.
+TEST_F(Mp4CodecTest, DriverOutOfMemoryCostsTheFrameOnly) {
+    auto child = [this] {
+        CVxvMp4Codec codec;
+        u8* pic = nullptr;
+        s32 len = 0;
+        TFrameHdr in{};
+        in.m_bKeyFrame = 1;
+        codec.SetKeyFrame(1);
+        if (!codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264)) std::_Exit(2);
+        // The address space in use now, from the kernel's count, and 256 MiB more.
+        std::ifstream st("/proc/self/status");
+        std::string key;
+        long kib = 0;
+        while (st >> key && key != "VmSize:") st.ignore(4096, '\n');
+        st >> kib;
+        const rlim_t cap = rlim_t(kib) * 1024 + (rlim_t(256) << 20);
+        rlimit lim{cap, cap};
+        if (kib <= 0 || setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
+        std::vector<u8> small(64, 0);
+        if (codec.ConvertEx(&in, small.data(), s32(1) << 30, &pic, &len, nullptr, 0) != 0) std::_Exit(4);
+        int shown = 0;
+        for (const AccessUnit& u : units_) {
+            in.m_bKeyFrame = u.key;
+            codec.SetKeyFrame(in.m_bKeyFrame);
+            if (codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264) &&
+                codec.ConvertEx(&in, const_cast<u8*>(u.bytes.data()), s32(u.bytes.size()), &pic, &len, nullptr, 0))
+                ++shown;
+        }
+        std::_Exit(shown > 10 ? 0 : 5);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
