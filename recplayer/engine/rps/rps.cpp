@@ -9,6 +9,7 @@
 #include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_task.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -128,10 +129,22 @@ uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a) {
     for (uint32_t i = 0; i < dwNum; ++i) {
         if (adw[2 + i] >= m.vecPly.size()) return RPS_ERR_PLY_ID;
         if (m.vecPly[adw[2 + i]]->dwState != PLY_USED) return RPS_ERR_STATE;
+        // A player is a member once: a second slot would never report.
+        if (std::find(adw + 2, adw + 2 + i, adw[2 + i]) != adw + 2 + i) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY_MGR] grp set fail. player %u listed twice.\n", adw[2 + i]);
+            return RPS_ERR_PLY_ID;
+        }
     }
     std::vector<uint8_t> vecNone;
     for (uint32_t i = 0; i < g.dwMembers; ++i)
         if (g.at[i].dwPlayer < m.vecPly.size()) player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
+    // A player that joins leaves the group it was in, which would otherwise wait on it.
+    for (uint32_t i = 0; i < dwNum; ++i) {
+        CSyncGrp* pOld = m.vecPly[adw[2 + i]]->pGrp;
+        if (!pOld || pOld == &g) continue;
+        std::lock_guard<std::mutex> lkOld(pOld->mtx);
+        pOld->RemoveMember(adw[2 + i]);
+    }
     std::lock_guard<std::mutex> lk(g.mtx);
     g.SetMembers(adw + 2, dwNum);
     CSyncGrp* pGrp = &g;
