@@ -380,6 +380,8 @@ TEST(AsfFacade, ChoosesTheContainerByExtension) {
     }
     u8 data = 0;
     EXPECT_EQ(File_WriteSample(1, &data, 1, true, 0, 40, nullptr, nullptr), 11);
+    EXPECT_EQ(File_SetMp4MdatSize(1000000, nullptr), 11);
+    EXPECT_EQ(File_SetMp4BufferSize(65536, nullptr), 11);
     VXMFILEWRITER w = nullptr;
     CTempDir dir;
     ASSERT_EQ(File_Open(dir.File("f.asf").c_str(), nullptr, &w), 0);
