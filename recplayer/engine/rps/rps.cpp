@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@ struct CPlyMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // PlyMgrTask has started its loop
     COsApiTask thPly, thRead;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -47,6 +49,7 @@ struct CBakMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // its task has started its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -62,6 +65,7 @@ struct CRecMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // its task has started its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -194,6 +198,13 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
     return RPD_OK;
 }
 
+// The service's tasks: priority, stacks, and how long start-up waits for each to run.
+constexpr uint8_t kTaskPriority = 60;
+constexpr uint32_t kRecStack = 2u << 20;
+constexpr uint32_t kPlyStack = 4u << 20;
+constexpr int kTaskStartPolls = 100;
+constexpr int kTaskStartPollMs = 20;
+
 template <typename M, typename F>
 void TaskLoop(M& m, F&& fnCycle) {
     uint64_t qwDue = rps_clock_ms();
@@ -212,6 +223,8 @@ void TaskLoop(M& m, F&& fnCycle) {
 
 void PlyMgrTask(CPlyMgr* pm) {
     CPlyMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY_MGR] PlyMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t qwNow) {
         if (m.bCmdPending.exchange(false)) {
             ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return MgrDo(m, c, a); });
@@ -270,6 +283,8 @@ uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
 
 void BakMgrTask(CBakMgr* pm) {
     CBakMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS BAK_MGR] BakMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return BakMgrDo(m, c, a); });
@@ -293,6 +308,8 @@ void BakMgrTask(CBakMgr* pm) {
 
 void RecMgrTask(CRecMgr* pm) {
     CRecMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS REC_MGR] RecMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             for (auto& r : m.vecRec)
@@ -408,14 +425,48 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
-    // The four tasks of the service, through the OS layer.
-    if (!rm.th.Start("RecMgrTask", 50, 0, [&rm] { RecMgrTask(&rm); }) ||
-        !m.thPly.Start("PlyMgrTask", 50, 0, [&m] { PlyMgrTask(&m); }) ||
-        !m.thRead.Start("readMgrTask", 50, 0, [&m] { ReadMgrTask(&m); }) ||
-        !bm.th.Start("bp2fileMgrTask", 50, 0, [&bm] { BakMgrTask(&bm); })) {
-        RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+    // The four tasks of the service, through the OS layer; each manager counts as started once
+    // its task has begun its loop.
+    auto stopAll = [&] {
         rm.bStop = m.bStop = bm.bStop = true;
-        return RPS_ERR_OSAPI;
+        rm.th.Join();
+        m.thPly.Join();
+        m.thRead.Join();
+        bm.th.Join();
+    };
+    auto waitRunning = [](const std::atomic<bool>& bRunning) {
+        for (int i = 0; i < kTaskStartPolls && !bRunning; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTaskStartPollMs));
+        return bRunning.load();
+    };
+    const struct {
+        const char* szTimeout;
+        std::function<bool()> fnStart;
+        const std::atomic<bool>* pbRunning;
+    } atTasks[] = {
+        {"[RPS REC_MGR] RecMgrTask timeout.\n",
+         [&] { return rm.th.Start("RecMgrTask", kTaskPriority, kRecStack, [&rm] { RecMgrTask(&rm); }); }, &rm.bRunning},
+        {"[RPS PLY_MGR] PlyMgrTask timeout.\n",
+         [&] {
+             return m.thPly.Start("PlyMgrTask", kTaskPriority, kPlyStack, [&m] { PlyMgrTask(&m); }) &&
+                    m.thRead.Start("readMgrTask", kTaskPriority, kPlyStack, [&m] { ReadMgrTask(&m); });
+         },
+         &m.bRunning},
+        {"[RPS BAK_MGR] BakMgrTask timeout.\n",
+         [&] { return bm.th.Start("bp2fileMgrTask", kTaskPriority, kRecStack, [&bm] { BakMgrTask(&bm); }); },
+         &bm.bRunning},
+    };
+    for (const auto& t : atTasks) {
+        if (!t.fnStart()) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+            stopAll();
+            return RPS_ERR_TASK_CREATE;
+        }
+        if (!waitRunning(*t.pbRunning)) {
+            RPS_PRINT(RPS_LVL_ERR, "%s", t.szTimeout);
+            stopAll();
+            return RPS_ERR_TASK_TIMEOUT;
+        }
     }
     pState->bOsApiOurs = bOsApiOurs;
     g_pState = std::move(pState);
