@@ -13,6 +13,7 @@
 #include "media/codec/media_helpers.h"
 #include "media/codec/udp2asf.h"
 #include "media/record/asf_file_reader.h"
+#include "media/record/file_facade.h"
 #include "media/record/vxs_lib.h"
 #include "media/codec/video_dec.h"
 #include "media/transport/media_rcv.h"
@@ -455,4 +456,18 @@ BOOL32 CVxvDecoder::IsReversePlay() const { return m_pcVideo ? m_pcVideo->IsReve
 u16 CVxvDecoder::SetReverseDataEnd() {
     if (!NeedVideo()) return Code();
     return u16(m_pcVideo->SetReverseDataEnd());  // 1 on success
+}
+
+u16 CVxvDecoder::OpenRecordFile(TZrtFileHead* ptHead) {
+    m_pcFileReader->Close();
+    IVxmFileReader* pcReader = nullptr;
+    if (CreateReaderByPath(m_tFileParam.szFileName, &pcReader) == 0 && pcReader) {
+        // The old reader's timers end in its Close above; the new one takes its place.
+        m_pcFileReader.reset(pcReader);
+    } else if (!dynamic_cast<CVxvASFFileReader*>(m_pcFileReader.get())) {
+        pcReader = new (std::nothrow) CVxvASFFileReader;
+        if (!pcReader) return ASF_ERR_NO_MEMORY;
+        m_pcFileReader.reset(pcReader);
+    }
+    return m_pcFileReader->Open(m_tFileParam.szFileName, &ASFReadCallBack, reinterpret_cast<uintptr_t>(this), ptHead);
 }

@@ -15,7 +15,8 @@
 
 class CVxvVideoDec;
 class CVxvAudioDec;
-class CVxvASFFileReader;
+class IVxmFileReader;
+struct TZrtFileHead;
 class CVxsLib;
 class CUdp2Asf;
 struct TStreamDataPayload;
@@ -276,7 +277,11 @@ private:
     void StopFileDecoders();
     void SetFileDecMul(u8 byRate);
 
-    std::unique_ptr<CVxvASFFileReader> m_pcFileReader;
+    // Opens the record file of m_tFileParam with the reader of its kind (by its name; an ASF
+    // reader for a name the record-file layer does not know).
+    u16 OpenRecordFile(TZrtFileHead* ptHead);
+
+    std::unique_ptr<IVxmFileReader> m_pcFileReader;
     std::unique_ptr<CVxsLib> m_pcVxsLib;
     std::unique_ptr<CUdp2Asf> m_pcUdp2Asf;
     TDecFileParam m_tFileParam{};

@@ -172,11 +172,7 @@ u16 CVxvDecoder::OpenFile(TDecFileParam* ptParam) {
         return m_pcUdp2Asf->Create(&VxsFrameCallBack, reinterpret_cast<uintptr_t>(this));
     }
     TZrtFileHead zrt{};
-    m_pcFileReader->Close();
-    if (const u16 rc =
-            m_pcFileReader->Open(m_tFileParam.szFileName, &ASFReadCallBack, reinterpret_cast<uintptr_t>(this),
-                                 ptParam->byFileType == DEC_FILE_ZRT ? &zrt : nullptr))
-        return rc;
+    if (const u16 rc = OpenRecordFile(ptParam->byFileType == DEC_FILE_ZRT ? &zrt : nullptr)) return rc;
     TAsfFileProperty prop{};
     if (const u16 rc = m_pcFileReader->GetASFFileProperty(&prop)) return rc;
     static_assert(sizeof(TAsfFileProperty) >= sizeof m_tFileInfo.adwProperty);

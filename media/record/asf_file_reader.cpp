@@ -39,6 +39,9 @@ void CVxvASFFileReader::Reset() {
     m_bitrates.clear();
     for (auto& c : m_content) c.clear();
     m_hasContent = false;
+    m_hasErrorCorrection = false;
+    m_errorCorrectionType = 0;
+    m_errorCorrectionData.clear();
     m_packetSize = 0;
     m_dataStart = 0;
     m_packetCount = 0;
@@ -245,6 +248,14 @@ u16 CVxvASFFileReader::ParseHeader(const std::vector<u8>& header) {
             }
             if (!r.Ok()) return ASF_ERR_READ;
             m_hasContent = true;
+        } else if (id == asfguid::kErrorCorrection) {
+            TAsfGuid type;
+            r.Bytes(type.b, 16);
+            const u32 length = r.U32();
+            if (!r.Ok() || length > r.Left()) return ASF_ERR_READ;
+            m_errorCorrectionType = AsfErrorCorrectionType(type);
+            m_errorCorrectionData.assign(r.Here(), r.Here() + length);
+            m_hasErrorCorrection = true;
         }
         pos += static_cast<size_t>(size);
     }
@@ -765,5 +776,32 @@ u16 CVxvASFFileReader::GetContentDescription(TContentDescriptionProperty* c) {
     for (int i = 0; i < 4; ++i)
         if (lengths[i] > m_content[i].size() || (lengths[i] && !texts[i])) return ASF_ERR_PARAM;
     for (int i = 0; i < 4; ++i) memcpy(texts[i], m_content[i].data(), lengths[i]);
+    return 0;
+}
+
+u16 CVxvASFFileReader::GetErrorCorrectionType(u16* type) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+    if (!m_hasErrorCorrection) return ASF_ERR_NO_VALUE;
+    if (!type) return ASF_ERR_PARAM;
+    *type = m_errorCorrectionType;
+    return 0;
+}
+
+u16 CVxvASFFileReader::GetErrorCorrectionDataLen(u32* length) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+    if (!m_hasErrorCorrection) return ASF_ERR_NO_VALUE;
+    if (!length) return ASF_ERR_PARAM;
+    *length = static_cast<u32>(m_errorCorrectionData.size());
+    return 0;
+}
+
+u16 CVxvASFFileReader::GetErrorCorrectionData(u8* data, u32 length) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+    if (!m_hasErrorCorrection) return ASF_ERR_NO_VALUE;
+    if (length != m_errorCorrectionData.size() || (length && !data)) return ASF_ERR_PARAM;
+    if (length) memcpy(data, m_errorCorrectionData.data(), length);
     return 0;
 }

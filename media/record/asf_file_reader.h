@@ -37,6 +37,9 @@ public:
     u16 GetHeaderObjectCount(u32* count) override;
     u16 GetContentDescriptionLength(u16* title, u16* author, u16* copyright, u16* description) override;
     u16 GetContentDescription(TContentDescriptionProperty* content) override;
+    u16 GetErrorCorrectionType(u16* type) override;
+    u16 GetErrorCorrectionDataLen(u32* length) override;
+    u16 GetErrorCorrectionData(u8* data, u32 length) override;
 
     // Delivery by the timer thread (auto-play).
     static void OnTimer(uintptr_t context, u32 lateMs);
@@ -100,6 +103,10 @@ private:
     std::vector<std::pair<u8, u32>> m_bitrates;
     std::vector<u8> m_content[4];
     bool m_hasContent = false;
+    // The file's Error Correction Object: its type (0 none, 1 audio spread, 2 other) and data.
+    bool m_hasErrorCorrection = false;
+    u16 m_errorCorrectionType = 0;
+    std::vector<u8> m_errorCorrectionData;
     u32 m_packetSize = 0;
     u64 m_dataStart = 0;  // first packet
     u64 m_packetCount = 0;

@@ -165,7 +165,7 @@ bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s) {
     p = TStreamProperty{};
     p.byStreamNumber = flags & 0x7F;
     p.wEncryptedContentFlag = flags >> 15;
-    p.wErrorCorrectType = ec == asfguid::kNoErrorCorrection ? 0 : ec == asfguid::kAudioSpread ? 1 : 2;
+    p.wErrorCorrectType = AsfErrorCorrectionType(ec);
     const u8* typeData = r.Here();
     CLeReader t(typeData, typeLen);
     s->codecData.clear();
@@ -215,4 +215,8 @@ bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s) {
     }
     s->Fix();
     return r.Ok();
+}
+
+u16 AsfErrorCorrectionType(const TAsfGuid& type) {
+    return type == asfguid::kNoErrorCorrection ? 0 : type == asfguid::kAudioSpread ? 1 : 2;
 }

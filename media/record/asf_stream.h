@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "media/record/asf_guid.h"
 #include "media/record/le_buffer.h"
 #include "media/record/record_types.h"
 
@@ -33,3 +34,5 @@ constexpr u32 FourCC(char a, char b, char c, char d) {
 void WriteStreamProperties(CLeWriter& w, const TAsfStream& s);
 // Parses the object's fields after its 24-byte start; false when its lengths do not hold.
 bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s);
+// The error correction kind of a type GUID: 0 none, 1 audio spread, 2 any other.
+u16 AsfErrorCorrectionType(const TAsfGuid& type);

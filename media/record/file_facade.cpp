@@ -248,8 +248,15 @@ u16 File_Release_Read(VXMFILEREADER r) {
     return rc;
 }
 
-u16 File_SetMp4MdatSize(u32 size, VXMFILEWRITER w) { return w->SetMp4MdatSize(size); }
-u16 File_SetMp4BufferSize(u32 size, VXMFILEWRITER w) { return w->SetMp4BufferSize(size); }
+u16 File_SetMp4MdatSize(u32 size, VXMFILEWRITER w) {
+    REQUIRE(w, "File_SetMp4MdatSize error\n");
+    return w->SetMp4MdatSize(size);
+}
+
+u16 File_SetMp4BufferSize(u32 size, VXMFILEWRITER w) {
+    REQUIRE(w, "File_SetMp4BufferSize error\n");
+    return w->SetMp4BufferSize(size);
+}
 
 u16 File_AddDropFrameTime(VXMFILEWRITER w, u32 value) {
     REQUIRE(w, "File_AddDropFrameTime error\n");

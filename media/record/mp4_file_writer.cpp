@@ -128,7 +128,7 @@ u16 CVxmMp4FileWriter::SetMoovFreq(u32 frequency) {
 }
 
 u16 CVxmMp4FileWriter::SetIndexBufSize(u32 size) {
-    // The sample tables grow as needed; the block size only bounds their first allocation.
+    Mp4SetIndexBlockBytes(size);
     OspPrintf(1, 0, "[mp4lib]-SetIndexBufSize() OK, IndexBufSize=%d!\n", size);
     return 0;
 }

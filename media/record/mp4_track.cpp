@@ -1,5 +1,6 @@
 #include "media/record/mp4_track.h"
 
+#include <atomic>
 #include <algorithm>
 
 #include "media/record/record_print.h"
@@ -91,10 +92,28 @@ void CWriterTrack::TClock::PushTimes(s64 t, s64 e) {
     end = e;
 }
 
+namespace {
+std::atomic<u32> g_indexBlockBytes{0};
+}  // namespace
+
+void Mp4SetIndexBlockBytes(u32 bytes) { g_indexBlockBytes = std::max(bytes, kMp4MinIndexBlockBytes); }
+
+u32 Mp4IndexBlockBytes() {
+    const u32 bytes = g_indexBlockBytes;
+    return bytes ? bytes : kMp4DefaultIndexBlockBytes;
+}
+
 CWriterTrack::CWriterTrack(u32 position, u8 streamNumber, std::unique_ptr<IWriteTypeHandler> handler)
-    : m_position(position), m_streamNumber(streamNumber), m_handler(std::move(handler)) {
+    : m_blockBytes(Mp4IndexBlockBytes()),
+      m_position(position),
+      m_streamNumber(streamNumber),
+      m_handler(std::move(handler)) {
     m_clock.timeScale = m_handler->GetTimeScale();
     m_clock.fixedDuration = m_handler->GetDefaultDuration();
+    // The first block of each table comes with the track.
+    Reserve(m_sizes, sizeof(u32));
+    Reserve(m_offsets, sizeof(u64));
+    if (m_handler->IsVideo()) Reserve(m_keys, sizeof(u32));
 }
 
 u16 CWriterTrack::WriteSample(bool key, u32 timeMs, const u8* data, u32 size, u64 fileOffset, std::vector<u8>& out) {
@@ -110,9 +129,14 @@ u16 CWriterTrack::WriteSample(bool key, u32 timeMs, const u8* data, u32 size, u6
     }
     const u32 written = static_cast<u32>(out.size() - before);
     if (written == 0) OspPrintf(1, 0, "[mp4lib]CWriteIndexSize is 0!\n");
+    Reserve(m_sizes, sizeof(u32));
     m_sizes.push_back(written);
     m_clock.PushTimes(static_cast<s64>(t) * kUnitsPerMs, static_cast<s64>(t) * kUnitsPerMs + kUnitsPerMs);
-    if (m_handler->IsVideo() && key) m_keys.push_back(static_cast<u32>(m_sizes.size()));
+    if (m_handler->IsVideo() && key) {
+        Reserve(m_keys, sizeof(u32));
+        m_keys.push_back(static_cast<u32>(m_sizes.size()));
+    }
+    Reserve(m_offsets, sizeof(u64));
     m_offsets.push_back(fileOffset);
     return 0;
 }

@@ -9,6 +9,13 @@
 #include "media/record/mp4_box.h"
 #include "media/record/mp4_handlers.h"
 
+// The sample tables grow in blocks of this many bytes, one process-wide value that every
+// writer reads when it creates a track; at least 4096 once set, 1 MiB while never set.
+constexpr u32 kMp4MinIndexBlockBytes = 4096;
+constexpr u32 kMp4DefaultIndexBlockBytes = 1024 * 1024;
+void Mp4SetIndexBlockBytes(u32 bytes);
+u32 Mp4IndexBlockBytes();
+
 class CWriterTrack {
 public:
     CWriterTrack(u32 position, u8 streamNumber, std::unique_ptr<IWriteTypeHandler> handler);
@@ -58,6 +65,13 @@ private:
         void Analyse();
     };
 
+    // Makes room for one more entry: a full table gets one more block.
+    template <typename T>
+    void Reserve(std::vector<T>& table, u32 entryBytes) const {
+        if (table.size() == table.capacity()) table.reserve(table.capacity() + m_blockBytes / entryBytes);
+    }
+
+    u32 m_blockBytes;
     u32 m_position;
     u8 m_streamNumber;
     std::unique_ptr<IWriteTypeHandler> m_handler;

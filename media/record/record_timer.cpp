@@ -36,8 +36,13 @@ void CRecordTimerMgr::Stop() {
 
 bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_t context, bool insideCallback) {
     std::unique_lock<std::mutex> guard(m_lock, std::defer_lock);
-    if (!insideCallback) guard.lock();
+    if (!insideCallback || m_mode == EMode::FileUnlocked) guard.lock();
     if (!callback || !m_running || m_exit) return false;
+    if (m_mode == EMode::FileUnlocked && intervalMs > kMaxIntervalMs) {
+        OspPrintf(1, 0, "[vxmfileinterface]because interval is too bigger : %d,so set it to 0\n",
+                  static_cast<int>(intervalMs));
+        intervalMs = 0;
+    }
     if (m_timers.size() >= kMaxTimers) {
         OspPrintf(1, 0, "[asftimer]exist timer[%zu] more than the max count[%u]\n", m_timers.size(), kMaxTimers);
         return false;
@@ -52,9 +57,11 @@ bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_
 }
 
 u32 CRecordTimerMgr::Kill(uintptr_t context) {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
     const size_t before = m_timers.size();
     m_timers.remove_if([&](const TTimer& t) { return t.context == context; });
+    if (m_mode == EMode::FileUnlocked && std::this_thread::get_id() != m_thread.get_id())
+        m_callbackDone.wait(guard, [&] { return !m_inCallback || m_callbackContext != context; });
     return static_cast<u32>(before - m_timers.size());
 }
 
@@ -79,7 +86,17 @@ void CRecordTimerMgr::Run() {
         }
         const TTimer t = m_timers.front();
         m_timers.pop_front();
-        t.callback(t.context, static_cast<u32>(now - t.due));
+        if (m_mode == EMode::FileUnlocked) {
+            m_inCallback = true;
+            m_callbackContext = t.context;
+            guard.unlock();
+            t.callback(t.context, static_cast<u32>(now - t.due));
+            guard.lock();
+            m_inCallback = false;
+            m_callbackDone.notify_all();
+        } else {
+            t.callback(t.context, static_cast<u32>(now - t.due));
+        }
     }
 }
 
@@ -89,7 +106,7 @@ CRecordTimerMgr& AsfTimerMgr() {
 }
 
 CRecordTimerMgr& VxmTimerMgr() {
-    static CRecordTimerMgr mgr;
+    static CRecordTimerMgr mgr(CRecordTimerMgr::EMode::FileUnlocked);
     return mgr;
 }
 

@@ -44,6 +44,8 @@ const char* Extension(u32 type) { return type == RECTYPE_MP4 ? ".mp4" : type == 
 
 // Key frames passed over before the recording says that its stream brings no parameter sets.
 constexpr u32 kKeysWithoutSetsTold = 10;
+// Samples between two copies of an MP4 recording's index (some 10 s of 25 frames a second).
+constexpr u32 kMoovCopySamples = 250;
 
 // A file begins (and a cut begins the next one) only at a video frame it can be played from.
 bool OpensFile(const TRecFrame& f) {
@@ -395,6 +397,9 @@ u16 CRecAsf::StartFile(const char* name) {
         if (ret) RP_ERR("[%d] VxmFile_Open failed,wRet=%d.\n", m_dwRecoderId, ret);
     }
     if (ret) return ret;
+    // An MP4 recording keeps copies of its index beside it, so that one cut off by a crash can
+    // still be played and repaired (the ASF writer has no such copies).
+    File_SetMoovFreq(m_hWriter, kMoovCopySamples);
     TAsfFileProperty prop{};
     if ((ret = File_SetASFFileProperty(&prop, m_hWriter))) {
         RP_ERR("[%d] File_SetASFFileProperty failed,wRet=%d.\n", m_dwRecoderId, ret);

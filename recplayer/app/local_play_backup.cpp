@@ -100,7 +100,9 @@ struct TEngineCloser {
     }
 };
 
-bool StartService() {
+}  // namespace
+
+bool StartRecordPlayService() {
     if (g_bServiceStarted) return true;
     RPInitParam ip;
     ip.m_bIsTarn5 = 1;
@@ -111,8 +113,6 @@ bool StartService() {
     if (g_bServiceStarted) static TEngineCloser closer;
     return g_bServiceStarted;
 }
-
-}  // namespace
 
 void TLocalPlayContext::SendFramePacks(TRpdFrameInfo* frame, uintptr_t context) {
     const auto* relay = reinterpret_cast<const TBackupRelay*>(context);
@@ -155,7 +155,7 @@ bool TLocalPlayContext::OpenRecordData(const std::string& path) {
     m_vRecords.clear();
     TPartInfoParm parm;
     // The store takes the folder as it is: a path that does not fit is refused, not cut.
-    if (path.size() >= sizeof parm.szPath || !ParseBackupFolder(path) || !StartService()) return false;
+    if (path.size() >= sizeof parm.szPath || !ParseBackupFolder(path) || !StartRecordPlayService()) return false;
     snprintf(parm.szPath, sizeof parm.szPath, "%s", path.c_str());
     parm.dwFileIO = kFolderOfFiles;
     parm.dwOpenMode = kReadOnly;

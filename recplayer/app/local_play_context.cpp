@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "compat/playctrl/playctrl.h"
 #include "compat/win32/win32.h"
 #include "media/codec/file_play_types.h"
-#include "media/record/asf_file_reader.h"
+#include "media/record/file_facade.h"
 #include "media/record/zrt_head.h"
 #include "recplayer/engine/rps/rps.h"
 
@@ -41,12 +42,14 @@ bool HasPlayableStream(const CVxvDecoder& dec) {
 
 // The header's play duration and preroll of a record file; false when it does not open.
 bool ReadRecordTimes(const std::string& path, bool zrt, u64* playDuration100ns, u32* prerollMs) {
-    CVxvASFFileReader reader;
+    IVxmFileReader* pReader = nullptr;
+    if (CreateReaderByPath(path.c_str(), &pReader) != 0 || !pReader) return false;
+    std::unique_ptr<IVxmFileReader> reader(pReader);
     TZrtFileHead head{};
-    if (reader.Open(path.c_str(), nullptr, 0, zrt ? &head : nullptr) != 0) return false;
+    if (reader->Open(path.c_str(), nullptr, 0, zrt ? &head : nullptr) != 0) return false;
     TAsfFileProperty prop{};
-    const bool ok = reader.GetASFFileProperty(&prop) == 0;
-    reader.Close();
+    const bool ok = reader->GetASFFileProperty(&prop) == 0;
+    reader->Close();
     if (!ok) return false;
     *playDuration100ns = prop.qwPlayDuration;
     *prerollMs = u32(std::min<u64>(prop.qwPreroll, prop.qwPlayDuration / 10000));

@@ -51,6 +51,9 @@ enum : int {
 
 // True for ".asf" and ".zrt" paths (without regard to case).
 bool IsRecordFile(const std::string& path);
+// Starts the record/play service the backup folders play through (once; later calls say
+// whether it runs). The program starts it with its play libraries.
+bool StartRecordPlayService();
 // True for the other vendor's ".g100_haikang" files (without regard to case).
 bool IsPlayCtrlFile(const std::string& path);
 // A file the player plays: a record file or one of the other vendor's.

@@ -11,10 +11,13 @@
 
 namespace {
 
-constexpr char kTimeZero[] = "00:00:00";
 constexpr char kProgressBar[] = "recbackup_progressbar";
-constexpr UINT_PTR kPlayedTimeTimer = 3;
-constexpr UINT kPlayedTimeMs = 500;
+// The play timers belong to the time-show button: the redraw of a paused file's last
+// picture, and the played time of a PlayCtrl file.
+constexpr char kTimeShowBtn[] = "player_time_show_btn";
+constexpr UINT kRedrawTimer = 1, kRedrawMs = 100;
+constexpr UINT kPlayedTimeTimer = 3, kPlayedTimeMs = 500;
+constexpr char kTimeBoth[] = "00:00:00 / 00:00:00";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
 struct TSysButton {
@@ -128,6 +131,7 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     for (const TPopup& p : kPopups)
         On(
             uinotify::kBnClick, p.name, [this, p](TNotifyUI& m) { (this->*p.handler)(m); }, true);
+    On(uinotify::kCtrlnTimer, kTimeShowBtn, [this](TNotifyUI& m) { OnTimeShowTimer(UINT(m.wParam)); });
     On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
@@ -252,10 +256,6 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (m_fnTakeHandoff) TakeHandoff();
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
-        case WM_TIMER:
-            if (wParam != kPlayedTimeTimer) break;
-            OnPlayedTimeTimer();
-            return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_MOVE:
         case WM_SIZE:
@@ -366,13 +366,36 @@ void CMainFrame::OnPlayTime(unsigned seconds) {
     SetTextOf("player_time_info", text.c_str());
 }
 
-void CMainFrame::StartPlayedTimeTimer() { ::SetTimer(m_hWnd, kPlayedTimeTimer, kPlayedTimeMs, nullptr); }
+void CMainFrame::StartPlayedTimeTimer() {
+    if (m_tContext.m_nPlayMode != kPlayModePlayCtrl) return;
+    if (CControlUI* owner = m_PaintManager.FindControl(kTimeShowBtn))
+        m_PaintManager.SetTimer(owner, kPlayedTimeTimer, kPlayedTimeMs);
+}
+
+void CMainFrame::StartRedrawTimer() {
+    if (m_tContext.m_nPlayMode == kPlayModePlayCtrl) return;
+    if (CControlUI* owner = m_PaintManager.FindControl(kTimeShowBtn))
+        m_PaintManager.SetTimer(owner, kRedrawTimer, kRedrawMs);
+}
+
+void CMainFrame::KillTimeShowTimers() {
+    if (CControlUI* owner = m_PaintManager.FindControl(kTimeShowBtn)) m_PaintManager.KillTimer(owner);
+}
+
+void CMainFrame::OnTimeShowTimer(UINT id) {
+    if (id == kRedrawTimer) RedrawLastFrame();
+    if (id == kPlayedTimeTimer) OnPlayedTimeTimer();
+}
+
+// A paused file's last picture is drawn again (the media window may have been covered).
+void CMainFrame::RedrawLastFrame() {
+    if (m_tContext.m_nPlayState != kPlayStatePaused || m_tContext.m_nPlayMode == kPlayModePlayCtrl) return;
+    if (!m_hMedia || !IsWindowVisible(m_hMedia) || !m_tContext.Decoder()) return;
+    m_tContext.Decoder()->RedrawLastFrame();
+}
 
 void CMainFrame::OnPlayedTimeTimer() {
-    if (m_tContext.m_nPlayMode != kPlayModePlayCtrl || m_tContext.PlayCtrlPort() < 0) {
-        ::KillTimer(m_hWnd, kPlayedTimeTimer);
-        return;
-    }
+    if (m_tContext.m_nPlayMode != kPlayModePlayCtrl || m_tContext.PlayCtrlPort() < 0) return;
     OnPlayTime(PlayM4_GetPlayedTime(m_tContext.PlayCtrlPort()));
 }
 
@@ -458,11 +481,47 @@ void CMainFrame::RefreshPlayControls() {
         }
         progress->SetEnabled(state == kPlayStatePlaying);
     }
-    SetTextOf("player_play_speed", state == kPlayStatePaused ? LangStr(kStrPause) : LangStr(kStrNormalSpeed));
-    if (!running) SetTextOf("player_time_info", kTimeZero);
+    RefreshTimeShow(state);
     const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
     if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
     RefreshFileIcons();
     ShowSpeedText();
     RelayoutMedia();
+}
+
+// The time display and its timers by play state: nothing shows before play; playing runs
+// the played-time timer, a pause the redraw timer too.
+void CMainFrame::RefreshTimeShow(int state) {
+    if (state == kPlayStateNone || state == kPlayStateReady) {
+        KillTimeShowTimers();
+        SetShown(kTimeShowBtn, false);
+        SetShown("player_time_info", false);
+        SetShown("player_play_speed", false);
+        SetTextOf("player_time_info", "");
+        SetTextOf("player_play_speed", "");
+        if (m_pMediaWnd) {
+            if (state == kPlayStateNone) {
+                m_pMediaWnd->ResetTips();
+                m_pMediaWnd->ShowBackground(true);
+            } else if (m_pMediaWnd->IsTipShown()) {
+                m_pMediaWnd->ShowBackground(false);
+            } else {
+                m_pMediaWnd->ShowBackground(true);
+            }
+        }
+        return;
+    }
+    if (state == kPlayStatePlaying) {
+        KillTimeShowTimers();
+        StartPlayedTimeTimer();
+        if (m_tContext.m_nPlayMode != kPlayModePlayCtrl) SetTextOf("player_time_info", kTimeBoth);
+    } else {
+        StartRedrawTimer();
+        StartPlayedTimeTimer();
+    }
+    SetShown(kTimeShowBtn, true);
+    SetShown("player_time_info", true);
+    SetShown("player_play_speed", true);
+    SetTextOf("player_play_speed", LangStr(state == kPlayStatePlaying ? kStrNormalSpeed : kStrPause));
+    if (m_pMediaWnd) m_pMediaWnd->ShowBackground(false);
 }

@@ -16,6 +16,11 @@
 #include "recplayer/app/rec_media_wnd.h"
 #include "recplayer/app/rec_scale_tip_wnd.h"
 
+// The first visible top-level window whose title names the snapshot folder, or none.
+HWND FindSnapFolderWindow(const std::string& dir);
+// Opens the folder in the desktop's file manager, minimised.
+void ShowSnapFolder(const std::string& dir);
+
 class CMainFrame : public CDialogBase {
 public:
     explicit CMainFrame(const CNcDataProfile* profile);
@@ -94,8 +99,8 @@ public:
     std::string m_strStartPath;
     // The path a later start handed over ("" when none waits).
     std::function<std::string()> m_fnTakeHandoff;
-    // Opens the snapshot folder for the user (once a run); xdg-open unless replaced.
-    std::function<void(const std::string&)> m_fnShowFolder;
+    // Opens the snapshot folder for the user when no window shows it (ShowSnapFolder).
+    std::function<void(const std::string&)> m_fnShowFolder = &ShowSnapFolder;
     // The folder snapshots go to: "LocalplayerSnap/" below the user's pictures folder.
     std::string m_strSnapDir;
     // The program's "cfg.ini", whose edition switches leave English the only language.
@@ -126,6 +131,11 @@ private:
     // Play mode 2 tells its played time only when asked: a timer asks twice a second.
     void StartPlayedTimeTimer();
     void OnPlayedTimeTimer();
+    void StartRedrawTimer();
+    void KillTimeShowTimers();
+    void OnTimeShowTimer(UINT id);
+    void RedrawLastFrame();
+    void RefreshTimeShow(int state);
 
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;
@@ -142,7 +152,6 @@ private:
     void ShowOpenError(int text);
     // A seek past the data of a file cut short: the reader has stopped there, so play ends.
     void EndAtDataEnd();
-    bool m_bSnapFolderShown = false;
 };
 
 // "hh:mm:ss" of a played time; the hours go on past 23.

@@ -147,7 +147,6 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
                 scale->SetViewStart(m_tContext.m_dwBackupStart - m_tContext.m_dwBackupStart % 60);
     } else if (IsPlayCtrlFile(file->m_szPath)) {
         rc = m_tContext.OpenPlayCtrlAndPlay(file->m_szPath, m_hMedia, m_hWnd);
-        if (rc == 0) StartPlayedTimeTimer();
     } else {
         rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
     }

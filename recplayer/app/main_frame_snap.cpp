@@ -37,7 +37,52 @@ std::string FreeSnapPath(const std::string& dir) {
     return std::string();
 }
 
+// The name a folder window's title carries: the last part of the folder's path.
+std::string FolderName(const std::string& dir) {
+    std::string d = dir;
+    while (!d.empty() && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+    const size_t slash = d.find_last_of("/\\");
+    return slash == std::string::npos ? d : d.substr(slash + 1);
+}
+
+struct TFolderSearch {
+    std::string strName;
+    bool bRoot = false;
+    HWND hFound = nullptr;
+};
+
+BOOL CALLBACK MatchFolderWindow(HWND hwnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<TFolderSearch*>(lParam);
+    if (GetParent(hwnd) || !IsWindowVisible(hwnd)) return TRUE;
+    char title[260] = {};
+    GetWindowTextA(hwnd, title, sizeof title);
+    const std::string t = title;
+    bool match;
+    if (s->strName == "Desktop" || s->strName == "桌面")
+        match = t.find("Desktop") != std::string::npos || t.find("桌面") != std::string::npos;
+    else if (s->bRoot)
+        match = t.find("(" + s->strName + ")") != std::string::npos;
+    else
+        match = t.find(s->strName) != std::string::npos;
+    if (!match) return TRUE;
+    s->hFound = hwnd;
+    return FALSE;
+}
+
 }  // namespace
+
+HWND FindSnapFolderWindow(const std::string& dir) {
+    TFolderSearch s;
+    s.strName = FolderName(dir);
+    s.bRoot = s.strName.size() == 2 && dir.size() == 3;
+    if (s.strName.empty()) return nullptr;
+    EnumWindows(&MatchFolderWindow, reinterpret_cast<LPARAM>(&s));
+    return s.hFound;
+}
+
+void ShowSnapFolder(const std::string& dir) {
+    ShellExecuteA(nullptr, "OPEN", "explorer.exe", dir.c_str(), nullptr, SW_SHOWMINIMIZED);
+}
 
 void CMainFrame::TakeSnapshot() {
     const int state = m_tContext.m_nPlayState;
@@ -61,12 +106,8 @@ void CMainFrame::TakeSnapshot() {
     CVxvDecoder* dec = m_tContext.Decoder();
     if (dec && !path.empty() && dec->GrabPic(0, FALSE) == 0 && dec->SaveLastFrameAsJpeg(path.c_str(), 1) != 0)
         OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
-    if (m_bSnapFolderShown) return;
-    m_bSnapFolderShown = true;
-    if (m_fnShowFolder)
-        m_fnShowFolder(m_strSnapDir);
-    else
-        ShellExecuteA(nullptr, "open", m_strSnapDir.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
+    // The folder opens unless a window shows it already.
+    if (!FindSnapFolderWindow(m_strSnapDir) && m_fnShowFolder) m_fnShowFolder(m_strSnapDir);
 }
 
 void CMainFrame::EnterFullScreen() {

@@ -10,11 +10,15 @@
 #include "media/codec/decoder.h"
 #include "platform/osp/osp.h"
 #include "client/uikit/instance_handoff.h"
+#include "recplayer/app/local_play_context.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
 #include "client/uikit/player_codecs.h"
 
 namespace {
+
+// The decoder's file-play libraries, then the record/play service the backup folders use.
+bool InitPlayLibs() { return FilePlayStartup() == 0 && StartRecordPlayService(); }
 
 constexpr char kWindowTitle[] = "Local Player";
 constexpr char kWindowSection[] = "localplayerwindowpos";
@@ -107,7 +111,7 @@ int RunPlayer(int argc, char** argv) {
     handoff.Serve(frame->GetHWND());
     StartStopSignalWatch(frame->GetHWND(), WM_CLOSE,
                          [](const char* line) { OspPrintf(TRUE, FALSE, "[recplayer] %s", line); });
-    if (FilePlayStartup() == 0) {
+    if (InitPlayLibs()) {
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
             if (CPaintManagerUI::TranslateMessage(&msg)) continue;

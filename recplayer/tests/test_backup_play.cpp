@@ -68,14 +68,15 @@ TEST_F(BackupPlay, PlaysTheBackedUpRecordAndStops) {
     // The decoder receives the relayed packets and draws the 352 x 288 pictures.
     ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == 352 && ctx.m_nPicHeight == 288; }));
     // The time display shows the recording's local date and time.
-    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "player_time_info").size() == 19; }))
-        << ua::GetText(hwnd_, "player_time_info");
     const time_t t0 = kT0;
     struct tm lt {};
     localtime_r(&t0, &lt);
     char year[16];
     snprintf(year, sizeof year, "%.4d-", lt.tm_year + 1900);
-    EXPECT_EQ(ua::GetText(hwnd_, "player_time_info").substr(0, 5), year);
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string shown = ua::GetText(hwnd_, "player_time_info");
+        return shown.size() == 19 && shown.substr(0, 5) == year;
+    })) << ua::GetText(hwnd_, "player_time_info");
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(ctx.m_nPlayState, kPlayStatePaused);

@@ -90,7 +90,7 @@ TEST_F(MainFrameBadFiles, AnAsfFileWithoutAStreamTheDecoderKnowsIsRefused) {
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(Text("player_file_name"), said);
     EXPECT_EQ(MediaText(), said);
-    EXPECT_EQ(Text("player_time_info"), "00:00:00") << "no length is shown";
+    EXPECT_EQ(Text("player_time_info"), "") << "no length is shown";
 }
 
 }  // namespace

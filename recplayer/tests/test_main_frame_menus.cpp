@@ -306,3 +306,33 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
 }
 
 }  // namespace
+
+// The list's backup button adds a backup folder without playing it; the play bar's backup
+// button opens the chosen folder at once (a folder without a backup name is refused there).
+TEST_F(MainFrameMenus, BackupButtonsAddAndOpenBackupFolders) {
+    const std::string backup = Path("BKUP009_20240102030405-20240102040506-1_Gate");
+    std::filesystem::create_directory(backup);
+    const std::string plain = Path("travel");
+    std::filesystem::create_directory(plain);
+    When([] { return Chooser() != nullptr; },
+         [backup] {
+             ua::TypeText(backup);
+             QueueClick(Chooser(), "OKBtn");
+         });
+    ASSERT_TRUE(ua::Click(hwnd_, "file_backup_add_btn"));
+    ua::PumpMessages();
+    ASSERT_EQ(frame_->Context().Files().size(), 1u);
+    EXPECT_TRUE(frame_->Context().Files()[0]->m_bBackup);
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateNone) << "adding plays nothing";
+
+    When([] { return Chooser() != nullptr; },
+         [plain] {
+             ua::TypeText(plain);
+             QueueClick(Chooser(), "OKBtn");
+         });
+    ASSERT_TRUE(ua::Click(hwnd_, "player_open_backupfile_btn"));
+    ua::PumpMessages();
+    ASSERT_EQ(frame_->Context().Files().size(), 2u) << "the opened folder joins the list";
+    EXPECT_EQ(frame_->Context().Files()[1]->m_szPath, plain);
+    EXPECT_TRUE(frame_->Context().Files()[1]->m_bFailed) << "it was tried and refused";
+}

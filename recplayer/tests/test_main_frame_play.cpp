@@ -25,6 +25,9 @@ namespace ua = corvane::uitk;
 
 namespace {
 
+// The time display has moved on from its start ("00:00:00 / ..." while nothing has played).
+bool PlayedPastStart(const std::string& shown) { return !shown.empty() && shown.rfind("00:00:00", 0) != 0; }
+
 class MainFramePlay : public recplayertest::CFrameTest {
 protected:
     static void SetUpTestSuite() {
@@ -73,18 +76,25 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     frame_->OpenPath(Path("clip.asf"));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
     EXPECT_EQ(Text("player_file_name"), "clip.asf");
-    ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") != "00:00:00"; }));
+    ASSERT_TRUE(PumpUntil([&] { return PlayedPastStart(Text("player_time_info")); }));
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePaused);
     EXPECT_EQ(frame_->Context().Decoder()->FilePlayState(), DEC_FILE_PAUSED);
+    // Paused: the time stays shown with its timer owner, which redraws the last picture.
+    EXPECT_TRUE(ua::FindControl(hwnd_, "player_time_show_btn")->IsVisible());
+    EXPECT_TRUE(ua::FindControl(hwnd_, "player_time_info")->IsVisible());
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateReady);
     EXPECT_EQ(frame_->Context().Decoder(), nullptr);
-    EXPECT_EQ(Text("player_time_info"), "00:00:00");
+    // Stopped: the time and speed are emptied and hidden.
+    EXPECT_EQ(Text("player_time_info"), "");
+    EXPECT_FALSE(ua::FindControl(hwnd_, "player_time_info")->IsVisible());
+    EXPECT_EQ(Text("player_play_speed"), "");
+    EXPECT_FALSE(ua::FindControl(hwnd_, "player_play_speed")->IsVisible());
     // Ready again: play opens the same file once more.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
@@ -272,7 +282,7 @@ TEST_F(MainFramePlay, SnapshotsAreJpegFilesOfTheClipsSizeWithTheirOwnNames) {
     EXPECT_FALSE(std::filesystem::exists(frame_->m_strSnapDir)) << "nothing plays: no snapshot";
     const auto cwd = std::filesystem::current_path();
     frame_->OpenPath(Path("clip.asf"));
-    ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") != "00:00:00"; }));
+    ASSERT_TRUE(PumpUntil([&] { return PlayedPastStart(Text("player_time_info")); }));
     ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
     ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
     std::vector<std::string> files;
@@ -280,7 +290,21 @@ TEST_F(MainFramePlay, SnapshotsAreJpegFilesOfTheClipsSizeWithTheirOwnNames) {
     ASSERT_EQ(files.size(), 2u);
     for (const auto& f : files)
         EXPECT_EQ(JpegSize(f), std::make_pair(recplayertest::kClipW, recplayertest::kClipH)) << f;
-    EXPECT_EQ(shown, 1) << "the folder is shown once";
+    EXPECT_EQ(shown, 2) << "no window shows the folder: each snapshot opens it";
+    // A window that shows the folder (its title names it) keeps the next snapshot from
+    // opening it again; once that window is gone the folder opens again.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "SnapFolderStandIn";
+    RegisterClassA(&wc);
+    HWND folderWnd = CreateWindowExA(0, wc.lpszClassName, "snaps - Files", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(folderWnd, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
+    EXPECT_EQ(shown, 2);
+    DestroyWindow(folderWnd);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
+    EXPECT_EQ(shown, 3);
     EXPECT_EQ(std::filesystem::current_path(), cwd);
 }
 

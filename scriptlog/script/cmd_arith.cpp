@@ -1,4 +1,5 @@
 // "add", and the two-integer family "sub", "mul" and "div".
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -105,9 +106,9 @@ int32_t AddCmd(CScriptUnit* pUser) {
         return SCRIPT_ERR_MISSING;
     }
     ++pUser->m_nCurWord;
-    // The operands are read once for the sum; only when one of them is a string are they
-    // read again (with the same results: reading changes nothing) to join their texts.
-    const int32_t nFirstOperand = pUser->m_nCurWord;
+    // Each operand is read once (a read may print, as a message operand does); the values
+    // are kept for the joined text.
+    std::vector<TScriptValue> vecValues;
     uint32_t nSum = 0;
     bool bAllInts = true;
     int32_t nResult = SCRIPT_OK;
@@ -119,6 +120,7 @@ int32_t AddCmd(CScriptUnit* pUser) {
         }
         nSum += static_cast<uint32_t>(value.nValue);
         bAllInts = bAllInts && value.bIsInt;
+        vecValues.push_back(value);
         const TWord* pNext = pUser->CurWord();
         if (pNext == nullptr) {
             ScriptPrint("add cmd not end with semicolon.\n");
@@ -132,14 +134,9 @@ int32_t AddCmd(CScriptUnit* pUser) {
     if (nResult == SCRIPT_OK && bAllInts) {
         pUser->m_nGRet = static_cast<int32_t>(nSum);
     } else if (nResult == SCRIPT_OK) {
-        const int32_t nSemicolon = pUser->m_nCurWord;
-        pUser->m_nCurWord = nFirstOperand;
         std::string strJoined;
-        while (pUser->m_nCurWord < nSemicolon) {
-            TScriptValue value;
-            GetValue(pUser, &value);
+        for (const TScriptValue& value : vecValues)
             strJoined += value.bIsInt ? std::to_string(value.nValue) : value.strValue;
-        }
         pUser->m_strGRets = std::move(strJoined);
     }
     ++pUser->m_nCurWord;

@@ -299,12 +299,12 @@ void CTaskManager::RunSlot(TScriptTask* pSlot) {
         ScriptPrint("script task %d out of memory.\n", nTaskId);
         bFailed = true;
     }
-    // Free the slot and mark the task done in one step, so the thread touches nothing of the
-    // manager once another task may be placed in its slot.
+    // The slot is free from here on (the dispatcher may place the next task in it), so the
+    // task is marked done by its id, without touching the slot again.
+    ReleaseTask(nTaskId);
     CLockGuard guard(m_hLock);
-    pSlot->bBusy = 0;
     for (TTaskRecord& record : m_listTask) {
-        if (record.pTask == pSlot && record.nState == TASK_PRO_DO) {
+        if (record.nTaskId == nTaskId && record.nState == TASK_PRO_DO) {
             record.nState = bFailed ? TASK_ERR : TASK_DONE;
             break;
         }

@@ -100,6 +100,14 @@ void PyramidStep(float* d, int32_t* pR, int32_t* pC, const float* s, int32_t R, 
     *pR = R1, *pC = C1;
 }
 
+int64_t OASeamlessCloningBytes(const TSeamlessClonBuf& b) {
+    int64_t n = int64_t(sizeof b) + int64_t(b.vTemp.size()) +
+                int64_t(b.vDiff.size() + b.vWeight.size() + b.vTmp.size()) * int64_t(sizeof(float)) +
+                int64_t(b.vPyrRows.size() + b.vPyrCols.size()) * int64_t(sizeof(int32_t));
+    for (const auto& v : b.vPyr) n += int64_t(v.size() * sizeof(float));
+    return n;
+}
+
 int32_t OASeamlessCloningOpen(TSeamlessClonBuf* b, int32_t W, int32_t H) {
     if (W < 1 || H < 1) return kBadArg;
     try {

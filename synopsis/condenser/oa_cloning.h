@@ -20,6 +20,8 @@ struct TSeamlessClonBuf {
 
 // Sizes the buffers for W x H; 0, or 0x80000002 when memory is short.
 int32_t OASeamlessCloningOpen(TSeamlessClonBuf* ptBuf, int32_t l32W, int32_t l32H);
+// The bytes the working set holds once opened.
+int64_t OASeamlessCloningBytes(const TSeamlessClonBuf& tBuf);
 // Background is the target and the output; 0, or 0x80000001.
 int32_t OASeamlessCloningProcess(TSeamlessClonBuf* ptBuf, TImage* ptBg, const TImage* ptFg, const uint8_t* pu8Mask);
 void MembraneClonePlane(TSeamlessClonBuf* ptBuf, const uint8_t* pu8Fg, uint8_t* pu8Bg, const uint8_t* pu8Mask,

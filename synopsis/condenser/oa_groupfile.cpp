@@ -550,10 +550,14 @@ int32_t OAReadFilterGroupFile(TOAFilterGroups* t, TOAMemPool* ptPool, const char
     const size_t ff = sName.rfind("_ff");
     if (ff == std::string::npos) return OA_E_FG_READ;
     t->l32PlayFloorNum = atoi(sName.c_str() + ff + 3);
-    uint8_t* pu8 = nullptr;
-    int32_t l32Cap = 0;
+    uint8_t* pu8Own = nullptr;
+    int32_t l32OwnCap = 0;
+    const bool bKept = t->ppu8ReadBuf && t->pl32ReadBufSize;
+    uint8_t** ppu8 = bKept ? t->ppu8ReadBuf : &pu8Own;
+    int32_t* pl32Cap = bKept ? t->pl32ReadBufSize : &l32OwnCap;
     int64_t s64Size = 0;
-    int32_t r = ReadWhole(ps8Path, ptPool, &pu8, &l32Cap, &s64Size);
+    int32_t r = ReadWhole(ps8Path, ptPool, ppu8, pl32Cap, &s64Size);
+    uint8_t* pu8 = *ppu8;
     if (r == OA_E_AG_READ) r = OA_E_FG_READ;
     In c{};
     c.pu8 = pu8;
@@ -574,7 +578,7 @@ int32_t OAReadFilterGroupFile(TOAFilterGroups* t, TOAMemPool* ptPool, const char
         if (r == OA_E_AG_READ) r = OA_E_FG_READ;
         if (r != 0) OAEmptyGroups(t->ptGroupList);
     }
-    if (pu8) OAFreeBuff(pu8);
+    if (pu8Own) OAFreeBuff(pu8Own);
     return r;
 }
 

@@ -113,6 +113,10 @@ struct TOAFilterGroups {
     TOAVector* ptBgInfoVector;
     TOAVector* pu32ActHistVector;
     TOAList* ptGroupList;
+    // The caller's read buffer, taken from its pool and kept between reads (grown when a file
+    // is larger); none: a buffer is taken and given back for this read only.
+    uint8_t** ppu8ReadBuf = nullptr;
+    int32_t* pl32ReadBufSize = nullptr;
 };
 int32_t OAReadFilterGroupFile(TOAFilterGroups* ptOut, TOAMemPool* ptPool, const char* ps8Path);
 

@@ -87,7 +87,16 @@ int32_t GetPlayRelatedInfo(TOAPlayFrame* pf, int32_t F, int32_t S) {
     pf->tCurSegInfo = {};
     int32_t r = ReadSPFile(pf, as8Sp);
     if (r != 0) return r;
-    TOAFilterGroups t{{}, 0, 0, pf->aptList[1], nullptr, pf->aptVector[kBgRecs], nullptr, pf->aptList[0]};
+    TOAFilterGroups t{{},
+                      0,
+                      0,
+                      pf->aptList[1],
+                      nullptr,
+                      pf->aptVector[kBgRecs],
+                      nullptr,
+                      pf->aptList[0],
+                      &pf->tFgReadBuf.pu8,
+                      &pf->tFgReadBuf.l32Size};
     r = OAReadFilterGroupFile(&t, pf->pvSynopMemPool, as8Fg);
     if (r != 0) return r;
     pf->l32CurSeg = l32Seg;

@@ -321,8 +321,11 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
         if (!NewBuf(s, &pf->atFrameBuf[i], al32Frame[i], 0x85400076 + i)) return Fail(OA_ERR_NOMEM);
     pf->l32PixelCapacity = kPixels;
     pf->ptClonBuf = new (std::nothrow) TSeamlessClonBuf;
-    if (!pf->ptClonBuf || OASeamlessCloningOpen(pf->ptClonBuf, OA_MAX_WIDTH, OA_MAX_HEIGHT) != 0)
+    if (!pf->ptClonBuf || OASeamlessCloningOpen(pf->ptClonBuf, OA_MAX_WIDTH, OA_MAX_HEIGHT) != 0) {
+        OA_ERR("SeamlessCloningOpen Error[0x%x]!\n", 0x8540007Fu);
         return Fail(OA_ERR_NOMEM);
+    }
+    s->l32SynopMemSize += static_cast<int32_t>(OASeamlessCloningBytes(*pf->ptClonBuf));
     static const int32_t al32Table[4] = {100 * static_cast<int32_t>(sizeof(TOASynopObjInfo)), 400, 800, 11200};
     for (int32_t i = 0; i < 4; ++i)
         if (!NewBuf(s, &pf->atObjTableBuf[i], al32Table[i], 0x85400080 + i)) return Fail(OA_ERR_NOMEM);

@@ -116,6 +116,7 @@ struct TOAStartPlay {
     std::atomic<int32_t> l32Finished;
     std::atomic<int32_t> l32ErrCode;
     std::atomic<int32_t> l32SegCnt;
+    TOABuf tFileBuf;  // read buffer of the segments' group files, from ptPool
     TOAGetSPRetFunc pfGetSPRetFunc;
     void* pvSPRetContext;
     int32_t l32SegIndex;
@@ -142,6 +143,7 @@ struct TOAPlayFrame {
     TOASPSegInfo tCurSegInfo;
     TOAFileOpera tFileOpera;
     TSeamlessClonBuf* ptClonBuf;
+    TOABuf tFgReadBuf;  // read buffer of the segments' group files, from pvSynopMemPool
 };
 
 // A filtered object as its object-information record gives it, with its items.

@@ -217,8 +217,16 @@ void StartPlaySegment(TOAStartPlay* sp) {
     }
     TOASPSegInfo& seg = sp->tCurSegInfo;
     int32_t R = 0;
-    TOAFilterGroups tFG{{},        0, 0, nullptr, sp->aptVector[kShow], sp->aptVector[kBgInfo], sp->aptVector[kHist],
-                        sp->ptList};
+    TOAFilterGroups tFG{{},
+                        0,
+                        0,
+                        nullptr,
+                        sp->aptVector[kShow],
+                        sp->aptVector[kBgInfo],
+                        sp->aptVector[kHist],
+                        sp->ptList,
+                        &sp->tFileBuf.pu8,
+                        &sp->tFileBuf.l32Size};
     const int32_t l32Read = OAReadFilterGroupFile(&tFG, sp->ptPool, as8Path);
     seg.tInfo = tFG.tSeg;
     seg.l32PlayFloorNum = tFG.l32PlayFloorNum;

@@ -13,34 +13,10 @@ l32 EdgeCount(const TTrackInst& i, l32 W, l32 H) {
     return (i.l32X <= 10) + (i.l32Y <= 10) + (i.l32Y + i.l32H >= H - 10) + (i.l32X + i.l32W >= W - 10);
 }
 
-// Without the picture buffer the engine keeps a copy of the sighting's rectangle, cut from the
-// saving-size picture of its frame.
-void CopyCrop(const TVSHandle* h, TTracklet& t, const TTrackInst& i) {
-    const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
-    if (h->vPrevSaveImg.size() != size_t(sw) * sh * 3 / 2 || w <= 0 || hh <= 0 || i.l32SaveX < 0 || i.l32SaveY < 0 ||
-        i.l32SaveX + w > sw || i.l32SaveY + hh > sh) {
-        t.vBestPic.clear();
-        return;
-    }
-    const u8* src = h->vPrevSaveImg.data();
-    t.vBestPic.resize(size_t(w) * hh * 3 / 2);
-    u8* d = t.vBestPic.data();
-    for (l32 r = 0; r < hh; ++r)
-        std::memcpy(d + size_t(r) * w, src + size_t(i.l32SaveY + r) * sw + i.l32SaveX, size_t(w));
-    d += size_t(w) * hh;
-    for (int p = 0; p < 2; ++p) {
-        const u8* c = src + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
-        for (l32 r = 0; r < hh / 2; ++r)
-            std::memcpy(d + size_t(r) * (w / 2), c + size_t(i.l32SaveY / 2 + r) * (sw / 2) + i.l32SaveX / 2,
-                        size_t(w / 2));
-        d += size_t(w / 2) * (hh / 2);
-    }
-}
-
 void DropPicture(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t) {
     VSReleasePicRef(h, t.ptBestFrame, ptOut);
     t.ptBestFrame = nullptr;
-    t.vBestPic.clear();
+    t.bBestSighting = false;
 }
 
 }  // namespace
@@ -72,14 +48,10 @@ void JudgeCandidates(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, con
         T->l32PicGrade = s;
         T->l32BestScore = L.l32Area;
         T->s64BestTime = L.s64Time;
-        T->l32BestX = L.l32SaveX, T->l32BestY = L.l32SaveY, T->l32BestW = L.l32SaveW, T->l32BestH = L.l32SaveH;
         T->l32BestWorkX = L.l32X, T->l32BestWorkY = L.l32Y, T->l32BestWorkW = L.l32W, T->l32BestWorkH = L.l32H;
-        if (h->l32IsSavePicBuf) {
-            T->ptBestFrame = cand;
-        } else {
-            T->ptBestFrame = nullptr;
-            CopyCrop(h, *T, L);
-        }
+        // Without the picture buffer no frame is kept: the sighting alone is remembered.
+        T->ptBestFrame = h->l32IsSavePicBuf ? cand : nullptr;
+        T->bBestSighting = !h->l32IsSavePicBuf;
         ++n;
         VSCalcColorHist(h, *T, pu8PrevImg, pu8PrevLabel);
     }

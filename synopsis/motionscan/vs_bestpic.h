@@ -7,8 +7,7 @@
 // Runs after the tracking step of the analysed frame, before its sightings are appended. The
 // previous blobs' last sightings lie on the frame before the analysed one: pu8PrevImg is its
 // working picture (4:2:0), pu8PrevLabel its label map, h->ptHeldCandFrame its caller record
-// (with the picture buffer; kept by the takers or handed back, then cleared) and
-// h->vPrevSaveImg its saving-size picture (without the picture buffer, for the copied crop).
+// (with the picture buffer; kept by the takers or handed back, then cleared).
 void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel);
 // Colour classes of the tracklet's last sighting, where the label map is set.
 void VSCalcColorHist(const TVSHandle* h, TTracklet& t, const u8* pu8PrevImg, const u8* pu8PrevLabel);

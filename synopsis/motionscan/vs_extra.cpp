@@ -566,16 +566,17 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
                 int(sizeof(TOAExtraRemainsOut)));
         return MOTCUT_ERR_PARAM;
     }
-    if (!h->tFile.l32DataDirValid) {
-        LOG_ERR("NO valid DataDir\n");
-        return MOTCUT_ERR_PARAM;
-    }
     TOAExtraOut& o = ptOut->tExtraOut;
     std::memset(h->atActObj, 0, sizeof(h->atActObj));
     o.ptObjInfo = h->atActObj;
     o.l32ObjNum = 0;
     o.l32UnUsedImgNum = 0;
     o.pptUnUsedImg = h->vUnUsed.data();
+    // A task whose data folder never became valid analysed nothing: nothing remains.
+    if (!h->tFile.l32DataDirValid) {
+        ptOut->l32RemainsEnd = 1;
+        return 0;
+    }
     // The first call finishes the task and hands out what that run reports; later calls
     // hand out the queue. A failed finishing run is reported, and the frames it kept still
     // come back: the task counts as finished either way.

@@ -59,13 +59,12 @@ struct TTracklet {
     l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
     std::vector<TTrackInst> vInsts;
-    // best picture: the sighting touching the fewest borders, then the largest, cut at the saving size
+    // best sighting: the one touching the fewest borders, then the largest
     l32 l32BestScore;
     l32 l32PicGrade = 4;  // frame borders the best sighting touches (0..4, lower is better)
     s64 s64BestTime;
-    l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
-    std::vector<u8> vBestPic;                    // 4:2:0 crop
-    TAlgFrame* ptBestFrame = nullptr;            // with the picture buffer: the kept frame of the best sighting
+    bool bBestSighting = false;        // without the picture buffer: a best sighting is chosen
+    TAlgFrame* ptBestFrame = nullptr;  // with the picture buffer: the kept frame of the best sighting
     l32 l32BestWorkX = 0, l32BestWorkY = 0, l32BestWorkW = 0, l32BestWorkH = 0;  // its box, working pixels
     l32 al32ColorHist[16] = {};                                                  // colour classes of the best sighting
     l32 al32AccHist[16] = {};                                                    // colour classes of all its sightings
@@ -77,7 +76,7 @@ struct TTracklet {
 };
 
 // A best picture is either a copied crop or, with the picture buffer, a kept frame.
-inline bool VSHasBestPicture(const TTracklet& t) { return !t.vBestPic.empty() || t.ptBestFrame; }
+inline bool VSHasBestPicture(const TTracklet& t) { return t.bBestSighting || t.ptBestFrame; }
 
 // What the debug dump keeps of an archived tracklet.
 struct TVSDebugTracklet {
@@ -188,7 +187,6 @@ struct TVSHandle {
     std::vector<TAlgFrame*> vReleaseNext;
     TAlgFrame* ptHeldCandFrame = nullptr;  // the frame before the analysed one, candidate of the best-picture step
     TAlgFrame* ptHeldNewFrame = nullptr;   // the frame handed in last, waiting for its analysis
-    std::vector<u8> vPrevSaveImg;          // without the picture buffer: saving-size picture of the frame before
     std::map<l32, l32> mObjBestTrack;      // object id -> the ended member tracklet that keeps its picture
     // background and activity of the current part
     struct TBgEntry {

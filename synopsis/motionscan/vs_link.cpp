@@ -67,7 +67,7 @@ l32 VSEndLostTracklets(TObjTrack* t) {
             T->vInsts.clear();
             if (T->ptBestFrame) t->vReleaseList.push_back(T->ptBestFrame);
             T->ptBestFrame = nullptr;
-            T->vBestPic.clear();
+            T->bBestSighting = false;
             continue;
         }
         // A carried tracklet lost before its first sighting here has nothing to end.

@@ -92,7 +92,7 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
             for (TTracklet* t : vObj) {
                 t->l32Group = 0;
                 t->vInsts.clear();
-                t->vBestPic.clear();
+                t->bBestSighting = false;
                 VSReleasePicRef(h, t->ptBestFrame, ptOut);
                 t->ptBestFrame = nullptr;
             }
@@ -106,7 +106,7 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     // Only the best member's picture is kept.
     for (size_t k = 0; k < withInsts.size(); ++k)
         if (l32(k) != l32Best) {
-            withInsts[k]->vBestPic.clear();
+            withInsts[k]->bBestSighting = false;
             VSReleasePicRef(h, withInsts[k]->ptBestFrame, ptOut);
             withInsts[k]->ptBestFrame = nullptr;
         }
@@ -121,20 +121,14 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     o.s64EndTime = insts.back().s64Time;
     o.s64BestTime = t.s64BestTime;
     o.ptBestFrame = nullptr;
-    if (h->l32IsSavePicBuf) {
-        // The kept frame's reference passes to the report; the box is scaled to frame pixels.
-        r.ptPic = t.ptBestFrame;
-        if (l32Best >= 0) withInsts[size_t(l32Best)]->ptBestFrame = nullptr;
-        r.l32OrgX = t.l32BestWorkX * h->l32Width / h->l32WorkW;
-        r.l32OrgY = t.l32BestWorkY * h->l32Height / h->l32WorkH;
-        r.l32OrgW = h->l32Width * t.l32BestWorkW / h->l32WorkW;
-        r.l32OrgH = h->l32Height * t.l32BestWorkH / h->l32WorkH;
-    } else {
-        r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
-        r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
-        r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
-        r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
-    }
+    // The kept frame's reference (none without the picture buffer) passes to the report; the
+    // box is scaled to frame pixels.
+    r.ptPic = t.ptBestFrame;
+    if (l32Best >= 0) withInsts[size_t(l32Best)]->ptBestFrame = nullptr;
+    r.l32OrgX = t.l32BestWorkX * h->l32Width / h->l32WorkW;
+    r.l32OrgY = t.l32BestWorkY * h->l32Height / h->l32WorkH;
+    r.l32OrgW = h->l32Width * t.l32BestWorkW / h->l32WorkW;
+    r.l32OrgH = h->l32Height * t.l32BestWorkH / h->l32WorkH;
     o.l32BestLeft = r.l32OrgX;
     o.l32BestTop = r.l32OrgY;
     o.l32BestWidth = r.l32OrgW;
@@ -160,28 +154,10 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     o.l32Size = VSObjSizeClass(h, o.l32Type, area);
     r.l32State = l32State;
     r.bPiece = bPiece;
-    r.l32PicW = t.l32BestW;
-    r.l32PicH = t.l32BestH;
-    r.l32PartX = r.l32PartY = 0, r.l32PartW = r.l32PicW, r.l32PartH = r.l32PicH;
-    if (h->l32IsSavePicBuf) {
-        if (u32 rc = VSSaveBestImgData(h, &r)) {
-            VS_LOG_ERR(kModule, "Save Best Img Data Error[%d]!\n", int(rc));
-            VSReleasePicRef(h, r.ptPic, ptOut);
-            return rc;
-        }
-    } else if (!t.vBestPic.empty()) {
-        if (!h->tFile.fpData) return VS_ERR_FILE;
-        // Coded record of the luma and chroma planes, quantiser 3.
-        const l32 pw = t.l32BestW, ph = t.l32BestH;
-        const u8* pu8 = t.vBestPic.data();
-        const std::vector<u8> rec = VSEncodeRecord({{pu8, pw, pw, ph, 3},
-                                                    {pu8 + size_t(pw) * ph, pw / 2, pw / 2, ph / 2, 3},
-                                                    {pu8 + size_t(pw) * ph * 5 / 4, pw / 2, pw / 2, ph / 2, 3}});
-        r.s64BestOffset = ftello(h->tFile.fpData);
-        if (r.s64BestOffset < 0 || fwrite(rec.data(), 1, rec.size(), h->tFile.fpData) != rec.size()) {
-            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", l32ObjID);
-            return VS_ERR_FILE;
-        }
+    if (u32 rc = VSSaveBestImgData(h, &r)) {
+        VS_LOG_ERR(kModule, "Save Best Img Data Error[%d]!\n", int(rc));
+        VSReleasePicRef(h, r.ptPic, ptOut);
+        return rc;
     }
     h->vPartReports.push_back(r);
     if (!r.bPiece && ptOut->l32ObjNum >= l32Limit) {
@@ -280,7 +256,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l
         t.l32StartFrame = l32FrameNo;
         t.l32BestScore = 0;
         t.l32PicGrade = 4;
-        t.vBestPic.clear();
+        t.bBestSighting = false;
     }
     if (s64TestTime - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
         h->s64DirStart = s64Time;
@@ -498,8 +474,6 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
         return rcBlob;
     }
-    // Without the picture buffer the next step's crops come from this frame's saving picture.
-    if (!h->l32IsSavePicBuf) h->vPrevSaveImg.assign(pu8SaveImg, pu8SaveImg + size_t(h->l32SaveW) * h->l32SaveH * 3 / 2);
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
         return rc;

@@ -21,7 +21,7 @@ void StartTracklet(TVSHandle* h, TTracklet& t, l32 l32ID, l32 l32FrameNo) {
     t.l32Successors = 0;
     t.l32Inside = 0;
     t.ptBestFrame = nullptr;
-    t.vBestPic.clear();
+    t.bBestSighting = false;
     std::memset(t.al32ColorHist, 0, sizeof t.al32ColorHist);
 }
 

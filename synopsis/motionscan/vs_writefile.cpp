@@ -70,12 +70,12 @@ std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
     for (u32 a : h->vAreaHist) AppendLe32(body, a);
     PutRecord(out, 4, body);
     body.clear();
-    // Tracklets of one group form one unit, in creation order; groups follow their objects.
+    // Tracklets of one group form one unit, in tracklet order; groups by group number.
     std::vector<const TTracklet*> tracks;
     for (const auto& t : h->vEnded)
         if (!t.vInsts.empty() && t.l32Group != 0) tracks.push_back(&t);
     std::stable_sort(tracks.begin(), tracks.end(), [](const TTracklet* a, const TTracklet* b) {
-        return a->l32ObjID != b->l32ObjID ? a->l32ObjID < b->l32ObjID : a->l32TrackletID < b->l32TrackletID;
+        return a->l32Group != b->l32Group ? a->l32Group < b->l32Group : a->l32TrackletID < b->l32TrackletID;
     });
     std::vector<std::vector<const TTracklet*>> groups;
     for (const TTracklet* t : tracks) {

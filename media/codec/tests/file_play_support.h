@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "media/codec/tests/window_support.h"
 #include "media/codec/video_dec.h"
 #include "media/record/asf_file_writer.h"
+#include "media/record/file_facade.h"
 #include "media/record/tests/vxs_test_writer.h"
 #include "media/transport/media_snd.h"
 #include "media/transport/tests/test_util.h"
@@ -126,8 +128,12 @@ constexpr u16 kTagAlaw = 6;
 
 // An ASF file (with a ZRT head when `zrt`) of the clip and one audio track; `extraAudio`
 // more tracks of the same audio follow as streams 3, 4, ...
+// Writes the clip into a record file of the kind its name says (".asf", ".zrt", ".mp4").
 inline bool WriteAsf(const std::string& path, const TClip& c, u16 audioTag, bool zrt = false, int extraAudio = 0) {
-    CVxvASFFileWriter w;
+    IVxmFileWriter* pw = nullptr;
+    if (CreateWriterByPath(path.c_str(), &pw) != 0 || !pw) return false;
+    std::unique_ptr<IVxmFileWriter> owner(pw);
+    IVxmFileWriter& w = *pw;
     TZrtFileHead head{};
     head.dwMagic = 0x4654525A;
     head.wVersion = 1;

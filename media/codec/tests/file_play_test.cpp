@@ -29,6 +29,7 @@ protected:
         const std::string d = s_dir->Path().string();
         ASSERT_TRUE(WriteAsf(d + "/aac.asf", *s_clip, kTagAac));
         ASSERT_TRUE(WriteAsf(d + "/aac.zrt", *s_clip, kTagAac, true));
+        ASSERT_TRUE(WriteAsf(d + "/aac.mp4", *s_clip, kTagAac));
         ASSERT_TRUE(WriteAsf(d + "/alaw.asf", *s_clip, kTagAlaw));
         ASSERT_TRUE(WriteAsf(d + "/four.asf", *s_clip, kTagAlaw, false, 2));
         rectest::WriteBytes(d + "/av.vxs", vxstest::Build(RtpPackets(*s_clip, true)));
@@ -98,9 +99,12 @@ TEST_F(FilePlay, EveryKindPlaysEveryFrameInOrderAndDrawsTheLast) {
         u8 type;
         bool audio;
         u8 audioType;
+        u32 seconds = 4;  // seconds 0 to 3
     } const cases[] = {
         {"aac.asf", DEC_FILE_ASF, true, MEDIA_TYPE_AACLC},
         {"aac.zrt", DEC_FILE_ZRT, true, MEDIA_TYPE_AACLC},
+        // The recorder's MP4 files play too; their length is the 3.96 s of the frames.
+        {"aac.mp4", DEC_FILE_ASF, true, MEDIA_TYPE_AACLC, 3},
         {"av.vxs", DEC_FILE_VXS, true, MEDIA_TYPE_PCMA},
         {"v.vxs", DEC_FILE_VXS, false, 0},
     };
@@ -112,7 +116,7 @@ TEST_F(FilePlay, EveryKindPlaysEveryFrameInOrderAndDrawsTheLast) {
         ASSERT_EQ(p.dec.OpenFile(&req), 0);
         TDecFileInfo info{};
         ASSERT_EQ(p.dec.GetFileInfo(&info), 0);
-        EXPECT_EQ(info.dwDuration, 4u);  // seconds 0 to 3
+        EXPECT_EQ(info.dwDuration, c.seconds);
         ASSERT_EQ(p.dec.StartPlayFile(), 0);
         EXPECT_EQ(p.dec.FilePlayRate(), 1);
         ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= size_t(kFrames); }));

@@ -262,6 +262,79 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes) {
     }
 }
 
+// A file from another writer may carry an Error Correction Object: its type and data are
+// answered from it, and a file without one answers "no value".
+TEST(AsfReader, ErrorCorrectionIsAnsweredFromTheFilesObject) {
+    CTempDir dir;
+    const std::string plain = dir.File("plain.asf");
+    WriteFile(plain, {{1, 3000, true, 0}, {1, 500, false, 40}});
+    const std::vector<u8> base = ReadBytes(plain);
+    const std::vector<u8> kEcoGuid = {0x35, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+    const std::vector<u8> kSpreadGuid = {0x50, 0xCD, 0xC3, 0xBF, 0x8F, 0x61, 0xCF, 0x11,
+                                         0x8B, 0xB2, 0x00, 0xAA, 0x00, 0xB4, 0xE2, 0x20};
+    // The object goes in right behind the header object's own fields; the header's size and
+    // object count grow with it.
+    auto withEco = [&](const std::vector<u8>& type, const std::vector<u8>& data) {
+        std::vector<u8> eco = kEcoGuid;
+        const u64 size = 24 + 16 + 4 + data.size();
+        for (int i = 0; i < 8; ++i) eco.push_back(u8(size >> (8 * i)));
+        eco.insert(eco.end(), type.begin(), type.end());
+        for (int i = 0; i < 4; ++i) eco.push_back(u8(data.size() >> (8 * i)));
+        eco.insert(eco.end(), data.begin(), data.end());
+        std::vector<u8> f = base;
+        u64 headerSize = 0;
+        for (int i = 0; i < 8; ++i) headerSize |= u64(f[16 + i]) << (8 * i);
+        headerSize += eco.size();
+        for (int i = 0; i < 8; ++i) f[16 + i] = u8(headerSize >> (8 * i));
+        ++f[24];
+        f.insert(f.begin() + 30, eco.begin(), eco.end());
+        return f;
+    };
+    const std::vector<u8> spreadData = {1, 0x40, 0, 0x40, 0, 0x01, 0, 0x2A};
+    struct TCase {
+        const char* name;
+        std::vector<u8> type, data;
+        u16 wantType;
+    } cases[] = {
+        {"spread.asf", kSpreadGuid, spreadData, 1},
+        {"other.asf", std::vector<u8>(16, 0x11), {9, 8, 7}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        WriteBytes(path, withEco(c.type, c.data));
+        IVxmFileReader* r = nullptr;
+        ASSERT_EQ(CreateReaderByPath(path.c_str(), &r), 0);
+        ASSERT_EQ(r->Open(path.c_str(), nullptr, 0, nullptr), 0);
+        u16 type = 99;
+        u32 length = 0;
+        ASSERT_EQ(r->GetErrorCorrectionType(&type), 0);
+        EXPECT_EQ(type, c.wantType);
+        ASSERT_EQ(r->GetErrorCorrectionDataLen(&length), 0);
+        ASSERT_EQ(length, c.data.size());
+        std::vector<u8> got(length + 1);
+        EXPECT_EQ(r->GetErrorCorrectionData(got.data(), length + 1), ASF_ERR_PARAM);
+        ASSERT_EQ(r->GetErrorCorrectionData(got.data(), length), 0);
+        got.resize(length);
+        EXPECT_EQ(got, c.data);
+        // The frames behind the grown header are still found.
+        ASSERT_EQ(r->Start(0, false, false), 0);
+        u32 state = 0;
+        TStreamDataPayload* f = nullptr;
+        ASSERT_EQ(r->GetNextFrame(&state, &f), 0);
+        EXPECT_EQ(f->dwFrameSize, 3000u);
+        r->Close();
+        delete r;
+    }
+    CVxvASFFileReader r;
+    ASSERT_EQ(r.Open(plain.c_str(), nullptr, 0, nullptr), 0);
+    u16 type = 0;
+    u32 length = 0;
+    EXPECT_EQ(r.GetErrorCorrectionType(&type), ASF_ERR_NO_VALUE);
+    EXPECT_EQ(r.GetErrorCorrectionDataLen(&length), ASF_ERR_NO_VALUE);
+}
+
 TEST(AsfWriter, RefusesAndDropsWhatItCannotWrite) {
     CTempDir dir;
     CVxvASFFileWriter w;
@@ -307,6 +380,8 @@ TEST(AsfFacade, ChoosesTheContainerByExtension) {
     }
     u8 data = 0;
     EXPECT_EQ(File_WriteSample(1, &data, 1, true, 0, 40, nullptr, nullptr), 11);
+    EXPECT_EQ(File_SetMp4MdatSize(1000000, nullptr), 11);
+    EXPECT_EQ(File_SetMp4BufferSize(65536, nullptr), 11);
     VXMFILEWRITER w = nullptr;
     CTempDir dir;
     ASSERT_EQ(File_Open(dir.File("f.asf").c_str(), nullptr, &w), 0);

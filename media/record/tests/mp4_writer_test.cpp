@@ -7,6 +7,7 @@
 #include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/mp4_side_file.h"
+#include "media/record/mp4_track.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
 
@@ -214,6 +215,45 @@ TEST(Mp4Writer, FixedSizeBlocks) {
     EXPECT_EQ(LoadBe32(&b[24 + 0x300000]), 0x300000u);
     EXPECT_EQ(std::string(b.begin() + 24 + 0x300000 + 4, b.begin() + 24 + 0x300000 + 8), "mdat");
     EXPECT_EQ(std::string(b.begin() + 24 + 2 * 0x300000 + 4, b.begin() + 24 + 2 * 0x300000 + 8), "moov");
+}
+
+// The sample tables' block size is one value for all writers, at least 4096 bytes; a file
+// whose tables fill several blocks reads back whole.
+TEST(Mp4Writer, IndexBufferSizeSetsTheTablesBlockSize) {
+    CTempDir dir;
+    VXMFILEWRITER w = nullptr;
+    const std::string path = dir.File("blocks.mp4");
+    ASSERT_EQ(File_Open(path.c_str(), nullptr, &w), 0);
+    EXPECT_EQ(File_SetIndexBufSize(w, 100), 0);
+    EXPECT_EQ(Mp4IndexBlockBytes(), 4096u);
+    EXPECT_EQ(File_SetIndexBufSize(w, 8192), 0);
+    EXPECT_EQ(Mp4IndexBlockBytes(), 8192u);
+    EXPECT_EQ(File_SetIndexBufSize(w, 4096), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(File_AddStream(&v, w), 0);
+    const u32 kSamples = 2500;  // 1024 four-byte entries a block: three blocks
+    std::vector<u8> data(64, 0xFF);
+    for (u32 i = 0; i < kSamples; ++i) {
+        data[5] = u8(i);
+        ASSERT_EQ(File_WriteSample(1, data.data(), 20 + i % 40, i % 50 == 0, i * 40, 40, nullptr, w), 0);
+    }
+    ASSERT_EQ(File_EndWriting(w), 0);
+    ASSERT_EQ(File_Close(w), 0);
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0, n = 0;
+    TStreamDataPayload* f = nullptr;
+    for (u16 rc = 0; n < kSamples && (rc == 0 || rc == ASF_ERR_NO_VALUE);) {
+        rc = r.GetNextFrame(&state, &f);  // the last frame comes with "no value" and the end
+        if (rc != 0 && rc != ASF_ERR_NO_VALUE) break;
+        EXPECT_EQ(f->dwTimeStamp, n * 40) << n;
+        EXPECT_EQ(f->dwFrameSize, 20 + n % 40) << n;
+        ++n;
+        if (rc) break;
+    }
+    EXPECT_EQ(n, kSamples);
+    r.Close();
 }
 
 TEST(Mp4Writer, FixFileAppendsTheBetterCopy) {

@@ -2,8 +2,11 @@
 // the pace of their time stamps.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "media/record/asf_file_reader.h"
@@ -67,6 +70,60 @@ void OnFrame(uintptr_t context, u16 state, u32, TStreamDataPayload* frame) {
 bool WaitForEnd(TDelivery& d) {
     std::unique_lock<std::mutex> guard(d.lock);
     return d.done.wait_for(guard, std::chrono::seconds(20), [&] { return d.ended; });
+}
+
+// The file-layer manager takes an interval past 1,000,000,000 ms as 0; the ASF one keeps it.
+TEST_F(PlaybackTest, AFileTimerBeyondABillionMillisecondsFiresAtOnce) {
+    g_order.clear();
+    ASSERT_TRUE(VxmTimerMgr().Add(2000000000u, &Record, 5));
+    EXPECT_TRUE(corvane_test::WaitUntil([] { return VxmTimerMgr().Count(5) == 0; }, 30000, 5));
+    EXPECT_EQ(g_order, std::vector<int>{5});
+    ASSERT_TRUE(AsfTimerMgr().Add(2000000000u, &Record, 6));
+    EXPECT_EQ(AsfTimerMgr().Count(6), 1u);
+    EXPECT_EQ(AsfTimerMgr().Kill(6), 1u);
+}
+
+struct TPauser {
+    CVxmMp4FileReader* reader = nullptr;
+    std::atomic<int> frames{0};
+    std::promise<void> paused;
+};
+
+void PauseOnThirdFrame(uintptr_t context, u16, u32, TStreamDataPayload*) {
+    auto* p = reinterpret_cast<TPauser*>(context);
+    if (++p->frames != 3) return;
+    p->reader->Pause();
+    p->paused.set_value();
+}
+
+// A frame callback that pauses its own reader returns, and no frame follows.
+TEST_F(PlaybackTest, AFrameCallbackMayPauseItsMp4Reader) {
+    CTempDir dir;
+    const std::string path = dir.File("pause.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        std::vector<u8> data(300, 0xFF);
+        for (u32 i = 0; i < 25; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 300, true, i * 20, 20, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    TPauser p;
+    CVxmMp4FileReader r;
+    p.reader = &r;
+    ASSERT_EQ(r.Open(path.c_str(), &PauseOnThirdFrame, reinterpret_cast<uintptr_t>(&p), nullptr), 0);
+    std::future<void> done = p.paused.get_future();
+    ASSERT_EQ(r.Start(0, true, false), 0);
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // The timer thread is stuck in the callback: nothing can be cleaned up.
+        ADD_FAILURE() << "the pause inside the frame callback did not return";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(p.frames.load(), 3);
+    r.Close();
 }
 
 TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps) {

@@ -386,6 +386,16 @@ TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension) {
         TRecStartParam p = Start(folder, c.name);
         ASSERT_EQ(RPStartRec(m_id, &p), 0);
         Feed(frames, 1);
+        if (std::string(c.ext) == ".mp4") {
+            // While it records, an MP4 file has a copy of its index beside it.
+            auto copied = [&folder] {
+                for (const auto& e : std::filesystem::directory_iterator(folder))
+                    if ((e.path().extension() == ".dat" || e.path().extension() == ".bak") && e.file_size() > 8)
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(corvane_test::WaitUntil(copied, 30000, 10)) << "no index copy beside the recording";
+        }
         ASSERT_EQ(RPStopRec(m_id), 0);
         const std::vector<std::string> names = Files(folder);
         ASSERT_EQ(names.size(), 1u) << c.name;

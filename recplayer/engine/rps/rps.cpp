@@ -9,8 +9,10 @@
 #include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_task.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,7 @@ struct CPlyMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // PlyMgrTask has started its loop
     COsApiTask thPly, thRead;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -46,6 +49,7 @@ struct CBakMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // its task has started its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -61,6 +65,7 @@ struct CRecMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunning{false};  // its task has started its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -128,10 +133,22 @@ uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a) {
     for (uint32_t i = 0; i < dwNum; ++i) {
         if (adw[2 + i] >= m.vecPly.size()) return RPS_ERR_PLY_ID;
         if (m.vecPly[adw[2 + i]]->dwState != PLY_USED) return RPS_ERR_STATE;
+        // A player is a member once: a second slot would never report.
+        if (std::find(adw + 2, adw + 2 + i, adw[2 + i]) != adw + 2 + i) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY_MGR] grp set fail. player %u listed twice.\n", adw[2 + i]);
+            return RPS_ERR_PLY_ID;
+        }
     }
     std::vector<uint8_t> vecNone;
     for (uint32_t i = 0; i < g.dwMembers; ++i)
         if (g.at[i].dwPlayer < m.vecPly.size()) player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
+    // A player that joins leaves the group it was in, which would otherwise wait on it.
+    for (uint32_t i = 0; i < dwNum; ++i) {
+        CSyncGrp* pOld = m.vecPly[adw[2 + i]]->pGrp;
+        if (!pOld || pOld == &g) continue;
+        std::lock_guard<std::mutex> lkOld(pOld->mtx);
+        pOld->RemoveMember(adw[2 + i]);
+    }
     std::lock_guard<std::mutex> lk(g.mtx);
     g.SetMembers(adw + 2, dwNum);
     CSyncGrp* pGrp = &g;
@@ -181,6 +198,13 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
     return RPD_OK;
 }
 
+// The service's tasks: priority, stacks, and how long start-up waits for each to run.
+constexpr uint8_t kTaskPriority = 60;
+constexpr uint32_t kRecStack = 2u << 20;
+constexpr uint32_t kPlyStack = 4u << 20;
+constexpr int kTaskStartPolls = 100;
+constexpr int kTaskStartPollMs = 20;
+
 template <typename M, typename F>
 void TaskLoop(M& m, F&& fnCycle) {
     uint64_t qwDue = rps_clock_ms();
@@ -199,6 +223,8 @@ void TaskLoop(M& m, F&& fnCycle) {
 
 void PlyMgrTask(CPlyMgr* pm) {
     CPlyMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY_MGR] PlyMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t qwNow) {
         if (m.bCmdPending.exchange(false)) {
             ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return MgrDo(m, c, a); });
@@ -257,6 +283,8 @@ uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
 
 void BakMgrTask(CBakMgr* pm) {
     CBakMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS BAK_MGR] BakMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return BakMgrDo(m, c, a); });
@@ -280,6 +308,8 @@ void BakMgrTask(CBakMgr* pm) {
 
 void RecMgrTask(CRecMgr* pm) {
     CRecMgr& m = *pm;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS REC_MGR] RecMgrTask is Running.\n");
+    m.bRunning = true;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             for (auto& r : m.vecRec)
@@ -395,14 +425,48 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
-    // The four tasks of the service, through the OS layer.
-    if (!rm.th.Start("RecMgrTask", 50, 0, [&rm] { RecMgrTask(&rm); }) ||
-        !m.thPly.Start("PlyMgrTask", 50, 0, [&m] { PlyMgrTask(&m); }) ||
-        !m.thRead.Start("readMgrTask", 50, 0, [&m] { ReadMgrTask(&m); }) ||
-        !bm.th.Start("bp2fileMgrTask", 50, 0, [&bm] { BakMgrTask(&bm); })) {
-        RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+    // The four tasks of the service, through the OS layer; each manager counts as started once
+    // its task has begun its loop.
+    auto stopAll = [&] {
         rm.bStop = m.bStop = bm.bStop = true;
-        return RPS_ERR_OSAPI;
+        rm.th.Join();
+        m.thPly.Join();
+        m.thRead.Join();
+        bm.th.Join();
+    };
+    auto waitRunning = [](const std::atomic<bool>& bRunning) {
+        for (int i = 0; i < kTaskStartPolls && !bRunning; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTaskStartPollMs));
+        return bRunning.load();
+    };
+    const struct {
+        const char* szTimeout;
+        std::function<bool()> fnStart;
+        const std::atomic<bool>* pbRunning;
+    } atTasks[] = {
+        {"[RPS REC_MGR] RecMgrTask timeout.\n",
+         [&] { return rm.th.Start("RecMgrTask", kTaskPriority, kRecStack, [&rm] { RecMgrTask(&rm); }); }, &rm.bRunning},
+        {"[RPS PLY_MGR] PlyMgrTask timeout.\n",
+         [&] {
+             return m.thPly.Start("PlyMgrTask", kTaskPriority, kPlyStack, [&m] { PlyMgrTask(&m); }) &&
+                    m.thRead.Start("readMgrTask", kTaskPriority, kPlyStack, [&m] { ReadMgrTask(&m); });
+         },
+         &m.bRunning},
+        {"[RPS BAK_MGR] BakMgrTask timeout.\n",
+         [&] { return bm.th.Start("bp2fileMgrTask", kTaskPriority, kRecStack, [&bm] { BakMgrTask(&bm); }); },
+         &bm.bRunning},
+    };
+    for (const auto& t : atTasks) {
+        if (!t.fnStart()) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+            stopAll();
+            return RPS_ERR_TASK_CREATE;
+        }
+        if (!waitRunning(*t.pbRunning)) {
+            RPS_PRINT(RPS_LVL_ERR, "%s", t.szTimeout);
+            stopAll();
+            return RPS_ERR_TASK_TIMEOUT;
+        }
     }
     pState->bOsApiOurs = bOsApiOurs;
     g_pState = std::move(pState);

@@ -132,6 +132,9 @@ uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_
     return RPD_OK;
 }
 
+// Samples between two copies of an MP4 backup's index (some 10 s of 25 frames a second).
+constexpr uint32_t kMoovCopySamples = 250;
+
 const char* Extension(uint16_t wType) {
     return wType == BAK_TYPE_MP4 ? ".mp4" : wType == BAK_TYPE_ASF ? ".asf" : ".m4a";
 }
@@ -149,6 +152,9 @@ uint16_t FileDoStart(CBp2File& b) {
         b.hFile = nullptr;
         return RPS_ERR_FILE_OPEN;
     }
+    // An MP4 backup keeps copies of its index beside it while it is written, so that one cut
+    // off by a crash can still be played and repaired.
+    if (b.tParam.wBakType != BAK_TYPE_ASF) File_SetMoovFreq(b.hFile, kMoovCopySamples);
     if ((wRet = File_BeginWriting(b.hFile))) {
         RPS_PRINT(RPS_LVL_ERR, "[file_rec_write]BeginWriting false, wRet:%d\n", wRet);
         return RPS_ERR_FILE_BEGIN;

@@ -28,6 +28,9 @@ int32_t GrpNo(const CRpsPlayer& p) { return p.pGrp ? p.pGrp->nNumber : -1; }
 
 namespace {
 
+// The pause of a player that has come to the end of its span, before its end action.
+constexpr int kReachEndPauseMs = 40;
+
 void EmptyRing(CRpsPlayer& p) {
     p.wWrite = p.wRead = 0;
     p.dwVideoW = p.dwVideoR = p.dwAudioW = p.dwAudioR = 0;
@@ -128,6 +131,8 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t) {
     f.m_pbyAudioBuf1 = p.vecAudio.data();
     f.dwAudioLen1 = SLOT_AUDIO_CAP;
     wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
+    // A key frame whose data is not where the index says is skipped for the next one.
+    while (wRet == RPD_ERR_FRAME_POS) wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
     if (wRet == RPD_ERR_END) {
         SetPosTolerant(p, t.dwStartPoint, 0);
     } else if (wRet) {
@@ -682,6 +687,8 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
             RPS_PRINT(RPS_LVL_INFO,
                       "[RPS PLY %d] PlayProc: Reach end time. TimeSecond:%u ReqEndTime:%u, ReqBeginTime:%u\n",
                       int(p.dwID), f.m_dwTimeSecond, t.dwReqTimeEnd, t.dwReqTimeBegin);
+            // The last frame sent gets its time on the receiver's side before the end is told.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReachEndPauseMs));
             std::lock_guard<std::mutex> lk(p.mtxPly);
             ActionOnReachEnd(p);
             return RPD_OK;

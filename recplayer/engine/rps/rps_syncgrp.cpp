@@ -20,6 +20,18 @@ uint16_t CSyncGrp::SetMembers(const uint32_t* pdwPlayers, uint32_t dwNum) {
     return 0;
 }
 
+bool CSyncGrp::RemoveMember(uint32_t dwPlayer) {
+    for (uint32_t i = 0; i < dwMembers; ++i) {
+        if (at[i].dwPlayer != dwPlayer) continue;
+        for (uint32_t j = i + 1; j < dwMembers; ++j) at[j - 1] = at[j];
+        at[--dwMembers] = TMember{};
+        // The one that left may have been the last report or end the others waited for.
+        CheckAvail();
+        return true;
+    }
+    return false;
+}
+
 int CSyncGrp::Find(uint32_t dwPlayer, const char* szOp) const {
     for (uint32_t i = 0; i < dwMembers; ++i)
         if (at[i].dwPlayer == dwPlayer) return int(i);

@@ -37,6 +37,9 @@ struct CSyncGrp {
     void Reset(int32_t nIndex);
     // Makes the players the members (in this order); 2004 for more than 64.
     uint16_t SetMembers(const uint32_t* pdwPlayers, uint32_t dwNum);
+    // Takes a player out of the member list (the others keep their order); false when it is
+    // not a member.
+    bool RemoveMember(uint32_t dwPlayer);
     uint16_t UpdateProgress(uint32_t dwPlayer, uint64_t qwTime, bool& bTaken);
     uint16_t SyncNeeded(uint32_t dwPlayer, bool& bNeeded);
     uint16_t DeltaProgress(uint32_t dwPlayer, uint64_t& qwDelta);

@@ -30,8 +30,8 @@ void CRpdSpeedStat::Setup(uint32_t dwThreshold, uint32_t dwPeriodSec, uint64_t q
                           const std::string& strPart) {
     m_dwThreshold = dwThreshold;
     m_dwPeriod = dwPeriodSec;
-    // The write period starts half a period after the read period.
-    m_qwPeriodStart = qwStartSec + (bWrite ? dwPeriodSec / 2 : 0);
+    // The write period starts half a period before the read period.
+    m_qwPeriodStart = qwStartSec - (bWrite ? dwPeriodSec / 2 : 0);
     m_bWrite = bWrite;
     m_strPart = strPart;
     m_qwBytes = 0;

@@ -502,7 +502,8 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, true, bConsume);
-        if (wRet == RPD_ERR_FRAME) {
+        // A key frame that cannot be read is stepped over, so that a retry finds the next one.
+        if (wRet == RPD_ERR_FRAME || wRet == RPD_ERR_FRAME_POS) {
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
         }

@@ -6,6 +6,10 @@
 
 namespace {
 constexpr uint32_t STATUS_LEN = 2312, LIST_MAX = 100, LIST_REC = 23, LIST_OFF = 12;
+// A block list record's kind byte and flags word.
+constexpr uint8_t kKindTypeMask = 0x3F, kKindLocked = 0x80;
+constexpr uint16_t kFlagsUsedMask = 0xFFF, kFlagPrealloc = 0x1000, kFlagWriting = 0x2000, kFlagReadOnly = 0x4000;
+constexpr uint8_t kBlkTypeChannelIndex = 1;  // blocks of this type are never free for records
 
 uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a) {
     if (r.wPartId >= 128 || !pInst->apPart[r.wPartId]) {
@@ -17,7 +21,7 @@ uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a) {
     a[0] = p.tInfo.byVersion;
     snprintf(reinterpret_cast<char*>(a + 1), 256, "%s", p.tInfo.strPath.c_str());
     a[257] = p.tInfo.bFileIO ? 1 : 0;
-    a[258] = 0;
+    a[258] = p.bRemoving ? 1 : 0;
     a[259] = p.ReadOnly() ? 1 : 0;
     uint32_t dwRefs = 0, dwFree = 0, dwBusy = 0, dwUsed = 0, dwUsing = 0, dwErr = 0;
     for (const TBlkInfo& b : p.vecBlk) {
@@ -25,10 +29,10 @@ uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a) {
         dwUsing += b.bWriting ? 1 : 0;
         if (b.bError) {
             ++dwErr;
-            RPD_LOG(RPD_LOG_INFO, "type:%u,id:%u\n", 0u, b.dwBlkId);
+            RPD_LOG(RPD_LOG_INFO, "type:%u,id:%u\n", unsigned(b.byType), b.dwBlkId);
             continue;
         }
-        dwFree += b.byState == BLK_STATE_NEW;
+        dwFree += b.byState == BLK_STATE_NEW && b.byType != kBlkTypeChannelIndex;
         dwBusy += b.byState == BLK_STATE_INUSE;
         dwUsed += b.byState == BLK_STATE_CLOSED;
     }
@@ -73,10 +77,11 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
         e[5] = b.byChannel;
         e[6] = uint8_t(b.byState | (b.bError ? 0x80 : 0));
         e[7] = b.byTag;
-        e[8] = 0;
+        e[8] = uint8_t((b.byType & kKindTypeMask) | (b.bLocked ? kKindLocked : 0));
         const bool bRo = vec[i].first->ReadOnly();
         StoreLe16(e + 9,
-                  uint16_t((std::min<uint32_t>(b.wUsedCount, 0xFFF)) | (b.bWriting ? 0x2000 : 0) | (bRo ? 0x4000 : 0)));
+                  uint16_t((std::min<uint32_t>(b.wUsedCount, kFlagsUsedMask)) | (b.bPrealloc ? kFlagPrealloc : 0) |
+                           (b.bWriting ? kFlagWriting : 0) | (bRo ? kFlagReadOnly : 0)));
         StoreLe32(e + 11, b.dwStartTime);
         StoreLe32(e + 15, b.dwEndTime);
         StoreLe32(e + 19, b.dwGeneration);

@@ -272,6 +272,12 @@ void BlkInfoCopy(TBlkInfo& b, const uint8_t* e, bool bFromSlave) {
     b.byType = blkidx_type(e);
     b.byState = blkidx_state(e);
     b.bError = (e[2] & 0x80) != 0 || bFromSlave;
+    if (b.byState >= BLK_STATE_INVALID) {
+        // An unknown state: the block is only an error block, neither written nor searched.
+        RPD_LOG(RPD_LOG_WARN, "block status %d invalid\n", b.byState);
+        b.bError = true;
+        b.byState = BLK_STATE_NEW;
+    }
     b.bLocked = blkidx_locked(e);
     b.byChannel = blkidx_channel(e);
     if (b.byType == 0) {
@@ -377,6 +383,11 @@ bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen) {
 }
 }  // namespace
 
+namespace {
+constexpr uint32_t kMinStatPeriod = 10, kMaxStatPeriod = 120, kDefStatPeriod = 30;  // seconds
+constexpr uint32_t kDefReadSpeed = 26214400, kDefWriteSpeed = 16777216;             // bytes a second
+}  // namespace
+
 uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
                                uint16_t* pwPartID) {
     TRpdInstance* pInst = rpi_get(byRpId);
@@ -415,8 +426,16 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     pPart->byDiskGrpId = byDiskGrpId;
     pPart->pFdCache = &pInst->tFdCache;
     const uint64_t qwNowSec = rpd_now_ms() / 1000;
-    pPart->atSpeed[0].Setup(ptParm->dwReadSpeed, ptParm->dwStatPeriod, qwNowSec, false, pPart->tInfo.strPath);
-    pPart->atSpeed[1].Setup(ptParm->dwWriteSpeed, ptParm->dwStatPeriod, qwNowSec, true, pPart->tInfo.strPath);
+    // Speed statistics: a period outside 10..120 s becomes 30 s; period 0 takes the defaults
+    // of all three values.
+    uint32_t dwPeriod = ptParm->dwStatPeriod, dwRead = ptParm->dwReadSpeed, dwWrite = ptParm->dwWriteSpeed;
+    if (dwPeriod == 0) {
+        dwRead = kDefReadSpeed;
+        dwWrite = kDefWriteSpeed;
+    }
+    if (dwPeriod < kMinStatPeriod || dwPeriod > kMaxStatPeriod) dwPeriod = kDefStatPeriod;
+    pPart->atSpeed[0].Setup(dwRead, dwPeriod, qwNowSec, false, pPart->tInfo.strPath);
+    pPart->atSpeed[1].Setup(dwWrite, dwPeriod, qwNowSec, true, pPart->tInfo.strPath);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     uint16_t wId = 0;
     while (wId < 128 && pInst->apPart[wId]) ++wId;
@@ -566,7 +585,7 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
         for (const TBlkInfo& b : pPart->vecBlk)
             // A block that once failed a write keeps what it stored: it is searched too.
             if (!b.bStopped && b.byType == 0 && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
-                b.dwStartTime <= et && b.dwEndTime >= st)
+                b.dwStartTime <= et && b.dwEndTime > st)  // one that ends at the start is not in it
                 vec.push_back(b);
     }
     std::sort(vec.begin(), vec.end(), [](const TBlkInfo& a, const TBlkInfo& b) {

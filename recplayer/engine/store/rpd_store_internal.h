@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-enum : uint8_t { BLK_STATE_NEW = 0, BLK_STATE_CLOSED = 1, BLK_STATE_INUSE = 2 };
+enum : uint8_t { BLK_STATE_NEW = 0, BLK_STATE_CLOSED = 1, BLK_STATE_INUSE = 2, BLK_STATE_INVALID = 3 };
 
 // One block of a partition as the store keeps it in memory.
 struct TBlkInfo {

@@ -137,4 +137,19 @@ TEST_F(GroupFile, FilterGroupsFileCarriesThePlayLengthInItsName) {
     EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9_ff1_tf2.fgvm").c_str()), 0);
     EXPECT_EQ(OAListGetLength(t.ptGroupList), 0);
     EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9.fgvm").c_str()), OA_E_FG_READ);
+    // With the caller's read buffer the same segment read again takes no new pool block; a
+    // smaller file reuses it too.
+    uint8_t* pu8Buf = nullptr;
+    int32_t l32BufSize = 0;
+    t.ppu8ReadBuf = &pu8Buf;
+    t.pl32ReadBufSize = &l32BufSize;
+    ASSERT_EQ(OAReadFilterGroupFile(&t, pool, path.c_str()), 0);
+    ASSERT_NE(pu8Buf, nullptr);
+    const uint8_t* pu8First = pu8Buf;
+    EXPECT_EQ(l32BufSize, int32_t(fs::file_size(path)));
+    ASSERT_EQ(OAReadFilterGroupFile(&t, pool, path.c_str()), 0);
+    EXPECT_EQ(OAListGetLength(t.ptGroupList), 1);
+    ASSERT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9_ff1_tf2.fgvm").c_str()), 0);
+    EXPECT_EQ(pu8Buf, pu8First);
+    EXPECT_EQ(l32BufSize, int32_t(fs::file_size(path)));
 }

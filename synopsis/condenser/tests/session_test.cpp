@@ -107,7 +107,9 @@ TEST_F(Session, OpenMakesAPrivateTempDirAndCloseRemovesIt) {
     std::ofstream(entries[0] / "sg0.fgvm") << "x";
     int32_t mem = 0;
     EXPECT_EQ(OASynopGetMemSize(h, &mem), 0);
-    EXPECT_GT(mem, 425 * 1048576);  // the pools alone take 425 MiB
+    // The pools take 425 MiB, the play frame buffers some 57 MB and the seamless-cloning
+    // working set about as much again.
+    EXPECT_GT(mem, 425 * 1048576 + 57448512 + 50000000);
     EXPECT_EQ(OASynopGetMemSize(h, nullptr), OA_ERR_PARAM);
     // A second session has a directory of its own.
     void* h2 = nullptr;

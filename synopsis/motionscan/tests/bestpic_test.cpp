@@ -36,7 +36,6 @@ struct TBestPicFixture {
         }
         img.assign(size_t(kW) * kH * 3 / 2, 128);
         label.assign(size_t(kW) * kH, 0);
-        h.vPrevSaveImg = img;
         h.ptHeldCandFrame = &cand;
     }
     // A sighting of tracklet id on the frame before: its blob, continued (succ 1) or ended.
@@ -79,7 +78,7 @@ TEST(MotionScanBestPic, EdgeBandsAreTenWorkingPixelsWide) {
         TTracklet& t = f.See(0, c.x, c.y, c.w, c.h, 10);
         f.Step();
         EXPECT_EQ(t.l32PicGrade, c.grade) << c.x << "," << c.y;
-        EXPECT_EQ(t.vBestPic.size(), size_t(c.w) * c.h * 3 / 2) << "the copied crop";
+        EXPECT_TRUE(t.bBestSighting && !t.ptBestFrame) << "no frame is kept without the picture buffer";
     }
 }
 

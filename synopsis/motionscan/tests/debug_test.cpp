@@ -36,7 +36,7 @@ TEST(MotionScanDebug, PiecesArePrintedAsCracksOfTheObjectThatClosesTheirId) {
     h.tFile.strPartDataDir = dir.Path().string() + "/";
     std::vector<TTracklet> t(6);
     for (size_t k = 0; k < t.size(); ++k) t[k].vInsts = Track(int(3 + k), 10, 10, 1, 0);
-    t[5].vBestPic.assign(4, 0);
+    t[5].bBestSighting = true;
     t[5].s64BestTime = t[5].vInsts[2].s64Time;
     const TVSObjStats none;
     ASSERT_EQ(GetDebugInfo(&h, none, 12, {&t[0], &t[1]}, -1, true), 1);

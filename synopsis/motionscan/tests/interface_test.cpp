@@ -146,6 +146,13 @@ TEST(MotionScanInterface, WithoutDataDirectoryFramesWaitForSetParam) {
     TOAExtraOut out{};
     out.u32StructSize = sizeof out;
     EXPECT_EQ(MotCutProcess(h, &in, &out), MOTCUT_ERR_PARAM);
+    // Asked for its remains, such a task has none.
+    TOAExtraRemainsOut rem{};
+    rem.u32StructSize = sizeof rem;
+    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+    EXPECT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
+    EXPECT_EQ(rem.l32RemainsEnd, 1);
+    EXPECT_EQ(rem.tExtraOut.l32ObjNum, 0);
 
     TOAExtraSetParam sp{};
     sp.u32StructSize = sizeof sp;

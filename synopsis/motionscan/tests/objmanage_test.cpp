@@ -294,10 +294,10 @@ TEST(MotionScanObjManage, ATrackletCarriedWithoutSightingsIsNotKeptWhenItIsLost)
     EXPECT_EQ(got.size(), 1u);
 }
 
-// Without the picture buffer the best picture is written to the part's data file when the
-// object is reported: a write the file does not take fails the call, and the object is not
-// counted as reported or written.
-TEST(MotionScanObjManage, ABestPictureTheDataFileDoesNotTakeFailsTheReport) {
+// Without the picture buffer no best picture is stored: the report names none (offset 0) and
+// gives its own box, in frame pixels, as the stored size; the data file gets nothing, so a
+// file that would refuse a write does not fail the report.
+TEST(MotionScanObjManage, WithoutThePictureBufferAReportStoresNoPicture) {
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);
     video.movers = {Box(100, 120, 210)};
@@ -314,10 +314,20 @@ TEST(MotionScanObjManage, ABestPictureTheDataFileDoesNotTakeFailsTheReport) {
     TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(kQuietFrame + 1, end + 30040), nullptr};
     TOAExtraOut out{};
     out.u32StructSize = sizeof out;
-    EXPECT_EQ(MotCutProcess(run.Handle(), &in, &out), MOTCUT_ERR_PROCESS);
-    EXPECT_EQ(out.l32ObjNum, 0);
-    EXPECT_TRUE(h->vPartReports.empty());
-    for (const auto& t : h->vEnded) EXPECT_FALSE(t.bReported);
+    EXPECT_EQ(MotCutProcess(run.Handle(), &in, &out), 0u);
+    EXPECT_EQ(out.l32ObjNum, 1);
+    ASSERT_EQ(h->vPartReports.size(), 1u);
+    const TObjReport& r = h->vPartReports[0];
+    EXPECT_EQ(r.s64BestOffset, 0);
+    EXPECT_GE(r.l32OrgW, 40);
+    EXPECT_GE(r.l32OrgH, 32);
+    EXPECT_EQ(r.l32PicW, r.l32OrgW);
+    EXPECT_EQ(r.l32PicH, r.l32OrgH);
+    EXPECT_EQ(r.l32PartX, 0);
+    EXPECT_EQ(r.l32PartY, 0);
+    EXPECT_EQ(r.l32PartW, r.l32OrgW);
+    EXPECT_EQ(r.l32PartH, r.l32OrgH);
+    EXPECT_EQ(r.ptPic, nullptr);
     fclose(h->tFile.fpData);
     h->tFile.fpData = kept;
 }

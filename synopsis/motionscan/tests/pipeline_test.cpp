@@ -273,3 +273,34 @@ TEST(MotionScanPipeline, BackgroundEntriesCoverTheFramesAndFollowBrightnessChang
     EXPECT_EQ(x.bg.back()[1], l32(x.frameCount) - 1);
     EXPECT_EQ(x.hist.size(), 1400u / 32 + 1);
 }
+
+// The index lists the moving-object groups by group number, whatever their objects' numbers,
+// and a group's tracklets by tracklet number.
+TEST(MotionScanIndexFile, GroupsStandInGroupOrderAndTrackletsInTrackletOrder) {
+    CTempDir dir("motscan_idx");
+    TVSHandle h;
+    const fs::path idx = dir.Path() / "part.idx";
+    h.tFile.fpIdx = fopen(idx.c_str(), "wb");
+    h.tFile.fpData = fopen((dir.Path() / "part.dat").c_str(), "wb");
+    ASSERT_TRUE(h.tFile.fpIdx && h.tFile.fpData);
+    struct {
+        l32 id, obj, group;
+    } const kTracklets[] = {{4, 2, 5}, {1, 7, 3}, {3, 7, 3}, {2, 9, 1}};
+    for (const auto& k : kTracklets) {
+        TTracklet t{};
+        t.l32TrackletID = k.id, t.l32ObjID = k.obj, t.l32Group = k.group;
+        TTrackInst i{};
+        i.s64Time = 40 * k.id;
+        t.vInsts = {i};
+        h.vEnded.push_back(t);
+    }
+    ASSERT_EQ(VSWritePartIndex(&h, 1000), 0u);
+    fclose(h.tFile.fpIdx);
+    fclose(h.tFile.fpData);
+    h.tFile.fpIdx = h.tFile.fpData = nullptr;
+    const TIdx x = ReadIdx(idx);
+    EXPECT_EQ(x.groups, (std::vector<u32>{1, 2, 1}));
+    std::vector<l32> objs;
+    for (const auto& t : x.tracks) objs.push_back(t.obj);
+    EXPECT_EQ(objs, (std::vector<l32>{9, 7, 7, 2})) << "groups 1, 3 (tracklets 1 and 3), 5";
+}

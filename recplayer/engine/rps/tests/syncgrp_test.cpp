@@ -129,6 +129,57 @@ TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap) {
     for (int32_t n : g_vecGroups) EXPECT_EQ(n, 0);
 }
 
+// A player moved into another group leaves its old one, which plays on without it; a list
+// that names a player twice is refused.
+TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
+    corvane_test::CTempDir dir{"rpsgrpmove"};
+    CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
+    TFixBlock a;
+    a.byChannel = 0;
+    a.vecRecords = {Rec(0, 50)};
+    fx.vecBlocks = {a};
+    fx.Write();
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    TRpdataInitParam tInit;
+    ASSERT_EQ(rpdata2_init(&tInit, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    RPInitParam ip;
+    ip.m_dwInitPlyNum = 3;
+    ip.m_dwInitSyncGrp = 2;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    g_mapSent.clear();
+
+    uint32_t p0 = 0, p1 = 0, p2 = 0;
+    ASSERT_EQ(RPPlyOpen(&p0), 0);
+    ASSERT_EQ(RPPlyOpen(&p1), 0);
+    ASSERT_EQ(RPPlyOpen(&p2), 0);
+    uint32_t adwOld[2] = {p0, p1}, adwNew[2] = {p1, p2}, adwTwice[2] = {p2, p2};
+    ASSERT_EQ(RPGrpSetPlayers(0, adwOld, 2), 0);
+    ASSERT_EQ(RPGrpSetPlayers(1, adwNew, 2), 0);
+    EXPECT_EQ(RPGrpSetPlayers(1, adwTwice, 2), RPS_ERR_PLY_ID);
+    TPlayParam t;
+    t.dwChannelID = 0;
+    t.dwReqTimeBegin = t.dwStartPoint = T0;
+    t.dwReqTimeEnd = T0 + 10;
+    t.pfSendCB = OnSend;
+    t.dwContext = 0;
+    ASSERT_EQ(RPPlyStart(p0, &t, nullptr), 0);
+    ASSERT_EQ(RPGrpStart(0), 0);
+    auto sentAny = [] {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        return !g_mapSent.empty();
+    };
+    for (int i = 0; i < 1000 && !sentAny(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RPPlyStop(p0);
+    RPSQuit();
+    rpdata2_exit(0);
+    // Group 0 is p0 alone now: it does not wait for p1, whose reports go to group 1.
+    EXPECT_TRUE(sentAny());
+}
+
 TEST(RpsSyncGroup, LeadsEndsAndSkips) {
     CSyncGrp g;
     g.Reset(3);

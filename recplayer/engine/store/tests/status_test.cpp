@@ -84,6 +84,55 @@ TEST(RecStoreStatus, PartitionCountsAndBlockPages) {
     EXPECT_EQ(rpdata2_status_query(0, nullptr, a.data()), RPD_ERR_PARAM);
 }
 
+// A block whose index entry holds an unknown state (3) is an error block only: counted as
+// such, neither used nor searched; a locked block's list record says so in its kind byte.
+TEST(RecStoreStatus, AnUnknownBlockStateIsAnErrorBlockAndLockedBlocksAreMarked) {
+    corvane_test::CTempDir dir{"rpdstat3"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 4);
+    TFixBlock bad, locked;
+    bad.byChannel = locked.byChannel = 2;
+    bad.byState = 3;
+    locked.byState = BLK_STATE_INUSE;
+    locked.bLocked = true;
+    TFixRecord r;
+    r.dwStart = 5000, r.wDuration = 10;
+    TFixFrame f;
+    f.dwSecond = 5000, f.bKey = true;
+    r.vecFrames = {f};
+    bad.vecRecords = locked.vecRecords = {r};
+    fx.vecBlocks = {bad, locked};
+    fx.Write();
+    TRpdataInitParam p;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    TRpdStatusReq req{};
+    req.wPartId = wPart;
+    std::vector<uint8_t> a(2312);
+    ASSERT_EQ(rpdata2_status_query(0, &req, a.data()), 0);
+    EXPECT_EQ(LoadLe32(&a[284]), 2u);  // free
+    EXPECT_EQ(LoadLe32(&a[288]), 1u);  // busy: the locked one
+    EXPECT_EQ(LoadLe32(&a[292]), 0u);  // used
+    EXPECT_EQ(LoadLe32(&a[300]), 1u);  // error
+    ASSERT_EQ(rpdata2_status_query(2, &req, a.data()), 0);
+    ASSERT_EQ(LoadLe32(&a[8]), 1u);
+    EXPECT_EQ(LoadLe16(&a[12 + 3]), 1u);
+    EXPECT_EQ(a[12 + 8], 0x80);  // record block, locked
+    TRPDSearchReq sr{};
+    sr.byChannel = 2;
+    sr.dwStartTime = 4000;
+    sr.dwEndTime = 6000;
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    std::vector<TRPDRecordInfo> out(10);
+    ASSERT_EQ(rpdata2_record_search(0, &sr, &n, out.data(), 10, 0, &fin, &total), 0);
+    EXPECT_EQ(n, 1u) << "only the locked block's record";
+    rpdata2_exit(0);
+}
+
 TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer) {
     CStatStore s(4);
     rpd_get_time(7, 1, 0);

@@ -111,6 +111,11 @@ TEST(RecStoreSearch, ListsRecordsPageByPage) {
     EXPECT_EQ(n, 1u);
     req.byChannel = 0x80;
     EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_PARAM);
+    // A window that starts where the block ends only touches it: the block is not searched.
+    req.byChannel = 2;
+    req.dwStartTime = 1000 + 100 * 24 + 50;
+    req.dwEndTime = req.dwStartTime + 100;
+    EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_NOT_FOUND);
 }
 
 // A block flagged for a failed write (bit 7 of its state) keeps its records: they are
