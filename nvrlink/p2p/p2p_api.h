@@ -108,6 +108,7 @@ struct TP2PSettings {
     char achLocalAddress[64];     // the one address ICE agents gather on; empty = every interface
     uint32_t dwProxyKeepAliveMs;  // stream proxy: keep-alive interval (10,000)
     uint32_t dwProxyTimeoutMs;    // stream proxy: silence that closes it (40,000)
+    uint32_t dwHttpTimeoutMs;     // signalling: overall time-out of a request without one of its own (30,000)
 };
 void P2PGetSettings(TP2PSettings* out);
 void P2PSetSettings(const TP2PSettings* in);
