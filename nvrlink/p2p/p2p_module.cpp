@@ -4,6 +4,7 @@
 
 #include "nvrlink/p2p/p2p_channel.h"
 #include "nvrlink/p2p/p2p_log.h"
+#include "nvrlink/p2p/p2p_proxy.h"
 #include "nvrlink/p2p/p2p_text.h"
 #include "platform/osp/osp_ice.h"
 #include "base/build_stamp.h"
@@ -227,6 +228,17 @@ int P2PModuleInit() {
             return 0;
         },
         "p2psessionshw(flag): P2P module, channels and bindings");
+    OspRegCommand(
+        "P2PProxyDebug",
+        [](intptr_t type, intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t { return P2PProxyDebug((int)type, (int)value); },
+        "P2PProxyDebug(type, value): 1 sets the stream proxy's log level, 2 its RTP log switch, else lists its "
+        "proxies");
+    OspRegCommand(
+        "SetRtpLog",
+        [](intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t { return SetRtpLog((int)value); },
+        "SetRtpLog(value): the stream proxy's RTP log switch");
     return iceProxy ? 0 : P2P_ERR_ICE_PROXY;
 }
 
