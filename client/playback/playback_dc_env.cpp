@@ -113,7 +113,67 @@ void CPlaybackDataCenterEnv::AddRecAutoDownload(uint8_t nvr, uint8_t dev, uint32
     if (AutoDownloadOn()) NcDataAddRecAutoDownload(nvr, dev, start, end, finished);
 }
 
-uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {
+CPlaybackDataCenterEnv::~CPlaybackDataCenterEnv() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> g(m_portLock);
+        for (auto& [nvr, a] : m_mapAsking) threads.push_back(std::move(a.cThread));
+    }
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+}
+
+uint64_t CPlaybackDataCenterEnv::ConnectionKey(uint8_t nvr, uint16_t* connPort) const {
+    CNCLibData* lib = Lib(nvr);
+    TNcConInfo info{};
+    if (!lib || !lib->GetConnInfo(&info)) return 0;
+    if (connPort) *connPort = info.wPort;
+    return (uint64_t)(uintptr_t)lib << 16 ^ info.dwConnectCount;
+}
+
+uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) {
+    const uint64_t conn = ConnectionKey(nvr, nullptr);
+    {
+        std::lock_guard<std::mutex> g(m_portLock);
+        auto it = m_mapSenderPort.find(nvr);
+        if (conn && it != m_mapSenderPort.end() && it->second.qwConn == conn) return it->second.wPort;
+    }
+    const uint16_t port = AskSenderPort(nvr, connPort);
+    std::lock_guard<std::mutex> g(m_portLock);
+    if (conn) m_mapSenderPort[nvr] = {conn, port};
+    return port;
+}
+
+bool CPlaybackDataCenterEnv::DownloadNvrKnown(uint8_t nvr, std::function<void()> whenKnown) {
+    uint16_t connPort = 0;
+    const uint64_t conn = ConnectionKey(nvr, &connPort);
+    if (!conn) return true;  // no NVR to ask: DownloadNvr says so at once
+    std::lock_guard<std::mutex> g(m_portLock);
+    auto it = m_mapSenderPort.find(nvr);
+    if (it != m_mapSenderPort.end() && it->second.qwConn == conn) return true;
+    TAsking& asking = m_mapAsking[nvr];
+    asking.vecWhenKnown.push_back(std::move(whenKnown));
+    if (asking.cThread.joinable() && !asking.bDone) return false;  // the lookup under way tells it too
+    // An earlier lookup has ended (its answer was for another connection): it takes the lock no more.
+    if (asking.cThread.joinable()) asking.cThread.join();
+    asking.bDone = false;
+    asking.cThread = std::thread([this, nvr, conn, connPort] {
+        const uint16_t port = AskSenderPort(nvr, connPort);
+        std::vector<std::function<void()>> tell;
+        {
+            std::lock_guard<std::mutex> lk(m_portLock);
+            m_mapSenderPort[nvr] = {conn, port};
+            TAsking& a = m_mapAsking[nvr];
+            tell.swap(a.vecWhenKnown);
+            a.bDone = true;
+        }
+        for (auto& fn : tell)
+            if (fn) fn();
+    });
+    return false;
+}
+
+uint16_t CPlaybackDataCenterEnv::AskSenderPort(uint8_t nvr, uint16_t connPort) const {
     // The NVR names its record sender's port in settings block 13 (u32 at byte 12), else
     // its client port record does; an NVR that answers neither is reached on its own port.
     CNcNvrData* d = Nvr(nvr);
