@@ -68,7 +68,7 @@ private:
     CNcNvrData* Nvr(uint8_t nvr) const;
     CNCLibData* Lib(uint8_t nvr) const;
     // The NVR's answer (two awaited requests); the learnt one while the connection lasts.
-    uint16_t AskSenderPort(uint8_t nvr, uint16_t connPort) const;
+    uint16_t AskSenderPort(uint8_t nvr, uint16_t connPort, bool* answered) const;
     uint16_t SenderPort(uint8_t nvr, uint16_t connPort);
     // Which connection of the NVR the learnt port belongs to (0: none).
     uint64_t ConnectionKey(uint8_t nvr, uint16_t* connPort) const;
