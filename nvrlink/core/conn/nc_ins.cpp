@@ -183,7 +183,8 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
         snprintf(name, sizeof(name), "ConnectNVR %s", info->achAddr);
         // The task holds the object while it dials: a slot reclaimed meanwhile keeps it for the task.
         cfg->Hold();
-        cfg->m_dwTaskGen = cfg->ConnectGeneration();
+        // Each connect task has a generation of its own: the result of an earlier one is never its.
+        cfg->m_dwTaskGen = cfg->NewConnectGeneration();
         info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)cfg, 0);
         if (!info->hConnectTask) NcLibLetGoOfInsCfg(cfg);
     } else {

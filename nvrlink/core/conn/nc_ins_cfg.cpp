@@ -78,6 +78,11 @@ std::atomic<uint32_t> g_dwNextConnectGen{1};
 uint32_t NextConnectGen() { return g_dwNextConnectGen.fetch_add(1); }
 }  // namespace
 
+uint32_t CNCInsCfg::NewConnectGeneration() {
+    m_dwConnectGen = NextConnectGen();
+    return m_dwConnectGen;
+}
+
 CNCInsCfg::CNCInsCfg(TNcConInfo* info)
     : m_wInsId(info ? info->wInsId : 0), m_ptConInfo(info), m_dwConnectGen(NextConnectGen()) {
     m_cSock5.Clear();

@@ -132,6 +132,7 @@ public:
     // Unique among all connection objects, so that a result of another object's connect
     // that reaches this slot's instance is never taken for one of this object's.
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
+    uint32_t NewConnectGeneration();
 
     // The object and its record stay alive while anyone holds them: the slot's table holds
     // them from their creation to their deletion at the slot's next reclaim, and a connect
