@@ -63,8 +63,8 @@ bool StartP2pModule() {
     BuildP2pDeviceIdentity(&id);
     if (g_ops.setDeviceIdentity) g_ops.setDeviceIdentity(id);
     if (g_ops.proxyInit) g_ops.proxyInit(0, 5556);
-    g_started = r == 0;
-    return g_started;
+    g_started = r == 0 || r == kP2pStartedWithoutNvrLinks;
+    return r == 0;
 }
 
 void StopP2pModule() {

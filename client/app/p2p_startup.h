@@ -14,8 +14,12 @@ struct TP2pDeviceIdentity {
 static_assert(sizeof(TP2pDeviceIdentity) == 192);
 static_assert(offsetof(TP2pDeviceIdentity, szMac) == 128);
 
+// What the module's start gives when it runs but cannot carry NVR links (its ICE proxy did
+// not start): it is stopped at the end as usual, and the start counts as failed.
+constexpr int kP2pStartedWithoutNvrLinks = -1007;
+
 struct TP2pModuleOps {
-    int (*init)() = nullptr;  // 0 started (now or before)
+    int (*init)() = nullptr;  // 0 started (now or before), or kP2pStartedWithoutNvrLinks
     void (*updateServerList)() = nullptr;
     void (*setDeviceIdentity)(const TP2pDeviceIdentity&) = nullptr;
     void (*proxyInit)(uint32_t mode, uint16_t port) = nullptr;
@@ -31,7 +35,8 @@ void SetP2pModelCode(const char* model);
 
 bool GetFirstAdapterMac(char* out, size_t size);
 void BuildP2pDeviceIdentity(TP2pDeviceIdentity* id);
-// True when the P2P module runs; false when it could not start or is not installed.
+// True when the P2P module runs and can carry NVR links; false when it could not start (or
+// only without its ICE proxy) or is not installed.
 bool StartP2pModule();
 void StopP2pModule();
 void P2pMsgCallback(int msg, int error);

@@ -8,6 +8,7 @@
 #include "nvrlink/p2p/p2p_proxy.h"
 
 static_assert(sizeof(TP2pDeviceIdentity) == sizeof(TP2PDeviceInfo));
+static_assert(kP2pStartedWithoutNvrLinks == P2P_ERR_ICE_PROXY);
 
 void InstallP2pTransport() {
     TP2pModuleOps ops;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "client/core/nc_data.h"
@@ -10,6 +11,7 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 
 namespace {
 
@@ -113,14 +115,90 @@ void CPlaybackDataCenterEnv::AddRecAutoDownload(uint8_t nvr, uint8_t dev, uint32
     if (AutoDownloadOn()) NcDataAddRecAutoDownload(nvr, dev, start, end, finished);
 }
 
-uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {
+CPlaybackDataCenterEnv::~CPlaybackDataCenterEnv() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> g(m_portLock);
+        for (auto& [nvr, a] : m_mapAsking) threads.push_back(std::move(a.cThread));
+    }
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+}
+
+namespace {
+constexpr int kBusyRetries = 3;
+constexpr int kBusyRetryMs = 200;
+}  // namespace
+
+uint64_t CPlaybackDataCenterEnv::ConnectionKey(uint8_t nvr, uint16_t* connPort) const {
+    CNCLibData* lib = Lib(nvr);
+    TNcConInfo info{};
+    if (!lib || !lib->GetConnInfo(&info)) return 0;
+    if (connPort) *connPort = info.wPort;
+    return (uint64_t)(uintptr_t)lib << 16 ^ info.dwConnectCount;
+}
+
+uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) {
+    const uint64_t conn = ConnectionKey(nvr, nullptr);
+    {
+        std::lock_guard<std::mutex> g(m_portLock);
+        auto it = m_mapSenderPort.find(nvr);
+        if (conn && it != m_mapSenderPort.end() && it->second.qwConn == conn) return it->second.wPort;
+    }
+    bool answered = false;
+    const uint16_t port = AskSenderPort(nvr, connPort, &answered);
+    std::lock_guard<std::mutex> g(m_portLock);
+    if (conn && answered) m_mapSenderPort[nvr] = {conn, port};
+    return port;
+}
+
+bool CPlaybackDataCenterEnv::DownloadNvrKnown(uint8_t nvr, std::function<void()> whenKnown) {
+    uint16_t connPort = 0;
+    const uint64_t conn = ConnectionKey(nvr, &connPort);
+    if (!conn) return true;  // no NVR to ask: DownloadNvr says so at once
+    std::lock_guard<std::mutex> g(m_portLock);
+    auto it = m_mapSenderPort.find(nvr);
+    if (it != m_mapSenderPort.end() && it->second.qwConn == conn) return true;
+    TAsking& asking = m_mapAsking[nvr];
+    asking.vecWhenKnown.push_back(std::move(whenKnown));
+    if (asking.cThread.joinable() && !asking.bDone) return false;  // the lookup under way tells it too
+    // An earlier lookup has ended (its answer was for another connection): it takes the lock no more.
+    if (asking.cThread.joinable()) asking.cThread.join();
+    asking.bDone = false;
+    asking.cThread = std::thread([this, nvr, conn, connPort] {
+        // A dispatcher busy with another caller's request is asked again a few times; what
+        // it then answers (or the connection's port) holds for the connection.
+        bool answered = false;
+        uint16_t port = AskSenderPort(nvr, connPort, &answered);
+        for (int i = 0; i < kBusyRetries && !answered && ConnectionKey(nvr, nullptr) == conn; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBusyRetryMs));
+            port = AskSenderPort(nvr, connPort, &answered);
+        }
+        std::vector<std::function<void()>> tell;
+        {
+            std::lock_guard<std::mutex> lk(m_portLock);
+            m_mapSenderPort[nvr] = {conn, port};
+            TAsking& a = m_mapAsking[nvr];
+            tell.swap(a.vecWhenKnown);
+            a.bDone = true;
+        }
+        for (auto& fn : tell)
+            if (fn) fn();
+    });
+    return false;
+}
+
+uint16_t CPlaybackDataCenterEnv::AskSenderPort(uint8_t nvr, uint16_t connPort, bool* answered) const {
     // The NVR names its record sender's port in settings block 13 (u32 at byte 12), else
     // its client port record does; an NVR that answers neither is reached on its own port.
     CNcNvrData* d = Nvr(nvr);
     IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
     INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
     uint8_t portRec[6] = {};
-    if (!disp || disp->GetNcConPortInfo30(portRec) != 0) return connPort;
+    const int rc = disp ? disp->GetNcConPortInfo30(portRec) : NCLIB_ERROR;
+    // Only a dispatcher busy with another request (or none at all) leaves the question open.
+    *answered = disp && rc != NCLIB_ERROR;
+    if (rc != 0) return connPort;
     uint8_t block[16] = {};
     disp->GetSystemParam(13, block, sizeof block);
     uint32_t blockPort = 0;

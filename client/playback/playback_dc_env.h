@@ -6,8 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "client/playback/playback_tab.h"
 
@@ -33,6 +37,7 @@ class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
 public:
     explicit CPlaybackDataCenterEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks = {})
         : m_pDc(dc), m_tHooks(std::move(hooks)) {}
+    ~CPlaybackDataCenterEnv() override;
 
     INVRRecord* Record(uint8_t nvr) override;
     uint16_t NvrVersion(uint8_t nvr) override;
@@ -43,6 +48,8 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
     bool DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) override;
+    // The record sender's port is learnt once per connection of the NVR, on a thread of its own.
+    bool DownloadNvrKnown(uint8_t nvr, std::function<void()> whenKnown) override;
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;
     bool AskLowSpace() override;
@@ -60,10 +67,27 @@ public:
 private:
     CNcNvrData* Nvr(uint8_t nvr) const;
     CNCLibData* Lib(uint8_t nvr) const;
-    uint16_t SenderPort(uint8_t nvr, uint16_t connPort) const;
+    // The NVR's answer (two awaited requests); the learnt one while the connection lasts.
+    uint16_t AskSenderPort(uint8_t nvr, uint16_t connPort, bool* answered) const;
+    uint16_t SenderPort(uint8_t nvr, uint16_t connPort);
+    // Which connection of the NVR the learnt port belongs to (0: none).
+    uint64_t ConnectionKey(uint8_t nvr, uint16_t* connPort) const;
 
     CNcLocalDataCenter* m_pDc;
     TPlaybackEnvHooks m_tHooks;
+    struct TSenderPort {
+        uint64_t qwConn = 0;
+        uint16_t wPort = 0;
+    };
+    std::mutex m_portLock;
+    std::map<uint8_t, TSenderPort> m_mapSenderPort;
+    // The lookup of each NVR: under way (with whom to tell) or ended and not yet joined.
+    struct TAsking {
+        std::thread cThread;
+        bool bDone = false;
+        std::vector<std::function<void()>> vecWhenKnown;
+    };
+    std::map<uint8_t, TAsking> m_mapAsking;
 };
 
 // The environment the main window gives its playback tab.

@@ -1447,6 +1447,16 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
 void CPlaybackTab::StartTaskTransfer(TRecDownloadTask* task) {
     task->m_nState = 2;
     m_cDownloadTool.m_dwTaskId = task->m_dwTaskId;
+    // The NVR's addresses are asked for off the window thread; the transfer goes on when
+    // they are in (reported like the receiver's events).
+    const HWND notify = m_cDownloadTool.m_hNotifyWnd;
+    if (notify && !m_pEnv->DownloadNvrKnown(task->m_byNvrId, [notify] {
+            PostMessageA(notify, CRecPlaybackDownloadTool::kEventMessage, kRecDownloadAddressKnown, 0);
+        })) {
+        m_dwAddressPending = task->m_dwTaskId;
+        return;
+    }
+    m_dwAddressPending = 0;
     TDownloadNvr nvr;
     const std::string path = m_pEnv->RecPath();
     // A start that fails fails the task, so that the queue moves on.
@@ -1470,7 +1480,22 @@ void CPlaybackTab::FailDownload(TRecDownloadTask* task, const std::string& text,
     StartNextRecDownload(0);
 }
 
+void CPlaybackTab::ResumeTaskTransfer() {
+    const uint32_t id = m_dwAddressPending;
+    m_dwAddressPending = 0;
+    TRecDownloadTask* task = id ? m_tCtx.FindDownloadTask(id) : nullptr;
+    // A task removed or stopped meanwhile is not started.
+    if (task && task->m_nState == 2 && m_cDownloadTool.m_dwTaskId == id && m_cDownloadTool.m_dwSsid == 0)
+        StartTaskTransfer(task);
+}
+
 void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
+    if (event == kRecDownloadAddressKnown) {
+        const uint32_t waiting = m_dwAddressPending;
+        ResumeTaskTransfer();
+        if (m_fnDownloadProgress) m_fnDownloadProgress(waiting);
+        return;
+    }
     const uint32_t id = m_cDownloadTool.m_dwTaskId;
     HandleRecDownloadEvent(event, ssid);
     if (m_fnDownloadProgress) m_fnDownloadProgress(id);

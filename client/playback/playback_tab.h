@@ -66,6 +66,13 @@ public:
     // Downloads: the NVR's addresses and names for a camera, the connection's account, the
     // record folder (ending in "/"), its free megabytes, and the low-space question.
     virtual bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr*) { return false; }
+    // True when DownloadNvr can answer for the NVR without asking it (an environment that never
+    // asks answers true). Otherwise the NVR is asked off the window thread and `whenKnown` runs
+    // (on another thread) once the answer is in.
+    virtual bool DownloadNvrKnown(uint8_t, std::function<void()> whenKnown) {
+        (void)whenKnown;
+        return true;
+    }
     virtual bool NvrAccount(uint8_t, std::string*, std::string*) { return false; }
     virtual std::string RecPath() { return std::string(); }
     virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
@@ -227,6 +234,9 @@ public:
     static constexpr int kPlayChnBase = 68;
     static constexpr uint32_t kFirstDownloadId = 10000;
     static constexpr uint16_t kAutoDownloadOwner = 1300;
+    // The report, among the record receivers' events, that the addresses of a waiting task's
+    // NVR are known (a number no receiver reports).
+    static constexpr uint32_t kRecDownloadAddressKnown = 0x10000;
 
     explicit CPlaybackTab(IPlaybackTabEnv* env);
     ~CPlaybackTab() override;
@@ -840,6 +850,8 @@ private:
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     // The transfer of a task the NVR has started sending (a failed start fails the task).
     void StartTaskTransfer(TRecDownloadTask* task);
+    // The transfer of the task that waits for its NVR's addresses (a report of the environment).
+    void ResumeTaskTransfer();
     // A stopped pane leaves its synopsis selection and what it drew over the picture.
     void EndPaneSummarySelection(int index);
     void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
@@ -863,6 +875,8 @@ private:
     IPlaybackTabEnv* m_pEnv;
     CRecPlaybackDownloadTool m_cDownloadTool;
     uint32_t m_dwStartPending = 0;
+    // The task whose transfer waits until the environment knows its NVR's addresses.
+    uint32_t m_dwAddressPending = 0;
     TPlaybackContext m_tCtx;
     TNcPlaybackContext m_tCore;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kPanes> m_apDecoder;

@@ -61,19 +61,27 @@ uint16_t CNCLibApp::FindFreeSlot() {
 // A closing instance's objects may still be in use when its slot is reclaimed: the instance
 // task or a caller's thread may have found them just before the closing mark and be inside
 // a handler. They leave the table at once but are deleted only when the slot is reclaimed
-// the next time, and only after whoever still holds their lock has let go.
+// the next time, and only after whoever still holds their lock has let go. A connect task
+// still dialing for them holds them too: the last of the two deletes them.
 void CNCLibApp::RetireSlot(uint16_t slot) {
-    if (CNCInsCfg* old = m_apRetiredCfg[slot]) {
-        // Also a handler that let go of the lock for a wait is still inside.
-        old->InsLock().LockWhenIdle();
-        old->InsLock().unlock();
-        delete old;
-    }
-    delete m_apRetiredInfo[slot];
+    if (CNCInsCfg* old = m_apRetiredCfg[slot])
+        NcLibLetGoOfInsCfg(old);
+    else
+        delete m_apRetiredInfo[slot];
     m_apRetiredCfg[slot] = m_apInsCfg[slot];
     m_apRetiredInfo[slot] = m_apConInfo[slot];
     m_apInsCfg[slot] = nullptr;
     m_apConInfo[slot] = nullptr;
+}
+
+void NcLibLetGoOfInsCfg(CNCInsCfg* cfg) {
+    if (!cfg || !cfg->LetGo()) return;
+    // Also a handler that let go of the lock for a wait is still inside.
+    cfg->InsLock().LockWhenIdle();
+    cfg->InsLock().unlock();
+    TNcConInfo* info = cfg->m_ptConInfo;
+    delete cfg;
+    delete info;
 }
 
 uint16_t CNCLibApp::NewNvrInstance() {

@@ -43,6 +43,8 @@ extern CNCLibApp& g_cNcLibApp;
 
 uint32_t NcLibPortBase();
 CNCInsCfg* NcLibGetInsCfg(uint16_t insId);
+// Gives up one hold of a connection object (CNCInsCfg::Hold); the last deletes it and its record.
+void NcLibLetGoOfInsCfg(CNCInsCfg* cfg);
 
 // Entry functions of the client core.
 uint16_t NcLibInit(uint32_t portBase);

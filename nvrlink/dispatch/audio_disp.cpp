@@ -65,8 +65,10 @@ void CAudioDisp::OnBroadcastInfoNty(const Row& row, const TDispMsg& msg) {
 
 void CAudioDisp::OnGetAudioConfig20(const Row& row, const TDispMsg& msg) {
     // A NACK or a time-out leaves the windows with their old value.
-    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && msg.dwLen >= 2)
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && msg.dwLen >= 2) {
         m_pLibData->SetAudioStateConfig((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8));
+        m_pLibData->StoreAudioConfig(msg.pBody, msg.dwLen);
+    }
 }
 
 void CAudioDisp::OnStartStopCallorBroadcast(const Row& row, const TDispMsg& msg) {

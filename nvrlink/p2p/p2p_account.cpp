@@ -30,7 +30,8 @@ uint16_t UserConnectLogin(const std::string& reply) {
     XmlTagText("username", reply, &user);
     printf("tempUserName: %s\n", user.c_str());
     XmlTagText("authentoken", reply, &token);
-    if (UserLogin(user.substr(0, 63).c_str(), token.substr(0, 63).c_str()) == 0) {
+    // A name or token the server hands out longer than the client keeps is refused by the login.
+    if (UserLogin(user.c_str(), token.c_str()) == 0) {
         SignalLog(SIGLOG_HTTP, 4, "[UserConnectLogin]: UserConnectLogin successful");
         return 0;
     }
@@ -41,7 +42,7 @@ uint16_t UserConnectLogin(const std::string& reply) {
 uint16_t UserConnect(const char* token, const char* account, const std::string& body) {
     if (!EnsureServerList()) return SIG_NO_SERVER_LIST;
     if (!token || !account) return SIG_BAD_ARG;
-    if (strlen(token) > 64 || strlen(account) > 64) {
+    if (strlen(token) > kSignalIdMaxLen || strlen(account) > kSignalIdMaxLen) {
         SignalLog(SIGLOG_HTTP, 1, "[UserConnect]: UserName or Password length too large");
         return SIG_BAD_ARG;
     }

@@ -18,6 +18,9 @@ constexpr int P2P_ERR_ACCOUNT_REFUSED = -1004;
 constexpr int P2P_ERR_BAD_ARG = -1005;
 constexpr int P2P_ERR_UNREACHABLE = -1006;
 constexpr int P2P_ERR_ACCOUNT = -1003;
+// The module runs, but the platform's ICE proxy does not (its loopback port is taken): NVRs
+// cannot be reached through P2P until a later start or connect finds the port free.
+constexpr int P2P_ERR_ICE_PROXY = -1007;
 
 constexpr int P2P_MAX_CHANNELS = 256;
 
@@ -72,7 +75,8 @@ private:
 CIcePollObj* CreateIcePollObj(int owner);
 int DestroyIcePollObj(CIcePollObj* obj);
 
-// Module start and stop.
+// Module start and stop: 0, P2P_ERR_NOT_STARTED, or P2P_ERR_ICE_PROXY (started without the
+// ICE proxy; a later call tries the proxy again).
 int P2PModuleInit();
 void P2PModuleUninit();
 void p2psessionshw(int flag);
@@ -108,6 +112,7 @@ struct TP2PSettings {
     char achLocalAddress[64];     // the one address ICE agents gather on; empty = every interface
     uint32_t dwProxyKeepAliveMs;  // stream proxy: keep-alive interval (10,000)
     uint32_t dwProxyTimeoutMs;    // stream proxy: silence that closes it (40,000)
+    uint32_t dwHttpTimeoutMs;     // signalling: overall time-out of a request without one of its own (30,000)
 };
 void P2PGetSettings(TP2PSettings* out);
 void P2PSetSettings(const TP2PSettings* in);

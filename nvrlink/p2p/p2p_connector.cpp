@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nvrlink/core/conn/nc_p2p_hook.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "platform/osp/osp_ice.h"
@@ -49,6 +50,12 @@ void ProxyDelete(void* p) { delete static_cast<p2p_nc_proxy*>(p); }
 int ProxyConnect(void* p, const char* id1, const char* id2) { return static_cast<p2p_nc_proxy*>(p)->Connect(id1, id2); }
 void ProxyClose(void* p) { static_cast<p2p_nc_proxy*>(p)->Close(); }
 uint32_t ConnectNode(uint16_t port, uint16_t hb, uint8_t hbCount, const char* id1, const char* id2) {
+    // A proxy that could not start at the module's start is tried again (its port may be free now).
+    if (!OspIceProxyStart()) {
+        NcLogError("[P2NVR] P2P connect to %s failed: the ICE proxy does not run (127.0.0.1:%u is taken)\n",
+                   id1 ? id1 : "", OspIceProxyPort());
+        return 0;
+    }
     return OspConnectIceNode(0, port, hb, hbCount, id1, id2);
 }
 
@@ -64,7 +71,7 @@ const TNcP2PConnector kConnector = {&ProxyNew,    &ProxyDelete, &ProxyConnect,  
 
 }  // namespace
 
-void P2PInstallServices() {
-    OspSetIceChannelOps(&kIceOps);
+bool P2PInstallServices() {
     NcLibSetP2PConnector(&kConnector);
+    return OspSetIceChannelOps(&kIceOps) != 0;
 }

@@ -25,6 +25,7 @@ TP2PSettings DefaultSettings() {
     s.dwConnectWaitMs = 10000;
     s.dwProxyKeepAliveMs = 10000;
     s.dwProxyTimeoutMs = 40000;
+    s.dwHttpTimeoutMs = 30000;
     // The log folder of the process when it has one, else the product's RAM disk.
     const char* dir = getenv("CORVANE_LOG_DIR");
     snprintf(s.achLogFile, sizeof(s.achLogFile), "%s/p2p.log", dir && *dir ? dir : "/ramdisk/log");

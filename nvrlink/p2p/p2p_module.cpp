@@ -4,11 +4,15 @@
 
 #include "nvrlink/p2p/p2p_channel.h"
 #include "nvrlink/p2p/p2p_log.h"
+#include "nvrlink/p2p/p2p_proxy.h"
 #include "nvrlink/p2p/p2p_text.h"
+#include "platform/osp/osp_ice.h"
 #include "base/build_stamp.h"
 
 bool StartPollTask();
-void P2PInstallServices();
+// Installs the ICE proxy's channel services and the NVR library's connector; false when the
+// proxy could not start.
+bool P2PInstallServices();
 void StopPollTask();
 
 namespace {
@@ -179,7 +183,7 @@ int P2PModuleInit() {
     CP2PChannelPool& pool = P2PPool();
     if (pool.m_dwInited) {
         OspPrintf(1, 0, "P2PModuleInit has inited.\n");
-        return 0;
+        return OspIceProxyStart() ? 0 : P2P_ERR_ICE_PROXY;
     }
     if (!IsOspInitd() && !OspInit(1, 5151, nullptr)) {
         printf("fail to init osp.\n");
@@ -210,7 +214,12 @@ int P2PModuleInit() {
     SetServerListUrl(std::string("http://") + s.achDefaultHost + "/download/mnc/server.xml");
     SignalClientDebugLevel(7, 7);
     printf("SignalClientDebugLevel(0x%x,0x%x)\n", 7, 7);
-    P2PInstallServices();
+    const bool iceProxy = P2PInstallServices();
+    if (!iceProxy) {
+        OspPrintf(1, 0, "P2PModuleInit: the ICE proxy could not start on 127.0.0.1:%u: NVRs cannot be reached by P2P\n",
+                  OspIceProxyPort());
+        P2PLogWrite("P2PModuleInit: the ICE proxy could not start on 127.0.0.1:%u", OspIceProxyPort());
+    }
     OspRegCommand(
         "p2psessionshw",
         [](intptr_t flag, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
@@ -219,7 +228,18 @@ int P2PModuleInit() {
             return 0;
         },
         "p2psessionshw(flag): P2P module, channels and bindings");
-    return 0;
+    OspRegCommand(
+        "P2PProxyDebug",
+        [](intptr_t type, intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t { return P2PProxyDebug((int)type, (int)value); },
+        "P2PProxyDebug(type, value): 1 sets the stream proxy's log level, 2 its RTP log switch, else lists its "
+        "proxies");
+    OspRegCommand(
+        "SetRtpLog",
+        [](intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t { return SetRtpLog((int)value); },
+        "SetRtpLog(value): the stream proxy's RTP log switch");
+    return iceProxy ? 0 : P2P_ERR_ICE_PROXY;
 }
 
 void P2PModuleUninit() {

@@ -4,10 +4,15 @@
 #ifndef NVRLINK_P2P_P2P_SIGNAL_H
 #define NVRLINK_P2P_P2P_SIGNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct TP2PSession;
+
+// The longest user name, token, account or peer id, in characters: each is kept in a 64-byte
+// field with its terminating zero, and a longer one is refused where it is given.
+constexpr size_t kSignalIdMaxLen = 63;
 
 // Signalling result codes.
 enum : uint16_t {

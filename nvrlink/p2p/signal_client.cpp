@@ -85,6 +85,15 @@ size_t ForwardChunk(char* data, size_t size, size_t n, void*) {
     return len;
 }
 
+// Wakes a queue's task; false when it does not run. Under the queue's lock, so that a stop,
+// which clears the running flag under it, never deletes the semaphore under a waker.
+bool WakeQueue(TSignalQueue& q) {
+    std::lock_guard<std::mutex> g(q.lock);
+    if (!q.running) return false;
+    OspSemGive(q.sem);
+    return true;
+}
+
 int StopCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return g_bRunning ? 0 : 1; }
 
 void* SignalPostTask(void*) {
@@ -277,9 +286,24 @@ void StopSignalClient() {
     if (g_aPair[0] >= 0) shutdown(g_aPair[0], SHUT_RDWR);
     if (g_aPair[1] >= 0) shutdown(g_aPair[1], SHUT_RDWR);
     // The long poll notices the stop within a second; the other two at once.
-    P2PJoinTask(&g_post.task, "SignalPost");
-    P2PJoinTask(&g_sub.task, "SubscribePost");
-    P2PJoinTask(&g_hReceiver, "SubscribeResponce");
+    for (TSignalQueue* q : {&g_post, &g_sub}) {
+        std::lock_guard<std::mutex> g(q->lock);
+        q->running = 0;
+    }
+    bool ended = P2PJoinTask(&g_post.task, "SignalPost");
+    ended = P2PJoinTask(&g_sub.task, "SubscribePost") && ended;
+    ended = P2PJoinTask(&g_hReceiver, "SubscribeResponce") && ended;
+    // A task that did not end may still use them: they are kept then (the next start makes new ones).
+    if (!ended) return;
+    // The tasks are gone: the next start makes the socket pair and the semaphores anew.
+    for (int& fd : g_aPair) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    for (SEMHANDLE* sem : {&g_post.sem, &g_sub.sem}) {
+        if (*sem) OspSemDelete(*sem);
+        *sem = nullptr;
+    }
 }
 
 void SetServerListUrl(const std::string& url) {
@@ -351,7 +375,7 @@ uint16_t UserLogin(const char* user, const char* token) {
     SignalLog(SIGLOG_HTTP, 4, "[UserLogin]: UserLogin");
     if (!user || !token) return SIG_BAD_ARG;
     SignalLog(SIGLOG_HTTP, 4, "[UserLogin]: pszUserName: %s", user);
-    if (strlen(user) > 64 || strlen(token) > 64) {
+    if (strlen(user) > kSignalIdMaxLen || strlen(token) > kSignalIdMaxLen) {
         SignalLog(SIGLOG_HTTP, 1, "[RegisterNewUser]: UserName or Password length too large");
         return SIG_BAD_ARG;
     }
@@ -361,18 +385,15 @@ uint16_t UserLogin(const char* user, const char* token) {
     std::string base;
     {
         std::lock_guard<std::mutex> g(g_cfg.lock);
-        g_cfg.user = std::string(user, strnlen(user, 63));
-        g_cfg.token = std::string(token, strnlen(token, 63));
+        g_cfg.user = user;
+        g_cfg.token = token;
         base = g_cfg.httpBase;
     }
     {
         std::lock_guard<std::mutex> g(g_sub.lock);
         g_sub.items.push_back({base + "/sub/" + user, std::string(user) + ":" + token, SIGREQ_LOGIN, ""});
     }
-    if (g_sub.running)
-        OspSemGive(g_sub.sem);
-    else
-        SignalLog(SIGLOG_HTTP, 2, "[UserLogin]: subscribe thread is not run");
+    if (!WakeQueue(g_sub)) SignalLog(SIGLOG_HTTP, 2, "[UserLogin]: subscribe thread is not run");
     return 0;
 }
 
@@ -388,8 +409,8 @@ std::string SignalCredentials() {
 
 void SetAccount(const char* account, const char* token) {
     std::lock_guard<std::mutex> g(g_cfg.lock);
-    g_cfg.account = std::string(account, strnlen(account, 63));
-    g_cfg.accountToken = std::string(token, strnlen(token, 63));
+    g_cfg.account = std::string(account, strnlen(account, kSignalIdMaxLen));
+    g_cfg.accountToken = std::string(token, strnlen(token, kSignalIdMaxLen));
 }
 
 bool SignalLoggedIn() { return g_cfg.loggedIn; }
@@ -399,9 +420,7 @@ uint16_t QueuePost(int kind, const std::string& url, const std::string& credenti
         std::lock_guard<std::mutex> g(g_post.lock);
         g_post.items.push_back({url, credentials, kind, body});
     }
-    if (!g_post.running) return 1;
-    OspSemGive(g_post.sem);
-    return 0;
+    return WakeQueue(g_post) ? 0 : 1;
 }
 
 void OnSubscribeBytes(const std::string& text) {

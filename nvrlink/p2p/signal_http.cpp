@@ -11,9 +11,20 @@
 
 namespace {
 
+// The signalling server's replies are short documents: a longer one ends the request.
+constexpr size_t kReplyMaxBytes = 1 << 20;
+
 size_t AppendText(char* data, size_t size, size_t n, void* user) {
-    static_cast<std::string*>(user)->append(data, size * n);
+    auto* text = static_cast<std::string*>(user);
+    if (text->size() + size * n > kReplyMaxBytes) return 0;  // the transfer fails (write error)
+    text->append(data, size * n);
     return size * n;
+}
+
+// The overall time-out of a request that names none of its own.
+long DefaultTimeoutMs() {
+    const uint32_t ms = P2PSettings().dwHttpTimeoutMs;
+    return ms ? (long)ms : 30000L;
 }
 
 int TracePrinter(CURL*, curl_infotype type, char* data, size_t size, void*) {
@@ -69,13 +80,12 @@ uint16_t SignalGetMethod(const std::string& url, std::string* reply, bool secret
     if (!h) return SIG_NO_MEMORY;
     std::string body;
     SignalCommonOptions(h, url, &body);
-    // Plain-HTTP requests are the server's publish/subscribe side: digest credentials and
-    // 30 s; the HTTPS access service is asked without either.
+    // Plain-HTTP requests are the server's publish/subscribe side, with digest credentials;
+    // the HTTPS access service is asked without. Both end after the overall time-out, so that
+    // a server that stops answering midway never holds the caller.
     bool plain = url.find("http://") != std::string::npos;
-    if (plain) {
-        SignalDigest(h, credentials);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
-    }
+    if (plain) SignalDigest(h, credentials);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, DefaultTimeoutMs());
     if (trace) {
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &TracePrinter);
@@ -93,7 +103,7 @@ uint16_t SignalGetMethod(const std::string& url, std::string* reply, bool secret
     return ret;
 }
 
-// A POST with optional digest credentials; time-out in seconds (0 = 30 s).
+// A POST with optional digest credentials; time-out in seconds (0 = the settings' overall time-out).
 uint16_t SignalHttpPostAuth(const std::string& url, const std::string& body, const char* credentials, long timeout,
                             std::string* reply, long* status, int* curlResult) {
     CURL* h = curl_easy_init();
@@ -105,7 +115,7 @@ uint16_t SignalHttpPostAuth(const std::string& url, const std::string& body, con
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, (long)body.size());
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, timeout > 0 ? timeout : 30L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout > 0 ? timeout * 1000L : DefaultTimeoutMs());
     SignalDigest(h, credentials);
     CURLcode rc = curl_easy_perform(h);
     long code = 0;

@@ -124,7 +124,7 @@ int SendMessage(TP2PSession* session, const std::string& payload) {
 int UserIsOnline(const char* token, const char* id) {
     SignalLog(SIGLOG_HTTP, 4, "[UserIsOnline]: UserIsOnline");
     if (!token || !id) return 0;
-    if (strlen(token) > 64 || strlen(id) > 64) {
+    if (strlen(token) > kSignalIdMaxLen || strlen(id) > kSignalIdMaxLen) {
         SignalLog(SIGLOG_HTTP, 1, "[UserIsOnline]: UserName or Password length too large");
         return SIG_BAD_ARG;
     }

@@ -13,6 +13,8 @@
 
 namespace osp {
 
+std::atomic<u32> g_maxSendInterval{0};
+
 namespace {
 struct CDispatchPool {
     TASKHANDLE task = nullptr;
@@ -45,7 +47,6 @@ struct DispatchTaskEnd {
     }
 };
 
-std::atomic<u32> g_maxSendInterval{0};
 constexpr size_t kRunMax = 32;
 
 void SendFailed(u32 node, int err) {

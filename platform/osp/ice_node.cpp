@@ -356,9 +356,12 @@ BOOL32 osp::IceProxySysInit() { return Ops() ? OspIceProxyStart() : 1; }
 
 extern "C" {
 
-void OspSetIceChannelOps(const TOspIceChannelOps* ops) {
+BOOL32 OspSetIceChannelOps(const TOspIceChannelOps* ops) {
     g_ice.ops = ops;
-    if (ops && IsOspInitd()) OspIceProxyStart();
+    if (!ops) return 0;
+    if (!IsOspInitd() || OspIceProxyStart()) return 1;
+    OspLog(1, "Osp: the ICE proxy could not start on 127.0.0.1:%u\n", g_ice.port.load());
+    return 0;
 }
 
 void OspSetIceProxyPort(u16 port) { g_ice.port = port; }

@@ -43,6 +43,7 @@ void ResetEntry(TNodeEntry& e) {
     e.maxSendTime = 0;
     e.maxSendEvent = 0;
     e.maxSendLen = 0;
+    e.rcvStart = 0;
 }
 
 void PostDisconnect(u32 node, u16 app, u16 ins, u32 src) {
@@ -570,8 +571,8 @@ void OspNodeShow() {
     OspPrintf(1, 0, "-----------------------\n");
     OspPrintf(1, 0, "Osp MSG compression supported\n");
     OspPrintf(1, 0, "current max message waiting %d\n", g_maxMsgWaiting.load());
-    OspPrintf(1, 0, "current max send interval %d\n", 0);
-    OspPrintf(1, 0, "current max recv interval %d\n", 0);
+    OspPrintf(1, 0, "current max send interval %d\n", g_maxSendInterval.load());
+    OspPrintf(1, 0, "current max recv interval %d\n", g_maxRecvInterval.load());
     OspPrintf(1, 0, "current max instance interval %d\n", g_maxInstInterval.load());
     OspPrintf(1, 0, "current max node num = %d\n", NodeCount());
     OspPrintf(1, 0, "current max fdset size = %d\n", 512);

@@ -31,7 +31,8 @@ struct TNodeEntry {
     u32 maxSendTime = 0;
     u16 maxSendEvent = 0;
     u16 maxSendLen = 0;
-    u32 serial = 0;  // new for every registration, so a socket number used again is told apart
+    u32 serial = 0;    // new for every registration, so a socket number used again is told apart
+    u32 rcvStart = 0;  // tick at which the message being received began to arrive, 0 between messages
 };
 
 struct CNodePool {

@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -44,8 +45,9 @@ const Band& BandOf(u8 prio) {
     return kBands[i];
 }
 
-// Sets the thread's nice value; a refusal (no privilege) leaves the thread as it is.
-void ApplyNice(u32 tid, u8 prio) { (void)setpriority(PRIO_PROCESS, tid, BandOf(prio).nice); }
+// Sets the thread's nice value; false when the system refuses (a more urgent level needs a
+// privilege), and the thread stays as it is.
+bool ApplyNice(pid_t tid, u8 prio) { return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), BandOf(prio).nice) == 0; }
 
 struct StartInfo {
     LINUXFUNC entry;
@@ -73,9 +75,14 @@ struct EndGuard {
 void* Trampoline(void* arg) {
     StartInfo si = *static_cast<StartInfo*>(arg);
     delete static_cast<StartInfo*>(arg);
-    { std::lock_guard<std::mutex> lk(si.task->m); }
     t_self = si.task;
-    ApplyNice(static_cast<u32>(syscall(SYS_gettid)), si.task->prio);
+    {
+        // A priority set before the thread ran is applied here; one set later, by the setter.
+        // A start priority the system refuses leaves the thread at the creator's level.
+        std::lock_guard<std::mutex> lk(si.task->m);
+        si.task->ktid = static_cast<pid_t>(syscall(SYS_gettid));
+        (void)ApplyNice(si.task->ktid, si.task->prio);
+    }
     EndGuard guard{si.task};
     // An exception out of a task body ends that task only, never the process.
     try {
@@ -267,13 +274,19 @@ BOOL32 OspTaskResume(TASKHANDLE task) {
 
 BOOL32 OspTaskSetPriority(TASKHANDLE task, u8 prio) {
     if (!task || task->kind != OspWaitable::kTask) return 0;
+    std::lock_guard<std::mutex> lk(task->m);
+    if (task->count > 0) return 0;  // the task has ended
+    if (task->ktid != 0 && !ApplyNice(task->ktid, prio)) {
+        OspPrintf(1, 0, "osp:OspTaskSetPriority task %u to %u refused: %s\n", task->tid, prio, strerror(errno));
+        return 0;
+    }
     task->prio = prio;
-    if (task == t_self) ApplyNice(static_cast<u32>(syscall(SYS_gettid)), prio);
     return 1;
 }
 
 BOOL32 OspTaskGetPriority(TASKHANDLE task, u8* prio) {
     if (!prio || !task || task->kind != OspWaitable::kTask) return 0;
+    std::lock_guard<std::mutex> lk(task->m);
     *prio = BandOf(task->prio).low;
     return 1;
 }

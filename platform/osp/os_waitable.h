@@ -22,6 +22,7 @@ struct OspWaitable {
     // Task only.
     pthread_t thread{};
     u32 tid = 0;
+    pid_t ktid = 0;  // the thread's system id once it runs (under m)
     u8 prio = 120;
     bool suspended = false;
     std::atomic<int> refs{1};

@@ -36,8 +36,9 @@ static_assert(sizeof(TOspIceConnectReq) == 264, "connect request of the ICE prox
 
 extern "C" {
 // Installs the channel services and starts the proxy when the platform is up (or with
-// the next OspInit). The table must live as long as the process.
-OSP_API void OspSetIceChannelOps(const TOspIceChannelOps* ops);
+// the next OspInit). The table must live as long as the process. False when the proxy
+// could not start (or no table was given); true when it runs or starts with OspInit.
+OSP_API BOOL32 OspSetIceChannelOps(const TOspIceChannelOps* ops);
 // The proxy's loopback port (7777 unless set; 0 takes a free port). Set before the start.
 OSP_API void OspSetIceProxyPort(u16 port);
 OSP_API u16 OspIceProxyPort();

@@ -48,6 +48,8 @@ bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout);
 MAILBOXID AppQueueId(u16 appid, bool send);  // the mailbox ids of a live application, or 0
 extern std::atomic<u32> g_maxMsgWaiting;     // "current max message waiting"
 extern std::atomic<u32> g_maxInstInterval;
+extern std::atomic<u32> g_maxSendInterval;  // "current max send interval": longest send to a node, ms
+extern std::atomic<u32> g_maxRecvInterval;  // "current max recv interval": longest receive of a body, ms
 extern std::atomic<u32> g_gloFailPostApp;
 extern std::atomic<u32> g_gloFailPostNode;
 extern std::atomic<u32> g_gloFailDispNode;

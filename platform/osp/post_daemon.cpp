@@ -18,6 +18,8 @@
 
 namespace osp {
 
+std::atomic<u32> g_maxRecvInterval{0};
+
 namespace {
 SOCKHANDLE g_inSock = -1, g_outSock = -1;
 std::mutex g_wakeLock;
@@ -368,6 +370,20 @@ void DeliverFromNode(u32 node, CMessage* m) {
     }
 }
 
+// The longest time a message took to arrive whole, from the receive that began it to the
+// one that completed it (under the node lock).
+void NoteReceiveTime(TNodeEntry& e, COspMsgReader::Result r) {
+    const u32 now = OspTickGet();
+    if (r == COspMsgReader::kNeedMore) {
+        if (e.rcvStart == 0 && e.reader->InBody()) e.rcvStart = now ? now : 1;
+        return;
+    }
+    if (e.rcvStart == 0) return;
+    const u32 dt = now - e.rcvStart;
+    e.rcvStart = 0;
+    if (r == COspMsgReader::kMessage && dt > g_maxRecvInterval) g_maxRecvInterval = dt;
+}
+
 // One receive step of a node: one receive of what the socket has, then every message
 // completed by it is delivered.
 void NodeReceive(u32 node) {
@@ -411,6 +427,7 @@ void NodeReceive(u32 node) {
         if (!e.inUse || e.sock != s) return;  // deleted meanwhile
         COspMsgReader::Result r = e.reader->Feed(buf + pos, static_cast<size_t>(n) - pos, &used, &m, &h);
         if (r == COspMsgReader::kMessage) e.msgRecv++;
+        NoteReceiveTime(e, r);
         lk.unlock();
         pos += used;
         if (r == COspMsgReader::kNeedMore) break;

@@ -141,6 +141,9 @@ SOCKHANDLE OspConnectToSock5Proxy(const TOspSock5Proxy* px, u32 timeoutms, u32 r
         return s;
     }
     if (buf[1] != 2) return fail("Osp: OspConnectToSock5Proxy() authenticate be denied!\n");
+    // A proxy may choose the user name method though it was not offered, and then the fields
+    // were not checked above: they never take more than their wire room.
+    if (ulen > 64 || plen > 64) return fail("Osp: OspConnectToSock5Proxy() UserName or Password length incorrect!\n");
     u8 req[3 + 64 + 64];
     size_t k = 0;
     req[k++] = 1;

@@ -27,6 +27,7 @@ import time
 import urllib.parse
 
 REALM = "p2psim"
+STALL = threading.Event()  # never set: what /test/stall waits on
 STATE_LOCK = threading.Lock()
 USERS = {}          # user id -> token (accounts and temporary users)
 TEMP_OF = {}        # temporary user -> account
@@ -123,6 +124,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                               % (stun_ip, stun_port, turn_ip, turn_port, turn_user, turn_pass))
         if url.path.startswith("/sub/"):
             return self.subscribe(url.path[5:])
+        if url.path == "/test/stall":
+            # Takes the request and never answers (a client's overall time-out ends it).
+            STALL.wait(300)
+            return None
         if url.path == "/channels-stats":
             user = self.digest_user()
             if user is None:

@@ -19,6 +19,7 @@
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
@@ -133,10 +134,16 @@ protected:
 
 TEST_F(MainFrameHourlyDownload, ThePreviousHourIsFetchedToItsEndWithTheCamerasName) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+    UikitResetUiThreadWaits();
     ASSERT_TRUE(StepAt(11));
     const TRecDownloadTask* t = WaitForAutoTask(0);
     ASSERT_NE(t, nullptr) << "no automatic task ended";
     EXPECT_EQ(t->m_nState, 3) << t->m_strFailText;
+    // The window thread never waited on the NVR for the files' sender address.
+    for (const std::string& n : UikitUiThreadWaitNames()) {
+        EXPECT_EQ(n.find("GetNcConPortInfo30"), std::string::npos) << n;
+        EXPECT_EQ(n.find("GetSystemParam"), std::string::npos) << n;
+    }
     EXPECT_EQ(t->m_nProgress, 100);
     EXPECT_EQ(t->m_dwStartTime, hour_);
     EXPECT_EQ(t->m_dwEndTime, hour_ + 3599);

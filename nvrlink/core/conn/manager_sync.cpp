@@ -2,6 +2,8 @@
 // and moves on when the reply or notification that ends the state arrives.
 #include <cstring>
 
+#include "base/byte_order.h"
+
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -11,6 +13,8 @@
 #include "nvrlink/core/data/nclib_settings.h"
 
 namespace {
+
+constexpr uint32_t kVolumeRecLen = 5;  // the volume word and its byte
 
 enum ESyncKind : uint8_t { SYNC_SEND, SYNC_WAIT, SYNC_PASS };
 
@@ -144,6 +148,17 @@ void CManagerDisp::UpdateCache(uint16_t event, const uint8_t* body, uint32_t len
         case NVR_NC_GET_PARTITIONTB_ACK: d->SetPartitionTable(body, len); break;
         case NVR20_NC_GET_CHHGROUPLIST_ACK:
         case NVR20_NC_CHHGROUPLIST_UPDATE_NTY: d->UpdateGroupTable(body, len); break;
+        case NVR20_NC_DECVOLUME_CTRL_ACK:
+        case NVR20_NC_ENCVOLUME_CTRL_ACK:
+            if (len >= kVolumeRecLen && body[0] == 0) {
+                const uint32_t word = LoadLe32(body);
+                if (event == NVR20_NC_DECVOLUME_CTRL_ACK)
+                    d->SetDecVolume(word, body[4]);
+                else
+                    d->SetEncVolume(word, body[4]);
+            }
+            break;
+        case NVR20_NC_GET_AUDIOCONFIG_ACK: d->StoreAudioConfig(body, len); break;
         case NVR30_NC_GET_CUTLINE_ACK:
             NcLogDebug("数据同步时收到裁剪应答消息!\n");
             if (m_pInsCfg->m_nSyncDataState != 21)

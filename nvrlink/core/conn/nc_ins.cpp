@@ -181,7 +181,12 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
         if (cfg->IsWaiting()) cfg->EndWaiting();
         char name[160];
         snprintf(name, sizeof(name), "ConnectNVR %s", info->achAddr);
-        info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)GetInsID(), 0);
+        // The task holds the object while it dials: a slot reclaimed meanwhile keeps it for the task.
+        cfg->Hold();
+        // Each connect task has a generation of its own: the result of an earlier one is never its.
+        cfg->m_dwTaskGen = cfg->NewConnectGeneration();
+        info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)cfg, 0);
+        if (!info->hConnectTask) NcLibLetGoOfInsCfg(cfg);
     } else {
         SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
     }
@@ -190,16 +195,17 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
 
 void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
     TNcConInfo* info = cfg->m_ptConInfo;
-    // The connect task has ended: its handle is released here, in the task that made it.
-    if (info && info->hConnectTask) {
+    uint32_t node = BodyU32(msg);
+    uint32_t gen = 0;
+    if (msg->content && msg->length >= 8) memcpy(&gen, msg->content + 4, 4);
+    // The connect task has ended: its handle is released here, in the task that made it. A
+    // result of another object's task (the slot was reclaimed meanwhile) touches nothing.
+    if (info && info->hConnectTask && gen == cfg->m_dwTaskGen) {
         OspTaskHandleClose(info->hConnectTask);
         info->hConnectTask = nullptr;
     }
     if (!info || info->dwClosing) return;
-    uint32_t node = BodyU32(msg);
-    uint32_t gen = 0;
-    if (msg->content && msg->length >= 8) memcpy(&gen, msg->content + 4, 4);
-    if (msg->length >= 8 && gen != cfg->ConnectGeneration()) return;
+    if (gen != cfg->ConnectGeneration()) return;
     if (node == 0) {
         cfg->SetState(NCSTATE_IDLE);
         if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_TIMEOUT, info->wFailReason);
@@ -318,10 +324,36 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
     }
 }
 
+namespace {
+
+// The end of a connect task whose object was released while it dialed: nobody takes its
+// result (the slot's next object must not), so it lets go of its own handle.
+void EndForReleasedObject(CNCInsCfg* cfg, uint32_t node) {
+    if (node) OspDisconnectTcpNode(node);
+    TASKHANDLE own;
+    {
+        std::lock_guard<CInsLock> lk(cfg->InsLock());
+        own = cfg->m_ptConInfo->hConnectTask;
+        cfg->m_ptConInfo->hConnectTask = nullptr;
+    }
+    if (own) OspTaskHandleClose(own);
+}
+
+uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reason, uint32_t* localIp);
+
+}  // namespace
+
+// The task's parameter is the connection object it holds (CNCInsCfg::Hold), let go at its end.
 void* NclibConnectNVR(void* param) {
-    uint16_t insId = (uint16_t)(uintptr_t)param;
-    CNCInsCfg* cfg = NcLibGetInsCfg(insId);
-    if (!cfg) return nullptr;
+    CNCInsCfg* cfg = static_cast<CNCInsCfg*>(param);
+    struct TLetGo {
+        CNCInsCfg* cfg;
+        ~TLetGo() { NcLibLetGoOfInsCfg(cfg); }
+    } hold{cfg};
+    if (cfg->IsClosing()) {
+        EndForReleasedObject(cfg, 0);
+        return nullptr;
+    }
     TNcConInfo* shared = cfg->m_ptConInfo;
     // The connection's record as the connect asked for it: a disconnect or a new connect
     // changes the shared record under the instance lock while this task dials.
@@ -330,9 +362,51 @@ void* NclibConnectNVR(void* param) {
     {
         std::lock_guard<CInsLock> lk(cfg->InsLock());
         CopyForConnect(*shared, &copy);
-        gen = cfg->ConnectGeneration();
+        gen = cfg->m_dwTaskGen;
     }
     TNcConInfo* info = &copy;
+    uint32_t localIp = 0;
+    uint16_t reason = 0;
+    uint32_t node = DialNvr(cfg, info, &reason, &localIp);
+    uint32_t result[2] = {0, gen};
+    std::unique_lock<CInsLock> lk(cfg->InsLock());
+    info = shared;
+    if (info->dwClosing || cfg->IsClosing()) {
+        lk.unlock();
+        EndForReleasedObject(cfg, node);
+        return nullptr;
+    }
+    if (cfg->ConnectGeneration() != gen) {
+        // Disconnected or released meanwhile: the result answers nobody; the instance only
+        // lets go of the task's handle.
+        if (node) OspDisconnectTcpNode(node);
+        cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
+        return nullptr;
+    }
+    info->dwNVRIP = copy.dwNVRIP;
+    if (reason != 24) {
+        StoreShared(info->dwNode, node);
+        info->dwLocalIp = localIp;
+        if (!node && !reason) reason = 14;
+    }
+    info->wFailReason = reason;
+    if (node) {
+        cfg->m_tNcConnect.dwLocalIp = localIp;
+        cfg->m_tNcConnect.byClientKind = 0x80;
+    }
+    OspPrintf(1, 0, "--------NclibConnectNVR() after connect pcConInfo->dwLocalIp = 0x%x", info->dwLocalIp);
+    info->dwConnectCount++;
+    if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", IpToStr(info->dwNVRIP));
+    result[0] = node;
+    cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
+    return nullptr;
+}
+
+namespace {
+
+// Resolves the address when needed and dials the NVR the record names: directly, through the
+// SOCKS5 proxy or over the P2P transport. The node, or 0 with the failure reason.
+uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reasonOut, uint32_t* localIpOut) {
     const TNcLibTimings t = NcLibGetTimings();
     if (info->dwNVRIP == 0) {
         addrinfo hints{};
@@ -386,30 +460,9 @@ void* NclibConnectNVR(void* param) {
             OspConnectTcpNode(info->dwNVRIP, info->wPort, t.wHbInterval, t.byHbCount, t.dwConnectTimeoutMs, &localIp);
         if (node == (uint32_t)-1) node = 0;
     }
-    uint32_t result[2] = {0, gen};
-    std::lock_guard<CInsLock> lk(cfg->InsLock());
-    info = shared;
-    if (info->dwClosing || cfg->ConnectGeneration() != gen) {
-        // Disconnected or released meanwhile: the result answers nobody.
-        if (node) OspDisconnectTcpNode(node);
-        cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
-        return nullptr;
-    }
-    info->dwNVRIP = copy.dwNVRIP;
-    if (reason != 24) {
-        StoreShared(info->dwNode, node);
-        info->dwLocalIp = localIp;
-        if (!node && !reason) reason = 14;
-    }
-    info->wFailReason = reason;
-    if (node) {
-        cfg->m_tNcConnect.dwLocalIp = localIp;
-        cfg->m_tNcConnect.byClientKind = 0x80;
-    }
-    OspPrintf(1, 0, "--------NclibConnectNVR() after connect pcConInfo->dwLocalIp = 0x%x", info->dwLocalIp);
-    info->dwConnectCount++;
-    if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", IpToStr(info->dwNVRIP));
-    result[0] = node;
-    cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
-    return nullptr;
+    *reasonOut = reason;
+    *localIpOut = localIp;
+    return node;
 }
+
+}  // namespace

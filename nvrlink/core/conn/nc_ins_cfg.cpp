@@ -73,7 +73,18 @@ void CopyForConnect(const TNcConInfo& from, TNcConInfo* to) {
     to->dwOwnIID = LoadShared(from.dwOwnIID);
 }
 
-CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_wInsId(info ? info->wInsId : 0), m_ptConInfo(info) {
+namespace {
+std::atomic<uint32_t> g_dwNextConnectGen{1};
+uint32_t NextConnectGen() { return g_dwNextConnectGen.fetch_add(1); }
+}  // namespace
+
+uint32_t CNCInsCfg::NewConnectGeneration() {
+    m_dwConnectGen = NextConnectGen();
+    return m_dwConnectGen;
+}
+
+CNCInsCfg::CNCInsCfg(TNcConInfo* info)
+    : m_wInsId(info ? info->wInsId : 0), m_ptConInfo(info), m_dwConnectGen(NextConnectGen()) {
     m_cSock5.Clear();
     Reset();
     InitOspSem();
@@ -468,7 +479,7 @@ int CNCInsCfg::Disconnect(bool full) {
     if (m_tNcConnect.byThroughNat) KillNatTimer();
     if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
-    m_dwConnectGen++;  // a connect task still running drops its result
+    m_dwConnectGen = NextConnectGen();  // a connect task still running drops its result
     if (full) {
         DropNode();
     }

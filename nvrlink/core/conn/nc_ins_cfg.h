@@ -129,7 +129,19 @@ public:
     uint32_t WatchedNode() const { return m_dwWatchedNode.load(); }
 
     void PostToOwn(uint16_t event, const void* body, uint16_t len);
+    // Unique among all connection objects, so that a result of another object's connect
+    // that reaches this slot's instance is never taken for one of this object's.
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
+    uint32_t NewConnectGeneration();
+
+    // The object and its record stay alive while anyone holds them: the slot's table holds
+    // them from their creation to their deletion at the slot's next reclaim, and a connect
+    // task for as long as it dials. Whoever lets go last deletes both (NcLibLetGoOfInsCfg).
+    void Hold() { m_nHolds.fetch_add(1); }
+    // True when the caller held the last hold.
+    bool LetGo() { return m_nHolds.fetch_sub(1) == 1; }
+    // The connect generation the running connect task was started for (under the instance lock).
+    uint32_t m_dwTaskGen = 0;
 
     const uint16_t m_wInsId;
     TNcConInfo* m_ptConInfo;
@@ -162,7 +174,8 @@ private:
     std::atomic<uint32_t> m_dwClosing{0};
     std::atomic<uint8_t> m_byAddrKind{0};
     std::atomic<uint32_t> m_dwState{0};
-    std::atomic<uint32_t> m_dwConnectGen{0};
+    std::atomic<uint32_t> m_dwConnectGen;
+    std::atomic<uint32_t> m_nHolds{1};
     std::atomic<uint32_t> m_dwWatchedNode{0};
     CInsLock m_insLock;
     std::mutex m_waitMutex;  // the awaited events and the stale list

@@ -144,7 +144,8 @@ private:
     mutable std::mutex m_mutex;
     uint8_t m_abyMpu[NCLIB_MPUSTATUS_LEN] = {};
     uint32_t m_dwMpuStyle = NCLIB_MPU_STYLE_DEFAULT;
-    uint8_t m_abySec[NCLIB_SECSTATUS_LEN] = {};
+    // Three state bytes, the shown device (TDevNo, unset before the first status) and four more.
+    uint8_t m_abySec[NCLIB_SECSTATUS_LEN] = {0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0};
     uint32_t m_dwPollPlanKind = 0;
     TDevChnNo m_tAuxPic, m_tAuxPic2, m_tTwBrowse;
     TNcScreenInfo m_tMain = {};

@@ -370,6 +370,9 @@ public:
     void SetDecVolume(uint32_t dwValue, uint8_t byValue) override;
     void GetDecVolume(uint32_t* dwValue, uint8_t* byValue) const override;
     void SetAudioMode(uint8_t m) override;
+    // An audio configuration answer: its first 16 bits become the configuration word, and its
+    // second byte sets the audio mode (2: mode 255, 0: mode 0, else the mode stays).
+    void StoreAudioConfig(const uint8_t* body, uint32_t len);
     uint8_t GetAudioMode() const override;
     void GetPingResult(uint32_t* reachable, uint32_t* timeouts) const override;
     bool SetTrackJpegPath(const char* text, uint32_t len) override;

@@ -44,6 +44,15 @@ void CNCLibData::SetDecVolume(uint32_t dwValue, uint8_t byValue) { m_cOutput.Set
 void CNCLibData::GetDecVolume(uint32_t* dwValue, uint8_t* byValue) const { m_cOutput.GetDecVolume(dwValue, byValue); }
 void CNCLibData::SetAudioMode(uint8_t m) { m_cOutput.SetAudioMode(m); }
 uint8_t CNCLibData::GetAudioMode() const { return m_cOutput.GetAudioMode(); }
+void CNCLibData::StoreAudioConfig(const uint8_t* body, uint32_t len) {
+    constexpr uint8_t kModeOfKind2 = 255;
+    if (!body || len < 2) return;
+    SetAudioCfgWord((uint16_t)(body[0] | body[1] << 8));
+    if (body[1] == 2)
+        SetAudioMode(kModeOfKind2);
+    else if (body[1] == 0)
+        SetAudioMode(0);
+}
 void CNCLibData::GetPingResult(uint32_t* reachable, uint32_t* timeouts) const {
     m_cOutput.GetPingResult(reachable, timeouts);
 }

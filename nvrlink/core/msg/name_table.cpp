@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "nvrlink/core/data/map_ptr_ptr.h"
 #include "platform/osp/osp.h"
@@ -36,11 +37,28 @@ const char* NcLibEventName(uint16_t event) {
     return name ? name : "Unknown event";
 }
 
-void NcLibRegWmNames() {
-    if (!g_pWmNameMap) g_pWmNameMap = new CMapPtrPtr(300, 10);
-    for (unsigned i = 0; i < g_atNcLibWmCount; i++)
-        g_pWmNameMap->SetAt(reinterpret_cast<const void*>((uintptr_t)g_atNcLibWm[i].wId),
-                            const_cast<char*>(g_atNcLibWm[i].pszName));
+void NcLibRegWmNames() { NcLibRegWmNames(g_atNcLibWm, g_atNcLibWmCount); }
+
+void NcLibRegWmNames(const TNameRow* rows, unsigned count) {
+    // Each fill starts from an empty map.
+    if (g_pWmNameMap)
+        g_pWmNameMap->RemoveAll();
+    else
+        g_pWmNameMap = new CMapPtrPtr(300, 10);
+    for (unsigned i = 0; i < count; i++) {
+        if (IsWmNclibIdRegistered(rows[i].wId)) {
+            printf("消息ID重复: %s=%d\n", rows[i].pszName, rows[i].wId);  // the first name stays
+            continue;
+        }
+        g_pWmNameMap->SetAt(reinterpret_cast<const void*>((uintptr_t)rows[i].wId)) = const_cast<char*>(rows[i].pszName);
+    }
+}
+
+const char* IsWmNclibIdRegistered(uint32_t id) {
+    void* name = nullptr;
+    if (g_pWmNameMap && g_pWmNameMap->Lookup(reinterpret_cast<const void*>((uintptr_t)id), name))
+        return static_cast<const char*>(name);
+    return nullptr;
 }
 
 void NcLibFreeWmNames() {

@@ -22,8 +22,12 @@ void NcLibRegEventDesc();
 // Name of an NVR event: the last row of the number, or "Unknown event".
 const char* NcLibEventName(uint16_t event);
 
-// Fills and frees the window-message name map.
+// Fills and frees the window-message name map. A fill starts from an empty map; a row whose
+// number the map already holds is reported ("消息ID重复: %s=%d\n") and its first name kept.
 void NcLibRegWmNames();
+void NcLibRegWmNames(const TNameRow* rows, unsigned count);
+// The name stored for a window-message id, or null when it has none.
+const char* IsWmNclibIdRegistered(uint32_t id);
 void NcLibFreeWmNames();
 // Name of a window-message id, or "Unknow WM_XXX message id".
 const char* NcLibGetWmName(uint32_t id);

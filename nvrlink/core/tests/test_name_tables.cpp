@@ -45,3 +45,20 @@ TEST(NameTables, WindowMessages) {
     EXPECT_STREQ(NcLibGetWmName(5149), "WM_NCLIB_AUTO_ADD_DEV_RES");
     EXPECT_STREQ(NcLibGetWmName(5000), "Unknow WM_XXX message id");
 }
+
+// A fill reports a second row of one number and keeps the number's first name; each fill
+// starts afresh, and the product's table fills without a report.
+TEST(NameTables, WindowMessageFillReportsADuplicateAndKeepsTheFirstName) {
+    const TNameRow rows[] = {{5001, "WM_FIRST"}, {5002, "WM_OTHER"}, {5001, "WM_SECOND"}};
+    testing::internal::CaptureStdout();
+    NcLibRegWmNames(rows, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "消息ID重复: WM_SECOND=5001\n");
+    EXPECT_STREQ(NcLibGetWmName(5001), "WM_FIRST");
+    EXPECT_STREQ(IsWmNclibIdRegistered(5002), "WM_OTHER");
+    EXPECT_EQ(IsWmNclibIdRegistered(5003), nullptr);
+    testing::internal::CaptureStdout();
+    NcLibRegWmNames();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_STREQ(NcLibGetWmName(5001), "WM_NCLIB_CONNECTNVR_NTY");
+    EXPECT_STREQ(NcLibGetWmName(5003), "Unknow WM_XXX message id");
+}

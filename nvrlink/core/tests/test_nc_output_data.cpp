@@ -5,7 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/msg/nvr_msg.h"
+#include "nvrlink/core/nclib_app.h"
 
 namespace {
 
@@ -139,6 +144,63 @@ TEST(OutputData, CyclePlansAndTrackPath) {
     std::string longPath(260, 'x');
     EXPECT_FALSE(out.SetTrackJpegPath(longPath.c_str(), 260));
     EXPECT_STREQ(out.GetTrackJpegPath(), "/a/b.jpg");
+}
+
+}  // namespace
+
+namespace {
+
+// Before the first secondary status the shown device is unset (device type 255 at byte 4).
+TEST(OutputData, SecondaryStatusStartsWithTheShownDeviceUnset) {
+    CNCLibData d(nullptr);
+    uint8_t sec[NCLIB_SECSTATUS_LEN];
+    d.Outputs().GetSecStatus(sec);
+    EXPECT_EQ(std::vector<uint8_t>(sec, sec + sizeof sec), (std::vector<uint8_t>{0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0}));
+    const uint8_t body[NCLIB_SECSTATUS_LEN] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    d.Outputs().UpdateSecStatus(body, sizeof body);
+    d.Outputs().GetSecStatus(sec);
+    EXPECT_EQ(sec[4], 5);
+}
+
+// The audio replies that reach an NVR while it synchronises update the cache as at any other
+// time: volumes, the configuration word and the audio mode its second byte gives.
+TEST(SyncCache, AudioRepliesDuringSynchronisation) {
+    const uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_NE(cfg, nullptr);
+    cfg->m_nSyncDataState = 19;  // a state the audio replies do not end
+    auto feed = [&](uint16_t event, std::vector<uint8_t> body) {
+        CNvrMsg m;
+        m.SetEvent(event);
+        m.SetMsgBody(body.data(), (uint32_t)body.size());
+        cfg->m_pcManager->OnHandleSyncLibData(&m);
+    };
+    CNCLibData* d = cfg->m_pcLibData;
+    const struct {
+        std::vector<uint8_t> body;
+        uint16_t word;
+        uint8_t mode;
+    } configs[] = {
+        {{0x34, 2}, 0x0234, 255}, {{0x10, 0}, 0x0010, 0}, {{0x11, 2}, 0x0211, 255}, {{0x12, 1}, 0x0112, 255}};
+    for (const auto& c : configs) {
+        feed(NVR20_NC_GET_AUDIOCONFIG_ACK, c.body);
+        EXPECT_EQ(d->GetAudioCfgWord(), c.word);
+        EXPECT_EQ(d->GetAudioMode(), c.mode) << int(c.body[1]);  // 1 leaves the mode as it was
+    }
+    feed(NVR20_NC_DECVOLUME_CTRL_ACK, {0, 7, 0, 0, 9});
+    feed(NVR20_NC_ENCVOLUME_CTRL_ACK, {0, 3, 0, 0, 4});
+    feed(NVR20_NC_ENCVOLUME_CTRL_ACK, {1, 8, 0, 0, 8});  // byte 0 not 0: kept out of the cache
+    uint32_t w = 0;
+    uint8_t b = 0;
+    d->GetDecVolume(&w, &b);
+    EXPECT_EQ(w, 0x0700u);
+    EXPECT_EQ(b, 9);
+    d->GetEncVolume(&w, &b);
+    EXPECT_EQ(w, 0x0300u);
+    EXPECT_EQ(b, 4);
+    EXPECT_EQ(cfg->m_nSyncDataState.load(), 19u);
+    cfg->m_nSyncDataState = 0;
+    NcLibReleaseInstance(ins);
 }
 
 }  // namespace

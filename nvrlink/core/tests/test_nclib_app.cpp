@@ -1,9 +1,17 @@
 // Instance numbers, presence checks and the entry functions' refusals.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +133,67 @@ TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
     reclaimed = true;
     handler.join();
     // A second reclaim frees the first generation, once nobody holds it.
+    NcLibReleaseInstance(ins);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
+    NcLibReleaseInstance(ins);
+}
+
+namespace {
+
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+}  // namespace
+
+// A slot released and reclaimed twice while its connect task still dials (here a SOCKS5 proxy
+// that takes the connection and never answers): the task's objects stay alive until it is
+// done with them, and its late result answers nobody (the sanitizer builds see a freed object
+// or a race here).
+TEST(NcLibApp, SlotReclaimedWhileItsConnectDialsKeepsTheObjectsForTheTask) {
+    int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t alen = sizeof a;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+    const int threadsBefore = ThreadCount();
+
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    ASSERT_NE(ins, NCLIB_INVALID_INS);
+    TNcSock5Block proxy{};
+    proxy.dwUseProxy = 1;
+    proxy.dwProxyIp = htonl(INADDR_LOOPBACK);
+    proxy.wProxyPort = ntohs(a.sin_port);
+    ASSERT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", 1730, 0, &proxy), 1);
+    pollfd p{silent, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 20000), 1) << "the connect task never reached the proxy";
+    int held = accept(silent, nullptr, nullptr);
+    ASSERT_GE(held, 0);
+    // The task now waits for the proxy's greeting answer.
+    NcLibReleaseInstance(ins);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
+    CNCInsCfg* next = NcLibGetInsCfg(ins);
+    NcLibReleaseInstance(ins);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);  // the dialing generation's objects are retired for good
+    CNCInsCfg* now = NcLibGetInsCfg(ins);
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, next);
+    close(held);  // the proxy goes away: the dial fails and the task ends
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ThreadCount() > threadsBefore && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(ThreadCount(), threadsBefore) << "the connect task did not end";
+    // The slot's present object took nothing of the late result.
+    EXPECT_EQ(now->GetState(), (uint32_t)NCSTATE_IDLE);
+    EXPECT_EQ(now->m_ptConInfo->hConnectTask, nullptr);
+    close(silent);
     NcLibReleaseInstance(ins);
     EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
     NcLibReleaseInstance(ins);

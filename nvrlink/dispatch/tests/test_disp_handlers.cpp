@@ -115,6 +115,27 @@ TEST_F(AudioUnit, CallResultsAndVolumes) {
     EXPECT_EQ(Got()[3].rec, (std::vector<uint8_t>{3, 1, 2, 0}));
 }
 
+// The configuration answer keeps the state word, the configuration word and the audio mode
+// its second byte gives (2: 255, 0: 0, else unchanged); a refusal changes nothing.
+TEST_F(AudioUnit, AudioConfigurationAnswerSetsWordAndMode) {
+    const struct {
+        uint16_t event;
+        std::vector<uint8_t> body;
+        uint16_t word;
+        uint8_t mode;
+    } cases[] = {{NVR20_NC_GET_AUDIOCONFIG_ACK, {0x34, 2}, 0x0234, 255},
+                 {NVR20_NC_GET_AUDIOCONFIG_ACK, {0x10, 1}, 0x0110, 255},
+                 {NVR20_NC_GET_AUDIOCONFIG_ACK, {0x10, 0}, 0x0010, 0},
+                 {NVR20_NC_GET_AUDIOCONFIG_NACK, {0x55, 2}, 0x0010, 0}};
+    for (const auto& c : cases) {
+        Feed(c.event, c.body);
+        EXPECT_EQ(data->GetAudioCfgWord(), c.word) << int(c.body[1]);
+        EXPECT_EQ(data->GetAudioMode(), c.mode) << int(c.body[1]);
+    }
+    EXPECT_EQ(data->GetAudioStateConfig(), 0x0010);
+    EXPECT_TRUE(Got().empty());
+}
+
 TEST_F(RecordUnit, SearchPagesAndCounts) {
     Feed(NVR_NC_QUERY_RECORD_NTY, std::vector<uint8_t>(4 + 3 * 708, 0));
     Feed(NVR_NC_QUERY_RECORD_NTY, std::vector<uint8_t>(4 + 25 * 708, 0));  // cut to 20 files

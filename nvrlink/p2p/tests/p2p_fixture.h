@@ -13,6 +13,7 @@
 
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_proxy.h"
+#include "platform/osp/osp_ice.h"
 #include "testing/p2psim/p2psim_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -52,6 +53,7 @@ protected:
         s.dwProxyKeepAliveMs = 1000;
         s.dwProxyTimeoutMs = 4000;
         P2PSetSettings(&s);
+        OspSetIceProxyPort(0);  // tests run side by side: each its own ICE proxy port
         ASSERT_EQ(P2PModuleInit(), 0);
         ASSERT_EQ(P2PAccountConnect(kNvrCredentials, kNvrAccount), 0);
         char id[64];

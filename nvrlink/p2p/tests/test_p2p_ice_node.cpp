@@ -5,6 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "nvrlink/core/conn/nc_p2p_hook.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/p2p/p2p_api.h"
 #include "platform/osp/osp_ice.h"
 #include "testing/support/test_support.h"
@@ -70,4 +76,41 @@ TEST(IceNodes, UnreachablePeerAndShortRequestGetMinusOne) {
     EXPECT_EQ(P2PChannelDestroy(256), -1);
     P2PModuleUninit();
     OspQuit();  // releases what OSP still holds of the quit application's task
+}
+
+// The proxy's port is taken by another program: the module's start says so, and an NVR's
+// P2P connect fails with the reason in the library's log; once the port is free, the next
+// connect starts the proxy.
+TEST(IceNodes, ProxyPortTakenFailsTheStartAndTheConnectSaysWhy) {
+    corvane_test::CTempDir logs;
+    NcLibSetLogDir(logs.Path().string().c_str());
+    int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t alen = sizeof(a);
+    ASSERT_EQ(bind(taken, (sockaddr*)&a, sizeof(a)), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, (sockaddr*)&a, &alen), 0);
+    OspSetIceProxyPort(ntohs(a.sin_port));
+    ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
+    TP2PSettings s;
+    P2PGetSettings(&s);
+    snprintf(s.achDefaultHost, sizeof(s.achDefaultHost), "127.0.0.1:%u", corvane_test::FreeTcpPort());
+    P2PSetSettings(&s);
+    EXPECT_EQ(P2PModuleInit(), P2P_ERR_ICE_PROXY);
+    EXPECT_EQ(P2PModuleInit(), P2P_ERR_ICE_PROXY);  // tried again, still taken
+    const TNcP2PConnector* connector = NcLibGetP2PConnector();
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->pfnConnectNode(1730, 10, 3, "nvr1", "admin:admin123"), 0u);
+    std::ifstream log(logs.File("gui.log"));
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("P2P connect to nvr1 failed: the ICE proxy does not run"), std::string::npos) << text;
+    close(taken);
+    EXPECT_EQ(connector->pfnConnectNode(1730, 10, 3, "nvr1", "admin:admin123"), 0u);  // no peer, but the proxy runs
+    EXPECT_EQ(OspIceProxyStart(), 1);
+    EXPECT_EQ(P2PModuleInit(), 0);
+    P2PModuleUninit();
+    OspQuit();
+    NcLibSetLogDir("");
 }

@@ -10,6 +10,7 @@
 
 #include "nvrlink/p2p/p2p_api.h"
 #include "platform/osp/osp.h"
+#include "platform/osp/osp_ice.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -41,6 +42,7 @@ TEST(P2PModuleStart, PollTaskThatCannotStartFailsTheStartUntilItDoes) {
 #ifdef P2P_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers create the threads";
 #else
+    OspSetIceProxyPort(0);  // tests run side by side: each its own ICE proxy port
     g_bRefusePollStack = true;
     EXPECT_EQ(P2PModuleInit(), -1001);
     g_bRefusePollStack = false;

@@ -3,6 +3,7 @@
 // stream frames and the peer check of incoming calls.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "nvrlink/p2p/ice_agent_pool.h"
+#include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_channel.h"
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "nvrlink/p2p/p2p_signal.h"
@@ -88,10 +90,11 @@ TEST_F(Relay, PayloadLongerThan10240BytesIsDropped) {
 namespace {
 
 // Answers every request on loopback with one server list that names itself, so that a user
-// can log in to the signalling client without a signalling server.
+// can log in to the signalling client without a signalling server; `padding` bytes of
+// white space after the document make an over-long reply.
 class CServerListHost {
 public:
-    CServerListHost() {
+    explicit CServerListHost(size_t padding = 0) : m_nPadding(padding) {
         m_nListen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -119,7 +122,8 @@ private:
             ssize_t got = recv(c, req, sizeof(req), 0);
             (void)got;
             std::string base = "127.0.0.1:" + std::to_string(m_wPort);
-            std::string body = "<server><HTTP>http://" + base + "</HTTP><HTTPS>https://" + base + "</HTTPS></server>";
+            std::string body = "<server><HTTP>http://" + base + "</HTTP><HTTPS>https://" + base + "</HTTPS></server>" +
+                               std::string(m_nPadding, ' ');
             std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                                 "\r\nConnection: close\r\n\r\n" + body;
             ssize_t sent = send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -127,6 +131,7 @@ private:
             close(c);
         }
     }
+    size_t m_nPadding;
     int m_nListen = -1;
     uint16_t m_wPort = 0;
     std::thread m_cThread;
@@ -177,6 +182,53 @@ TEST(SignalSessions, RelayForASessionBeingDeletedOnAnotherThread) {
     // Every message reached a callback: the session's while it lived, the module's after.
     EXPECT_GT(g_nRelays.load(), 0);
     EXPECT_EQ(FindSignalSession(std::to_string(published.load()).c_str()), nullptr);
+}
+
+// One limit for every identity text: 63 characters are kept whole, 64 are refused where they
+// are given (a name cut to 63 would fail every digest check of the server).
+TEST(SignalIdentity, SixtyFourCharactersAreRefusedAtTheCall) {
+    CServerListHost host;
+    ASSERT_NE(host.Port(), 0);
+    SetServerListUrl("http://127.0.0.1:" + std::to_string(host.Port()) + "/download/mnc/server.xml");
+    const std::string id63(kSignalIdMaxLen, 'a'), id64(kSignalIdMaxLen + 1, 'b');
+    EXPECT_EQ(P2PUserLogin(id64.c_str(), "token"), SIG_BAD_ARG);
+    EXPECT_EQ(P2PUserLogin("user", id64.c_str()), SIG_BAD_ARG);
+    EXPECT_EQ(UserIsOnline(id64.c_str(), "user"), SIG_BAD_ARG);
+    EXPECT_EQ(UserIsOnline("token", id64.c_str()), SIG_BAD_ARG);
+    ASSERT_EQ(P2PUserLogin(id63.c_str(), id63.c_str()), 0);
+    EXPECT_EQ(SignalCredentials(), id63 + ":" + id63);
+}
+
+// A reply longer than any signalling document ends the request as failed; nothing of it is taken.
+TEST(SignalHttp, OverlongReplyFailsTheRequest) {
+    CServerListHost host(2 << 20);
+    ASSERT_NE(host.Port(), 0);
+    SetServerListUrl("http://127.0.0.1:" + std::to_string(host.Port()) + "/download/mnc/server.xml");
+    EXPECT_EQ(FetchServerList(), SIG_CURL_OTHER);
+    CServerListHost fitting(1000);
+    SetServerListUrl("http://127.0.0.1:" + std::to_string(fitting.Port()) + "/download/mnc/server.xml");
+    EXPECT_EQ(FetchServerList(), 0);
+}
+
+// Each stop gives back what the start took: the socket pair and the two semaphores (the
+// leak check of the sanitizer build sees the semaphores).
+TEST(SignalClient, StopAndStartAgainLeaveNoSockets) {
+    auto openFiles = [] {
+        int n = 0;
+        if (DIR* d = opendir("/proc/self/fd")) {
+            while (readdir(d)) n++;
+            closedir(d);
+        }
+        return n;
+    };
+    ASSERT_EQ(InitSignalClient(nullptr), 0);
+    StopSignalClient();
+    const int before = openFiles();
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(InitSignalClient(nullptr), 0);
+        StopSignalClient();
+    }
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(SignalCodes, FromCurlResultAndHttpStatus) {

@@ -409,3 +409,37 @@ TEST_F(NodeWire, NodesAfterAClosedOneAreReadAsThemselves) {
     OspDisconnectTcpNode(nb);
     OspDisconnectTcpNode(nc);
 }
+
+// The node show prints the longest send and the longest receive of a message body: a body
+// that arrives in two parts some time apart is measured from its first part to its last.
+TEST_F(NodeWire, NodeShowPrintsTheLongestSendAndBodyReceive) {
+    RawPeer peer;
+    u32 node = peer.Connect();
+    ASSERT_NE(node, 0u);
+    std::vector<u8> m = Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 779, 10, 0),
+                            {'s', 'l', 'o', 'w', 'b', 'o', 'd', 'y', '!', '!'});
+    peer.Write(std::vector<u8>(m.begin(), m.begin() + 42));  // the header and three body bytes
+    // The platform has the first part before the rest is sent.
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::recursive_mutex> lk(osp::Pool().lock);
+        return osp::Pool().nodes[node - 1].rcvStart != 0;
+    }));
+    const u32 t0 = OspTickGet();
+    ASSERT_TRUE(WaitFor([&] { return OspTickGet() - t0 >= 150; }));
+    peer.Write(std::vector<u8>(m.begin() + 42, m.end()));
+    ASSERT_TRUE(WaitFor([] { return Recorder::Get().Count(779) == 1; }));
+    const u32 sendBefore = osp::g_maxSendInterval.load();
+    osp::g_maxSendInterval = sendBefore + 4321;  // what the sends measured, as far as the show is concerned
+    ScreenCapture::Get().Clear();
+    OspNodeShow();
+    OspPrintf(1, 0, "show-done\n");
+    ASSERT_TRUE(WaitFor([] { return ScreenCapture::Get().Contains("show-done"); }));
+    const std::string text = ScreenCapture::Get().Text();
+    EXPECT_NE(text.find("current max send interval " + std::to_string(sendBefore + 4321) + "\n"), std::string::npos)
+        << text;
+    const size_t at = text.find("current max recv interval ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GE(std::stoul(text.substr(at + 26)), 150u) << text;
+    osp::g_maxSendInterval = sendBefore;
+    OspDisconnectTcpNode(node);
+}

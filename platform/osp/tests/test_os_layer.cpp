@@ -1,4 +1,8 @@
 // The OS layer: semaphores, tasks and priorities, mailboxes, ticks.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <new>
 #include <thread>
@@ -55,6 +59,86 @@ TEST(OspOsLayer, TaskPriorityBandsReadBackLowerBound) {
         OspTaskHandleClose(t);
     }
     EXPECT_EQ(OspTaskGetPriority(nullptr, nullptr), 0);
+}
+
+namespace {
+
+struct TNiceProbe {
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> stop{false};
+};
+
+void* RunNiceProbe(void* p) {
+    auto* probe = static_cast<TNiceProbe*>(p);
+    probe->tid = static_cast<pid_t>(syscall(SYS_gettid));
+    while (!probe->stop) OspTaskDelay(5);
+    return nullptr;
+}
+
+// Whether this process may make a thread more urgent again (a privilege or a nice limit).
+bool MayRaisePriority() {
+    bool may = false;
+    std::thread([&] {
+        const id_t self = static_cast<id_t>(syscall(SYS_gettid));
+        may = setpriority(PRIO_PROCESS, self, 10) == 0 && setpriority(PRIO_PROCESS, self, 0) == 0;
+    }).join();
+    return may;
+}
+
+}  // namespace
+
+// Another task's priority reaches its thread; a level the system refuses, or a task that has
+// ended, is reported as a failure and leaves the priority read back as it was.
+TEST(OspOsLayer, PriorityOfAnotherTaskReachesItsThread) {
+    TNiceProbe probe;
+    TASKHANDLE t = OspTaskCreate(RunNiceProbe, "nice", 120, 0, reinterpret_cast<uintptr_t>(&probe), 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return probe.tid.load() != 0; }));
+    u8 p = 0;
+    EXPECT_EQ(OspTaskSetPriority(t, 200), 1);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(probe.tid.load())), 10);
+    EXPECT_EQ(OspTaskGetPriority(t, &p), 1);
+    EXPECT_EQ(p, 200);
+    const bool may = MayRaisePriority();
+    EXPECT_EQ(OspTaskSetPriority(t, 120), may ? 1 : 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(probe.tid.load())), may ? 0 : 10);
+    EXPECT_EQ(OspTaskGetPriority(t, &p), 1);
+    EXPECT_EQ(p, may ? 120 : 200);
+    probe.stop = true;
+    EXPECT_EQ(OspSemTakeByTime(t, 10000), 1);
+    EXPECT_EQ(OspTaskSetPriority(t, 150), 0);
+    OspTaskHandleClose(t);
+}
+
+namespace {
+// Notes the system id of the application's task as it handles a message.
+std::atomic<pid_t> g_appTid{0};
+class PrioIns : public CInstance {
+public:
+    void InstanceEntry(CMessage*) override { g_appTid = static_cast<pid_t>(syscall(SYS_gettid)); }
+};
+using PrioApp = zTemplate<PrioIns, 1, CAppNoData, 20>;
+}  // namespace
+
+// The shell's application priority says what happened to the application's task.
+TEST(OspOsLayer, AppPriorityReportsWhatTheSystemDid) {
+    constexpr u16 kApp = 231;
+    PrioApp* app = Keep(new PrioApp());
+    ASSERT_EQ(app->CreateApp("prio231", kApp, 120, 20), 0);
+    ASSERT_EQ(OspPost(MAKEIID(kApp, 1), 20001, nullptr, 0), OSP_OK);
+    ASSERT_TRUE(WaitFor([] { return g_appTid.load() != 0; }));
+    u8 p = 0;
+    EXPECT_EQ(OspSetAppPriority(kApp, 200), 1);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(g_appTid.load())), 10);
+    EXPECT_EQ(OspGetAppPriority(kApp, &p), 1);
+    EXPECT_EQ(p, 200);
+    const bool may = MayRaisePriority();
+    EXPECT_EQ(OspSetAppPriority(kApp, 120), may ? 1 : 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(g_appTid.load())), may ? 0 : 10);
+    EXPECT_EQ(OspGetAppPriority(kApp, &p), 1);
+    EXPECT_EQ(p, may ? 120 : 200);
+    EXPECT_EQ(OspSetAppPriority(kApp + 1, 120), 0);  // no such application
+    app->QuitApp();
 }
 
 static void* Thrower(void* p) {

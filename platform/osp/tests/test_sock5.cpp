@@ -1,7 +1,11 @@
 // Nodes and UDP association through a real SOCKS5 proxy: Debian's danted, started on
 // loopback on a free port, without authentication and with user name and password (see the
 // shared proxy fixture for how the account is checked without touching system users).
+#include <poll.h>
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "platform/osp/tests/two_process_scenario.h"
 #include "testing/danted/danted_proxy.h"
@@ -81,4 +85,55 @@ TEST_F(PeerFixture, Socks5RefusalsAndUdpAssociate) {
     EXPECT_NE(rport, 0);
     EXPECT_EQ(OspDisConnectFromSock5Proxy(s), 1);
     EXPECT_EQ(OspDisConnectFromSock5Proxy(-1), 0);
+}
+
+// A proxy that chooses the user name method though only "none" was offered: the client's
+// unchecked fields (65 characters, unterminated) are refused, not copied past the request's room.
+TEST(Socks5Client, UnofferedUserMethodWithOverlongFieldsIsRefused) {
+    int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(ls, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    socklen_t alen = sizeof a;
+    ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(ls, 1), 0);
+    ASSERT_EQ(getsockname(ls, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+    std::atomic<long> subRequest{-1};
+    std::thread proxy([&] {
+        int c = accept(ls, nullptr, nullptr);
+        if (c < 0) return;
+        u8 greet[3];
+        if (recv(c, greet, sizeof greet, MSG_WAITALL) == 3) {
+            const u8 choose[2] = {5, 2};
+            send(c, choose, sizeof choose, MSG_NOSIGNAL);
+            u8 got[512];
+            long total = 0;
+            pollfd p{c, POLLIN, 0};
+            while (poll(&p, 1, 2000) == 1) {
+                ssize_t n = recv(c, got, sizeof got, 0);
+                if (n <= 0) break;
+                if (total == 0) {
+                    const u8 ok[2] = {1, 0};
+                    send(c, ok, sizeof ok, MSG_NOSIGNAL);
+                }
+                total += n;
+            }
+            subRequest = total;
+        }
+        close(c);
+    });
+    TOspSock5Proxy px{};
+    px.m_dwProxyIP = Loopback();
+    px.m_wProxyPort = ntohs(a.sin_port);
+    px.m_byAuthenNum = 1;
+    px.m_abyAuthenMethod[0] = 0;
+    memset(px.m_achUseName, 'u', sizeof px.m_achUseName);
+    memset(px.m_achPassword, 'p', sizeof px.m_achPassword);
+    SOCKHANDLE s = OspConnectToSock5Proxy(&px, 5000);
+    EXPECT_EQ(s, -1);
+    if (s >= 0) OspDisConnectFromSock5Proxy(s);
+    proxy.join();
+    close(ls);
+    EXPECT_EQ(subRequest.load(), 0) << "a user/password request went out";
 }
