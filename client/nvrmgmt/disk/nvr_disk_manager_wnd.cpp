@@ -237,8 +237,11 @@ void CNVRDiskManagerWnd::OnToolbar(const std::string& name, const char* prefix, 
     if (view == kViewCreatePt) FillCreateView(pane);
 }
 
+// A page change ends every pane's confirm bar first: its OK would act on the disk the pane
+// shows on the new page.
 void CNVRDiskManagerWnd::ShowPage(uint32_t page) {
     if (page == m_dwCurPage || page > m_dwPageCount) return;
+    HideAllSystemInfoPanels();
     m_dwCurPage = page;
     m_bClearSelection = true;
     RebuildDiskPanes(m_byNvrInsId, true);
@@ -270,9 +273,7 @@ void CNVRDiskManagerWnd::RebuildDiskPanes(uint8_t insId, bool reset) {
         }
     }
     if (m_bClearSelection) {
-        for (int n = 1; n <= kDiskPanes; ++n)
-            if (auto* box = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(N("nvrdisk_select_flag", n).c_str())))
-                box->Selected(false);
+        ClearDiskSelection();
         m_bClearSelection = false;
     }
     BuildDiskPanes();

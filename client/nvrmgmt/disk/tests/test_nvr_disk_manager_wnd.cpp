@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
@@ -428,6 +429,68 @@ TEST_F(DiskMgrLargeTest, SixteenBaysOnTheFirstPageAndTheExtendedDiskOnTheSecond)
     ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
     EXPECT_EQ(Text("nvrdisk_size_info16"), size + "7452.04GB");
+}
+
+// A page change leaves nothing of the page before acting on the panes of the new one: the
+// disk ticked in pane 1 is unticked with Select All and Initialise off, and the whole-disk
+// format asked in pane 1 is closed, so that its OK cannot reach the extended disk that pane 1
+// shows on page 2.
+TEST_F(DiskMgrLargeTest, APageChangeUnticksTheDisksAndClosesTheConfirmBars) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_select_flag1"); }));
+    auto checked = [&](const char* name) {
+        auto* box = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, name));
+        return box && box->GetCheck();
+    };
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag1"));
+    ASSERT_TRUE(checked("nvrdisk_select_flag1"));
+    ASSERT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_TRUE(Shown("nvrdisk_select_flag1"));
+    EXPECT_FALSE(checked("nvrdisk_select_flag1"));
+    EXPECT_FALSE(checked("nvrdisk_select_all"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_ptformat1"));
+    ASSERT_TRUE(Shown("nvrdisk_system_ok1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd1"));
+    EXPECT_FALSE(Shown("nvrdisk_system_ok1"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd1"));
+}
+
+// Models of the sets A and B keep disk groups only when they are of set C as well; the others
+// are not offered the advanced page, whose tables they do not give.
+TEST_F(DiskMgrTest, TheAdvancedTabIsOfferedToSetsAAndBOnlyInSetC) {
+    const struct {
+        int32_t type;
+        bool offered;
+    } models[] = {{20, true}, {95, false}, {103, false}, {135, true}};
+    for (const auto& m : models) {
+        typeCode = m.type;
+        Open();
+        EXPECT_EQ(Shown("nvrdiskmode_advanced"), m.offered) << m.type;
+        ::DestroyWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return disk == nullptr; })) << m.type;
+    }
+}
+
+// The main window runs the NVR-gone hooks when the connection of an NVR ends: the disk
+// manager of that NVR closes, one of another NVR stays.
+TEST_F(DiskMgrTest, TheWindowClosesWhenTheConnectionOfItsNvrEnds) {
+    Open();
+    CNcNvrGoneHooks::Run(uint16_t(ins + 1));
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_FALSE(closed);
+    CNcNvrGoneHooks::Run(uint16_t(ins));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    EXPECT_FALSE(::IsWindow(h));
 }
 
 // Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of
