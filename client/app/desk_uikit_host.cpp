@@ -38,6 +38,11 @@ CNCLibData* LibData(const CMainFrame* frame, int index) {
     return nvr ? nvr->GetLibData() : nullptr;
 }
 
+IManagerDisp* ManagerDisp(const CMainFrame* frame, int index) {
+    CNcNvrData* nvr = NvrData(frame, index);
+    return nvr ? nvr->GetManagerDisp() : nullptr;
+}
+
 INVRDisp* NvrDisp(const CMainFrame* frame, int index) {
     CNcNvrData* nvr = NvrData(frame, index);
     IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
@@ -57,6 +62,14 @@ void CDeskUikitNvr::SetWnd(HWND hwnd) {
 
 void CDeskUikitNvr::UnSetWnd(HWND hwnd) {
     if (INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex)) disp->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+void CDeskUikitNvr::SetLinkWnd(HWND hwnd) {
+    if (IManagerDisp* manager = ManagerDisp(m_pFrame, m_nIndex)) manager->SetWnd(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+void CDeskUikitNvr::UnSetLinkWnd(HWND hwnd) {
+    if (IManagerDisp* manager = ManagerDisp(m_pFrame, m_nIndex)) manager->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
 }
 
 // A window's synchronous request waits for the NVR's reads under way away from the window

@@ -24,6 +24,10 @@ public:
     // Registers or removes a window that receives the NVR's notifications.
     virtual void SetWnd(HWND hwnd) = 0;
     virtual void UnSetWnd(HWND hwnd) = 0;
+    // Registers or removes a window that is told when the NVR's connection ends: that notice
+    // goes to the windows of the NVR's manager, not to those of its request dispatcher.
+    virtual void SetLinkWnd(HWND hwnd) { (void)hwnd; }
+    virtual void UnSetLinkWnd(HWND hwnd) { (void)hwnd; }
     virtual uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
     virtual uint16_t SetSystemParam(uint32_t type, const void* buf, uint32_t len) = 0;
     virtual uint16_t Reboot() = 0;

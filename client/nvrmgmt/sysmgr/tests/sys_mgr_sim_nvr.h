@@ -30,6 +30,12 @@ public:
     INCLibData* Cache() const override { return m_pCfg->m_pcLibData; }
     void SetWnd(HWND hwnd) override { Disp()->SetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
     void UnSetWnd(HWND hwnd) override { Disp()->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
+    void SetLinkWnd(HWND hwnd) override {
+        if (m_pCfg->m_pcManager) m_pCfg->m_pcManager->SetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    }
+    void UnSetLinkWnd(HWND hwnd) override {
+        if (m_pCfg->m_pcManager) m_pCfg->m_pcManager->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    }
     uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override {
         return uint16_t(Disp()->GetSystemParam(type, buf, size));
     }
