@@ -5,6 +5,7 @@
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/data_page.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "client/uikit/lang_str.h"
 
@@ -54,7 +55,10 @@ void INvrDataPage::ConfirmNvrAction() {
     if (ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, LangStr(9356), LangStr(168), kYesNoQuestion) != 6) return;
     IUikitNvr* nvr = NvrOf(this);
     if (!nvr) return;
-    if (nvr->Reboot() != 0) ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, LangStr(385), "", 0x2000);
+    if (nvr->Reboot() != 0)
+        ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, LangStr(385), "", 0x2000);
+    else
+        UikitNoteNvrRestart(m_byNvrIndex);
 }
 
 bool INvrDataPage::GetCmsiExtParam(void* record) {

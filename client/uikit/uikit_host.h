@@ -28,6 +28,9 @@ public:
     // goes to the windows of the NVR's manager, not to those of its request dispatcher.
     virtual void SetLinkWnd(HWND hwnd) { (void)hwnd; }
     virtual void UnSetLinkWnd(HWND hwnd) { (void)hwnd; }
+    // A number that changes each time the NVR's link is lost, and whether the link is up.
+    virtual uint32_t LinkGeneration() const { return 0; }
+    virtual bool Linked() const { return true; }
     virtual uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
     virtual uint16_t SetSystemParam(uint32_t type, const void* buf, uint32_t len) = 0;
     virtual uint16_t Reboot() = 0;

@@ -28,6 +28,7 @@
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -262,7 +263,7 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     CControlUI* old = Container(m_nCurPage);
     if (old && m_pDataCtrl->IsModified(old)) {
         const int answer = ShowNvrMessageBox(m_hWnd, m_byNvrIndex, LangStr(29074), LangStr(10732), kYesNoQuestion);
-        if (answer == kAnswerYes && !m_pDataCtrl->SaveData(old)) {
+        if (answer == kAnswerYes && (RefusedWhileRestarting() || !m_pDataCtrl->SaveData(old))) {
             SelectOption(m_nCurPage);
             return;
         }
@@ -286,10 +287,19 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     m_nCurPage = page;
 }
 
+// A save while the NVR restarts would go out as it goes down or reconnects and be lost: it is
+// refused, and the balloon says why.
+bool CNcSysMgr::RefusedWhileRestarting() {
+    if (!UikitNvrRestarting(m_byNvrIndex)) return false;
+    m_tTips.ShowError(UikitNvrRestartingText(m_byNvrIndex).c_str());
+    return true;
+}
+
 void CNcSysMgr::OnClick(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Same(name, "sysmgrsave")) {
+        if (RefusedWhileRestarting()) return;
         if (CControlUI* c = Container(m_nCurPage)) m_pDataCtrl->SaveData(c);
     } else if (Same(name, "sysmgrrefresh")) {
         if (CControlUI* c = Container(m_nCurPage)) {

@@ -65,6 +65,7 @@ private:
     void HideOption(const std::string& option);
     void MakePages();
     void OnPageSelect(TNotifyUI& msg);
+    bool RefusedWhileRestarting();
     void OnClick(TNotifyUI& msg);
     void OnTextChanged(TNotifyUI& msg);
     void ShowButtons();

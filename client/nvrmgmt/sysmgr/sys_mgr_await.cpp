@@ -14,6 +14,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nested_loop.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk.h"
@@ -188,4 +189,6 @@ void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips) {
     if (!nvr) return;
     if (SysMgrAwait(index, tips, [nvr] { return int(nvr->Reboot()); }) != 0)
         ShowNvrMessageBox(owner, index, LangStr(kRestartFailedText), "", kTaskModal);
+    else
+        UikitNoteNvrRestart(index);
 }

@@ -19,6 +19,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -417,10 +418,13 @@ bool CNcSysMgrNet::SaveData(CControlUI*) {
     if (!SaveDdns(k)) return false;
     if (GetPageFlag() && askReboot) {
         HWND owner = m_pOwner ? m_pOwner->GetPaintWindow() : nullptr;
-        if (ShowNvrMessageBox(owner, kNoNvr, LangStr(29045), LangStr(10732), kYesNoQuestion) == kAnswerYes)
-            if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
-                if (SysMgrAwait(m_byNvrIndex, &tips, [&] { return nvr->Reboot(); }) != 0)
-                    UikitLogError("重启NVR失败\n");
+        IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+        if (nvr && ShowNvrMessageBox(owner, kNoNvr, LangStr(29045), LangStr(10732), kYesNoQuestion) == kAnswerYes) {
+            if (SysMgrAwait(m_byNvrIndex, &tips, [&] { return nvr->Reboot(); }) != 0)
+                UikitLogError("重启NVR失败\n");
+            else
+                UikitNoteNvrRestart(m_byNvrIndex);
+        }
     }
     SetChannel(0);
     SetPageFlag(false);
