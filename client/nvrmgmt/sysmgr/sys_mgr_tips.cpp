@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint16_t kErrTooManyItems = 42167;
+// The result of a request the page could not make: its NVR is not there.
+constexpr uint16_t kNotConnected = 56;
 constexpr int kMaxItems = 256;
 // The veil over a page being read: the page's own background, two thirds opaque, over all
 // of it (the page clips it to its own place).
@@ -45,7 +47,11 @@ std::string TSysMgrTips::ResultText(uint16_t code) {
 
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
     IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    if (!nvr) return true;
+    // An NVR gone meanwhile takes nothing: told as the refusal it is, never as a save.
+    if (!nvr) {
+        tips.ShowError(TSysMgrTips::ResultText(kNotConnected).c_str());
+        return false;
+    }
     // In turn with the reads of this NVR, away from the window thread.
     const uint16_t r = uint16_t(
         SysMgrAwait(page->GetNvrIndex(), &tips, [nvr, type, buf, len] { return nvr->SetSystemParam(type, buf, len); }));

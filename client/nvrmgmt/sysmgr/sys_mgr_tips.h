@@ -29,7 +29,7 @@ struct TSysMgrTips {
 
 // Sends one configuration block of the page's NVR, away from the window thread (the dialog
 // of `tips` busy meanwhile); a refusal shows its text in the error balloon. True when the
-// NVR took it (and when the page has no NVR, as the shared save does).
+// NVR took it; a page whose NVR is gone sends nothing and is told so.
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len);
 // Reads one block the same way: a save's read keeps the dialog of `tips` busy.
 bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size, const TSysMgrTips* tips = nullptr);
