@@ -108,8 +108,6 @@ struct TUikitHost {
     std::function<bool()> embeddedRun;
     // The error text of an NVR result code.
     std::function<std::string(uint32_t code)> errorText;
-    // The shared balloon tip: shows a text beside its anchor control.
-    std::function<void(const char* text)> showBalloon;
     // The client profile: writes one value.
     std::function<void(const char* section, const char* key, const char* value)> writeProfile;
     // The client's information-level and error-level log.

@@ -28,6 +28,7 @@
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_pages_host.h"
 #include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
@@ -74,6 +75,7 @@ CNcSysMgr::CNcSysMgr(uint8_t nvrIndex, TSysMgrEnv env) : m_byNvrIndex(nvrIndex),
 }
 
 CNcSysMgr::~CNcSysMgr() {
+    ClearNvrPagesHost(&m_PaintManager);
     if (m_hRegistered)
         if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) nvr->UnSetWnd(m_hRegistered);
     m_pDataCtrl.reset();
@@ -208,6 +210,14 @@ void CNcSysMgr::InitWindow() {
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
     m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     m_tTips.success = PrepareResultBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    // The pages' blocks and restart go out in turn with the NVR's reads, this dialog busy
+    // meanwhile, and their refusals show in its balloon.
+    TNvrPagesHost pages;
+    pages.showFailure = [this](const char* text) { m_tTips.ShowError(text); };
+    pages.run = [this](int nvrIndex, const std::function<int()>& request) {
+        return SysMgrAwait(nvrIndex, &m_tTips, request);
+    };
+    SetNvrPagesHost(&m_PaintManager, std::move(pages));
     if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);

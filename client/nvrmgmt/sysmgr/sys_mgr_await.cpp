@@ -178,17 +178,3 @@ int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()
 int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request) {
     return Await(nvrIndex, nullptr, wnd, request);
 }
-
-void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips) {
-    if (!page) return;
-    const uint8_t index = page->GetNvrIndex();
-    HWND owner = page->GetOwner() ? page->GetOwner()->GetPaintWindow() : nullptr;
-    if (ShowNvrMessageBox(owner, index, LangStr(kRestartText), LangStr(kRestartCaption), kYesNoQuestion) != kAnswerYes)
-        return;
-    IUikitNvr* nvr = UikitNvr(index);
-    if (!nvr) return;
-    if (SysMgrAwait(index, tips, [nvr] { return int(nvr->Reboot()); }) != 0)
-        ShowNvrMessageBox(owner, index, LangStr(kRestartFailedText), "", kTaskModal);
-    else
-        UikitNoteNvrRestart(index);
-}

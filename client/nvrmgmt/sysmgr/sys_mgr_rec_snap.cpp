@@ -521,7 +521,7 @@ bool CNcSysMgrRecSnap::SaveSnapParams() {
     if (Kind().version >= kSnapFullVersion && m_dwSnapFull != m_dwLoadedSnapFull) {
         uint8_t block[kSnapFullLen];
         StoreLe32(block, m_dwSnapFull);
-        if (SysMgrSetBlock(this, *m_pTips, kSnapFullType, block, kSnapFullLen)) m_dwLoadedSnapFull = m_dwSnapFull;
+        if (SetNvrCfgParam(this, kSnapFullType, block, kSnapFullLen, 1)) m_dwLoadedSnapFull = m_dwSnapFull;
     }
     return true;
 }

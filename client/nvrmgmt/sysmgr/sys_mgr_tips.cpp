@@ -13,8 +13,6 @@
 namespace {
 
 constexpr uint16_t kErrTooManyItems = 42167;
-// The result of a request the page could not make: its NVR is not there.
-constexpr uint16_t kNotConnected = 56;
 constexpr int kMaxItems = 256;
 // The veil over a page being read: the page's own background, two thirds opaque, over all
 // of it (the page clips it to its own place).
@@ -43,29 +41,6 @@ std::string TSysMgrTips::ResultText(uint16_t code) {
     if (code == kErrTooManyItems) return FormatLangInt(LangStr(29105), kMaxItems);
     const TUikitHost& host = UikitHost();
     return host.errorText ? host.errorText(code) : std::string();
-}
-
-bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
-    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    // An NVR gone meanwhile takes nothing: told as the refusal it is, never as a save.
-    if (!nvr) {
-        tips.ShowError(TSysMgrTips::ResultText(kNotConnected).c_str());
-        return false;
-    }
-    // In turn with the reads of this NVR, away from the window thread.
-    const uint16_t r = uint16_t(
-        SysMgrAwait(page->GetNvrIndex(), &tips, [nvr, type, buf, len] { return nvr->SetSystemParam(type, buf, len); }));
-    if (r == 0) return true;
-    UikitLogError("system block %u refused, code %u\n", type, r);
-    tips.ShowError(TSysMgrTips::ResultText(r).c_str());
-    return false;
-}
-
-bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size, const TSysMgrTips* tips) {
-    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    if (!nvr) return false;
-    return SysMgrAwait(page->GetNvrIndex(), tips,
-                       [nvr, type, buf, size] { return nvr->GetSystemParam(type, buf, size); }) == 0;
 }
 
 void SysMgrTakeInput(CControlUI* page, bool take) {
