@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
@@ -31,6 +32,7 @@
 #include "client/uikit/nvr_pages_host.h"
 #include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/nclib_app.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -278,7 +280,8 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
             return;
         }
     }
-    if (m_tEnv.appQuitting && m_tEnv.appQuitting()) {
+    // The client is closing: the page is neither loaded nor its NVR asked.
+    if (NcLibLeaving()) {
         UikitLogInfo("AppQuit\n");
         return;
     }
@@ -319,6 +322,8 @@ void CNcSysMgr::OnClick(TNotifyUI& msg) {
     } else if (Same(name, "sysmgrquit")) {
         CloseWith(2);
     } else if (Same(name, "closebtn")) {
+        // The NVR's camera attribute window goes with its dialog.
+        CloseGbAttrWindowsOf(m_byNvrIndex);
         CloseWith(1);
     } else if (Same(name, "minbtn") || Same(name, "maxbtn") || Same(name, "restorebtn")) {
         const WPARAM cmd = Same(name, "minbtn") ? SC_MINIMIZE : Same(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE;

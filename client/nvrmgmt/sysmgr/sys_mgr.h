@@ -20,8 +20,6 @@
 
 // What the dialog asks of the program.
 struct TSysMgrEnv {
-    // The main window has begun to quit: page switches stop.
-    std::function<bool()> appQuitting;
     // The user a working NVR logs in to its hot-standby NVR with.
     std::string standbyUser = "admin";
     // The mail providers ("@" and the domain) whose senders always use SSL.
