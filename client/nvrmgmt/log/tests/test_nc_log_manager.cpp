@@ -218,6 +218,25 @@ TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
     EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
 }
 
+// In a client language other than the two Chinese ones the file is written with the English
+// labels, as the NVR's log language of the export is English.
+TEST_F(LogManagerSim, TheExportOfAFrenchClientIsWrittenInEnglish) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    chosen = ::testing::TempDir() + "/nvrlog_fr_" + std::to_string(::getpid());
+    std::remove((chosen + ".txt").c_str());
+    const int before = CPaintManagerUI::GetLanguage();
+    CPaintManagerUI::SetLanguage(10);
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    const bool ended = PumpUntil([&] { return !messages.empty(); });
+    CPaintManagerUI::SetLanguage(before);
+    ASSERT_TRUE(ended) << "the export does not end";
+    const std::string golden =
+        ReadAll(std::string(getenv("CORVANE_SOURCE_DIR")) + "/client/nvrmgmt/log/tests/golden/log_export_45.txt");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_TRUE(ReadAll(chosen + ".txt") == golden);
+}
+
 // While an export runs its button offers the stop, also after a language change; a refused
 // chunk ends the export but leaves the stop offered, and the click then stops without asking
 // for another file.
