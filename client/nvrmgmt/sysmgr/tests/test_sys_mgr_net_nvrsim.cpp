@@ -192,6 +192,15 @@ TEST_F(SysMgrNet, BadPortsAndAPortUsedTwiceAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(ua::GetText(h, "netncconnectport"), "65535");
 }
 
+// A first address of 0.0.0.0 is refused beside Save by its plain text, and nothing is sent.
+TEST_F(SysMgrNet, AFirstAddressOfZeroIsRefusedBesideSave) {
+    TypeIp("netipaddress1", "0.0.0.0");
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(ErrorSays(LangStr(29026))) << ua::GetText(h, "Animate_tip");
+    EXPECT_TRUE(WritesSince(mark).empty());
+}
+
 TEST_F(SysMgrNet, TwoInterfacesInOneSubnetAreRefusedAndANewAddressIsSent) {
     ASSERT_TRUE(ua::Click(h, "net2"));
     TypeIp("netipaddress1", "192.168.1.30");
