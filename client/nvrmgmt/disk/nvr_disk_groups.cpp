@@ -153,6 +153,8 @@ void CNVRDiskManagerWnd::ShowAdvancedTab() {
     ShowCtl("nvrdisk_format", false);
     ShowCtl(kPanel, false);
     SetPaneText(kAdvancedTip, "");
+    // Check-all starts off: a tick from an earlier visit says nothing of the group shown now.
+    if (auto* all = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(kCheckAll))) all->SetCheck(false);
     ReadDiskGroupTables([this] { ShowStorageMode(); });
 }
 
