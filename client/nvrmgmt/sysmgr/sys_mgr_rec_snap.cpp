@@ -246,9 +246,12 @@ void CNcSysMgrRecSnap::StartLoad(bool snap) {
             if (cache->GetEncChnIdByIndex(&chn, &dev, uint16_t(i)) != 1) continue;
             r->channelsRead = cache->GetRecParam(dev, chn, r->records[size_t(i)].data()) == 1;
         }
-        if (!r->channelsRead) return r;
-        r->rules.assign(rulesLen, 0);
-        r->rulesResult = rec ? rec->GetRecordParam(r->rules.data(), uint32_t(rulesLen)) : kNotConnected;
+        // A channel that cannot be read leaves the record settings unread; the snapshot
+        // settings are read all the same.
+        if (r->channelsRead) {
+            r->rules.assign(rulesLen, 0);
+            r->rulesResult = rec ? rec->GetRecordParam(r->rules.data(), uint32_t(rulesLen)) : kNotConnected;
+        }
         if (snap) {
             r->snap = true;
             r->snapResult = pic ? uint16_t(pic->GetSnapParam(r->grab)) : kNotConnected;

@@ -205,6 +205,20 @@ TEST_F(SysMgrRecSnap, SnapshotValuesAreHeldToTheirLimitsAndRefusedOutsideThem) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+// A channel whose record parameter cannot be read is told, and the snapshot settings are
+// shown all the same.
+TEST_F(SysMgrRecSnap, AnUnreadChannelIsToldAndTheSnapshotSettingsStillShow) {
+    ASSERT_EQ(Cfg()->m_pcLibData->UpdateRecParamList(nullptr, 0), 1);
+    NcLibSetRecParamFetch([](INcDataOwner*, uint8_t, uint8_t, uint8_t*) { return 1; });
+    Recreate(900, 800);
+    OpenPage();
+    NcLibSetRecParamFetch(nullptr);
+    EXPECT_EQ(Balloon(), LangStr(29032));
+    EXPECT_EQ(ua::GetText(h, "combosnapspace"), "500M");
+    EXPECT_EQ(ua::GetText(h, "editsnaptime"), "10");
+    EXPECT_EQ(ua::GetText(h, "editsnapnum"), "2");
+}
+
 TEST_F(SysMgrRecSnap, RecordRulesGoOutAsTheirNineBytes) {
     ASSERT_TRUE(ua::Click(h, "recStrategy"));
     ua::PumpMessages();
