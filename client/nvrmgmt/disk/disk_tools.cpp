@@ -62,6 +62,10 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib ? int32_t(lib->GetNvrType()) : -1;
     };
+    env.recordDisp = [owner](uint8_t insId) -> INVRRecord* {
+        IManagerDisp* m = NvrManagerOf(owner, insId);
+        return m ? m->GetNVRRecord() : nullptr;
+    };
     env.closed = ForgetHook(owner, EMonitorTool::DiskMgr);
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);

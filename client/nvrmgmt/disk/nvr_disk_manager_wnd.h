@@ -22,6 +22,7 @@
 #include "compat/uitk/list.h"
 
 class INVRDisp;
+class INVRRecord;
 class IPicDisp;
 class CNCLibData;
 class CNVRDiskManagerWnd;
@@ -45,6 +46,8 @@ struct TNvrDiskEnv {
     std::function<bool(uint8_t insId)> nvrAdmin;
     // The NVR's device-type code, which tells its model set (-1 when unknown).
     std::function<int32_t(uint8_t insId)> typeCode;
+    // The NVR's record dispatcher, which gives its record rules; null while not connected.
+    std::function<INVRRecord*(uint8_t insId)> recordDisp;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
@@ -307,6 +310,11 @@ public:
     void SwitchPaneView(int pane, uint8_t view);
     void RefreshDiskTables();
     void ShowPage(uint32_t page);
+    // The bays the chassis lacks, greyed at the window's start.
+    void MarkAbsentBays();
+    // Whether the NVR overwrites its records when full (its record rules), read at the start.
+    void ReadOverwriteRule();
+    bool m_bOverwriteWhenFull = false;
 
     // Formatting a partition: the panel, the confirmation, the request and its end.
     void OnFormatBtn(const std::string& name, CControlUI* sender);

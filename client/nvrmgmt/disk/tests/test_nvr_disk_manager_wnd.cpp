@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,6 +158,10 @@ protected:
             IManagerDisp* manager = NcLibGetManagerDisp(i);
             return manager ? manager->GetPicDisp() : nullptr;
         };
+        env.recordDisp = [i](uint8_t) -> INVRRecord* {
+            IManagerDisp* manager = NcLibGetManagerDisp(i);
+            return manager ? manager->GetNVRRecord() : nullptr;
+        };
         env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRDiskManagerWnd*) {
             closed = true;
@@ -303,6 +308,44 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
 
     ASSERT_TRUE(ua::Click(h, "nvrdiskmanagerclosebtn"));
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
+}
+
+// An NVR that overwrites its records when full: a recording partition has its whole size to
+// give and a disk with nothing left says so. A refused use-time read shows the NVR's reason.
+TEST_F(DiskMgrTest, AnOverwritingNvrsPanesCountRecordingSpaceAsFreeAndAFailedUseTimeIsTold) {
+    const uint8_t rules[9] = {0, 0, 30, 0, 1, 0, 0, 0, 1};
+    ASSERT_EQ(Cfg()->m_pcManager->GetNVRRecord()->SetGlobalRecParam30(rules, sizeof rules), 0);
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_DISK_HOURS_REQ) + " nack 42101"),
+        "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status5").find("466G/466G") != std::string::npos; }))
+        << Text("nvrdisk_pt1_status5");
+    EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 466G/466G");
+    EXPECT_EQ(Text("nvrdisk_left_size_info6"), LangStr(41180));
+    EXPECT_NE(Text("nvrdisk_runtime_info1").find("42101"), std::string::npos) << Text("nvrdisk_runtime_info1");
+}
+
+// The bays a chassis lacks are grey and have no status line: panes 3, 4, 7 and 8 of a four-bay
+// model, all but pane 1 of a one-bay one, all but panes 1 and 5 of a two-bay one.
+TEST_F(DiskMgrTest, TheBaysTheChassisLacksAreGrey) {
+    const struct {
+        int32_t type;
+        std::vector<int> absent;
+    } models[] = {{56, {3, 4, 7, 8}}, {194, {2, 3, 4, 5, 6, 7, 8}}, {59, {2, 3, 4, 6, 7, 8}}, {20, {}}};
+    for (const auto& m : models) {
+        typeCode = m.type;
+        Open();
+        for (int n = 1; n <= 8; ++n) {
+            const bool absent = std::find(m.absent.begin(), m.absent.end(), n) != m.absent.end();
+            const std::string pane = std::to_string(n);
+            EXPECT_EQ(ua::FindControl(h, ("nvrdiskpane" + pane).c_str())->GetBkColor() == 0xFF6E6E6E, absent)
+                << m.type << " " << n;
+            EXPECT_EQ(Shown("nvrdisk_status_info" + pane), !absent) << m.type << " " << n;
+        }
+        ::DestroyWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return disk == nullptr; })) << m.type;
+    }
 }
 
 // Each bay's title (bay, state, file system) and size show whole in every language, beside
