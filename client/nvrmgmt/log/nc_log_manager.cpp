@@ -269,6 +269,20 @@ void CNcLogManager::Search() {
     }
 }
 
+LRESULT CNcLogManager::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    for (const char* c : {kUserCombo, kTypeCombo, kSpanCombo})
+        if (CControlUI* combo = m_PaintManager.FindControl(c)) combo->Invalidate();
+    CControlUI* list = m_PaintManager.FindControl(kList);
+    if (m_bExporting) {
+        if (list) list->Invalidate();
+        return r;
+    }
+    // The rows' type, level and user texts and the NVR's contents come in the new language.
+    if (!m_vRows.empty()) Search();
+    return r;
+}
+
 void CNcLogManager::Page(EPending op) {
     switch (op) {
         case kOpFirst: m_tQuery.index = 0; break;
