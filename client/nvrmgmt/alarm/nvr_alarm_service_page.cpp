@@ -322,6 +322,8 @@ void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
     if (t[4] && !t[0] && !t[1] && !t[2] && !t[3]) t[2] = kLastHour, t[3] = kLastMinute;
     cfg->dwModified = 1;
     ShowMdDay(cfg, m_nCurDay);
+    // The slot's camera actions follow its switch.
+    ShowLinkPanel();
 }
 
 void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {

@@ -890,6 +890,22 @@ TEST_F(AlarmSaveTest, BadSlotsKeepTheOperatorOnTheShownDayTypeAndSource) {
     EXPECT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
 }
 
+// With a camera linked, switching a slot on offers its camera actions and switching it off
+// takes them away again.
+TEST_F(AlarmSaveTest, ASlotSwitchedOnOrOffOffersOrWithdrawsItsCameraActions) {
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check2"));
+    ASSERT_FALSE(Checked("nvralarm_md_scheduleslot2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvralarm_md_preset_edit2"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_preset_edit2"));
+}
+
 TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     Open();
     const Bytes loaded = Held(1);
