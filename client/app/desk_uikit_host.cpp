@@ -9,7 +9,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/core/nvr_asker.h"
 #include "client/uikit/ui_thread_waits.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
+#include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -38,6 +41,11 @@ CNCLibData* LibData(const CMainFrame* frame, int index) {
     return nvr ? nvr->GetLibData() : nullptr;
 }
 
+IManagerDisp* ManagerDisp(const CMainFrame* frame, int index) {
+    CNcNvrData* nvr = NvrData(frame, index);
+    return nvr ? nvr->GetManagerDisp() : nullptr;
+}
+
 INVRDisp* NvrDisp(const CMainFrame* frame, int index) {
     CNcNvrData* nvr = NvrData(frame, index);
     IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
@@ -57,6 +65,24 @@ void CDeskUikitNvr::SetWnd(HWND hwnd) {
 
 void CDeskUikitNvr::UnSetWnd(HWND hwnd) {
     if (INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex)) disp->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+void CDeskUikitNvr::SetLinkWnd(HWND hwnd) {
+    if (IManagerDisp* manager = ManagerDisp(m_pFrame, m_nIndex)) manager->SetWnd(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+void CDeskUikitNvr::UnSetLinkWnd(HWND hwnd) {
+    if (IManagerDisp* manager = ManagerDisp(m_pFrame, m_nIndex)) manager->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+uint32_t CDeskUikitNvr::LinkGeneration() const {
+    const CNCInsCfg* cfg = m_nIndex >= 1 && m_nIndex <= NC_MAX_NVR_OBJS ? NcLibGetInsCfg(uint16_t(m_nIndex)) : nullptr;
+    return cfg ? cfg->ConnectGeneration() : 0;
+}
+
+bool CDeskUikitNvr::Linked() const {
+    const CNCInsCfg* cfg = m_nIndex >= 1 && m_nIndex <= NC_MAX_NVR_OBJS ? NcLibGetInsCfg(uint16_t(m_nIndex)) : nullptr;
+    return cfg && cfg->GetState() == NCSTATE_NORMAL;
 }
 
 // A window's synchronous request waits for the NVR's reads under way away from the window

@@ -20,6 +20,10 @@ public:
 
     void SetWnd(HWND hwnd) override;
     void UnSetWnd(HWND hwnd) override;
+    void SetLinkWnd(HWND hwnd) override;
+    void UnSetLinkWnd(HWND hwnd) override;
+    uint32_t LinkGeneration() const override;
+    bool Linked() const override;
     uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override;
     uint16_t SetSystemParam(uint32_t type, const void* buf, uint32_t len) override;
     uint16_t Reboot() override;

@@ -1,5 +1,6 @@
 // Replies of the picture dispatcher: snapshots, picture searches, tags and FTP information,
 // delivered to the snapshot, picture query and disk windows.
+#include <cstring>
 #include "client/core/nc_global.h"
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
@@ -64,7 +65,12 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         }
         case WM_NCLIB_GRAB_PICNUM_NTY:
-            if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(TextNo(50608), {std::to_string(lParam)}));
+            // lParam points to the notice's 32-bit picture count.
+            if (r == kOk && lParam && Open(snap)) {
+                uint32_t count = 0;
+                std::memcpy(&count, reinterpret_cast<const void*>(lParam), sizeof count);
+                snap->ShowErrorTip(NcFormatLangText(TextNo(50608), {std::to_string(count)}));
+            }
             break;
         case WM_NCLIB_GET_FTP_INFO_RES: {
             INcPictureWnd* disk = m_pMgmtWnds->DiskManagerWnd();

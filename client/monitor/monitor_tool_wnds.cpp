@@ -260,8 +260,17 @@ SIZE ChartWindowSize(int charts) {
 namespace {
 
 // Made for one NVR from its object; each closes as it does when another window opens it.
-constexpr K kNvrTools[] = {K::NvrSysMgr,      K::AddDevice,  K::DvsCfg,     K::DvsUpgrade, K::ChnRename,
-                           K::VirtualChannel, K::PipSetting, K::NvrUpgrade, K::ChnStatus,  K::NvrUserMgr};
+constexpr K kNvrTools[] = {K::NvrSysMgr,  K::AddDevice,  K::DvsCfg,    K::DvsUpgrade, K::ChnRename, K::VirtualChannel,
+                           K::PipSetting, K::NvrUpgrade, K::ChnStatus, K::NvrUserMgr, K::DiskMgr,   K::PicSnapShot};
+
+// Closes a tool made for an NVR: the main window's own ones (the disk manager, the snapshot
+// window) whichever window is asked, the others as another window's opening does.
+void CloseNvrTool(CMonitorWndBase* wnd, EMonitorTool kind) {
+    if (IsMainKeptTool(kind))
+        MonitorToolDestroy(wnd, kind);
+    else
+        MonitorToolCloseElsewhere(wnd, kind);
+}
 
 CMonitorWndBase::TToolNvr& ToolNvrSlot(CMonitorWndBase* wnd, EMonitorTool kind) {
     CMonitorWndBase* holder = IsMainKeptTool(kind) ? MainOf(wnd) : wnd;
@@ -272,7 +281,7 @@ CMonitorWndBase::TToolNvr& ToolNvrSlot(CMonitorWndBase* wnd, EMonitorTool kind) 
 
 void CloseNvrToolWnds(CMonitorWndBase* wnd) {
     if (!wnd) return;
-    for (K k : kNvrTools) MonitorToolCloseElsewhere(wnd, k);
+    for (K k : kNvrTools) CloseNvrTool(wnd, k);
 }
 
 void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId) {
@@ -287,6 +296,6 @@ void CloseNvrToolWndsOf(CMonitorWndBase* wnd, uint16_t insId) {
         if (!tool) continue;
         const CMonitorWndBase::TToolNvr& noted = ToolNvrSlot(wnd, k);
         if (noted.tool == tool && noted.insId != insId) continue;  // another NVR's
-        MonitorToolCloseElsewhere(wnd, k);
+        CloseNvrTool(wnd, k);
     }
 }

@@ -74,6 +74,7 @@ void CNvrMessageBox::InitWindow() {
             if (hwnd != m_hWnd) EnableTree(hwnd, false);
     } else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) {
         nvr->SetWnd(m_hWnd);
+        nvr->SetLinkWnd(m_hWnd);
     }
     auto* caption = static_cast<CLabelUI*>(m_PaintManager.FindControl("label_caption"));
     auto* text = static_cast<CLabelUI*>(m_PaintManager.FindControl("label_text"));
@@ -143,8 +144,10 @@ LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_CLOSE) {
         if (m_byNvrIndex == kNoNvr)
             RestoreProcessWindows();
-        else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
+        else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) {
             nvr->UnSetWnd(m_hWnd);
+            nvr->UnSetLinkWnd(m_hWnd);
+        }
     } else if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         if (((wParam >> 16) & 0xFF) == m_byNvrIndex) CloseWith(7);
     }

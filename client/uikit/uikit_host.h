@@ -24,6 +24,13 @@ public:
     // Registers or removes a window that receives the NVR's notifications.
     virtual void SetWnd(HWND hwnd) = 0;
     virtual void UnSetWnd(HWND hwnd) = 0;
+    // Registers or removes a window that is told when the NVR's connection ends: that notice
+    // goes to the windows of the NVR's manager, not to those of its request dispatcher.
+    virtual void SetLinkWnd(HWND hwnd) { (void)hwnd; }
+    virtual void UnSetLinkWnd(HWND hwnd) { (void)hwnd; }
+    // A number that changes each time the NVR's link is lost, and whether the link is up.
+    virtual uint32_t LinkGeneration() const { return 0; }
+    virtual bool Linked() const { return true; }
     virtual uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
     virtual uint16_t SetSystemParam(uint32_t type, const void* buf, uint32_t len) = 0;
     virtual uint16_t Reboot() = 0;
@@ -101,8 +108,6 @@ struct TUikitHost {
     std::function<bool()> embeddedRun;
     // The error text of an NVR result code.
     std::function<std::string(uint32_t code)> errorText;
-    // The shared balloon tip: shows a text beside its anchor control.
-    std::function<void(const char* text)> showBalloon;
     // The client profile: writes one value.
     std::function<void(const char* section, const char* key, const char* value)> writeProfile;
     // The client's information-level and error-level log.

@@ -17,6 +17,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/tool_factory.h"
@@ -292,6 +293,29 @@ TEST_F(ToolLauncherTest, ARegisteredSelfOwnedToolLeavesItsSlotAndGoesWithItsWind
     gone = false;
     EXPECT_EQ(OpenTool(NewSelfOwnedTool<OwnedTool>(m_wnd.get(), EMonitorTool::DiskMgr, &gone), nullptr, {}, "Owned"),
               nullptr);
+    EXPECT_TRUE(gone);
+    SetMonitorToolFactory(EMonitorTool::DiskMgr, nullptr);
+}
+
+// The disk manager, which the main window keeps, goes with the NVR it was opened for when
+// that NVR goes; another NVR's going leaves it.
+TEST_F(ToolLauncherTest, TheDiskManagerClosesWithItsNvr) {
+    bool gone = false;
+    SetMonitorToolFactories({{EMonitorTool::DiskMgr, [&gone](CMonitorWndBase* owner, const TToolTarget& target) {
+                                  auto* wnd = NewSelfOwnedTool<OwnedTool>(owner, EMonitorTool::DiskMgr, &gone);
+                                  return OpenTool(wnd, owner, target, "Owned", EToolPlace::CentredShown);
+                              }}});
+    const uint16_t ins = AddNvr("hall"), other = AddNvr("yard");
+    SetRights(ins, 0x10);
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_disk_mgr", Target(ins)));
+    ASSERT_NE(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
+    CloseNvrToolWndsOf(m_wnd.get(), other);
+    ua::PumpMessages();
+    EXPECT_NE(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
+    EXPECT_FALSE(gone);
+    CloseNvrToolWndsOf(m_wnd.get(), ins);
+    ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
     EXPECT_TRUE(gone);
     SetMonitorToolFactory(EMonitorTool::DiskMgr, nullptr);
 }

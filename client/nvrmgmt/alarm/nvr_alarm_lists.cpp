@@ -29,40 +29,21 @@ constexpr int kDayHours = 24, kHourSeconds = 3600;
 
 int LastPageStart(int total) { return total % kPage ? total / kPage * kPage : total - kPage; }
 
-// The type text of an alarm's type code, " " for a code the window does not know.
+// The type texts of the alarms' type codes; a code the window does not know shows " ".
+struct TAlarmTypeText {
+    int code;
+    int text;
+};
+constexpr TAlarmTypeText kAlarmTypeTexts[] = {
+    {0, 50408},  {1, 50410},  {2, 10512},  {3, 50409},  {4, 50451},  {5, 50455},  {6, 50456},  {7, 50457},
+    {8, 50458},  {9, 50459},  {10, 50460}, {11, 50462}, {12, 50492}, {13, 41168}, {14, 41169}, {15, 50461},
+    {16, 41175}, {17, 41178}, {50, 50527}, {51, 50528}, {52, 50529}, {53, 50530}, {54, 50531}, {55, 50532},
+    {56, 50533}, {57, 50534}, {58, 50535}, {59, 50536}, {60, 50537}, {61, 273},   {71, 50538}};
+
 const char* AlarmTypeText(int code) {
-    switch (code) {
-        case 0: return LangStr(50408);
-        case 1: return LangStr(50410);
-        case 2: return LangStr(10512);
-        case 3: return LangStr(50409);
-        case 4: return LangStr(50451);
-        case 5: return LangStr(50455);
-        case 6: return LangStr(50456);
-        case 7: return LangStr(50457);
-        case 8: return LangStr(50458);
-        case 9: return LangStr(50459);
-        case 10: return LangStr(50460);
-        case 11: return LangStr(50462);
-        case 12: return LangStr(50492);
-        case 15: return LangStr(50461);
-        case 16: return LangStr(41175);
-        case 17: return LangStr(41178);
-        case 50: return LangStr(50527);
-        case 51: return LangStr(50528);
-        case 52: return LangStr(50529);
-        case 53: return LangStr(50530);
-        case 54: return LangStr(50531);
-        case 55: return LangStr(50532);
-        case 56: return LangStr(50533);
-        case 57: return LangStr(50534);
-        case 58: return LangStr(50535);
-        case 59: return LangStr(50536);
-        case 60: return LangStr(50537);
-        case 61: return LangStr(273);
-        case 71: return LangStr(50538);
-        default: return " ";
-    }
+    for (const TAlarmTypeText& t : kAlarmTypeTexts)
+        if (t.code == code) return LangStr(t.text);
+    return " ";
 }
 
 using alarmsrc::TypeCodeOf;

@@ -309,6 +309,7 @@ private:
     // *chn), -1 none; its panel, and the camera actions it edits.
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
+    void ShowOutputs(const std::string& prefix, int slots, bool show);
     void ShowLinkPanel();
     // The fixed height of the row that holds the named control.
     void SetRowHeight(const char* name, int height);

@@ -322,6 +322,8 @@ void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
     if (t[4] && !t[0] && !t[1] && !t[2] && !t[3]) t[2] = kLastHour, t[3] = kLastMinute;
     cfg->dwModified = 1;
     ShowMdDay(cfg, m_nCurDay);
+    // The slot's camera actions follow its switch.
+    ShowLinkPanel();
 }
 
 void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
@@ -601,6 +603,7 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
     TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
     const int slots = vl ? 1 : kSlotsPerDay;
     if (camera) ShowCameraColumns(p, slots);
+    if (!camera) ShowOutputs(p, slots, !IsNoAlarmIoModel(Model()));
     for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
@@ -627,6 +630,17 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
             m_bFilling = false;
             edit->SetEnabled(on);
         }
+    }
+}
+
+// The NVR's alarm-output columns (their numbers and each slot's boxes) show only on the
+// models that have outputs; outputs 1 and 2 never on model set E.
+void CNVRAlarmManagerWnd::ShowOutputs(const std::string& prefix, int slots, bool show) {
+    const bool setE = InSet(Model(), kNvrSet_IsModelSetE);
+    for (int n = 1; n <= kOutputs; ++n) {
+        const bool shown = show && !(setE && n <= 2);
+        SetShown(Numbered((prefix + "output%d").c_str(), n).c_str(), shown);
+        for (int s = 1; s <= slots; ++s) SetShown(Numbered((prefix + "output%d_check%d").c_str(), n, s).c_str(), shown);
     }
 }
 

@@ -135,15 +135,31 @@ void CNvrSortEncCustom::MoveDown() {
 
 // A header of the new list sorts the order itself, so that what the rows show is what the
 // move buttons and the numbering work on.
-void CNvrSortEncCustom::SortNewBy(bool byName) {
-    m_bSortDescending = !m_bSortDescending;
-    const bool down = m_bSortDescending;
-    std::stable_sort(m_vNew.begin(), m_vNew.end(), [byName, down](const TEncOrderRow& a, const TEncOrderRow& b) {
+namespace {
+
+// Rows by the clicked column, each click turning the direction.
+void SortRows(std::vector<TEncOrderRow>& rows, bool byName, bool* descending) {
+    *descending = !*descending;
+    const bool down = *descending;
+    std::stable_sort(rows.begin(), rows.end(), [byName, down](const TEncOrderRow& a, const TEncOrderRow& b) {
         const int c = byName ? a.name.compare(b.name) : int(a.number) - int(b.number);
         return down ? c > 0 : c < 0;
     });
+}
+
+}  // namespace
+
+void CNvrSortEncCustom::SortNewBy(bool byName) {
+    SortRows(m_vNew, byName, &m_bSortDescending);
     FillList(m_pNewList, m_vNew);
     UpdateMoveButtons();
+}
+
+// The current order is only shown sorted: OK compares the new order with it as it was read.
+void CNvrSortEncCustom::SortOldBy(bool byName) {
+    std::vector<TEncOrderRow> shown = m_vOld;
+    SortRows(shown, byName, &m_bOldSortDescending);
+    FillList(m_pOldList, shown);
 }
 
 void CNvrSortEncCustom::OnOK() {
@@ -195,6 +211,8 @@ void CNvrSortEncCustom::OnNotify(TNotifyUI& msg) {
     if (type == uinotify::kLnItemselect && name == "NewSortEncList") return UpdateMoveButtons();
     if (type == uinotify::kLhinHeaderclick && (name == "NewChnID" || name == "NewChnName"))
         return SortNewBy(name == "NewChnName");
+    if (type == uinotify::kLhinHeaderclick && (name == "OldChnID" || name == "OldChnName"))
+        return SortOldBy(name == "OldChnName");
     if (type == uinotify::kCtrlnTimer && name == kBusyLabel) {
         m_PaintManager.KillTimer(msg.pSender, UINT(msg.wParam));
         if (UINT(msg.wParam) == kTimerApply) return ApplyOrder();

@@ -76,10 +76,12 @@ private:
     void FillList(CListUI* list, const std::vector<TEncOrderRow>& rows);
     void UpdateMoveButtons();
     void SortNewBy(bool byName);
+    void SortOldBy(bool byName);
     void Select(int row);
 
     TSortEncEnv m_env;
     CListUI* m_pOldList = nullptr;
     CListUI* m_pNewList = nullptr;
     bool m_bSortDescending = true;  // the first header click sorts ascending
+    bool m_bOldSortDescending = true;
 };

@@ -313,8 +313,22 @@ LRESULT CRecStatusSet::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     if (UINT(wParam) != kTimerScrollDropDown || !m_bControlsReady) return 0;
     bHandled = TRUE;
     ::KillTimer(m_hWnd, kTimerScrollDropDown);
-    // The drop-down list opens at its selected item by itself.
+    ScrollDropDownToSelection();
     return 0;
+}
+
+// The open channel list shows the selected channel at its top: on an NVR with many channels it
+// would open at the first one.
+void CRecStatusSet::ScrollDropDownToSelection() {
+    CComboWnd* drop = m_pChnCombo ? m_pChnCombo->GetDropWindow() : nullptr;
+    CPaintManagerUI* pm = drop ? drop->GetManager() : nullptr;
+    auto* box = pm ? dynamic_cast<CContainerUI*>(pm->GetRoot()) : nullptr;
+    const int sel = m_pChnCombo ? m_pChnCombo->GetCurSel() : -1;
+    CControlUI* item = box && sel >= 0 ? m_pChnCombo->GetItemAt(sel) : nullptr;
+    if (!item) return;
+    const RECT inner = box->GetPos(), at = item->GetPos();
+    const SIZE pos = box->GetScrollPos();
+    box->SetScrollPos(SIZE{pos.cx, pos.cy + (at.top - inner.top - box->GetInset().top)});
 }
 
 void CRecStatusSet::OnNotify(TNotifyUI& msg) {

@@ -89,6 +89,7 @@ private:
     void Close(WPARAM result);
 
     TRecStatusEnv m_env;
+    void ScrollDropDownToSelection();
     CComboUI* m_pChnCombo = nullptr;
     CComboUI* m_pTypeCombo = nullptr;
     CListUI* m_pChnList = nullptr;

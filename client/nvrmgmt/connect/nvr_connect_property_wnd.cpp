@@ -272,6 +272,8 @@ void CNvrConnectPropertyWnd::SelectRemote(const char* option) {
     Enable("P2pServerID", p2p);
     Enable("ncRemotePortEdit", ip || (url && !ddns));
     Enable("ncAutoConnect", !ddns);
+    // A P2P entry has no second panel: its local login and proxy cannot be chosen.
+    SetShown("setbtn", !p2p);
 }
 
 void CNvrConnectPropertyWnd::OnRememberUser() {

@@ -203,10 +203,12 @@ std::string PartSizeText(uint32_t freeMb, uint32_t totalMb) {
     return PartMb(freeMb) + "/" + PartMb(totalMb);
 }
 
-uint32_t PartShownFree(const TPartRec& p) {
+uint32_t PartShownFree(const TPartRec& p, bool overwrite) {
     if (p.byFsType == 7) return p.dwFreeMb;
     const bool usable = p.byState == 1 || p.byState == 2 || p.byState == 3 || p.byState == 10;
-    return usable && p.byRecording == 1 ? p.dwFreeMb : 0;
+    if (!usable || p.byRecording != 1) return 0;
+    // A recording partition the NVR overwrites when full always has its whole size to give.
+    return overwrite ? p.dwTotalMb : p.dwFreeMb;
 }
 
 const char* FsTypeText(uint8_t type) {

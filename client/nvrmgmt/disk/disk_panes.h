@@ -78,8 +78,9 @@ std::string DiskSizeText(uint32_t mb);
 std::string DiskCapacityText(uint32_t mb, bool registerKind16);
 // "free/total" of a partition row, each as "%.2fT", "%.0fG", "%dM" or "0"; "0/0" without total.
 std::string PartSizeText(uint32_t freeMb, uint32_t totalMb);
-// The free part a partition row shows: its free size for a picture partition or a recording one.
-uint32_t PartShownFree(const TPartRec& part);
+// The free part a partition row shows: its free size for a picture partition or a recording
+// one, the whole size for a recording one when the NVR overwrites its records when full.
+uint32_t PartShownFree(const TPartRec& part, bool overwrite);
 // "YAFFS", "EXT3", "FAT32", "XFS" or "" of a file-system type.
 const char* FsTypeText(uint8_t type);
 // The drive letter of partition number n (from 1): "C" for 1, "Z" for 24, "C1" for 25.

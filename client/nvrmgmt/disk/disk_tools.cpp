@@ -62,6 +62,10 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib ? int32_t(lib->GetNvrType()) : -1;
     };
+    env.recordDisp = [owner](uint8_t insId) -> INVRRecord* {
+        IManagerDisp* m = NvrManagerOf(owner, insId);
+        return m ? m->GetNVRRecord() : nullptr;
+    };
     env.closed = ForgetHook(owner, EMonitorTool::DiskMgr);
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
@@ -112,6 +116,19 @@ EMonitorTool ConnectPropertyKind(int mode) {
 
 static_assert(CNvrConnectPropertyWnd::kAddRefused == NVR_ADD_REFUSED, "the window knows the tree's refusal");
 
+// The default-password check step of a new NVR row: an NVR watched for its default password
+// joins the main window's check, any other leaves it, as at the tree's build.
+TPwdCheckHook PwdCheckStep(CMonitorWndBase* owner) {
+    return [owner](CNcNvrData* nvr) {
+        IMonitorMainHooks* main = MonitorWndsConnectEnv(owner).main;
+        if (!main || !nvr) return;
+        if (main->DefaultPwdWatchFlag(nvr) == 1)
+            main->AddDefaultPwdCheck(nvr);
+        else
+            main->RemoveDefaultPwdCheck(nvr);
+    };
+}
+
 CWindowWnd* MakeConnectProperty(const TConnectPropertyHooks& hooks, CMonitorWndBase* owner, const TToolTarget& target) {
     const bool adding =
         target.mode == CNvrConnectPropertyWnd::kModeAdd || target.mode == CNvrConnectPropertyWnd::kModeAddToArea;
@@ -129,12 +146,14 @@ CWindowWnd* MakeConnectProperty(const TConnectPropertyHooks& hooks, CMonitorWndB
     if (target.mode == CNvrConnectPropertyWnd::kModeAddToArea) {
         env.add = [owner, area](const TNvrInfo& r) { return AddNvrToAreaFromProperty(owner->TreeEnv(), r, area); };
         env.added = [owner, area](int ins) {
-            MonitorWndsAddNvrItemToArea(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), area, false, {});
+            MonitorWndsAddNvrItemToArea(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), area, false,
+                                        PwdCheckStep(owner));
         };
     } else {
         env.add = [owner](const TNvrInfo& r) { return AddNvrFromProperty(owner->TreeEnv(), r); };
         env.added = [owner](int ins) {
-            MonitorWndsAddTopNvrItem(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), false, {});
+            MonitorWndsAddTopNvrItem(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), false,
+                                     PwdCheckStep(owner));
         };
     }
     env.login = [owner, insId](const std::string& user, const std::string& pwd) {

@@ -80,8 +80,11 @@ void CNVRDiskManagerWnd::UpdateAdvancedAvailability() {
     const uint16_t ver = lib->GetNvrVersion();
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
     const bool registerKind16 = lib->IsRegisterKind16();
-    if ((ver >= kVerDiskGroups && !registerKind16) || (InNvrModelSet(kNvrSet_IsModelSetC, type) && ver > kVerAdvancedC))
-        return;
+    // Models of the sets A and B keep disk groups only when they are of set C too.
+    const bool setC = InNvrModelSet(kNvrSet_IsModelSetC, type);
+    const bool setAB = InNvrModelSet(kNvrSet_IsModelSetA, type) || InNvrModelSet(kNvrSet_IsModelSetB, type);
+    const bool offered = (ver >= kVerDiskGroups && !registerKind16) || (setC && ver > kVerAdvancedC);
+    if (offered && (!setAB || setC)) return;
     ShowCtl("nvrdiskmode_advanced", false);
     for (int n = 1; n <= kDiskPanes; ++n) ShowCtl("nvrdisk_creategrouping_pane" + std::to_string(n), false);
 }
@@ -150,6 +153,8 @@ void CNVRDiskManagerWnd::ShowAdvancedTab() {
     ShowCtl("nvrdisk_format", false);
     ShowCtl(kPanel, false);
     SetPaneText(kAdvancedTip, "");
+    // Check-all starts off: a tick from an earlier visit says nothing of the group shown now.
+    if (auto* all = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(kCheckAll))) all->SetCheck(false);
     ReadDiskGroupTables([this] { ShowStorageMode(); });
 }
 

@@ -64,6 +64,16 @@ void CNVRDiskManagerWnd::OnSelectAll() {
     if (CControlUI* init = m_PaintManager.FindControl(kInitBtn)) init->SetEnabled(all->GetCheck());
 }
 
+void CNVRDiskManagerWnd::ClearDiskSelection() {
+    auto untick = [this](const std::string& name) {
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str())); box && box->GetCheck())
+            box->SetCheck(false);
+    };
+    for (int n = 1; n <= kDiskPanes; ++n) untick(N("nvrdisk_select_flag", n));
+    untick(kSelectAll);
+    if (CControlUI* init = m_PaintManager.FindControl(kInitBtn)) init->SetEnabled(false);
+}
+
 void CNVRDiskManagerWnd::OnInitializeBtn() {
     if (ShowMessage(LangStr(50931), LangStr(168), kYesNoQuestion) == kAnswerNo) return;
     for (int n = 1; n <= kDiskPanes; ++n)

@@ -1,11 +1,14 @@
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/disk/disk_texts.h"
 
+#include "base/byte_order.h"
+#include "client/core/nc_global.h"
 #include "client/nvrmgmt/disk/disk_models.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/tip_style.h"
 #include "nvrlink/core/data/nclib_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -29,6 +32,16 @@ constexpr char kFsCombo[] = "nvrdiskformatcomboxfilesys";
 constexpr char kFormatTipIcon[] = "nvrdisk_ptformat_erricon";
 constexpr char kFormatTip[] = "nvrdisk_ptformat_errtips";
 constexpr char kLargeSizeFmt[] = "%s: %s";
+// The left size of a disk the NVR overwrites when full, and the record rules that say so: the
+// second 32-bit word of their nine bytes is 1.
+constexpr int kOverwriteWhenFullText = 41180;
+constexpr uint32_t kRecordRulesLen = 9, kOverwriteAt = 4;
+// The panes of the bays a chassis lacks: grey, without status icon and line.
+constexpr DWORD kAbsentBayColour = 0xFF6E6E6E;
+
+std::string NvrErrorText(int code) {
+    return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::to_string(code);
+}
 
 // The pane's view containers and toolbar buttons, by view.
 const char* const kViewCtls[] = {"nvr_disk_ctrl_info", "nvr_disk_ctrl_smart", "nvr_disk_ctrl_creatept",
@@ -122,8 +135,46 @@ void CNVRDiskManagerWnd::InitWindow() {
     ShowCtl("nvrdisk_creategroup_wnd", false);
     SetIpSanWaiting(false);
     RebuildDiskPanes(m_byNvrInsId, false);
+    MarkAbsentBays();
     if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
     ReadHddSleep();
+    ReadOverwriteRule();
+}
+
+// Whether the NVR overwrites its records when full changes what the panes call free: read
+// away from the window thread, the panes filled again with the answer.
+void CNVRDiskManagerWnd::ReadOverwriteRule() {
+    INVRRecord* rec = m_env.recordDisp ? m_env.recordDisp(m_byNvrInsId) : nullptr;
+    if (!rec) return;
+    Runtimes().Ask([this, rec]() -> CNvrAsker::Answer {
+        uint8_t rules[kRecordRulesLen] = {};
+        const bool overwrite = rec->GetRecordParam(rules, kRecordRulesLen) == 0 && LoadLe32(rules + kOverwriteAt) == 1;
+        return [this, overwrite] {
+            if (overwrite == m_bOverwriteWhenFull) return;
+            m_bOverwriteWhenFull = overwrite;
+            BuildDiskPanes();
+        };
+    });
+}
+
+// The bays the chassis does not have: the four-bay models lack panes 3, 4, 7 and 8; of the
+// small models, the one-bay ones have pane 1 alone and the two-bay ones panes 1 and 5.
+void CNVRDiskManagerWnd::MarkAbsentBays() {
+    const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
+    std::vector<int> grey, unlabelled;
+    if (InNvrModelSet(kNvrSet_IsModelSetZD, type) || InNvrModelSet(kNvrSet_IsModelSetZO, type)) {
+        grey = unlabelled = {3, 4, 7, 8};
+    } else if (InNvrModelSet(kNvrSet_IsModelSetI, type) || InNvrModelSet(kNvrSet_IsModelSetZQ, type)) {
+        static const int32_t kOneBayCodes[] = {194, 195, 196, 200, 201, 202};
+        const bool oneBay = InNvrModelSet(kNvrSet_IsModelSetZJ, type) ||
+                            std::find(std::begin(kOneBayCodes), std::end(kOneBayCodes), type) != std::end(kOneBayCodes);
+        grey = oneBay ? std::vector<int>{2, 3, 4, 5, 6, 7, 8} : std::vector<int>{2, 3, 4, 6, 7, 8};
+        unlabelled = grey;
+    }
+    for (int n : grey)
+        if (CControlUI* p = m_PaintManager.FindControl(N("nvrdiskpane", n).c_str())) p->SetBkColor(kAbsentBayColour);
+    for (int n : unlabelled)
+        for (const char* c : {"nvrdisk_status_flag", "nvrdisk_status_info"}) ShowCtl(N(c, n), false);
 }
 
 LRESULT CNVRDiskManagerWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -237,8 +288,11 @@ void CNVRDiskManagerWnd::OnToolbar(const std::string& name, const char* prefix, 
     if (view == kViewCreatePt) FillCreateView(pane);
 }
 
+// A page change ends every pane's confirm bar first: its OK would act on the disk the pane
+// shows on the new page.
 void CNVRDiskManagerWnd::ShowPage(uint32_t page) {
     if (page == m_dwCurPage || page > m_dwPageCount) return;
+    HideAllSystemInfoPanels();
     m_dwCurPage = page;
     m_bClearSelection = true;
     RebuildDiskPanes(m_byNvrInsId, true);
@@ -270,9 +324,7 @@ void CNVRDiskManagerWnd::RebuildDiskPanes(uint8_t insId, bool reset) {
         }
     }
     if (m_bClearSelection) {
-        for (int n = 1; n <= kDiskPanes; ++n)
-            if (auto* box = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(N("nvrdisk_select_flag", n).c_str())))
-                box->Selected(false);
+        ClearDiskSelection();
         m_bClearSelection = false;
     }
     BuildDiskPanes();
@@ -353,9 +405,11 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     uint32_t free = 0;
     for (const TPartRec& p : m_vParts)
         if (p.byDiskId == disk.byId && p.byFsType != 7) free += p.dwFreeMb;
-    SetPaneText(
-        N("nvrdisk_left_size_info", n),
-        free ? Printf(kLargeSizeFmt, std::string(LangStr(50877)), DiskSizeText(free)) : std::string(LangStr(50875)));
+    // Nothing left is no shortage when the NVR overwrites its records when full.
+    SetPaneText(N("nvrdisk_left_size_info", n),
+                free                   ? Printf(kLargeSizeFmt, std::string(LangStr(50877)), DiskSizeText(free))
+                : m_bOverwriteWhenFull ? std::string(LangStr(kOverwriteWhenFullText))
+                                       : std::string(LangStr(50875)));
     FillRuntime(n, disk.byId);
     FillPartitionRows(n, disk);
     FillRecordView(n, disk);
@@ -374,18 +428,18 @@ void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
     m_adwRuntimeTags[size_t(n - 1)] = tag;
     Runtimes().Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
         uint32_t hours = 0;
-        const bool read = disp->GetNvrDiskUseTime(diskId, &hours) == 0;
-        return [this, n, tag, read, hours]() {
+        const int rc = disp->GetNvrDiskUseTime(diskId, &hours);
+        return [this, n, tag, rc, hours]() {
             if ((m_adwPaneTags[size_t(n - 1)] & 0x00FFFFFFu) != tag) return;
-            if (!read) {
-                m_adwRuntimeTags[size_t(n - 1)] = 0;  // asked again at the next fill
-                return;
-            }
-            if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_runtime_info", n).c_str()))
-                c->SetText(hours ? (std::string(LangStr(50878)) + ": " + std::to_string(hours / 24) +
-                                    std::string(LangStr(50879)))
-                                       .c_str()
-                                 : (std::string(LangStr(50878)) + ": --").c_str());
+            CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_runtime_info", n).c_str());
+            if (!c) return;
+            // A refused read shows the NVR's reason; like an answer it is not asked again at
+            // the next fill of the pane.
+            if (rc != 0) return c->SetText(NvrErrorText(rc).c_str());
+            c->SetText(
+                hours ? (std::string(LangStr(50878)) + ": " + std::to_string(hours / 24) + std::string(LangStr(50879)))
+                            .c_str()
+                      : (std::string(LangStr(50878)) + ": --").c_str());
         };
     });
 }
@@ -409,7 +463,7 @@ void CNVRDiskManagerWnd::FillPartitionRows(int n, const TDiskRec& disk) {
             colour = look.dwColour;
             const std::string letter = p.byId ? DriveLetter(p.byId) + ": " : "";
             text = letter + (look.text ? std::string(LangStrOf(look.text)) + " " : "") +
-                   PartSizeText(PartShownFree(p), p.dwTotalMb);
+                   PartSizeText(PartShownFree(p, m_bOverwriteWhenFull), p.dwTotalMb);
         }
         c->SetText(text.c_str());
         c->SetToolTip(text.c_str());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/disk/disk_groups.h"
@@ -21,6 +22,7 @@
 #include "compat/uitk/list.h"
 
 class INVRDisp;
+class INVRRecord;
 class IPicDisp;
 class CNCLibData;
 class CNVRDiskManagerWnd;
@@ -44,6 +46,8 @@ struct TNvrDiskEnv {
     std::function<bool(uint8_t insId)> nvrAdmin;
     // The NVR's device-type code, which tells its model set (-1 when unknown).
     std::function<int32_t(uint8_t insId)> typeCode;
+    // The NVR's record dispatcher, which gives its record rules; null while not connected.
+    std::function<INVRRecord*(uint8_t insId)> recordDisp;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
@@ -222,6 +226,8 @@ public:
     // Initialising the selected disks one after the other, and a whole disk from its pane.
     void OnSelectFlag();
     void OnSelectAll();
+    // No disk ticked, Select All off and nothing to initialise, as after a page change.
+    void ClearDiskSelection();
     void OnInitializeBtn();
     int FindNextSelectedDisk();
     void InitialiseNextDisk();
@@ -284,6 +290,8 @@ public:
     // The pane's confirm bar: its question, the tip's tag and the action its OK starts.
     void ShowConfirmBar(int pane, CTextNo question, UINT_PTR tipTag, uint8_t action);
     void RestoreDiskPane(int pane);
+    // Every pane's confirm bar closed, as a page change does.
+    void HideAllSystemInfoPanels();
     void StartDiskUnmount(int pane);
     void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
     void OnSystemInfoOk(int pane, CControlUI* sender);
@@ -302,6 +310,11 @@ public:
     void SwitchPaneView(int pane, uint8_t view);
     void RefreshDiskTables();
     void ShowPage(uint32_t page);
+    // The bays the chassis lacks, greyed at the window's start.
+    void MarkAbsentBays();
+    // Whether the NVR overwrites its records when full (its record rules), read at the start.
+    void ReadOverwriteRule();
+    bool m_bOverwriteWhenFull = false;
 
     // Formatting a partition: the panel, the confirmation, the request and its end.
     void OnFormatBtn(const std::string& name, CControlUI* sender);
@@ -418,6 +431,10 @@ private:
     // The handlers find the window here from its start until its final message.
     NcDiskManagerSlot::Registration m_diskReg;
     NcDiskPicturesSlot::Registration m_picturesReg;
+    // The connection of its NVR ends or the NVR is removed: the window closes.
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) {
+        if (::IsWindow(GetHWND())) CloseForNvr(uint8_t(ins));
+    }};
     // Asks the NVR away from the window thread, in the NVR's lane (made with the first
     // question, once the NVR is known); declared last, so that it ends first and no answer
     // reaches a window being taken apart.

@@ -40,12 +40,23 @@ void CNVRDiskManagerWnd::ShowConfirmBar(int pane, CTextNo question, UINT_PTR tip
         tip->SetTag(tipTag);
         if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
     }
-    const UINT_PTR tag = UINT_PTR(action) << 24 | UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(pane) << 8;
+    // The bar keeps the disk it was opened for: its OK acts only while the pane still shows it.
+    const UINT_PTR tag = UINT_PTR(action) << 24 | UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(pane) << 8 |
+                         TagDisk(m_adwPaneTags[size_t(pane - 1)]);
     for (const char* b : kConfirmBtns)
         if (CControlUI* c = m_PaintManager.FindControl(N(b, pane).c_str())) {
             c->SetVisible(true);
             c->SetTag(tag);
         }
+}
+
+void CNVRDiskManagerWnd::HideAllSystemInfoPanels() {
+    for (int n = 1; n <= kDiskPanes; ++n) {
+        if (!IsShown(N("nvrdisk_system_info_wnd", n))) continue;
+        if (CControlUI* icon = m_PaintManager.FindControl(N("nvrdisk_system_info_icon", n).c_str()))
+            m_PaintManager.KillTimer(icon);
+        RestoreDiskPane(n);
+    }
 }
 
 void CNVRDiskManagerWnd::RestoreDiskPane(int pane) {
@@ -58,6 +69,7 @@ void CNVRDiskManagerWnd::RestoreDiskPane(int pane) {
 
 void CNVRDiskManagerWnd::OnSystemInfoOk(int pane, CControlUI* sender) {
     const uint8_t action = uint8_t(sender->GetTag() >> 24);
+    if (uint8_t(sender->GetTag()) != TagDisk(m_adwPaneTags[size_t(pane - 1)])) return RestoreDiskPane(pane);
     if (action == kActionUnmount) StartDiskUnmount(pane);
     if (action == kActionDiskFormat) StartDiskFormat(pane);
 }

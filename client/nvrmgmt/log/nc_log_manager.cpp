@@ -64,6 +64,16 @@ void AddNumbered(CComboUI* combo, int number, uint32_t tag) {
     AddItem(combo, text, tag);
 }
 
+// The export file's texts are Chinese, traditional Chinese or English, as the export's log
+// language is: English for every client language but the two Chinese ones.
+TLogText ExportText() {
+    const int language = CPaintManagerUI::GetLanguage();
+    return [language](CTextNo n) {
+        const char* t = CPaintManagerUI::GetLangStringIn(language, n.Number());
+        return std::string(t ? t : "");
+    };
+}
+
 }  // namespace
 
 CNcLogManager::CNcLogManager(TNcLogManagerEnv env, uint8_t insId) : m_env(std::move(env)), m_byInsId(insId) {
@@ -257,6 +267,20 @@ void CNcLogManager::Search() {
         Message(LangStr(38027));
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
     }
+}
+
+LRESULT CNcLogManager::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    for (const char* c : {kUserCombo, kTypeCombo, kSpanCombo})
+        if (CControlUI* combo = m_PaintManager.FindControl(c)) combo->Invalidate();
+    CControlUI* list = m_PaintManager.FindControl(kList);
+    if (m_bExporting) {
+        if (list) list->Invalidate();
+        return r;
+    }
+    // The rows' type, level and user texts and the NVR's contents come in the new language.
+    if (!m_vRows.empty()) Search();
+    return r;
 }
 
 void CNcLogManager::Page(EPending op) {
@@ -523,7 +547,7 @@ void CNcLogManager::WriteChunk() {
         m_bListMode = true;
         return;
     }
-    const TLogText text = [](CTextNo n) { return std::string(LangStrOf(n)); };
+    const TLogText text = ExportText();
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
         const std::string s = LogExportEntry(e, t, text, m_dwNvrCodePage);
@@ -548,7 +572,7 @@ void CNcLogManager::WriteChunk() {
 void CNcLogManager::FinishExport() {
     m_bQuerying = false;
     m_bListMode = true;
-    WriteExport(LogExportFooter([](CTextNo n) { return std::string(LangStrOf(n)); }));
+    WriteExport(LogExportFooter(ExportText()));
     const bool written = CloseExportFile() && !m_bWriteFailed;
     if (!written) {
         NcLogError("CNcLogManager: the export file %s was not written whole\n", m_strExportPath.c_str());

@@ -51,6 +51,8 @@ public:
     bool OnPreClose() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    // A new language: the rows found are asked again, in the new language's log language.
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;
 
     void OnNvrDisconnected(uint8_t insId);

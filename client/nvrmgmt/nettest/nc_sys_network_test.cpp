@@ -1,5 +1,7 @@
 #include "client/nvrmgmt/nettest/nc_sys_network_test.h"
 
+#include "client/core/nc_global.h"
+
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -21,13 +23,19 @@ constexpr char kAddr[] = "AddrSelect", kInput[] = "InputIPAddr", kUseInput[] = "
                kOutTimes[] = "OutTimes";
 constexpr int kRowHeight = 21;
 constexpr WPARAM kClosed = 1;
-constexpr size_t kChnNameAt = 26, kChnNameLen = 32;
 
 }  // namespace
 
 CNcSysNetWorkTest::CNcSysNetWorkTest(TNcNetTestEnv env, uint8_t insId) : m_env(std::move(env)), m_byInsId(insId) {
     On(uinotify::kBnClick, kBegin, [this](TNotifyUI&) { OnBeginDetect(); });
-    On(uinotify::kBnClick, kUseInput, [this](TNotifyUI&) { ApplyAddressMode(); });
+    On(uinotify::kBnClick, kUseInput, [this](TNotifyUI&) {
+        ApplyAddressMode();
+        ShowChannelTip();
+    });
+    On(uinotify::kCbnItemselect, kAddr, [this](TNotifyUI&) {
+        SetTargetFromChannel();
+        ShowChannelTip();
+    });
     On(uinotify::kBnClick, "NcNetTestClosebtn", [this](TNotifyUI&) { CloseWindow(); });
     On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWindow(); });
     On(uinotify::kKillfocus, kTimes, [this](TNotifyUI&) { ReadCounts(); });
@@ -70,10 +78,11 @@ void CNcSysNetWorkTest::InitWindow() {
         for (int n = 0; n <= last && n < 256; n++) {
             uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
             if (lib->GetEncChnByNo(uint8_t(n), rec) != 1) continue;
-            const std::string name(reinterpret_cast<const char*>(rec + kChnNameAt),
-                                   strnlen(reinterpret_cast<const char*>(rec + kChnNameAt), kChnNameLen));
+            // The channel's display name: its two-digit number, then its name.
+            const std::string name = CNcGlobal::GetChnDisplayName(rec);
             auto* item = new CListLabelElementUI;
             item->SetText(("<i ecr_enc_src_item_icon.png> " + name).c_str());
+            item->SetUserData(name.c_str());
             item->SetFixedHeight(kRowHeight);
             combo->Add(item);
             m_vChannelDevs.push_back(rec[0]);
@@ -87,7 +96,16 @@ void CNcSysNetWorkTest::InitWindow() {
         ip->SetIP(b[0], b[1], b[2], b[3]);
     }
     ApplyAddressMode();
+    ShowChannelTip();
     ReadCounts();
+}
+
+// The address list's tool-tip names the chosen channel while the list is in use.
+void CNcSysNetWorkTest::ShowChannelTip() {
+    auto* combo = Ctl<CComboUI>(kAddr);
+    if (!combo) return;
+    CControlUI* item = combo->IsEnabled() && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    combo->SetToolTip(item ? item->GetUserData().GetData() : "");
 }
 
 void CNcSysNetWorkTest::ApplyAddressMode() {

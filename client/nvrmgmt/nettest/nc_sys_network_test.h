@@ -50,6 +50,7 @@ public:
     const TPingDecetReq& Request() const { return m_tReq; }
 
 private:
+    void ShowChannelTip();
     void ApplyAddressMode();
     void SetTargetFromChannel();
     void ReadCounts();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/core/nvr_asker.h"
 #include "client/ftp/ftp_task.h"
 #include "client/nvrmgmt/picture/nvr_pic_records.h"
@@ -93,6 +94,10 @@ private:
     std::string m_strPrivateFolder;
     // The handlers find the window here from its start until its final message.
     NcSnapShotSlot::Registration m_snapReg;
+    // The connection of its NVR ends: no closing notice can reach it, the window closes.
+    CNcNvrGoneHooks::Registration m_nvrGoneReg{[this](uint16_t ins) {
+        if (ins == m_byNvrInsId && ::IsWindow(GetHWND())) CloseWith(1);
+    }};
     // Asks the NVR at the opening away from the window thread; declared last, so that it
     // ends first and no answer reaches a window being taken apart.
     std::unique_ptr<CNvrAsker> m_pAsker;

@@ -205,11 +205,10 @@ void CDlgNvrCfgSysTime::OnSyncWithPc() {
     const int64_t now = GetCurrentTime64();
     TNvrTime t;
     NvrTimeFromTime(&now, &t);
-    static const TSysMgrTips kNoTips;
-    if (!SysMgrSetBlock(this, m_pTips ? *m_pTips : kNoTips, kTimeType, &t, kTimeLen)) return;
+    if (!SetNvrCfgParam(this, kTimeType, &t, kTimeLen, 1)) return;
     StopClock();
     TNvrTime back;
-    if (SysMgrGetBlock(this, kTimeType, &back, kTimeLen, m_pTips)) {
+    if (GetNvrCfgParam(this, kTimeType, &back, kTimeLen)) {
         m_tTime = back;
         ShowTime(m_tTime);
     }
@@ -279,13 +278,13 @@ bool CDlgNvrCfgSysTime::SaveData(CControlUI*) {
         if (h >= 0 && h < 24) m_tTime.byHour = uint8_t(h);
         if (m >= 0 && m < 60) m_tTime.byMinute = uint8_t(m);
         if (s >= 0 && s < 60) m_tTime.bySecond = uint8_t(s);
-        if (!SysMgrSetBlock(this, tips, kTimeType, &m_tTime, kTimeLen)) return false;
+        if (!SetNvrCfgParam(this, kTimeType, &m_tTime, kTimeLen, 1)) return false;
         StartClock();
     }
     if (sourceChanged) {
-        if (!SysMgrSetBlock(this, tips, kSyncType, m_abySync, kSyncLen)) return false;
+        if (!SetNvrCfgParam(this, kSyncType, m_abySync, kSyncLen, 1)) return false;
         std::memcpy(m_abySyncLoaded, m_abySync, kSyncLen);
-        SysMgrConfirmRestart(this, m_pTips);
+        ConfirmNvrAction();
     }
     SetEdited(false);
     tips.ShowSuccess(LangStr(29112));

@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_await.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
@@ -28,7 +29,10 @@
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_pages_host.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/nclib_app.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -73,6 +77,7 @@ CNcSysMgr::CNcSysMgr(uint8_t nvrIndex, TSysMgrEnv env) : m_byNvrIndex(nvrIndex),
 }
 
 CNcSysMgr::~CNcSysMgr() {
+    ClearNvrPagesHost(&m_PaintManager);
     if (m_hRegistered)
         if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) nvr->UnSetWnd(m_hRegistered);
     m_pDataCtrl.reset();
@@ -207,6 +212,14 @@ void CNcSysMgr::InitWindow() {
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
     m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     m_tTips.success = PrepareResultBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    // The pages' blocks and restart go out in turn with the NVR's reads, this dialog busy
+    // meanwhile, and their refusals show in its balloon.
+    TNvrPagesHost pages;
+    pages.showFailure = [this](const char* text) { m_tTips.ShowError(text); };
+    pages.run = [this](int nvrIndex, const std::function<int()>& request) {
+        return SysMgrAwait(nvrIndex, &m_tTips, request);
+    };
+    SetNvrPagesHost(&m_PaintManager, std::move(pages));
     if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);
@@ -262,12 +275,13 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     CControlUI* old = Container(m_nCurPage);
     if (old && m_pDataCtrl->IsModified(old)) {
         const int answer = ShowNvrMessageBox(m_hWnd, m_byNvrIndex, LangStr(29074), LangStr(10732), kYesNoQuestion);
-        if (answer == kAnswerYes && !m_pDataCtrl->SaveData(old)) {
+        if (answer == kAnswerYes && (RefusedWhileRestarting() || !m_pDataCtrl->SaveData(old))) {
             SelectOption(m_nCurPage);
             return;
         }
     }
-    if (m_tEnv.appQuitting && m_tEnv.appQuitting()) {
+    // The client is closing: the page is neither loaded nor its NVR asked.
+    if (NcLibLeaving()) {
         UikitLogInfo("AppQuit\n");
         return;
     }
@@ -286,10 +300,19 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     m_nCurPage = page;
 }
 
+// A save while the NVR restarts would go out as it goes down or reconnects and be lost: it is
+// refused, and the balloon says why.
+bool CNcSysMgr::RefusedWhileRestarting() {
+    if (!UikitNvrRestarting(m_byNvrIndex)) return false;
+    m_tTips.ShowError(UikitNvrRestartingText(m_byNvrIndex).c_str());
+    return true;
+}
+
 void CNcSysMgr::OnClick(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Same(name, "sysmgrsave")) {
+        if (RefusedWhileRestarting()) return;
         if (CControlUI* c = Container(m_nCurPage)) m_pDataCtrl->SaveData(c);
     } else if (Same(name, "sysmgrrefresh")) {
         if (CControlUI* c = Container(m_nCurPage)) {
@@ -299,6 +322,8 @@ void CNcSysMgr::OnClick(TNotifyUI& msg) {
     } else if (Same(name, "sysmgrquit")) {
         CloseWith(2);
     } else if (Same(name, "closebtn")) {
+        // The NVR's camera attribute window goes with its dialog.
+        CloseGbAttrWindowsOf(m_byNvrIndex);
         CloseWith(1);
     } else if (Same(name, "minbtn") || Same(name, "maxbtn") || Same(name, "restorebtn")) {
         const WPARAM cmd = Same(name, "minbtn") ? SC_MINIMIZE : Same(name, "maxbtn") ? SC_MAXIMIZE : SC_RESTORE;

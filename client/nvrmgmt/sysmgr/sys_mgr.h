@@ -20,8 +20,6 @@
 
 // What the dialog asks of the program.
 struct TSysMgrEnv {
-    // The main window has begun to quit: page switches stop.
-    std::function<bool()> appQuitting;
     // The user a working NVR logs in to its hot-standby NVR with.
     std::string standbyUser = "admin";
     // The mail providers ("@" and the domain) whose senders always use SSL.
@@ -65,6 +63,7 @@ private:
     void HideOption(const std::string& option);
     void MakePages();
     void OnPageSelect(TNotifyUI& msg);
+    bool RefusedWhileRestarting();
     void OnClick(TNotifyUI& msg);
     void OnTextChanged(TNotifyUI& msg);
     void ShowButtons();

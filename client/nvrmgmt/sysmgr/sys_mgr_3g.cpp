@@ -124,7 +124,7 @@ bool CNcSysMgr3G::SaveData(CControlUI*) {
     if (!IsModified(nullptr)) return true;
     // A refusal shows the NVR's reason in the error balloon; the copies stay apart, so the
     // next save sends the block again.
-    if (!SysMgrSetBlock(this, *m_pTips, kBlockType, &m_tParam, kBlockLen)) {
+    if (!SetNvrCfgParam(this, kBlockType, &m_tParam, kBlockLen, 1)) {
         UikitLogError("设置3g参数失败!\n");
         return true;
     }

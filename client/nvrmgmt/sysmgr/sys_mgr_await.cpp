@@ -14,6 +14,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nested_loop.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk.h"
@@ -176,16 +177,4 @@ int SysMgrAwait(int nvrIndex, const TSysMgrTips* tips, const std::function<int()
 
 int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request) {
     return Await(nvrIndex, nullptr, wnd, request);
-}
-
-void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips) {
-    if (!page) return;
-    const uint8_t index = page->GetNvrIndex();
-    HWND owner = page->GetOwner() ? page->GetOwner()->GetPaintWindow() : nullptr;
-    if (ShowNvrMessageBox(owner, index, LangStr(kRestartText), LangStr(kRestartCaption), kYesNoQuestion) != kAnswerYes)
-        return;
-    IUikitNvr* nvr = UikitNvr(index);
-    if (!nvr) return;
-    if (SysMgrAwait(index, tips, [nvr] { return int(nvr->Reboot()); }) != 0)
-        ShowNvrMessageBox(owner, index, LangStr(kRestartFailedText), "", kTaskModal);
 }

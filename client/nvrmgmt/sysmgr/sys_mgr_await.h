@@ -27,7 +27,3 @@ int SysMgrAwaitIn(int nvrIndex, HWND wnd, const std::function<int()>& request);
 // connected), as what they would reach may go with the window. A request already out is
 // waited for first. Window thread only.
 void SysMgrDropAwaitsOf(int nvrIndex, HWND ended);
-
-// Asks whether the page's NVR shall restart for the saved settings to take effect and, on
-// yes, restarts it the same way; a refusal is told in a message box.
-void SysMgrConfirmRestart(INvrDataPage* page, const TSysMgrTips* tips);

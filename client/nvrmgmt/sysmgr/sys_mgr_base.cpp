@@ -339,7 +339,7 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     bool saved = false;
     const auto send = [&](uint32_t type, const void* edit, void* loaded, uint32_t len) {
         if (std::memcmp(edit, loaded, len) == 0) return false;
-        if (!SysMgrSetBlock(this, tips, type, edit, len)) return false;
+        if (!SetNvrCfgParam(this, type, edit, len, 1)) return false;
         std::memcpy(loaded, edit, len);
         saved = true;
         return true;
@@ -401,7 +401,7 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     }
     if (GetPageFlag()) {
         SetPageFlag(false);
-        SysMgrConfirmRestart(this, m_pTips);
+        ConfirmNvrAction();
     }
     if (saved) {
         tips.ShowSuccess(LangStr(29112));

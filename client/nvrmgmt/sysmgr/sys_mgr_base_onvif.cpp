@@ -226,7 +226,7 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
     if (!IsOnvifResolutionNvr()) return false;
     bool saved = false;
     if (std::memcmp(m_tEdit.ext, m_tLoaded.ext, kExtLen) != 0) {
-        if (SysMgrSetBlock(this, tips, kExtType, m_tEdit.ext, kExtLen)) {
+        if (SetNvrCfgParam(this, kExtType, m_tEdit.ext, kExtLen, 1)) {
             std::memcpy(m_tLoaded.ext, m_tEdit.ext, kExtLen);
             SetPageFlag(true);
             saved = true;

@@ -542,13 +542,13 @@ bool CNcSysMgrGB::SaveData(CControlUI* pageCtrl) {
                 m_pTips->ShowError(LangStr(kNoChanIdText), Find("gbmgrchaninfo"));
                 return false;
             }
-            if (!SysMgrSetBlock(this, *m_pTips, kGbType, &m_tGb, kGbLen)) return notSaved("设置国标参数失败!");
+            if (!SetNvrCfgParam(this, kGbType, &m_tGb, kGbLen, 1)) return notSaved("设置国标参数失败!");
             SetPageFlag(true);
             m_tGbLoaded = m_tGb;
             if (m_tGb.dwSwitch == 0) ShowState(false);
         }
         if ((countChanged || std::memcmp(m_abyChan, m_abyChanLoaded, sizeof m_abyChan) != 0) && !LocalIsPlatform()) {
-            if (!SysMgrSetBlock(this, *m_pTips, kChanType, m_abyChan, uint32_t(ChanCount()) * kChanEntryLen))
+            if (!SetNvrCfgParam(this, kChanType, m_abyChan, uint32_t(ChanCount()) * kChanEntryLen, 1))
                 return notSaved("设置国标通道失败!");
             SetPageFlag(true);
             std::memcpy(m_abyChanLoaded, m_abyChan, sizeof m_abyChan);
@@ -561,12 +561,12 @@ bool CNcSysMgrGB::SaveData(CControlUI* pageCtrl) {
             return false;
         }
         if (std::memcmp(&m_tAlarmCount, &m_tAlarmCountLoaded, kAlarmCountLen) != 0) {
-            if (!SysMgrSetBlock(this, *m_pTips, kAlarmCountType, &m_tAlarmCount, kAlarmCountLen))
+            if (!SetNvrCfgParam(this, kAlarmCountType, &m_tAlarmCount, kAlarmCountLen, 1))
                 return notSaved("设置国标告警通道数失败!");
             m_tAlarmCountLoaded = m_tAlarmCount;
         }
         if (std::memcmp(m_abyAlarm, m_abyAlarmLoaded, sizeof m_abyAlarm) != 0) {
-            if (!SysMgrSetBlock(this, *m_pTips, kAlarmType, m_abyAlarm, uint32_t(AlarmCount()) * kAlarmEntryLen))
+            if (!SetNvrCfgParam(this, kAlarmType, m_abyAlarm, uint32_t(AlarmCount()) * kAlarmEntryLen, 1))
                 return notSaved("设置国标告警通道信息失败!");
             std::memcpy(m_abyAlarmLoaded, m_abyAlarm, sizeof m_abyAlarm);
         }

@@ -340,7 +340,7 @@ bool CNcSysMgrMail::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
     m_tSender.dwFlags = (m_tSender.dwFlags & ~1u) | (Checked("mailparamcheckssl") ? 1u : 0u);
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) != 0) {
-        if (!SysMgrSetBlock(this, *m_pTips, kSenderType, &m_tSender, kRecordLen)) {
+        if (!SetNvrCfgParam(this, kSenderType, &m_tSender, kRecordLen, 1)) {
             UikitLogError("保存发件人信息失败\n");
             m_pTips->ShowError(LangStr(kSenderFailedText));
             return false;
@@ -348,7 +348,7 @@ bool CNcSysMgrMail::SaveData(CControlUI*) {
         m_tSenderLoaded = m_tSender;
     }
     if (std::memcmp(m_atRecipients, m_atRecipientsLoaded, kRecipientsLen) != 0) {
-        if (!SysMgrSetBlock(this, *m_pTips, kRecipientType, m_atRecipients, kRecipientsLen)) {
+        if (!SetNvrCfgParam(this, kRecipientType, m_atRecipients, kRecipientsLen, 1)) {
             UikitLogError("设置目标邮箱失败\n");
             m_pTips->ShowError(LangStr(kRecipientsFailedText));
             return false;

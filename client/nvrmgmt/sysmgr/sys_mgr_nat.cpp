@@ -353,7 +353,7 @@ bool CNcSysMgrNat::CheckConflicts() {
 void CNcSysMgrNat::AskRestartIfMarked() {
     if (!m_bAskReboot) return;
     m_bAskReboot = false;
-    SysMgrConfirmRestart(this, m_pTips);
+    ConfirmNvrAction();
 }
 
 bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
@@ -371,7 +371,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
     m_bAskReboot = false;
     // A refused block shows the NVR's reason in the error balloon (through the block write).
     if (std::memcmp(m_tEdit.nat, m_tLoaded.nat, kNatLen) != 0) {
-        if (!SysMgrSetBlock(this, tips, kNatType, m_tEdit.nat, kNatLen)) return false;
+        if (!SetNvrCfgParam(this, kNatType, m_tEdit.nat, kNatLen, 1)) return false;
         std::memcpy(m_tLoaded.nat, m_tEdit.nat, kNatLen);
         m_bAskReboot = true;
     }
@@ -403,13 +403,13 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
         }
     }
     if (GroupM() || PilexRule()) {
-        if (!SysMgrSetBlock(this, tips, kPilexType, m_tEdit.pilex, kPilexLen)) return false;
+        if (!SetNvrCfgParam(this, kPilexType, m_tEdit.pilex, kPilexLen, 1)) return false;
         std::memcpy(m_tLoaded.pilex, m_tEdit.pilex, kPilexLen);
     }
     bool upnpSent = false;
     if (UpnpGeneration()) {
         if (std::memcmp(m_tEdit.connect, m_tLoaded.connect, kConnectLen) != 0) {
-            if (SysMgrSetBlock(this, tips, kConnectType, m_tEdit.connect, kConnectLen)) {
+            if (SetNvrCfgParam(this, kConnectType, m_tEdit.connect, kConnectLen, 1)) {
                 std::memcpy(m_tLoaded.connect, m_tEdit.connect, kConnectLen);
                 m_bAskReboot = true;
             } else {
@@ -425,7 +425,7 @@ bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
             OpenWaitPanel(LangStr(29100));
             if (HWND w = m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) ::SetTimer(w, kWaitTimer, m_uWaitMs, nullptr);
             const std::vector<uint8_t> sent(m_tEdit.upnp, m_tEdit.upnp + kUpnpLen);
-            if (SysMgrSetBlock(this, tips, kUpnpType, sent.data(), kUpnpLen)) {
+            if (SetNvrCfgParam(this, kUpnpType, sent.data(), kUpnpLen, 1)) {
                 if (m_bWaiting) std::memcpy(m_tLoaded.upnp, sent.data(), kUpnpLen);
             } else {
                 UikitLogError("设置UPNP参数失败\n");

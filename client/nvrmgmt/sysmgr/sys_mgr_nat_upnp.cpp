@@ -19,6 +19,8 @@ using namespace sysmgr_nat;
 namespace {
 
 constexpr int kFrames = 10;
+// The range a typed port is held to, and its text.
+constexpr int kPortRangeText = 29059, kHighestPort = 65535;
 constexpr size_t kNoticeHeader = 3;
 
 // A row of the port table: name (a text number, or a fixed name when 0), and where its
@@ -178,6 +180,12 @@ void CNcSysMgrNat::OnPortText(TNotifyUI& msg) {
         m_bFilling = true;
         msg.pSender->SetText("65535");
         m_bFilling = false;
+        // Told beside the edit as it is held back, as on the other pages.
+        if (m_pTips) {
+            char line[256];
+            std::snprintf(line, sizeof line, LangStr(kPortRangeText), 1, int(kHighestPort));
+            m_pTips->ShowError(line, msg.pSender);
+        }
     }
     const auto store = [&](uint8_t* at) {
         if (LoadLe16(at) != v) StoreLe16(at, v);

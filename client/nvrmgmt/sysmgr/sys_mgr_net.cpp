@@ -19,6 +19,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -302,20 +303,17 @@ bool CNcSysMgrNet::SaveDownloadPort() {
     // The NVR's other three words are kept as it holds them now; a refusal stops the save.
     if (!Differs(m_tEdit.download, m_tLoaded.download)) return true;
     uint8_t scratch[kDownloadLen] = {};
-    if (!SysMgrGetBlock(this, kDownloadType, scratch, kDownloadLen, m_pTips)) return true;
+    if (!GetNvrCfgParam(this, kDownloadType, scratch, kDownloadLen)) return true;
     const uint32_t port = LoadLe32(m_tEdit.download + kDownloadPortAt);
     if (LoadLe32(scratch + kDownloadPortAt) == port) return true;
     StoreLe32(scratch + kDownloadPortAt, port);
-    static const TSysMgrTips kNoTips;
-    if (!SysMgrSetBlock(this, m_pTips ? *m_pTips : kNoTips, kDownloadType, scratch, kDownloadLen)) return false;
+    if (!SetNvrCfgParam(this, kDownloadType, scratch, kDownloadLen, 1)) return false;
     std::memcpy(m_tEdit.download, scratch, kDownloadLen);
     std::memcpy(m_tLoaded.download, scratch, kDownloadLen);
     return true;
 }
 
 bool CNcSysMgrNet::SaveNetRecords(const TNvrKind& k, bool* askReboot) {
-    static const TSysMgrTips kNoTips;
-    const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
     const bool three = ThreeInterfaces(k.type, k.version);
     if (!Differs(m_tEdit.net, m_tLoaded.net) && !Differs(m_tEdit.eth3, m_tLoaded.eth3)) {
         UikitLogInfo("NetCfg no change\n");
@@ -330,14 +328,14 @@ bool CNcSysMgrNet::SaveNetRecords(const TNvrKind& k, bool* askReboot) {
         else
             SetPageFlag(true);
     }
-    if (!SysMgrSetBlock(this, tips, kNetType, m_tEdit.net, kNetLen)) {
+    if (!SetNvrCfgParam(this, kNetType, m_tEdit.net, kNetLen, 1)) {
         UikitLogError("Save NetCfg Failed\n");
         return false;
     }
     UikitLogInfo("Save NetCfg Success!\n");
     std::memcpy(m_tLoaded.net, m_tEdit.net, kNetLen);
     if (three) {
-        if (!SysMgrSetBlock(this, tips, kEth3Type, m_tEdit.eth3, kEth3Len)) return false;
+        if (!SetNvrCfgParam(this, kEth3Type, m_tEdit.eth3, kEth3Len, 1)) return false;
         std::memcpy(m_tLoaded.eth3, m_tEdit.eth3, kEth3Len);
         usleep(kPauseUs);
     }
@@ -345,14 +343,12 @@ bool CNcSysMgrNet::SaveNetRecords(const TNvrKind& k, bool* askReboot) {
 }
 
 bool CNcSysMgrNet::SaveDdns(const TNvrKind& k) {
-    static const TSysMgrTips kNoTips;
-    const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
     const uint8_t kind = m_tEdit.net[kDdnsTypeAt];
     const bool newer = NewFamily(k.type);
     // A refused block shows the NVR's reason in the error balloon (through the block write).
     if (std::find(std::begin(kDdnsProviders), std::end(kDdnsProviders), kind) != std::end(kDdnsProviders)) {
         if (k.version < (newer ? kV12816 : kV12819) || !Differs(m_tEdit.ddns, m_tLoaded.ddns)) return true;
-        if (!SysMgrSetBlock(this, tips, kDdnsType, m_tEdit.ddns, kDdnsLen)) {
+        if (!SetNvrCfgParam(this, kDdnsType, m_tEdit.ddns, kDdnsLen, 1)) {
             UikitLogError("Save DDNS Failed \n");
             return false;
         }
@@ -360,7 +356,7 @@ bool CNcSysMgrNet::SaveDdns(const TNvrKind& k) {
     } else if (kind == kDynPointProvider) {
         if (k.version < (newer ? kV12816 : kV12820)) return true;
         if (!Differs(m_tEdit.dynPoint, m_tLoaded.dynPoint) && !m_bDynPointChanged) return true;
-        if (!SysMgrSetBlock(this, tips, kDynPointType, m_tEdit.dynPoint, kDynPointLen)) {
+        if (!SetNvrCfgParam(this, kDynPointType, m_tEdit.dynPoint, kDynPointLen, 1)) {
             UikitLogError("Save DynPoint Failed \n");
             return false;
         }
@@ -389,7 +385,7 @@ bool CNcSysMgrNet::SaveData(CControlUI*) {
     const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
     usleep(kPauseUs);
     if (Differs(m_tEdit.route, m_tLoaded.route)) {
-        if (!SysMgrSetBlock(this, tips, kRouteType, m_tEdit.route, kRouteLen)) {
+        if (!SetNvrCfgParam(this, kRouteType, m_tEdit.route, kRouteLen, 1)) {
             UikitLogError("Save RouteParam failed\n");
             return false;
         }
@@ -408,7 +404,7 @@ bool CNcSysMgrNet::SaveData(CControlUI*) {
     bool askReboot = true;
     if (!SaveNetRecords(k, &askReboot)) return false;
     if (IsTypeInGroup(G::A2, k.type) && k.version >= kV12840 && Differs(m_tEdit.band, m_tLoaded.band)) {
-        if (SysMgrSetBlock(this, tips, kBandType, m_tEdit.band, kBandLen))
+        if (SetNvrCfgParam(this, kBandType, m_tEdit.band, kBandLen, 1))
             std::memcpy(m_tLoaded.band, m_tEdit.band, kBandLen);
         else
             UikitLogError("SaveNvrConfig---NVR_CONFIG_ETH_BANDWIDTH_CTL failed\n");
@@ -417,10 +413,13 @@ bool CNcSysMgrNet::SaveData(CControlUI*) {
     if (!SaveDdns(k)) return false;
     if (GetPageFlag() && askReboot) {
         HWND owner = m_pOwner ? m_pOwner->GetPaintWindow() : nullptr;
-        if (ShowNvrMessageBox(owner, kNoNvr, LangStr(29045), LangStr(10732), kYesNoQuestion) == kAnswerYes)
-            if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
-                if (SysMgrAwait(m_byNvrIndex, &tips, [&] { return nvr->Reboot(); }) != 0)
-                    UikitLogError("重启NVR失败\n");
+        IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+        if (nvr && ShowNvrMessageBox(owner, kNoNvr, LangStr(29045), LangStr(10732), kYesNoQuestion) == kAnswerYes) {
+            if (SysMgrAwait(m_byNvrIndex, &tips, [&] { return nvr->Reboot(); }) != 0)
+                UikitLogError("重启NVR失败\n");
+            else
+                UikitNoteNvrRestart(m_byNvrIndex);
+        }
     }
     SetChannel(0);
     SetPageFlag(false);

@@ -22,6 +22,8 @@ const char* const kAddrEdits[] = {"netipaddress1", "netipaddress2", "netipaddres
 const char* const kMaskEdits[] = {"netmask1", "netmask2", "netmask3"};
 const char* const kRowChecks[] = {"netcheckip2", "netcheckip3"};
 constexpr int kNoTab = -1;
+// The refusal of a first address of 0.0.0.0.
+constexpr int kZeroFirstAddressText = 29026;
 constexpr int kNoGroup = -1;
 constexpr int kGroupThird = 3;
 constexpr uint8_t kSpeedUnknown = 255;
@@ -481,14 +483,16 @@ bool CNcSysMgrNet::CheckFirstAddress(uint32_t address, uint32_t mask, int tab) {
     return true;
 }
 
-// An address of 0.0.0.0 is told with its tab and number, on its tab, beside its edit: the
-// check runs over every tab, so the refused address may not be the one in view.
+// An address of 0.0.0.0 is told on its tab: the check runs over every tab, so the refused
+// address may not be the one in view. A first address is told beside Save by the plain text,
+// a further one with its tab and number beside its edit.
 void CNcSysMgrNet::ShowZeroAddress(int tab, int k) {
     if (tab != GetCurTab()) {
         SelectTabOption(tab);
         m_nCurTab = GetCurTab();
         ShowInterface();
     }
+    if (k == 1) return ShowError(LangStr(kZeroFirstAddressText));
     char line[512];
     std::snprintf(line, sizeof line, LangStr(29017), GetTabCaption(tab).c_str(), k);
     ShowError(line, k >= 1 && k <= 3 ? kAddrEdits[k - 1] : nullptr);

@@ -70,12 +70,16 @@ HWND Register(uint8_t nvrIndex, HWND hwnd) {
     IUikitNvr* nvr = nvrIndex >= 1 && nvrIndex <= 128 ? UikitNvr(nvrIndex) : nullptr;
     if (!nvr) return nullptr;
     nvr->SetWnd(hwnd);
+    nvr->SetLinkWnd(hwnd);
     return hwnd;
 }
 
 void Unregister(uint8_t nvrIndex, HWND& hwnd) {
     if (!hwnd) return;
-    if (IUikitNvr* nvr = UikitNvr(nvrIndex)) nvr->UnSetWnd(hwnd);
+    if (IUikitNvr* nvr = UikitNvr(nvrIndex)) {
+        nvr->UnSetWnd(hwnd);
+        nvr->UnSetLinkWnd(hwnd);
+    }
     hwnd = nullptr;
 }
 

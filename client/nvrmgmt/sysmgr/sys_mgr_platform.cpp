@@ -594,7 +594,7 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
         m_pTips->ShowError(LangStr(kNoAddressText), Find("platformipadress"));
         return false;
     }
-    if (!SysMgrSetBlock(this, *m_pTips, kBlockType, &send, kBlockLen)) return false;
+    if (!SetNvrCfgParam(this, kBlockType, &send, kBlockLen, 1)) return false;
     m_tLoaded = send;
     m_pSysBlock->Take(&send);
     const uint32_t shownIp = m_tParam.dwIp;  // kept on screen while the switch is off
@@ -607,7 +607,7 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
             SetPageFlag(true);
     }
     std::memcpy(m_abyExtLoaded, m_abyExt, kExtBytes);
-    if (GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
+    if (GetPageFlag()) ConfirmNvrAction();
     SetPageFlag(false);
     SetChannel(0);
     m_pTips->ShowSuccess(LangStr(kSavedText));

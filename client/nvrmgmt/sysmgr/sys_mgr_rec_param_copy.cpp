@@ -53,13 +53,17 @@ void CNcSysMgrRecParamCopy::InitWindow() {
         if (auto* combo = Ctl<CComboUI>(name); combo && combo->GetCount() > 0) combo->SelectItem(0, false);
     if (IUikitNvr* nvr = m_byNvrIndex >= 1 && m_byNvrIndex <= 128 ? UikitNvr(m_byNvrIndex) : nullptr) {
         nvr->SetWnd(m_hWnd);
+        nvr->SetLinkWnd(m_hWnd);
         m_hRegistered = m_hWnd;
     }
 }
 
 void CNcSysMgrRecParamCopy::Unregister() {
     if (!m_hRegistered) return;
-    if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) nvr->UnSetWnd(m_hRegistered);
+    if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) {
+        nvr->UnSetWnd(m_hRegistered);
+        nvr->UnSetLinkWnd(m_hRegistered);
+    }
     m_hRegistered = nullptr;
 }
 

@@ -246,9 +246,12 @@ void CNcSysMgrRecSnap::StartLoad(bool snap) {
             if (cache->GetEncChnIdByIndex(&chn, &dev, uint16_t(i)) != 1) continue;
             r->channelsRead = cache->GetRecParam(dev, chn, r->records[size_t(i)].data()) == 1;
         }
-        if (!r->channelsRead) return r;
-        r->rules.assign(rulesLen, 0);
-        r->rulesResult = rec ? rec->GetRecordParam(r->rules.data(), uint32_t(rulesLen)) : kNotConnected;
+        // A channel that cannot be read leaves the record settings unread; the snapshot
+        // settings are read all the same.
+        if (r->channelsRead) {
+            r->rules.assign(rulesLen, 0);
+            r->rulesResult = rec ? rec->GetRecordParam(r->rules.data(), uint32_t(rulesLen)) : kNotConnected;
+        }
         if (snap) {
             r->snap = true;
             r->snapResult = pic ? uint16_t(pic->GetSnapParam(r->grab)) : kNotConnected;
@@ -521,7 +524,7 @@ bool CNcSysMgrRecSnap::SaveSnapParams() {
     if (Kind().version >= kSnapFullVersion && m_dwSnapFull != m_dwLoadedSnapFull) {
         uint8_t block[kSnapFullLen];
         StoreLe32(block, m_dwSnapFull);
-        if (SysMgrSetBlock(this, *m_pTips, kSnapFullType, block, kSnapFullLen)) m_dwLoadedSnapFull = m_dwSnapFull;
+        if (SetNvrCfgParam(this, kSnapFullType, block, kSnapFullLen, 1)) m_dwLoadedSnapFull = m_dwSnapFull;
     }
     return true;
 }

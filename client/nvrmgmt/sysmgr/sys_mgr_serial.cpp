@@ -307,7 +307,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
             uint8_t both[2 * kPortLen];
             std::memcpy(both, m_abyPort[0], kPortLen);
             std::memcpy(both + kPortLen, m_abyPort[1], kPortLen);
-            if (!SysMgrSetBlock(this, tips, kTwoType, both, sizeof both)) return false;
+            if (!SetNvrCfgParam(this, kTwoType, both, sizeof both, 1)) return false;
             std::memcpy(m_abyLoaded, m_abyPort, sizeof m_abyPort);
             saved = true;
         }
@@ -319,7 +319,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
                 use |= kGpsBit[p];
             else if (m_byUse & kAlarmBit[p])
                 use |= kAlarmBit[p];
-            if (!SysMgrSetBlock(this, tips, kUseType, &use, 1)) {
+            if (!SetNvrCfgParam(this, kUseType, &use, 1, 1)) {
                 UikitLogError("CDlgNvrCfgSerialPort::SaveChanged NVR_CONFIG_COM485 失败\n");
                 return false;
             }
@@ -329,12 +329,12 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
         }
     } else {
         if (differs(0)) {
-            if (!SysMgrSetBlock(this, tips, kOneType, m_abyPort[0], kPortLen)) return false;
+            if (!SetNvrCfgParam(this, kOneType, m_abyPort[0], kPortLen, 1)) return false;
             std::memcpy(m_abyLoaded[0], m_abyPort[0], kPortLen);
             saved = true;
         }
         if (m_bRs485 && m_byUse != m_byLoadedUse) {
-            if (!SysMgrSetBlock(this, tips, kUseType, &m_byUse, 1)) {
+            if (!SetNvrCfgParam(this, kUseType, &m_byUse, 1, 1)) {
                 UikitLogError("CDlgNvrCfgSerialPort::SaveChanged NVR_CONFIG_COM485 失败\n");
                 return false;
             }
@@ -343,7 +343,7 @@ bool CNcSysMgrSerialPort::SaveData(CControlUI*) {
             SetPageFlag(true);
         }
     }
-    if (m_bRs485 && GetPageFlag()) SysMgrConfirmRestart(this, m_pTips);
+    if (m_bRs485 && GetPageFlag()) ConfirmNvrAction();
     // A save with nothing edited sends nothing, and says so, as the other pages do.
     tips.ShowSuccess(saved ? LangStr(kSavedText) : LangStr(kNothingToSaveText));
     return true;

@@ -349,7 +349,7 @@ bool CNcSysMgrStandby::SaveData(CControlUI* pageCtrl) {
     if (!CheckData(pageCtrl)) return false;
     m_tParam = FromControls();
     if (std::memcmp(&m_tParam, &m_tLoaded, kBlockLen) != 0) {
-        if (!SysMgrSetBlock(this, *m_pTips, kBlockType, &m_tParam, kBlockLen)) return false;
+        if (!SetNvrCfgParam(this, kBlockType, &m_tParam, kBlockLen, 1)) return false;
         m_tLoaded = m_tParam;
     }
     m_pTips->ShowSuccess(LangStr(kSavedText));

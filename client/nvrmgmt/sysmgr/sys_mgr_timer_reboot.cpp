@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kDateYear = 2001, kDateMonth = 1, kDateDay = 1;
 constexpr int kMonthDays = 31, kWeekDays = 7, kSunday = 0;
+// The result of a save whose NVR is gone: nothing could be sent.
+constexpr uint16_t kNotConnected = 56;
 
 // What each type shows: the time, the placeholder day, the weekday or the day of the month.
 struct TLayout {
@@ -202,10 +204,10 @@ bool CNcSysMgrTimerReboot::SaveData(CControlUI*) {
     if (Loading() || !GetChannel()) return false;
     const TNvrTimerReboot rec = FromControls();
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
-    uint16_t r = 0;
-    if (nvr)
-        r = uint16_t(
-            SysMgrAwait(m_byNvrIndex, m_pTips, [&] { return nvr->SetSystemParam(kBlockType, &rec, kBlockLen); }));
+    // An NVR gone meanwhile took nothing: that is a failure too, not a save.
+    const uint16_t r = nvr ? uint16_t(SysMgrAwait(m_byNvrIndex, m_pTips,
+                                                  [&] { return nvr->SetSystemParam(kBlockType, &rec, kBlockLen); }))
+                           : kNotConnected;
     if (r != 0) {
         // A refusal is an error: the NVR's reason and that nothing was saved, in the error
         // balloon; the page stays changed so the next save tries again.

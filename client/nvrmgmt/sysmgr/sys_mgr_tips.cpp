@@ -43,25 +43,6 @@ std::string TSysMgrTips::ResultText(uint16_t code) {
     return host.errorText ? host.errorText(code) : std::string();
 }
 
-bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
-    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    if (!nvr) return true;
-    // In turn with the reads of this NVR, away from the window thread.
-    const uint16_t r = uint16_t(
-        SysMgrAwait(page->GetNvrIndex(), &tips, [nvr, type, buf, len] { return nvr->SetSystemParam(type, buf, len); }));
-    if (r == 0) return true;
-    UikitLogError("system block %u refused, code %u\n", type, r);
-    tips.ShowError(TSysMgrTips::ResultText(r).c_str());
-    return false;
-}
-
-bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size, const TSysMgrTips* tips) {
-    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
-    if (!nvr) return false;
-    return SysMgrAwait(page->GetNvrIndex(), tips,
-                       [nvr, type, buf, size] { return nvr->GetSystemParam(type, buf, size); }) == 0;
-}
-
 void SysMgrTakeInput(CControlUI* page, bool take) {
     if (!page) return;
     page->SetEnabled(take);

@@ -27,13 +27,6 @@ struct TSysMgrTips {
     static std::string ResultText(uint16_t code);
 };
 
-// Sends one configuration block of the page's NVR, away from the window thread (the dialog
-// of `tips` busy meanwhile); a refusal shows its text in the error balloon. True when the
-// NVR took it (and when the page has no NVR, as the shared save does).
-bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len);
-// Reads one block the same way: a save's read keeps the dialog of `tips` busy.
-bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size, const TSysMgrTips* tips = nullptr);
-
 // A page's container takes the operator's input or not: while it does not, it is disabled
 // (no key reaches it by Tab), none of its controls is hit by the mouse and a veil named
 // after the page with "_veil" greys it.

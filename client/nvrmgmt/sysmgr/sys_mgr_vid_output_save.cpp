@@ -23,7 +23,7 @@ namespace {
 constexpr UINT kQuestionStyle = 0x2004;  // yes and no, modal to the task
 constexpr int kAnswerNo = 7;
 constexpr int kMaskMain = 1, kMaskMinor = 2, kMaskThird = 4;
-constexpr int kTextSingle = 20116, kTextDual = 20117, kTextRestored = 61246;
+constexpr int kTextSingle = 20116, kTextDual = 20117, kTextRestored = 61246, kNothingToSaveText = 65191;
 // The refusal of a main-screen mode the larger families explain with the NVR's own text.
 constexpr uint16_t kErrMainModeRefused = 50005;
 
@@ -86,7 +86,11 @@ bool CNcSysMgrVidOutput::AskUnsupported(int mode, bool mainMark, bool minorMark,
 bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     // Nothing is known to save before the NVR has answered.
     if (Loading()) return false;
-    if (!GetChannel()) return true;
+    // A save with nothing chosen sends nothing, and says so as the other pages do.
+    if (!GetChannel()) {
+        if (m_pTips) m_pTips->ShowSuccess(LangStr(kNothingToSaveText));
+        return true;
+    }
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     if (!nvr) return false;
     if (!HasSelection("screentype") || !HasSelection("outputtype") || !HasSelection("mainscreenresolution"))
@@ -139,6 +143,7 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
                                 std::memcmp(&third, &m_tThird, sizeof third) == 0;
     if (same && main.byOutputType == m_tMain.byOutputType) {
         SetChannel(0);
+        m_pTips->ShowSuccess(LangStr(kNothingToSaveText));
         return true;
     }
     if (!CheckSize(main, minor)) return false;

@@ -260,11 +260,10 @@ TEST_F(NetDeskNvr, AZeroAddressOnAnotherTabIsRefusedByItsTabOnItsTab) {
     const size_t mark = env->Requests().size();
     SaveAnswering("IDCANCEL");
     EXPECT_TRUE(SentSince(mark, NC_NVR_SET_CONFIG_REQ).empty());
-    char want[512];
-    std::snprintf(want, sizeof want, LangStr(29017), ua::GetText(h, "net2").c_str(), 1);
-    EXPECT_EQ(TipText().find(want) != std::string::npos, true) << TipText();
+    // A first address of 0.0.0.0 is told by its plain text beside Save, on its tab.
+    EXPECT_EQ(TipText().find(LangStr(29026)) != std::string::npos, true) << TipText();
     EXPECT_TRUE(ua::IsSelected(h, "net2"));
-    ExpectErrorNextTo("netipaddress1");
+    ExpectErrorNextTo("sysmgrsave");
 }
 
 class RecStatusDeskNvr : public corvane_test::CNvrSimClientTest {

@@ -170,12 +170,13 @@ TEST_F(NvrPageTest, ConfigurationBlocksGoToThePagesNvr) {
     EXPECT_FALSE(SetNvrCfgParam(&page, 18, buf, 4, 1));
     EXPECT_EQ(balloons.back(), "error 51");
     EXPECT_EQ(nvr.requests, (Log{"get 2 4", "get 2 4", "set 18 4", "set 18 4", "set 18 4", "set 18 4", "set 18 4"}));
-    // A page without an NVR: nothing sent, success.
+    // A page without an NVR: nothing read or sent, and the save is told as failed.
     LogPage none("n", &log);
     none.SetNvrIndex(0, "\x07");
     nvr.requests.clear();
-    EXPECT_TRUE(GetNvrCfgParam(&none, 2, buf, sizeof buf));
-    EXPECT_TRUE(SetNvrCfgParam(&none, 2, buf, 4, 1));
+    EXPECT_FALSE(GetNvrCfgParam(&none, 2, buf, sizeof buf));
+    EXPECT_FALSE(SetNvrCfgParam(&none, 2, buf, 4, 1));
+    EXPECT_EQ(balloons.back(), "error 56");
     EXPECT_TRUE(nvr.requests.empty());
     // Only kind 0 sets the NVR number.
     none.SetNvrIndex(1, "\x05");

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "client/uikit/nvr_pages_host.h"
 #include "compat/win32/win32_automation.h"
 
 namespace uikittest {
@@ -117,7 +118,10 @@ void InstallHost(FakeNvr* nvr, std::vector<std::string>* balloons, HWND mainWind
     TUikitHost host;
     host.nvr = [nvr](int index) -> IUikitNvr* { return index == 5 ? nvr : nullptr; };
     host.errorText = [](uint32_t code) { return "error " + std::to_string(code); };
-    if (balloons) host.showBalloon = [balloons](const char* text) { balloons->push_back(text); };
+    // The pages of the tests have no window: their failures are noted for the null owner.
+    TNvrPagesHost pages;
+    if (balloons) pages.showFailure = [balloons](const char* text) { balloons->push_back(text); };
+    SetNvrPagesHost(nullptr, pages);
     host.mainWindow = [mainWindow] { return mainWindow; };
     SetUikitHost(host);
 }

@@ -63,6 +63,13 @@ void CAddDevDvs::InitWindow() {
     ShowPage(true);
 }
 
+LRESULT CAddDevDvs::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    if (m_pCtrl) m_pCtrl->UpdateLanguage(nullptr);
+    bHandled = TRUE;
+    return 0;
+}
+
 void CAddDevDvs::ShowPage(bool add) {
     if (CControlUI* pane = m_PaintManager.FindControl(kAddPane)) pane->SetVisible(add);
     if (CControlUI* pane = m_PaintManager.FindControl(kDelPane)) pane->SetVisible(!add);

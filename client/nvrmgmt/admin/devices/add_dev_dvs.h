@@ -26,6 +26,8 @@ public:
     void InitWindow() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // A new language: the texts of the window's controls, then both pages' lists.
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The window object goes with its window.
     void OnFinalMessage(HWND hWnd) override;
 

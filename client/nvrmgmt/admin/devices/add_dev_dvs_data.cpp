@@ -540,6 +540,15 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
         }
     }
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    // A header click sorts the found devices by that column, their ticks with them; not while
+    // a run works through the rows in their order.
+    if (msg.sType == uinotify::kLhinHeaderclick && !m_tRun.m_bAdding) {
+        const std::vector<size_t> order = m_cOrder.OrderFor(dynamic_cast<CListUI*>(Find(kResultList)), msg.pSender);
+        if (order.empty()) return false;
+        ApplyRowOrder(m_tRun.m_vecRows, order);
+        ShowRunRows();
+        return true;
+    }
     if (msg.sType == uinotify::kBnClick) {
         if (name == kAddBtn) {
             OnBtnAddDvs();

@@ -3,6 +3,8 @@
 // after another through the adding run.
 #pragma once
 
+#include "client/nvrmgmt/admin/devices/list_column_order.h"
+
 #include <functional>
 
 #include <cstdint>
@@ -43,6 +45,8 @@ public:
     uint16_t m_wSearchPort = kSearchPort;
     uint32_t m_dwSearchIp = 0;
     std::vector<TDevInfo> m_atFindDev;
+    // The order a header click gives the list.
+    CListColumnOrder m_cOrder;
     bool m_bAutoAdding = false;
     bool m_bAdvance = false;
     // The NVR's registration list as its last notice gave it.

@@ -243,6 +243,15 @@ bool CDelDevDvsData::Notify(TNotifyUI& msg) {
         }
     }
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    // A header click sorts the NVR's devices by that column, their ticks with them; not while
+    // a run deletes them in their order.
+    if (msg.sType == uinotify::kLhinHeaderclick && !m_tRun.m_bIsRemoving) {
+        const std::vector<size_t> order = m_cOrder.OrderFor(dynamic_cast<CListUI*>(Find(kDevList)), msg.pSender);
+        if (order.empty()) return false;
+        ApplyRowOrder(m_tRun.m_vecRows, order);
+        ShowRows();
+        return true;
+    }
     if (msg.sType == uinotify::kLtenCheckboxClick && name == kDevList) {
         OnRowCheckClick();
     } else if (msg.sType == uinotify::kBnClick && name == kDeleteBtn) {

@@ -3,6 +3,8 @@
 // one after another through the deletion run.
 #pragma once
 
+#include "client/nvrmgmt/admin/devices/list_column_order.h"
+
 #include <functional>
 
 #include <cstdint>
@@ -54,5 +56,7 @@ private:
 
     static constexpr int kDefaultInterval = 1500;
     std::vector<TDelDevRow> m_vecShown;
+    // The order a header click gives the list.
+    CListColumnOrder m_cOrder;
     CDelDevRun m_tRun{*this, kDefaultInterval};
 };

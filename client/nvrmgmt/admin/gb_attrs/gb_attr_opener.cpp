@@ -1,5 +1,7 @@
 #include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
 
+#include <map>
+
 namespace {
 
 // Set and used on the UI thread only.
@@ -10,6 +12,11 @@ struct TOpener {
 TOpener& Opener() {
     static TOpener o;
     return o;
+}
+
+std::map<HWND, uint8_t>& OpenWindows() {
+    static std::map<HWND, uint8_t> open;
+    return open;
 }
 
 }  // namespace
@@ -25,4 +32,16 @@ bool OpenGbAttrWindow(uint8_t insId) {
     if (!Opener().open) return false;
     Opener().open(insId);
     return true;
+}
+
+void NoteGbAttrWindow(HWND wnd, uint8_t insId, bool open) {
+    if (open)
+        OpenWindows()[wnd] = insId;
+    else
+        OpenWindows().erase(wnd);
+}
+
+void CloseGbAttrWindowsOf(uint8_t insId) {
+    for (const auto& [wnd, ins] : OpenWindows())
+        if (ins == insId && ::IsWindow(wnd)) ::PostMessageA(wnd, WM_CLOSE, 1, 0);
 }

@@ -1,5 +1,7 @@
 #include "client/nvrmgmt/admin/gb_attrs/zi_dir_ozovi_ravidi_viv.h"
 
+#include "client/nvrmgmt/admin/gb_attrs/gb_attr_opener.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -113,6 +115,7 @@ size_t CZIDirOzoviRavidiViv::SelectedCamera() const {
 }
 
 void CZIDirOzoviRavidiViv::InitWindow() {
+    NoteGbAttrWindow(m_hWnd, m_byNvrIndex, true);
     Load();
     FillCombos();
 }
@@ -165,6 +168,7 @@ void CZIDirOzoviRavidiViv::Notify(TNotifyUI& msg) {
 }
 
 void CZIDirOzoviRavidiViv::OnFinalMessage(HWND hWnd) {
+    NoteGbAttrWindow(hWnd, m_byNvrIndex, false);
     CDialogBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     if (m_bDeleteSelf) delete this;

@@ -61,10 +61,7 @@ void CDlgUserPriCopyTo::FillUserCombo() {
 void CDlgUserPriCopyTo::OnOK() {
     auto* combo = Ctl<CComboUI>(kUserCombo);
     if (!combo || combo->GetCurSel() < 0) {
-        if (m_fnTell)
-            m_fnTell(LangStr(10131));
-        else
-            ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(10131), LangStr(10732), kBoxTaskModal);
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(10131), LangStr(10732), kBoxTaskModal);
         return;
     }
     m_byDstUserId = uint8_t(combo->GetItemAt(combo->GetCurSel())->GetTag());

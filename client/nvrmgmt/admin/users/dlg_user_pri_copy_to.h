@@ -29,7 +29,6 @@ public:
     void SetData(const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source);
     void FillUserCombo();
     void OnOK();
-    std::function<void(const std::string& text)> m_fnTell;
 
     uint8_t m_byInsId = 0;
     uint8_t m_byDstUserId = 0;

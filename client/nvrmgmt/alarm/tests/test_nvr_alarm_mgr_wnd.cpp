@@ -4,6 +4,7 @@
 // tips clear themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -179,6 +180,27 @@ TEST_F(AlarmMgrTest, FurtherTypesFromFirmware12829) {
         const TAlarmNvrModel model{true, 20, version};
         Open(&model);
         EXPECT_EQ(TypeCount(), count) << version;
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+// The NVR's alarm-output columns follow its model: none on a model without alarm outputs,
+// all ten on another, all but outputs 1 and 2 on model set E.
+TEST_F(AlarmMgrTest, TheAlarmOutputColumnsFollowTheNvrsModel) {
+    const struct {
+        int32_t type;
+        std::vector<int> shown;
+    } models[] = {{100, {}}, {20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {175, {3, 4, 5, 6, 7, 8, 9, 10}}};
+    for (const auto& m : models) {
+        const TAlarmNvrModel model{true, m.type, 12830};
+        Open(&model);
+        for (int n = 1; n <= 10; ++n) {
+            const bool want = std::find(m.shown.begin(), m.shown.end(), n) != m.shown.end();
+            const std::string out = std::to_string(n);
+            EXPECT_EQ(ua::IsVisible(h, ("nvralarm_md_output" + out).c_str()), want) << m.type << " " << n;
+            EXPECT_EQ(ua::IsVisible(h, ("nvralarm_md_output" + out + "_check1").c_str()), want) << m.type << " " << n;
+        }
         ::DestroyWindow(h);
         ua::PumpMessages();
     }
@@ -888,6 +910,22 @@ TEST_F(AlarmSaveTest, BadSlotsKeepTheOperatorOnTheShownDayTypeAndSource) {
     EXPECT_EQ(wnd->m_nCurDay, 1);
     PickDown(h, "nvralarmtypecombo", 1);
     EXPECT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+}
+
+// With a camera linked, switching a slot on offers its camera actions and switching it off
+// takes them away again.
+TEST_F(AlarmSaveTest, ASlotSwitchedOnOrOffOffersOrWithdrawsItsCameraActions) {
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check2"));
+    ASSERT_FALSE(Checked("nvralarm_md_scheduleslot2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvralarm_md_preset_edit2"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_rec_check2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_md_preset_edit2"));
 }
 
 TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {

@@ -64,10 +64,11 @@ protected:
         CNvrSimClientTest::TearDown();
     }
     CListUI* NewList() { return static_cast<CListUI*>(ua::FindControl(h, "NewSortEncList")->GetInterface("List")); }
-    std::vector<std::string> Names() {
+    std::vector<std::string> Names(const char* list = "NewSortEncList") {
         std::vector<std::string> out;
-        for (int r = 0; r < NewList()->GetCount(); ++r)
-            out.push_back(static_cast<CListTextElementUI*>(NewList()->GetItemAt(r))->GetText(1));
+        auto* l = static_cast<CListUI*>(ua::FindControl(h, list)->GetInterface("List"));
+        for (int r = 0; r < l->GetCount(); ++r)
+            out.push_back(static_cast<CListTextElementUI*>(l->GetItemAt(r))->GetText(1));
         return out;
     }
     bool Enabled(const char* name) { return ua::FindControl(h, name)->IsEnabled(); }
@@ -143,6 +144,24 @@ TEST_F(SortEncTest, AHeaderOfTheNewListSortsTheOrderThatOkSends) {
     ASSERT_TRUE(PumpUntil([&] { return Sent(mark).size() == 4; }));
     const uint8_t devs[] = {2, 3, 1, 4};
     for (size_t k = 0; k < 4; ++k) EXPECT_EQ(Sent(mark)[k].body.at(0), devs[k]) << k;
+}
+
+// The current order's headers sort what it shows; OK still compares the new order with the
+// current one as read, so nothing has changed and nothing is sent.
+TEST_F(SortEncTest, AHeaderOfTheCurrentListSortsWhatItShowsAndOkSendsNothing) {
+    const std::vector<std::string> read = Names("OldSortEncList");
+    ASSERT_TRUE(ua::Click(h, "OldChnName"));
+    ua::PumpMessages();
+    EXPECT_EQ(Names("OldSortEncList"), (std::vector<std::string>{"Dock", "Gate", "Lobby", "Yard"}));
+    ASSERT_TRUE(ua::Click(h, "OldChnName"));
+    ua::PumpMessages();
+    EXPECT_EQ(Names("OldSortEncList"), (std::vector<std::string>{"Yard", "Lobby", "Gate", "Dock"}));
+    EXPECT_EQ(Names(), read);
+    const size_t mark = Mark();
+    ASSERT_TRUE(ua::Click(h, "NvrSortEncCustomOKbtn"));
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_TRUE(Sent(mark).empty());
 }
 
 }  // namespace

@@ -155,6 +155,24 @@ TEST_F(RecStatusTest, ListsTheChannelsAndSavesTheChangedModesAfterAskingAboutThe
     EXPECT_EQ(sent[0].body, golden);
 }
 
+// A channel list too long for its drop-down opens scrolled to the selected channel.
+TEST_F(RecStatusTest, TheChannelListOpensAtTheSelectedChannel) {
+    Open(4);
+    CComboUI* combo = Combo("nvr_rec_set_combox_chn_num");
+    ASSERT_EQ(std::string(combo->GetText().GetData()), "04 Yard");
+    combo->SetAttribute("dropboxsize", "0,30");  // room for about one channel
+    ASSERT_TRUE(ua::Click(h, "nvr_rec_set_combox_chn_num"));
+    ua::PumpMessages();
+    ua::AdvanceClock(60);
+    ASSERT_TRUE(PumpUntil([&] {
+        CComboWnd* drop = combo->GetDropWindow();
+        auto* box = drop ? dynamic_cast<CContainerUI*>(drop->GetManager()->GetRoot()) : nullptr;
+        return box && box->GetScrollPos().cy > 0;
+    })) << "the list opens at its top";
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+}
+
 TEST_F(RecStatusTest, ApplyToAllSetsEveryChannelAndARefusedSaveSaysWhyAndStaysOpen) {
     Open(1);
     Pick("nvr_rec_set_combox_chn_type", 2);

@@ -262,6 +262,12 @@ TEST_F(ConnectProperty, EmptyUserOrP2pIdOnlyMovesTheFocus) {
     Type("ncPasswordEdit", "pw");
     ASSERT_TRUE(ua::Click(h, "P2pServerIDRadio"));
     EXPECT_FALSE(ua::IsEnabled(h, "ncRemotePortEdit"));
+    // A P2P entry has no second panel; an address brings it back.
+    EXPECT_FALSE(ua::IsVisible(h, "setbtn"));
+    ASSERT_TRUE(ua::Click(h, "ncRemoteIPRadio"));
+    EXPECT_TRUE(ua::IsVisible(h, "setbtn"));
+    ASSERT_TRUE(ua::Click(h, "P2pServerIDRadio"));
+    EXPECT_FALSE(ua::IsVisible(h, "setbtn"));
     EXPECT_EQ(OkMessage(), "");
     EXPECT_TRUE(Focused("P2pServerID"));
     EXPECT_TRUE(applied.empty());

@@ -169,7 +169,7 @@ TEST(DiskPanes, ShownFreeSpaceOnlyForRecordingOrPicturePartitions) {
                  {{1, 7, 1, 0, 1000, 400, 0}, 400},
                  {{1, 2, 1, 0, 1000, 400, 1}, 0},
                  {{1, 2, 1, 10, 1000, 400, 1}, 400}};
-    for (const auto& c : cases) EXPECT_EQ(PartShownFree(c.part), c.shown);
+    for (const auto& c : cases) EXPECT_EQ(PartShownFree(c.part, false), c.shown);
 }
 
 TEST(DiskPanes, TablesReadFromTheirBytes) {

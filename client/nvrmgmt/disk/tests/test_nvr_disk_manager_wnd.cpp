@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/core/nc_nvr_gone.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
@@ -155,6 +157,10 @@ protected:
         env.picDisp = [i](uint8_t) -> IPicDisp* {
             IManagerDisp* manager = NcLibGetManagerDisp(i);
             return manager ? manager->GetPicDisp() : nullptr;
+        };
+        env.recordDisp = [i](uint8_t) -> INVRRecord* {
+            IManagerDisp* manager = NcLibGetManagerDisp(i);
+            return manager ? manager->GetNVRRecord() : nullptr;
         };
         env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRDiskManagerWnd*) {
@@ -304,6 +310,44 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
 }
 
+// An NVR that overwrites its records when full: a recording partition has its whole size to
+// give and a disk with nothing left says so. A refused use-time read shows the NVR's reason.
+TEST_F(DiskMgrTest, AnOverwritingNvrsPanesCountRecordingSpaceAsFreeAndAFailedUseTimeIsTold) {
+    const uint8_t rules[9] = {0, 0, 30, 0, 1, 0, 0, 0, 1};
+    ASSERT_EQ(Cfg()->m_pcManager->GetNVRRecord()->SetGlobalRecParam30(rules, sizeof rules), 0);
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_DISK_HOURS_REQ) + " nack 42101"),
+        "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status5").find("466G/466G") != std::string::npos; }))
+        << Text("nvrdisk_pt1_status5");
+    EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 466G/466G");
+    EXPECT_EQ(Text("nvrdisk_left_size_info6"), LangStr(41180));
+    EXPECT_NE(Text("nvrdisk_runtime_info1").find("42101"), std::string::npos) << Text("nvrdisk_runtime_info1");
+}
+
+// The bays a chassis lacks are grey and have no status line: panes 3, 4, 7 and 8 of a four-bay
+// model, all but pane 1 of a one-bay one, all but panes 1 and 5 of a two-bay one.
+TEST_F(DiskMgrTest, TheBaysTheChassisLacksAreGrey) {
+    const struct {
+        int32_t type;
+        std::vector<int> absent;
+    } models[] = {{56, {3, 4, 7, 8}}, {194, {2, 3, 4, 5, 6, 7, 8}}, {59, {2, 3, 4, 6, 7, 8}}, {20, {}}};
+    for (const auto& m : models) {
+        typeCode = m.type;
+        Open();
+        for (int n = 1; n <= 8; ++n) {
+            const bool absent = std::find(m.absent.begin(), m.absent.end(), n) != m.absent.end();
+            const std::string pane = std::to_string(n);
+            EXPECT_EQ(ua::FindControl(h, ("nvrdiskpane" + pane).c_str())->GetBkColor() == 0xFF6E6E6E, absent)
+                << m.type << " " << n;
+            EXPECT_EQ(Shown("nvrdisk_status_info" + pane), !absent) << m.type << " " << n;
+        }
+        ::DestroyWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return disk == nullptr; })) << m.type;
+    }
+}
+
 // Each bay's title (bay, state, file system) and size show whole in every language, beside
 // the pane's buttons.
 TEST_F(DiskMgrTest, EveryBaysTitleFitsInEveryLanguage) {
@@ -428,6 +472,68 @@ TEST_F(DiskMgrLargeTest, SixteenBaysOnTheFirstPageAndTheExtendedDiskOnTheSecond)
     ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
     EXPECT_EQ(Text("nvrdisk_size_info16"), size + "7452.04GB");
+}
+
+// A page change leaves nothing of the page before acting on the panes of the new one: the
+// disk ticked in pane 1 is unticked with Select All and Initialise off, and the whole-disk
+// format asked in pane 1 is closed, so that its OK cannot reach the extended disk that pane 1
+// shows on page 2.
+TEST_F(DiskMgrLargeTest, APageChangeUnticksTheDisksAndClosesTheConfirmBars) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_select_flag1"); }));
+    auto checked = [&](const char* name) {
+        auto* box = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, name));
+        return box && box->GetCheck();
+    };
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag1"));
+    ASSERT_TRUE(checked("nvrdisk_select_flag1"));
+    ASSERT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_TRUE(Shown("nvrdisk_select_flag1"));
+    EXPECT_FALSE(checked("nvrdisk_select_flag1"));
+    EXPECT_FALSE(checked("nvrdisk_select_all"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_ptformat1"));
+    ASSERT_TRUE(Shown("nvrdisk_system_ok1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd1"));
+    EXPECT_FALSE(Shown("nvrdisk_system_ok1"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd1"));
+}
+
+// Models of the sets A and B keep disk groups only when they are of set C as well; the others
+// are not offered the advanced page, whose tables they do not give.
+TEST_F(DiskMgrTest, TheAdvancedTabIsOfferedToSetsAAndBOnlyInSetC) {
+    const struct {
+        int32_t type;
+        bool offered;
+    } models[] = {{20, true}, {95, false}, {103, false}, {135, true}};
+    for (const auto& m : models) {
+        typeCode = m.type;
+        Open();
+        EXPECT_EQ(Shown("nvrdiskmode_advanced"), m.offered) << m.type;
+        ::DestroyWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return disk == nullptr; })) << m.type;
+    }
+}
+
+// The main window runs the NVR-gone hooks when the connection of an NVR ends: the disk
+// manager of that NVR closes, one of another NVR stays.
+TEST_F(DiskMgrTest, TheWindowClosesWhenTheConnectionOfItsNvrEnds) {
+    Open();
+    CNcNvrGoneHooks::Run(uint16_t(ins + 1));
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_FALSE(closed);
+    CNcNvrGoneHooks::Run(uint16_t(ins));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    EXPECT_FALSE(::IsWindow(h));
 }
 
 // Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of

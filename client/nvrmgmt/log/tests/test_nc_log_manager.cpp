@@ -218,6 +218,42 @@ TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
     EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
 }
 
+// A language change asks for the rows found again, in the new language's log language, and
+// shows their texts in it.
+TEST_F(LogManagerSim, ANewLanguageAsksTheRowsAgainInItsLogLanguage) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->RowCount() == 20; }));
+    const int before = CPaintManagerUI::GetLanguage();
+    const size_t asked = Queries().size();
+    CPaintManagerUI::SetLanguage(9);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    const bool again = PumpUntil([&] { return Queries().size() > asked && wnd->RowCount() == 20; });
+    const std::vector<uint8_t> q = Queries().back();
+    CPaintManagerUI::SetLanguage(before);
+    ASSERT_TRUE(again) << "the rows are not asked again";
+    EXPECT_EQ(q[52], 4) << "the Russian log language";
+    EXPECT_EQ(Index(q), 0u);
+}
+
+// In a client language other than the two Chinese ones the file is written with the English
+// labels, as the NVR's log language of the export is English.
+TEST_F(LogManagerSim, TheExportOfAFrenchClientIsWrittenInEnglish) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    chosen = ::testing::TempDir() + "/nvrlog_fr_" + std::to_string(::getpid());
+    std::remove((chosen + ".txt").c_str());
+    const int before = CPaintManagerUI::GetLanguage();
+    CPaintManagerUI::SetLanguage(10);
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    const bool ended = PumpUntil([&] { return !messages.empty(); });
+    CPaintManagerUI::SetLanguage(before);
+    ASSERT_TRUE(ended) << "the export does not end";
+    const std::string golden =
+        ReadAll(std::string(getenv("CORVANE_SOURCE_DIR")) + "/client/nvrmgmt/log/tests/golden/log_export_45.txt");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_TRUE(ReadAll(chosen + ".txt") == golden);
+}
+
 // While an export runs its button offers the stop, also after a language change; a refused
 // chunk ends the export but leaves the stop offered, and the click then stops without asking
 // for another file.

@@ -103,6 +103,26 @@ TEST_F(NetworkTestSim, ACameraAnswersEveryProbeAndTheCountsShow) {
     EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
 }
 
+// The address list names each camera by its two-digit number and name; its tool-tip names the
+// chosen one while the list is in use.
+TEST_F(NetworkTestSim, TheAddressListShowsNumberedCamerasAndNamesTheChosenOne) {
+    auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, "AddrSelect"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(combo->GetCount(), 2);
+    const std::string first = combo->GetItemAt(0)->GetText().GetData();
+    EXPECT_EQ(first.rfind("<i ecr_enc_src_item_icon.png> 01 ", 0), 0u) << first;
+    EXPECT_EQ(std::string(combo->GetToolTip().GetData()), first.substr(first.find("01 ")));
+    ASSERT_TRUE(ua::Click(h, "AddrSelect"));
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    const std::string second = combo->GetItemAt(1)->GetText().GetData();
+    EXPECT_EQ(std::string(combo->GetToolTip().GetData()), second.substr(second.find("02 ")));
+    ASSERT_TRUE(ua::Click(h, "UseInputAddr"));
+    ua::PumpMessages();
+    EXPECT_EQ(std::string(combo->GetToolTip().GetData()), "");
+}
+
 TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     ASSERT_TRUE(ua::Click(h, "UseInputAddr"));
     auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "InputIPAddr"));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_nvr_gone.h"
+#include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/nvrmgmt/picture/tests/pic_files.h"
 #include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
@@ -120,6 +122,30 @@ TEST_F(PicSnapShotTest, TakesThePictureAndKeepsItWithTheTagsSet) {
     EXPECT_EQ(marks[522], 2);
     EXPECT_EQ(std::vector<uint8_t>(marks.begin() + 524, marks.end()), (std::vector<uint8_t>{2, 0, 0, 0}));
     EXPECT_TRUE(Logged(NC_NVR_DEL_GRABP_REQ).empty());
+}
+
+// The NVR's picture-count notice is told with its count, not the address of the notice.
+TEST_F(PicSnapShotTest, ThePictureCountNoticeTellsItsCount) {
+    Open();
+    ASSERT_TRUE(Shown()) << ua::GetText(h, "nvrpicsnapshot_errtips");
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()
+                  ->Control("notify " + std::to_string(NVR_NC_GRAB_PICNUM_NTY) + " 07000000")
+                  .rfind("ok", 0),
+              0u);
+    const std::string want = NcFormatLangText(TextNo(50608), {"7"});
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvrpicsnapshot_errtips") == want; }))
+        << ua::GetText(h, "nvrpicsnapshot_errtips");
+}
+
+// The main window runs the NVR-gone hooks when an NVR's connection ends: the snapshot window of
+// that NVR closes at once, without waiting for its closing notice.
+TEST_F(PicSnapShotTest, TheWindowClosesWhenTheConnectionOfItsNvrEnds) {
+    Open();
+    CNcNvrGoneHooks::Run(uint16_t(ins + 1));
+    ua::PumpMessages();
+    EXPECT_FALSE(closed);
+    CNcNvrGoneHooks::Run(uint16_t(ins));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
 }
 
 TEST_F(PicSnapShotTest, OkWithNothingChangedSendsNothingAndCancelDeletesThePicture) {

@@ -10,6 +10,7 @@
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 
 namespace sysmgr_test {
 
@@ -30,6 +31,14 @@ public:
     INCLibData* Cache() const override { return m_pCfg->m_pcLibData; }
     void SetWnd(HWND hwnd) override { Disp()->SetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
     void UnSetWnd(HWND hwnd) override { Disp()->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
+    uint32_t LinkGeneration() const override { return m_pCfg->ConnectGeneration(); }
+    bool Linked() const override { return m_pCfg->GetState() == NCSTATE_NORMAL; }
+    void SetLinkWnd(HWND hwnd) override {
+        if (m_pCfg->m_pcManager) m_pCfg->m_pcManager->SetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    }
+    void UnSetLinkWnd(HWND hwnd) override {
+        if (m_pCfg->m_pcManager) m_pCfg->m_pcManager->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    }
     uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override {
         return uint16_t(Disp()->GetSystemParam(type, buf, size));
     }

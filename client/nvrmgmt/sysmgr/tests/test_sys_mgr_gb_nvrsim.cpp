@@ -211,6 +211,33 @@ TEST_F(SysMgrGb, TheExpandButtonOpensTheCameraAttributesOfThePagesNvr) {
     EXPECT_FALSE(GbAttrOpenerOffered()) << "no opener is offered";
 }
 
+// The dialog's close button closes the camera attribute window of its NVR, not one of another
+// NVR; a page chosen while the client is closing is neither loaded nor asked of the NVR.
+TEST_F(SysMgrGb, TheCloseButtonClosesTheAttributeWindowOfItsNvrAndAClosingClientLoadsNoPage) {
+    auto open = [&](uint8_t nvrIns) {
+        auto wnd = std::make_unique<CZIDirOzoviRavidiViv>([]() -> INVRDisp* { return nullptr; });
+        wnd->m_bDeleteSelf = false;
+        wnd->m_byNvrIndex = nvrIns;
+        wnd->Create(nullptr, "ZIDirozoviRavidiViv", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 0, 0, 0);
+        return wnd;
+    };
+    auto own = open(uint8_t(ins)), other = open(uint8_t(ins + 1));
+    ASSERT_TRUE(::IsWindow(own->GetHWND()) && ::IsWindow(other->GetHWND()));
+
+    NcLibSetLeaving(true);
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
+    ua::PumpMessages();
+    NcLibSetLeaving(false);
+    EXPECT_EQ(env->Requests().size(), mark) << "a page was read while the client closes";
+
+    ASSERT_TRUE(ua::Click(h, "closebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(own->GetHWND()); }));
+    EXPECT_TRUE(::IsWindow(other->GetHWND()));
+    ::DestroyWindow(other->GetHWND());
+    ua::PumpMessages();
+}
+
 // Records the NVR did not give are not written back with zeros in the fields never shown:
 // the save is refused with its reason; read again, it goes out.
 TEST_F(SysMgrGb, APageWhoseRecordsWereNotReadRefusesItsSave) {

@@ -126,6 +126,23 @@ TEST_F(SysMgrNat, ShowsThePortsAndAChangedDevicePortGoesOutInBlockTwelve) {
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
 }
 
+// A save right after the NVR took the restart would go out while it goes down: it is refused
+// beside Save, saying that the NVR restarts, and nothing is sent.
+TEST_F(SysMgrNat, ASaveWhileTheNvrRestartsIsRefusedAndSaysSo) {
+    ASSERT_TRUE(ua::Click(h, "natadvanced"));
+    ua::PumpMessages();
+    Retype("dvsnatport", "6070");
+    size_t mark = env->Requests().size();
+    EXPECT_NE(SaveAnswering("IDOK"), "");
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_REBOOT_CMD).empty(); }));
+    Retype("dvsnatport", "6080");
+    mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(ErrorSays(LangStr(50061)));
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(dlg->Page("natparam")->IsModified(nullptr));
+}
+
 TEST_F(SysMgrNat, AZeroPortIsRefusedBeforeAnythingIsSentAndAWrongTypedPortBecomesTheHighest) {
     ASSERT_TRUE(ua::Click(h, "natadvanced"));
     ua::PumpMessages();
@@ -135,9 +152,13 @@ TEST_F(SysMgrNat, AZeroPortIsRefusedBeforeAnythingIsSentAndAWrongTypedPortBecome
         Retype(edit, "6a0b7c0");
         EXPECT_EQ(ua::GetText(h, edit), "6070") << "the ports take digits only";
     }
+    // A port over the range is held back and told beside its edit.
+    char range[512];
+    std::snprintf(range, sizeof range, LangStr(29059), 1, 65535);
     Retype("dvsnatport", "70000");
     EXPECT_EQ(ua::GetText(h, "dvsnatport"), "65535");
     EXPECT_EQ(page->Edited().nat[11] | page->Edited().nat[12] << 8, 65535);
+    EXPECT_TRUE(ErrorSays(range));
     Retype("dvsnatport", "");
     const size_t mark = env->Requests().size();
     SaveAnswering();

@@ -192,6 +192,15 @@ TEST_F(SysMgrNet, BadPortsAndAPortUsedTwiceAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(ua::GetText(h, "netncconnectport"), "65535");
 }
 
+// A first address of 0.0.0.0 is refused beside Save by its plain text, and nothing is sent.
+TEST_F(SysMgrNet, AFirstAddressOfZeroIsRefusedBesideSave) {
+    TypeIp("netipaddress1", "0.0.0.0");
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(ErrorSays(LangStr(29026))) << ua::GetText(h, "Animate_tip");
+    EXPECT_TRUE(WritesSince(mark).empty());
+}
+
 TEST_F(SysMgrNet, TwoInterfacesInOneSubnetAreRefusedAndANewAddressIsSent) {
     ASSERT_TRUE(ua::Click(h, "net2"));
     TypeIp("netipaddress1", "192.168.1.30");
@@ -264,6 +273,45 @@ TEST_F(SysMgrNet, ARouteDeletedInTheRouteWindowGoesOutWithTheSave) {
     std::vector<uint8_t> golden = {15, 96, 0};
     golden.insert(golden.end(), table.begin(), table.end());
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
+}
+
+// The NVR's link drops while the route list and its editor over it are open: both close as
+// cancelled, and the list hands no edited table back to the page.
+TEST_F(SysMgrNet, TheRouteListAndItsEditorCloseWhenTheNvrsLinkDrops) {
+    auto step = std::make_shared<int>(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::function<void()> drive;
+    drive = [&, step] {
+        uikittest::RunSoon(h, [&, step] {
+            HWND list = ua::FindWindowByClassOrTitle("SysMgrNetRoute", nullptr);
+            HWND editor = ua::FindWindowByClassOrTitle("SysMgrNetAddRoute", nullptr);
+            if (*step == 0 && list) {
+                // An edit in the list, then its editor for a new route.
+                uikittest::QueueClick(list, "netroutedel");
+                uikittest::QueueClick(list, "netrouteadd");
+                *step = 1;
+            } else if (*step == 1 && editor) {
+                // The next request of the NVR ends its link.
+                ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " drop 1"), "ok");
+                uint8_t block[16];
+                nvr->GetSystemParam(0, block, sizeof block);
+                *step = 2;
+            } else if (*step >= 2 && !list && !editor) {
+                return;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                // Still open: closed by hand so that the test can end.
+                *step = 3;
+                if (editor) uikittest::QueueClick(editor, "netaddroutecancel");
+                if (list) uikittest::QueueClick(list, "netrouteok");
+            }
+            drive();
+        });
+    };
+    drive();
+    ASSERT_TRUE(ua::Click(h, "netroutecfg"));
+    ua::PumpMessages();
+    EXPECT_EQ(*step, 2) << "the windows stayed open after the link dropped";
+    EXPECT_FALSE(dlg->Page("netparam")->IsModified(nullptr));
 }
 
 TEST_F(SysMgrNet, PppoeSwitchedOnInItsWindowGoesOutInBlockTwo) {

@@ -4,6 +4,7 @@
 // empty segments and snapshot values out of range are refused before anything is sent; the
 // record rules and the snapshot settings go out as their records; a day copied to every day
 // of every channel sends every channel.
+#include <chrono>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -205,6 +206,20 @@ TEST_F(SysMgrRecSnap, SnapshotValuesAreHeldToTheirLimitsAndRefusedOutsideThem) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+// A channel whose record parameter cannot be read is told, and the snapshot settings are
+// shown all the same.
+TEST_F(SysMgrRecSnap, AnUnreadChannelIsToldAndTheSnapshotSettingsStillShow) {
+    ASSERT_EQ(Cfg()->m_pcLibData->UpdateRecParamList(nullptr, 0), 1);
+    NcLibSetRecParamFetch([](INcDataOwner*, uint8_t, uint8_t, uint8_t*) { return 1; });
+    Recreate(900, 800);
+    OpenPage();
+    NcLibSetRecParamFetch(nullptr);
+    EXPECT_EQ(Balloon(), LangStr(29032));
+    EXPECT_EQ(ua::GetText(h, "combosnapspace"), "500M");
+    EXPECT_EQ(ua::GetText(h, "editsnaptime"), "10");
+    EXPECT_EQ(ua::GetText(h, "editsnapnum"), "2");
+}
+
 TEST_F(SysMgrRecSnap, RecordRulesGoOutAsTheirNineBytes) {
     ASSERT_TRUE(ua::Click(h, "recStrategy"));
     ua::PumpMessages();
@@ -225,6 +240,35 @@ TEST_F(SysMgrRecSnap, RecordRulesGoOutAsTheirNineBytes) {
     EXPECT_EQ(Hex(sent[0].body), "34122c010100000000");
     EXPECT_EQ(Count(mark, NC_NVR_SET_RECORD_CONFIG_REQ), 0u);
     EXPECT_EQ(Count(mark, NC_NVR_SET_GRABP_CONFIG_REQ), 0u);
+}
+
+// The copy window closes as cancelled when the NVR's link drops, and nothing is copied.
+TEST_F(SysMgrRecSnap, TheCopyWindowClosesWhenTheNvrsLinkDrops) {
+    auto step = std::make_shared<int>(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::function<void()> drive;
+    drive = [&, step] {
+        uikittest::RunSoon(h, [&, step] {
+            HWND w = ua::FindWindowByClassOrTitle("SysMgrRecParamCopyDialog", nullptr);
+            if (*step == 0 && w) {
+                // The next request of the NVR ends its link.
+                ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " drop 1"), "ok");
+                uint8_t block[16];
+                nvr->GetSystemParam(0, block, sizeof block);
+                *step = 1;
+            } else if (*step >= 1 && !w) {
+                return;
+            } else if (w && std::chrono::steady_clock::now() > deadline) {
+                *step = 2;  // still open: cancelled by hand so that the test can end
+                uikittest::QueueClick(w, "idcancel");
+            }
+            drive();
+        });
+    };
+    drive();
+    ASSERT_TRUE(ua::Click(h, "recsnapbtncopy"));
+    ua::PumpMessages();
+    EXPECT_EQ(*step, 1) << "the copy window stayed open after the link dropped";
 }
 
 TEST_F(SysMgrRecSnap, ADayCopiedToEveryDayOfEveryChannelSendsEveryChannel) {

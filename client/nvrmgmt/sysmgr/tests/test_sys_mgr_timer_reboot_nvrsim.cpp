@@ -173,4 +173,20 @@ TEST_F(SysMgrTimerReboot, ARefusedWriteIsAnErrorAndThePageStaysChanged) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+// The NVR is gone when the save comes: nothing can be sent, so the page says that it could not
+// save and stays changed, with no success shown.
+TEST_F(SysMgrTimerReboot, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
+    Pick("maintenanceweek", 2);
+    TUikitHost gone;
+    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
+    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+    SetUikitHost(gone);
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(ErrorSays("refused 56")) << ua::GetText(h, "Animate_tip");
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_TRUE(page->IsModified(nullptr));
+}
+
 }  // namespace

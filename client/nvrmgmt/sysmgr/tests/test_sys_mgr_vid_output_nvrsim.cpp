@@ -27,6 +27,15 @@ TEST_F(VidOutputNvrsim, TheMainScreensModesShowTheMonitorsVerdict) {
     EXPECT_FALSE(page->IsModified(nullptr));
 }
 
+// Save with nothing chosen sends nothing and says so, as the other pages do.
+TEST_F(VidOutputNvrsim, ASaveWithNoChangeSendsNothingAndSaysSo) {
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SentBlocks(mark).empty());
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_NE(Bare(ua::GetText(h, "Animate_success_tip")).find(Bare(LangStr(65191))), std::string::npos);
+}
+
 TEST_F(VidOutputNvrsim, AKeptModeIsWrittenOnceAndReadBack) {
     Pick("mainscreenresolution", 1);
     // A new size takes its first rate.

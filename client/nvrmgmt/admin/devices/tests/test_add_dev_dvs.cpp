@@ -266,6 +266,45 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
 }
 
 // Each page's Cancel, clicked, ends the dialog.
+// A new language writes the found devices' kinds again in it, the ticked rows kept.
+TEST_F(AddDevWnd, ANewLanguageRewritesTheFoundDevicesAndKeepsTheTicks) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; })) << "nothing listed";
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const int before = CPaintManagerUI::GetLanguage();
+    CPaintManagerUI::SetLanguage(9);
+    const std::string encoder = LangStr(395);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    ua::PumpMessages();
+    const std::string rows = Rows("IDC_LIST_SEARCH_RESULTS_LIST");
+    CPaintManagerUI::SetLanguage(before);
+    // yard stays ticked (" x").
+    EXPECT_EQ(rows, "gate 192.168.7.21 IPC " + encoder + "; yard 192.168.7.22 IPC " + encoder +
+                        " x; dock 192.168.7.23 IPC " + encoder + "; ");
+}
+
+// A header click sorts the found devices by that column, a second one the other way round; a
+// ticked row keeps its tick.
+TEST_F(AddDevWnd, AHeaderClickSortsTheFoundDevicesWithTheirTicks) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; })) << "nothing listed";
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const std::string encoder = LangStr(395);
+    auto row = [&](const char* name, int last, bool ticked) {
+        return std::string(name) + " 192.168.7.2" + std::to_string(last) + " IPC " + encoder + (ticked ? " x" : "") +
+               "; ";
+    };
+    CControlUI* nameHeader = List("IDC_LIST_SEARCH_RESULTS_LIST")->GetHeader()->GetItemAt(0);
+    ASSERT_TRUE(ua::Click(h, nameHeader));
+    ua::PumpMessages();
+    EXPECT_EQ(Rows("IDC_LIST_SEARCH_RESULTS_LIST"),
+              row("dock", 3, false) + row("gate", 1, false) + row("yard", 2, true));
+    ASSERT_TRUE(ua::Click(h, nameHeader));
+    ua::PumpMessages();
+    EXPECT_EQ(Rows("IDC_LIST_SEARCH_RESULTS_LIST"),
+              row("yard", 2, true) + row("gate", 1, false) + row("dock", 3, false));
+}
+
 TEST_F(AddDevWnd, EachPagesCancelEndsTheDialog) {
     for (const char* page : {"", "DevControl_Del"}) {
         SCOPED_TRACE(page);

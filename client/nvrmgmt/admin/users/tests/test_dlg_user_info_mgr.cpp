@@ -999,12 +999,16 @@ TEST_F(UserMgrWnd, TheCopyDialogGoesWithItsNvr) {
     } dlg([manager]() -> IDispEvent* { return manager; });
     dlg.m_byInsId = uint8_t(ins);
     std::vector<std::string> told;
-    dlg.m_fnTell = [&](const std::string& t) { told.push_back(t); };
     HWND d = dlg.Create(nullptr, "DlgUserPriCopyTo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
     ASSERT_NE(d, nullptr);
     ua::PumpMessages();
-    ASSERT_TRUE(ua::Click(d, "IDOK"));
-    ua::PumpMessages();
+    {
+        // The client's message box says it, and OK closes it.
+        uikittest::CBoxAnswerer box(d, {uikittest::CBoxAnswerer::kShownOk}, 10000);
+        box.OnAnswer([&](HWND, const std::string& t) { told.push_back(t); });
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+    }
     EXPECT_EQ(told, (std::vector<std::string>{LangStr(10131)})) << "nobody to copy to";
     EXPECT_EQ(dlg.result, 0u);
     ::SendMessage(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
