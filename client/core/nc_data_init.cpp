@@ -17,6 +17,10 @@ namespace ncdata {
 namespace {
 
 SQLite3DB g_db;
+// The open runs on the window thread and is tried again by the caller: a file another program
+// holds fails at once rather than after the usual wait on a busy lock.
+constexpr int kOpenBusyTimeoutMs = 100;
+constexpr int kBusyTimeoutMs = 60000;
 SEMHANDLE g_lock = nullptr;
 std::mutex g_pwdMutex;
 std::string g_defaultPwd;
@@ -103,9 +107,12 @@ int NcDataInit(CNcData* data, const char* path, bool webMode, std::string* why) 
     if (!path) return NCDATA_NO_PATH;
     if (data) data->m_byWebMode = webMode ? 1 : 0;
     try {
+        g_db.SetBusyTimeout(kOpenBusyTimeoutMs);
         g_db.Open(path);
         OpenSchema(g_db, webMode);
+        g_db.SetBusyTimeout(kBusyTimeoutMs);
     } catch (const SQLite3Exception& e) {
+        g_db.SetBusyTimeout(kBusyTimeoutMs);
         if (why) *why = e.ErrorMessage();
         try {
             g_db.Close();
