@@ -424,7 +424,9 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
             m_pLoader->Load({});
         else
             OnLoaded({}, false);
-        if (m_fnClearPanes) m_fnClearPanes();
+        // The player that showed the synopsis empties its picture panes (none was ever set:
+        // nothing was shown).
+        if (m_pPlayer && ::IsWindow(m_pPlayer->GetHWND())) m_pPlayer->ClearPanes();
     }
 }
 

@@ -100,8 +100,8 @@ public:
     CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
     // Shows the export dialog for the opened task (made on first use; "summary_download_btn").
     void ShowExportDialog(bool checkNvr);
-    // Hooks of the player, set by the main window once the player exists: opening and
-    // playing a synopsis folder (false when it cannot be played) and emptying its panes.
+    // Hook of the player, set by the main window once the player exists: opening and playing
+    // a synopsis folder (false when it cannot be played).
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
     // Opens and plays a synopsis folder from the whole synopsis (filters cleared); false when
     // it cannot be played.
@@ -112,7 +112,6 @@ public:
     void ShowPlayInfo(const TSummaryPlayInfo& info);
     void ShowPlayStarted(bool playing);
     void ShowPlayStopped();
-    std::function<void()> m_fnClearPanes;
     // The time scale under the record pane ("video_summary_recscale_ctrl"); null without it.
     CSummaryRecPlayScaleUI* RecScale() const;
     // The record playback moves this page's scale: its range, left end, band and marker.

@@ -768,9 +768,7 @@ TEST_F(SummaryFinishedTest, OpeningAnotherTaskResetsTheOpenExportDialog) {
 
 namespace {
 
-TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesThePanes) {
-    int cleared = 0;
-    view->m_fnClearPanes = [&cleared] { ++cleared; };
+TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietly) {
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
     ASSERT_TRUE(view->Loading());
     boxes.clear();
@@ -779,7 +777,6 @@ TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesT
     EXPECT_TRUE(WaitLoaded());
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(cleared, 1);
     EXPECT_TRUE(Find("summary_download_btn")->IsEnabled());
     EXPECT_EQ(tree->GetCount(), 0);
 }
@@ -868,6 +865,11 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     };
     ua::PumpMessages();
     EXPECT_GT(whitePixels(), 10000);
+
+    // The task's NVR goes: the player's picture panes are emptied.
+    view->OnNvrDisconnect(1);
+    ua::PumpMessages();
+    EXPECT_FALSE(first->HasBitmap());
 
     wnd.reset();
     ::DestroyWindow(player->GetHWND());
