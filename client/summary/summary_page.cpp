@@ -262,7 +262,7 @@ bool CSummaryPage::PlaySynopsisFolder(const std::string& folder) {
     m_pSummaryShow->SetPlayInfoSink(m_pSynopsis->PlayInfoSink());
     // The pass over the folder runs off the UI thread; the play row follows its outcome.
     const bool begun = m_pSummaryShow->OpenAndPlay(local, [this](bool playing) {
-        if (m_pSynopsis) m_pSynopsis->ShowPlayStarted(playing);
+        if (m_pSynopsis) m_pSynopsis->ShowFolderPlayStarted(playing);
     });
     if (!begun) m_pSynopsis->ShowPlayStarted(false);
     return begun;

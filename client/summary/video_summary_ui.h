@@ -111,6 +111,9 @@ public:
     CSummaryPlayInfoRelay* PlayInfoSink() { return m_pPlayInfo.get(); }
     void ShowPlayInfo(const TSummaryPlayInfo& info);
     void ShowPlayStarted(bool playing);
+    // The outcome of opening and playing a folder: the play row follows it, and a synopsis
+    // that plays takes the "show rectangles" box.
+    void ShowFolderPlayStarted(bool playing);
     void ShowPlayStopped();
     // The time scale under the record pane ("video_summary_recscale_ctrl"); null without it.
     CSummaryRecPlayScaleUI* RecScale() const;

@@ -808,7 +808,7 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
         player->SetPlayInfoSink(view->PlayInfoSink());
         return player->OpenAndPlay(corvane::win32::detail::NativePath(folder.c_str()), [&](bool playing) {
             started.push_back(playing);
-            view->ShowPlayStarted(playing);
+            view->ShowFolderPlayStarted(playing);
         });
     };
     view->OnSyncEnd(1);
@@ -829,12 +829,16 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     ua::PumpMessages();
     auto* tree = Find<CVideoSummaryList>("Video_Summary_List");
     ASSERT_EQ(tree->GetCount(), 2);
+    // The operator turned the object boxes off before: the synopsis plays without them.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_rect_checkbox"));
+    ASSERT_FALSE(Find<CCheckButtonUI>("filter_rect_checkbox")->GetCheck());
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
     auto wait = [](const std::function<bool()>& cond) {
         return corvane_test::WaitUntil([&] { return ua::PumpMessages(), cond(); }, 60000);
     };
     ASSERT_TRUE(wait([&] { return !started.empty(); }));
     ASSERT_TRUE(started[0]) << "the task does not play";
+    EXPECT_FALSE(player->ShowsObjectBoxes());
     ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
 
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
