@@ -133,7 +133,8 @@ TSummaryExportEnv CSummaryPage::SynopsisExportEnv() {
         CNcNvrData* data = nvr(ins);
         IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
         IPicDisp* pic = manager ? manager->GetPicDisp() : nullptr;
-        if (!pic) return 0;
+        // An NVR that has gone gives no account: the export does not start.
+        if (!pic) return TSummaryExportEnv::kNoNvr;
         uint8_t account[66] = {};
         pic->GetFtpInfoSyn(account);
         *user = std::string(reinterpret_cast<char*>(account), strnlen(reinterpret_cast<char*>(account), 33));

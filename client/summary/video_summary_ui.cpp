@@ -146,6 +146,7 @@ CVideoSummaryUI::~CVideoSummaryUI() {
     // The player reports no more once it stopped.
     if (m_pPlayer) m_pPlayer->Stop(), m_pPlayer->SetPlayInfoSink(nullptr);
     m_pPlayInfo.reset();
+    m_pExportWorker.reset();
     if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) ::DestroyWindow(m_pExportDlg->GetHWND());
     m_pExportDlg.reset();
     if (m_pRunningList) m_pRunningList->SetTextCallback(nullptr);

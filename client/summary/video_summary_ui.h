@@ -4,6 +4,7 @@
 // through INcSummaryView.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -98,6 +99,7 @@ public:
     const std::string& SharePath() const { return m_strSharePath; }
     int OpenedNvr() const { return m_nOpenedNvr; }
     CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
+    synview::CSummaryExportWorker* ExportWorker() const { return m_pExportWorker.get(); }
     // Shows the export dialog for the opened task (made on first use; "summary_download_btn").
     void ShowExportDialog(bool checkNvr);
     // Hook of the player, set by the main window once the player exists: opening and playing
@@ -229,6 +231,9 @@ private:
     std::unique_ptr<CSummaryLoader> m_pLoader;
     std::map<int, std::unique_ptr<CNvrAsker>> m_askers;
     std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
+    // The view's export worker, made with its first dialog; it reports to the dialog shown.
+    std::atomic<HWND> m_hExportDlg{nullptr};
+    std::unique_ptr<synview::CSummaryExportWorker> m_pExportWorker;
     CSummaryRecPlay* m_pRecPlay = nullptr;
     std::unique_ptr<CSummaryRecTagWnd> m_pTagWnd;
     bool OnRecControlClick(const std::string& name);

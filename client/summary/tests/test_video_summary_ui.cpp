@@ -744,6 +744,14 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
     ua::AdvanceClock(CDlgSummaryExport::kErrorInfoMs + 100);
     ua::PumpMessages();
     EXPECT_STREQ(info->GetText().GetData(), "");
+    // A dialog made again after its window went exports on the view's same worker.
+    synview::CSummaryExportWorker* worker = view->ExportWorker();
+    ASSERT_NE(worker, nullptr);
+    ::DestroyWindow(view->ExportDialog()->GetHWND());
+    ua::PumpMessages();
+    view->ShowExportDialog(false);
+    ASSERT_TRUE(::IsWindow(view->ExportDialog()->GetHWND()));
+    EXPECT_EQ(view->ExportWorker(), worker);
 }
 
 TEST_F(SummaryFinishedTest, OpeningAnotherTaskResetsTheOpenExportDialog) {
