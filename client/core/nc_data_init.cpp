@@ -138,7 +138,9 @@ int NcDataQuit() {
     return rc;
 }
 
+// Printed through the shell, so that a telnet user reads it where the command was typed.
 void ncdataver() {
-    std::printf("daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", BuildStampDate(), BuildStampTime());
-    std::printf("auto version: %s\n", "4,0,0,760");
+    OspPrintf(1, 0, "daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", BuildStampDate(),
+              BuildStampTime());
+    OspPrintf(1, 0, "auto version: %s\n", "4,0,0,760");
 }
