@@ -3,6 +3,7 @@
 #include "client/settings/virtual/screen_style.h"
 #include "client/settings/virtual/tests/golden.h"
 #include "client/settings/virtual/tests/virtual_test_env.h"
+#include "compat/win32/win32_automation.h"
 
 using namespace vctest;
 
@@ -283,4 +284,37 @@ TEST_F(VirtualChannelTest, AnUnchangedStoredMosaicIsWrittenAgainAndTheEditorTake
         ua::PumpMessages();
         m_nvr.writes.clear();
     }
+}
+
+namespace {
+
+uint32_t PixelOf(HWND hwnd, int x, int y) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
+    const uint32_t c = x >= 0 && y >= 0 && x < s.width && y < s.height ? s.pixels[y * s.pitch + x] : 0;
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return c & 0xFFFFFF;
+}
+
+}  // namespace
+
+// A pane given round corners has its border drawn round: the corner pixel stays clear where a
+// square border would cover it; the straight part of the edge is drawn either way.
+TEST_F(VirtualChannelTest, APaneWithRoundCornersHasItsBorderDrawnRound) {
+    Open();
+    Click("CHK_VirtualSetting");
+    Click("Button_Style_HOR_FOUR");
+    CScreenStyleUI* pane = Pane(Wnd(), 1);
+    ASSERT_NE(pane, nullptr);
+    const RECT r = pane->GetPos();
+    ::UpdateWindow(Wnd());
+    ua::PumpMessages();
+    const uint32_t squareCorner = PixelOf(Wnd(), r.left, r.top);
+    const uint32_t edge = PixelOf(Wnd(), (r.left + r.right) / 2, r.top);
+    EXPECT_EQ(squareCorner, edge);
+    pane->SetBorderRound(SIZE{12, 12});
+    pane->Invalidate();
+    ua::PumpMessages();
+    EXPECT_NE(PixelOf(Wnd(), r.left, r.top), edge);
+    EXPECT_EQ(PixelOf(Wnd(), (r.left + r.right) / 2, r.top), edge);
 }
