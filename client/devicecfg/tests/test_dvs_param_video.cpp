@@ -78,6 +78,30 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     EXPECT_TRUE(nvr.sent.empty());
 }
 
+// The edits take what the device and the NVR allow: a key-frame interval typed past 250 is
+// held at 250, a bit rate past the device's highest at that rate.
+TEST_F(DvsVideoPage, TheEditsAreHeldToTheirRanges) {
+    OpenVideo();
+    const struct {
+        const char* edit;
+        const char* typed;
+        const char* held;
+    } kCases[] = {
+        {"IDC_EDIT_MAXKEYFRAM", "900", "250"},
+        {"IDC_EDIT_BITRATE", "9000", "8000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.edit);
+        CControlUI* edit = ua::FindControl(h, c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(ua::Click(h, edit));
+        edit->SetText("");
+        ua::TypeText(c.typed);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(h, c.edit), c.held);
+    }
+}
+
 TEST_F(DvsVideoPage, TheNvrSaysWhetherTheBitRateControlIsOffered) {
     for (uint8_t offered : {2, 0}) {
         SCOPED_TRACE(offered);
@@ -126,29 +150,35 @@ TEST_F(DvsVideoPage, ARefusedEncodingBlockAfterTheResolutionShowsNoSuccess) {
 }
 
 TEST_F(DvsVideoPage, BitRatesOutsideTheDeviceRangeAreRefused) {
+    // Below the lowest rate the save refuses; above the highest, or the NVR kind's ceiling, the
+    // edit holds the typed rate at that value (and the save takes it).
     const struct {
         uint32_t version;
         const char* typed;
         int number, low, high;
         int32_t typeCode;
     } cases[] = {{13000, "40", 10729, 64, 8000, -1},
-                 {13000, "9000", 10729, 64, 8000, -1},
-                 {12800, "40000", 10734, 0, 32768, -1},
+                 {13000, "9000", 0, 64, 8000, -1},
+                 {12800, "40000", 0, 0, 32768, -1},
                  // The NVR kinds of set A and 20 and 33 take at most 8192.
-                 {12800, "9000", 10734, 0, 8192, 48},
-                 {12800, "9000", 10734, 0, 8192, 20},
-                 {12800, "40000", 10734, 0, 32768, 67}};
+                 {12800, "9000", 0, 0, 8192, 48},
+                 {12800, "9000", 0, 0, 8192, 20},
+                 {12800, "40000", 0, 0, 32768, 67}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " on type " + std::to_string(c.typeCode));
         nvr.version = c.version;
         nvr.typeCode = c.typeCode;
         OpenVideo();
         TypeBitRate(c.typed);
-        Save();
-        char text[256];
-        std::snprintf(text, sizeof text, LangStr(c.number), c.low, c.high);
-        EXPECT_TRUE(Says(h, "Animate_tip", text)) << ua::GetText(h, "Animate_tip");
-        EXPECT_TRUE(nvr.sent.empty());
+        if (c.number) {
+            Save();
+            char text[256];
+            std::snprintf(text, sizeof text, LangStr(c.number), c.low, c.high);
+            EXPECT_TRUE(Says(h, "Animate_tip", text)) << ua::GetText(h, "Animate_tip");
+            EXPECT_TRUE(nvr.sent.empty());
+        } else {
+            EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), std::to_string(c.high));
+        }
         TearDown();
         h = nullptr;
         dlg = nullptr;
