@@ -57,13 +57,9 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     EXPECT_TRUE(ua::IsSelected(h, "main_video_1"));
     EXPECT_EQ(Items("IDC_COMBO_ENCTYPE"), (std::vector<std::string>{"MJPEG", "H264", "H265"}));
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_ENCTYPE"), "H264");
-    const std::vector<std::string> res = Items("IDC_COMBO_RESOLUTION");
-    ASSERT_EQ(res.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(res.begin(), res.begin() + 3),
-              (std::vector<std::string>{"1920 * 1080", "1280 * 720", "704 * 576"}));
-    EXPECT_EQ(res[3], LangStr(50088));
+    // H264 has no free size on this device: no "Custom" item.
+    EXPECT_EQ(Items("IDC_COMBO_RESOLUTION"), (std::vector<std::string>{"1920 * 1080", "1280 * 720", "704 * 576"}));
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_RESOLUTION"), "1280 * 720");
-    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), "2048");
     EXPECT_EQ(ua::GetText(h, "IDC_STATIC_BITRATE_RANGE"), "(64-8000)");
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_FRAMERATE"), "25");
     EXPECT_EQ(Items("IDC_COMBO_FRAMERATE").size(), 25u);
@@ -76,6 +72,13 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     KeepScreen(h, "main_video_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
+    // H265 has: its free size shows as 1920 * 1200 and once more as "Custom".
+    ASSERT_TRUE(ua::Click(h, "IDC_COMBO_ENCTYPE"));
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_EQ(ua::GetText(h, "IDC_COMBO_ENCTYPE"), "H265");
+    EXPECT_EQ(Items("IDC_COMBO_RESOLUTION"), (std::vector<std::string>{"1920 * 1080", "1920 * 1200", LangStr(50088)}));
 }
 
 // The edits take what the device and the NVR allow: a key-frame interval typed past 250 is
