@@ -29,6 +29,10 @@ const char* const kWebModeHidden[] = {"nvrloginoutbtn",
                                       "monitor_list_add_area_hide",
                                       "monitor_list_add_nvr_hide"};
 
+// The start-up tip while the local database opens, and while its file stays busy or read-only.
+constexpr int kTextPleaseWait = 29100;
+constexpr int kTextDbBusy = 29101;
+
 // The customer-logo edition: cfg.ini's key of section "version" and the caption's control.
 constexpr const char* kCustomerLogoKey = "CustomerLogo";
 constexpr const char* kCustomerLogo = "customer_logo";
@@ -102,11 +106,15 @@ void CMainFrame::OnStartupTick() {
     bool ready = m_pDataCenter->InitDB(m_tWebTarget.bWebMode) && m_pDataCenter->Database() &&
                  m_pDataCenter->UDFuncGetAllNcUser(users, &count) == NCDATA_OK && count > 0;
     if (!ready) {
-        // The database is not ready yet: the tick runs again in 200 ms.
+        // The database is not ready yet: the tick runs again in 200 ms. While its file is held
+        // by another program or cannot be written the tip says so.
+        const bool held = !m_pDataCenter->Database() && !m_pDataCenter->DbOpenFailure().empty();
+        SetControlText("loading_tip", held ? LangStr(kTextDbBusy) : LangStr(kTextPleaseWait));
         ShowControl("loading_tip", true);
         if (!PostInitWindow()) QuitWithBox();
         return;
     }
+    SetControlText("loading_tip", LangStr(kTextPleaseWait));
     ShowEditionIcons();
     if (m_tWebTarget.bWebMode) {
         // The hosting page runs the client as the local user "admin", for its one NVR.

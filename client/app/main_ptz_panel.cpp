@@ -34,9 +34,7 @@ bool CMainPtzPanel::PtzTakesNotify(TNotifyUI& msg) {
         ::ScreenToClient(m_pFrame->GetHWND(), &p);
         msg.ptMouse = p;
     }
-    const RECT r = m_pPtz->GetPos();
-    if (!::PtInRect(&r, msg.ptMouse)) return false;
-    return m_pPtz->HandleNotify(msg);
+    return MonitorPtzTakeNotify(m_pPtz, msg);
 }
 
 void CMainPtzPanel::ToPtzPanel(TNotifyUI& msg) {

@@ -17,6 +17,10 @@ namespace ncdata {
 namespace {
 
 SQLite3DB g_db;
+// The open runs on the window thread and is tried again by the caller: a file another program
+// holds fails at once rather than after the usual wait on a busy lock.
+constexpr int kOpenBusyTimeoutMs = 100;
+constexpr int kBusyTimeoutMs = 60000;
 SEMHANDLE g_lock = nullptr;
 std::mutex g_pwdMutex;
 std::string g_defaultPwd;
@@ -103,9 +107,12 @@ int NcDataInit(CNcData* data, const char* path, bool webMode, std::string* why) 
     if (!path) return NCDATA_NO_PATH;
     if (data) data->m_byWebMode = webMode ? 1 : 0;
     try {
+        g_db.SetBusyTimeout(kOpenBusyTimeoutMs);
         g_db.Open(path);
         OpenSchema(g_db, webMode);
+        g_db.SetBusyTimeout(kBusyTimeoutMs);
     } catch (const SQLite3Exception& e) {
+        g_db.SetBusyTimeout(kBusyTimeoutMs);
         if (why) *why = e.ErrorMessage();
         try {
             g_db.Close();
@@ -131,7 +138,9 @@ int NcDataQuit() {
     return rc;
 }
 
+// Printed through the shell, so that a telnet user reads it where the command was typed.
 void ncdataver() {
-    std::printf("daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", BuildStampDate(), BuildStampTime());
-    std::printf("auto version: %s\n", "4,0,0,760");
+    OspPrintf(1, 0, "daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", BuildStampDate(),
+              BuildStampTime());
+    OspPrintf(1, 0, "auto version: %s\n", "4,0,0,760");
 }

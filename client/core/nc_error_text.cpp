@@ -13,12 +13,15 @@ namespace {
 // A lead byte of a double-byte character of the program's code page.
 bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+// Each table is in its language's code page: the Chinese and Korean ones are double-byte.
 struct TLangTable {
     const char* language;
     int resource;
+    bool doubleByte;
 };
-const TLangTable kTables[] = {{"Chinese", 152},  {"Chinese.cht", 154}, {"Korean.eku", 611}, {"Turkish.tur", 622},
-                              {"Thai.tha", 625}, {"Czechia.cze", 651}, {"Russian.rus", 689}};
+const TLangTable kTables[] = {{"Chinese", 152, true},      {"Chinese.cht", 154, true}, {"Korean.eku", 611, true},
+                              {"Turkish.tur", 622, false}, {"Thai.tha", 625, false},   {"Czechia.cze", 651, false},
+                              {"Russian.rus", 689, false}};
 constexpr int kEnglishTable = 153;
 
 // Library codes with a language string of their own.
@@ -34,14 +37,15 @@ CTextNo LangStringFor(uint32_t code) {
 
 }  // namespace
 
-int NcNextToken(const char* delimiters, int start, const char* buffer, int length, std::string* token) {
+int NcNextToken(const char* delimiters, int start, const char* buffer, int length, std::string* token,
+                bool doubleByte) {
     auto isDelim = [delimiters](char c) { return c != '\0' && std::strchr(delimiters, c) != nullptr; };
     int i = start;
     while (i < length && isDelim(buffer[i])) ++i;
     if (i >= length) return -1;
     token->clear();
     while (i < length && !isDelim(buffer[i])) {
-        if (IsLead(static_cast<unsigned char>(buffer[i])) && i + 1 < length) {
+        if (doubleByte && IsLead(static_cast<unsigned char>(buffer[i])) && i + 1 < length) {
             token->append(buffer + i, 2);
             i += 2;
             continue;
@@ -51,14 +55,14 @@ int NcNextToken(const char* delimiters, int start, const char* buffer, int lengt
     return i;
 }
 
-bool NcFindTxtInTable(std::string_view table, uint32_t code, std::string* text) {
+bool NcFindTxtInTable(std::string_view table, uint32_t code, std::string* text, bool doubleByte) {
     const std::string wanted = std::to_string(code);
     const int length = static_cast<int>(table.size());
     std::string line;
-    for (int at = 0; (at = NcNextToken("\r\n", at, table.data(), length, &line)) >= 0;) {
+    for (int at = 0; (at = NcNextToken("\r\n", at, table.data(), length, &line, doubleByte)) >= 0;) {
         if (line.size() <= 8) continue;
         std::string first;
-        int end = NcNextToken(" =", 0, line.data(), static_cast<int>(line.size()), &first);
+        int end = NcNextToken(" =", 0, line.data(), static_cast<int>(line.size()), &first, doubleByte);
         if (end < 5 || first != wanted) continue;
         size_t from = static_cast<size_t>(end) + 3;
         *text = from < line.size() ? line.substr(from) : std::string();
@@ -76,6 +80,12 @@ int NcTxtTableFor(const std::string& language, bool customerEdition) {
     return kEnglishTable;
 }
 
+bool NcTxtTableIsDoubleByte(int resource) {
+    for (const TLangTable& t : kTables)
+        if (t.resource == resource) return t.doubleByte;
+    return false;
+}
+
 std::string NcGetTxtResource(uint32_t code, const CNcDataProfile& profile, bool specialEdition, bool customerEdition) {
     if (specialEdition && ((code >= 53017 && code <= 53020) || code == 53027)) code = 53033;
     int id = NcTxtTableFor(profile.GetLanguage(), customerEdition);
@@ -83,7 +93,9 @@ std::string NcGetTxtResource(uint32_t code, const CNcDataProfile& profile, bool 
         HGLOBAL data = LoadResource(nullptr, res);
         const char* bytes = static_cast<const char*>(LockResource(data));
         std::string text;
-        if (bytes && NcFindTxtInTable(std::string_view(bytes, SizeofResource(nullptr, res)), code, &text)) return text;
+        if (bytes && NcFindTxtInTable(std::string_view(bytes, SizeofResource(nullptr, res)), code, &text,
+                                      NcTxtTableIsDoubleByte(id)))
+            return text;
     }
     if (CTextNo lang = LangStringFor(code)) {
         if (const char* s = LangStrOf(lang); *s) return s;

@@ -93,10 +93,9 @@ std::string SetAsideDbFile(const std::string& db) {
 
 // A failed open is logged once until it changes or the database opens (the login tick tries
 // again every 200 ms); an empty `why` marks an open that went through.
-void SayDbOpenFailure(const std::string& db, const std::string& why) {
-    static std::string said;
-    if (why == said) return;
-    said = why;
+void SayDbOpenFailure(const std::string& db, const std::string& why, std::string* said) {
+    if (why == *said) return;
+    *said = why;
     if (!why.empty())
         NcLogError("the local database %s could not be opened (%s): the file is kept and tried again\n", db.c_str(),
                    why.c_str());
@@ -164,14 +163,16 @@ bool CNcLocalDataCenter::InitDB(bool webMode) {
         else
             NcLogError("the local database %s holds no database (%s): kept as %s\n", db.c_str(), why.c_str(),
                        kept.c_str());
+        m_pData.reset();
         return false;
     }
     if (rc != NCDATA_OK) {
         // A busy lock, a read-only file, a failed write: the file stays as it is for the next try.
-        SayDbOpenFailure(db, why.empty() ? std::to_string(rc) : why);
+        SayDbOpenFailure(db, why.empty() ? std::to_string(rc) : why, &m_strDbOpenFailure);
+        m_pData.reset();
         return false;
     }
-    SayDbOpenFailure(db, "");
+    SayDbOpenFailure(db, "", &m_strDbOpenFailure);
     GetPicPath(m_szPicPath);
     DefaultFolder(m_szPicPath, CSIDL_MYPICTURES, "NVRSnapshot", "C:\\NVRSnapshot\\");
     GetRecPath(m_szRecPath);

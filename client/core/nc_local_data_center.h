@@ -75,6 +75,9 @@ public:
     // First port of the media receive range InitRcvPort settled on (21000 when it claimed none).
     uint16_t RcvPort() const { return static_cast<uint16_t>(m_dwRcvPort); }
     CNcData* Database() const { return m_pData.get(); }
+    // Why the last InitDB could not open a database file that stays for the next try (a busy
+    // lock, a read-only file); empty once a database opened.
+    const std::string& DbOpenFailure() const { return m_strDbOpenFailure; }
 
     // The NVR table.
     bool NVRAssignData(const TNvrInfo& record, uint16_t* insId);
@@ -261,6 +264,7 @@ private:
     CNcGlobal* m_pGlobal;
     CNcNvrData* m_apNvr[NC_NVR_TABLE_SIZE]{};
     std::unique_ptr<CNcData> m_pData;
+    std::string m_strDbOpenFailure;
     HWND m_hMainWnd = nullptr;
     std::string m_strConnectFail;
     bool NvrLoggedIn(uint16_t insId) const;

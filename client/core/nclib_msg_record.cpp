@@ -55,12 +55,26 @@ public:
         TNcConInfo info{};
         return lib && lib->GetConnInfo(&info) != 0 ? info.dwNVRIP : 0;  // 1 when the record was read
     }
-    // The library has no forwarding proxy for record streams: direct receive.
-    bool ProxyInfo(uint16_t, uint32_t* addr) override {
+    // The NVR's forwarding proxy, as the live panes read it: its use flag and address, and
+    // the play channel's video and audio forwarding ports.
+    bool ProxyInfo(uint16_t ins, uint32_t* addr) override {
         *addr = 0;
-        return false;
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TNcSock5Block block{};
+        if (!lib || lib->GetConnProxyBlock(&block) != 1 || !block.dwUseProxy) return false;
+        *addr = block.dwProxyIp;
+        return true;
     }
-    void ProxyChnPort(uint16_t, uint8_t, uint16_t* video, uint16_t* audio) override { *video = *audio = 0; }
+    void ProxyChnPort(uint16_t ins, uint8_t chn, uint16_t* video, uint16_t* audio) override {
+        *video = *audio = 0;
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        uint16_t relay[4] = {};
+        if (!lib || lib->GetChnRelayPorts(chn, relay) != 1) return;
+        *video = relay[1];
+        *audio = relay[3];
+    }
     void DecParam(uint16_t, uint32_t out[4]) override { std::memset(out, 0, 16); }
     void TryNat(uint16_t ins, uint16_t port) override { NcLibStreamPortTryNat(ins, port); }
     INVRRecord* Record(uint16_t ins) override {

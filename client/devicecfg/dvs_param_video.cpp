@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
@@ -25,6 +26,9 @@ constexpr size_t kRestartCapAt = 1, kOnvifAdjustAt = 12, kOnvifBrightTop = 14, k
 constexpr uint32_t kSmoothVersion = 7683;  // from: the smoothness block
 // A rate above the NVR's ceiling for a device that gives no range of its own.
 constexpr int kOverCeilingText = 10729;
+// The edits' ranges: frames a second (25 with a base configuration), key-frame interval and
+// quantiser.
+constexpr int kFrameRateMax = 30, kBaseFrameRateMax = 25, kKeyFrameMax = 250, kQuantMax = 31;
 
 // The sliders: brightness, contrast, saturation, smoothness, sharpness.
 enum : size_t { kSlBright, kSlContrast, kSlSat, kSlSmooth, kSlSharp, kSliderCount };
@@ -181,7 +185,28 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
     m_bySel = 0;
     ShowParams();
     if (!m_vecOptions.empty() && !m_vecEncoders.empty()) m_vecOptions[0]->Selected(true);
+    SetEditRanges();
     return true;
+}
+
+void CDvsParamVideoEnc::SetEditRanges() {
+    auto range = [](CEditUI* edit, int lowest, int highest) {
+        if (!edit) return;
+        edit->SetAttribute("minnumber", std::to_string(lowest).c_str());
+        edit->SetAttribute("maxnumber", std::to_string(highest).c_str());
+    };
+    const uint32_t version = NvrVersion();
+    const int high = int(MaxBitRate());
+    if (DeviceKind() == Kind::Onvif && version >= kOnvifRateCheckVersion && high != 0)
+        range(m_pBitRate, MinBitRate(), high);
+    else if (version >= kRangeLabelVersion && high != 0)
+        range(m_pBitRate, 0, high);
+    else
+        range(m_pBitRate, 0, BitRateCeiling());
+    const bool base = DvsPageHasBaseConfig();
+    range(m_pFrameRateEdit, 0, base ? kBaseFrameRateMax : kFrameRateMax);
+    range(m_pMaxKeyFrame, 1, kKeyFrameMax);
+    if (!base) range(m_pQuant, 1, kQuantMax);
 }
 
 void CDvsParamVideoEnc::ShowRegular(const TDvsCfgDevice&) {

@@ -51,6 +51,9 @@ private:
     // The NVR reads and writes its cameras' smoothness (from 7683, not the first NVR kinds).
     bool HasSmoothness() const;
     Kind DeviceKind() const;
+    // The numeric ranges of the bit-rate, frame-rate, key-frame and quantiser edits for the
+    // device and NVR shown.
+    void SetEditRanges();
 
     CEditUI* m_pQuant = nullptr;
     std::array<CSliderUI*, 5> m_apSliders{};

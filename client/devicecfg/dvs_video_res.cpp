@@ -72,6 +72,8 @@ uint16_t TDvsResList::EncBits() const {
 
 std::vector<TDvsResOffer> TDvsResList::Offers(uint16_t bit, bool mainStream) const {
     std::vector<TDvsResOffer> out;
+    // The device's free size (an item of 0 x 0) is offered once more as "Custom".
+    int custom = -1;
     for (size_t k = 1; k < count; ++k) {
         const uint8_t* item = items[k].data();
         if (!(LoadLe16(item + 4) & bit)) continue;
@@ -79,12 +81,13 @@ std::vector<TDvsResOffer> TDvsResList::Offers(uint16_t bit, bool mainStream) con
         if (mainStream && w == 0 && h == 0) {
             w = 1920;
             h = 1200;
+            custom = int(k);
         }
         char text[32];
         std::snprintf(text, sizeof text, "%d * %d", w, h);
         out.push_back({uint8_t(k), text});
     }
-    if (mainStream && !out.empty()) out.push_back({out.back().tag, "StrNum='50088'"});
+    if (custom >= 0) out.push_back({uint8_t(custom), "StrNum='50088'"});
     return out;
 }
 

@@ -229,7 +229,7 @@ void CFacePage::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {
     // The tracking view takes the announcements while it is shown, else the face page.
     if (m_host.tracking && m_host.tracking->TrackingShown())
         m_host.tracking->View()->OnMonitorNotify(int(wParam & 0xFFFF), reinterpret_cast<const uint8_t*>(lParam));
-    else if (m_pFaceRecognition)
+    else if (m_pFaceRecognition && m_pFaceRecognition->IsVisible())
         m_pFaceRecognition->OnMonitorResult(wParam, reinterpret_cast<const uint8_t*>(lParam));
 }
 

@@ -23,7 +23,6 @@ constexpr uint16_t kConPortVersion = 7680;
 constexpr size_t kNtyPortAt = 28;
 // Payload numbers of the streams and the ones the decoder reads them as, in pairs.
 constexpr uint8_t kPayloadPairs[] = {106, 106, 0, 34, 0, 31, 97, 97};
-constexpr int kResendOn = 1;
 constexpr int kMarginTop = 0, kMarginBottom = 1, kMarginLeft = 2, kMarginRight = 3;
 
 struct TPlayState {
@@ -74,8 +73,9 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         }
         if (CVxvDecoder* d = state->decoder.m_pVxvDecoder) {
             d->SetVideoPayloadMap(kPayloadPairs, int(sizeof kPayloadPairs / 2));
-            d->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, kResendOn);
-            d->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, kResendOn);
+            // Lost packets are asked for again as the library's resend switch says.
+            d->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, g_bNcNetRetrans);
+            d->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, g_bNcNetRetrans);
         }
     };
     env.nvrExists = [nvr](int ins) { return nvr(ins) != nullptr; };

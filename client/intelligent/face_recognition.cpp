@@ -79,11 +79,22 @@ bool CFaceRecognition::OnPageShown() {
     auto* monitoring = SubCtl<COptionUI>(this, "optionFRMotior");
     const bool onMonitoring = monitoring && monitoring->IsSelected();
     if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(onMonitoring);
+    // Back on the monitoring tab, the camera the page left plays again.
+    if (onMonitoring && m_pMonitorCtrl && m_nLeftIns != 255) m_pMonitorCtrl->StartMonitor(m_nLeftIns, m_nLeftDev);
+    m_nLeftIns = m_nLeftDev = 255;
     return onMonitoring && !m_bMonitoring && m_nCurNvr != 255;
 }
 
 void CFaceRecognition::OnPageLeft() {
-    if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(false);
+    if (!m_pMonitorCtrl) return;
+    m_pMonitorCtrl->ShowPlayWnd(false);
+    // The monitored stream does not run behind the other pages.
+    if (CFRMonitorPlayWnd* play = m_pMonitorCtrl->PlayWnd(); play && play->m_nIns != 255 && play->m_nDev != 255) {
+        m_nLeftIns = play->m_nIns;
+        m_nLeftDev = play->m_nDev;
+        play->StopMonitor();
+        play->MarkIdle();
+    }
 }
 
 void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras) {

@@ -94,6 +94,8 @@ private:
 
     TFacePageEnv m_env;
     CFRContainerMonitorCtrl* m_pMonitorCtrl = nullptr;
+    // The camera whose stream the page stopped when it was left (255: none).
+    int m_nLeftIns = 255, m_nLeftDev = 255;
 };
 
 // Builds the three children of one alarm entry from its resource.

@@ -193,6 +193,7 @@ void CFaceRecognition::Reset(int ins) {
         play->MarkIdle();
         play->ClearPicture();
     }
+    if (m_nLeftIns == ins) m_nLeftIns = m_nLeftDev = 255;
     // Another NVR's disconnect leaves the page's own monitoring as it is.
     if (ins != m_nCurNvr) return;
     m_nChecked = m_nTotal = 0;

@@ -298,8 +298,9 @@ bool MonitorPtzTakeNotify(CMonitorPtz* panel, TNotifyUI& msg) {
         panel->HandleNotify(msg);
         return true;
     }
-    const RECT r = panel->GetPos();
-    const POINT& p = msg.ptMouse;
-    const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    return panel->IsVisible() && inside && panel->HandleNotify(msg);
+    // The panel's own controls are its, wherever the pointer is: a time typed or a slider let
+    // go outside the panel still counts.
+    bool own = false;
+    for (CControlUI* c = msg.pSender; c && !own; c = c->GetParent()) own = c == panel;
+    return own && panel->IsVisible() && panel->HandleNotify(msg);
 }

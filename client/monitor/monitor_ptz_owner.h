@@ -76,6 +76,6 @@ private:
 constexpr UINT PTZ_REFRESH_DELAY_MS = 10;
 void MonitorPtzStartRefresh(CPaintManagerUI* manager, CMonitorPtz* panel);
 // A notification of the window that the panel takes first: any notification from a control of
-// class "MonitorPtzZoomCtrlUI", and one whose point lies inside the visible panel and that the
-// panel handles. True when the panel consumed it.
+// class "MonitorPtzZoomCtrlUI", and one from a control of the visible panel (wherever the
+// pointer is) that the panel handles. True when the panel consumed it.
 bool MonitorPtzTakeNotify(CMonitorPtz* panel, TNotifyUI& msg);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr UINT kExportedMsg = WM_APP + 0x121;
 constexpr char kDefaultFolder[] = "d:\\NVRRecord\\";
 
 // A language text with its "%s" filled.
@@ -38,9 +37,14 @@ CDlgSummaryExport::CDlgSummaryExport(TSummaryExportEnv env) : m_env(std::move(en
 }
 
 CDlgSummaryExport::~CDlgSummaryExport() {
-    // The worker ends before the window it reports to, and the window with the object.
-    m_pWorker.reset();
+    // The window goes with the object; the view's worker goes on.
     if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+void CDlgSummaryExport::SetWorker(synview::CSummaryExportWorker* worker) {
+    m_pWorker = worker;
+    // A dialog made while an export of the view runs shows it running.
+    m_bExporting = m_pWorker && m_pWorker->Busy();
 }
 
 void CDlgSummaryExport::InitWindow() {
@@ -118,15 +122,11 @@ void CDlgSummaryExport::StartExport() {
     job.nvrFolder = m_strNvrFolder;
     job.local = m_strFullPath;
     job.address = m_env.nvrAddress ? m_env.nvrAddress(m_nIns) : std::string();
-    if (m_env.ftpAccount && m_env.ftpAccount(m_nIns, &job.user, &job.password, &job.port) != 0) {
-        ShowResult(LangStr(60107), kRed);
+    if (const int r = m_env.ftpAccount ? m_env.ftpAccount(m_nIns, &job.user, &job.password, &job.port) : 0; r != 0) {
+        ShowResult(r == TSummaryExportEnv::kNoNvr ? LangStr(227) : LangStr(60107), kRed);
         return;
     }
-    if (!m_pWorker) {
-        HWND wnd = m_hWnd;
-        m_pWorker = std::make_unique<synview::CSummaryExportWorker>(
-            [wnd](int outcome) { ::PostMessage(wnd, kExportedMsg, WPARAM(outcome), 0); }, m_env.ftp, m_env.ftpPauseMs);
-    }
+    if (!m_pWorker) return;
     m_bExporting = true;
     ShowPanes(true);
     if (m_env.downloading) m_env.downloading(true);

@@ -14,7 +14,9 @@
 struct TSummaryExportEnv {
     // The client's record folder ("NCRecPath"), empty when none is set.
     std::function<std::string()> recordPath;
-    // The NVR's FTP account and port: 0, else the port could not be read.
+    // The NVR's FTP account and port: 0, kNoNvr when the NVR is gone, else the port could not
+    // be read.
+    static constexpr int kNoNvr = -2;
     std::function<int(int ins, std::string* user, std::string* password, uint16_t* port)> ftpAccount;
     std::function<std::string(int ins)> nvrAddress;
     // The system's folder browser; empty when the operator cancels.
@@ -34,6 +36,8 @@ public:
     static constexpr DWORD kRed = 0xFFFF0000;
     static constexpr DWORD kGreen = 0xFF00FF00;
     static constexpr uint32_t kTaskModal = 0x2000;
+    // The worker's outcome of an export, posted to the dialog that shows it (wParam).
+    static constexpr UINT kExportedMsg = WM_APP + 0x121;
 
     explicit CDlgSummaryExport(TSummaryExportEnv env);
     ~CDlgSummaryExport() override;
@@ -43,6 +47,8 @@ public:
 
     // The task the view opened: its NVR, its share folder, its folder on the NVR and its name.
     void SetTask(int ins, const std::string& share, const std::string& nvrFolder, const std::string& name);
+    // The view's one export worker, which every dialog of the view starts its exports on.
+    void SetWorker(synview::CSummaryExportWorker* worker);
     void ResetNames();
     void ShowResult(const char* text, DWORD colour);
     // Opened because the share does not show the folder: said for ten seconds.
@@ -64,5 +70,5 @@ private:
     int m_nIns = 0;
     std::string m_strShare, m_strNvrFolder, m_strName, m_strFolder, m_strFullPath;
     bool m_bExporting = false;
-    std::unique_ptr<synview::CSummaryExportWorker> m_pWorker;
+    synview::CSummaryExportWorker* m_pWorker = nullptr;
 };

@@ -91,7 +91,8 @@ int CSummaryExportWorker::ExportByFtp(const TSummaryExportJob& job) {
         if (rc == 0) return kExportDone;
         // A folder with nothing in it has exported nothing.
         if (rc > 0) return kExportFailed;
-        if (attempt == kFtpAttempts || !Pause()) break;
+        // Each failed download is followed by the pause, the last one too.
+        if (!Pause() || attempt == kFtpAttempts) break;
     }
     return kExportFailed;
 }

@@ -133,7 +133,8 @@ TSummaryExportEnv CSummaryPage::SynopsisExportEnv() {
         CNcNvrData* data = nvr(ins);
         IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
         IPicDisp* pic = manager ? manager->GetPicDisp() : nullptr;
-        if (!pic) return 0;
+        // An NVR that has gone gives no account: the export does not start.
+        if (!pic) return TSummaryExportEnv::kNoNvr;
         uint8_t account[66] = {};
         pic->GetFtpInfoSyn(account);
         *user = std::string(reinterpret_cast<char*>(account), strnlen(reinterpret_cast<char*>(account), 33));
@@ -262,7 +263,7 @@ bool CSummaryPage::PlaySynopsisFolder(const std::string& folder) {
     m_pSummaryShow->SetPlayInfoSink(m_pSynopsis->PlayInfoSink());
     // The pass over the folder runs off the UI thread; the play row follows its outcome.
     const bool begun = m_pSummaryShow->OpenAndPlay(local, [this](bool playing) {
-        if (m_pSynopsis) m_pSynopsis->ShowPlayStarted(playing);
+        if (m_pSynopsis) m_pSynopsis->ShowFolderPlayStarted(playing);
     });
     if (!begun) m_pSynopsis->ShowPlayStarted(false);
     return begun;

@@ -98,6 +98,11 @@ void CVideoSummaryUI::ShowPlayStarted(bool playing) {
     }
 }
 
+void CVideoSummaryUI::ShowFolderPlayStarted(bool playing) {
+    ShowPlayStarted(playing);
+    if (playing) ApplyShowBoxes();
+}
+
 void CVideoSummaryUI::ShowPlayStopped() {
     ShowPlayStarted(false);
     if (auto* slider = SubCtl<CSliderUI>(this, "summary_play_slider"); slider && !m_bDragging) slider->SetValue(1);

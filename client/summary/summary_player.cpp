@@ -237,6 +237,9 @@ bool CWndVideoSummaryShow::PrepareStart(const TOAFilterTerms& terms) {
         NcLogError("CWndVideoSummaryShow::PlaySummary Invalid time.\n");
         return false;
     }
+    // A restart of a paused synopsis (filter, clear, mode) plays from its start: the operator's
+    // pause is over with it.
+    if (Paused()) m_bUserPaused = false;
     StopFeeding();
     m_tFilterIn.tFilterTerms = terms;
     {
@@ -426,8 +429,9 @@ void CWndVideoSummaryShow::Stop() {
 }
 
 void CWndVideoSummaryShow::SpeedUp() {
+    // Only a running synopsis goes faster; stopped or paused, the speed stays.
     std::lock_guard<std::mutex> g(m_mu);
-    if (m_fSpeed < kSpeedMax) m_fSpeed *= 2;
+    if (m_bFeeding && m_fSpeed < kSpeedMax) m_fSpeed *= 2;
 }
 
 void CWndVideoSummaryShow::SlowDown() {
@@ -437,7 +441,10 @@ void CWndVideoSummaryShow::SlowDown() {
 
 bool CWndVideoSummaryShow::SetPlayLevel(int level) {
     if (m_bOpening) return false;
+    // The plan is made again only over a pass whose objects came in one report.
+    if (Locked(m_nReportsWithObjects) != 1) return false;
     if (level < kLevelMin || level > kLevelMax || level == m_nLevel || !m_pSession) return false;
+    if (Paused()) m_bUserPaused = false;
     StopFeeding();
     m_nLevel = level;
     {
@@ -463,7 +470,9 @@ int CWndVideoSummaryShow::CurrentFrame() const { return Locked(m_nCurrent); }
 float CWndVideoSummaryShow::Speed() const { return Locked(m_fSpeed); }
 
 void CWndVideoSummaryShow::FrameTime(int frames, int32_t hms[3]) {
-    // One rule for every shown time: the frames as they are paced at speed 1.
+    // One rule for every shown time: the frames as they are paced at speed 1, one every
+    // kFramePeriodMs. A nominal 12 frames a second would make the shown clock run about an
+    // eighth slower than the picture it stands beside.
     const int64_t seconds = int64_t(frames) * kFramePeriodMs / 1000;
     hms[0] = int32_t(seconds / 3600), hms[1] = int32_t(seconds / 60 % 60), hms[2] = int32_t(seconds % 60);
 }

@@ -119,6 +119,7 @@ public:
     // The object of the last frame under a window point.
     bool HitTestObject(POINT pt, int* index, RECT* box) const;
     void SetShowObjectBoxes(bool on);
+    bool ShowsObjectBoxes() const;
     void SetTitle(const std::string& utf8);
     // Set while the operator paused: pointing at objects no longer resumes play.
     void SetUserPaused(bool on);

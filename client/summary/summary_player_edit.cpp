@@ -105,6 +105,11 @@ void CWndVideoSummaryShow::SetShowObjectBoxes(bool on) {
     m_tOverlay.bShowBoxes = on;
 }
 
+bool CWndVideoSummaryShow::ShowsObjectBoxes() const {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    return m_tOverlay.bShowBoxes;
+}
+
 void CWndVideoSummaryShow::SetTitle(const std::string& utf8) {
     TTextMask title = RenderText(m_pFont.get(), utf8);
     std::lock_guard<std::mutex> g(m_muOverlay);

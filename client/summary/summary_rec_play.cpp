@@ -18,6 +18,8 @@ namespace {
 
 constexpr char kPaneCtrl[] = "video_summary_recplay_ctrl";
 constexpr char kWaitWnd[] = "video_summary_rec_waitting_wnd";
+constexpr char kWaitBtn[] = "video_summary_rec_wait_btn";
+constexpr char kWaitFirstFrame[] = "corvanedesk_wait1.png";
 constexpr char kPlayArea[] = "localplayer_play_area";
 constexpr char kFullScreenName[] = "SummaryRecFullScreenWnd";
 
@@ -311,15 +313,25 @@ int CSummaryRecPlay::ShowWaitWnd(int mode) {
     CControlUI* wait = m_pManager ? m_pManager->FindControl(kWaitWnd) : nullptr;
     if (!wait) return 0;
     const int before = wait->IsVisible() ? int(wait->GetTag()) : 0;
+    CControlUI* button = m_pManager->FindControl(kWaitBtn);
     if (mode > 0) {
         if (CControlUI* area = m_pManager->FindControl(kPlayArea)) PlaceFloatOver(wait, area->GetPos());
         wait->SetTag(uintptr_t(mode));
         wait->SetVisible(true);
+        // The wait button starts again at its first frame, out of sight.
+        if (button) {
+            button->SetBkImage(kWaitFirstFrame);
+            button->SetTag(1);
+            button->SetVisible(false);
+        }
     } else {
         m_pManager->KillTimer(wait, kTimerQueryWait);
         wait->SetVisible(false);
         wait->SetTag(0);
+        if (button) m_pManager->KillTimer(button);
     }
+    NcLogError("synopsis record wait window %s, tag %d (was %d)\n", mode > 0 ? "shown" : "hidden", mode > 0 ? mode : 0,
+               before);
     return before;
 }
 

@@ -414,12 +414,23 @@ void CVideoSummaryUI::ShowExportDialog(bool checkNvr) {
         }
         return;
     }
+    if (!m_pExportWorker) {
+        m_pExportWorker = std::make_unique<synview::CSummaryExportWorker>(
+            [this](int outcome) {
+                if (HWND dlg = m_hExportDlg.load())
+                    ::PostMessage(dlg, CDlgSummaryExport::kExportedMsg, WPARAM(outcome), 0);
+            },
+            m_env.exportEnv.ftp, m_env.exportEnv.ftpPauseMs);
+    }
+    m_hExportDlg = nullptr;
     m_pExportDlg = std::make_unique<CDlgSummaryExport>(m_env.exportEnv);
     m_pExportDlg->SetTask(m_nOpenedNvr, m_strSharePath, m_strTaskFile, m_strFileName);
+    m_pExportDlg->SetWorker(m_pExportWorker.get());
     if (!m_pExportDlg->Create(main, "DlgSummaryExport", kExportStyle, 0, 0, 0, 0, 0)) {
         m_pExportDlg.reset();
         return;
     }
+    m_hExportDlg = m_pExportDlg->GetHWND();
     CenterWindowOnOwner(m_pExportDlg.get(), main);
     ::ShowWindow(m_pExportDlg->GetHWND(), SW_SHOW);
 }

@@ -146,6 +146,7 @@ CVideoSummaryUI::~CVideoSummaryUI() {
     // The player reports no more once it stopped.
     if (m_pPlayer) m_pPlayer->Stop(), m_pPlayer->SetPlayInfoSink(nullptr);
     m_pPlayInfo.reset();
+    m_pExportWorker.reset();
     if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) ::DestroyWindow(m_pExportDlg->GetHWND());
     m_pExportDlg.reset();
     if (m_pRunningList) m_pRunningList->SetTextCallback(nullptr);
@@ -424,7 +425,9 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
             m_pLoader->Load({});
         else
             OnLoaded({}, false);
-        if (m_fnClearPanes) m_fnClearPanes();
+        // The player that showed the synopsis empties its picture panes (none was ever set:
+        // nothing was shown).
+        if (m_pPlayer && ::IsWindow(m_pPlayer->GetHWND())) m_pPlayer->ClearPanes();
     }
 }
 

@@ -4,6 +4,7 @@
 // through INcSummaryView.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -98,10 +99,11 @@ public:
     const std::string& SharePath() const { return m_strSharePath; }
     int OpenedNvr() const { return m_nOpenedNvr; }
     CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
+    synview::CSummaryExportWorker* ExportWorker() const { return m_pExportWorker.get(); }
     // Shows the export dialog for the opened task (made on first use; "summary_download_btn").
     void ShowExportDialog(bool checkNvr);
-    // Hooks of the player, set by the main window once the player exists: opening and
-    // playing a synopsis folder (false when it cannot be played) and emptying its panes.
+    // Hook of the player, set by the main window once the player exists: opening and playing
+    // a synopsis folder (false when it cannot be played).
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
     // Opens and plays a synopsis folder from the whole synopsis (filters cleared); false when
     // it cannot be played.
@@ -111,8 +113,10 @@ public:
     CSummaryPlayInfoRelay* PlayInfoSink() { return m_pPlayInfo.get(); }
     void ShowPlayInfo(const TSummaryPlayInfo& info);
     void ShowPlayStarted(bool playing);
+    // The outcome of opening and playing a folder: the play row follows it, and a synopsis
+    // that plays takes the "show rectangles" box.
+    void ShowFolderPlayStarted(bool playing);
     void ShowPlayStopped();
-    std::function<void()> m_fnClearPanes;
     // The time scale under the record pane ("video_summary_recscale_ctrl"); null without it.
     CSummaryRecPlayScaleUI* RecScale() const;
     // The record playback moves this page's scale: its range, left end, band and marker.
@@ -227,6 +231,9 @@ private:
     std::unique_ptr<CSummaryLoader> m_pLoader;
     std::map<int, std::unique_ptr<CNvrAsker>> m_askers;
     std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
+    // The view's export worker, made with its first dialog; it reports to the dialog shown.
+    std::atomic<HWND> m_hExportDlg{nullptr};
+    std::unique_ptr<synview::CSummaryExportWorker> m_pExportWorker;
     CSummaryRecPlay* m_pRecPlay = nullptr;
     std::unique_ptr<CSummaryRecTagWnd> m_pTagWnd;
     bool OnRecControlClick(const std::string& name);

@@ -53,8 +53,16 @@ void Styled(TDevTreeNode* node) {
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetTextColor(0xFF1E2630);
 }
 
+// The badge of a camera row with a second stream: the picture its minor stream is dragged from.
+constexpr int kSecondStreamBadge = 385;
+
 void Add(CMonitorListUI* tree, int type, TDevTreeNode* parent, TDevTreeNodeDesc d) {
-    if (TDevTreeNode* n = tree->AddNode(type, parent, -1, std::move(d))) Styled(n);
+    TDevTreeNode* n = tree->AddNode(type, parent, -1, std::move(d));
+    if (!n) return;
+    Styled(n);
+    if (type == TW_ENC && n->dualStream)
+        if (auto* chn = dynamic_cast<CTvWallListChnItemUI*>(CMonitorListUI::ItemOfNode(n)))
+            chn->SetStateIconText(ResImageText(kSecondStreamBadge));
 }
 
 }  // namespace

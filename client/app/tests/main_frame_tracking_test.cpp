@@ -13,11 +13,14 @@
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_pu.h"
+#include "testing/nvrsim/sim_face.h"
+#include "testing/nvrsim/sim_tracking.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -247,6 +250,92 @@ TEST_F(MainFrameTracking, AWaitingQueryTakesItsWaitAnimationAlongWhenThePageIsLe
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// With the page's results shown, the operator's Page Down turns the grid's page and the
+// arrow keys move its selection; on another page the keys leave the grid alone.
+TEST_F(MainFrameTracking, PageAndArrowKeysTurnAndMoveTheShownResults) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.wVersion = 12841;
+    config.byTypeCode = 115;
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}};
+    sim.Configure(config);
+    corvane_test::CTempDir tmp("trackkeys");
+    const std::string share = (tmp / "tracks").string();
+    nvrsim::SetSimShareDir(share);
+    setenv("CORVANE_SHARES", ("127.0.0.1/tracks=" + share).c_str(), 1);
+    const std::string picture = std::string(getenv("CORVANE_SOURCE_DIR")) + "/recplayer/skin/bg0.jpg";
+    ASSERT_EQ(nvrsim::SetSimTrackPictures(picture, 40), "ok");
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+
+    ASSERT_TRUE(ua::Click(hwnd_, CaptionOption(f_, "IntelligentTracking")));
+    CUIIntelligentTracking* view = f_->Tracking()->View();
+    ASSERT_NE(view, nullptr);
+    auto* cameras = dynamic_cast<CComboUI*>(view->FindSubControl("IntelligentTrackCameraCombox"));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return cameras && cameras->GetCount() == 1;
+        },
+        20000));
+    auto pageText = [&] { return std::string(view->FindSubControl("CurPage")->GetText().GetData()); };
+    std::string refused;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            refused.clear();
+            frametest::AnswerBoxSoon(hwnd_, "IDOK", &refused);
+            ua::Click(hwnd_, view->FindSubControl("IntelligentTrackSearchBtn"));
+            ua::PumpMessages();
+            return view->m_bQuerying || pageText() == "1/2";
+        },
+        20000))
+        << "the query is refused: " << refused;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return pageText() == "1/2";
+        },
+        30000))
+        << "the results read " << pageText();
+    auto* grid = dynamic_cast<CUIITImageSelectBody*>(view->FindSubControl("ImageSelectBody"));
+    ASSERT_NE(grid, nullptr);
+
+    // Keys go to the main window, not to an edit of the page.
+    ::SetFocus(hwnd_);
+    ua::PressKey(VK_NEXT);
+    ua::PumpMessages();
+    EXPECT_EQ(pageText(), "2/2");
+    ua::PressKey(VK_PRIOR);
+    ua::PumpMessages();
+    EXPECT_EQ(pageText(), "1/2");
+    grid->m_pSelPane = nullptr;
+    ua::PressKey(VK_RIGHT);
+    ua::PumpMessages();
+    ASSERT_EQ(grid->Selected(), grid->m_vecPanes[0]);
+    ua::PressKey(VK_DOWN);
+    ua::PumpMessages();
+    EXPECT_EQ(grid->Selected(), grid->m_vecPanes[6]);
+
+    // On the live page the same keys leave the results as they are.
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+    ::SetFocus(hwnd_);
+    ua::PressKey(VK_NEXT);
+    ua::PressKey(VK_RIGHT);
+    ua::PumpMessages();
+    EXPECT_EQ(pageText(), "1/2");
+    EXPECT_EQ(grid->Selected(), grid->m_vecPanes[6]);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::SetSimTrackPictures("", 0);
+    nvrsim::SetSimShareDir("");
+    unsetenv("CORVANE_SHARES");
     sim.Reset();
 }
 

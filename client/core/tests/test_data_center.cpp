@@ -127,14 +127,12 @@ TEST_F(CenterTest, APassingFailureToOpenTheDatabaseKeepsTheFile) {
     } kCauses[] = {
         {"another program holds the file's lock",
          [&] {
-             ncdata::Db().SetBusyTimeout(100);
              holder.Open(db.c_str());
              holder.ExecDml("begin exclusive");
          },
          [&] {
              holder.ExecDml("rollback");
              holder.Close();
-             ncdata::Db().SetBusyTimeout(60000);
          }},
         {"the file is read-only",
          [&] {
@@ -171,10 +169,14 @@ TEST_F(CenterTest, APassingFailureToOpenTheDatabaseKeepsTheFile) {
         c.apply();
         EXPECT_FALSE(m_center->InitDB(false));
         c.undo();
+        // No handle of a database that did not open; the cause is kept for the start-up tip.
+        EXPECT_EQ(m_center->Database(), nullptr);
+        EXPECT_FALSE(m_center->DbOpenFailure().empty());
         EXPECT_TRUE(HasTable(db, "KeptRows"));
         EXPECT_FALSE(std::filesystem::exists(db + ".bad"));
         // The login tick's next try opens the same file.
         ASSERT_TRUE(m_center->InitDB(false));
+        EXPECT_TRUE(m_center->DbOpenFailure().empty());
         EXPECT_TRUE(HasTable(db, "KeptRows"));
         EXPECT_TRUE(HasTable(db, "UserTable"));
         m_center->QuitDB();

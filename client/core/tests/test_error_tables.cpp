@@ -90,6 +90,13 @@ TEST(ErrorTables, LookupFollowsTheProfileLanguage) {
     // The Russian table is in its code page (1251).
     EXPECT_EQ(NcGetTxtResource(42001, profile, false, false),
               "\xCD\xE5\xF2 \xF1\xE2\xEE\xE1\xEE\xE4\xED\xEE\xE3\xEE \xEA\xE0\xED\xE0\xEB\xE0");
+    // The Thai table is single-byte (874): a text ending in a high byte keeps no line end.
+    profile.SetLanguage("Thai.tha");
+    for (uint32_t code : {42001u, 44001u, 51001u, 55103u}) {
+        const std::string text = NcGetTxtResource(code, profile, false, false);
+        ASSERT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << code;
+    }
     profile.SetLanguage("Chinese");
     EXPECT_EQ(NcGetTxtResource(44001, profile, false, true), "The play file does not exist.");
     EXPECT_NE(NcGetTxtResource(44001, profile, false, false), "The play file does not exist.");

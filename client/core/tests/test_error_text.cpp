@@ -40,13 +40,16 @@ TEST(ErrorText, TableLinesByTheRules) {
         }
     }
     std::string tok;
-    EXPECT_EQ(NcNextToken(" =", 0, "  ab=cd", 7, &tok), 4);
+    EXPECT_EQ(NcNextToken(" =", 0, "  ab=cd", 7, &tok, false), 4);
     EXPECT_EQ(tok, "ab");
-    EXPECT_EQ(NcNextToken(" =", 0, " = ", 3, &tok), -1);
-    // A double-byte character whose second byte is a delimiter stays whole.
+    EXPECT_EQ(NcNextToken(" =", 0, " = ", 3, &tok, false), -1);
+    // In a double-byte table a character whose second byte is a delimiter stays whole; in a
+    // single-byte one the same byte is a character of its own.
     const char gbk[] = {'\xB0', ' ', 'x', '\0'};
-    EXPECT_EQ(NcNextToken(" ", 0, gbk, 3, &tok), 3);
+    EXPECT_EQ(NcNextToken(" ", 0, gbk, 3, &tok, true), 3);
     EXPECT_EQ(tok.size(), 3u);
+    EXPECT_EQ(NcNextToken(" ", 0, gbk, 3, &tok, false), 1);
+    EXPECT_EQ(tok, "\xB0");
 }
 
 TEST(ErrorText, TablesByLanguage) {

@@ -231,9 +231,11 @@ struct TFakeNvr {
             smooth.push_back({10, 1, 2, 3, 4, 5, 6, 7});
             cameraExt.push_back(std::vector<uint8_t>(12, 0));
             std::vector<uint8_t> list(3000, 0);
-            const uint16_t items[][3] = {{1280, 720, 16}, {1920, 1080, 80}, {1280, 720, 20}, {704, 576, 20}};
-            list[0] = 4;
-            for (size_t k = 0; k < 4; ++k) {
+            // The last item is the device's free size (0 x 0), for H265 only.
+            const uint16_t items[][3] = {
+                {1280, 720, 16}, {1920, 1080, 80}, {1280, 720, 20}, {704, 576, 20}, {0, 0, 64}};
+            list[0] = 5;
+            for (size_t k = 0; k < 5; ++k) {
                 uint8_t* at = &list[2 + k * 10];
                 for (size_t f = 0; f < 3; ++f) {
                     at[f * 2] = uint8_t(items[k][f]);

@@ -253,7 +253,7 @@ TEST_F(DvsCfgPagesSim, ABitRateIsShownAsTheDeviceKeepsItOnceTheFieldIsLeft) {
     const struct {
         const char* typed;
         const char* shown;
-    } cases[] = {{"3008", "3008"}, {"9000", "9000"}, {"3000", "2944"}};
+    } cases[] = {{"3008", "3008"}, {"9000", "8192"}, {"3000", "2944"}};  // 8192: the NVR kind's ceiling
     for (const auto& c : cases) {
         Click("IDC_EDIT_BITRATE");
         ua::PressKey(VK_END);

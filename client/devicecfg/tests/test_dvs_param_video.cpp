@@ -57,13 +57,9 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     EXPECT_TRUE(ua::IsSelected(h, "main_video_1"));
     EXPECT_EQ(Items("IDC_COMBO_ENCTYPE"), (std::vector<std::string>{"MJPEG", "H264", "H265"}));
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_ENCTYPE"), "H264");
-    const std::vector<std::string> res = Items("IDC_COMBO_RESOLUTION");
-    ASSERT_EQ(res.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(res.begin(), res.begin() + 3),
-              (std::vector<std::string>{"1920 * 1080", "1280 * 720", "704 * 576"}));
-    EXPECT_EQ(res[3], LangStr(50088));
+    // H264 has no free size on this device: no "Custom" item.
+    EXPECT_EQ(Items("IDC_COMBO_RESOLUTION"), (std::vector<std::string>{"1920 * 1080", "1280 * 720", "704 * 576"}));
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_RESOLUTION"), "1280 * 720");
-    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), "2048");
     EXPECT_EQ(ua::GetText(h, "IDC_STATIC_BITRATE_RANGE"), "(64-8000)");
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_FRAMERATE"), "25");
     EXPECT_EQ(Items("IDC_COMBO_FRAMERATE").size(), 25u);
@@ -76,6 +72,37 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     KeepScreen(h, "main_video_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
+    // H265 has: its free size shows as 1920 * 1200 and once more as "Custom".
+    ASSERT_TRUE(ua::Click(h, "IDC_COMBO_ENCTYPE"));
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_EQ(ua::GetText(h, "IDC_COMBO_ENCTYPE"), "H265");
+    EXPECT_EQ(Items("IDC_COMBO_RESOLUTION"), (std::vector<std::string>{"1920 * 1080", "1920 * 1200", LangStr(50088)}));
+}
+
+// The edits take what the device and the NVR allow: a key-frame interval typed past 250 is
+// held at 250, a bit rate past the device's highest at that rate.
+TEST_F(DvsVideoPage, TheEditsAreHeldToTheirRanges) {
+    OpenVideo();
+    const struct {
+        const char* edit;
+        const char* typed;
+        const char* held;
+    } kCases[] = {
+        {"IDC_EDIT_MAXKEYFRAM", "900", "250"},
+        {"IDC_EDIT_BITRATE", "9000", "8000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.edit);
+        CControlUI* edit = ua::FindControl(h, c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(ua::Click(h, edit));
+        edit->SetText("");
+        ua::TypeText(c.typed);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(h, c.edit), c.held);
+    }
 }
 
 TEST_F(DvsVideoPage, TheNvrSaysWhetherTheBitRateControlIsOffered) {
@@ -126,29 +153,35 @@ TEST_F(DvsVideoPage, ARefusedEncodingBlockAfterTheResolutionShowsNoSuccess) {
 }
 
 TEST_F(DvsVideoPage, BitRatesOutsideTheDeviceRangeAreRefused) {
+    // Below the lowest rate the save refuses; above the highest, or the NVR kind's ceiling, the
+    // edit holds the typed rate at that value (and the save takes it).
     const struct {
         uint32_t version;
         const char* typed;
         int number, low, high;
         int32_t typeCode;
     } cases[] = {{13000, "40", 10729, 64, 8000, -1},
-                 {13000, "9000", 10729, 64, 8000, -1},
-                 {12800, "40000", 10734, 0, 32768, -1},
+                 {13000, "9000", 0, 64, 8000, -1},
+                 {12800, "40000", 0, 0, 32768, -1},
                  // The NVR kinds of set A and 20 and 33 take at most 8192.
-                 {12800, "9000", 10734, 0, 8192, 48},
-                 {12800, "9000", 10734, 0, 8192, 20},
-                 {12800, "40000", 10734, 0, 32768, 67}};
+                 {12800, "9000", 0, 0, 8192, 48},
+                 {12800, "9000", 0, 0, 8192, 20},
+                 {12800, "40000", 0, 0, 32768, 67}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " on type " + std::to_string(c.typeCode));
         nvr.version = c.version;
         nvr.typeCode = c.typeCode;
         OpenVideo();
         TypeBitRate(c.typed);
-        Save();
-        char text[256];
-        std::snprintf(text, sizeof text, LangStr(c.number), c.low, c.high);
-        EXPECT_TRUE(Says(h, "Animate_tip", text)) << ua::GetText(h, "Animate_tip");
-        EXPECT_TRUE(nvr.sent.empty());
+        if (c.number) {
+            Save();
+            char text[256];
+            std::snprintf(text, sizeof text, LangStr(c.number), c.low, c.high);
+            EXPECT_TRUE(Says(h, "Animate_tip", text)) << ua::GetText(h, "Animate_tip");
+            EXPECT_TRUE(nvr.sent.empty());
+        } else {
+            EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), std::to_string(c.high));
+        }
         TearDown();
         h = nullptr;
         dlg = nullptr;

@@ -171,6 +171,7 @@ bool NvrFacematchCreatImageLib(const char* name, const char* folder, uint32_t* c
     if (ret != 0) {
         NvrFacematchLog("FacematchDBInsertFeaLibInfo fail! nRet:%d \n", int(ret));
         undo();
+        if (code) *code = ret;  // the list's result: never 0 here
         return false;
     }
     if (code) *code = FC_OK;
@@ -225,6 +226,7 @@ bool NvrFacematchDeleteImageLib(const char* folder, const char* name, uint32_t* 
     const uint32_t ret = FacematchDBDelete(name);
     if (ret != 0) {
         NvrFacematchLog("FacematchDBDelete failed,nRet:%d \n", int(ret));
+        if (code) *code = ret;
         return false;
     }
     if (code) *code = FC_OK;

@@ -118,6 +118,13 @@ TEST_F(FacePageTest, TheMonitoringTabStartsTheFaceCamerasOfTheCurrentNvrOnce) {
     click("optionFRMotior");
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_FALSE(wnd->page->OnPageShown());  // monitoring already
+    // Leaving the page stops the monitored stream; back on the page it plays again.
+    const size_t stops = stopped.size();
+    wnd->page->OnPageLeft();
+    ASSERT_EQ(stopped.size(), stops + 1);
+    EXPECT_EQ(stopped.back(), (std::pair<int, int>{3, 4}));
+    wnd->page->OnPageShown();
+    EXPECT_EQ(streams, (std::vector<std::pair<int, int>>{{3, 4}, {3, 4}}));
 }
 
 TEST_F(FacePageTest, AnnouncedCapturesFillTheRingInOrderAndAFullRingStartsAgain) {

@@ -199,6 +199,8 @@ void CITTrackingPage::StopTrackingLoader() {
 
 bool CITTrackingPage::TrackingShown() const { return m_pTracking && m_pTracking->IsVisible(); }
 
+bool CITTrackingPage::OnTrackingKey(WPARAM key) { return TrackingShown() && m_pTracking->OnKeyDown(UINT(key)); }
+
 void CITTrackingPage::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (!m_pTracking) return;
     if (uMsg == WM_NC_IT_IMAGES_LOADED) {

@@ -63,6 +63,9 @@ public:
     void StartTrackingLoader();
     void StopTrackingLoader();
     bool TrackingShown() const;
+    // A key the main window did not use: while the page shows, the arrow keys move the result
+    // grid's selection and Page Up/Down turn its pages; false for other keys and other pages.
+    bool OnTrackingKey(WPARAM key);
     // The NVR's query results and the threads' ends (WM_NC_IT_*), which the page takes from
     // the main window's messages.
     void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -571,6 +571,16 @@ TEST_F(MonitorSplitTest, ThePadsNotificationsGoToThePanelFirst) {
     msg.ptMouse = POINT{-5, -5};
     EXPECT_FALSE(MonitorPtzTakeNotify(panel, msg));
     EXPECT_FALSE(MonitorPtzTakeNotify(nullptr, msg));
+    // A slider of the panel let go with the pointer outside the panel is still the panel's.
+    panel->GetParent()->SetVisible(true);
+    ua::PumpMessages();
+    CControlUI* step = ua::FindControl(split->GetHWND(), "monitor_ptz_slider_step");
+    ASSERT_NE(step, nullptr);
+    msg.sType = uinotify::kSnValuechanged;
+    msg.pSender = step;
+    const RECT r = panel->GetPos();
+    msg.ptMouse = POINT{r.right + 40, r.bottom + 40};
+    EXPECT_TRUE(MonitorPtzTakeNotify(panel, msg));
 }
 
 // An NVR of the table that is not connected: its records are read, but the device

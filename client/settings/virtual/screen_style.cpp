@@ -43,11 +43,21 @@ void CScreenStyleUI::PaintBorder(CUiCanvas* dc) {
     const int n = GetBorderSize();
     if (n <= 0) return;
     const DWORD border = GetBorderColor(), focus = m_dwFocusBorderColor;
+    // A skin that gives the pane round corners has them drawn round. The kit has no colour
+    // adjustment switch, so the colour is drawn as given.
+    const SIZE round = GetBorderRound();
+    const bool rounded = round.cx > 0 || round.cy > 0;
+    auto draw = [&](DWORD c) {
+        if (rounded)
+            CRenderEngine::DrawRoundRect(dc, m_rcItem, n, round.cx, round.cy, c);
+        else
+            CRenderEngine::DrawRect(dc, m_rcItem, n, c);
+    };
     if (m_bFocus) {
         const DWORD c = focus ? focus : border;
-        if (c) CRenderEngine::DrawRect(dc, m_rcItem, n, Opaque(c));
+        if (c) draw(Opaque(c));
     } else if (border || focus) {
-        CRenderEngine::DrawRect(dc, m_rcItem, n, kOtherBorder);
+        draw(kOtherBorder);
     }
 }
 

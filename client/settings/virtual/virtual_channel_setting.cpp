@@ -239,13 +239,6 @@ void CVirtualChannelSetting::ReadConfig() {
     }
     m_nLastKind = kind;
     m_nKind = kind;
-    // A record the NVR holds is not written again unchanged, so the preview the editor may
-    // open follows the mosaic switch read here until a write answers with its own flag.
-    m_byLastPreview = 0;
-    if (m_bWasOn && m_env.getOnvifWms) {
-        uint8_t word[4] = {};
-        if (m_env.getOnvifWms(word) == 0 && word[kSwitchByte] == kSwitchOn) m_byLastPreview = 1;
-    }
     ShowConfig();
     if (auto* chk = Ctl<CCheckButtonUI>("CHK_VirtualSetting"); chk && chk->GetCheck()) ShowStreamGroups();
     FillDeviceList();
@@ -580,19 +573,14 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
                 m_tMosaic.abySource[i][kSourceChnAt] = 0;
             }
         }
-        // A record the NVR holds already is not sent again (as for zero encoding); the preview
-        // flag is then the one of the write that stored it.
-        if (m_nLastKind == kVirtualMosaic && std::memcmp(&m_tMosaic, &m_tLastMosaic, sizeof(m_tMosaic)) == 0) {
-            if (preview) *preview = m_byLastPreview;
-        } else {
-            if (WriteVirtualKind(Writer(), {kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), EndQuestion()}, &restart,
-                                 &pv) != EKindWrite::Written)
-                return 0;
-            m_tLastMosaic = m_tMosaic;
-            m_nLastKind = kVirtualMosaic;
-            m_byLastPreview = pv;
-            if (preview) *preview = pv;
-        }
+        // The mosaic record is sent on every save, changed or not: the NVR's reply carries the
+        // preview flag the editor opens with.
+        if (WriteVirtualKind(Writer(), {kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), EndQuestion()}, &restart, &pv) !=
+            EKindWrite::Written)
+            return 0;
+        m_tLastMosaic = m_tMosaic;
+        m_nLastKind = kVirtualMosaic;
+        if (preview) *preview = pv;
     } else if (m_nKind == kVirtualZeroEncode) {
         TVirtualChnZeroEncCfg z{};
         z.byFrameRate = m_tMosaic.byFrameRate;
@@ -609,10 +597,9 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
                 return 0;
             m_tLastZero = z;
             m_nLastKind = kVirtualZeroEncode;
-            m_byLastPreview = pv;
             if (preview) *preview = pv;
         } else if (preview) {
-            *preview = m_byLastPreview;
+            *preview = 0;  // nothing written: no preview
         }
     } else if (m_nLastKind != kVirtualOff) {
         if (WriteVirtualKind(Writer(), {kVirtualOff, nullptr, 0, EndQuestion()}, &restart, &pv) != EKindWrite::Written)

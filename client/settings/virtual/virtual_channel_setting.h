@@ -162,7 +162,6 @@ private:
     int m_nKind = kVirtualOff;
     int m_nLastKind = kVirtualOff;
     bool m_bWasOn = false;
-    uint8_t m_byLastPreview = 0;  // the preview flag of the last write
     bool m_bFilled = false;
     std::vector<std::pair<uint16_t, uint16_t>> m_vResolutions;
     TPuResItem m_atRes[kPuResMax]{};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,7 @@ protected:
         setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + (root / "share").string()).c_str(), 1);
     }
     void TearDown() override {
+        worker.reset();
         dlg.reset();
         unsetenv("CORVANE_SHARES");
         fs::remove_all(root);
@@ -82,7 +84,8 @@ protected:
     void Open(const std::string& share) {
         TSummaryExportEnv env;
         env.recordPath = [this] { return (root / "local").string() + "/"; };
-        env.ftpAccount = [](int, std::string* user, std::string* password, uint16_t* port) {
+        env.ftpAccount = [this](int, std::string* user, std::string* password, uint16_t* port) {
+            if (nvrGone) return TSummaryExportEnv::kNoNvr;
             *user = "ftpuser";
             *password = "secret";
             *port = 2121;
@@ -98,10 +101,17 @@ protected:
             jobs.push_back(job);
             return std::make_unique<CScriptedFtp>(ftpConnects, ftpDownload, &downloads);
         };
-        env.ftpPauseMs = 1;
+        // The worker as a view makes it: it reports to the dialog shown.
+        worker = std::make_unique<synview::CSummaryExportWorker>(
+            [this](int outcome) {
+                if (HWND h = dlgWnd.load()) ::PostMessage(h, CDlgSummaryExport::kExportedMsg, WPARAM(outcome), 0);
+            },
+            env.ftp, pauseMs);
         dlg = std::make_unique<CDlgSummaryExport>(env);
         dlg->SetTask(1, share, "/MTQ6142/disk/synopsis/7/clip7", "clip7");
+        dlg->SetWorker(worker.get());
         ASSERT_TRUE(dlg->Create(nullptr, "DlgSummaryExport", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        dlgWnd = dlg->GetHWND();
         ua::PumpMessages();
     }
     std::string Result() { return ua::FindControl(*dlg, "SummaryErrorInfo")->GetText().GetData(); }
@@ -132,6 +142,10 @@ protected:
 
     fs::path root, src;
     std::unique_ptr<CDlgSummaryExport> dlg;
+    std::atomic<HWND> dlgWnd{nullptr};
+    std::unique_ptr<synview::CSummaryExportWorker> worker;
+    int pauseMs = 1;
+    bool nvrGone = false;
     std::vector<std::string> boxes;
     std::vector<bool> states;
     std::vector<synview::TSummaryExportJob> jobs;
@@ -208,6 +222,31 @@ TEST_F(SummaryExportWndTest, ByFtpEachFailureEndsInItsText) {
     EXPECT_EQ(jobs[0].user, "ftpuser");
     EXPECT_EQ(jobs[0].port, 2121);
     EXPECT_EQ(jobs[0].nvrFolder, "/MTQ6142/disk/synopsis/7/clip7");
+}
+
+// Every failed download is followed by the pause, the third too: the failure text comes after
+// three pauses.
+TEST_F(SummaryExportWndTest, ThreeFailedDownloadsTakeThreePausesBeforeTheirText) {
+    pauseMs = 300;
+    Open("\\\\127.0.0.1\\share1\\synopsis\\missing");
+    ftpDownload = -1;
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ua::Click(*dlg, "SummaryDownLoadBtn"));
+    WaitExport();
+    EXPECT_EQ(downloads, 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(3 * pauseMs));
+    EXPECT_EQ(Result(), LangStr(50223));
+}
+
+// An export whose NVR has gone starts nothing and says so.
+TEST_F(SummaryExportWndTest, AnExportWhoseNvrHasGoneDoesNotStart) {
+    Open("\\\\127.0.0.1\\share1\\synopsis\\missing");
+    nvrGone = true;
+    ASSERT_TRUE(ua::Click(*dlg, "SummaryDownLoadBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(Result(), LangStr(227));
+    EXPECT_FALSE(dlg->Exporting());
+    EXPECT_TRUE(jobs.empty());
 }
 
 TEST_F(SummaryExportWndTest, NoSharePathIsSaidAtOnce) {

@@ -229,6 +229,8 @@ TEST_F(SummaryPlayerTest, APassWithoutObjectsShowsTheNotice) {
     CControlUI* notice = ua::FindControl(player->GetHWND(), "SummaryVideoPane");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->IsVisible());
+    // A pass whose reports carried no object is planned at no other density.
+    EXPECT_FALSE(player->SetPlayLevel(5));
     // Without the term it plays, and the notice goes.
     ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
     EXPECT_FALSE(notice->IsVisible());
@@ -518,6 +520,34 @@ TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {
     corvane::win32::InjectMouseMove(340, 280);
     ua::PumpMessages();
     EXPECT_FALSE(player->Feeding());
+
+    // Paused by the operator, the speed stays; a restart by the filter or the density ends
+    // that pause: the object holds play again and leaving it resumes.
+    player->SetShowObjectBoxes(true);
+    const struct {
+        const char* how;
+        std::function<bool()> restart;
+    } kRestarts[] = {
+        {"clearing the filter", [&] { return player->ClearFilter(); }},
+        {"another density", [&] { return player->SetPlayLevel(5); }},
+    };
+    for (const auto& r : kRestarts) {
+        SCOPED_TRACE(r.how);
+        player->SetUserPaused(true);
+        player->Pause();
+        ASSERT_TRUE(player->Paused());
+        player->SpeedUp();
+        EXPECT_EQ(player->Speed(), 1.0f);
+        ASSERT_TRUE(r.restart());
+        ASSERT_TRUE(WaitFor([&] { return player->Feeding() && ColourBounds(hwnd, kBoxColour, &box); }));
+        corvane::win32::InjectMouseMove(box.left + 10, box.top + 10);
+        ua::PumpMessages();
+        EXPECT_FALSE(player->Feeding());
+        corvane::win32::InjectMouseMove(340, 280);
+        ua::PumpMessages();
+        EXPECT_TRUE(player->Feeding()) << "the operator's pause outlived the restart";
+    }
+    player->Stop();
 }
 
 TEST_F(SummaryPlayerTest, AnObjectOpensTheTagWindowAtItsTimeAndMarksItsStretchForTheRecordPlay) {

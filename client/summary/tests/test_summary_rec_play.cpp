@@ -122,6 +122,12 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
     EXPECT_EQ(Pane().wInsId, 1);
     EXPECT_EQ(Pane().byChnType, 2);
     EXPECT_TRUE(Find("video_summary_rec_waitting_wnd")->IsVisible());
+    // Its wait button starts at its first frame, hidden.
+    CControlUI* waitBtn = Find("video_summary_rec_wait_btn");
+    ASSERT_NE(waitBtn, nullptr);
+    EXPECT_STREQ(waitBtn->GetBkImage(), "corvanedesk_wait1.png");
+    EXPECT_EQ(waitBtn->GetTag(), 1u);
+    EXPECT_FALSE(waitBtn->IsVisible());
     // The waiting overlay covers the record area, also after the page has been laid out again.
     ua::PumpMessages();
     const RECT area = Find("localplayer_play_area")->GetPos(), over = Find("video_summary_rec_waitting_wnd")->GetPos();

@@ -744,6 +744,14 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
     ua::AdvanceClock(CDlgSummaryExport::kErrorInfoMs + 100);
     ua::PumpMessages();
     EXPECT_STREQ(info->GetText().GetData(), "");
+    // A dialog made again after its window went exports on the view's same worker.
+    synview::CSummaryExportWorker* worker = view->ExportWorker();
+    ASSERT_NE(worker, nullptr);
+    ::DestroyWindow(view->ExportDialog()->GetHWND());
+    ua::PumpMessages();
+    view->ShowExportDialog(false);
+    ASSERT_TRUE(::IsWindow(view->ExportDialog()->GetHWND()));
+    EXPECT_EQ(view->ExportWorker(), worker);
 }
 
 TEST_F(SummaryFinishedTest, OpeningAnotherTaskResetsTheOpenExportDialog) {
@@ -768,9 +776,7 @@ TEST_F(SummaryFinishedTest, OpeningAnotherTaskResetsTheOpenExportDialog) {
 
 namespace {
 
-TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesThePanes) {
-    int cleared = 0;
-    view->m_fnClearPanes = [&cleared] { ++cleared; };
+TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietly) {
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
     ASSERT_TRUE(view->Loading());
     boxes.clear();
@@ -779,7 +785,6 @@ TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesT
     EXPECT_TRUE(WaitLoaded());
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(cleared, 1);
     EXPECT_TRUE(Find("summary_download_btn")->IsEnabled());
     EXPECT_EQ(tree->GetCount(), 0);
 }
@@ -811,7 +816,7 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
         player->SetPlayInfoSink(view->PlayInfoSink());
         return player->OpenAndPlay(corvane::win32::detail::NativePath(folder.c_str()), [&](bool playing) {
             started.push_back(playing);
-            view->ShowPlayStarted(playing);
+            view->ShowFolderPlayStarted(playing);
         });
     };
     view->OnSyncEnd(1);
@@ -832,12 +837,16 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     ua::PumpMessages();
     auto* tree = Find<CVideoSummaryList>("Video_Summary_List");
     ASSERT_EQ(tree->GetCount(), 2);
+    // The operator turned the object boxes off before: the synopsis plays without them.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_rect_checkbox"));
+    ASSERT_FALSE(Find<CCheckButtonUI>("filter_rect_checkbox")->GetCheck());
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
     auto wait = [](const std::function<bool()>& cond) {
         return corvane_test::WaitUntil([&] { return ua::PumpMessages(), cond(); }, 60000);
     };
     ASSERT_TRUE(wait([&] { return !started.empty(); }));
     ASSERT_TRUE(started[0]) << "the task does not play";
+    EXPECT_FALSE(player->ShowsObjectBoxes());
     ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
 
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
@@ -868,6 +877,11 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     };
     ua::PumpMessages();
     EXPECT_GT(whitePixels(), 10000);
+
+    // The task's NVR goes: the player's picture panes are emptied.
+    view->OnNvrDisconnect(1);
+    ua::PumpMessages();
+    EXPECT_FALSE(first->HasBitmap());
 
     wnd.reset();
     ::DestroyWindow(player->GetHWND());

@@ -121,14 +121,19 @@ TEST_F(FaceClientTest, LibraryNamesAreFileStemsAndTheListHoldsThirtyTwo) {
     EXPECT_EQ(list.dwCount, uint32_t(FC_MAX_LIBS - 1));
 }
 
-// A library the list does not take leaves no file behind: its name can be made later.
+// A library the list does not take leaves no file behind: its name can be made later. A
+// creation or deletion the list refuses never reports code 0.
 TEST_F(FaceClientTest, AFailedCreationLeavesTheNameFree) {
     Start();
     const std::string folder = home_.string() + "/";
     const fs::path libs = home_ / "facematch.db";
     Sqlite(libs, "ALTER TABLE face_match_fealib_item RENAME TO put_away");
-    uint32_t code = 0;
+    uint32_t code = FC_OK;
     EXPECT_FALSE(NvrFacematchCreatImageLib("Visitors", folder.c_str(), &code));
+    EXPECT_NE(code, FC_OK);
+    code = FC_OK;
+    EXPECT_FALSE(NvrFacematchDeleteImageLib(folder.c_str(), "White", &code));
+    EXPECT_NE(code, FC_OK);
     EXPECT_FALSE(fs::exists(home_ / "Visitors.bin"));
     EXPECT_FALSE(fs::exists(home_ / "Visitors.db"));
     Sqlite(libs, "ALTER TABLE put_away RENAME TO face_match_fealib_item");

@@ -3,6 +3,7 @@
 #include "client/settings/virtual/screen_style.h"
 #include "client/settings/virtual/tests/golden.h"
 #include "client/settings/virtual/tests/virtual_test_env.h"
+#include "compat/win32/win32_automation.h"
 
 using namespace vctest;
 
@@ -251,34 +252,69 @@ TEST_F(VirtualChannelTest, ChoosingAStyleClearsEverySourceAndAnAssignedChannelMo
     EXPECT_EQ(m_pWnd->Mosaic().abySource[0][kSourceDevAt], 0);
 }
 
-TEST_F(VirtualChannelTest, AnUnchangedStoredMosaicOpensTheEditorWithThePreviewOfTheMosaicSwitch) {
-    // Reopened on a mosaic the NVR holds: nothing is written on the way to the editor, so the
-    // preview follows the switch byte of the status word read with the record.
+TEST_F(VirtualChannelTest, AnUnchangedStoredMosaicIsWrittenAgainAndTheEditorTakesTheReplysPreview) {
+    // Reopened on a mosaic the NVR holds: "Button_OK" and "Button_Mosaic" each send it again,
+    // and the editor's preview is the flag of the NVR's reply, whatever the status word says.
     struct TCase {
         const char* name;
-        uint8_t switchByte;
-        int wmsResult;
+        uint8_t previewFlag, switchByte;
         bool preview;
     };
     const TCase cases[] = {
-        {"switch on", 1, 0, true},
-        {"switch off", 2, 0, false},
-        {"switch unread", 1, 5, false},
+        {"reply with preview, switch off", 1, 2, true},
+        {"reply without preview, switch on", 0, 1, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_nvr.kind = 1;
         m_nvr.cfg = RowOfFourRecord();
+        m_nvr.previewFlag = c.previewFlag;
         m_nvr.onvif[2] = c.switchByte;
-        m_nvr.onvifGetResult = c.wmsResult;
         m_editorRun = false;
         Open();
+        Click("Button_OK");
+        ASSERT_EQ(m_nvr.writes.size(), 1u);
+        EXPECT_EQ(m_nvr.writes[0].kind, 1);
         Click("Button_Mosaic");
-        EXPECT_TRUE(m_nvr.writes.empty());
+        ASSERT_EQ(m_nvr.writes.size(), 2u);
+        EXPECT_EQ(m_nvr.writes[1].kind, 1);
         ASSERT_TRUE(m_editorRun);
         EXPECT_EQ(m_editorPreview, c.preview);
         ::DestroyWindow(Wnd());
         ua::PumpMessages();
         m_nvr.writes.clear();
     }
+}
+
+namespace {
+
+uint32_t PixelOf(HWND hwnd, int x, int y) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
+    const uint32_t c = x >= 0 && y >= 0 && x < s.width && y < s.height ? s.pixels[y * s.pitch + x] : 0;
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return c & 0xFFFFFF;
+}
+
+}  // namespace
+
+// A pane given round corners has its border drawn round: the corner pixel stays clear where a
+// square border would cover it; the straight part of the edge is drawn either way.
+TEST_F(VirtualChannelTest, APaneWithRoundCornersHasItsBorderDrawnRound) {
+    Open();
+    Click("CHK_VirtualSetting");
+    Click("Button_Style_HOR_FOUR");
+    CScreenStyleUI* pane = Pane(Wnd(), 1);
+    ASSERT_NE(pane, nullptr);
+    const RECT r = pane->GetPos();
+    ::UpdateWindow(Wnd());
+    ua::PumpMessages();
+    const uint32_t squareCorner = PixelOf(Wnd(), r.left, r.top);
+    const uint32_t edge = PixelOf(Wnd(), (r.left + r.right) / 2, r.top);
+    EXPECT_EQ(squareCorner, edge);
+    pane->SetBorderRound(SIZE{12, 12});
+    pane->Invalidate();
+    ua::PumpMessages();
+    EXPECT_NE(PixelOf(Wnd(), r.left, r.top), edge);
+    EXPECT_EQ(PixelOf(Wnd(), (r.left + r.right) / 2, r.top), edge);
 }
