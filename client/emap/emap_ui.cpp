@@ -26,6 +26,18 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
 
 }  // namespace
 
+bool EMapUI::TakesPoint(CControlUI* view, POINT& pt) {
+    if (!view || !view->IsVisible() || !view->IsEnabled()) return false;
+    // A notification raised without a pointer (keys, code) carries a negative point: the
+    // cursor stands in for it.
+    if ((pt.x < 0 || pt.y < 0) && view->GetManager()) {
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(view->GetManager()->GetPaintWindow(), &pt);
+    }
+    const RECT r = view->GetPos();
+    return ::PtInRect(&r, pt) != FALSE;
+}
+
 EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(manager), m_env(std::move(env)) {}
 
 EMapUI::~EMapUI() {
@@ -181,19 +193,21 @@ void EMapUI::OnKeyDown(int key) {
 }
 
 bool EMapUI::RouteNotify(TNotifyUI& msg) {
-    if (!m_bReady || !m_pPaneMode) return false;
-    if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
-    if (m_pArea && m_pArea->IsVisible() && ::PtInRect(&m_pArea->GetPos(), msg.ptMouse)) {
+    if (!m_bReady || !m_pPaneMode || !IsVisible() || !IsEnabled()) return false;
+    // The map tree's own list speaks for itself (a key moves its selection wherever the
+    // pointer rests).
+    if (m_pTreeMenu && msg.pSender && msg.pSender == m_pTreeMenu->Tree()->List() && m_pTreeMenu->Root()->IsVisible())
+        return m_pTreeMenu->Notify(msg);
+    if (!TakesPoint(this, msg.ptMouse)) return false;
+    // A view hears the page's notifications only while it shows and the point lies on it: a
+    // hidden view's last rectangle covers the controls of the page shown in its place.
+    if (TakesPoint(m_pBody, msg.ptMouse)) return m_pBody->Notify(msg);
+    if (TakesPoint(m_pArea, msg.ptMouse)) {
         m_pArea->Notify(msg);
         return true;
     }
-    const RECT mode = m_pPaneMode->Root()->GetPos();
-    if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
-    if (m_pTreeMenu) {
-        const RECT menu = m_pTreeMenu->Root()->GetPos();
-        if (::PtInRect(&menu, msg.ptMouse) || msg.pSender == m_pTreeMenu->Tree()->List())
-            return m_pTreeMenu->Notify(msg);
-    }
+    if (TakesPoint(m_pPaneMode->Root(), msg.ptMouse)) return m_pPaneMode->Notify(msg);
+    if (m_pTreeMenu && TakesPoint(m_pTreeMenu->Root(), msg.ptMouse)) return m_pTreeMenu->Notify(msg);
     // The search button, then the device list for what lies over it.
     if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == kSearchButton && m_pDeviceList)
         m_pDeviceList->Search();
