@@ -33,6 +33,7 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/debug/nclib_debug_cmd.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -193,10 +194,9 @@ bool CMainFrame::InitLibs() {
     // The face-comparison client, when cfg.ini offers face recognition; its result is not
     // needed here (the face page reports what fails).
     if (m_pFace->FaceRecognitionOffered()) NvrFacematchInit();
-    // Only errors reach the screen and the log files from here on.
-    g_dwNcLibPrintMask = 0;
-    g_byNcLogLevel = NCLOG_ERROR;
-    OspPrintf(1, 0, "printing control is closed\n");
+    // Only errors reach the screen and the log files from here on; the shell's log commands
+    // open them again at the library's level and trace mask.
+    npncliblog();
     if (g_pNcGlobal) g_pNcGlobal->SetRcvPortRange(base);
 
     if (!g_pResultPath) g_pResultPath = std::make_unique<CNcResultPath>(m_hWnd);
