@@ -10,6 +10,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/skin_cfg_wnd.h"
@@ -93,5 +94,8 @@ void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {
 void CMainFrame::ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) {
     CControlUI* live = PageControl(0);
     if (live && !live->IsVisible()) SwitchToLivePage();
+    // The panes are divided among the open monitor windows again, then each new NVR's
+    // subtree is made in every one of them.
+    MonitorWndsSplitPanes(m_pRegistry, 1, 1);
     for (uint16_t ins : insIds) MonitorWndsRebuildNvrTree(ins);
 }
