@@ -33,7 +33,6 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/debug/nclib_debug_cmd.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -196,7 +195,8 @@ bool CMainFrame::InitLibs() {
     if (m_pFace->FaceRecognitionOffered()) NvrFacematchInit();
     // Only errors reach the screen and the log files from here on; the shell's log commands
     // open them again at the library's level and trace mask.
-    npncliblog();
+    g_bNcLogScreen = g_bNcLogFile = 0;
+    OspPrintf(1, 0, "printing control is closed\n");
     if (g_pNcGlobal) g_pNcGlobal->SetRcvPortRange(base);
 
     if (!g_pResultPath) g_pResultPath = std::make_unique<CNcResultPath>(m_hWnd);

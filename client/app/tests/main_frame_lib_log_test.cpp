@@ -12,7 +12,6 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
-#include "nvrlink/core/debug/nclib_debug_cmd.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -46,13 +45,14 @@ TEST_F(MainFrameLibLog, OnlyErrorsAreWrittenUntilTheShellOpensTheLogAtTheLibrary
     NcLogError("an error\n");
     EXPECT_EQ(Gui().find("before the shell"), std::string::npos);
     EXPECT_NE(Gui().find("[Error] an error"), std::string::npos);
-    // The shell's command alone brings the warnings back; debug lines still wait for a level.
-    pncliblog();
+    // The shell's log-on command (screen and file on) alone brings the warnings back; debug
+    // lines still wait for a level.
+    g_bNcLogScreen = g_bNcLogFile = 1;
     NcLogWarning("after the shell\n");
     NcLogDebug("a debug line\n");
     EXPECT_NE(Gui().find("[Warning] after the shell"), std::string::npos);
     EXPECT_EQ(Gui().find("a debug line"), std::string::npos);
-    npncliblog();
+    g_bNcLogScreen = g_bNcLogFile = 0;
 }
 
 }  // namespace
