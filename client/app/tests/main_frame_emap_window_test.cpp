@@ -9,6 +9,7 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_page.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -182,6 +183,51 @@ TEST_F(MainFrameEMapWindow, TheFocusCameraIsTheMapsActiveVideoWhileTheEMapPageIs
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// The map's video windows of the page close when the e-map moves into its own window.
+TEST_F(MainFrameEMapWindow, TheMapsVideoWindowsCloseWhenTheEMapMovesIntoItsOwnWindow) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int x, int) { return uint32_t(x & 0xFF); }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 2), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 1, 0));
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 2, 0));
+    ua::PumpMessages();
+    ASSERT_EQ(body->VideoCount(), 2u) << "the cameras' videos do not open";
+    std::vector<HWND> videos;
+    for (uint8_t dev : {1, 2})
+        if (CEMapCameraInfoUI* w = body->VideoWindow(EMapPointKey(map, nvr->NcNvrId, dev, 0)))
+            videos.push_back(w->GetHWND());
+    ASSERT_EQ(videos.size(), 2u);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "emapex_btn_single"));
+    ua::PumpMessages();
+    HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(body->VideoCount(), 0u);
+    for (HWND v : videos) EXPECT_FALSE(IsWindow(v)) << "a video window of the page stays open";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
 }
