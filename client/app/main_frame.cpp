@@ -106,11 +106,11 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pGroups = std::make_unique<CMainGroupTree>(this);
     m_pAlarmData = std::make_unique<CNvrAlarmData>(
         TNvrAlarmDataEnv{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
-                         [this](const TNvrAlarmInfo& alarm, CNcNvrData* nvr, CNCLibData* lib) {
-                             m_pAlarmSign->RefreshInfoList();
-                             // The e-map follows the alarms of its cameras.
-                             EMapOnNvrAlarmNty(m_pEMap->EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
-                         }});
+                         [this](const TNvrAlarmInfo&, CNcNvrData*, CNCLibData*) { m_pAlarmSign->RefreshInfoList(); }});
+    // The e-map follows the alarms of its cameras from the NVR's alarm block.
+    m_pEMapAlarmDamping = std::make_unique<CNoticeDamping>(
+        TIMER_EMAP_ALARM_DAMPING_BASE, true, [this] { return m_hWnd; },
+        [this](uint16_t ins, WPARAM) { ShowNvrAlarmOnEMap(ins); });
     m_pAutoConnect = std::make_unique<CAutoConnectList>(TAutoConnectEnv{
         [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
         [this](uint16_t ins, const std::string& text) { MonitorWndsSetNvrItemText(ins, text); },

@@ -232,4 +232,48 @@ TEST_F(MainFrameEMapWindow, TheMapsVideoWindowsCloseWhenTheEMapMovesIntoItsOwnWi
     sim.Reset();
 }
 
+// An NVR that sends the all-alarm notice alone (no linkage notice): its camera's alarm comes
+// onto the map and goes with the notice of its end, also when the end follows at once.
+TEST_F(MainFrameEMapWindow, TheAllAlarmNoticeAlonePutsTheCamerasAlarmOnTheMap) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    const uint32_t alarm = EMapAlarmId(nvr->NcNvrId, 1);
+    const auto onMap = [&] {
+        TEMapAlarmInfo a;
+        return maps->GetAlarmData(alarm, &a) == 1;
+    };
+    // The window's clock moves on as the pumping goes (the damping's timer runs on it).
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::AdvanceClock(20);
+                ua::PumpMessages();
+                return done();
+            },
+            10000);
+    };
+    const uint32_t now = uint32_t(time(nullptr));
+    ASSERT_GT(nvrsim::NotifyAllAlarm(sim, 0, 1, 1, 1, now), 0);
+    EXPECT_TRUE(pumpUntil(onMap)) << "the camera's alarm does not come onto the map";
+    // Raised again and ended at once: the end, held back by the damping, still arrives.
+    nvrsim::NotifyAllAlarm(sim, 0, 1, 1, 1, now);
+    nvrsim::NotifyAllAlarm(sim, 1, 1, 1, 1, now);
+    EXPECT_TRUE(pumpUntil([&] { return !onMap(); })) << "the alarm's end does not take it off the map";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
 }  // namespace
