@@ -72,7 +72,10 @@ private:
 CIcePollObj* CreateIcePollObj(int owner);
 int DestroyIcePollObj(CIcePollObj* obj);
 
-// Module start and stop.
+// Module start and stop. The module tells its messages (message and error number) to the
+// callback set before its start; without one it tells nobody.
+using TP2PMsgCallback = void (*)(int msg, int error);
+void P2PSetMsgCallback(TP2PMsgCallback callback);
 int P2PModuleInit();
 void P2PModuleUninit();
 void p2psessionshw(int flag);
