@@ -6,6 +6,8 @@
 #include "client/emap/emap_body_root.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/edit.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr char kSearchButton[] = "emapex_search_tip_btn";
+constexpr char kSearchEdit[] = "emapex_search_edit";
+constexpr uint8_t kRootEntry = 0;
+constexpr int kTextSearchHint = 40012;
 
 // A control below the parent by name, shown or hidden.
 CControlUI* FindByName(CControlUI* parent, const char* name) {
@@ -109,7 +114,14 @@ int EMapUI::BindViews() {
         });
     }
     m_bReady = 1;
+    ShowSearchHint();
     return 1;
+}
+
+void EMapUI::ShowSearchHint() {
+    // The hint shows while the box is empty and has no focus: leaving the box emptied puts it
+    // back.
+    if (auto* edit = dynamic_cast<CEditUI*>(FindByName(this, kSearchEdit))) edit->SetTipValue(LangStr(kTextSearchHint));
 }
 
 void EMapUI::ApplyView(uint8_t id) {
@@ -123,12 +135,14 @@ void EMapUI::ApplyView(uint8_t id) {
         m_pRoot->SetVisible(true);
         return;
     }
-    if (map.Type == EMAP_TYPE_PICTURE) {
-        if (m_pBody->IsVisible()) return;
-        m_pBody->SetVisible(true);
-        m_pRoot->SetVisible(false);
+    // The root entry shows the root view, an area the area view, a picture map and any
+    // other kind the map body.
+    if (map.Type == kRootEntry) {
+        if (m_pRoot->IsVisible()) return;
+        m_pRoot->SetVisible(true);
+        m_pBody->SetVisible(false);
         if (m_pArea) m_pArea->SetVisible(false);
-    } else {
+    } else if (map.Type == EMAP_TYPE_AREA) {
         CControlUI* view = m_pArea ? static_cast<CControlUI*>(m_pArea) : m_pRoot;
         if (view->IsVisible()) return;
         view->SetVisible(true);
@@ -136,6 +150,11 @@ void EMapUI::ApplyView(uint8_t id) {
         m_pBody->SetVisible(false);
         // The view comes from another kind of map: it lists the area now current.
         if (m_pArea) m_pArea->ReloadCurrentArea();
+    } else {
+        if (m_pBody->IsVisible()) return;
+        m_pBody->SetVisible(true);
+        m_pRoot->SetVisible(false);
+        if (m_pArea) m_pArea->SetVisible(false);
     }
     m_pManager->NotifyViewType();
 }
@@ -161,6 +180,7 @@ void EMapUI::RefreshLanguage() {
     if (!m_bReady) return;
     if (m_pTreeMenu) m_pTreeMenu->RefreshLanguage();
     if (m_pArea) m_pArea->Invalidate();
+    ShowSearchHint();
 }
 
 void EMapUI::OnOwnWindow(bool open) {

@@ -53,6 +53,8 @@ public:
 
 private:
     void OnTimer(UINT id);
+    // The search box's hint, in the current language.
+    void ShowSearchHint();
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;

@@ -17,6 +17,8 @@
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_ui.h"
 #include "client/app/tests/frame_sim_login.h"
+#include "compat/uitk/edit.h"
+#include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/bmp_picture.h"
@@ -274,6 +276,39 @@ TEST_F(MainFrameEMapWindow, TheAllAlarmNoticeAlonePutsTheCamerasAlarmOnTheMap) {
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
+}
+
+// The page's search box shows its hint while empty, in the language of the moment.
+TEST_F(MainFrameEMapWindow, TheSearchBoxShowsItsHintInTheCurrentLanguage) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NE(frametest::LogInToSimNvr(f_, nvrsim::CNvrSim::Instance().Start(0)), nullptr);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    auto* edit = dynamic_cast<CEditUI*>(ua::FindControl(hwnd_, CEMapPaneEncoderUI::kSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_STREQ(edit->GetTipValue().GetData(), CPaintManagerUI::GetLangString(40012));
+    EXPECT_STREQ(edit->GetText().GetData(), "") << "the hint is no text to search for";
+    // The operator picks Russian from the language menu.
+    auto* param = new ContextMenuParam;
+    param->hWnd = hwnd_;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", "Lang_RUS");
+    SendMessageA(hwnd_, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+    ua::PumpMessages();
+    ASSERT_EQ(CPaintManagerUI::GetLanguage(), 9);
+    EXPECT_STREQ(edit->GetTipValue().GetData(), CPaintManagerUI::GetLangString(40012));
+    param = new ContextMenuParam;
+    param->hWnd = hwnd_;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", "Lang_EN");
+    SendMessageA(hwnd_, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+    ua::PumpMessages();
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
 }
 
 }  // namespace
