@@ -311,4 +311,43 @@ TEST_F(MainFrameEMapWindow, TheSearchBoxShowsItsHintInTheCurrentLanguage) {
     nvrsim::CNvrSim::Instance().Reset();
 }
 
+// A camera whose live view the NVR user may not watch: the map's video window tells the
+// operator so.
+TEST_F(MainFrameEMapWindow, ACameraWithoutTheViewingRightSaysSo) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    ASSERT_FALSE(config.devices.empty());
+    config.devices[0].byChnRights = 1;  // no live view (right 2)
+    sim.Configure(config);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    const uint8_t dev = config.devices[0].byId;
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, dev), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, dev, 0));
+    ua::PumpMessages();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(258)) << "the missing right is not told";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
 }  // namespace
