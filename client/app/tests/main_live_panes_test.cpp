@@ -33,6 +33,8 @@
 #include "client/monitor/monitor_full_scr.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "media/recorder/rp_types.h"
+#include "client/liveview/monitor_local_recorder.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -418,6 +420,38 @@ TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindow
         playInSplit(0, first + 1);
     }
     EXPECT_TRUE(WndPaneShows(f_, 0, inMain)) << "the main window's pane stopped";
+}
+
+// A pane of a split window records on its own: a write error its recorder reports stops that
+// pane's recording and says why, whichever window shows the pane.
+TEST_F(MainWindowPanes, ARecordingPaneOfASplitWindowHearsItsRecordersWriteError) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const int first = split->m_nFirstPane;
+    ASSERT_TRUE(DoubleClickControl(split->GetHWND(), CameraRows(split->GetDevTree())[0]));
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    ASSERT_TRUE(PumpUntil([&] { return current->atPane[first].byNvrId != 0; }));
+    const TPaneViewInfo camera = current->atPane[first];
+    ASSERT_TRUE(PumpUntil([&] { return WndPaneShows(split, first, camera); }));
+    CMonitorBodyPaneUI* pane = split->GetPaneByIndex(first);
+    ASSERT_NE(pane, nullptr);
+    {
+        // A box at the start (a full disk, a missing folder) is answered and named.
+        uikittest::CBoxAnswerer start(split->GetHWND(), {uikittest::CBoxAnswerer::kShownOk}, 5000);
+        start.Until([&] { return pane->IsLocalRecording(); });
+        pane->OnStartLocalRec();
+        ASSERT_TRUE(pane->IsLocalRecording()) << "the split window's pane does not record: " << start.Text();
+    }
+    ASSERT_NE(pane->Recorder(), nullptr);
+
+    // The recording stops first, then the box says why.
+    uikittest::CBoxAnswerer answerer(split->GetHWND(), {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    // The recorder's thread reports the write error of the pane's global number.
+    CMonitorLoaclRecoder::DeliverState(first, RECORDER_REC_STOP, STOPREASON_WRITE_ERROR,
+                                       uint32_t(pane->Recorder()->RecorderId()));
+    EXPECT_TRUE(PumpUntil([&] { return !pane->IsLocalRecording() && answerer.Answered(); }))
+        << "the pane records on after its recorder's write error";
+    EXPECT_EQ(answerer.Text(), CPaintManagerUI::GetLangString(65000));
 }
 
 // The roll button of the pane's float tool bar opens the channel-roll window over the main
