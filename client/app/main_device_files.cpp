@@ -1,6 +1,9 @@
 // Export and import of the device list by the main window.
 #include "client/app/main_device_files.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "client/app/device_list_xml.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_local_data_center.h"
@@ -52,6 +55,14 @@ void CMainDeviceFiles::ImportDeviceList(const char* path) {
     for (TNvrInfo& r : records) r.IsSavNvrUserName = r.NvrUserName[0] != '\0' ? 1 : 0;
     if (center->UDFuncCopyUser(merge) == 1 && !records.empty())
         center->ImportNvrList(records.data(), int(records.size()));
+    // The NVRs the file added show on the live page, in every monitor window's tree.
+    std::vector<uint16_t> added;
+    for (uint16_t ins = 1; ins < NC_NVR_TABLE_SIZE; ++ins) {
+        const bool held =
+            std::any_of(before, before + beforeCount, [ins](CNcNvrData* n) { return n->m_byInsId == ins; });
+        if (center->GetNvrData(ins) && !held) added.push_back(ins);
+    }
+    if (!added.empty()) m_pFrame->ShowLiveAndRebuildTrees(std::move(added));
     m_pFrame->BuildDevTree();
     // The NVRs that were connected are connected again.
     for (int i = 0; i < beforeCount; ++i) {

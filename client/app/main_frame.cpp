@@ -107,11 +107,11 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pGroups = std::make_unique<CMainGroupTree>(this);
     m_pAlarmData = std::make_unique<CNvrAlarmData>(
         TNvrAlarmDataEnv{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
-                         [this](const TNvrAlarmInfo& alarm, CNcNvrData* nvr, CNCLibData* lib) {
-                             m_pAlarmSign->RefreshInfoList();
-                             // The e-map follows the alarms of its cameras.
-                             EMapOnNvrAlarmNty(m_pEMap->EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
-                         }});
+                         [this](const TNvrAlarmInfo&, CNcNvrData*, CNCLibData*) { m_pAlarmSign->RefreshInfoList(); }});
+    // The e-map follows the alarms of its cameras from the NVR's alarm block.
+    m_pEMapAlarmDamping = std::make_unique<CNoticeDamping>(
+        TIMER_EMAP_ALARM_DAMPING_BASE, true, [this] { return m_hWnd; },
+        [this](uint16_t ins, WPARAM) { ShowNvrAlarmOnEMap(ins); });
     m_pAutoConnect = std::make_unique<CAutoConnectList>(TAutoConnectEnv{
         [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
         [this](uint16_t ins, const std::string& text) { MonitorWndsSetNvrItemText(ins, text); },
@@ -194,9 +194,9 @@ bool CMainFrame::InitLibs() {
     // The face-comparison client, when cfg.ini offers face recognition; its result is not
     // needed here (the face page reports what fails).
     if (m_pFace->FaceRecognitionOffered()) NvrFacematchInit();
-    // Only errors reach the screen and the log files from here on.
-    g_dwNcLibPrintMask = 0;
-    g_byNcLogLevel = NCLOG_ERROR;
+    // Only errors reach the screen and the log files from here on; the shell's log commands
+    // open them again at the library's level and trace mask.
+    g_bNcLogScreen = g_bNcLogFile = 0;
     OspPrintf(1, 0, "printing control is closed\n");
     if (g_pNcGlobal) g_pNcGlobal->SetRcvPortRange(base);
 

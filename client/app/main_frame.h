@@ -80,9 +80,10 @@ enum : UINT {
     TIMER_FACE_AUTO_START = 4001,  // once: the face page's automatic monitoring start
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
-    TIMER_AUTO_DOWNLOAD = 1030,         // once a minute: the automatic record download
-    TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
-    TIMER_ALARM_DAMPING_BASE = 6000,    // + NVR instance
+    TIMER_AUTO_DOWNLOAD = 1030,            // once a minute: the automatic record download
+    TIMER_KEYBOARD_REOPEN_BASE = 2000,     // + COM port number
+    TIMER_EMAP_ALARM_DAMPING_BASE = 5000,  // + NVR instance
+    TIMER_ALARM_DAMPING_BASE = 6000,       // + NVR instance
 };
 constexpr UINT KEYBOARD_REOPEN_MS = 300000;
 
@@ -211,6 +212,8 @@ public:
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
     void OnAlarmLinkageNty(WPARAM wParam) override { m_pAlarmData->OnNvrAlarmDataNty(wParam); }
+    // The NVR's all-alarm notice puts its alarm on the e-map, damped per NVR.
+    void OnAllAlarmNty(WPARAM wParam, LPARAM) override { m_pEMapAlarmDamping->OnNotice(wParam); }
     // The playback page's automatic record download, stepped by timer 1030.
     CPlaybackAutoDownload* AutoDownload() const { return m_pAutoDownload.get(); }
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -336,6 +339,8 @@ public:
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
+    // The NVR's alarm, as its cache's alarm block holds it, onto the e-map.
+    void ShowNvrAlarmOnEMap(uint16_t insId);
     // The camera and browse state of the focus pane; false when it shows none. While the
     // e-map (its page or its own window) is shown, its active video window answers first.
     bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
@@ -430,6 +435,7 @@ private:
     std::unique_ptr<CSummaryPage> m_pSynopsis;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;
+    std::unique_ptr<CNoticeDamping> m_pEMapAlarmDamping;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];

@@ -6,10 +6,14 @@
 #include "client/monitor/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_alarm_notice.h"
+#include "client/emap/emap_page.h"
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/skin_cfg_wnd.h"
@@ -93,5 +97,19 @@ void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {
 void CMainFrame::ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) {
     CControlUI* live = PageControl(0);
     if (live && !live->IsVisible()) SwitchToLivePage();
+    // The panes are divided among the open monitor windows again, then each new NVR's
+    // subtree is made in every one of them.
+    MonitorWndsSplitPanes(m_pRegistry, 1, 1);
     for (uint16_t ins : insIds) MonitorWndsRebuildNvrTree(ins);
+}
+
+void CMainFrame::ShowNvrAlarmOnEMap(uint16_t insId) {
+    CNcNvrData* nvr = m_pDataCenter && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    CNCDataEMapManagerEx* maps = m_pEMap->EMapManager();
+    if (!lib || !maps) return;
+    uint8_t block[NCLIB_ALLALARM_LEN];
+    lib->GetAllAlarmStatus(block);
+    const uint16_t version = lib->GetNvrVersion();
+    EMapOnNvrAlarmNty(maps, NvrAlarmOfAllAlarmBlock(block, version, lib->IsOldProtocol() != 0), nvr->NcNvrId, version);
 }

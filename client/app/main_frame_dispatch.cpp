@@ -102,7 +102,9 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM lParam) {
         default:
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
                 m_pKeyboards->OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
-            else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
+            else if (m_pEMapAlarmDamping->OwnsTimer(low))
+                m_pEMapAlarmDamping->OnTick(uint16_t(low - TIMER_EMAP_ALARM_DAMPING_BASE));
+            else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + CNoticeDamping::kMaxIns)
                 m_pAlarmData->OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;
     }

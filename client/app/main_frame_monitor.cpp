@@ -42,6 +42,8 @@ namespace {
 constexpr int kConnReady = 4;
 // The local login window of a change of user.
 constexpr BYTE kLoginLogOutMode = 1;
+constexpr BYTE kAllNvrs = 255;
+constexpr char kDisconnectFailed[] = "IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL";
 
 // What the connect fan-out of the monitor windows asks of the main window.
 class CMainConnectHooks : public IMonitorMainHooks {
@@ -64,7 +66,10 @@ public:
     void RemoveDefaultPwdCheck(const CNcNvrData* nvr) override {
         if (nvr) m_pFrame->RemoveDefaultPwdCheck(nvr->m_byInsId);
     }
-    void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
+    // Over every NVR, with no caption.
+    void ShowDisconnectFailed() override {
+        ShowNvrMessageBox(m_pFrame->GetHWND(), kAllNvrs, kDisconnectFailed, "", MB_OK | MB_TASKMODAL);
+    }
     void OnDesktopSchemeRolled(uint8_t id) override {
         if (m_pFrame->LivePage()) m_pFrame->LivePage()->OnDesktopSchemeRolled(id);
     }

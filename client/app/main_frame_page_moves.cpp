@@ -1,8 +1,12 @@
 // What follows a page of the main window that comes or goes: the live page's focus pane takes
 // up its sound again, and the e-map page's tab goes while the e-map shows in a window of its
-// own (the live page comes forward) and comes back with it.
+// own (the live page comes forward, the page's map video windows close) and comes back with
+// it.
 #include "client/app/main_frame.h"
+#include "client/emap/emap_body.h"
 #include "client/emap/emap_messages.h"
+#include "client/emap/emap_page.h"
+#include "client/emap/emap_ui.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
 
@@ -26,4 +30,10 @@ void CMainFrame::OnEMapPlacement(WPARAM code) {
     if (ownWindow) SwitchToLivePage();
     for (const char* name : kEMapTabControls)
         if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetVisible(!ownWindow);
+    // The page's map video windows do not follow the map into its window: they close.
+    CEMapBodyUI* body = ownWindow && m_pEMap->EMapPage() ? m_pEMap->EMapPage()->Body() : nullptr;
+    if (body) {
+        body->CloseFirstVideo();
+        body->CloseAllVideos();
+    }
 }

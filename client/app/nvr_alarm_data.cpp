@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD kDampingMs = 100;
 constexpr uint16_t kConnected = 4;
 
 // Offsets in the alarm record as the NVR sends it.
@@ -26,26 +25,10 @@ uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId) {
            record[kNumber];
 }
 
-void CNvrAlarmData::OnNvrAlarmDataNty(WPARAM wParam) {
-    const uint16_t ins = uint16_t((wParam >> 16) & 0xFF);
-    if (ins < 1 || ins > 254) return;
-    const DWORD now = GetTickCount();
-    auto it = m_mapAlarmDamping.find(ins);
-    if (it != m_mapAlarmDamping.end() && now - it->second.dwTick < kDampingMs + 1) {
-        // Too close to the last accepted notice: the timer takes the latest one.
-        it->second.wParam = wParam;
-        SetTimer(m_tEnv.wnd(), TIMER_ALARM_DAMPING_BASE + ins, kDampingMs, nullptr);
-        return;
-    }
-    if (it != m_mapAlarmDamping.end()) KillTimer(m_tEnv.wnd(), TIMER_ALARM_DAMPING_BASE + ins);
-    m_mapAlarmDamping[ins] = TAlarmDamping{now, wParam};
-    UpdateNvrAlarmData(ins);
-}
-
-void CNvrAlarmData::OnAlarmDampingTick(uint16_t insId) {
-    KillTimer(m_tEnv.wnd(), TIMER_ALARM_DAMPING_BASE + insId);
-    if (m_mapAlarmDamping.count(insId)) UpdateNvrAlarmData(insId);
-}
+CNvrAlarmData::CNvrAlarmData(TNvrAlarmDataEnv env)
+    : m_tEnv(std::move(env)), m_cDamping(TIMER_ALARM_DAMPING_BASE, false, m_tEnv.wnd, [this](uint16_t ins, WPARAM) {
+          UpdateNvrAlarmData(ins);
+      }) {}
 
 void CNvrAlarmData::UpdateNvrAlarmData(uint16_t insId) {
     CNcLocalDataCenter* center = m_tEnv.center();

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
+#include "client/app/notice_damping.h"
 #include "compat/win32/win32_types.h"
 
 class CNcLocalDataCenter;
@@ -27,17 +27,13 @@ struct TNvrAlarmDataEnv {
 
 class CNvrAlarmData {
 public:
-    explicit CNvrAlarmData(TNvrAlarmDataEnv env) : m_tEnv(std::move(env)) {}
+    explicit CNvrAlarmData(TNvrAlarmDataEnv env);
     // The library's alarm notice (the NVR instance in bits 16 to 23).
-    void OnNvrAlarmDataNty(WPARAM wParam);
-    void OnAlarmDampingTick(uint16_t insId);
+    void OnNvrAlarmDataNty(WPARAM wParam) { m_cDamping.OnNotice(wParam); }
+    void OnAlarmDampingTick(uint16_t insId) { m_cDamping.OnTick(insId); }
     void UpdateNvrAlarmData(uint16_t insId);
 
 private:
-    struct TAlarmDamping {
-        DWORD dwTick = 0;
-        WPARAM wParam = 0;
-    };
     TNvrAlarmDataEnv m_tEnv;
-    std::map<uint16_t, TAlarmDamping> m_mapAlarmDamping;
+    CNoticeDamping m_cDamping;
 };

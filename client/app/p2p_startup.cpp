@@ -57,6 +57,7 @@ void BuildP2pDeviceIdentity(TP2pDeviceIdentity* id) {
 }
 
 bool StartP2pModule() {
+    if (g_ops.setMsgCallback) g_ops.setMsgCallback(&P2pMsgCallback);
     int r = g_ops.init ? g_ops.init() : -1;
     if (g_ops.updateServerList) g_ops.updateServerList();
     TP2pDeviceIdentity id{};

@@ -24,6 +24,7 @@ struct TP2pModuleOps {
     void (*setDeviceIdentity)(const TP2pDeviceIdentity&) = nullptr;
     void (*proxyInit)(uint32_t mode, uint16_t port) = nullptr;
     void (*uninit)() = nullptr;
+    void (*setMsgCallback)(void (*callback)(int msg, int error)) = nullptr;
 };
 void SetP2pModuleOps(const TP2pModuleOps& ops);
 // Installs the P2P transport of this build: its entry points here and its account connect
@@ -39,4 +40,5 @@ void BuildP2pDeviceIdentity(TP2pDeviceIdentity* id);
 // only without its ICE proxy) or is not installed.
 bool StartP2pModule();
 void StopP2pModule();
+// The module's message callback, given to the module at its start: it prints the message.
 void P2pMsgCallback(int msg, int error);

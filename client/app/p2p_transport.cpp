@@ -21,6 +21,7 @@ void InstallP2pTransport() {
         P2PSetDeviceInfo(&info);
     };
     ops.proxyInit = [](uint32_t mode, uint16_t port) { P2PProxyInit(static_cast<int>(mode), port); };
+    ops.setMsgCallback = &P2PSetMsgCallback;
     ops.uninit = [] {
         P2PProxyStop();
         P2PModuleUninit();

@@ -210,8 +210,7 @@ public:
     // without blocking the UI thread.
     virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
     virtual void OnDiskInfoRepeatNty(WPARAM) {}
-    // The library keeps the NVR's alarm block; the alarm list follows the linkage notice.
-    // no owner: default is the behaviour, nothing more to do
+    // The NVR's all-alarm notice (the library keeps the NVR's alarm block).
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
     virtual void OnRestoreNty(WPARAM) {}
     virtual void OnNvrRebootNty(WPARAM) {}

@@ -4,9 +4,36 @@
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
+#include <cstring>
+
 namespace {
 constexpr uint16_t kLongLinkageVersion = 12820;
+// The NVR's whole alarm block holds the alarm in the layout of its protocol: the short record
+// of the NVRs before version 5120, then the older and the newer layout of the later ones.
+constexpr uint16_t kFirstLongAlarmVersion = 5120;
+constexpr size_t kHeadLen = sizeof(TNvrAlarmInfo::abyHead), kLinkLen = sizeof(TNvrAlarmLink);
+struct TAlarmPart {
+    size_t offset, links;  // where the part begins, the linked cameras it holds
+};
+constexpr TAlarmPart kShortPart{0, 0}, kOldPart{121, 64}, kNewPart{534, 128};
+constexpr size_t kShortTail = 117;
 }  // namespace
+
+TNvrAlarmInfo NvrAlarmOfAllAlarmBlock(const uint8_t block[NCLIB_ALLALARM_LEN], uint16_t nvrVersion, bool oldLayout) {
+    TNvrAlarmInfo r;
+    const TAlarmPart part = nvrVersion < kFirstLongAlarmVersion ? kShortPart : oldLayout ? kOldPart : kNewPart;
+    const uint8_t* p = block + part.offset;
+    std::memcpy(r.abyHead, p, kHeadLen);
+    std::memcpy(r.aLink, p + kHeadLen, part.links * kLinkLen);
+    if (part.links == 0) {
+        r.adwTail[0] = LoadLe32(p + kShortTail);
+    } else {
+        const uint8_t* tail = p + kHeadLen + part.links * kLinkLen;
+        r.adwTail[0] = LoadLe32(tail);
+        r.adwTail[1] = LoadLe32(tail + 4);
+    }
+    return r;
+}
 
 TEMapAlarmInfo EMapAlarmOfNvrRecord(const TNvrAlarmInfo& record, uint16_t nvrVersion) {
     TEMapAlarmInfo a;

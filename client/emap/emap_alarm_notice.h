@@ -13,6 +13,11 @@ class CNCDataEMapManagerEx;
 // report 128 linked cameras, the earlier ones 64.
 TEMapAlarmInfo EMapAlarmOfNvrRecord(const TNvrAlarmInfo& record, uint16_t nvrVersion);
 
+// The alarm in an NVR's whole alarm block (the library's copy of the NVR's all-alarm notice)
+// as a record of the newer layout: the short record of NVRs before version 5120, else the
+// part of the NVR's alarm layout (`oldLayout`: the older one, 64 linked cameras).
+TNvrAlarmInfo NvrAlarmOfAllAlarmBlock(const uint8_t block[NCLIB_ALLALARM_LEN], uint16_t nvrVersion, bool oldLayout);
+
 // A raised alarm of a device whose camera lies on a map is stored; a cleared one is
 // disposed of; a record of device 0 changes nothing.
 void EMapOnNvrAlarmNty(CNCDataEMapManagerEx* manager, const TNvrAlarmInfo& record, uint8_t localNvr,

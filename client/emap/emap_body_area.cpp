@@ -296,7 +296,7 @@ void CEMapBodyAreaUI::PaintStatusImage(CUiCanvas* dc) {
 void CEMapBodyAreaUI::Notify(TNotifyUI& msg) {
     if (!m_bFound) return;
     for (CEMapBodyMapPaneUI* pane : m_apPanes)
-        if (::PtInRect(&pane->GetPos(), msg.ptMouse)) {
+        if (pane->IsVisible() && ::PtInRect(&pane->GetPos(), msg.ptMouse)) {
             pane->Notify(msg);
             return;
         }

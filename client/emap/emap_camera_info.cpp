@@ -91,7 +91,8 @@ void CEMapCameraInfoUI::StartVideo() {
     const int ins = Ins();
     if (ins < 1 || !m_env.nvr->IsDvsOnline(uint16_t(ins), Dev())) return;
     const uint16_t version = m_env.nvr->NvrVersion(uint16_t(ins));
-    if (!m_env.nvr->CheckChnRight(uint16_t(ins), Dev(), Chn(), version < kVersionOldRights)) return;
+    // Without the right the operator is told so and nothing plays.
+    if (!m_env.nvr->CheckChnRight(uint16_t(ins), Dev(), Chn(), version < kVersionOldRights, true)) return;
     m_pPlayer->CreateWindows(m_hWnd);
     if (m_nPlayWndId == -1) return;
     const bool shared = version >= kSharedViewFrom && version <= kSharedViewTo;

@@ -129,7 +129,24 @@ void CEMapDynamicUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
                                  RECT{});
 }
 
-CEMapDynamicSwitchwnd::~CEMapDynamicSwitchwnd() { m_clock.Stop(); }
+CEMapDynamicSwitchwnd::~CEMapDynamicSwitchwnd() {
+    m_clock.Stop();
+    HoldWindow(false);
+}
+
+void CEMapDynamicSwitchwnd::HoldWindow(bool hold) {
+    // The window the views lie in takes no clicks or keys while a view is squeezed away.
+    if (hold && !m_hHeld && m_pHide && m_pHide->GetManager()) {
+        HWND root = ::GetAncestor(m_pHide->GetManager()->GetPaintWindow(), GA_ROOT);
+        if (root && ::IsWindowEnabled(root)) {
+            ::EnableWindow(root, FALSE);
+            m_hHeld = root;
+        }
+    } else if (!hold && m_hHeld) {
+        if (::IsWindow(m_hHeld)) ::EnableWindow(m_hHeld, TRUE);
+        m_hHeld = nullptr;
+    }
+}
 
 void CEMapDynamicSwitchwnd::SetViews(CControlUI* first, CControlUI* second) {
     m_pFirst = first, m_pSecond = second;
@@ -204,6 +221,7 @@ void CEMapDynamicSwitchwnd::Begin(uint32_t state, CControlUI* hide, CControlUI* 
     hide->SetEnabled(false);
     hide->SetPos(m_rcSqueeze);
     hide->SetVisible(true);
+    HoldWindow(true);
     if (!m_clock.Start(hide->GetManager(), kSqueezeStepMs, [this](DWORD) { return Tick(); })) OnSwitchEnd(0, 0);
 }
 
@@ -220,6 +238,7 @@ bool CEMapDynamicSwitchwnd::Tick() {
 }
 
 void CEMapDynamicSwitchwnd::OnSwitchEnd(uint32_t, uint32_t) {
+    HoldWindow(false);
     if (m_pHide) m_pHide->SetEnabled(true);
     m_pHide = m_pShow = nullptr;
     if (m_dwState == STATE_TO_SECOND) {

@@ -100,6 +100,8 @@ public:
 
 private:
     void Begin(uint32_t state, CControlUI* hide, CControlUI* show);
+    // Disables the window of the views for the squeeze (true) or gives it back (false).
+    void HoldWindow(bool hold);
     bool Tick();
     void Place(CControlUI* shown, CControlUI* hidden);
 
@@ -113,4 +115,5 @@ private:
     RECT m_rcSqueeze{};
     int m_nThreshold = 0, m_nStep = 2;
     CEMapFrameClock m_clock;
+    HWND m_hHeld = nullptr;  // the window disabled for the squeeze
 };

@@ -145,8 +145,9 @@ bool CEMapTreeUI::Notify(TNotifyUI& msg) {
         UpdateButtons();
         taken = true;
     }
-    const RECT list = m_pTree->List()->GetPos();
-    if (::PtInRect(&list, msg.ptMouse)) {
+    CControlUI* list = m_pTree->List();
+    const RECT rc = list->GetPos();
+    if (list->IsVisible() && ::PtInRect(&rc, msg.ptMouse)) {
         m_pTree->Notify(msg);
         taken = true;
     }

@@ -6,6 +6,8 @@
 #include "client/emap/emap_body_root.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/edit.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr char kSearchButton[] = "emapex_search_tip_btn";
+constexpr char kSearchEdit[] = "emapex_search_edit";
+constexpr uint8_t kRootEntry = 0;
+constexpr int kTextSearchHint = 40012;
 
 // A control below the parent by name, shown or hidden.
 CControlUI* FindByName(CControlUI* parent, const char* name) {
@@ -25,6 +30,18 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
 }
 
 }  // namespace
+
+bool EMapUI::TakesPoint(CControlUI* view, POINT& pt) {
+    if (!view || !view->IsVisible() || !view->IsEnabled()) return false;
+    // A notification raised without a pointer (keys, code) carries a negative point: the
+    // cursor stands in for it.
+    if ((pt.x < 0 || pt.y < 0) && view->GetManager()) {
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(view->GetManager()->GetPaintWindow(), &pt);
+    }
+    const RECT r = view->GetPos();
+    return ::PtInRect(&r, pt) != FALSE;
+}
 
 EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(manager), m_env(std::move(env)) {}
 
@@ -97,7 +114,14 @@ int EMapUI::BindViews() {
         });
     }
     m_bReady = 1;
+    ShowSearchHint();
     return 1;
+}
+
+void EMapUI::ShowSearchHint() {
+    // The hint shows while the box is empty and has no focus: leaving the box emptied puts it
+    // back.
+    if (auto* edit = dynamic_cast<CEditUI*>(FindByName(this, kSearchEdit))) edit->SetTipValue(LangStr(kTextSearchHint));
 }
 
 void EMapUI::ApplyView(uint8_t id) {
@@ -111,12 +135,14 @@ void EMapUI::ApplyView(uint8_t id) {
         m_pRoot->SetVisible(true);
         return;
     }
-    if (map.Type == EMAP_TYPE_PICTURE) {
-        if (m_pBody->IsVisible()) return;
-        m_pBody->SetVisible(true);
-        m_pRoot->SetVisible(false);
+    // The root entry shows the root view, an area the area view, a picture map and any
+    // other kind the map body.
+    if (map.Type == kRootEntry) {
+        if (m_pRoot->IsVisible()) return;
+        m_pRoot->SetVisible(true);
+        m_pBody->SetVisible(false);
         if (m_pArea) m_pArea->SetVisible(false);
-    } else {
+    } else if (map.Type == EMAP_TYPE_AREA) {
         CControlUI* view = m_pArea ? static_cast<CControlUI*>(m_pArea) : m_pRoot;
         if (view->IsVisible()) return;
         view->SetVisible(true);
@@ -124,6 +150,11 @@ void EMapUI::ApplyView(uint8_t id) {
         m_pBody->SetVisible(false);
         // The view comes from another kind of map: it lists the area now current.
         if (m_pArea) m_pArea->ReloadCurrentArea();
+    } else {
+        if (m_pBody->IsVisible()) return;
+        m_pBody->SetVisible(true);
+        m_pRoot->SetVisible(false);
+        if (m_pArea) m_pArea->SetVisible(false);
     }
     m_pManager->NotifyViewType();
 }
@@ -149,6 +180,7 @@ void EMapUI::RefreshLanguage() {
     if (!m_bReady) return;
     if (m_pTreeMenu) m_pTreeMenu->RefreshLanguage();
     if (m_pArea) m_pArea->Invalidate();
+    ShowSearchHint();
 }
 
 void EMapUI::OnOwnWindow(bool open) {
@@ -181,19 +213,21 @@ void EMapUI::OnKeyDown(int key) {
 }
 
 bool EMapUI::RouteNotify(TNotifyUI& msg) {
-    if (!m_bReady || !m_pPaneMode) return false;
-    if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
-    if (m_pArea && m_pArea->IsVisible() && ::PtInRect(&m_pArea->GetPos(), msg.ptMouse)) {
+    if (!m_bReady || !m_pPaneMode || !IsVisible() || !IsEnabled()) return false;
+    // The map tree's own list speaks for itself (a key moves its selection wherever the
+    // pointer rests).
+    if (m_pTreeMenu && msg.pSender && msg.pSender == m_pTreeMenu->Tree()->List() && m_pTreeMenu->Root()->IsVisible())
+        return m_pTreeMenu->Notify(msg);
+    if (!TakesPoint(this, msg.ptMouse)) return false;
+    // A view hears the page's notifications only while it shows and the point lies on it: a
+    // hidden view's last rectangle covers the controls of the page shown in its place.
+    if (TakesPoint(m_pBody, msg.ptMouse)) return m_pBody->Notify(msg);
+    if (TakesPoint(m_pArea, msg.ptMouse)) {
         m_pArea->Notify(msg);
         return true;
     }
-    const RECT mode = m_pPaneMode->Root()->GetPos();
-    if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
-    if (m_pTreeMenu) {
-        const RECT menu = m_pTreeMenu->Root()->GetPos();
-        if (::PtInRect(&menu, msg.ptMouse) || msg.pSender == m_pTreeMenu->Tree()->List())
-            return m_pTreeMenu->Notify(msg);
-    }
+    if (TakesPoint(m_pPaneMode->Root(), msg.ptMouse)) return m_pPaneMode->Notify(msg);
+    if (m_pTreeMenu && TakesPoint(m_pTreeMenu->Root(), msg.ptMouse)) return m_pTreeMenu->Notify(msg);
     // The search button, then the device list for what lies over it.
     if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == kSearchButton && m_pDeviceList)
         m_pDeviceList->Search();

@@ -34,9 +34,12 @@ public:
     // function bar goes) or comes back (the bar shows, the area view lists its area afresh).
     void OnOwnWindow(bool open);
     void OnKeyDown(int key);
-    // A notification of the main window: the view under its mouse point takes it; true when
-    // one did.
+    // A notification of the main window: the shown view under its mouse point takes it; true
+    // when one did. Nothing while the page itself is hidden or the point lies off it.
     bool RouteNotify(TNotifyUI& msg);
+    // The view shows, is enabled and holds the point (a negative point is first replaced by
+    // the cursor's, in the view's window).
+    static bool TakesPoint(CControlUI* view, POINT& pt);
     // The data manager goes away before the page (the main window's end).
     void ReleaseManager();
     CEMapBodyUI* Body() const { return m_pBody; }
@@ -50,6 +53,8 @@ public:
 
 private:
     void OnTimer(UINT id);
+    // The search box's hint, in the current language.
+    void ShowSearchHint();
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;

@@ -107,8 +107,10 @@ int CNCDataEMapManagerEx::LoadMapConfig(uint8_t userId) {
             NcLogError("CNCDataEMapManagerEx: section [%s] has no valid map ID", s.c_str());
             continue;
         }
-        if (!IsSafeEMapName(r.EMapName) || (r.Type == EMAP_TYPE_PICTURE && !IsPathInDataFolder(r.EMapConfigFile))) {
-            NcLogError("CNCDataEMapManagerEx: section [%s] names a file outside the map data folder", s.c_str());
+        // A picture map keeps the data file path it was stored with, also after the data
+        // folder changed; a path that climbs out of its folders is refused.
+        if (!IsSafeEMapName(r.EMapName) || (r.Type == EMAP_TYPE_PICTURE && !IsStoredMapPath(r.EMapConfigFile))) {
+            NcLogError("CNCDataEMapManagerEx: section [%s] names no usable map data file", s.c_str());
             continue;
         }
         m_mapMaps[r.EMapID] = r;

@@ -262,3 +262,5 @@ TEMapInfo ReadEMapRecord(const class CEMapIniFile& ini, const std::string& secti
 
 // Whether a map or file name stays inside its folder: no path separator, no "..".
 bool IsSafeEMapName(const char* name);
+// A stored map data file path: absolute, without "." or ".." steps, its file name safe.
+bool IsStoredMapPath(const char* path);

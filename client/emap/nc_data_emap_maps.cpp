@@ -1,6 +1,7 @@
 // The map list of the data manager: lifecycle, queries and the map operations.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +84,20 @@ void CNCDataEMapManagerEx::ShowMessage(CTextNo text, CTextNo caption) {
 void CNCDataEMapManagerEx::ShowMessageText(int textId, const std::string& text) {
     NcLogWarning("message %d: %s", textId, text.c_str());
     if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hMainWnd, 255, text.c_str(), "", 0x2000, false, -1, false);
+}
+
+bool IsStoredMapPath(const char* path) {
+    if (!path || !path[0]) return false;
+    const std::string p = corvane::win32::detail::NativePath(path);
+    if (p[0] != '/') return false;
+    // No "." or ".." step anywhere along the path.
+    for (size_t at = 0; at < p.size();) {
+        const size_t end = std::min(p.find('/', at + 1), p.size());
+        const std::string step = p.substr(at + 1, end - at - 1);
+        if (step == "." || step == "..") return false;
+        at = end;
+    }
+    return IsSafeEMapName(p.substr(p.rfind('/') + 1).c_str());
 }
 
 bool CNCDataEMapManagerEx::IsPathInDataFolder(const char* path) const {

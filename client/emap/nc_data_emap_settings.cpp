@@ -11,6 +11,7 @@
 namespace {
 const char kSection[] = "EmapInfo";
 constexpr int kWriteTries = 9;
+constexpr char kDataFolderName[] = "My NVR EMaps";
 }  // namespace
 
 void CNCDataEMapManagerEx::InitSettings() {
@@ -46,9 +47,17 @@ void CNCDataEMapManagerEx::InitSettings() {
 void CNCDataEMapManagerEx::ReadConfigPath() {
     m_strConfigPath = m_tProfile.GetString(kSection, "ConfigPath", "");
     if (m_strConfigPath.empty()) {
-        // The client's own data folder, where the profile lives.
-        const std::string& p = m_tProfile.Path();
-        m_strConfigPath = p.substr(0, p.rfind('/')) + "/My NVR EMaps";
+        // The user's documents folder (made when missing); the client's own data folder,
+        // where the profile lives, when the documents folder cannot be had.
+        char documents[MAX_PATH] = {};
+        std::string base;
+        if (SHGetSpecialFolderPathA(m_hMainWnd, documents, CSIDL_PERSONAL, TRUE) && documents[0]) {
+            base = documents;
+        } else {
+            const std::string& p = m_tProfile.Path();
+            base = p.substr(0, p.rfind('/'));
+        }
+        m_strConfigPath = base + "/" + kDataFolderName;
         SetConfigPath(m_strConfigPath.c_str());
     }
     const std::string native = corvane::win32::detail::NativePath(m_strConfigPath.c_str());

@@ -131,7 +131,7 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
             ClearBrowse(keepWantedStream);
         }
         info->wResult = BROWSE_DEVICE_OFFLINE;
-    } else if (!m_pEnv->CheckChnRight(ins, (uint8_t)dev, (uint8_t)chn, version < kPortSplitVersion)) {
+    } else if (!m_pEnv->CheckChnRight(ins, (uint8_t)dev, (uint8_t)chn, version < kPortSplitVersion, false)) {
         info->wResult = BROWSE_NO_RIGHT;
         if (info->nState == PANE_VIEWING) StopView(keepDecoder);
         info->tView = entry;

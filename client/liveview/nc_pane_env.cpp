@@ -95,10 +95,10 @@ bool CNcPaneEnv::IsDvsOnline(uint16_t ins, uint8_t dev) const {
     return data && data->GetDvsOnline(dev, &online) == 1 && online != 0;
 }
 
-bool CNcPaneEnv::CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr) {
+bool CNcPaneEnv::CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr, bool tell) {
     if (!m_pDc) return false;
-    return oldNvr ? m_pDc->CheckLocalChnPri(ins, dev, chn, kLiveRightOld, false)
-                  : m_pDc->CheckNvrChnPri(ins, dev, chn, kLiveRight, false);
+    return oldNvr ? m_pDc->CheckLocalChnPri(ins, dev, chn, kLiveRightOld, tell)
+                  : m_pDc->CheckNvrChnPri(ins, dev, chn, kLiveRight, tell);
 }
 
 int CNcPaneEnv::SetPaneViewInfo(const TPaneViewInfo& entry, bool force) {

@@ -47,7 +47,7 @@ public:
     bool P2PAddStream(uint16_t ins, uint16_t stream, uint8_t dev, uint16_t port, bool audio) override;
     bool P2PDelStream(uint16_t ins, uint16_t stream, uint8_t dev, bool video) override;
     bool IsDvsOnline(uint16_t ins, uint8_t dev) const override;
-    bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr) override;
+    bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr, bool tell) override;
     int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) override;
     bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) override;
     std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const override;

@@ -49,8 +49,9 @@ public:
     virtual bool IsTypeCode20Or33(uint16_t ins) const = 0;
     virtual bool IsP2PConnected(uint16_t ins) const = 0;
     virtual bool IsDvsOnline(uint16_t ins, uint8_t dev) const = 0;
-    // Live-view right: right 271 of the local table for old NVRs, right 2 of the NVR's own.
-    virtual bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr) = 0;
+    // Live-view right: right 271 of the local table for old NVRs, right 2 of the NVR's own;
+    // with `tell` a missing right is told to the operator.
+    virtual bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr, bool tell) = 0;
 
     virtual int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) = 0;
     virtual bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) = 0;

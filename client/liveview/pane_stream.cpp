@@ -265,7 +265,7 @@ void CMonitorBodyPaneUI::OnUserBaseInfoChangedNotify(uint32_t wParam) {
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     if (!info || info->wNvrInsId != ins || !m_pEnv->NvrExists(ins)) return;
     const bool oldNvr = m_pEnv->NvrVersion(ins) < kOwnRightsVersion;
-    const bool right = m_pEnv->CheckChnRight(ins, info->byDevId, info->byChnId, oldNvr);
+    const bool right = m_pEnv->CheckChnRight(ins, info->byDevId, info->byChnId, oldNvr, false);
     if (info->nState == PANE_VIEWING) {
         if (!right) {
             StopView(false);

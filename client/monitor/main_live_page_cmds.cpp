@@ -73,9 +73,11 @@ bool CMainLivePage::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* c
 }
 
 void CMainLivePage::OnRecorderState(TPaneRecorderState* state) {
-    // The record names its pane by number: a pane that is gone finds nothing.
+    // The record names its pane by its global number: the pane that shows that play window
+    // now, in whichever monitor window, takes it; a pane that is gone finds nothing.
     std::unique_ptr<TPaneRecorderState> owned(state);
-    CMonitorBodyPaneUI* pane = owned ? Pane(owned->nPane) : nullptr;
+    CMonitorWndPanePlay* play = owned ? PlayWnd(owned->nPane) : nullptr;
+    auto* pane = play ? static_cast<CMonitorBodyPaneUI*>(play->PaneHandle()) : nullptr;
     if (pane) pane->RecorderStateCallBack(*owned);
 }
 

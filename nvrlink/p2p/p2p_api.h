@@ -75,6 +75,10 @@ private:
 CIcePollObj* CreateIcePollObj(int owner);
 int DestroyIcePollObj(CIcePollObj* obj);
 
+// The module tells its messages (message and error number) to the callback set before its
+// start; without one it tells nobody.
+using TP2PMsgCallback = void (*)(int msg, int error);
+void P2PSetMsgCallback(TP2PMsgCallback callback);
 // Module start and stop: 0, P2P_ERR_NOT_STARTED, or P2P_ERR_ICE_PROXY (started without the
 // ICE proxy; a later call tries the proxy again).
 int P2PModuleInit();

@@ -22,7 +22,11 @@ CP2PManagerApp* g_pcP2PManagerApp = new CP2PManagerApp();  // lives as long as t
 std::atomic<bool> g_bAppCreated{false};
 constexpr u32 kSrcIid = MAKEIID(0, 0xFFFB);
 
-void P2pMsgCallback(int code, int error) { OspPrintf(1, 0, "########### p2p msg %d,nError:%d\n", code, error); }
+std::atomic<TP2PMsgCallback> g_fnMsgCallback{nullptr};
+
+void P2pMsgCallback(int code, int error) {
+    if (TP2PMsgCallback callback = g_fnMsgCallback.load()) callback(code, error);
+}
 
 void PostToChannel(int channel, u16 event, const void* body = nullptr, u16 len = 0) {
     OspPost(MAKEIID(P2P_APP_ID, channel + 1), event, body, len, 0, kSrcIid, 0, 2000);
@@ -142,6 +146,8 @@ void P2PIceCallback(int type, int body, int handle) {
 }
 
 }  // namespace
+
+void P2PSetMsgCallback(TP2PMsgCallback callback) { g_fnMsgCallback = callback; }
 
 CP2PChannelPool& P2PPool() { return *g_pcP2PManagerApp; }
 

@@ -42,9 +42,10 @@ void Put32(std::string& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
 }
 
-// The simulator's alarm linkage notice of a device: raised (state 0) or cleared (1).
+// The simulator's alarm notice of a device (the NVR's all-alarm notice, which the e-map
+// follows): raised (state 0) or cleared (1).
 std::string AlarmNotice(uint8_t state, uint8_t dev) {
-    std::string body(798, '\0');
+    std::string body(797, '\0');
     body[0] = char(state);
     body[1] = 1;
     body[2] = 1;  // alarm type 1
@@ -52,7 +53,7 @@ std::string AlarmNotice(uint8_t state, uint8_t dev) {
     std::string hex;
     char two[3];
     for (unsigned char c : body) snprintf(two, sizeof two, "%02x", c), hex += two;
-    return "notify 16419 " + hex;
+    return "notify 13596 " + hex;
 }
 
 // Every pixel of the body that differs between two shots lies inside `box`; false when

@@ -225,6 +225,8 @@ std::vector<uint8_t> BuildAlarmLinkNotice(const std::vector<uint8_t>& alarm);
 // An alarm at the NVR as every session hears it: the alarm notification, then its linkage
 // notice. Returns the sessions the first reached.
 int NotifyAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now);
+// The alarm notification alone, as an NVR sends it that links nothing to the client.
+int NotifyAllAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now);
 // The user name of a register request body ("" when the body is too short).
 std::string RegisterUserName(const std::vector<uint8_t>& body);
 std::string RegisterPassword(const std::vector<uint8_t>& body);

@@ -55,9 +55,14 @@ std::vector<uint8_t> BuildAlarmLinkNotice(const std::vector<uint8_t>& alarm) {
     return body;
 }
 
-int NotifyAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now) {
+int NotifyAllAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now) {
     const std::vector<uint8_t> alarm = BuildAlarmNotice(end, type, origin, detail, now, end ? now : 0);
-    const int reached = sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
+    return sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
+}
+
+int NotifyAlarm(CNvrSim& sim, uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t now) {
+    const int reached = NotifyAllAlarm(sim, end, type, origin, detail, now);
+    const std::vector<uint8_t> alarm = BuildAlarmNotice(end, type, origin, detail, now, end ? now : 0);
     const std::vector<uint8_t> link = BuildAlarmLinkNotice(alarm);
     sim.Notify(NVR_NC_ALARMLINKNC_NTY, link.data(), (uint32_t)link.size());
     return reached;

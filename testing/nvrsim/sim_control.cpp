@@ -250,14 +250,20 @@ std::string Gps(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     return "ok " + std::to_string(sim.Notify(NVR_NC_DVS_GPS_INFO_NTY, report.data(), (uint32_t)report.size()));
 }
 
-std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+// "alarm" sends the notification and its linkage notice, "allalarm" the notification alone.
+std::string AlarmWith(CNvrSim& sim, const TArgs& a,
+                      int (*notify)(CNvrSim&, uint8_t, uint32_t, uint8_t, uint8_t, uint32_t)) {
     unsigned long end = 0, type = 0, origin = 0, detail = 0;
     if (a.size() != 5 || !Number(a[1], 1, &end) || !Number(a[2], 0xFFFFFFFFul, &type) || !Number(a[3], 255, &origin) ||
         !Number(a[4], 255, &detail))
-        return "error usage: alarm START|END(0|1) TYPE ORIGIN DETAIL";
+        return "error usage: " + a[0] + " START|END(0|1) TYPE ORIGIN DETAIL";
     const int reached =
-        NotifyAlarm(sim, (uint8_t)end, (uint32_t)type, (uint8_t)origin, (uint8_t)detail, (uint32_t)time(nullptr));
+        notify(sim, (uint8_t)end, (uint32_t)type, (uint8_t)origin, (uint8_t)detail, (uint32_t)time(nullptr));
     return "ok " + std::to_string(reached);
+}
+std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) { return AlarmWith(sim, a, NotifyAlarm); }
+std::string AllAlarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    return AlarmWith(sim, a, NotifyAllAlarm);
 }
 
 // The user table the user manager reads, and a change notice about one of its users.
@@ -424,6 +430,7 @@ constexpr TCommandRow kCommands[] = {
     {"value", Value},
     {"gps", Gps},
     {"alarm", Alarm},
+    {"allalarm", AllAlarm},
     {"pictures", Pictures},
     {"track-pictures", TrackPictures},
     {"found", Found},

@@ -21,6 +21,7 @@
 //                                   it to every logged-in session ("ok N")
 //     alarm END TYPE ORIGIN DETAIL  announce an alarm start (END 0) or end (1) of TYPE from
 //                                   ORIGIN (0 the NVR, else the device) with its input or disk
+//     allalarm END TYPE ORIGIN DETAIL  the same alarm notification without its linkage notice
 //     summary progress ID PERCENT | summary finish ID | summary fail ID
 //                                   a synopsis task of the book runs on, ends or fails, and
 //                                   every logged-in session is told ("ok N", sim_summary.h)

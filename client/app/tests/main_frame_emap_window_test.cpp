@@ -9,6 +9,7 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_page.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -16,6 +17,8 @@
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_ui.h"
 #include "client/app/tests/frame_sim_login.h"
+#include "compat/uitk/edit.h"
+#include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/bmp_picture.h"
@@ -182,6 +185,167 @@ TEST_F(MainFrameEMapWindow, TheFocusCameraIsTheMapsActiveVideoWhileTheEMapPageIs
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// The map's video windows of the page close when the e-map moves into its own window.
+TEST_F(MainFrameEMapWindow, TheMapsVideoWindowsCloseWhenTheEMapMovesIntoItsOwnWindow) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int x, int) { return uint32_t(x & 0xFF); }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 2), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 1, 0));
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 2, 0));
+    ua::PumpMessages();
+    ASSERT_EQ(body->VideoCount(), 2u) << "the cameras' videos do not open";
+    std::vector<HWND> videos;
+    for (uint8_t dev : {1, 2})
+        if (CEMapCameraInfoUI* w = body->VideoWindow(EMapPointKey(map, nvr->NcNvrId, dev, 0)))
+            videos.push_back(w->GetHWND());
+    ASSERT_EQ(videos.size(), 2u);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "emapex_btn_single"));
+    ua::PumpMessages();
+    HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(body->VideoCount(), 0u);
+    for (HWND v : videos) EXPECT_FALSE(IsWindow(v)) << "a video window of the page stays open";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// An NVR that sends the all-alarm notice alone (no linkage notice): its camera's alarm comes
+// onto the map and goes with the notice of its end, also when the end follows at once.
+TEST_F(MainFrameEMapWindow, TheAllAlarmNoticeAlonePutsTheCamerasAlarmOnTheMap) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    const uint32_t alarm = EMapAlarmId(nvr->NcNvrId, 1);
+    const auto onMap = [&] {
+        TEMapAlarmInfo a;
+        return maps->GetAlarmData(alarm, &a) == 1;
+    };
+    // The window's clock moves on as the pumping goes (the damping's timer runs on it).
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::AdvanceClock(20);
+                ua::PumpMessages();
+                return done();
+            },
+            10000);
+    };
+    const uint32_t now = uint32_t(time(nullptr));
+    ASSERT_GT(nvrsim::NotifyAllAlarm(sim, 0, 1, 1, 1, now), 0);
+    EXPECT_TRUE(pumpUntil(onMap)) << "the camera's alarm does not come onto the map";
+    // Raised again and ended at once: the end, held back by the damping, still arrives.
+    nvrsim::NotifyAllAlarm(sim, 0, 1, 1, 1, now);
+    nvrsim::NotifyAllAlarm(sim, 1, 1, 1, 1, now);
+    EXPECT_TRUE(pumpUntil([&] { return !onMap(); })) << "the alarm's end does not take it off the map";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// The page's search box shows its hint while empty, in the language of the moment.
+TEST_F(MainFrameEMapWindow, TheSearchBoxShowsItsHintInTheCurrentLanguage) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NE(frametest::LogInToSimNvr(f_, nvrsim::CNvrSim::Instance().Start(0)), nullptr);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    auto* edit = dynamic_cast<CEditUI*>(ua::FindControl(hwnd_, CEMapPaneEncoderUI::kSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_STREQ(edit->GetTipValue().GetData(), CPaintManagerUI::GetLangString(40012));
+    EXPECT_STREQ(edit->GetText().GetData(), "") << "the hint is no text to search for";
+    // The operator picks Russian from the language menu.
+    auto* param = new ContextMenuParam;
+    param->hWnd = hwnd_;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", "Lang_RUS");
+    SendMessageA(hwnd_, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+    ua::PumpMessages();
+    ASSERT_EQ(CPaintManagerUI::GetLanguage(), 9);
+    EXPECT_STREQ(edit->GetTipValue().GetData(), CPaintManagerUI::GetLangString(40012));
+    param = new ContextMenuParam;
+    param->hWnd = hwnd_;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", "Lang_EN");
+    SendMessageA(hwnd_, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+    ua::PumpMessages();
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}
+
+// A camera whose live view the NVR user may not watch: the map's video window tells the
+// operator so.
+TEST_F(MainFrameEMapWindow, ACameraWithoutTheViewingRightSaysSo) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    ASSERT_FALSE(config.devices.empty());
+    config.devices[0].byChnRights = 1;  // no live view (right 2)
+    sim.Configure(config);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    const uint8_t dev = config.devices[0].byId;
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, dev), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, dev, 0));
+    ua::PumpMessages();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(258)) << "the missing right is not told";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
 }

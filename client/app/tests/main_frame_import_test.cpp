@@ -4,6 +4,10 @@
 // window's disconnect or destroy handling, the main window's end) fails the test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
+#include "client/app/main_device_files.h"
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
@@ -68,3 +72,38 @@ TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
 }
 
 }  // namespace
+
+// A device file that adds an NVR, imported while the playback page shows: the client turns to
+// the live page, where the new NVR is listed.
+TEST_F(MainFrameImport, ADeviceFileThatAddsAnNvrTurnsToTheLivePage) {
+    corvane_test::CTempDir dir("frame_import_adds");
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NE(frametest::LogInToSimNvr(f_, nvrsim::CNvrSim::Instance().Start(0)), nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ASSERT_EQ(f_->CurrentPage(), 1);
+    const std::string door = dir.File("door.xml");
+    std::ofstream(door) << "<default>\n"
+                           "    <AREA ItemType=\"2\" AreaName=\"Door\">\n"
+                           "        <NVR ItemType=\"3\" AreaName=\"Door\" NvrName=\"Door NVR\" "
+                           "NvrUserName=\"operator\" AddrType=\"0\" NvrAddr=\"10.9.8.7\" PortLocal=\"1722\" "
+                           "AddrTypeRemote=\"0\" NvrAddrRemote=\"\" PortRemote=\"0\" UseSocks5=\"0\" "
+                           "Socks5Addr=\"\" Socks5Port=\"0\" Socks5UserName=\"\" Socks5Pwd=\"\" "
+                           "DefaultLoginMode=\"0\" />\n"
+                           "    </AREA>\n"
+                           "</default>\n";
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    f_->DeviceFiles()->ImportDeviceList(door.c_str());
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
+    EXPECT_EQ(f_->CurrentPage(), 0) << "the client stays on the playback page";
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    // Read again, the file adds nothing: the page stays where the operator has put it.
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    f_->DeviceFiles()->ImportDeviceList(door.c_str());
+    EXPECT_EQ(f_->CurrentPage(), 1);
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}

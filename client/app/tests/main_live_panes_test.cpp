@@ -33,6 +33,8 @@
 #include "client/monitor/monitor_full_scr.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "media/recorder/rp_types.h"
+#include "client/liveview/monitor_local_recorder.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -350,6 +352,24 @@ TEST_F(MainWindowPanes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPl
     }
 }
 
+// A scheme saved over two screens, downloaded in the main window: a split window opens for
+// the second screen and the panes are divided between the two windows.
+TEST_F(MainWindowPanes, ADownloadedSchemeOverTwoScreensOpensASplitWindowForTheSecond) {
+    const std::vector<TPaneViewInfo> cameras = CameraEntries();
+    ASSERT_NO_FATAL_FAILURE(SaveScheme(kSixPaneStyle, 6, cameras));
+    f_->DataCenter()->GetViewSchemeByIndex(1)->SchemeStyle5 = kSixPaneStyle;
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_EQ(reg->monitorWnds.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(DownloadScheme());
+    EXPECT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; })) << "no split window for the second screen";
+    if (reg->monitorWnds.size() == 2) {
+        EXPECT_GT(reg->monitorWnds[1]->m_nFirstPane, 0);
+        EXPECT_EQ(reg->monitorWnds[0]->m_nLastPane + 1, reg->monitorWnds[1]->m_nFirstPane);
+        PostMessageA(reg->monitorWnds[1]->GetHWND(), WM_CLOSE, 0, 0);
+        ua::PumpMessages();
+    }
+}
+
 TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
     const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
     ASSERT_TRUE(DoubleClickControl(hwnd_, rows[0]));
@@ -400,6 +420,38 @@ TEST_F(MainWindowPanes, ACameraDoubleClickedInASplitWindowsTreePlaysInThatWindow
         playInSplit(0, first + 1);
     }
     EXPECT_TRUE(WndPaneShows(f_, 0, inMain)) << "the main window's pane stopped";
+}
+
+// A pane of a split window records on its own: a write error its recorder reports stops that
+// pane's recording and says why, whichever window shows the pane.
+TEST_F(MainWindowPanes, ARecordingPaneOfASplitWindowHearsItsRecordersWriteError) {
+    CMonitorWndBase* split = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSplitWnd(&split));
+    const int first = split->m_nFirstPane;
+    ASSERT_TRUE(DoubleClickControl(split->GetHWND(), CameraRows(split->GetDevTree())[0]));
+    const TSchemeInfo* current = f_->DataCenter()->GetViewSchemeByIndex(0);
+    ASSERT_TRUE(PumpUntil([&] { return current->atPane[first].byNvrId != 0; }));
+    const TPaneViewInfo camera = current->atPane[first];
+    ASSERT_TRUE(PumpUntil([&] { return WndPaneShows(split, first, camera); }));
+    CMonitorBodyPaneUI* pane = split->GetPaneByIndex(first);
+    ASSERT_NE(pane, nullptr);
+    {
+        // A box at the start (a full disk, a missing folder) is answered and named.
+        uikittest::CBoxAnswerer start(split->GetHWND(), {uikittest::CBoxAnswerer::kShownOk}, 5000);
+        start.Until([&] { return pane->IsLocalRecording(); });
+        pane->OnStartLocalRec();
+        ASSERT_TRUE(pane->IsLocalRecording()) << "the split window's pane does not record: " << start.Text();
+    }
+    ASSERT_NE(pane->Recorder(), nullptr);
+
+    // The recording stops first, then the box says why.
+    uikittest::CBoxAnswerer answerer(split->GetHWND(), {uikittest::CBoxAnswerer::kShownOk}, kWaitMs);
+    // The recorder's thread reports the write error of the pane's global number.
+    CMonitorLoaclRecoder::DeliverState(first, RECORDER_REC_STOP, STOPREASON_WRITE_ERROR,
+                                       uint32_t(pane->Recorder()->RecorderId()));
+    EXPECT_TRUE(PumpUntil([&] { return !pane->IsLocalRecording() && answerer.Answered(); }))
+        << "the pane records on after its recorder's write error";
+    EXPECT_EQ(answerer.Text(), CPaintManagerUI::GetLangString(65000));
 }
 
 // The roll button of the pane's float tool bar opens the channel-roll window over the main

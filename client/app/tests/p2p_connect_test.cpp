@@ -78,10 +78,15 @@ TEST_F(P2pConnectTest, StartUpGivesTheModuleTheClientIdentity) {
 TEST_F(P2pConnectTest, AccountNvrConnectsAndLogsInOverTheTransport) {
     CNcNvrData* nvr = AddP2pNvr("admin123");
     ASSERT_NE(nvr, nullptr);
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 1));
-    // The login under the temporary user completes on the signalling client's task.
+    // The login under the temporary user completes on the signalling client's task; the
+    // module tells it to the client's message callback, which prints it.
     char id[64] = {};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 30000));
+    const bool loggedIn = corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 30000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loggedIn);
+    EXPECT_NE(printed.find("########### p2p msg 22,nError:0\n"), std::string::npos) << printed;
     EXPECT_EQ(std::string(id).rfind("nvr1.t", 0), 0u) << "a temporary user of the account: " << id;
     TGotMsg conn{};
     ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn, 40000));

@@ -33,6 +33,34 @@ TEST(EMapAlarmNotice, RecordFields) {
     EXPECT_EQ(older.atLink[64].dwValue, 0u);
 }
 
+// The NVR's whole alarm block holds its alarm where the NVR's version and layout put it: the
+// short record first (its tail word at 117), the older layout at 121 (64 linked cameras, its
+// two tail words behind them), the newer one at 534 (128 cameras).
+TEST(EMapAlarmNotice, TheAlarmBlockIsReadInThePartOfTheNvrsLayout) {
+    const struct {
+        uint16_t version;
+        bool oldLayout;
+        size_t at, links, tail;
+    } cases[] = {
+        {5119, false, 0, 0, 117}, {5120, true, 121, 64, 121 + 21 + 64 * 6}, {12820, false, 534, 128, 534 + 789}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        uint8_t block[NCLIB_ALLALARM_LEN] = {};
+        block[c.at + 10] = 5;  // the device
+        block[c.at + 2] = 3;   // the type
+        for (size_t i = 0; i < c.links; ++i) block[c.at + 21 + 6 * i] = uint8_t(i + 1);
+        block[c.tail] = 7;
+        if (c.links) block[c.tail + 4] = 9;
+        const TNvrAlarmInfo r = NvrAlarmOfAllAlarmBlock(block, c.version, c.oldLayout);
+        EXPECT_EQ(r.abyHead[10], 5);
+        EXPECT_EQ(r.abyHead[2], 3);
+        EXPECT_EQ(r.aLink[0].dwItem, c.links ? 1u : 0u);
+        EXPECT_EQ(r.aLink[127].dwItem, c.links == 128 ? 128u : 0u);
+        EXPECT_EQ(r.adwTail[0], 7u);
+        EXPECT_EQ(r.adwTail[1], c.links ? 9u : 0u);
+    }
+}
+
 TEST(EMapAlarmNotice, OnlyPlacedCamerasKeepAnAlarm) {
     CTempDir dir{"emapalarm"};
     CRecordingEMapManager mgr(dir.Path().string());

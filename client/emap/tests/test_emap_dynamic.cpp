@@ -174,20 +174,28 @@ TEST_F(EMapDynamicTest, TheSwitcherSqueezesOneViewAwayAndShowsTheOther) {
     sw.SwitchToSecond(3, 4);
     EXPECT_EQ(sw.State(), CEMapDynamicSwitchwnd::STATE_TO_SECOND);
     EXPECT_FALSE(first->IsEnabled());
+    EXPECT_FALSE(IsWindowEnabled(host->GetHWND())) << "the window takes input during the squeeze";
     sw.SwitchToFirst(5, 6);  // dropped while switching
     ASSERT_TRUE(PumpUntil([&] { return sw.State() == CEMapDynamicSwitchwnd::STATE_SECOND; }));
     EXPECT_TRUE(second->IsVisible());
     EXPECT_FALSE(first->IsVisible());
     EXPECT_TRUE(first->IsEnabled());
+    EXPECT_TRUE(IsWindowEnabled(host->GetHWND()));
 
     sw.SwitchToFirst(8, 9);
     ASSERT_TRUE(PumpUntil([&] { return sw.State() == CEMapDynamicSwitchwnd::STATE_FIRST; }));
     EXPECT_EQ(sw.back, (std::vector<std::pair<uint32_t, uint32_t>>{{8, 9}}));
     EXPECT_TRUE(first->IsVisible());
 
-    // A switcher that goes mid-squeeze ends its clock with it.
-    sw.SwitchToSecond(0, 0);
-    EXPECT_TRUE(sw.IsAnimating());
+    // A switcher that goes mid-squeeze ends its clock with it and gives the window back.
+    {
+        CSwitcher gone;
+        gone.SetViews(first, second);
+        gone.SetViewRect(RECT{0, 0, 200, 100});
+        gone.SwitchToSecond(0, 0);
+        EXPECT_TRUE(gone.IsAnimating());
+    }
+    EXPECT_TRUE(IsWindowEnabled(host->GetHWND()));
 }
 
 TEST_F(EMapDynamicTest, TheWaitPictureTurnsThroughEightImagesCentredOnItsOwnerAndEndsWhenStopped) {

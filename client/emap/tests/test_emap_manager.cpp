@@ -71,7 +71,8 @@ TEST_F(EMapManagerTest, SettingsDefaultsAndTheirWrites) {
     EXPECT_EQ(mgr->m_bLittlemapShowChildArea, 0u);
     EXPECT_EQ(mgr->m_dwViewQuality, 1u);
     EXPECT_EQ(mgr->m_bAutoFindAlarmCamera, 1u);
-    const std::string folder = dir.File("My NVR EMaps");
+    // A fresh profile: the user's documents folder, made when missing.
+    const std::string folder = std::string(getenv("HOME")) + "/Documents/My NVR EMaps";
     EXPECT_EQ(mgr->GetConfigPath(), folder);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     CEMapIniFile profile(dir.File("dovivo.ini"));
@@ -281,6 +282,14 @@ TEST_F(EMapManagerTest, TheConfigurationFileIsWrittenAndReadBack) {
     EXPECT_EQ(mgr->m_byCurMapId, 0);
     Reopen(2);
     EXPECT_TRUE(mgr->MapIds().empty());
+
+    // The data folder changed and the client started again: the maps keep their stored files.
+    mgr->SetConfigPath(dir.File("moved").c_str());
+    Reopen();
+    EXPECT_EQ(mgr->GetConfigPath(), dir.File("moved"));
+    ASSERT_EQ(mgr->MapIds(), (std::vector<uint8_t>{plant, gate}));
+    EXPECT_STREQ(Info(gate).EMapConfigFile, r.EMapConfigFile);
+    EXPECT_EQ(mgr->MapPointCount(gate), 1);
 }
 
 // The placed cameras of one NVR take the names its channels have now, on every map, and the
@@ -391,13 +400,14 @@ TEST_F(EMapManagerTest, DamagedOrCrowdedConfigurationFiles) {
     section(4, "Type=1\r\nParentEMapID=9\r\nEMapName=Lone area\r\n");
     section(5, "Type=2\r\nParentEMapID=3\r\nEMapName=Orphan's child\r\nEMapConfigFile=" + folder + "/c.vxml\r\n");
     section(6, "Type=2\r\nParentEMapID=1\r\nEMapName=Up\r\nEMapConfigFile=" + folder + "/../u.vxml\r\n");
+    // A map stored with a file of another folder (the data folder changed since) keeps it.
     section(7, "Type=2\r\nParentEMapID=1\r\nEMapName=Abroad\r\nEMapConfigFile=/tmp/abroad.vxml\r\n");
     section(8, "Type=1\r\nEMapName=../../etc\r\n");
     text += "[65536]\r\nEMapID=0\r\nUserID=1\r\nType=1\r\n[65736]\r\nEMapID=200\r\nUserID=1\r\nType=1\r\n";
     WriteBytes(mgr->MapConfigPath(), text);
 
     mgr->ReloadForUser(1);
-    EXPECT_EQ(mgr->MapIds(), (std::vector<uint8_t>{1, 2, 4}));
+    EXPECT_EQ(mgr->MapIds(), (std::vector<uint8_t>{1, 2, 4, 7}));
     EXPECT_FLOAT_EQ(Info(1).ZoomFactor, 0.0f);
     EXPECT_FLOAT_EQ(Info(1).LeftPos, 0.0f);
     EXPECT_EQ(mgr->m_byStartMapId, 1);

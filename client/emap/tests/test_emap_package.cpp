@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "client/emap/emap_ini_file.h"
 #include "client/emap/emap_package.h"
 #include "client/emap/tests/emap_test_support.h"
 
@@ -121,6 +122,12 @@ TEST(EMapPackage, ImportIntoAUserWithMapsAddsThePackagesMapsUnderNewIds) {
     const std::string pkg = from.File("maps.vxm");
     ASSERT_EQ(ExportEMapPackage(source.MapConfigPath(), 1, pkg, from.File("t.vxm")), EMAP_PKG_OK);
 
+    // The target client keeps its maps in a data folder of its own.
+    {
+        CEMapIniFile profile(to.File("dovivo.ini"));
+        profile.SetText("EmapInfo", "ConfigPath", to.File("maps").c_str());
+        ASSERT_TRUE(profile.Save());
+    }
     CRecordingEMapManager target(to.Path().string());
     target.ReloadForUser(1);
     CopyEMapText(a.szName, "Yard");

@@ -50,7 +50,7 @@ struct FakePaneEnv : IPaneEnv {
     bool IsTypeCode20Or33(uint16_t) const override { return type20; }
     bool IsP2PConnected(uint16_t) const override { return false; }
     bool IsDvsOnline(uint16_t, uint8_t) const override { return online; }
-    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool) override { return right; }
+    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return right; }
     int SetPaneViewInfo(const TPaneViewInfo& e, bool) override {
         views.push_back(e);
         if (setView >= 1) lastView = e;
