@@ -119,6 +119,7 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
     }
     const uint32_t len = msg.dwLen;
     if (row.wEvent == NVR30_NC_QUERY_DVSREC_NTY) {
+        NcLogDebug("OnQueryDvsEvent30Ext::NVR30_NC_QUERY_DVSREC_NTY\n");
         // Record items: the full form from newer NVRs, widened from the compact one.
         const uint32_t src = Version() > kItemResultVer ? kItemLen : NVR_RECITEM_COMPACT_LEN;
         const uint32_t maxItems = (kEventRecMax - 25) / kItemLen;
@@ -141,6 +142,8 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
     }
     // Alarms (18-byte entries) and tags (39-byte entries), passed on as received.
     const bool alarm = row.wEvent == NVR30_NC_QUERY_ALARM_NTY;
+    NcLogDebug(alarm ? "OnQueryDvsEvent30Ext::NVR30_NC_QUERY_ALARM_NTY\n"
+                     : "OnQueryDvsEvent30Ext::NVR30_NC_QUERY_TAG_NTY\n");
     const uint32_t entry = alarm ? 18 : (uint32_t)sizeof(TRecTagInfo);
     const uint32_t max = alarm ? kAlarmMax : kTagMax;
     uint32_t n = std::min(len, max - 6);

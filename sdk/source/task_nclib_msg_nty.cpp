@@ -222,6 +222,9 @@ void CTaskNclibMsgNty::ConvertStatistics(const TNclibResult& rec) {
     m_nResultWord2 = reinterpret_cast<intptr_t>(m_pStatistics.get());
 }
 
+// Every list is reported as it comes, a full one of 16, 32, 48 or 64 users too: nothing joins a
+// later notification to it, so holding it back would only report it 30 seconds late with the
+// time-out's error.
 bool CTaskNclibMsgNty::ConvertUserList(const TNclibResult& rec) {
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (rec.wResult != 0 || !d || rec.wLength < 1) return false;

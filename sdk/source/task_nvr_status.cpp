@@ -45,6 +45,15 @@ std::string NvrModelName(uint32_t deviceType) {
     return "UNKNOWN";
 }
 
+std::string StatusModelName(uint32_t deviceType) {
+    // The newest models are named only by the version record: the status record's table ends
+    // before them.
+    static constexpr uint32_t kVersionOnlyTypes[] = {8640, 8641, 8642, 8656, 8657, 8658, 8659};
+    for (uint32_t t : kVersionOnlyTypes)
+        if (t == deviceType) return "UNKNOWN";
+    return NvrModelName(deviceType);
+}
+
 void CTaskGetNvrStatus::DoTask() {
     SetState(TASK_SENT);
     CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
@@ -69,7 +78,7 @@ void CTaskGetNvrStatus::DoTask() {
         SetError(static_cast<uint16_t>(rc), TASK_FAILED);
         return;
     }
-    const std::string name = NvrModelName(LoadLe32(item + kDeviceTypeAt));
+    const std::string name = StatusModelName(LoadLe32(item + kDeviceTypeAt));
     strncpy(m_tStatus.achModelName, name.c_str(), sizeof(m_tStatus.achModelName) - 1);
     SetState(TASK_DONE);
 }

@@ -45,5 +45,8 @@ public:
 // The model text of an NVR device type number: the rows are the setting RECSDK_MODEL_NAMES
 // ("number=text;number=text..."), none by default; other numbers give "UNKNOWN".
 std::string NvrModelName(uint32_t deviceType);
+// The model text of the status record: that of the rows, but "UNKNOWN" for the device types
+// only the version record names.
+std::string StatusModelName(uint32_t deviceType);
 
 }  // namespace recsdk

@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_nvr_status.h"
 #include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 
 using namespace NORV_RECSDK;
@@ -54,6 +56,31 @@ TEST_P(NvrStatus, HardwareWordsFromVersion12811On) {
     EXPECT_EQ(NET_NVR_GetStatus(id + 1, &st), SDK_ERR_NOT_LOGIN);
 }
 INSTANTIATE_TEST_SUITE_P(Versions, NvrStatus, ::testing::Values(12810, 12811));
+
+// The status record names no model of the device types only the version record knows; the
+// version record names them from the same rows.
+TEST_F(NvrStatus, NewestModelsAreUnknownToTheStatusRecord) {
+    setenv("RECSDK_MODEL_NAMES", "8244=NV-A;8640=NV-B;8659=NV-C", 1);
+    Login(12822);
+    struct {
+        uint32_t type;
+        const char* status;
+        const char* version;
+    } const cases[] = {{8244, "NV-A", "NV-A"}, {8640, "UNKNOWN", "NV-B"}, {8659, "UNKNOWN", "NV-C"}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> item(52, 0);
+        memcpy(item.data() + 20, &c.type, 4);
+        nvrsim::SetSimItem(8, item);
+        TSDK_NVRStatus st;
+        ASSERT_EQ(NET_NVR_GetStatus(id, &st), 0);
+        EXPECT_STREQ(st.achModelName, c.status) << c.type;
+        TSDK_NVRVersion v;
+        ASSERT_EQ(NET_NVR_GetVersion(id, &v), 0);
+        EXPECT_STREQ(v.achModelName, c.version) << c.type;
+    }
+    nvrsim::ResetSimItems();
+    unsetenv("RECSDK_MODEL_NAMES");
+}
 
 TEST_F(NvrStatus, LocalAndNvrAddress) {
     Login(12822);
