@@ -54,6 +54,8 @@ const TSyncStep kSteps[23] = {
     {SYNC_PASS, 0, {0, 0}, 0},
 };
 constexpr uint32_t kSyncDone = 22;
+// The state after the encoder channel list, which comes after the device list.
+constexpr int kSyncAfterEncChns = 4;
 
 bool IsSyncFailure(uint16_t e) {
     switch (e) {
@@ -84,6 +86,7 @@ int CManagerDisp::DoSyncData(uint32_t state) {
     NcLibConsole("DoSyncData, nSyncDataState: %d\n", (int)state);
     if (state < 1 || state > kSyncDone) return 1;
     const TSyncStep& step = kSteps[state];
+    if (state == 1 && cfg->m_dwSyncFailCount == 0) m_bDevListAskedAgain = false;  // a new synchronisation
     if (step.eKind == SYNC_WAIT) return 1;
     if (step.eKind == SYNC_PASS) return 0;
     if (step.byBody) m_byReqPlanKind = step.byBody;
@@ -273,6 +276,17 @@ int CManagerDisp::OnSync(uint16_t event, uint16_t result, const uint8_t* body, u
     }
     UpdateCache(event, body, len, ext);
     int next = NextStateOn(event, body, len, ext, state);
+    if (next == kSyncAfterEncChns && !m_bDevListAskedAgain && m_pLibData &&
+        m_pLibData->EncChnListNamesUnlistedDevice()) {
+        // The channel list names devices the device list lacks: that list came cut short (its
+        // cameras would stay unknown and their panes dark until the next login). It is asked
+        // for again at once, once per synchronisation, counted as a failure of the sync.
+        NcLogError("The channel list names devices the device list lacks: the device list is asked for again.\n");
+        m_bDevListAskedAgain = true;
+        m_pInsCfg->m_dwSyncFailCount++;
+        Advance(1);
+        return 1;
+    }
     if (next == (int)kSyncDone) {
         FinishSync();
     } else if (next > 0) {
