@@ -238,6 +238,23 @@ TEST_F(SimTest, AShortDeviceListIsAskedForAgainAndTheWholeListArrives) {
     EXPECT_EQ(Data()->GetEncNum(), devices);
 }
 
+// The channel poll plan answered damaged (its kind byte inverted, so it reads as the other
+// kind of plan): the state fails at once and asks again, where it waited out the sync's
+// answer time (kept long here) for an answer that had already come.
+TEST_F(SimTest, ADamagedPollPlanIsAskedForAgainAtOnce) {
+    TNcLibTimings t = NcLibGetTimings();
+    t.dwSyncAnswerMs = 120000;
+    NcLibSetTimings(t);
+    CNvrSim::Instance().SetFault(NC_NVR_GET_MPUCYCLEPLAN_REQ, TSimFault{EFault::Garble, 0, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(Cfg()->GetState(), NCSTATE_NORMAL);
+    EXPECT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_GET_MPUCYCLEPLAN_REQ, 0), 3) << "the channel plan twice";
+}
+
 // The channel groups and the crop values refused: the sync goes on without them, at once.
 TEST_F(SimTest, RefusedGroupsAndCropValuesDoNotHoldTheSync) {
     for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
