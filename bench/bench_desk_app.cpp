@@ -356,10 +356,11 @@ void RunDeskApp(benchmark::State& state, int panes, int h, int shownPanes) {
         }
     }
     acceptance::CDeskSession& s = *session;
-    // The device tree, once it lists the NVR's cameras.
-    const TShot before = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
-                            200);
+    // The device tree lists the NVR's row folded: it is unfolded by its fold mark to the cameras.
+    if (!s.WaitCameraRows()) {
+        state.SkipWithError("the device tree shows no cameras");
+        return;
+    }
     // The layout first, by its button on the bottom bar; then each camera's row double-clicked:
     // it plays in the first idle pane.
     // Larger walls start from 16 panes: a camera double-clicked while every shown pane plays
@@ -629,9 +630,10 @@ void BM_DeskFirstPicture(benchmark::State& state) {
         state.SkipWithError("no X connection or no XInput2");
         return;
     }
-    const TShot before = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
-                            200);
+    if (!s.WaitCameraRows()) {
+        state.SkipWithError("the device tree shows no cameras");
+        return;
+    }
     s.Screen().Click(acceptance::kFourPanesX, acceptance::kBarY);
     std::vector<double> times, toolTimes;
     for (auto _ : state) {

@@ -109,6 +109,10 @@ public:
     // Image adjustment of the focus camera: the parameter block read and shown, one value
     // set (from a slider position or as a camera level), written at most every 200 ms.
     bool LoadImageParams();
+    // The same read away from the window thread (each block waits for the NVR's answer, which
+    // would hold the window and the panes' starts), shown when it comes for the camera still
+    // in focus.
+    void AskImageParams();
     void SetBrightness(int v, bool fromSlider);
     void SetContrast(int v, bool fromSlider);
     void SetSaturation(int v, bool fromSlider);
@@ -167,6 +171,9 @@ private:
     // the NVR's device-configuration report), so that an NVR slow to answer or silent holds
     // neither the window nor the other panes; in the order asked, one NVR's at a time.
     void AskConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint16_t len, const char* failure);
+    // Runs `question` on the NVR's asker; false when no asker could be made (nothing ran).
+    bool AskAway(uint16_t ins, CNvrAsker::Question question);
+    bool ShowImageParams(const TPtzFocus& f);
 
     IMonitorPtzOwner* m_pOwner;
     CMonitorPtzPad m_pad;

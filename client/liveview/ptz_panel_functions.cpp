@@ -85,7 +85,7 @@ void CMonitorPtz::EnableForCamera(bool h) {
             Ctl("monitor_ptz_zoomctrl_bk")->SetFocus();
             SetFocus();
         }
-        LoadImageParams();
+        AskImageParams();
     }
     for (const char* n : {"monitor_ptz_edit_valid_time", "monitor_ptz_text_valid_time", "monitor_ptz_reset"})
         Ctl(n)->SetEnabled(h);
@@ -158,15 +158,19 @@ void CMonitorPtz::AskConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t 
         std::vector<uint8_t> buf(len);
         if (owner->GetDvsConfiguration(ins, cam, type, len ? buf.data() : nullptr, len) != 0) NcLogError("%s", failure);
     };
-    if (!m_pAsker || m_wAskerIns != ins) {
-        m_pAsker = std::make_unique<CNvrAsker>(ins);
-        m_wAskerIns = ins;
-    }
-    const bool asked = m_pAsker->Ask([ask]() -> CNvrAsker::Answer {
+    const bool asked = AskAway(ins, [ask]() -> CNvrAsker::Answer {
         ask();
         return {};
     });
     if (!asked) ask();  // no hand-over window: asked here
+}
+
+bool CMonitorPtz::AskAway(uint16_t ins, CNvrAsker::Question question) {
+    if (!m_pAsker || m_wAskerIns != ins) {
+        m_pAsker = std::make_unique<CNvrAsker>(ins);
+        m_wAskerIns = ins;
+    }
+    return m_pAsker->Ask(std::move(question));
 }
 
 bool ParseDevConfig(const uint8_t* rec, size_t len, TDevConfig* out) {

@@ -3,6 +3,7 @@
 // the sliders, written back at most every 200 ms, and restored to factory values.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "client/liveview/ptz_cam_addr.h"
@@ -78,13 +79,73 @@ void CMonitorPtz::ClearImageValues() {
     for (int i = 0; i < 4; i++) SetImageValue(ImageValue(i), 0, false);
 }
 
+namespace {
+
+// The image block and, where the NVR keeps one, the smoothness block of camera `f`; false
+// without the image block. Runs on any thread: it touches only the owner and the buffers.
+bool ReadImageBlocks(IMonitorPtzOwner* owner, const TPtzFocus& f, bool smoothToo, uint8_t (&image)[70],
+                     uint8_t (&smooth)[8], bool* smoothRead) {
+    if (!owner->GetDvsParam(f, kImageBlock, image, sizeof image, true)) return false;
+    *smoothRead = smoothToo && owner->GetDvsParam(f, kSmoothBlock, smooth, sizeof smooth, false);
+    if (smoothToo && !*smoothRead) NcLogError("CMonitorPtz: getting the smoothness failed\n");
+    return true;
+}
+
+bool SameCamera(const TPtzFocus& a, const TPtzFocus& b) {
+    return a.wIns == b.wIns && a.byDev == b.byDev && a.byChn == b.byChn;
+}
+
+// Whether the NVR of camera `f` keeps a smoothness block.
+bool KeepsSmoothness(IMonitorPtzOwner* owner, IPtzEnv* env, const TPtzFocus& f) {
+    uint16_t version = 0;
+    return env->GetNvrVersion(f.wIns, &version) && version >= kSmoothVersion && owner->NvrTypeCode(f.wIns) >= 3;
+}
+
+}  // namespace
+
 bool CMonitorPtz::LoadImageParams() {
     if (!m_bBound) return false;
     TPtzFocus f;
-    uint16_t version = 0;
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f)) return false;
-    if (!m_pOwner->GetDvsParam(f, kImageBlock, m_abyImage, sizeof m_abyImage, true)) return false;
+    bool smoothRead = false;
+    if (!ReadImageBlocks(m_pOwner, f, KeepsSmoothness(m_pOwner, env, f), m_abyImage, m_abySmooth, &smoothRead))
+        return false;
+    return ShowImageParams(f);
+}
+
+void CMonitorPtz::AskImageParams() {
+    if (!m_bBound) return;
+    TPtzFocus f;
+    IPtzEnv* env = m_pOwner->PtzEnv();
+    if (!env || !env->GetFocusPanePlayInfo(&f)) return;
+    IMonitorPtzOwner* owner = m_pOwner;
+    const bool smoothToo = KeepsSmoothness(owner, env, f);
+    const bool asked = AskAway(f.wIns, [this, owner, f, smoothToo]() -> CNvrAsker::Answer {
+        struct TBlocks {
+            uint8_t image[70] = {};
+            uint8_t smooth[8] = {};
+            bool smoothRead = false;
+        };
+        auto blocks = std::make_shared<TBlocks>();
+        if (!ReadImageBlocks(owner, f, smoothToo, blocks->image, blocks->smooth, &blocks->smoothRead)) return {};
+        // On the window thread, while the asker (and so the panel) lives.
+        return [this, f, blocks] {
+            TPtzFocus now;
+            IPtzEnv* env = m_pOwner->PtzEnv();
+            if (!m_bBound || !env || !env->GetFocusPanePlayInfo(&now) || !SameCamera(now, f)) return;
+            memcpy(m_abyImage, blocks->image, sizeof m_abyImage);
+            if (blocks->smoothRead) memcpy(m_abySmooth, blocks->smooth, sizeof m_abySmooth);
+            ShowImageParams(f);
+        };
+    });
+    if (!asked) LoadImageParams();  // no hand-over window: read here
+}
+
+bool CMonitorPtz::ShowImageParams(const TPtzFocus& f) {
+    uint16_t version = 0;
+    IPtzEnv* env = m_pOwner->PtzEnv();
+    if (!env) return false;
     auto* sharp = static_cast<CSliderUI*>(Ctl(kSliders[3]));
     if (m_abyImage[kSharpFlags] & 6) {
         m_nSharpMin = 1, m_nSharpMax = 255, m_fSharpRatio = 1.0f;
@@ -96,9 +157,6 @@ bool CMonitorPtz::LoadImageParams() {
     if (!env->GetNvrVersion(f.wIns, &version)) return false;
     const std::string type = env->DeviceTypeText(f.wIns, f.byDev);
     EnableImageSliders(!In(Models().noAdjust, type));
-    if (version >= kSmoothVersion && m_pOwner->NvrTypeCode(f.wIns) >= 3 &&
-        !m_pOwner->GetDvsParam(f, kSmoothBlock, m_abySmooth, sizeof m_abySmooth, false))
-        NcLogError("CMonitorPtz: getting the smoothness failed\n");
     auto range = [this](int which, int lo, int hi) {
         auto* s = static_cast<CSliderUI*>(Ctl(kSliders[which]));
         s->SetMinValue(lo);

@@ -49,6 +49,7 @@ import time
 W, H = 1920, 1080
 PANE_AREA = (281, 37, 1630, 980)
 TREE_X, TREE_NVR_Y, TREE_ROW_H = 86, 140, 26
+TREE_FOLD_X = 22  # the fold mark left of an NVR's row
 BAR_Y, SIXTEEN_X = 1035, 647
 TITLE_Y, LIVE_TAB_X, PLAYBACK_TAB_X, TVWALL_TAB_X = 13, 240, 372, 625
 MENU_DX, MENU_SYSMGR_Y, MENU_ALARM_Y = 85, 465, 177
@@ -205,6 +206,38 @@ def changed(a, b, rect):
             n += 1
             diff += a[i:i + 3] != b[i:i + 3]
     return diff / max(n, 1)
+
+
+def tree_row_shown(shot, y):
+    """The device tree's row at height `y` shows a name and an icon."""
+    return colours(shot, (TREE_X - 40, y - 8, 120, 16), 1, 8) >= 3
+
+
+def unfold_nvr_rows(screen, nvrs, seconds):
+    """Each NVR's row of the device tree, listed folded, unfolded by its fold mark as an
+    operator does it, the first NVR's first: True once the last camera of each is listed.
+    A click is given time to show the rows before the next (a second click folds again)."""
+    end = time.monotonic() + seconds
+    for k in range(nvrs):
+        nvr_row = TREE_NVR_Y + k * (CAMERAS_PER_NVR + 1) * TREE_ROW_H
+        # Below a folded row its last camera's place is empty (or the next NVR's cameras',
+        # which come folded too).
+        last_camera = nvr_row + CAMERAS_PER_NVR * TREE_ROW_H
+
+        def unfolded():
+            return tree_row_shown(screen.shot(), last_camera)
+
+        def step():
+            if unfolded():
+                return True
+            if colours(screen.shot(), (TREE_FOLD_X - 6, nvr_row - 6, 12, 12), 1, 8) < 2:
+                return False  # no fold mark yet: the NVR's cameras are not listed
+            screen.click(TREE_FOLD_X, nvr_row)
+            return wait_until(unfolded, 3, 0.2)
+
+        if not wait_until(step, max(end - time.monotonic(), 0), 0.5):
+            return False
+    return True
 
 
 def drawn_still(screen, title):
@@ -530,9 +563,8 @@ class World:
         if not wait_until(lambda: all(s.sessions() >= 1 for s in self.sims), 90, 0.5):
             self.say("the client did not log in to both NVRs")
             return False
-        # The tree lists the cameras of both NVRs.
-        last_row = (TREE_X - 40, TREE_NVR_Y + TREE_ROW_H * (2 * CAMERAS_PER_NVR + 1) - 8, 120, 16)
-        if not wait_until(lambda: colours(screen.shot(), last_row, 1, 8) >= 3, 90, 0.5):
+        # The tree lists the cameras of both NVRs, each NVR's row unfolded by its fold mark.
+        if not unfold_nvr_rows(screen, len(self.sims), 90):
             self.say("the device tree does not list the cameras of both NVRs")
             screen.keep(os.path.join(out, "tree.png"))
             return False

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "client/liveview/ptz_panel.h"
 #include "client/liveview/tests/fake_ptz_env.h"
@@ -40,6 +41,7 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     std::vector<uint8_t> getTypes;
     bool hold = false;
     std::atomic<int> waiting{0};
+    std::thread::id paramReader;  // the thread of the last parameter-block read
     int setRc = 0;
     uint8_t image[70] = {};
     uint8_t info[888] = {};
@@ -93,7 +95,13 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     }
     bool GetDvsParam(const TPtzFocus&, uint8_t t, uint8_t* buf, uint16_t len, bool) override {
         if (t == 8) memcpy(buf, image, len);
+        std::lock_guard<std::mutex> g(askedLock);
+        paramReader = std::this_thread::get_id();
         return true;
+    }
+    std::thread::id ParamReader() {
+        std::lock_guard<std::mutex> g(askedLock);
+        return paramReader;
     }
     bool SetDvsParam(const TPtzFocus&, uint8_t t, const uint8_t*, uint16_t) override {
         imageWrites += t == 8;
@@ -389,6 +397,22 @@ TEST_F(PtzPanel, AnUnansweredFunctionStateRequestHoldsNeitherTheWindowNorThePane
     owner.Hold(false);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.AskedLast(2) == std::vector<uint8_t>{32, 58}; }, 30000));
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.waiting == 0; }, 30000));
+}
+
+// The focus camera's picture values are read away from the window thread, where each read's
+// wait for the NVR's answer held the window and with it the start of the next pane, and are
+// shown once they are read.
+TEST_F(PtzPanel, TheFocusCamerasImageValuesAreReadAwayFromTheWindowThread) {
+    owner.image[13] = 100;
+    panel->EnableForCamera(true);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return Find<CSliderUI>("monitor_ptz_slider_brightness")->GetValue() == 100;
+        },
+        30000));
+    EXPECT_NE(owner.ParamReader(), std::thread::id());
+    EXPECT_NE(owner.ParamReader(), std::this_thread::get_id());
 }
 
 TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {

@@ -58,6 +58,10 @@ const TSyncStep kSteps[23] = {
     {SYNC_PASS, 0, {0, 0}, 0},
 };
 constexpr uint32_t kSyncDone = 22;
+// The state after the encoder channel list, which comes after the device list.
+constexpr int kSyncAfterEncChns = 4;
+// What NextStateOn gives for an answer of the state's request that does not fit it.
+constexpr int kSyncAnswerUnfit = -1;
 
 bool IsSyncFailure(uint16_t e) {
     switch (e) {
@@ -88,6 +92,7 @@ int CManagerDisp::DoSyncData(uint32_t state) {
     NcLibConsole("DoSyncData, nSyncDataState: %d\n", (int)state);
     if (state < 1 || state > kSyncDone) return 1;
     const TSyncStep& step = kSteps[state];
+    if (state == 1 && cfg->m_dwSyncFailCount == 0) m_bDevListAskedAgain = false;  // a new synchronisation
     if (step.eKind == SYNC_WAIT) return 1;
     if (step.eKind == SYNC_PASS) return 0;
     if (step.byBody) m_byReqPlanKind = step.byBody;
@@ -226,7 +231,9 @@ int CManagerDisp::NextStateOn(uint16_t event, const uint8_t* body, uint32_t len,
             int kind = PollPlanKind(event, body, len);
             if (kind == 1 && state == 7) return 8;
             if (kind == 2 && state == 8) return 9;
-            return 0;
+            // A whole plan of the kind not asked for (a damaged answer): the state fails now
+            // and asks again, rather than wait for the answer time.
+            return kind != 0 ? kSyncAnswerUnfit : 0;
         }
         case 12: return (event == NVR_NC_GET_MPUSTATUS_ACK || event == NVR_NC_REFRESH_MPUSTATUS_NTY) ? 13 : 0;
         case 14: return event == NVR_NC_GET_HDSTATUS_ACK ? 15 : 0;
@@ -288,6 +295,22 @@ int CManagerDisp::OnSync(uint16_t event, uint16_t result, const uint8_t* body, u
     }
     UpdateCache(event, body, len, ext);
     int next = NextStateOn(event, body, len, ext, state);
+    if (next == kSyncAnswerUnfit) {
+        NcLogError("The synchronisation got %s unfit for its request: asked again.\n", NcLibEventName(event));
+        SyncFailed();
+        return 1;
+    }
+    if (next == kSyncAfterEncChns && !m_bDevListAskedAgain && m_pLibData &&
+        m_pLibData->EncChnListNamesUnlistedDevice()) {
+        // The channel list names devices the device list lacks: that list came cut short (its
+        // cameras would stay unknown and their panes dark until the next login). It is asked
+        // for again at once, once per synchronisation, counted as a failure of the sync.
+        NcLogError("The channel list names devices the device list lacks: the device list is asked for again.\n");
+        m_bDevListAskedAgain = true;
+        m_pInsCfg->m_dwSyncFailCount++;
+        Advance(1);
+        return 1;
+    }
     if (next == (int)kSyncDone) {
         FinishSync();
     } else if (next > 0) {

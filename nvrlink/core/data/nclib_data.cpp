@@ -285,6 +285,19 @@ int CNCLibData::UpdateEncChnList(const uint8_t* body, uint32_t len) {
     return 1;
 }
 
+bool CNCLibData::EncChnListNamesUnlistedDevice() const {
+    constexpr uint8_t kLastEncoderId = 128;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (size_t off = 0; off + NCLIB_ENCCHN_ITEM <= m_vEncChn.size(); off += NCLIB_ENCCHN_ITEM) {
+        const uint8_t d = m_vEncChn[off];
+        if (d == 0 || d > kLastEncoderId) continue;
+        bool listed = false;
+        for (const TNcDevEntry& e : m_atEnc) listed = listed || e.tInfo.tDevNo.byDevId == d;
+        if (!listed) return true;
+    }
+    return false;
+}
+
 int CNCLibData::UpdateDecChnList(const uint8_t* body, uint32_t len) {
     const bool old = m_wVersion < kVersionFullChnRecords;
     const uint32_t item = old ? kOldDecChnItem : NCLIB_DECCHN_ITEM;

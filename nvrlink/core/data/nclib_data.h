@@ -176,6 +176,9 @@ public:
     int GetEncBaseInfo(const uint8_t* body, uint32_t len);
     int UpdateDecoderList(const uint8_t* body, uint32_t len);
     int UpdateEncChnList(const uint8_t* body, uint32_t len);
+    // Whether the encoder channel list names a device (1..128) the device list lacks, as after
+    // a device list that came cut short.
+    bool EncChnListNamesUnlistedDevice() const;
     int UpdateDecChnList(const uint8_t* body, uint32_t len);
     int UpdateAllStatus(const uint8_t* body, uint32_t len);
     int UpdateAllStatusExt(const uint8_t* body, uint32_t len);

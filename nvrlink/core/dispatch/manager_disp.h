@@ -51,6 +51,8 @@ private:
     uint32_t m_dwPlanParts = 0;
     uint8_t m_byPlanKind = 0;
     uint8_t m_byReqPlanKind = 1;
+    // The device list was asked for again in this synchronisation (once at most).
+    bool m_bDevListAskedAgain = false;
 };
 
 #endif

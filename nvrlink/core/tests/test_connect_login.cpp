@@ -220,6 +220,41 @@ TEST_F(SimTest, UnansweredSyncRequestsAreSentAgainAndTheSyncFinishes) {
     }
 }
 
+// The device list cut short (the NVR's answer sent with half its body, whole entries still):
+// the channel list after it names the devices it lacks, the list is asked for again at once,
+// and the sync ends with every device listed, not with the half that came (whose cameras
+// would stay unknown and their panes dark until the next login).
+TEST_F(SimTest, AShortDeviceListIsAskedForAgainAndTheWholeListArrives) {
+    const size_t devices = CNvrSim::Instance().Config().devices.size();
+    const uint64_t shortened = CNvrSim::Instance().FaultsApplied(EFault::Short);
+    CNvrSim::Instance().SetFault(NC_NVR_GET_DEVINFO_REQ, TSimFault{EFault::Short, 0, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(CNvrSim::Instance().FaultsApplied(EFault::Short), shortened + 1);
+    EXPECT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_GET_DEVINFO_REQ, 0), 2);
+    EXPECT_EQ(Data()->GetEncNum(), devices);
+}
+
+// The channel poll plan answered damaged (its kind byte inverted, so it reads as the other
+// kind of plan): the state fails at once and asks again, where it waited out the sync's
+// answer time (kept long here) for an answer that had already come.
+TEST_F(SimTest, ADamagedPollPlanIsAskedForAgainAtOnce) {
+    TNcLibTimings t = NcLibGetTimings();
+    t.dwSyncAnswerMs = 120000;
+    NcLibSetTimings(t);
+    CNvrSim::Instance().SetFault(NC_NVR_GET_MPUCYCLEPLAN_REQ, TSimFault{EFault::Garble, 0, 0, 1});
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Login().result, 0);
+    std::vector<uint32_t> states = Sync();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 22u);
+    EXPECT_EQ(Cfg()->GetState(), NCSTATE_NORMAL);
+    EXPECT_EQ(CNvrSim::Instance().WaitRequest(NC_NVR_GET_MPUCYCLEPLAN_REQ, 0), 3) << "the channel plan twice";
+}
+
 // The channel groups and the crop values refused: the sync goes on without them, at once.
 TEST_F(SimTest, RefusedGroupsAndCropValuesDoNotHoldTheSync) {
     for (uint16_t request : {NC_NVR20_GET_CHHGROUPLIST_REQ, NC_NVR30_GET_CUTLINE_REQ})
