@@ -135,7 +135,8 @@ void OnHardwareVersion(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 // A ping test of the 13-byte request (address, reserved, time-out, probe count): one result
 // per probe and the statistics; loopback addresses and the addresses of the NVR's devices
-// answer (time i + 1 ms, TTL 64), every other address times out.
+// answer (time i + 1 ms, TTL 64), every other address times out. "value 14875 HEX" gives
+// the statistics' body in place of the counted one.
 void OnPingTarget(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_PING_DECET_ACK, nullptr, 0, r.wValue);
     uint32_t target = 0;
@@ -151,9 +152,10 @@ void OnPingTarget(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         sim.Reply(s, NVR_NC_PING_DECETRESULT_NTY, b, sizeof b, r.wValue);
     }
     const uint32_t reached = answers ? count : 0, lost = count - reached;
-    uint8_t stat[8];
+    Bytes stat(8);
     for (int i = 0; i < 4; i++) stat[i] = uint8_t(lost >> (8 * i)), stat[4 + i] = uint8_t(reached >> (8 * i));
-    sim.Reply(s, NVR_NC_PING_DECETRESULTSTAT_NTY, stat, sizeof(stat), r.wValue);
+    FindSimValue(NVR_NC_PING_DECETRESULTSTAT_NTY, &stat);
+    sim.Reply(s, NVR_NC_PING_DECETRESULTSTAT_NTY, stat.data(), (uint32_t)stat.size(), r.wValue);
 }
 
 // Ping test: ACK, one result and the statistics (3 time-outs, 5 replies).

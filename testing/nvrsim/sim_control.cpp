@@ -136,6 +136,17 @@ std::string Value(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+// The alarm store in place of the one the options gave: one or more alarm groups in the form
+// of the --alarms option; a `reset` brings back the options' store.
+std::string AlarmStore(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    std::vector<TSimAlarm> alarms;
+    if (a.size() < 2) return "error usage: alarms current|history:COUNT:TYPES:SOURCES:START...";
+    for (size_t i = 1; i < a.size(); i++)
+        if (!ParseSimAlarms(a[i], &alarms)) return "error usage: alarms current|history:COUNT:TYPES:SOURCES:START...";
+    SetSimAlarms(std::move(alarms));
+    return "ok";
+}
+
 std::string Wwan(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     unsigned long type = 0;
     std::vector<uint8_t> bytes;
@@ -431,6 +442,7 @@ constexpr TCommandRow kCommands[] = {
     {"gps", Gps},
     {"alarm", Alarm},
     {"allalarm", AllAlarm},
+    {"alarms", AlarmStore},
     {"pictures", Pictures},
     {"track-pictures", TrackPictures},
     {"found", Found},

@@ -246,6 +246,70 @@ TEST_F(MainFrameNvrLink, AMarkedNvrsFailedConnectWaitsForItsNextTryWithoutATip) 
     EXPECT_FALSE(tipped) << "the failed connect of a marked NVR shows a tip";
 }
 
+// The default user logs in with no NVR in the list; an NVR the operator then adds in the
+// connection property window with "connect automatically" ticked joins the tree and connects.
+TEST_F(MainFrameNvrLink, AnNvrAddedToConnectAutomaticallyConnects) {
+    ASSERT_TRUE(libs_ = f_->InitLibs());
+    sim().Reset();
+    const uint16_t port = sim().Start(0);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    static bool s_sawLogin;
+    s_sawLogin = false;
+    SetTimer(hwnd_, 0x7779, 260, [](HWND w, UINT, UINT_PTR, DWORD) {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        s_sawLogin = true;
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+        KillTimer(w, 0x7779);
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(s_sawLogin);
+    EXPECT_TRUE(f_->AutoConnect()->AutoConnectList().empty());
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_list_add_nvr"));
+    HWND add = nullptr;
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        add = ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd");
+        return add && IsWindowVisible(add);
+    })) << "the add window does not open";
+    const auto type = [add](const char* edit, const std::string& text) {
+        ASSERT_TRUE(ua::Click(add, edit));
+        ua::EraseText(add, edit);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    };
+    type("ncNameEdit", "yard");
+    type("ncUserNameEdit", "admin");
+    type("ncPasswordEdit", "admin123");
+    ASSERT_TRUE(ua::Click(add, "ncRemoteIPEdit"));
+    for (int i = 0; i < 16; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("127.0.0.1");
+    type("ncRemotePortEdit", std::to_string(port));
+    auto* autoConnect = dynamic_cast<CCheckButtonUI*>(ua::FindControl(add, "ncAutoConnect"));
+    ASSERT_NE(autoConnect, nullptr);
+    if (!autoConnect->GetCheck()) {
+        ASSERT_TRUE(ua::Click(add, "ncAutoConnect"));
+    }
+    ASSERT_TRUE(autoConnect->GetCheck());
+    ASSERT_TRUE(ua::Click(add, "ncOKbtn"));
+    ua::PumpMessages();
+
+    CNcNvrData* nvr = nullptr;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            ua::AdvanceClock(1000);  // the automatic connection's tick
+            for (uint16_t i = 1; !nvr && i <= 128; ++i)
+                if (CNcNvrData* n = f_->DataCenter()->GetNvrData(i); n && std::string(n->NvrName) == "yard") nvr = n;
+            return nvr && nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
+        },
+        30000))
+        << (nvr ? "the added NVR does not connect" : "the NVR was not added");
+}
+
 TEST_F(MainFrameNvrLink, TheNvrsKeepAlivePingIsAnswered) {
     ASSERT_NE(LogIn(), 0);
     auto answers = [] {

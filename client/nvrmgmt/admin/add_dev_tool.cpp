@@ -114,6 +114,7 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, con
     env.codeText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::to_string(code); };
     // Adding under a chosen number is offered when the profile's [AddDeviceById] ShowFlag is 1.
     env.showAddById = [] { return g_pNcGlobal ? g_pNcGlobal->Profile()->GetInt("ShowFlag", "AddDeviceById", 0) : 0; };
+    if (g_pNcGlobal && g_pNcGlobal->Profile()) env.refusedModels = LoadRefusedDevModels(*g_pNcGlobal->Profile());
     env.onvifLogin = [nvr, insId, owner](const TDevInfo& dev, TOnvifLogin* login) {
         return AskOnvifLogin(owner, nvr, insId, dev, false, [login](CConOnvifDevInfo& dlg) {
             *login = {dlg.m_strUser, dlg.m_strPwd, dlg.m_bSamePwd != FALSE};

@@ -222,6 +222,11 @@ void CNcSysNetWorkTest::OnPingStat(const uint8_t* rec) {
         std::memcpy(&reachable, rec, 4);
         std::memcpy(&timeouts, rec + 4, 4);
     }
+    // Counts that do not fit the one-byte probe count are not the NVR's: the counts its cache
+    // kept from the statistics notice stand in for both.
+    if (reachable > kPingMax || timeouts > kPingMax) {
+        if (CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr) lib->GetPingStat(&reachable, &timeouts);
+    }
     SetTextOf(kOutTimes, std::to_string(timeouts).c_str());
     SetTextOf(kArrive, std::to_string(reachable).c_str());
     SetTextOf(kBegin, LangStr(30060));

@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/status/nvr_status_records.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 using namespace sysmgr_version;
@@ -101,8 +102,9 @@ std::string SysMgrSoftwareLabel(uint16_t version, int typeCode, const std::strin
     return label;
 }
 
-std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& current) {
-    if (!hwRevisionC) return CNcGlobal::GetNvrModelName(int(code));
+std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& reportedModel,
+                                 const std::string& current) {
+    if (!hwRevisionC) return reportedModel.empty() ? CNcGlobal::GetNvrModelName(int(code)) : reportedModel;
     for (const auto& m : kRevisionCModels)
         if (m.code == code) return m.model;
     return current;
@@ -128,6 +130,15 @@ bool CNcSysMgrVersion::UpdateData(CControlUI*, bool) {
 
 void CNcSysMgrVersion::SetLabel(CLabelUI* label, const std::string& text) {
     if (label) label->SetText(text.c_str());
+}
+
+// The model text at the start of the model record the NVR's cache keeps from login.
+std::string CNcSysMgrVersion::ReportedModel(IUikitNvr* nvr) {
+    const auto* lib = dynamic_cast<const CNCLibData*>(nvr->Cache());
+    if (!lib) return {};
+    uint8_t record[NCLIB_DEV_MODEL_RECORD_LEN] = {};
+    lib->GetDevModelRecord(record);
+    return Text(record, NCLIB_NVRINFO_PACKAGE);
 }
 
 bool CNcSysMgrVersion::StatusText(INVRDisp* disp, std::string* text) {
@@ -201,7 +212,8 @@ void CNcSysMgrVersion::TakeRead(uint16_t v, int type, bool hwRevisionC, const TS
     } else if (row) {
         row->SetVisible(false);
     }
-    if (!UikitNvr(m_byNvrIndex)) return;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return;
     const std::string current = m_pDevType ? m_pDevType->GetText().GetData() : "";
-    SetLabel(m_pDevType, SysMgrDeviceTypeText(typeCode, hwRevisionC, current));
+    SetLabel(m_pDevType, SysMgrDeviceTypeText(typeCode, hwRevisionC, ReportedModel(nvr), current));
 }

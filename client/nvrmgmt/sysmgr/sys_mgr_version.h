@@ -10,6 +10,8 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_page_load.h"
 #include "client/uikit/data_page.h"
 
+class IUikitNvr;
+
 class INVRDisp;
 
 namespace sysmgr_version {
@@ -24,8 +26,11 @@ constexpr uint16_t kNewFormVersion = 5120, kHardwareVersion = 12801, kStatusLabe
 // status, empty when it could not be read.
 std::string SysMgrSoftwareLabel(uint16_t version, int typeCode, const std::string& blockText,
                                 const std::string& statusText);
-// The device type text of a type code.
-std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& current);
+// The device type text of a type code: the client's name of the code, or the model text the
+// NVR reported at login (`reportedModel`) when it reported one; on the revision C NVRs the
+// fixed name of the code, else `current`.
+std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& reportedModel,
+                                 const std::string& current);
 
 // What one load of the page reads of the NVR, away from the window thread: the version
 // block (and the hardware version after it), the status text, and which were read.
@@ -50,6 +55,7 @@ public:
 private:
     void SetLabel(CLabelUI* label, const std::string& text);
     static bool StatusText(INVRDisp* disp, std::string* text);
+    static std::string ReportedModel(IUikitNvr* nvr);
     void TakeRead(uint16_t version, int type, bool hwRevisionC, const TSysMgrVersionRead& r);
 
     uint8_t m_abyInfo[sysmgr_version::kAreaLen] = {};

@@ -132,6 +132,9 @@ public:
     uint16_t GetMaxDvsNum() const override { return m_wMaxDevNum; }
     // The NVR information record from its notification (zeros before one came).
     int GetNvrInfo(uint8_t out[NCLIB_NVRINFO_LEN]) const override;
+    // The model record: the NVR information record of the notification, model text from
+    // byte 0, zero-ended (all zeros before one came); nothing when out is null.
+    void GetDevModelRecord(uint8_t out[NCLIB_DEV_MODEL_RECORD_LEN]) const;
     // 1 when the type code is one the library supports.
     int SetTypeCode(uint8_t code);
     uint8_t GetTypeCode() const { return m_byTypeCode; }
@@ -378,6 +381,8 @@ public:
     void StoreAudioConfig(const uint8_t* body, uint32_t len);
     uint8_t GetAudioMode() const override;
     void GetPingResult(uint32_t* reachable, uint32_t* timeouts) const override;
+    // The counts of the NVR's last ping statistics (0 before any came); either may be null.
+    void GetPingStat(uint32_t* reachable, uint32_t* timeouts) const;
     bool SetTrackJpegPath(const char* text, uint32_t len) override;
     const char* GetTrackJpegPath() const override;
     bool SetTrackMonitorResult(const uint8_t* body, uint32_t len) override;

@@ -152,6 +152,13 @@ int CNCLibData::GetNvrInfo(uint8_t out[NCLIB_NVRINFO_LEN]) const {
     return 1;
 }
 
+void CNCLibData::GetDevModelRecord(uint8_t out[NCLIB_DEV_MODEL_RECORD_LEN]) const {
+    if (!out) return;
+    std::lock_guard<std::mutex> g(m_mutex);
+    memcpy(out, m_abyNvrInfo, NCLIB_NVRINFO_LEN);
+    memset(out + NCLIB_NVRINFO_LEN, 0, NCLIB_DEV_MODEL_RECORD_LEN - NCLIB_NVRINFO_LEN);
+}
+
 int CNCLibData::SetFindDevList(const uint8_t* body, uint32_t len) {
     if (!body && len) return 0;
     CNcSectionHook hook(*this, NCSEC_FINDDEV);

@@ -34,8 +34,9 @@ constexpr uint32_t NCLIB_MAX_CHN = 128;     // slots of each channel list
 constexpr uint32_t NCLIB_ENCCHN_SLOT = 72;  // whole-list copies: record and 4 spare bytes
 constexpr uint32_t NCLIB_DECCHN_SLOT = 80;  // record, a spare byte, the client value
 constexpr uint32_t NCLIB_NVRINFO_LEN = 649;
-constexpr uint32_t NCLIB_NVRINFO_PACKAGE = 65;    // offset of the package name text
-constexpr uint32_t NCLIB_RECPARAM_REQ_LEN = 153;  // 8 leading bytes and one entry
+constexpr uint32_t NCLIB_NVRINFO_PACKAGE = 65;        // offset of the package name text
+constexpr uint32_t NCLIB_DEV_MODEL_RECORD_LEN = 650;  // the NVR information record and an end zero
+constexpr uint32_t NCLIB_RECPARAM_REQ_LEN = 153;      // 8 leading bytes and one entry
 
 // Sections of the cache named to the section hooks.
 enum ENcSection : int {

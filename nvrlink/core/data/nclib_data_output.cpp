@@ -56,6 +56,9 @@ void CNCLibData::StoreAudioConfig(const uint8_t* body, uint32_t len) {
 void CNCLibData::GetPingResult(uint32_t* reachable, uint32_t* timeouts) const {
     m_cOutput.GetPingResult(reachable, timeouts);
 }
+void CNCLibData::GetPingStat(uint32_t* reachable, uint32_t* timeouts) const {
+    m_cOutput.GetPingResult(reachable, timeouts);
+}
 bool CNCLibData::SetTrackJpegPath(const char* text, uint32_t len) { return m_cOutput.SetTrackJpegPath(text, len); }
 const char* CNCLibData::GetTrackJpegPath() const { return m_cOutput.GetTrackJpegPath(); }
 bool CNCLibData::SetTrackMonitorResult(const uint8_t* body, uint32_t len) {

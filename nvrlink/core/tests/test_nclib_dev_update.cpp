@@ -239,6 +239,12 @@ TEST(NcLibDevUpdate, NvrInformation) {
     // Texts that fill their fields without a terminator are read within the record.
     std::vector<uint8_t> full(649, 'A');
     ASSERT_EQ(d->UpdateNvrInfo(full.data(), 649), 1);
+    // The model record holds the whole record and ends in a zero.
+    uint8_t record[NCLIB_DEV_MODEL_RECORD_LEN];
+    memset(record, 0xEE, sizeof record);
+    d->GetDevModelRecord(record);
+    EXPECT_EQ(record[NCLIB_NVRINFO_LEN - 1], 'A');
+    EXPECT_EQ(record[NCLIB_NVRINFO_LEN], 0);
     d->ClearAll();
     ASSERT_EQ(d->GetNvrInfo(out), 1);
     EXPECT_EQ(out[648], 0);

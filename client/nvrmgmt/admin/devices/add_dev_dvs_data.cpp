@@ -346,7 +346,9 @@ void CAddDevDvsData::OnBtnAddDvs() {
 void CAddDevDvsData::OnBtnModifyIp() {
     for (const TAddRunRow& r : m_tRun.m_vecRows) {
         if (!r.bChecked) continue;
-        if (r.tDev.byInNat) {
+        if (RefusesAddressChange(m_env.refusedModels, r.tDev)) {
+            Box(LangStr(10074), LangStr(10732), MB_OK);
+        } else if (r.tDev.byInNat) {
             Box(LangStr(10205), LangStr(10732), MB_OK);
         } else if (m_env.modifyIp) {
             m_env.modifyIp(r.tDev.dwIpAddr);
@@ -358,7 +360,7 @@ void CAddDevDvsData::OnBtnModifyIp() {
 void CAddDevDvsData::OnBtnSetRegIp() {
     for (const TAddRunRow& r : m_tRun.m_vecRows) {
         if (!r.bChecked) continue;
-        if (r.tDev.byInNat)
+        if (r.tDev.byInNat || RefusesAddressChange(m_env.refusedModels, r.tDev))
             Box(LangStr(10075), LangStr(10732), MB_OK);
         else if (m_env.setRegIp)
             m_env.setRegIp(r.tDev);

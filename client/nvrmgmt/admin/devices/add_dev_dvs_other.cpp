@@ -131,6 +131,10 @@ void CAddDevDvsData::OnBtnReplace() {
         std::find_if(m_tRun.m_vecRows.begin(), m_tRun.m_vecRows.end(), [](const TAddRunRow& r) { return r.bChecked; });
     if (row == m_tRun.m_vecRows.end() || !m_env.replace) return;
     const TDevInfo found = row->tDev;
+    if (RefusesReplace(m_env.refusedModels, found)) {
+        Box(LangStr(10077), LangStr(10732), MB_OK);
+        return;
+    }
     const std::string alias(found.achAlias, strnlen(found.achAlias, sizeof found.achAlias));
     const char* shown = GetCameraDisplayName(found.tDevNo.byDevId, alias.c_str(), m_byInsId);
     std::string name = shown ? shown : alias;

@@ -8,6 +8,7 @@
 
 #include "client/nvrmgmt/admin/devices/add_dev_run.h"
 #include "client/nvrmgmt/admin/devices/del_dev_rows.h"
+#include "client/nvrmgmt/admin/devices/refused_dev_models.h"
 #include "compat/win32/win32_types.h"
 
 class CNCLibData;
@@ -51,4 +52,6 @@ struct TAddDevEnv {
     std::function<int()> showAddById;
     // The window is going; the opener forgets its pointer.
     std::function<void()> closed;
+    // The maker's models refused changing the address or replacing (from the profile).
+    TRefusedDevModels refusedModels;
 };

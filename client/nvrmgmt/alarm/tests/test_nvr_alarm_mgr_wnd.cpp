@@ -392,6 +392,23 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
 }
 
+// The types the NVR's later firmware reports, 13 and 14, are named in the history list.
+TEST_F(AlarmListTest, HistoryRowsNameTheLaterAlarmTypes) {
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("alarms history:2:13/14:1:" + std::to_string(kAlarmsFrom)), "ok");
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 2));
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmhisstatuslist"));
+    const int texts[] = {41168, 41169};
+    for (int i = 0; i < 2; i++) {
+        auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(std::string(row->GetText(1)), std::string(" ") + LangStr(texts[i])) << "type " << 13 + i;
+    }
+    sim->Control("reset");
+}
+
 // The settings a pick or a copy asked for have come: the window's busy sign is down.
 void AwaitReads(HWND h) {
     ASSERT_TRUE(corvane_test::WaitUntil(

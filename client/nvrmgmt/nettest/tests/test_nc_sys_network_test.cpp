@@ -3,12 +3,21 @@
 // refused before anything is sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/nettest/nc_sys_network_test.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
@@ -17,6 +26,23 @@
 namespace {
 
 namespace ua = corvane::uitk;
+
+// The window, running `beforeStat` as a statistics message reaches it and noting the counts
+// it shows ("replies/time-outs") after each.
+class CStatWatchedNetTest : public CNcSysNetWorkTest {
+public:
+    using CNcSysNetWorkTest::CNcSysNetWorkTest;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg != WM_NCLIB_PING_DEC_STAT_NTY) return CNcSysNetWorkTest::HandleMessage(uMsg, wParam, lParam);
+        if (beforeStat) std::exchange(beforeStat, nullptr)();
+        const LRESULT r = CNcSysNetWorkTest::HandleMessage(uMsg, wParam, lParam);
+        const HWND h = GetHWND();
+        shown.push_back(corvane::uitk::GetText(h, "ArriveTimes") + "/" + corvane::uitk::GetText(h, "OutTimes"));
+        return r;
+    }
+    std::function<void()> beforeStat;
+    std::vector<std::string> shown;
+};
 
 class NetworkTestSim : public corvane_test::CNvrSimClientTest {
 protected:
@@ -31,7 +57,7 @@ protected:
         env.message = [this](const std::string& t) { messages.push_back(t); };
         env.errorText = [](uint32_t c) { return "error " + std::to_string(c); };
         env.closed = [this] { closed = true; };
-        wnd = new CNcSysNetWorkTest(std::move(env), uint8_t(ins));
+        wnd = new CStatWatchedNetTest(std::move(env), uint8_t(ins));
         h = wnd->Create(nullptr, "NVRNetWorkTestWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
@@ -72,7 +98,7 @@ protected:
     }
 
     std::unique_ptr<CNcNvrData> nvr;
-    CNcSysNetWorkTest* wnd = nullptr;
+    CStatWatchedNetTest* wnd = nullptr;
     HWND h = nullptr;
     std::vector<std::string> messages;
     bool closed = false;
@@ -101,6 +127,34 @@ TEST_F(NetworkTestSim, ACameraAnswersEveryProbeAndTheCountsShow) {
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     EXPECT_EQ(Lines(), 0);
     EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+}
+
+// Statistics with a count above 254 are not the NVR's: the window shows the counts its
+// cache holds from the statistics notices instead (here the later one's, 5 replies and 3
+// time-outs, which the cache has by the time the first reaches the window).
+TEST_F(NetworkTestSim, CountsAbove254GiveWayToTheCachedCounts) {
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env->Control("value " + std::to_string(NVR_NC_PING_DECETRESULTSTAT_NTY) + " 000000002c010000"), "ok");
+    CNCLibData* lib = nvr->GetLibData();
+    ASSERT_NE(lib, nullptr);
+    wnd->beforeStat = [&] {
+        ASSERT_EQ(env->Control("notify " + std::to_string(NVR_NC_PING_DECETRESULTSTAT_NTY) + " 0300000005000000"),
+                  "ok 1")
+            << "one client";
+        uint32_t reached = 0, lost = 0;
+        for (int i = 0; i < 500 && reached != 5; i++) {
+            lib->GetPingStat(&reached, &lost);
+            if (reached != 5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(reached, 5u);
+        ASSERT_EQ(lost, 3u);
+    };
+    Type("DetTimes", "2");
+    ASSERT_TRUE(ua::Click(h, "BeginDetect"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->shown.size() == 2; }));
+    EXPECT_EQ(wnd->shown[0], "5/3") << "the first statistics said 300 replies";
+    EXPECT_EQ(wnd->shown[1], "5/3");
+    env->Control("reset");
 }
 
 // The address list names each camera by its two-digit number and name; its tool-tip names the

@@ -81,4 +81,22 @@ TEST_F(SysMgrInfo, AFailedHardwareReadLeavesTheTypeUnshown) {
     EXPECT_EQ(ua::GetText(h, "sysinfodevicetype"), "");
 }
 
+// An NVR that reported its model text at login is named by it, not by the client's name of
+// its type code.
+class SysMgrInfoReportedModel : public SysMgrInfo {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("nvr-info CVR-16-PRO:cvr16pro"), "ok");
+        SysMgrInfo::SetUp();
+    }
+};
+
+TEST_F(SysMgrInfoReportedModel, TheTypeLabelShowsTheReportedModel) {
+    ASSERT_TRUE(ua::Click(h, "sysinfomgrfunc"));
+    ua::PumpMessages();
+    WaitLoaded();
+    EXPECT_EQ(ua::GetText(h, "sysinfodeviceserial"), "SN0042-7731");
+    EXPECT_EQ(ua::GetText(h, "sysinfodevicetype"), "CVR-16-PRO");
+}
+
 }  // namespace

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/uikit/tests/uikit_test_support.h"
 
 namespace {
 
@@ -88,6 +94,43 @@ TEST_F(SysMgrNvrsim, AnEmptyNameIsRefusedBeforeAnythingIsSent) {
     };
     ASSERT_FALSE(bare(LangStr(29004)).empty());
     EXPECT_NE(bare(ua::GetText(h, "Animate_tip")).find(bare(LangStr(29004))), std::string::npos);
+}
+
+// Leaving a changed page asks, in a box bound to the NVR, whether to save it; the NVR's link
+// drops while the box is up: the box goes by itself, as answered no, and nothing is saved.
+TEST_F(SysMgrNvrsim, TheSaveQuestionGoesWhenTheNvrsLinkDrops) {
+    Retype("dvsname", "Yard");
+    const size_t mark = env->Requests().size();
+    auto step = std::make_shared<int>(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::function<void()> drive;
+    drive = [&, step] {
+        uikittest::RunSoon(h, [&, step] {
+            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            if (*step == 0 && box) {
+                EXPECT_EQ(ua::GetText(box, "label_text"), LangStr(29074));
+                // The next request of the NVR ends its link.
+                ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " drop 1"), "ok");
+                uint8_t block[16];
+                nvr->GetSystemParam(0, block, sizeof block);
+                *step = 1;
+            } else if (*step == 1 && !box) {
+                *step = 2;
+                return;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                // Still open: answered by hand so that the test can end.
+                *step = 3;
+                if (box) uikittest::QueueClick(box, "IDCANCEL");
+                return;
+            }
+            drive();
+        });
+    };
+    drive();
+    ASSERT_TRUE(ua::Click(h, "sysinfomgrfunc"));
+    ASSERT_TRUE(PumpUntil([&] { return *step >= 2; }));
+    EXPECT_EQ(*step, 2) << "the box stayed open after the link dropped";
+    EXPECT_TRUE(SetsSince(mark).empty());
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ TEST(SysMgrVersionLabel, ReleaseTextsMarksAndOwnNumbering) {
 }
 
 TEST(SysMgrVersionLabel, DeviceTypeByModelTableOrRevisionC) {
-    EXPECT_EQ(SysMgrDeviceTypeText(9, false, "old"), "NVR009-64CH");
-    EXPECT_EQ(SysMgrDeviceTypeText(8657, true, "old"), "NVR2861-C");
-    EXPECT_EQ(SysMgrDeviceTypeText(8659, true, "old"), "NVR2863-C");
-    EXPECT_EQ(SysMgrDeviceTypeText(9, true, "old"), "old");  // no revision C model: unchanged
+    EXPECT_EQ(SysMgrDeviceTypeText(9, false, "", "old"), "NVR009-64CH");
+    EXPECT_EQ(SysMgrDeviceTypeText(8657, true, "", "old"), "NVR2861-C");
+    EXPECT_EQ(SysMgrDeviceTypeText(8659, true, "", "old"), "NVR2863-C");
+    EXPECT_EQ(SysMgrDeviceTypeText(9, true, "", "old"), "old");  // no revision C model: unchanged
 }
 
 }  // namespace

@@ -7,15 +7,18 @@
 
 #include <arpa/inet.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "client/core/nc_data_profile.h"
 #include "client/nvrmgmt/admin/devices/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/devices/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/devices/add_dev_replace_dlg.h"
 #include "client/nvrmgmt/admin/devices/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/devices/del_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/devices/refused_dev_models.h"
 #include "client/nvrmgmt/admin/devices/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/devices/set_dvs_reg_ip_dlg.h"
 #include "client/uikit/lang_str.h"
@@ -111,6 +114,7 @@ protected:
             return true;
         };
         env.showAddById = [] { return 1; };
+        env.refusedModels = refused;
         // The login and number of an add by id, typed into the dialog once its loop runs.
         env.addByIdLogin = [this](const TDevInfo& dev, TOnvifLogin* login, uint8_t* devId) {
             IManagerDisp* manager = Cfg()->m_pcManager;
@@ -203,6 +207,7 @@ protected:
     std::string typedId;
     std::vector<std::string> choices;
     int replaceDown = 0;
+    TRefusedDevModels refused;
 };
 
 TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
@@ -514,6 +519,55 @@ TEST_F(AddDevWnd, ARefusedReplacementSaysWhyAndKeepsTheRow) {
         ::DestroyWindow(h);
         ua::PumpMessages();
     }
+}
+
+// The maker's models of the profile's list are refused re-addressing and replacing before any
+// dialog: "*" ends a prefix, other names are compared in full; the replace-only names still
+// change their address.
+TEST_F(AddDevWnd, TheProfilesRefusedModelsAreNeitherReaddressedNorReplaced) {
+    const std::string ini = ::testing::TempDir() + "refused_models.ini";
+    std::remove(ini.c_str());
+    const CNcDataProfile profile(ini);
+    profile.SetString("NoAddressChange", "RefusedDevModels", "XR50*, KX-FULL");
+    profile.SetString("NoReplace", "RefusedDevModels", "XT7*");
+    refused = LoadRefusedDevModels(profile);
+    const struct {
+        const char* type;
+        bool address, replace;
+    } cases[] = {
+        {"XR5012-P", true, true},
+        {"KX-FULL", true, true},
+        {"KX-FULL2", false, false},
+        {"XT7000-A", false, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(sim->Control(std::string("found gate@192.168.7.21@") + c.type), "ok");
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; }));
+        Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_MODIFY_IP"));
+        ua::PumpMessages();
+        EXPECT_EQ(boxes, c.address ? std::vector<std::string>{LangStr(10074)} : std::vector<std::string>{}) << c.type;
+        ASSERT_TRUE(ua::Click(h, "IDC_CHECK_ALL"));
+        ua::PumpMessages();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SET_REGIP"));
+        ua::PumpMessages();
+        if (c.address) {
+            EXPECT_EQ(boxes, std::vector<std::string>{LangStr(10075)}) << c.type;
+        }
+        if (c.replace) {
+            boxes.clear();
+            ASSERT_TRUE(ua::Click(h, "IDC_BTN_REPLACE"));
+            ua::PumpMessages();
+            EXPECT_EQ(boxes, std::vector<std::string>{LangStr(10077)}) << c.type;
+            EXPECT_TRUE(asked.empty()) << "the replace dialog opened for " << c.type;
+        }
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+    std::remove(ini.c_str());
 }
 
 // Automatic adding holds the window until the NVR says it has finished.
