@@ -146,6 +146,7 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnSetPaneCount = nullptr;
     m_pTab->m_fnPaneBorder = nullptr;
     m_pTab->m_fnModeButtons = nullptr;
+    m_pTab->m_fnScrollScaleIntoView = nullptr;
     m_pTab->m_fnScreenMode = nullptr;
     m_pTab->m_fnInfoPanel = nullptr;
     m_pTab->m_fnSummaryAreas = nullptr;

@@ -98,7 +98,6 @@ bool CPlaybackTab::AskPaneMonthList(int index) {
 
 void CPlaybackTab::DropCameraToPlaybackPane(int index, uint32_t packed) {
     if (index < 0 || index >= kPanes) return;
-    if (m_fnEndDrag) m_fnEndDrag();
     const uint16_t nvr = static_cast<uint16_t>(packed >> 16 & 0xFF);
     const uint8_t dev = static_cast<uint8_t>(packed >> 8), chn = static_cast<uint8_t>(packed);
     CheckPlacementRight(index, nvr, dev, chn);
