@@ -216,6 +216,9 @@ void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
         quiet(*m_pAlarmDecoder);
         if (INcRecAlarmWnd* w = AlarmWnd()) w->UpdateRecPlayWnd();
     }
+    // The tracking panes of its group stop too: an outstanding start or stop would keep every
+    // later tracking hit waiting.
+    ResetITPanesForNvr(nvr);
     FinishLostGroupAction(groupAction);
     bool wasDownloading = false;
     for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask) {
