@@ -207,7 +207,15 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
     CRecMediaWnd* m = m_apMedia[i];
     if (!m) return;
     m->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
-    m->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+    // In full screen a double click on the picture leaves full screen; on the page it
+    // enlarges the pane or gives it back.
+    m->m_fnToggleMaximize = [this, m](int pane) {
+        if (m->m_fnInFullScreen && m->m_fnInFullScreen()) {
+            if (m_pTab->m_fnFullScreenEscape) m_pTab->m_fnFullScreenEscape();
+            return;
+        }
+        TogglePlaybackPaneMaximize(pane);
+    };
     m->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
     m->m_fnStartPlay = [this](int pane) { m_pTab->PlaybackStartPlaybyIndex(pane - 1); };
     m->m_fnInFullScreen = [this, m] {
