@@ -443,7 +443,7 @@ public:
     std::function<void(int pinned)> m_fnToolbarFloat;
 
     // Synchronous group.
-    void SetPlayMode(int mode) {
+    void SetPlayMode(int mode) override {
         m_tCore.byMode = static_cast<uint8_t>(mode);
         m_tCtx.m_nPlayMode = mode;
     }
