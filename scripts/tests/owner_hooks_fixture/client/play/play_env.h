@@ -26,3 +26,11 @@ public:
     std::function<void()> MakeHook(int kind);
     TPlayEnv m_env;
 };
+
+// Its own definition is no brace initialiser of it: the first field is still unset.
+struct TFirstHooks {
+    std::function<void()> fnFirst;
+};
+inline void RunFirst(const TFirstHooks& h) {
+    if (h.fnFirst) h.fnFirst();
+}
