@@ -228,6 +228,8 @@ public:
     virtual void ResetPlaybackPane(int) {}
     virtual void ClearPaneRecLists(int) {}
     virtual void UpdateRecDownloadCount() {}
+    // The group's stop left synchronous mode: the tab's own copy of the mode follows.
+    virtual void SetPlayMode(int) {}
     virtual void SetPlaybackAudioPane(int) {}
     virtual void UpdateITRecPlayButtons() {}
     virtual void SetPlayProgressSlider(uint32_t, uint32_t) {}

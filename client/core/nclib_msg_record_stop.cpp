@@ -196,6 +196,7 @@ void CNclibMsgNVRRecordHandle::StopGroupNty(uint32_t taskId) {
         }
         if (action == 4) {
             ctx.byMode = 0;
+            tab->SetPlayMode(0);
             tab->UpdateRecDownloadCount();
         }
     } else if (action >= 100 && action < 116) {

@@ -55,7 +55,9 @@ private:
 // renaming of the group node, and the end of the window.
 struct TNvrGroupNameEnv {
     std::function<bool(const std::string& name)> nameExists;
+    // no owner: a rename dialog never adds
     std::function<void(const std::string& name)> addGroup;
+    // no owner: an add dialog never renames
     std::function<void(const std::string& newName, const std::string& oldName)> renameGroup;
     std::function<void()> closed;
 };

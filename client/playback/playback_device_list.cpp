@@ -8,6 +8,8 @@
 
 #include "client/core/nc_global.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/data_object.h"
+#include "compat/uitk/drop_source.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/tree.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -238,4 +240,18 @@ TPlaybackListFind FindNextInPlaybackList(CPlaybackListUI* list, const std::strin
         if (++i == n && selMatches) i = 0;
     }
     return found;
+}
+
+void DragPlaybackListCamera(CPlaybackListUI* list, uint32_t cameraId) {
+    auto* source = new CDropSource();
+    DWORD effect = 0;
+    UiDoDragValue(static_cast<int>(cameraId), source, &effect);
+    source->Release();
+    CPaintManagerUI* pm = list ? list->GetManager() : nullptr;
+    const HWND wnd = pm ? pm->GetPaintWindow() : nullptr;
+    if (!wnd || !::IsWindow(wnd)) return;
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(wnd, &pt);
+    ::SendMessageA(wnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
 }

@@ -38,6 +38,10 @@ bool UpdatePlaybackListPlayMarks(CPlaybackListUI* list,
                                  const std::function<bool(uint8_t nvr, uint8_t dev, uint8_t chn)>& playing,
                                  const std::function<const INCLibData*(uint8_t nvr)>& libOf);
 TreeNode* FindPlaybackListNode(CPlaybackListUI* list, uint32_t nodeId);
+// Drags a camera row's id (the panes read it back from the dragged text) until the button is
+// released. The drag loop takes that release, so the list's window is given it afterwards: the
+// row is let go and the hover and cursor follow the pointer again.
+void DragPlaybackListCamera(CPlaybackListUI* list, uint32_t cameraId);
 
 // Find next in the device list: the first NVR or camera row from the one after the selected
 // row (or from the top) whose name holds the text, lower-cased both. A camera under a folded

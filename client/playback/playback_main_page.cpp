@@ -29,6 +29,11 @@ using namespace rec_query_msgs;
 
 // The caption of the playback tab's error boxes.
 constexpr int kErrorCaption = 10732;
+// The question asked before a download when the record folder's drive is short of space.
+constexpr int kLowSpaceQuestion = 50227;
+constexpr const char* kLowSpaceCaption = "NVR";
+// A box over every NVR's windows.
+constexpr uint8_t kAllNvrs = 255;
 
 // A day query's batch: item count, the 19-byte page head, the items and the caller value;
 // the library puts at most 512 items into one record.
@@ -153,6 +158,12 @@ TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
         return ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(),
                                  MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
     };
+    // Only Yes goes on with the download.
+    h.fnAskLowSpace = [this] {
+        const char* text = LangStr(kLowSpaceQuestion);
+        return ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), kAllNvrs, text ? text : "", kLowSpaceCaption,
+                                 MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
+    };
     h.fnResultText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     return h;
 }
@@ -209,6 +220,11 @@ void CPlaybackPage::BindPlaybackHooks() {
         if (CControlUI* tips = m_pDownloadMgr->m_PaintManager.FindControl("playbackdownloadbatchtips"))
             tips->SetVisible(false);
         if (nvr != 0) m_pDownloadMgr->AddTrackingCameras(nvr, types, t);
+    };
+    // A committed task counts in the download manager's badge while the manager is open.
+    m_pPlaybackTab->m_fnDownloadMgrCount = [this] {
+        const int count = m_pPlaybackTab->Records().m_nNewTaskCount;
+        if (count > 0 && m_pDownloadMgr && IsWindow(m_pDownloadMgr->GetHWND())) m_pDownloadMgr->UpdateTaskCount(count);
     };
     m_pPlaybackTab->m_fnUpdateListPlayMarks = [this] {
         CPlaybackListUI* list = PlaybackList();

@@ -112,14 +112,7 @@ void CPlaybackPage::OnPlaybackListItemClick(TNotifyUI& msg) {
     const int x = msg.ptMouse.x - msg.pSender->GetPos().left;
     switch (PlaybackListClickAction(node, list->GetExpanderRect(node), x)) {
         case EPlaybackListClick::kToggle: list->SetChildVisible(node, !node->expanded); break;
-        case EPlaybackListClick::kDrag: {
-            // The panes read the camera's id back from the dragged text.
-            auto* source = new CDropSource();
-            DWORD effect = 0;
-            UiDoDragValue(static_cast<int>(node->userValue), source, &effect);
-            source->Release();
-            break;
-        }
+        case EPlaybackListClick::kDrag: DragPlaybackListCamera(list, node->userValue); break;
         case EPlaybackListClick::kNone: break;
     }
 }

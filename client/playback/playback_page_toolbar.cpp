@@ -92,6 +92,10 @@ void CPlaybackPageWnd::BindTabToolbar() {
             if (CControlUI* c = p ? p->m_PaintManager.FindControl(n) : nullptr)
                 c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
     };
+    m_pTab->m_fnScrollScaleIntoView = [this](int pane) {
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (p) p->ScrollScaleIntoView(pane);
+    };
     m_pTab->m_fnModeButtons = [this](int mode) {
         UpdateModeButtons(mode);
         if (m_pTwin) m_pTwin->UpdateModeButtons(mode);
@@ -116,6 +120,20 @@ void CPlaybackPageWnd::BindTabToolbar() {
     UpdateModeButtons(m_pTab->Context().byMode);
     UpdateScreenButtons(m_pTab->ScreenMode());
     m_pTab->m_fnPaneBorder(m_pTab->Context().nSelPane - 1, true);
+}
+
+// The scale rows lie one below the other in their scrolled box: a row above the box's view, or
+// not wholly in it, becomes its top row.
+void CPlaybackPageWnd::ScrollScaleIntoView(int pane) {
+    char name[32];
+    std::snprintf(name, sizeof name, "playbackscalerow%d", pane);
+    auto* body = static_cast<CContainerUI*>(m_PaintManager.FindControl("playbackscalebody"));
+    CControlUI* row = m_PaintManager.FindControl(name);
+    if (!body || !row || !row->IsVisible()) return;
+    const int scroll = body->GetScrollPos().cy;
+    const int y = row->GetPos().top - body->GetPos().top + scroll;
+    const int height = body->GetPos().bottom - body->GetPos().top;
+    if (y < scroll || y + (row->GetPos().bottom - row->GetPos().top) > scroll + height) body->SetScrollPos(SIZE{0, y});
 }
 
 void CPlaybackPageWnd::SetPaneLayout(int panes) {

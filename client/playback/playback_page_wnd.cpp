@@ -146,6 +146,7 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnSetPaneCount = nullptr;
     m_pTab->m_fnPaneBorder = nullptr;
     m_pTab->m_fnModeButtons = nullptr;
+    m_pTab->m_fnScrollScaleIntoView = nullptr;
     m_pTab->m_fnScreenMode = nullptr;
     m_pTab->m_fnInfoPanel = nullptr;
     m_pTab->m_fnSummaryAreas = nullptr;
@@ -206,7 +207,15 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
     CRecMediaWnd* m = m_apMedia[i];
     if (!m) return;
     m->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
-    m->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+    // In full screen a double click on the picture leaves full screen; on the page it
+    // enlarges the pane or gives it back.
+    m->m_fnToggleMaximize = [this, m](int pane) {
+        if (m->m_fnInFullScreen && m->m_fnInFullScreen()) {
+            if (m_pTab->m_fnFullScreenEscape) m_pTab->m_fnFullScreenEscape();
+            return;
+        }
+        TogglePlaybackPaneMaximize(pane);
+    };
     m->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
     m->m_fnStartPlay = [this](int pane) { m_pTab->PlaybackStartPlaybyIndex(pane - 1); };
     m->m_fnInFullScreen = [this, m] {

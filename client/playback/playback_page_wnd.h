@@ -66,6 +66,7 @@ public:
     // time-scale rows of those panes.
     void PlaceMediaWnds();
     void ShowScaleRows();
+    void ScrollScaleIntoView(int pane);
     void PlaceMediaWnd(int index);
     void RefreshPaneCtrls(int index);
     // The play control and the error text over a pane's screen, on this page and on the

@@ -194,11 +194,7 @@ void CPlaybackSingleExpandWnd::OnListItemClick(CControlUI* sender, POINT mouse) 
     const SIZE expander = list->GetExpanderRect(node);
     if (IsNvrRow(node) && x >= expander.cx && x < expander.cy) return list->SetChildVisible(node, !node->expanded);
     if (!IsCameraRow(node)) return;
-    // The panes read the camera's id back from the dragged text.
-    auto* source = new CDropSource();
-    DWORD effect = 0;
-    UiDoDragValue(static_cast<int>(node->userValue), source, &effect);
-    source->Release();
+    DragPlaybackListCamera(list, node->userValue);
 }
 
 void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {

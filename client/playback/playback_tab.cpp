@@ -1334,6 +1334,12 @@ void CPlaybackTab::MoveScaleTo(int pane, uint32_t viewStart) {
     RedrawPlaybackScale(pane);
 }
 
+void CPlaybackTab::SetPlaybackScaleView(int pane, uint32_t viewStart, int level) {
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetView(viewStart, level);
+    RedrawPlaybackScale(pane);
+}
+
 uint32_t CPlaybackTab::PaneRecordsStart(int pane) {
     uint32_t f = 0, l = 0;
     return pane >= 1 && pane <= kPanes && m_tCtx.m_atPane[pane - 1].GetRecordTimeRange(&f, &l) ? f : 0;

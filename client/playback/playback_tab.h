@@ -290,11 +290,10 @@ public:
     int PlacePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
     // An NVR went away: its list nodes, panes, group and downloads.
     void OnPlaybackNvrDisconnect(uint8_t nvr);
-    // The page: the panes its body shows and a new count, the end of a drag (the button
-    // released) and the removal of an NVR from the device lists.
+    // The page: the panes its body shows and a new count, and the removal of an NVR from the
+    // device lists.
     std::function<int()> m_fnPaneCount;
     std::function<void(int count)> m_fnSetPaneCount;
-    std::function<void()> m_fnEndDrag;
     std::function<void(uint8_t nvr)> m_fnRemoveListNvr;
     // Stops and clears a pane (a playing pane is cleared when the NVR confirms the stop).
     void ClosePlaybackPane(int index);
@@ -360,8 +359,6 @@ public:
     // hits come back through SetSearchResults.
     void ToggleAutoSearchBars(int index);
     void StartPaneAutoSearch(int index);
-    // The page: the pane's search bars were placed anew on its scale.
-    std::function<void(int pane)> m_fnSearchBarsPlaced;
     // The page: the fly-in of a pane's controls that a mode has just shown (name patterns
     // with "%d" for the pane number), and the flash of a snapshot (pane index).
     std::function<void(int pane, const std::vector<std::string>& patterns)> m_fnFlyIn;
@@ -430,10 +427,8 @@ public:
     void ToggleRecDownloadBars(int index);
     void ToggleRecFileLockBars(int index);
     int LockPaneRecords(int index, bool lock);
-    // The page: runs the cycle-time window for a pane with a proposed range (true for OK),
-    // and shows or hides the size text of a pane's download range.
+    // The page: runs the cycle-time window for a pane with a proposed range (true for OK).
     std::function<bool(int index, uint32_t from, uint32_t to)> m_fnCycleTimeWnd;
-    std::function<void(int pane, bool shown)> m_fnRangeSize;
     // The size text of the range between a pane's download bars ("" without its task); the
     // range is stored into the task when asked. Shown, it is the scale's text (the box over
     // the scale), hidden the scale's text is empty.
@@ -458,7 +453,7 @@ public:
     std::function<void(int pinned)> m_fnToolbarFloat;
 
     // Synchronous group.
-    void SetPlayMode(int mode) {
+    void SetPlayMode(int mode) override {
         m_tCore.byMode = static_cast<uint8_t>(mode);
         m_tCtx.m_nPlayMode = mode;
     }
@@ -729,6 +724,8 @@ public:
     uint32_t MakeNvrTime(const TNcRecDate& d) override;
     uint32_t ScaleHalfSpan(int pane) override;
     void MoveScaleTo(int pane, uint32_t viewStart) override;
+    // The scale of a pane (1..16) takes a view start and zoom level (the TV wall's scale).
+    void SetPlaybackScaleView(int pane, uint32_t viewStart, int level);
     void GetMonthList(const TNcRecPlayView& view, uint16_t owner) override;
     uint32_t PaneRecordsStart(int pane) override;
     uint32_t PaneRecordsEnd(int pane) override;

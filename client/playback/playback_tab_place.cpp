@@ -98,7 +98,6 @@ bool CPlaybackTab::AskPaneMonthList(int index) {
 
 void CPlaybackTab::DropCameraToPlaybackPane(int index, uint32_t packed) {
     if (index < 0 || index >= kPanes) return;
-    if (m_fnEndDrag) m_fnEndDrag();
     const uint16_t nvr = static_cast<uint16_t>(packed >> 16 & 0xFF);
     const uint8_t dev = static_cast<uint8_t>(packed >> 8), chn = static_cast<uint8_t>(packed);
     CheckPlacementRight(index, nvr, dev, chn);
@@ -217,6 +216,9 @@ void CPlaybackTab::OnPlaybackNvrDisconnect(uint8_t nvr) {
         quiet(*m_pAlarmDecoder);
         if (INcRecAlarmWnd* w = AlarmWnd()) w->UpdateRecPlayWnd();
     }
+    // The tracking panes of its group stop too: an outstanding start or stop would keep every
+    // later tracking hit waiting.
+    ResetITPanesForNvr(nvr);
     FinishLostGroupAction(groupAction);
     bool wasDownloading = false;
     for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask) {

@@ -57,7 +57,7 @@ void CPlaybackTab::ToggleAutoSearchBars(int index) {
     // Switching off keeps the marks and the results; switching on places the bars anew.
     if (!dec.m_bSearchGrid) return;
     m_apScale[index]->PlaceSearchBars();
-    if (m_fnSearchBarsPlaced) m_fnSearchBarsPlaced(index + 1);
+    RedrawPlaybackScale(index + 1);
     if (m_fnFlyIn)
         m_fnFlyIn(index + 1, {"playbackctrlsearchstart%d", "playbackctrlsearchclear%d", "playbackscalerecsearchstart%d",
                               "playbackscalerecsearchclear%d", "playbackautosearchbara%d", "playbackautosearchbarb%d"});

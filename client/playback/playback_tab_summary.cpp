@@ -398,7 +398,6 @@ void CPlaybackTab::ShowPaneRangeSize(int pane, bool show) {
     if (pane < 1 || pane > kPanes) return;
     m_apScale[pane - 1]->SetSizeText(show ? GetPaneRangeSizeText(pane, 1) : std::string());
     RedrawPlaybackScale(pane);
-    if (m_fnRangeSize) m_fnRangeSize(pane, show);
 }
 
 // The NVR's synopsis stretches (kind 1) and motion objects (kind 16) of a camera; what the

@@ -314,8 +314,5 @@ void CRecPlaybackDownloadTool::RecDownloadCallback(u32 event, u32 ssid, u32 time
     CRecPlaybackDownloadTool* tool = g_pTool.load();
     if (!tool) return;
     tool->m_dwRecDownloadPos = time;
-    if (tool->m_fnSink)
-        tool->m_fnSink(event, ssid);
-    else if (tool->m_hNotifyWnd)
-        PostMessageA(tool->m_hNotifyWnd, kEventMessage, event, ssid);
+    if (tool->m_hNotifyWnd) PostMessageA(tool->m_hNotifyWnd, kEventMessage, event, ssid);
 }

@@ -67,9 +67,8 @@ public:
     // Cuts a task's records over [lo, hi] into segments (exposed for tests).
     void CutSegments(const TRecDayInfo& day, uint32_t lo, uint32_t hi, uint64_t* total, uint32_t* last);
 
-    // Where the receivers' reports go: a window (message 6201) or, in tests, a function.
+    // The window the receivers' reports go to (message 6201).
     HWND m_hNotifyWnd = nullptr;
-    std::function<void(uint32_t event, uint32_t ssid)> m_fnSink;
     // The time value of the last report (the receive thread writes it).
     std::atomic<uint32_t> m_dwRecDownloadPos{0};
 

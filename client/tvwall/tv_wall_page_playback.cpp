@@ -10,6 +10,11 @@
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "nvrlink/core/data/nclib_data.h"
+
+namespace {
+// The scale's marks without the playback tab's setting: every event kind.
+constexpr uint32_t kAllEventKinds = 15;
+}  // namespace
 #include "nvrlink/core/dispatch/manager_disp.h"
 
 namespace {
@@ -84,6 +89,7 @@ TTvWallPlaybackEnv CTvWallPage::TvWallPlaybackEnv() {
         const int out[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
         std::memcpy(v, out, sizeof out);
     };
+    e.play.fnToday = TvWallToday;
     e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
     e.play.fnAutoPlay = [this] {
         CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab();
@@ -97,6 +103,13 @@ TTvWallPlaybackEnv CTvWallPage::TvWallPlaybackEnv() {
     e.fnNvrName = [nvrData](uint8_t nvr) {
         CNcNvrData* d = nvrData(nvr);
         return d ? std::string(d->NvrName, strnlen(d->NvrName, sizeof d->NvrName)) : std::string();
+    };
+    e.fnEventShow = [this] {
+        CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab();
+        return tab ? tab->Records().m_dwEventShow : kAllEventKinds;
+    };
+    e.fnScaleView = [this](int task, int zoom, uint32_t start) {
+        if (CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab()) tab->SetPlaybackScaleView(task, start, zoom);
     };
     e.fnCameras = [nvrData](uint8_t nvr) {
         CNcNvrData* d = nvrData(nvr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <ctime>
 
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -20,6 +21,15 @@ std::string Format(const char* fmt, int a, int b, int c) {
 bool DayBit(uint32_t mask, int d) { return d >= 1 && d <= 31 && (mask >> (d - 1)) & 1u; }
 
 }  // namespace
+
+void TvWallToday(int ymd[3]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    ymd[0] = tm.tm_year + 1900;
+    ymd[1] = tm.tm_mon + 1;
+    ymd[2] = tm.tm_mday;
+}
 
 int DaysOfMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -251,7 +261,7 @@ void CTvWallPlayCtrl::PlayOrPause(int task) {
         const int pm = t->m_nMonth == 1 ? 12 : t->m_nMonth - 1, py = t->m_nMonth == 1 ? t->m_nYear - 1 : t->m_nYear;
         const uint32_t searchStart = m_tEnv.fnMakeNvrTime(py, pm, 1, 0, 0, 0, t->m_byNvrId);
         int today[3] = {};
-        if (m_tEnv.fnToday) m_tEnv.fnToday(today);
+        (m_tEnv.fnToday ? m_tEnv.fnToday : TvWallToday)(today);
         const uint32_t searchEnd =
             std::max(m_tEnv.fnMakeNvrTime(today[0], today[1], today[2], 23, 59, 59, t->m_byNvrId),
                      m_tEnv.fnMakeNvrTime(t->m_nYear, t->m_nMonth, t->m_nDay, 23, 59, 59, t->m_byNvrId));

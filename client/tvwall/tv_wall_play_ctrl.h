@@ -12,6 +12,9 @@
 
 class INVRRecord;
 
+// Today's local date on the PC: year, month, day.
+void TvWallToday(int ymd[3]);
+
 struct TTvWallPlayEnv {
     // The record dispatcher of an NVR (1 to 128) with a data-centre entry; null otherwise.
     std::function<INVRRecord*(uint8_t nvr)> fnRecord;
@@ -19,7 +22,7 @@ struct TTvWallPlayEnv {
     // NVR time of a date and time of the NVR's clock, and back.
     std::function<uint32_t(int y, int mo, int d, int h, int mi, int s, uint8_t nvr)> fnMakeNvrTime;
     std::function<void(uint32_t t, uint8_t nvr, int ymdhms[6])> fnSplitNvrTime;
-    std::function<void(int ymd[3])> fnToday;  // the PC's date
+    std::function<void(int ymd[3])> fnToday;  // the PC's date (TvWallToday in the product)
     std::function<std::string(uint8_t nvr, uint8_t dev, uint8_t chn)> fnChnName;
     std::function<void(int task)> fnUpdatePlayTitle;
     bool bAutoPlay = true;

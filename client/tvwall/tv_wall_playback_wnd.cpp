@@ -45,15 +45,6 @@ std::string Printf(const char* fmt, ...) {
 
 const char* CameraIcon(bool online) { return online ? "playback_camera_online.png" : "playback_camera_offline.png"; }
 
-void Today(int ymd[3]) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    ymd[0] = tm.tm_year + 1900;
-    ymd[1] = tm.tm_mon + 1;
-    ymd[2] = tm.tm_mday;
-}
-
 // The play bar's controls and in which states their containers are shown (bit n: state n).
 struct TPlayBarControl {
     const char* name;
@@ -77,7 +68,7 @@ CControlUI* CTvWallPlaybackWnd::CreateControl(const char* pstrClass) {
     if (std::strcmp(pstrClass, "TvWallRecScale") == 0) {
         auto* scale = new CTvWallRecScaleUI();
         scale->SetTaskSource([this](int i) { return m_ctrl.TaskInfo(i); });
-        scale->SetEventShow([this] { return m_tEnv.fnEventShow ? m_tEnv.fnEventShow() : 15u; });
+        scale->SetEventShow(m_tEnv.fnEventShow);
         scale->SetScaleViewHook(m_tEnv.fnScaleView);
         return scale;
     }
@@ -105,7 +96,7 @@ void CTvWallPlaybackWnd::OnFirstShow() {
     if (!t) return;
     if (!t->m_nYear || !t->m_nMonth || !t->m_nDay) {
         int today[3];
-        (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : Today)(today);
+        (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : TvWallToday)(today);
         t->m_nYear = today[0], t->m_nMonth = today[1], t->m_nDay = today[2];
     }
     if (CTvWallRecScaleUI* s = Scale()) s->SetTaskNumber(m_ctrl.Task() + 1);
@@ -204,7 +195,7 @@ void CTvWallPlaybackWnd::OnCameraClicked(TNotifyUI& msg) {
 
 void CTvWallPlaybackWnd::InitCalendar() {
     int today[3];
-    (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : Today)(today);
+    (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : TvWallToday)(today);
     const int first = FirstWeekdayOfMonth(today[0], today[1]), days = DaysOfMonth(today[0], today[1]);
     for (int n = 1; n <= kDayCells; ++n) {
         auto* cell = static_cast<CLabelUI*>(Find(Printf("tvwall_dateindex%d", n).c_str()));
@@ -228,7 +219,7 @@ void CTvWallPlaybackWnd::UpdateDateIndex() {
     int y = t->m_nYear, m = t->m_nMonth, d = t->m_nDay;
     if (!y || !m || !d) {
         int today[3];
-        (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : Today)(today);
+        (m_tEnv.play.fnToday ? m_tEnv.play.fnToday : TvWallToday)(today);
         y = today[0], m = today[1], d = today[2];
     }
     uint32_t mask = 0;
@@ -388,7 +379,6 @@ void CTvWallPlaybackWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (name == "tvwall_ctrl_nextevent") return m_ctrl.SeekNextEvent(task);
     if (name == "tvwall_player_close") return m_ctrl.ClosePlayer(task);
     if (name == "tvwallplaybackclosebtn") {
-        if (m_tEnv.fnPreClose) m_tEnv.fnPreClose();
         CloseWith(1);
     }
 }

@@ -33,10 +33,10 @@ struct TTvWallPlaybackEnv {
     // The NVR's encoder channels by channel number, up to its model's capacity; empty when the
     // NVR is not present.
     std::function<std::vector<TTvWallCamera>(uint8_t nvr)> fnCameras;
+    // The playback setting "PlaybackEventShow": the event kinds the scale marks.
     std::function<uint32_t()> fnEventShow;
+    // A wheel zoom of the window's scale: the playback tab's scale of the task's number follows.
     std::function<void(int task, int zoom, uint32_t start)> fnScaleView;
-    // Runs before the window closes with its close button.
-    std::function<void()> fnPreClose;
 };
 
 class CTvWallPlaybackWnd : public CDialogBase, public ITvWallPlayView {

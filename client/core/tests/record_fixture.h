@@ -132,6 +132,7 @@ public:
     }
     void SetPlaybackPaneCamera(int n, uint16_t, uint8_t, uint8_t) override { Add("camera", n); }
     void ResetPlaybackPane(int n) override { Add("reset", n); }
+    void SetPlayMode(int mode) override { Add("playmode", mode); }
     void SummaryUpdateTaskProgress(uint32_t task, uint8_t pct) override { Add("taskprogress", task, pct); }
     void RefreshPaneDayRecords(int n, uint32_t) override { Add("refreshday", n); }
     void SeekPaneToTime(int n, uint32_t t) override { Add("seek", n, t); }

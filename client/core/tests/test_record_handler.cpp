@@ -283,6 +283,7 @@ TEST_F(RecordHandlerTest, GroupStopLeavesSynchronousMode) {
     EXPECT_EQ(ctx().tSync.byState, 0);
     EXPECT_EQ(ctx().tSync.byPending, 0);
     EXPECT_EQ(ctx().byMode, 0);
+    EXPECT_TRUE(frame.tab.Has("playmode 0")) << "the tab keeps its synchronous play mode";
     EXPECT_TRUE(frame.tab.Has("reset 16"));
 }
 

@@ -42,12 +42,14 @@ void CITTrackingPage::CreateITPlaybackWindows() {
         return *w > 0 && *h > 0;
     };
     hooks.focus = [this](int pane) { FocusITPlaybackPane(pane); };
-    hooks.doubleClick = [this](int pane) {
+    // A double click enlarges a pane (0..3) or gives the four back, on the pane or on its picture.
+    auto toggleMax = [this](int pane) {
         CUIITPlaybackBody* b = TrackingBody();
         if (!b) return;
         b->SetMaxPane(b->MaxPane() == pane + 1 ? 0 : pane + 1);
         b->LayoutPanes();
     };
+    hooks.doubleClick = toggleMax;
     body->SetHooks(std::move(hooks));
     for (int i = 0; i < CPlaybackTab::kTrackPanes; ++i) {
         if (m_apITMedia[i]) continue;
@@ -59,6 +61,9 @@ void CITTrackingPage::CreateITPlaybackWindows() {
         tab->SetTrackMediaWnd(i, media.get(), media->GetHWND());
         media->Bind(&tab->TrackDecoder(i), &tab->Records().m_atTrackPane[i], &tab->TrackView(i));
         media->BindGroupState(&tab->Context().byTrackState);
+        // A press on a playing pane's picture selects the pane; a double click enlarges it.
+        media->m_fnSelectPane = [this](int paneNo) { FocusITPlaybackPane(paneNo - kFirstTrackPaneNo); };
+        media->m_fnToggleMaximize = [toggleMax](int paneNo) { toggleMax(paneNo - kFirstTrackPaneNo); };
         ::ShowWindow(media->GetHWND(), SW_HIDE);
         if (CUIITPlaybackPane* pane = body->Pane(i)) {
             pane->Bind(media->GetHWND(), i, body);

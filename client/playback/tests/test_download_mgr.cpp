@@ -734,3 +734,36 @@ TEST_F(ScaleTest, BarDragStopsAtTheStripEndAndShowsItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed as an operator does: a click on a field of the range's times, then its two digits;
+// each field keeps both, as the control's own window does.
+TEST_F(MgrTest, EachFieldOfTheTypedRangeTakesTwoDigits) {
+    mgr->AddDroppedCamera(Packed(1, 2, 3));
+    Month(10000, 0);
+    CPaintManagerUI& pm = *ua::ManagerOf(hwnd);
+    auto* c = static_cast<CDuiTimeCtrl*>(pm.FindControl("recdownloadstarttime")->GetInterface("duiTimeCtrl"));
+    ASSERT_NE(c, nullptr);
+    c->SetTime(MakeTime64(2026, 12, 27, 0, 0, 0));
+    ua::PumpMessages();
+    const RECT r = c->GetPos();
+    const int g = (r.right - r.left - 10) / 4;
+    struct TCase {
+        int field;
+        const char* typed;
+        int hour, minute, second;
+    } cases[] = {{0, "13", 13, 0, 0}, {1, "25", 13, 25, 0}, {2, "40", 13, 25, 40}};
+    for (const TCase& k : cases) {
+        const POINT at{r.left + 3 + k.field * (g + 5) + g / 2, (r.top + r.bottom) / 2};
+        ASSERT_TRUE(ua::ClickAt(hwnd, at));
+        ua::TypeText(k.typed);
+        ua::PumpMessages();
+        const std::tm tm = TimeGetLocalTm(c->GetTime());
+        EXPECT_EQ(tm.tm_hour, k.hour) << k.typed;
+        EXPECT_EQ(tm.tm_min, k.minute) << k.typed;
+        EXPECT_EQ(tm.tm_sec, k.second) << k.typed;
+    }
+}
+
+}  // namespace

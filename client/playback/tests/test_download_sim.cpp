@@ -103,27 +103,32 @@ protected:
         link.record = record;
         frame.tab = &tab;
         tab.Records().m_bAutoPlay = 0;
-        tab.DownloadTool().m_fnSink = [this](uint32_t e, uint32_t ssid) {
-            std::lock_guard<std::mutex> g(eventsMutex);
-            events.push_back({e, ssid});
-        };
+        // The receivers' reports reach a window, as they reach the page's in the client.
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = SinkProc;
+        wc.lpszClassName = "DownloadEventSink";
+        RegisterClassA(&wc);
+        sink = CreateWindowExA(0, "DownloadEventSink", "download events", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+        SetWindowLongPtrA(sink, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&events));
+        tab.DownloadTool().m_hNotifyWnd = sink;
     }
     void TearDown() override {
         // The receivers end with the library; only then is the sink they call taken away.
         DispSimTest::TearDown();
         EXPECT_EQ(RPRelease(), 0);
-        tab.DownloadTool().m_fnSink = nullptr;
+        tab.DownloadTool().m_hNotifyWnd = nullptr;
+        if (sink) DestroyWindow(sink);
     }
     // Runs the library's results and the receivers' reports until `done` or 60 seconds.
     template <class F>
     bool RunUntil(pbtest::CResultPump& pump, F done) {
         for (int i = 0; i < 3000; ++i) {
             pump.Run();
+            MSG msg{};
+            while (PeekMessageA(&msg, sink, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
             std::deque<std::pair<uint32_t, uint32_t>> now;
-            {
-                std::lock_guard<std::mutex> g(eventsMutex);
-                now.swap(events);
-            }
+            now.swap(events);
             for (auto [e, ssid] : now) {
                 seen.push_back(e);
                 tab.OnRecDownloadEvent(e, ssid);
@@ -154,7 +159,13 @@ protected:
     TDownloadEnv env;
     CPlaybackTab tab{&env};
     CNclibMsgNVRRecordHandle handler{&frame, &link};
-    std::mutex eventsMutex;
+    // The receivers' reports as the window takes them, in order.
+    static LRESULT CALLBACK SinkProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        auto* to = reinterpret_cast<std::deque<std::pair<uint32_t, uint32_t>>*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (m == CRecPlaybackDownloadTool::kEventMessage && to) to->push_back({uint32_t(w), uint32_t(l)});
+        return DefWindowProcA(h, m, w, l);
+    }
+    HWND sink = nullptr;
     std::deque<std::pair<uint32_t, uint32_t>> events;
     std::vector<uint32_t> seen;
 };

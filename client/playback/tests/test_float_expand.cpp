@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "client/playback/playback_body.h"
 #include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_single_expand_wnd.h"
@@ -261,6 +262,25 @@ TEST_F(FloatTest, InFullScreenTheReadyPanesPlayButtonStartsIt) {
     EXPECT_EQ(env.rec.startOwners[0], 4);
     SendMessageA(fs->GetHWND(), WM_KEYDOWN, VK_ESCAPE, 0);
     ua::PumpMessages();
+}
+
+// In full screen a double click on a playing pane's picture leaves full screen, and the page
+// keeps the pane count it had: no pane of it was enlarged behind.
+TEST_F(FloatTest, InFullScreenADoubleClickOnAPictureLeavesFullScreen) {
+    Plays(6, 3);
+    page->PlaceMediaWnds();
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnfullscreen"));
+    ua::PumpMessages();
+    ASSERT_NE(page->FullScreenWnd(), nullptr);
+    const HWND media = page->MediaWnd(6)->GetHWND();
+    ASSERT_EQ(GetParent(media), page->FullScreenWnd()->GetHWND());
+    ASSERT_TRUE(ua::DoubleClickAt(media, POINT{20, 20}));
+    ua::PumpMessages();
+    EXPECT_EQ(page->FullScreenWnd(), nullptr) << "full screen stayed";
+    EXPECT_EQ(GetParent(media), hwnd);
+    CPlaybackBodyUI* body = page->Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->MaxPane(), 0) << "the page's pane was enlarged behind full screen";
 }
 
 // The refresh timers of the synopsis pane and of the tracking panes only redraw a paused

@@ -297,10 +297,10 @@ TEST_F(PlacesTest, TrackingSeekPauseStopAndReset) {
     tab.StopITPlayback();
     EXPECT_EQ(c.byTrackState, 5);
     EXPECT_EQ(env.rec.stopOwners, std::vector<uint16_t>{2028});
-    // Another NVR going away leaves the group; its own NVR resets it.
-    tab.ResetITPanesForNvr(2);
+    // Another NVR going away leaves the group; the loss of its own NVR resets it.
+    tab.OnPlaybackNvrDisconnect(2);
     EXPECT_EQ(c.byTrackState, 5);
-    tab.ResetITPanesForNvr(1);
+    tab.OnPlaybackNvrDisconnect(1);
     EXPECT_EQ(c.byTrackState, 0);
     EXPECT_EQ(c.aTracking[0].byState, 0);
     EXPECT_FALSE(tab.Records().m_atTrackPane[0].HasDayInfo(2026, 12, 27));

@@ -14,6 +14,8 @@
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/local_time.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "client/playback/tests/page_fixture.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_setting_wnd.h"
@@ -1208,3 +1210,40 @@ TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
     EXPECT_STREQ(pm.GetToolTipText(), "");
     EXPECT_FALSE(pm.GetToolTipWnd() && pm.GetToolTipWnd()->IsShown());
 }
+
+namespace {
+
+// The download range's times typed as an operator does: a click on a field, then two digits;
+// each field keeps both while the size estimate follows each digit.
+TEST_F(PageTest, TheDownloadRangeTakesTwoDigitsInEachTimeField) {
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 3;
+    tab.SetPaneDate(0, 2026, 12, 27);
+    tab.Records().m_nCurPane = 1;
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscaledownloadbtn"));
+    ua::PumpMessages();
+    CPaintManagerUI& pm = *ua::ManagerOf(hwnd);
+    auto* c = static_cast<CDuiTimeCtrl*>(pm.FindControl("summarysetting_starttime")->GetInterface("duiTimeCtrl"));
+    ASSERT_NE(c, nullptr);
+    c->SetTime(MakeTime64(2026, 12, 27, 0, 0, 0));
+    ua::PumpMessages();
+    const RECT r = c->GetPos();
+    const int g = (r.right - r.left - 10) / 4;
+    struct TCase {
+        int field;
+        const char* typed;
+        int hour, minute, second;
+    } cases[] = {{0, "13", 13, 0, 0}, {1, "25", 13, 25, 0}, {2, "40", 13, 25, 40}, {1, "10", 13, 10, 40}};
+    for (const TCase& k : cases) {
+        const POINT at{r.left + 3 + k.field * (g + 5) + g / 2, (r.top + r.bottom) / 2};
+        ASSERT_TRUE(ua::ClickAt(hwnd, at));
+        ua::TypeText(k.typed);
+        ua::PumpMessages();
+        const std::tm tm = TimeGetLocalTm(c->GetTime());
+        EXPECT_EQ(tm.tm_hour, k.hour) << k.typed;
+        EXPECT_EQ(tm.tm_min, k.minute) << k.typed;
+        EXPECT_EQ(tm.tm_sec, k.second) << k.typed;
+    }
+}
+
+}  // namespace

@@ -307,14 +307,13 @@ TEST(RecordSort, TwentyFiveThousandRecordsGiveTwentyThousandSortedWithTiesInOrde
 namespace {
 
 TEST_F(RangeCommitTest, DownloadRangeFollowsItsBarsInEitherOrder) {
-    std::vector<bool> sizeShown;
-    tab.m_fnRangeSize = [&](int, bool shown) { sizeShown.push_back(shown); };
     CPlaybackScaleUI& s = tab.Scale(0);
     s.SetDownloadBarLefts(600, 300);
     tab.OnScaleProgressBarMove(CPlaybackScaleUI::kDownloadBarA, 1);
     EXPECT_EQ(+task->m_dwStartTime, s.GetDownloadBarBTime());
     EXPECT_EQ(+task->m_dwEndTime, s.GetDownloadBarATime());
-    EXPECT_EQ(sizeShown, std::vector<bool>{true});
+    // The scale (both windows draw the same one) shows the range's size.
+    EXPECT_FALSE(s.SizeText().empty());
     // The search bars leave the download range alone.
     const uint32_t end = task->m_dwEndTime;
     s.SetDownloadBarLefts(100, 200);

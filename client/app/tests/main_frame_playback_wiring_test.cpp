@@ -1,0 +1,194 @@
+// The playback page of the main window against the in-process simulated NVR, by the operator's
+// input: a download with too little room asks before it starts and only Yes starts it; a camera
+// dragged from the list onto a pane lets the list go when the drag ends; in 16 panes a selected
+// pane's scale scrolls into view.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/playback/playback_device_list.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_tab.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/uitk_automation.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+constexpr int kLowSpaceQuestion = 50227;
+// Every NVR right of the user, the download right among them.
+constexpr uint8_t kAllRights = 0x7F;
+// A record size no test machine's disk holds.
+constexpr uint32_t kHugeRecord = 0x0FFFFFF0;
+
+class MainFramePlaybackWiring : public frametest::HeadlessFrameTest {
+protected:
+    // The simulator with three records of an hour today on its first camera, of the given
+    // size each; the main window logged in to it, on its playback page, the NVR's row unfolded.
+    void StartOnPlaybackPage(uint32_t recordSize) {
+        ASSERT_TRUE(f_->InitLibs());
+        nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+        sim.Reset();
+        nvrsim::TSimConfig config = sim.Config();
+        config.users[0].byNvrRights = kAllRights;
+        sim.Configure(config);
+        const time_t now = time(nullptr);
+        tm day{};
+        gmtime_r(&now, &day);
+        const uint32_t midnight = uint32_t(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+        std::vector<nvrsim::TSimRecord> store;
+        for (uint32_t h : {1u, 3u, 5u})
+            store.push_back({0, midnight + h * 3600, midnight + h * 3600 + 3599, 1, recordSize});
+        nvrsim::SetSimRecords(store);
+        ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+        ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+        ua::PumpMessages();
+        tab_ = f_->PlaybackPage()->Tab();
+        page_ = f_->PlaybackPage()->PageWnd();
+        ASSERT_NE(tab_, nullptr);
+        ASSERT_NE(page_, nullptr);
+        list_ = f_->PlaybackPage()->PlaybackList();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return list_ && !list_->GetRoot()->children.empty() && !list_->GetRoot()->children[0]->children.empty();
+            },
+            30000))
+            << "the playback list shows no camera";
+        TreeNode* nvrRow = list_->GetRoot()->children[0].get();
+        if (!nvrRow->expanded) {
+            ASSERT_TRUE(ua::DoubleClick(hwnd_, nvrRow->element));
+            ua::PumpMessages();
+        }
+        ASSERT_TRUE(nvrRow->expanded);
+        // The panes' control bars stay shown.
+        if (!tab_->m_bToolbarPinned) {
+            ASSERT_TRUE(ua::Click(page_->GetHWND(), "playbackbtn_toolbar_float"));
+        }
+        ua::PumpMessages();
+    }
+    // The first camera double-clicked into pane 1, which then holds the day's records.
+    void PlayFirstCamera() {
+        TreeNode* camera = list_->GetRoot()->children[0]->children[0].get();
+        ASSERT_TRUE(ua::DoubleClick(hwnd_, camera->element));
+        ASSERT_TRUE(PaneHoldsItsDay(0)) << "pane 1 state " << int(tab_->View(0).byState);
+    }
+    bool PaneHoldsItsDay(int i) {
+        TNcRecPlayView& v = tab_->View(i);
+        return PumpUntil(
+            [&] {
+                const TRecDayInfo* d = tab_->Records().m_atPane[i].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth,
+                                                                               v.tShownDate.byDay);
+                return d && d->m_vecRec.size() == 3 && v.byPending == 0 && v.byState == 3;
+            },
+            30000);
+    }
+    void TearDown() override {
+        if (IsWindow(hwnd_)) {
+            PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+            ua::PumpMessages();
+        }
+        CMainFrame::UninitLibs();
+        nvrsim::CNvrSim::Instance().Reset();
+        frametest::HeadlessFrameTest::TearDown();
+    }
+    static bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return done();
+            },
+            ms);
+    }
+    static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+    CPlaybackTab* tab_ = nullptr;
+    CPlaybackPageWnd* page_ = nullptr;
+    CPlaybackListUI* list_ = nullptr;
+};
+
+// The download bars of pane 1 and their Start: with the disk too small for the range the
+// question comes; No leaves the range uncommitted, Yes commits it.
+TEST_F(MainFramePlaybackWiring, ADownloadWithTooLittleRoomAsksAndOnlyYesStartsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(kHugeRecord));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(ua::Click(page, "playbackctrldownload1"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_atPane[0].m_bRangeActive, 1);
+    const std::string question = LangStr(kLowSpaceQuestion);
+    ASSERT_FALSE(question.empty());
+    {
+        uikittest::CBoxAnswerer no(hwnd_, {"IDCANCEL"}, 20000);
+        ASSERT_TRUE(ua::Click(page, "playbackctrlstartrecloading1"));
+        ASSERT_TRUE(PumpUntil([&] { return no.Answered(); }, 20000)) << "no question came";
+        EXPECT_EQ(no.Text(), question);
+    }
+    ua::PumpMessages();
+    EXPECT_EQ(tab_->Records().m_nNewTaskCount, 0) << "No started the download";
+    {
+        uikittest::CBoxAnswerer yes(hwnd_, {"IDOK"}, 20000);
+        ASSERT_TRUE(ua::Click(page, "playbackctrlstartrecloading1"));
+        ASSERT_TRUE(PumpUntil([&] { return yes.Answered(); }, 20000)) << "no question came";
+        EXPECT_EQ(yes.Text(), question);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return tab_->Records().m_nNewTaskCount == 1; })) << "Yes did not start the download";
+}
+
+// A camera row dragged onto pane 2's picture: the pane takes the camera, and the list's
+// window holds the pointer no longer, so the hover follows the pointer again.
+TEST_F(MainFramePlaybackWiring, ADragOntoAPaneLetsTheListGoWhenItEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    TreeNode* camera = list_->GetRoot()->children[0]->children[0].get();
+    const HWND page = page_->GetHWND();
+    CControlUI* pane2 = ua::FindControl(page, "playbackplayer2");
+    ASSERT_NE(pane2, nullptr);
+    CPaintManagerUI* listPm = list_->GetManager();
+    ASSERT_NE(listPm, nullptr);
+    const HWND listWnd = listPm->GetPaintWindow();
+    const RECT row = camera->element->GetPos();
+    ASSERT_TRUE(
+        ua::DragBetween(listWnd, POINT{row.right - 20, (row.top + row.bottom) / 2}, page, Centre(pane2->GetPos())));
+    ASSERT_TRUE(PaneHoldsItsDay(1)) << "pane 2 did not take the dragged camera";
+    EXPECT_FALSE(listPm->IsCaptured()) << "the list's window still holds the pointer after the drop";
+    // The next press on the list goes where the pointer is, not to the dragged row.
+    TreeNode* nvrRow = list_->GetRoot()->children[0].get();
+    ASSERT_TRUE(ua::DoubleClick(listWnd, nvrRow->element));
+    ua::PumpMessages();
+    EXPECT_FALSE(nvrRow->expanded) << "a double click on the NVR row after the drag did not fold it";
+}
+
+// Sixteen panes: a click on pane 16's picture scrolls the scale rows to its scale.
+TEST_F(MainFramePlaybackWiring, SelectingALowPaneScrollsItsScaleIntoView) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(ua::Click(page, "playbacktoolbarbtnstyle16"));
+    ua::PumpMessages();
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(page, "playbackscalebody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->GetScrollPos().cy, 0);
+    ASSERT_TRUE(ua::Click(page, "playbackplayer16"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_nCurPane, 16);
+    const RECT rows = body->GetPos(), scale = ua::FindControl(page, "playbackscalerow16")->GetPos();
+    EXPECT_GE(scale.top, rows.top) << "pane 16's scale lies above the scale rows' view";
+    EXPECT_LE(scale.bottom, rows.bottom) << "pane 16's scale lies below the scale rows' view";
+    // Back to pane 1: its row comes back into view.
+    ASSERT_TRUE(ua::Click(page, "playbackplayer1"));
+    ua::PumpMessages();
+    const RECT first = ua::FindControl(page, "playbackscalerow1")->GetPos();
+    EXPECT_GE(first.top, body->GetPos().top);
+}
+
+}  // namespace
