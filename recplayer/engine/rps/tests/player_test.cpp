@@ -2,6 +2,7 @@
 #include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_internal.h"
 #include "rps.h"
+#include "rps_player.h"
 #include "rps_print.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -242,6 +244,40 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
     EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);
     EXPECT_EQ(g_vecSent[nBefore].dwMilli, 800u);
     EXPECT_NE(g_vecSent[nBefore].dwSsrc, dwSsrcBefore);
+}
+
+// The end of the span is told a pause of 40 ms after the send procedure met the first frame
+// beyond it, counted on the cycles' clock. The test runs a player's two procedures as its
+// manager does, with cycle times of its own, 10 ms apart.
+std::atomic<uint64_t> g_qwCycle{0};
+std::vector<uint64_t> g_vecSentAt;  // cycle time of each frame sent
+std::vector<uint64_t> g_vecEndAt;   // cycle time of each end told
+
+TEST(RecPlayer, TheEndOfTheSpanIsToldAPauseAfterItsLastFrame) {
+    CService s(60, 1);  // seconds T0 (frames 0-24), T0 + 1 (25-49), T0 + 2 (50-59)
+    g_vecSentAt.clear();
+    g_vecEndAt.clear();
+    auto p = std::make_unique<CRpsPlayer>();
+    p->dwState = PLY_USED;
+    TPlayParam t = s.Param();
+    t.dwReqTimeEnd = T0 + 1;
+    t.pfSendCB = [](TRpdFrameInfo*, uintptr_t) { g_vecSentAt.push_back(g_qwCycle); };
+    t.pfPlayProgCB = [](uint32_t, int32_t, uint32_t dwTime) {
+        if (dwTime == 0xFFFFFFFF) g_vecEndAt.push_back(g_qwCycle);
+    };
+    const std::vector<uint8_t> vecArgs(reinterpret_cast<const uint8_t*>(&t),
+                                       reinterpret_cast<const uint8_t*>(&t) + sizeof(t));
+    ASSERT_EQ(player_cmd_assign(*p, 3, vecArgs, rps_clock_ms()), 0);
+    const uint64_t qwStart = rps_clock_ms();
+    for (uint64_t i = 0; i < 400 && g_vecEndAt.empty(); ++i) {
+        g_qwCycle = qwStart + i * 10;
+        rawdata_read_proc(*p);
+        player_play_proc(*p, g_qwCycle);
+    }
+    player_cmd_assign(*p, 4, {}, g_qwCycle);
+    ASSERT_EQ(g_vecSentAt.size(), 50u) << "the frames of the span";
+    ASSERT_EQ(g_vecEndAt.size(), 1u);
+    EXPECT_EQ(g_vecEndAt[0], g_vecSentAt.back() + 40);
 }
 
 }  // namespace
