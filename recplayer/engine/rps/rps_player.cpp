@@ -131,8 +131,6 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t) {
     f.m_pbyAudioBuf1 = p.vecAudio.data();
     f.dwAudioLen1 = SLOT_AUDIO_CAP;
     wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
-    // A key frame whose data is not where the index says is skipped for the next one.
-    while (wRet == RPD_ERR_FRAME_POS) wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
     if (wRet == RPD_ERR_END) {
         SetPosTolerant(p, t.dwStartPoint, 0);
     } else if (wRet) {

@@ -148,6 +148,25 @@ TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits) {
     EXPECT_EQ(RPPlyClose(id), 0);
 }
 
+// The first key frame of the span has its data elsewhere than its entry says: the start
+// steps over it and play begins at the next key frame.
+TEST(RecPlayer, StartStepsOverAKeyFrameWhoseDataIsElsewhere) {
+    CService s(30, 1);  // key frames 0, 10 and 20
+    s.fx.MoveFrameData(0, 0, s.fx.tDes.dwFrmDataSize);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    TPlayParam t = s.Param();
+    uint32_t out[2] = {0, 0};
+    ASSERT_EQ(RPPlyStart(id, &t, out), 0);
+    EXPECT_EQ(out[0], T0);
+    EXPECT_EQ(out[1], T0 * 90000u + 400 * 90);
+    ASSERT_TRUE(WaitFor([] { return g_nEnds.load() > 0; }, 8000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    ASSERT_EQ(g_vecSent.size(), 20u);
+    EXPECT_EQ(g_vecSent.front().dwMilli, 400u);
+    RPPlyStop(id);
+}
+
 size_t Count(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;

@@ -160,6 +160,18 @@ TPartInfoParm CStoreFixture::Parm(uint32_t dwAlign) const {
     return t;
 }
 
+void CStoreFixture::MoveFrameData(uint32_t dwBlk, uint32_t dwEntry, uint32_t dwStartPos) const {
+    CFile f(strPath + "/bk" + std::to_string(dwBlk));
+    uint8_t ab[FRMIDX_LEN];
+    if (pread(f.fd, ab, FRMIDX_LEN, off_t(dwEntry) * FRMIDX_LEN) != FRMIDX_LEN)
+        throw std::runtime_error("no such frame index entry");
+    TFrameIndexData t;
+    frmidx_parse(ab, t);
+    t.startPos = dwStartPos;
+    frmidx_build(t, ab);
+    f.At(uint64_t(dwEntry) * FRMIDX_LEN, ab, FRMIDX_LEN);
+}
+
 std::vector<CStoreFixture::TStored> CStoreFixture::Stored(uint32_t b, uint32_t r) const {
     return m_vecStored.at(b).at(r);
 }

@@ -53,6 +53,9 @@ public:
     };
     std::vector<TStored> Stored(uint32_t dwBlk, uint32_t dwRec) const;
     TPartInfoParm Parm(uint32_t dwAlign = 4096) const;
+    // Points entry dwEntry of a written block's frame index (folder partitions) at another
+    // place of the frame-data area: the frame's data is then not where its entry says.
+    void MoveFrameData(uint32_t dwBlk, uint32_t dwEntry, uint32_t dwStartPos) const;
     // Position of the master and slave table (raw) for tests that damage them.
     uint64_t MasterTablePos() const;
     uint32_t TableLen() const;
