@@ -193,6 +193,51 @@ TEST(RecStoreStatus, SpeedStatisticsPeriodIsClampedAndZeroTakesTheDefaults) {
     }
 }
 
+// The kind byte of a block list record: bit 6 for a block whose records hold intelligent-event
+// data, bit 7 for a locked one.
+TEST(RecStoreStatus, KindByteMarksIntelligentDataAndLockedBlocks) {
+    corvane_test::CTempDir dir{"rpdkind"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 5);
+    const struct {
+        bool bIntel, bLocked;
+        uint8_t byKind;
+    } atCase[] = {{false, false, 0x00}, {true, false, 0x40}, {false, true, 0x80}, {true, true, 0xC0}};
+    TFixRecord r;
+    r.dwStart = 5000, r.wDuration = 10;
+    TFixFrame f;
+    f.dwSecond = 5000, f.bKey = true;
+    r.vecFrames = {f};
+    for (const auto& c : atCase) {
+        TFixBlock b;
+        b.byChannel = 2;
+        b.byState = BLK_STATE_INUSE;
+        b.bIntel = c.bIntel;
+        b.bLocked = c.bLocked;
+        b.vecRecords = {r};
+        fx.vecBlocks.push_back(b);
+    }
+    fx.Write();
+    TRpdataInitParam p;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    TRpdStatusReq req{};
+    req.wPartId = wPart;
+    std::vector<uint8_t> a(2312);
+    ASSERT_EQ(rpdata2_status_query(2, &req, a.data()), 0);
+    ASSERT_EQ(LoadLe32(&a[8]), std::size(atCase));
+    for (uint32_t i = 0; i < std::size(atCase); ++i) {
+        const uint8_t* e = &a[12 + 23 * i];
+        const uint16_t wBlk = LoadLe16(e + 3);
+        ASSERT_LT(wBlk, std::size(atCase));
+        EXPECT_EQ(e[8], atCase[wBlk].byKind) << "block " << wBlk;
+    }
+    rpdata2_exit(0);
+}
+
 TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer) {
     CStatStore s(4);
     rpd_get_time(7, 1, 0);

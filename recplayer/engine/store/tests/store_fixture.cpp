@@ -210,6 +210,7 @@ void CStoreFixture::Write() {
             e[1] = pb->byChannel;
             e[2] = pb->byState;
             e[24] = pb->byTag;
+            e[7] = pb->bIntel ? 1 : 0;
             e[BLKIDX_OFF_EXTRA_FLAG] = byVersion == 1 ? 0 : 1;
             StoreLe16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
             StoreLe32(&e[8], 100 + k);

@@ -32,6 +32,7 @@ struct TFixBlock {
     uint8_t byTag = 1;
     uint8_t byState = 1;
     bool bLocked = false;  // entry bit 10 of the word at 3
+    bool bIntel = false;   // entry byte 7: a record holds intelligent-event data
     std::vector<TFixRecord> vecRecords;
 };
 
