@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "synopsis/motionscan/vs_handle.h"
@@ -112,7 +113,10 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
         }
     static const TTracklet kNoPicture{};
     const TTracklet& t = l32Best >= 0 ? *withInsts[size_t(l32Best)] : kNoPicture;
-    const l32 l32ObjID = withInsts.front()->l32ObjID;
+    // An object going on from the previous part keeps its number; a new one takes the next.
+    const auto carried = h->mCarriedNumbers.find(withInsts.front()->l32ObjID);
+    const l32 l32ObjID = carried != h->mCarriedNumbers.end() ? carried->second : h->l32NextReportID++;
+    for (TTracklet* m : vObj) m->l32ReportID = l32ObjID;
     if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, l32ObjID, members, l32Best, bAtSwitch))
         VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", l32ObjID);
     TObjReport r{};
@@ -234,6 +238,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l
     for (const TTracklet* t : all)
         isTracked.push_back(std::find(tracked.begin(), tracked.end(), t->l32TrackletID) != tracked.end());
     std::vector<l32> carried;
+    std::map<l32, l32> numbers;
     for (const TVSObject& o : VSPartObjects(all, isTracked)) {
         std::vector<TTracklet*> members;
         for (TTracklet* t : all)
@@ -243,11 +248,15 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l
             return rc;
         }
         for (TTracklet* t : members) t->bReported = true;
-        if (o.bTracked) carried.push_back(o.l32ObjID);
+        if (o.bTracked && !members.empty() && members.front()->l32ReportID >= 0) {
+            carried.push_back(members.front()->l32ReportID);
+            numbers[o.l32ObjID] = members.front()->l32ReportID;
+        }
     }
     if (h->ptObjTrack) h->ptObjTrack->tRelations.clear();
     if (u32 rc = VSClosePart(h, s64TestTime, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
+    h->mCarriedNumbers = std::move(numbers);
     for (auto& t : h->vActive) {
         // a tracklet the analysed frame starts is no piece of an earlier object
         if (std::find(tracked.begin(), tracked.end(), t.l32TrackletID) == tracked.end()) continue;

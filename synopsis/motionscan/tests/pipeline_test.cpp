@@ -164,6 +164,34 @@ TEST(MotionScanPipeline, AContinuedTrackletIsWrittenInTheGroupOfTheTrackletItCon
     EXPECT_LT(x.tracks[0].start, x.tracks[1].start);
 }
 
+// Objects are numbered in turn as they are reported, whatever their tracklets: a mover that
+// is lost and found again is one object of two tracklets, reported after a second mover
+// that started with it and left first.
+TEST(MotionScanPipeline, ObjectsAreNumberedInTurnAsTheyAreReported) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Mover(40, 120, 2, 0, 210, 90, 170, 10, 40), Mover(40, 120, 2, 0, 210, 90, 170, 71, 101),
+                    Mover(250, 220, -2, 0, 40, 170, 90, 10, 60)};
+    // Long enough for each object's time-out (30 s) to pass while frames come.
+    const TRun r = RunVideo(video, dir.Path().c_str(), 900, 40);
+    std::string seen;
+    for (const auto& o : r.reports)
+        seen += "| " + std::to_string(o.l32ObjID) + " " + std::to_string(o.s64StartTime) + ".." +
+                std::to_string(o.s64EndTime);
+    ASSERT_EQ(r.reports.size(), 2u);
+    EXPECT_EQ(r.reports[0].l32ObjID, 1) << seen;
+    EXPECT_LT(r.reports[0].s64EndTime, 3000) << "the second mover, gone first";
+    EXPECT_EQ(r.reports[1].l32ObjID, 2);
+    // The part index names the numbers: the first mover's two tracklets (group 1), then the other's.
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 1u);
+    const TIdx x = ReadIdx(idx[0]);
+    ASSERT_EQ(x.tracks.size(), 3u);
+    EXPECT_EQ(x.tracks[0].obj, 2);
+    EXPECT_EQ(x.tracks[1].obj, 2);
+    EXPECT_EQ(x.tracks[2].obj, 1);
+}
+
 TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     CTempDir dir("motscan");
     CSynthVideo video(176, 144);
