@@ -96,7 +96,7 @@ struct TVSDebugEntry {
 struct TObjReport {
     TOAObjInfo tInfo;
     l32 l32State;  // 1 certain, 2 uncertain
-    bool bPiece;   // the continuation of an object carried from the previous part
+    bool bPiece;   // an earlier piece of an object that goes on in the next part: written, not handed out
     s64 s64BestOffset;
     l32 l32PicW, l32PicH;                        // stored picture, saving pixels
     l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;      // rectangle in the best frame, frame pixels
@@ -165,7 +165,7 @@ struct TVSHandle {
     std::vector<TObjReport> vPartReports;
     std::vector<TObjReport> vQueue;      // reports waiting for the caller
     std::vector<l32> vCarriedIDs;        // numbers of the objects carried into the current part
-    std::map<l32, l32> mCarriedNumbers;  // tracking key of an object carried in -> its number
+    std::map<l32, TObjReport> mCarried;  // tracking key of an object carried in -> its report of the part before
     l32 l32NextObjID = 1;                // tracking key of the next new tracklet's object
     l32 l32NextReportID = 1;             // number of the next new object reported
     l32 l32NextGroup = 1;                // group of the next new tracklet
