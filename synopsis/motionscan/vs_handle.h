@@ -48,7 +48,8 @@ struct TVSTrackMotion {
 
 // The chain of blobs that one moving thing leaves in consecutive frames.
 struct TTracklet {
-    l32 l32ObjID;
+    l32 l32ObjID;           // tracking key of its object: the tracklets of one object share it
+    l32 l32ReportID = -1;   // the number its object was reported with (-1: not yet)
     l32 l32TrackletID = 0;  // creation order within the task
     l32 l32StartFrame;
     bool bCarried;           // continues an object of the previous part
@@ -95,7 +96,7 @@ struct TVSDebugEntry {
 struct TObjReport {
     TOAObjInfo tInfo;
     l32 l32State;  // 1 certain, 2 uncertain
-    bool bPiece;   // the continuation of an object carried from the previous part
+    bool bPiece;   // an earlier piece of an object that goes on in the next part: written, not handed out
     s64 s64BestOffset;
     l32 l32PicW, l32PicH;                        // stored picture, saving pixels
     l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;      // rectangle in the best frame, frame pixels
@@ -162,10 +163,12 @@ struct TVSHandle {
     std::vector<TTracklet> vActive;
     std::vector<TTracklet> vEnded;  // tracklets of the current part that ended, reported or waiting
     std::vector<TObjReport> vPartReports;
-    std::vector<TObjReport> vQueue;  // reports waiting for the caller
-    std::vector<l32> vCarriedIDs;    // objects carried into the current part
-    l32 l32NextObjID = 1;
-    l32 l32NextGroup = 1;  // group of the next new tracklet
+    std::vector<TObjReport> vQueue;      // reports waiting for the caller
+    std::vector<l32> vCarriedIDs;        // numbers of the objects carried into the current part
+    std::map<l32, TObjReport> mCarried;  // tracking key of an object carried in -> its report of the part before
+    l32 l32NextObjID = 1;                // tracking key of the next new tracklet's object
+    l32 l32NextReportID = 1;             // number of the next new object reported
+    l32 l32NextGroup = 1;                // group of the next new tracklet
     l32 l32NextTrackletID = 0;
     // the blob tracker of the own mode: its state (the tracklets are moved into it for each
     // frame's step), the contour finder and the label maps of the last two analysed frames

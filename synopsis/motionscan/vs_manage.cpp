@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "synopsis/motionscan/vs_handle.h"
@@ -58,12 +59,13 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
 // Moves a limit three tenths of the way towards the area, cut towards zero.
 void MoveLimit(l32* pl32Limit, s64 s64Area) { *pl32Limit += l32(double(s64Area - *pl32Limit) * 0.3); }
 
-// Makes the report of an object (its tracklets in creation order) for the part. A certain,
-// whole object is handed to the caller while this call has room, else queued; a piece is
-// only written to the part. A new object is assessed first: a rejected one loses its
-// sightings and pictures and is neither written nor reported; objects going on into
-// (bAtSwitch) or from another part are certain. With the debug level above 0 the object's
-// debug file is written.
+// Makes the report of an object (its tracklets in creation order) for the part. A certain
+// object is handed to the caller while this call has room, else queued. An object that goes
+// on into the next part (bAtSwitch) is a piece: it is only written to the part, and its
+// continuation keeps its number and attributes and is handed out when it ends. A new object
+// is assessed first: a rejected one loses its sightings and pictures and is neither written
+// nor reported; pieces and continuations are certain. With the debug level above 0 the
+// object's debug file is written.
 u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch,
               l32 l32Limit = kReportsPerCall) {
     if (!vObj.empty()) {
@@ -73,19 +75,20 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     }
     std::vector<const TTracklet*> members;
     std::vector<TTrackInst> insts;
-    bool bPiece = false;
+    const bool bPiece = bAtSwitch;
+    bool bContinued = false;
     for (const TTracklet* t : vObj)
         if (!t->vInsts.empty()) {
             members.push_back(t);
             insts.insert(insts.end(), t->vInsts.begin(), t->vInsts.end());
-            bPiece = bPiece || t->bCarried;
+            bContinued = bContinued || t->bCarried;
         }
     if (members.empty()) return 0;
     std::stable_sort(insts.begin(), insts.end(),
                      [](const TTrackInst& a, const TTrackInst& b) { return a.s64Time < b.s64Time; });
     l32 l32State = 1;
     TVSObjStats tStats;
-    if (!bAtSwitch && !bPiece) {
+    if (!bPiece && !bContinued) {
         l32State = VSAssessObj(members, insts.front().s64Time, insts.back().s64Time, h->l32WorkW, h->l32WorkH,
                                h->l32DebugLevel > 0 ? &tStats : nullptr);
         if (l32State == 0) {
@@ -112,7 +115,11 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
         }
     static const TTracklet kNoPicture{};
     const TTracklet& t = l32Best >= 0 ? *withInsts[size_t(l32Best)] : kNoPicture;
-    const l32 l32ObjID = withInsts.front()->l32ObjID;
+    // An object going on from the previous part keeps its number; a new one takes the next.
+    const auto carried = h->mCarried.find(withInsts.front()->l32ObjID);
+    const TObjReport* const pCarried = carried != h->mCarried.end() ? &carried->second : nullptr;
+    const l32 l32ObjID = pCarried ? pCarried->tInfo.l32ObjID : h->l32NextReportID++;
+    for (TTracklet* m : vObj) m->l32ReportID = l32ObjID;
     if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, l32ObjID, members, l32Best, bAtSwitch))
         VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", l32ObjID);
     TObjReport r{};
@@ -151,7 +158,15 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     s64 area = 0;
     for (const auto& i : insts) area += i.l32Area;
     area /= std::max<s64>(s64(insts.size()), 1);
-    o.l32Size = VSObjSizeClass(h, o.l32Type, area);
+    if (!pCarried) o.l32Size = VSObjSizeClass(h, o.l32Type, area);
+    if (pCarried) {
+        // The continuation keeps the attributes of the object's report in the part before.
+        o.l32Direction = pCarried->tInfo.l32Direction;
+        o.l32Type = pCarried->tInfo.l32Type;
+        o.l32Color = pCarried->tInfo.l32Color;
+        o.l32Size = pCarried->tInfo.l32Size;
+        r.l32ColorWeight = pCarried->l32ColorWeight;
+    }
     r.l32State = l32State;
     r.bPiece = bPiece;
     if (u32 rc = VSSaveBestImgData(h, &r)) {
@@ -216,7 +231,8 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
 // appended, on the handle's lists: the tracklets the frame continues were ended in this part
 // (VSEndPartOnTracker) and go on as pieces of the same objects in the next one; those it lost
 // were ended by the matching and stay in this part. Every object of the part is reported once
-// with all its tracklets; those going on are certain. The frame's sightings, its blob data and
+// with all its tracklets; those going on are written as pieces, and their reports are kept
+// for their continuations in the next part. The frame's sightings, its blob data and
 // its new tracklets belong to the next part; its candidate groups name tracklets of the
 // finished part and are dropped. The part ends at the test time, the time of the frame managed
 // before this one; the next part and a new directory start at the analysed frame's time.
@@ -234,6 +250,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l
     for (const TTracklet* t : all)
         isTracked.push_back(std::find(tracked.begin(), tracked.end(), t->l32TrackletID) != tracked.end());
     std::vector<l32> carried;
+    std::map<l32, TObjReport> reports;
     for (const TVSObject& o : VSPartObjects(all, isTracked)) {
         std::vector<TTracklet*> members;
         for (TTracklet* t : all)
@@ -243,11 +260,19 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l
             return rc;
         }
         for (TTracklet* t : members) t->bReported = true;
-        if (o.bTracked) carried.push_back(o.l32ObjID);
+        if (!o.bTracked || members.empty() || members.front()->l32ReportID < 0) continue;
+        const l32 l32Number = members.front()->l32ReportID;
+        carried.push_back(l32Number);
+        const auto r = std::find_if(h->vPartReports.rbegin(), h->vPartReports.rend(),
+                                    [l32Number](const TObjReport& x) { return x.tInfo.l32ObjID == l32Number; });
+        if (r == h->vPartReports.rend()) continue;
+        TObjReport& c = reports[o.l32ObjID] = *r;
+        c.ptPic = nullptr;  // the piece's picture stays with its part
     }
     if (h->ptObjTrack) h->ptObjTrack->tRelations.clear();
     if (u32 rc = VSClosePart(h, s64TestTime, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
+    h->mCarried = std::move(reports);
     for (auto& t : h->vActive) {
         // a tracklet the analysed frame starts is no piece of an earlier object
         if (std::find(tracked.begin(), tracked.end(), t.l32TrackletID) == tracked.end()) continue;

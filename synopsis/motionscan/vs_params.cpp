@@ -212,6 +212,7 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
             f.u32TaskID = si->u32TaskID;
             f.l32SplitID = si->l32SplitID;
             h->l32NextObjID = si->l32ObjStartID;
+            h->l32NextReportID = si->l32ObjStartID;
         }
         if (u32 rc = VSPrepareOutput(h, dir, prefix)) {
             LOG_ERR(rc == VS_ERR_FILE ? "VSExtraSetParam： File Open Error\n" : "VSExtraSetParam:VSNewTmpDir Error!\n");

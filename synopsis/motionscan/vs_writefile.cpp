@@ -26,7 +26,7 @@ void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
 
 // Tracklet entry of the moving-object record: object, start frame, then the sightings.
 void AppendTracklet(std::vector<u8>& body, const TTracklet& t) {
-    AppendLe32(body, u32(t.l32ObjID));
+    AppendLe32(body, u32(t.l32ReportID >= 0 ? t.l32ReportID : t.l32ObjID));
     AppendLe32(body, u32(t.l32StartFrame));
     AppendLe32(body, u32(t.vInsts.size()));
     for (const auto& i : t.vInsts) {

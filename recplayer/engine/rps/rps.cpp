@@ -36,7 +36,7 @@ struct CPlyMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::atomic<bool> bRunning{false};  // PlyMgrTask has started its loop
+    std::atomic<bool> bRunning{false};  // PlyMgrTask is in its loop
     COsApiTask thPly, thRead;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -49,7 +49,7 @@ struct CBakMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::atomic<bool> bRunning{false};  // its task has started its loop
+    std::atomic<bool> bRunning{false};  // its task is in its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -65,7 +65,7 @@ struct CRecMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::atomic<bool> bRunning{false};  // its task has started its loop
+    std::atomic<bool> bRunning{false};  // its task is in its loop
     COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
@@ -245,6 +245,8 @@ void PlyMgrTask(CPlyMgr* pm) {
         }
         for (auto& p : m.vecPly) player_play_proc(*p, qwNow);
     });
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY_MGR] PlyMgrTask Exited.\n");
+    m.bRunning = false;
 }
 
 void ReadMgrTask(CPlyMgr* pm) {
@@ -304,6 +306,8 @@ void BakMgrTask(CBakMgr* pm) {
         }
         for (auto& b : m.vecBak) bp2file_work_proc(*b);
     });
+    RPS_PRINT(RPS_LVL_INFO, "[RPS BAK_MGR] BakMgrTask Exited.\n");
+    m.bRunning = false;
 }
 
 void RecMgrTask(CRecMgr* pm) {
@@ -340,6 +344,8 @@ void RecMgrTask(CRecMgr* pm) {
         }
         ++m.qwRounds;
     });
+    RPS_PRINT(RPS_LVL_INFO, "[RPS REC_MGR] RecMgrTask Exited.\n");
+    m.bRunning = false;
 }
 
 CRecMgr* RecMgr() {
@@ -425,7 +431,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
-    // The four tasks of the service, through the OS layer; each manager counts as started once
+    // The four tasks of the service, through the OS layer; each manager counts as created once
     // its task has begun its loop.
     auto stopAll = [&] {
         rm.bStop = m.bStop = bm.bStop = true;
@@ -440,33 +446,41 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
         return bRunning.load();
     };
     const struct {
-        const char* szTimeout;
+        const char* szFail;     // the manager could not be created (with the code)
+        const char* szTimeout;  // its task never reported running
+        const char* szOk;
         std::function<bool()> fnStart;
         const std::atomic<bool>* pbRunning;
-    } atTasks[] = {
-        {"[RPS REC_MGR] RecMgrTask timeout.\n",
+    } atMgr[] = {
+        {"RPSIni Rec mgr crt fl.wRet:%d\n", "[RPS REC_MGR] RecMgrTask timeout.\n",
+         "[RPS] RPSInit() rec mgr create ok.\n",
          [&] { return rm.th.Start("RecMgrTask", kTaskPriority, kRecStack, [&rm] { RecMgrTask(&rm); }); }, &rm.bRunning},
-        {"[RPS PLY_MGR] PlyMgrTask timeout.\n",
+        {"RPSIni Ply mgr crt fl.wRet:%d\n", "[RPS PLY_MGR] PlyMgrTask timeout.\n",
+         "[RPS] RPSInit() ply mgr create ok.\n",
          [&] {
              return m.thPly.Start("PlyMgrTask", kTaskPriority, kPlyStack, [&m] { PlyMgrTask(&m); }) &&
                     m.thRead.Start("readMgrTask", kTaskPriority, kPlyStack, [&m] { ReadMgrTask(&m); });
          },
          &m.bRunning},
-        {"[RPS BAK_MGR] BakMgrTask timeout.\n",
+        {"[RPS] RPSInit() bp2file mgr create fail. wRet: %d\n", "[RPS BAK_MGR] BakMgrTask timeout.\n",
+         "[RPS] RPSInit() bp2file mgr create ok.\n",
          [&] { return bm.th.Start("bp2fileMgrTask", kTaskPriority, kRecStack, [&bm] { BakMgrTask(&bm); }); },
          &bm.bRunning},
     };
-    for (const auto& t : atTasks) {
+    for (const auto& t : atMgr) {
+        uint16_t wRet = RPD_OK;
         if (!t.fnStart()) {
-            RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
-            stopAll();
-            return RPS_ERR_TASK_CREATE;
-        }
-        if (!waitRunning(*t.pbRunning)) {
+            wRet = RPS_ERR_TASK_CREATE;
+        } else if (!waitRunning(*t.pbRunning)) {
             RPS_PRINT(RPS_LVL_ERR, "%s", t.szTimeout);
-            stopAll();
-            return RPS_ERR_TASK_TIMEOUT;
+            wRet = RPS_ERR_TASK_TIMEOUT;
         }
+        if (wRet) {
+            RPS_PRINT(RPS_LVL_ERR, t.szFail, int(wRet));
+            stopAll();
+            return wRet;
+        }
+        RPS_PRINT(RPS_LVL_INFO, "%s", t.szOk);
     }
     pState->bOsApiOurs = bOsApiOurs;
     g_pState = std::move(pState);

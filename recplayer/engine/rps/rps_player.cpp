@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 uint64_t rps_scale_to_rate(uint64_t t, uint32_t r) {
     if (r == 0) return t;
@@ -29,9 +28,10 @@ int32_t GrpNo(const CRpsPlayer& p) { return p.pGrp ? p.pGrp->nNumber : -1; }
 namespace {
 
 // The pause of a player that has come to the end of its span, before its end action.
-constexpr int kReachEndPauseMs = 40;
+constexpr uint64_t kReachEndPauseMs = 40;
 
 void EmptyRing(CRpsPlayer& p) {
+    p.qwEndDue = 0;
     p.wWrite = p.wRead = 0;
     p.dwVideoW = p.dwVideoR = p.dwAudioW = p.dwAudioR = 0;
 }
@@ -131,8 +131,6 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t) {
     f.m_pbyAudioBuf1 = p.vecAudio.data();
     f.dwAudioLen1 = SLOT_AUDIO_CAP;
     wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
-    // A key frame whose data is not where the index says is skipped for the next one.
-    while (wRet == RPD_ERR_FRAME_POS) wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
     if (wRet == RPD_ERR_END) {
         SetPosTolerant(p, t.dwStartPoint, 0);
     } else if (wRet) {
@@ -625,6 +623,15 @@ bool GrpSynced(const CRpsPlayer& p) {
 
 uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
     if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END) || qwNow < p.qwPrevCycle) return RPD_OK;
+    if (p.qwEndDue) {
+        // The end of the span was met: the end is told once the pause is over.
+        if (qwNow >= p.qwEndDue) {
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            p.qwEndDue = 0;
+            ActionOnReachEnd(p);
+        }
+        return RPD_OK;
+    }
     CSyncGrp* g = p.pGrp;
     if (g) {
         std::lock_guard<std::mutex> lk(g->mtx);
@@ -687,10 +694,9 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
             RPS_PRINT(RPS_LVL_INFO,
                       "[RPS PLY %d] PlayProc: Reach end time. TimeSecond:%u ReqEndTime:%u, ReqBeginTime:%u\n",
                       int(p.dwID), f.m_dwTimeSecond, t.dwReqTimeEnd, t.dwReqTimeBegin);
-            // The last frame sent gets its time on the receiver's side before the end is told.
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReachEndPauseMs));
-            std::lock_guard<std::mutex> lk(p.mtxPly);
-            ActionOnReachEnd(p);
+            // The last frame sent gets its time on the receiver's side before the end is told;
+            // the pause is counted on the cycles' clock, so the task goes on with the other players.
+            p.qwEndDue = qwNow + kReachEndPauseMs;
             return RPD_OK;
         }
         {

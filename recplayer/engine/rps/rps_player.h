@@ -52,6 +52,7 @@ struct CRpsPlayer {
     uint32_t dwRate = 16;
     uint32_t m_dwRealProgCBGran = 1;
     uint32_t m_dwNextProgCBTime = 0;
+    uint64_t qwEndDue = 0;  // the span's end was met: the cycle time from which the end is told (0: none)
     std::atomic<uint32_t> bOnlyIFrm{0};
     std::atomic<uint32_t> bBackward{0};
     std::atomic<uint32_t> m_dwReadRawDataErrNo{0};  // set by the command, read and play tasks

@@ -323,10 +323,10 @@ uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wP
     TBlkInfo* b = FindBlk(pInst, wPid, dwBid);
     if (!b) return RPD_ERR_PARAM;
     RPD_ASSERT(b->bWriting);
-    (void)byFlag;  // the intelligent-data kind bit is not kept in memory here
     b->dwStartTime = dwStart;
     b->dwEndTime = dwEnd;
     b->byTag = byTag;
+    b->bHasIntel = b->bHasIntel || (byFlag & 1) != 0;
     if (b->bStopped) {
         // Its partition is being removed: the recorder gives the block back and moves on.
         b->byChannel = byChan;
@@ -355,6 +355,7 @@ uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid,
     b->dwGeneration = blkidx_generation(e);
     b->dwStartTime = blkidx_start(e);
     b->dwEndTime = blkidx_end(e);
+    b->bHasIntel = blkidx_has_intel(e);
     b->byChannel = byChan;
     b->bWriting = false;
     RPD_LOG(RPD_LOG_DEBUG, "blkinfo [%d:%d] put end\n", wPid, int(dwBid));

@@ -162,6 +162,8 @@ inline uint32_t blkidx_start(const uint8_t* e) { return LoadLe32(e + 12); }
 inline uint32_t blkidx_end(const uint8_t* e) { return LoadLe32(e + 16); }
 inline uint32_t blkidx_video_used(const uint8_t* e) { return LoadLe32(e + 20); }
 inline uint8_t blkidx_tag(const uint8_t* e) { return e[24]; }
+// Byte 7: a record of the block holds intelligent-event data.
+inline bool blkidx_has_intel(const uint8_t* e) { return (e[7] & 1) != 0; }
 // Record i of a current entry (i below 64).
 TBlkRecord blkidx_record(const uint8_t* e, uint32_t i);
 void blkidx_set_record(uint8_t* e, uint32_t i, const TBlkRecord& r, bool bExtra);

@@ -19,6 +19,8 @@ public:
     void End(uint64_t qwBytes, uint64_t qwNowMs);
     // The rate of the last finished period, bytes per second (-1: none).
     int64_t LastRate() const { return m_nLastRate; }
+    // The rate below which a period is slow (bytes per second); kept for diagnosis.
+    uint32_t Threshold() const { return m_dwThreshold; }
 
 private:
     uint32_t m_dwThreshold = 0, m_dwPeriod = 0;

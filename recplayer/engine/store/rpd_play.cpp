@@ -502,11 +502,13 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, true, bConsume);
-        // A key frame that cannot be read is stepped over, so that a retry finds the next one.
         if (wRet == RPD_ERR_FRAME || wRet == RPD_ERR_FRAME_POS) {
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
         }
+        // A key frame whose data is not where its entry says is stepped over for the next one;
+        // a big frame ends the walk whatever it gave.
+        if (wRet == RPD_ERR_FRAME_POS && t.posLen <= BIG_FRAME_LEN) continue;
         return wRet;
     }
 }

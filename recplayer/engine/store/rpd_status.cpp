@@ -7,7 +7,7 @@
 namespace {
 constexpr uint32_t STATUS_LEN = 2312, LIST_MAX = 100, LIST_REC = 23, LIST_OFF = 12;
 // A block list record's kind byte and flags word.
-constexpr uint8_t kKindTypeMask = 0x3F, kKindLocked = 0x80;
+constexpr uint8_t kKindTypeMask = 0x3F, kKindIntel = 0x40, kKindLocked = 0x80;
 constexpr uint16_t kFlagsUsedMask = 0xFFF, kFlagPrealloc = 0x1000, kFlagWriting = 0x2000, kFlagReadOnly = 0x4000;
 constexpr uint8_t kBlkTypeChannelIndex = 1;  // blocks of this type are never free for records
 
@@ -77,7 +77,7 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
         e[5] = b.byChannel;
         e[6] = uint8_t(b.byState | (b.bError ? 0x80 : 0));
         e[7] = b.byTag;
-        e[8] = uint8_t((b.byType & kKindTypeMask) | (b.bLocked ? kKindLocked : 0));
+        e[8] = uint8_t((b.byType & kKindTypeMask) | (b.bHasIntel ? kKindIntel : 0) | (b.bLocked ? kKindLocked : 0));
         const bool bRo = vec[i].first->ReadOnly();
         StoreLe16(e + 9,
                   uint16_t((std::min<uint32_t>(b.wUsedCount, kFlagsUsedMask)) | (b.bPrealloc ? kFlagPrealloc : 0) |

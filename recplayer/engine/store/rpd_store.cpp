@@ -285,6 +285,7 @@ void BlkInfoCopy(TBlkInfo& b, const uint8_t* e, bool bFromSlave) {
         b.dwGeneration = blkidx_generation(e);
         b.dwStartTime = blkidx_start(e);
         b.dwEndTime = blkidx_end(e);
+        b.bHasIntel = blkidx_has_intel(e);
     } else if (b.byType == 1) {
         b.byChannel = e[8];
     } else {

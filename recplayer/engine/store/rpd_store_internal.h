@@ -32,6 +32,7 @@ struct TBlkInfo {
     bool bWriting = false;   // held by a recorder
     bool bPrealloc = false;  // reserved in a channel's pre-allocation slot
     bool bLocked = false;    // kept from recycling while full (entry: bit 10 of the word at 3)
+    bool bHasIntel = false;  // a record holds intelligent-event data (entry: bit 0 of byte 7)
     // Folder partitions: the descriptor pair of the block file while the block is
     // referenced (set and cleared under the block manager's lock).
     uint8_t byFdPair = CBlockFdCache::NONE;

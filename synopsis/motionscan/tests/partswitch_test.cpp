@@ -18,7 +18,8 @@ TEST(MotionScanPartSwitch, AMoverHiddenForAWhileAndCutByThePartIsOneObject) {
     // The mover is shown in frames 10..40 and again in 71..101 on one path; the part is cut at
     // 3400 ms (frame 85) while its second tracklet runs. Ending there, that tracklet continues
     // the first one: the finished part holds one object of two tracklets, and the object goes
-    // on into the next part under its identifier.
+    // on into the next part under its identifier, to be handed out when it ends there, with
+    // the times of that part.
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);
     video.movers = {TMover{40, 120, 40, 32, 2, 0, 210, 90, 170, 10, 40},
@@ -45,7 +46,8 @@ TEST(MotionScanPartSwitch, AMoverHiddenForAWhileAndCutByThePartIsOneObject) {
     }
     ASSERT_EQ(MotCutClose(pv), 0u);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].s64StartTime, 10 * 40);
+    EXPECT_EQ(got[0].s64StartTime, 86 * 40);
+    EXPECT_NEAR(double(got[0].s64EndTime), 101 * 40, 80);
     const auto idx = Files(dir.Path(), ".idx");
     ASSERT_GE(idx.size(), 2u);
     const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);

@@ -164,6 +164,34 @@ TEST(MotionScanPipeline, AContinuedTrackletIsWrittenInTheGroupOfTheTrackletItCon
     EXPECT_LT(x.tracks[0].start, x.tracks[1].start);
 }
 
+// Objects are numbered in turn as they are reported, whatever their tracklets: a mover that
+// is lost and found again is one object of two tracklets, reported after a second mover
+// that started with it and left first.
+TEST(MotionScanPipeline, ObjectsAreNumberedInTurnAsTheyAreReported) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Mover(40, 120, 2, 0, 210, 90, 170, 10, 40), Mover(40, 120, 2, 0, 210, 90, 170, 71, 101),
+                    Mover(250, 220, -2, 0, 40, 170, 90, 10, 60)};
+    // Long enough for each object's time-out (30 s) to pass while frames come.
+    const TRun r = RunVideo(video, dir.Path().c_str(), 900, 40);
+    std::string seen;
+    for (const auto& o : r.reports)
+        seen += "| " + std::to_string(o.l32ObjID) + " " + std::to_string(o.s64StartTime) + ".." +
+                std::to_string(o.s64EndTime);
+    ASSERT_EQ(r.reports.size(), 2u);
+    EXPECT_EQ(r.reports[0].l32ObjID, 1) << seen;
+    EXPECT_LT(r.reports[0].s64EndTime, 3000) << "the second mover, gone first";
+    EXPECT_EQ(r.reports[1].l32ObjID, 2);
+    // The part index names the numbers: the first mover's two tracklets (group 1), then the other's.
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 1u);
+    const TIdx x = ReadIdx(idx[0]);
+    ASSERT_EQ(x.tracks.size(), 3u);
+    EXPECT_EQ(x.tracks[0].obj, 2);
+    EXPECT_EQ(x.tracks[1].obj, 2);
+    EXPECT_EQ(x.tracks[2].obj, 1);
+}
+
 TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     CTempDir dir("motscan");
     CSynthVideo video(176, 144);
@@ -171,7 +199,31 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     // 299 000 ms is still short of the part length, the frame of 300 000 ms reaches it exactly:
     // the part holds it and is cut while the next frame is managed, which starts the next part.
     video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, 330}};
-    const TRun r = RunVideo(video, dir.Path().c_str(), 340, 1000);
+    TRun r;
+    std::vector<int> handedAt;
+    {
+        TOAExtraParam p = MakeParam(video.Width(), video.Height(), dir.Path().c_str());
+        void* h = nullptr;
+        ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+        for (int i = 0; i < 340; ++i) {
+            TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, s64(i) * 1000), nullptr};
+            TOAExtraOut out{};
+            out.u32StructSize = sizeof out;
+            ASSERT_EQ(MotCutProcess(h, &in, &out), 0u);
+            for (int k = 0; k < out.l32ObjNum; ++k) r.reports.push_back(out.ptObjInfo[k]), handedAt.push_back(i);
+            if (out.l32PartDone && r.partDoneAt < 0) r.partDoneAt = i;
+        }
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = sizeof rem;
+        rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+        for (int guard = 0; guard < 100; ++guard) {
+            ASSERT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
+            for (int k = 0; k < rem.tExtraOut.l32ObjNum; ++k)
+                r.reports.push_back(rem.tExtraOut.ptObjInfo[k]), handedAt.push_back(340);
+            if (rem.l32RemainsEnd) break;
+        }
+        ASSERT_EQ(MotCutClose(h), 0u);
+    }
     const auto idx = Files(dir.Path(), ".idx");
     ASSERT_EQ(idx.size(), 2u);
     EXPECT_EQ(idx[0].filename().string(), "fn0_bt0_et300000_on1.idx");
@@ -189,8 +241,19 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     EXPECT_EQ(b.tracks[0].insts.front().time, 301000);
     EXPECT_EQ(b.tracks[0].insts.front().part, 1);
     EXPECT_EQ(r.partDoneAt, 302);  // the switch is made while frame 301 is managed
-    // the object is handed to the caller once
-    EXPECT_EQ(r.reports.size(), 1u);
+    // The object is handed to the caller once, when it has ended in the second part, with its
+    // times there; the first part lists it too, as the piece it wrote.
+    ASSERT_EQ(r.reports.size(), 1u);
+    EXPECT_GT(handedAt[0], 330);
+    EXPECT_EQ(r.reports[0].l32ObjID, a.tracks[0].obj);
+    EXPECT_EQ(r.reports[0].s64StartTime, 301000);
+    EXPECT_GE(r.reports[0].s64EndTime, 329000);
+    for (const auto& f : Files(dir.Path(), ".xml")) {
+        const auto bytes = ReadFile(f);
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<obj ID=\"" + std::to_string(a.tracks[0].obj) + "\">"),
+                  std::string::npos)
+            << f;
+    }
     EXPECT_EQ(Files(dir.Path(), ".tmp").size(), 0u);
 }
 

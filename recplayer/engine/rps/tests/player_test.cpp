@@ -2,6 +2,7 @@
 #include "platform/osapi/osapi.h"
 #include "platform/osapi/osapi_internal.h"
 #include "rps.h"
+#include "rps_player.h"
 #include "rps_print.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -146,6 +148,25 @@ TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits) {
     EXPECT_EQ(RPPlyClose(id), 0);
 }
 
+// The first key frame of the span has its data elsewhere than its entry says: the start
+// steps over it and play begins at the next key frame.
+TEST(RecPlayer, StartStepsOverAKeyFrameWhoseDataIsElsewhere) {
+    CService s(30, 1);  // key frames 0, 10 and 20
+    s.fx.MoveFrameData(0, 0, s.fx.tDes.dwFrmDataSize);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    TPlayParam t = s.Param();
+    uint32_t out[2] = {0, 0};
+    ASSERT_EQ(RPPlyStart(id, &t, out), 0);
+    EXPECT_EQ(out[0], T0);
+    EXPECT_EQ(out[1], T0 * 90000u + 400 * 90);
+    ASSERT_TRUE(WaitFor([] { return g_nEnds.load() > 0; }, 8000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    ASSERT_EQ(g_vecSent.size(), 20u);
+    EXPECT_EQ(g_vecSent.front().dwMilli, 400u);
+    RPPlyStop(id);
+}
+
 size_t Count(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -242,6 +263,40 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
     EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);
     EXPECT_EQ(g_vecSent[nBefore].dwMilli, 800u);
     EXPECT_NE(g_vecSent[nBefore].dwSsrc, dwSsrcBefore);
+}
+
+// The end of the span is told a pause of 40 ms after the send procedure met the first frame
+// beyond it, counted on the cycles' clock. The test runs a player's two procedures as its
+// manager does, with cycle times of its own, 10 ms apart.
+std::atomic<uint64_t> g_qwCycle{0};
+std::vector<uint64_t> g_vecSentAt;  // cycle time of each frame sent
+std::vector<uint64_t> g_vecEndAt;   // cycle time of each end told
+
+TEST(RecPlayer, TheEndOfTheSpanIsToldAPauseAfterItsLastFrame) {
+    CService s(60, 1);  // seconds T0 (frames 0-24), T0 + 1 (25-49), T0 + 2 (50-59)
+    g_vecSentAt.clear();
+    g_vecEndAt.clear();
+    auto p = std::make_unique<CRpsPlayer>();
+    p->dwState = PLY_USED;
+    TPlayParam t = s.Param();
+    t.dwReqTimeEnd = T0 + 1;
+    t.pfSendCB = [](TRpdFrameInfo*, uintptr_t) { g_vecSentAt.push_back(g_qwCycle); };
+    t.pfPlayProgCB = [](uint32_t, int32_t, uint32_t dwTime) {
+        if (dwTime == 0xFFFFFFFF) g_vecEndAt.push_back(g_qwCycle);
+    };
+    const std::vector<uint8_t> vecArgs(reinterpret_cast<const uint8_t*>(&t),
+                                       reinterpret_cast<const uint8_t*>(&t) + sizeof(t));
+    ASSERT_EQ(player_cmd_assign(*p, 3, vecArgs, rps_clock_ms()), 0);
+    const uint64_t qwStart = rps_clock_ms();
+    for (uint64_t i = 0; i < 400 && g_vecEndAt.empty(); ++i) {
+        g_qwCycle = qwStart + i * 10;
+        rawdata_read_proc(*p);
+        player_play_proc(*p, g_qwCycle);
+    }
+    player_cmd_assign(*p, 4, {}, g_qwCycle);
+    ASSERT_EQ(g_vecSentAt.size(), 50u) << "the frames of the span";
+    ASSERT_EQ(g_vecEndAt.size(), 1u);
+    EXPECT_EQ(g_vecEndAt[0], g_vecSentAt.back() + 40);
 }
 
 }  // namespace

@@ -606,7 +606,19 @@ TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
         if (i / 10 == 2) f.pbyMotionMask = abyMotion;
         ASSERT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0), 0);
     }
+    // The block list tells that the block holds intelligent-event data (kind bit 6), from
+    // the progress a periodic update reports and from the entry the stop writes.
+    auto kind = [] {
+        TRpdStatusReq req{};
+        std::vector<uint8_t> st(2312);
+        EXPECT_EQ(rpdata2_status_query(2, &req, st.data()), 0);
+        EXPECT_EQ(LoadLe32(&st[8]), 1u);
+        return st[12 + 8];
+    };
+    ASSERT_EQ(rec_timer_update(0, 0), 0);
+    EXPECT_EQ(kind(), 0x40);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    EXPECT_EQ(kind(), 0x40);
     CRpdPartition* pPart = blkmgr_part(rpi_get(0), wPart);
     std::vector<uint8_t> e(BLKIDX_LEN), a(4096);
     ASSERT_EQ(pPart->BlockIndexRead(0, e.data()), 0);

@@ -133,6 +133,111 @@ TEST(RecStoreStatus, AnUnknownBlockStateIsAnErrorBlockAndLockedBlocksAreMarked) 
     rpdata2_exit(0);
 }
 
+// The seconds from the start of the statistics until the first period ends: the first
+// second at which a transfer finds a rate taken.
+uint64_t FirstRateAt(CRpdSpeedStat& st, uint64_t qwFromSec) {
+    for (uint64_t s = qwFromSec; s < qwFromSec + 300; ++s) {
+        st.Begin(s * 1000);
+        if (st.LastRate() >= 0) return s;
+        st.End(100, s * 1000 + 10);
+    }
+    return 0;
+}
+
+// A partition's speed statistics take a period of 10 to 120 s, else 30 s, and the thresholds
+// given; period 0 takes the three defaults. The write period begins half a period before
+// the read period. The transfers are timed by the test.
+TEST(RecStoreStatus, SpeedStatisticsPeriodIsClampedAndZeroTakesTheDefaults) {
+    corvane_test::CTempDir dir{"rpdspeed"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    const struct {
+        uint32_t dwPeriod, dwRead, dwWrite;  // given
+        uint32_t dwWantPeriod, dwWantRead, dwWantWrite;
+    } atCase[] = {
+        {0, 5, 7, 30, 26214400, 16777216},
+        {5, 1000, 2000, 30, 1000, 2000},
+        {9, 1, 2, 30, 1, 2},
+        {10, 1, 2, 10, 1, 2},
+        {61, 1, 2, 61, 1, 2},
+        {120, 1, 2, 120, 1, 2},
+        {121, 1, 2, 30, 1, 2},
+    };
+    for (const auto& c : atCase) {
+        SCOPED_TRACE(c.dwPeriod);
+        TRpdataInitParam p;
+        uint8_t byId = 0, byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        parm.dwStatPeriod = c.dwPeriod;
+        parm.dwReadSpeed = c.dwRead;
+        parm.dwWriteSpeed = c.dwWrite;
+        const uint64_t qwBefore = rpd_now_ms() / 1000;
+        ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        const uint64_t qwAfter = rpd_now_ms() / 1000;
+        CRpdPartition* pPart = blkmgr_part(rpi_get(0), wPart);
+        ASSERT_NE(pPart, nullptr);
+        CRpdSpeedStat& rd = pPart->atSpeed[0];
+        CRpdSpeedStat& wr = pPart->atSpeed[1];
+        EXPECT_EQ(rd.Threshold(), c.dwWantRead);
+        EXPECT_EQ(wr.Threshold(), c.dwWantWrite);
+        const uint64_t qwRead = FirstRateAt(rd, qwBefore);
+        EXPECT_GE(qwRead, qwBefore + c.dwWantPeriod);
+        EXPECT_LE(qwRead, qwAfter + c.dwWantPeriod);
+        const uint64_t qwWrite = FirstRateAt(wr, qwBefore - c.dwWantPeriod);
+        EXPECT_GE(qwWrite, qwBefore + c.dwWantPeriod - c.dwWantPeriod / 2);
+        EXPECT_LE(qwWrite, qwAfter + c.dwWantPeriod - c.dwWantPeriod / 2);
+        rpdata2_exit(0);
+    }
+}
+
+// The kind byte of a block list record: bit 6 for a block whose records hold intelligent-event
+// data, bit 7 for a locked one.
+TEST(RecStoreStatus, KindByteMarksIntelligentDataAndLockedBlocks) {
+    corvane_test::CTempDir dir{"rpdkind"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 5);
+    const struct {
+        bool bIntel, bLocked;
+        uint8_t byKind;
+    } atCase[] = {{false, false, 0x00}, {true, false, 0x40}, {false, true, 0x80}, {true, true, 0xC0}};
+    TFixRecord r;
+    r.dwStart = 5000, r.wDuration = 10;
+    TFixFrame f;
+    f.dwSecond = 5000, f.bKey = true;
+    r.vecFrames = {f};
+    for (const auto& c : atCase) {
+        TFixBlock b;
+        b.byChannel = 2;
+        b.byState = BLK_STATE_INUSE;
+        b.bIntel = c.bIntel;
+        b.bLocked = c.bLocked;
+        b.vecRecords = {r};
+        fx.vecBlocks.push_back(b);
+    }
+    fx.Write();
+    TRpdataInitParam p;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    TRpdStatusReq req{};
+    req.wPartId = wPart;
+    std::vector<uint8_t> a(2312);
+    ASSERT_EQ(rpdata2_status_query(2, &req, a.data()), 0);
+    ASSERT_EQ(LoadLe32(&a[8]), std::size(atCase));
+    for (uint32_t i = 0; i < std::size(atCase); ++i) {
+        const uint8_t* e = &a[12 + 23 * i];
+        const uint16_t wBlk = LoadLe16(e + 3);
+        ASSERT_LT(wBlk, std::size(atCase));
+        EXPECT_EQ(e[8], atCase[wBlk].byKind) << "block " << wBlk;
+    }
+    rpdata2_exit(0);
+}
+
 TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer) {
     CStatStore s(4);
     rpd_get_time(7, 1, 0);

@@ -160,6 +160,18 @@ TPartInfoParm CStoreFixture::Parm(uint32_t dwAlign) const {
     return t;
 }
 
+void CStoreFixture::MoveFrameData(uint32_t dwBlk, uint32_t dwEntry, uint32_t dwStartPos) const {
+    CFile f(strPath + "/bk" + std::to_string(dwBlk));
+    uint8_t ab[FRMIDX_LEN];
+    if (pread(f.fd, ab, FRMIDX_LEN, off_t(dwEntry) * FRMIDX_LEN) != FRMIDX_LEN)
+        throw std::runtime_error("no such frame index entry");
+    TFrameIndexData t;
+    frmidx_parse(ab, t);
+    t.startPos = dwStartPos;
+    frmidx_build(t, ab);
+    f.At(uint64_t(dwEntry) * FRMIDX_LEN, ab, FRMIDX_LEN);
+}
+
 std::vector<CStoreFixture::TStored> CStoreFixture::Stored(uint32_t b, uint32_t r) const {
     return m_vecStored.at(b).at(r);
 }
@@ -198,6 +210,7 @@ void CStoreFixture::Write() {
             e[1] = pb->byChannel;
             e[2] = pb->byState;
             e[24] = pb->byTag;
+            e[7] = pb->bIntel ? 1 : 0;
             e[BLKIDX_OFF_EXTRA_FLAG] = byVersion == 1 ? 0 : 1;
             StoreLe16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
             StoreLe32(&e[8], 100 + k);

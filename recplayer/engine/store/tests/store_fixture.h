@@ -32,6 +32,7 @@ struct TFixBlock {
     uint8_t byTag = 1;
     uint8_t byState = 1;
     bool bLocked = false;  // entry bit 10 of the word at 3
+    bool bIntel = false;   // entry byte 7: a record holds intelligent-event data
     std::vector<TFixRecord> vecRecords;
 };
 
@@ -53,6 +54,9 @@ public:
     };
     std::vector<TStored> Stored(uint32_t dwBlk, uint32_t dwRec) const;
     TPartInfoParm Parm(uint32_t dwAlign = 4096) const;
+    // Points entry dwEntry of a written block's frame index (folder partitions) at another
+    // place of the frame-data area: the frame's data is then not where its entry says.
+    void MoveFrameData(uint32_t dwBlk, uint32_t dwEntry, uint32_t dwStartPos) const;
     // Position of the master and slave table (raw) for tests that damage them.
     uint64_t MasterTablePos() const;
     uint32_t TableLen() const;

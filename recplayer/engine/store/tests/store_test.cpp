@@ -391,6 +391,25 @@ TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn) {
     rpdata2_play_stop(0, fd);
 }
 
+// A key frame whose data is not where its entry says (past the frame-data area): moving to
+// the next key frame steps over it in the same call, and reading goes on from the one after.
+TEST(RecStorePlay, KeyFrameWhoseDataIsElsewhereIsSteppedOver) {
+    TFixBlock b;
+    b.vecRecords = {Rec(8000, 5, 12, 5)};  // key frames 0, 5 and 10
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    s.fx.MoveFrameData(0, 0, s.fx.tDes.dwFrmDataSize);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    ASSERT_EQ(rpdata2_setFramePos_before_key(0, fd, buf.Reset(), 1), 0);
+    EXPECT_EQ(buf.f.m_dwTimeSecond, 8001u);
+    EXPECT_EQ(buf.f.m_dwTimeMilliSecond, 250u);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[5].dwFrameId);
+    rpdata2_play_stop(0, fd);
+}
+
 TEST(RecStorePlay, CorruptMasterBlockIndexFallsBackToSlave) {
     TFixBlock b;
     b.vecRecords = {Rec(9000, 5, 2)};
