@@ -614,10 +614,17 @@ uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) 
     return RTSP_OK;
 }
 
+namespace {
+std::atomic<TRsEventCallback> g_lastEventFunction{nullptr};
+}  // namespace
+
+TRsEventCallback rtsp_event_function() { return g_lastEventFunction.load(); }
+
 uint32_t rtsp_set_callback(uint32_t handle, TRsEventCallback cb, uintptr_t context) {
     CInUse s(handle);
     if (!s) return RTSP_ERR_HANDLE;
     s->cb = cb;
+    if (cb) g_lastEventFunction = cb;
     s->ctx = context;
     return RTSP_OK;
 }

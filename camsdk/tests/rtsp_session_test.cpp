@@ -19,6 +19,7 @@
 #include <dirent.h>
 
 #include "camsdk/camsdk.h"
+#include "camsdk/rtsp/rs_debug.h"
 #include "camsdk/rtsp/rs_session.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/tests/camsim_process.h"
@@ -388,4 +389,22 @@ TEST_F(RtspLive, ReleaseEndsTheReceiveThread) {
     if (again) {
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(again - 1) == 4; }, 5000));
     }
+}
+
+// The stack's status commands show the event function a live session reports to and the session.
+TEST_F(RtspLive, StatusCommandsShowTheEventFunctionAndTheOpenSession) {
+    CFakeRtspCamera cam(false);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    ASSERT_NE(0u, id);
+    testing::internal::CaptureStdout();
+    rtsp_status();
+    rtsp_session_status();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t cb = out.find("rtsp CB fun ");
+    ASSERT_NE(std::string::npos, cb) << out;
+    EXPECT_NE(0ul, strtoul(out.c_str() + cb + 12, nullptr, 16)) << out;
+    EXPECT_NE(std::string::npos, out.find("rtsp session" + std::to_string(id - 1) + "\n")) << out;
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }

@@ -24,6 +24,7 @@
 #include "camsdk/connect_mgr.h"
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
+#include "camsdk/trace.h"
 #include "camsdk/tests/camsim_process.h"
 #include "testing/support/test_support.h"
 
@@ -435,4 +436,31 @@ TEST_F(CamSdk, SnapshotsKeepOnlyWholePictures) {
     EXPECT_EQ(0u, IPC_StartRealPlay(&h, 0, &p, 0, &result, &size, &err));
     EXPECT_EQ(9, err);
     EXPECT_TRUE(AllBlocksFree());
+}
+
+// The detection thread is traced under one handle number from its pause and resume to its end.
+TEST_F(CamSdk, DetectionThreadIsTracedByItsHandle) {
+    TIpcHandle h = IPC_CreateHandle(kLoopback, corvane_test::FreeTcpPort(), "admin", "admin");
+    sdklogon(255, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, nullptr, 0));
+    EXPECT_EQ(1, IPC_DelConnectDetect(&h));
+    EXPECT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, nullptr, 0));
+    EXPECT_EQ(1, IPC_ReleaseDll());
+    const std::string out = testing::internal::GetCapturedStdout();
+    sdklogoff();
+    auto numberAfter = [&](const std::string& text) {
+        const size_t at = out.find(text);
+        return at == std::string::npos ? -1 : atoi(out.c_str() + at + text.size());
+    };
+    const int thread = numberAfter("CBaseThread::Pause() Handle == ");
+    EXPECT_GT(thread, 0) << out;
+    EXPECT_EQ(thread, numberAfter("CBaseThread::Resume() Handle == "));
+    EXPECT_EQ(thread, numberAfter("CBaseThread::Exit() m_hTheadHandle == "));
+    const int exitEvent = numberAfter("CBaseThread::Exit() m_hExitHandle == ");
+    const int stopEvent = numberAfter("CBaseThread::Exit() m_hStopHandle == ");
+    EXPECT_GT(exitEvent, 0);
+    EXPECT_GT(stopEvent, 0);
+    EXPECT_NE(exitEvent, stopEvent);
+    EXPECT_NE(thread, exitEvent);
 }
