@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -173,7 +174,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
     // Session values may carry a time-out after ";".
     if (char* semi = strchr(s.achSessionId, ';')) *semi = 0;
     if (rsp.tRsHead.dwCSeq != s.wCSeq) {
-        RsLog(3, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
+        RsLog(4, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
         return;
     }
     const uint32_t status = rsp.tRsStateLine.stat_code;
@@ -188,7 +189,8 @@ void HandleReply(TRsSession& s, const std::string& text) {
         return;
     }
     if (status != 200) {
-        RsLog(3, 2, "recv stat err %d\n", status);
+        RsLog(4, 2, "recv stat err %d\n", status);
+        RsLog(3, 2, "RSP statcode !=200 %d\n", int(status));
         Raise(s, RTSP_EVENT_STATUS_ERR, &status, 4);
         return;
     }
@@ -223,6 +225,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
         }
         case RS_PLAY: {
             RsLog(3, 2, "get PLAY Response\n");
+            RsLog(3, 2, "get rs_parse_264head\n");
             rs_parse_264head(s.media[0].abySps, s.media[0].bySpsLen, &s.media[0].wWidth, &s.media[0].wHeight);
             TRsRtpInfo info;
             memset(&info, 0, sizeof info);
@@ -243,6 +246,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
         }
         case RS_GET_PARAMETER: break;
         default: {
+            if (s.dwPrevMethod == RS_OPTIONS) RsLog(3, 2, "get OPTION Response\n");
             uint32_t zero = 0;
             Raise(s,
                   s.dwPrevMethod == RS_OPTIONS ? RTSP_EVENT_OPTIONS_RSP
@@ -342,9 +346,16 @@ int RecvSession(TRsSession& s) {
     char buf[64 * 1024];
     const ssize_t n = recv(s.nSock, buf, sizeof buf, 0);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        if (n == 0)
+            RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        else
+            RsLog(3, 2, "errno=%d,recv nRet=%d,nSock=%d\n", errno, int(n), s.nSock);
         CloseSock(&s.nSock);
+        for (const TRsMediaSock& m : s.media) {
+            if (m.nSock >= 0) RsLog(3, 2, "[rs_recv] close socket %d\n", m.nSock);
+        }
         CloseMedia(s);
+        RsLog(3, 2, "[rs_proto_msg_recv] recv return %d\n", -1);
         return -1;
     }
     if (n < 0) return 0;
@@ -393,7 +404,16 @@ void ReceiveLoop() {
             continue;
         }
         const int ready = poll(fds.data(), fds.size(), 10);
-        if (ready <= 0) continue;
+        if (ready < 0) {
+            RsLog(1, 2, "select g_rs_fdset.maxfd = %d\n", int(fds.size()));
+            RsLog(1, 2, "select +err %d errno %d\n", ready, errno);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (ready == 0) {
+            RsLog(1, 2, "select 0\n");
+            continue;
+        }
         for (size_t k = 0; k < fds.size(); ++k) {
             if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             TRsSession& s = t.sessions[owners[k]];
@@ -409,20 +429,37 @@ void ReceiveLoop() {
 
 bool ConnectWithin(int fd, const sockaddr_in& addr, int ms) {
     const int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        RsLog(3, 2, " set socket in nonblocking mode error!\n");
+        return false;
+    }
     int rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     if (rc != 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
-        rc = poll(&p, 1, ms) == 1 ? 0 : -1;
+        const int ready = poll(&p, 1, ms);
+        if (ready == 0) {
+            printf("timeout\n");
+            RsLog(3, 2, " connect timeout!\n");
+            return false;
+        }
+        rc = ready == 1 ? 0 : -1;
         int err = 0;
         socklen_t l = sizeof err;
-        if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) rc = -1;
+        if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) {
+            errno = err;
+            rc = -1;
+        }
     }
     if (rc != 0) {
         RsLog(3, 2, " connect failed [%s]!\n", strerror(errno));
         return false;
     }
-    return fcntl(fd, F_SETFL, flags) == 0;
+    RsLog(3, 2, " connect successfully!\n");
+    if (fcntl(fd, F_SETFL, flags) != 0) {
+        RsLog(3, 2, " set socket in blocking mode error!\n");
+        return false;
+    }
+    return true;
 }
 
 void FillSetup(TRsReq& req, const void* arg) {
@@ -542,10 +579,18 @@ uint32_t rtsp_init() {
     std::lock_guard<std::mutex> lk(t.openLock);
     if (t.users++ > 0) return RTSP_OK;
     RsLog(3, 2, "rtsp MAX session num %d", int(kRsMaxSession));
+    // Nothing answers a discovery ping here, so no ping socket is made.
+    RsLog(3, 2, "[rtsp_init] create the ping sock %d\n", -1);
     t.stop = false;
     RsRegisterCommands();
-    // An ordinary thread: the media path needs no priority above the callers' threads.
-    t.thread = std::thread(ReceiveLoop);
+    // An ordinary thread: the media path needs no priority above the callers' threads. A
+    // thread that cannot be made leaves the stack without receive thread, as the start-up
+    // goes on after a failed thread start.
+    try {
+        t.thread = std::thread(ReceiveLoop);
+    } catch (const std::system_error&) {
+        RsLog(3, 2, " start ++\n");
+    }
     return RTSP_OK;
 }
 
@@ -556,7 +601,10 @@ uint32_t rtsp_release() {
     RsLog(3, 2, "[rtsp_release]+++++++++++\n");
     t.stop = true;
     if (t.thread.joinable()) t.thread.join();
-    for (uint32_t i = 0; i < kRsMaxSession; ++i) rtsp_close_session(i);
+    // Sessions the upper layer left open end with the stack.
+    for (uint32_t i = 0; i < kRsMaxSession; ++i) {
+        if (rtsp_session_state(i) != 0) rtsp_close_session(i);
+    }
     return RTSP_OK;
 }
 
@@ -564,9 +612,18 @@ uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePo
     if (!pHandle) return RTSP_ERR_HANDLE;
     RsLog(3, 2, "[open_session] dwRemoteIP %d wLocalPort %d,wremoteport=%d\n", dwRemoteIp, 0, wRemotePort);
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return RTSP_ERR_SOCKET;
+    if (fd < 0) {
+        printf("create socket error. [%d]: %s\n", errno, strerror(errno));
+        return RTSP_ERR_SOCKET;
+    }
     int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return RTSP_ERR_BIND;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wRemotePort ? wRemotePort : 554);
@@ -708,9 +765,15 @@ uint32_t rtsp_close_session(uint32_t handle) {
     }
     TRsSession& s = Table().sessions[handle];
     std::lock_guard<std::recursive_mutex> lk(s.lock);
-    if (s.dwState == 0) return RTSP_ERR_HANDLE;
+    if (s.dwState == 0) {
+        printf("this session is still INVALID \n");
+        return RTSP_ERR_HANDLE;
+    }
     s.dwState = 0;
     CloseSock(&s.nSock);
+    for (const TRsMediaSock& m : s.media) {
+        if (m.nSock >= 0) RsLog(3, 2, "[close seesion] socket %d\n", m.nSock);
+    }
     CloseMedia(s);
     s.in.clear();
     s.in.shrink_to_fit();

@@ -129,10 +129,11 @@ namespace {
 
 // A camera's RTSP side that GStreamer cannot play: after PLAY it sends two RTP packets with
 // bytes that are no frame between them, the second packet split over two writes, and an RTCP
-// frame; in the refusing mode every DESCRIBE gets a 401.
+// frame; in the refusing mode every DESCRIBE gets a 401, and a SETUP status other than 200 is
+// the answer to every SETUP.
 class CFakeRtspCamera {
 public:
-    explicit CFakeRtspCamera(bool refuse) : m_refuse(refuse) {
+    explicit CFakeRtspCamera(bool refuse, int setupStatus = 200) : m_refuse(refuse), m_setupStatus(setupStatus) {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -206,6 +207,10 @@ private:
             out(head + "Content-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" +
                 sdp);
         } else if (req.rfind("SETUP", 0) == 0) {
+            if (m_setupStatus != 200) {
+                out("RTSP/1.0 " + std::to_string(m_setupStatus) + " Refused\r\nCSeq: " + cseq + "\r\n\r\n");
+                return;
+            }
             out(head + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 77;timeout=60\r\n\r\n");
         } else if (req.rfind("PLAY", 0) == 0) {
             const std::string second = Frame(0, 2);
@@ -225,6 +230,7 @@ private:
     }
 
     bool m_refuse;
+    int m_setupStatus;
     int m_listen = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -406,5 +412,23 @@ TEST_F(RtspLive, StatusCommandsShowTheEventFunctionAndTheOpenSession) {
     ASSERT_NE(std::string::npos, cb) << out;
     EXPECT_NE(0ul, strtoul(out.c_str() + cb + 12, nullptr, 16)) << out;
     EXPECT_NE(std::string::npos, out.find("rtsp session" + std::to_string(id - 1) + "\n")) << out;
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+}
+
+// With the stack's default print threshold a camera's error status is in the log.
+TEST_F(RtspLive, ErrorStatusIsLoggedAtTheDefaultThreshold) {
+    CFakeRtspCamera cam(false, 454);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    rtsp_debug(4);
+    rtsp_type(2);
+    testing::internal::CaptureStdout();
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    const bool answered =
+        id != 0 && corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(id - 1) >= 3; }, 10000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered) << out;
+    EXPECT_NE(std::string::npos, out.find("recv stat err 454\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("connect successfully")) << out;  // level 3
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
