@@ -258,50 +258,115 @@ void HandleReply(TRsSession& s, const std::string& text) {
 }
 
 // One interleaved RTP packet of channel `chn` to the media socket that wants it.
+enum TForwardPath { kPathH264, kPathJpeg, kPathAudio, kPathMetadata };
+
+constexpr size_t kMaxSendLen = 1500;  // one datagram to the local player
+constexpr size_t kMaxH264Len = 8192;  // larger H.264 packets are refused before the send
+constexpr size_t kRtpHeaderLen = 12;
+constexpr uint8_t kDroppedPayload = 0x71;
+constexpr uint8_t kJpegPayloadType = 26;
+
+// The packet's time stamp, logged when it changes.
+void NoteTimeStamp(TRsMediaSock& m, const uint8_t* pkt) {
+    uint32_t ts;
+    memcpy(&ts, pkt + 4, 4);
+    ts = ntohl(ts);
+    if (ts == m.dwOldTimeStamp) return;
+    RsLog(3, 2, "ptMediaSock->dwOldTimeStamp=%u\n", m.dwOldTimeStamp);
+    m.dwOldTimeStamp = ts;
+    RsLog(3, 2, "2ptMediaSock->dwOldTimeStamp=%u\n", m.dwOldTimeStamp);
+}
+
+// The checks of a path; false when the packet is not sent.
+bool PacketFits(TForwardPath path, const uint8_t* pkt, size_t len) {
+    if (path == kPathMetadata) {
+        if (len <= kMaxSendLen) return true;
+        RsLog(3, 2, "pack is big metadata  %d\n", int(len));
+        return false;
+    }
+    if ((path == kPathH264 || path == kPathJpeg) && len > kRtpHeaderLen && pkt[kRtpHeaderLen] == kDroppedPayload)
+        return false;
+    if (path == kPathH264 && len > kMaxH264Len) {
+        RsLog(3, 2, "pack is big %d\n", int(len));
+        return false;
+    }
+    if (len <= kRtpHeaderLen) {
+        RsLog(3, 2, "pack is too short %d\n", int(len));
+        return false;
+    }
+    if (len > kMaxSendLen) {
+        RsLog(3, 2, "pack is big audio %d\n", int(len));
+        return false;
+    }
+    return true;
+}
+
 void Forward(TRsSession& s, uint8_t chn, const uint8_t* pkt, size_t len) {
     ++s.stats.qwFrames;
     if (chn & 1) return;  // RTCP
     if (len < 2) return;
     const uint32_t pt = pkt[1] & 0x7F;
+    RsLog(3, 2, "[] +++++ interlance = %d wPt = %u dwPayLoad  = %d %d %d\n", int(chn), pt, int(s.media[0].dwPayload),
+          int(s.media[1].dwPayload), int(s.media[2].dwPayload));
     TRsMediaSock* target = nullptr;
-    size_t limit = 1500;
+    TForwardPath path = kPathH264;
     for (int i = 0; i < 4 && !target; ++i) {
         TRsMediaSock& m = s.media[i];
-        if (m.dwMediaType == 1 && m.dwPayload == pt)
+        if (m.dwPayload != pt) continue;
+        if (m.dwMediaType == 1) {
             target = &m;
-        else if (m.dwMediaType == 3 && m.dwPayload == pt)
+            path = pt == kJpegPayloadType ? kPathJpeg : kPathH264;
+        } else if (m.dwMediaType == 3) {
             target = &m;
+            path = kPathMetadata;
+            RsLog(3, 2, "[metadata rtsp_deal_rtp] wPt = %u  wPackLen = %d\n", pt, int(len));
+        }
     }
     if (!target) {
+        path = kPathAudio;
         if (s.media[1].dwMediaType == 2 && chn == s.media[1].wRtpChn)
             target = &s.media[1];
         else if (s.media[2].dwMediaType == 2 && chn == s.media[2].wRtpChn)
             target = &s.media[2];
     }
-    if (!target || target->nSock < 0) {
-        ++s.stats.qwDropped;
-        return;
-    }
-    if (len <= 12 || len > limit || (target->dwMediaType == 1 && pkt[12] == 0x71)) {
+    if (!target || target->nSock < 0 || !PacketFits(path, pkt, len)) {
         ++s.stats.qwDropped;
         return;
     }
     size_t sendLen = len;
-    if (target->dwMediaType == 1 && pt != 26) {
-        const uint8_t nal = pkt[12];
+    const uint16_t seq = uint16_t((pkt[2] << 8) | pkt[3]);
+    if (path == kPathH264) {
+        const uint8_t nal = pkt[kRtpHeaderLen];
+        if (nal == 0x27) RsLog(3, 2, " send the sps\n");
+        if (nal == 0x28) RsLog(3, 2, " send the pps\n");
+        if (nal == 0x06) RsLog(3, 2, " send the sei\n");
         if (nal == 0x28 || nal == 0x68) target->bySpsPpsSeen = 1;
         // A version-2 packet with padding goes out without it.
-        if ((pkt[0] & 0xE0) == 0xA0 && pkt[len - 1] < len - 12) sendLen = len - pkt[len - 1];
+        if ((pkt[0] & 0xE0) == 0xA0 && pkt[len - 1] < len - kRtpHeaderLen) sendLen = len - pkt[len - 1];
     }
-    uint32_t ts;
-    memcpy(&ts, pkt + 4, 4);
-    target->dwOldTimeStamp = ntohl(ts);
-    if (sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr),
-               sizeof target->tAddr) < 0) {
-        RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
+    if (path == kPathJpeg || path == kPathAudio) {
+        RsLog(3, 2, path == kPathJpeg ? "jpeg newTimeStamp=%x,%x,%x,%x\n" : "audio newTimeStamp=%x,%x,%x,%x\n", pkt[4],
+              pkt[5], pkt[6], pkt[7]);
+        RsLog(3, 2, path == kPathJpeg ? "old seq %u,wPackLen=%u,fd=%d\n" : "old seq %u,wPackLen=%u,fd=%d \n",
+              unsigned(seq), unsigned(len), target->nSock);
+    }
+    if (path != kPathMetadata) NoteTimeStamp(*target, pkt);
+    if (path == kPathMetadata) RsLog(3, 2, "metadata send  %d  %x\n", int(len), unsigned(target->dwIp));
+    const ssize_t ret =
+        sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr), sizeof target->tAddr);
+    if (ret < 0) {
+        if (path == kPathH264) {
+            RsLog(3, 2, "sendto norv faild,ret=%d\n", int(ret));
+            RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
+        } else if (path == kPathMetadata) {
+            RsLog(3, 2, "sendto metadata faild,ret=%d\n", int(ret));
+        } else {
+            RsLog(3, 2, "sendto adudio faild,ret=%d\n", int(ret));
+        }
         ++s.stats.qwDropped;
         return;
     }
+    if (path == kPathH264) RsLog(3, 2, "sendto norv ,ret=%d\n", int(ret));
     ++s.stats.qwForwarded;
 }
 
@@ -335,6 +400,7 @@ void DealStream(TRsSession& s) {
         while (next + 1 < in.size() && !(in[next] == '$' && uint8_t(in[next + 1]) <= 3) &&
                in.compare(next, 4, "RTSP") != 0)
             ++next;
+        if (next + 1 >= in.size()) RsLog(3, 2, "[rtsp_deal_rtp] this is not a INVAILD RTP frame3\n");
         at = next;
     }
     in.erase(0, at);
@@ -715,9 +781,13 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    RsLog(3, 2, "rtp port %d\n", int(pForward->wRtpPort[0]));
+    RsLog(3, 2, "rtsp port %d\n", int(pForward->wRtcpPort[0]));
+    RsLog(3, 2, "rtsp remote ip %x\n", unsigned(s->dwRemoteIp));
     for (int i = 0; i < 4; ++i) {
         TRsMediaSock& m = s->media[i];
         CloseSock(&m.nSock);
+        RsLog(3, 2, "rtsp_send_play rtp port = %d ip=%x\n", int(pForward->wRtpPort[i]), unsigned(pForward->dwIp[i]));
         m.wPort = pForward->wRtpPort[i];
         m.dwIp = pForward->dwIp[i];
         m.bySpsPpsSeen = 0;
@@ -726,6 +796,7 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
             RsLog(1, 2, "mediasock create faild\n");
             return RTSP_ERR_SOCKET;
         }
+        RsLog(3, 2, "create socket %d\n", m.nSock);
         m.tAddr = sockaddr_in{};
         m.tAddr.sin_family = AF_INET;
         m.tAddr.sin_port = htons(m.wPort);

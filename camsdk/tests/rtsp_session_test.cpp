@@ -432,3 +432,27 @@ TEST_F(RtspLive, ErrorStatusIsLoggedAtTheDefaultThreshold) {
     EXPECT_EQ(std::string::npos, out.find("connect successfully")) << out;  // level 3
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
+
+// At print threshold 3 the stack logs its connect, the forwarding sockets of PLAY and each
+// forwarded picture packet.
+TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
+    CFakeRtspCamera cam(false);
+    const uint16_t video = corvane_test::FreeUdpPortPair();
+    TIpcRealPlayParam p = Param(cam.Port(), video, "", "");
+    int32_t err = 0;
+    rtsp_debug(3);
+    testing::internal::CaptureStdout();
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    camsdk::TRsStats stats{};
+    const bool forwarded =
+        id != 0 && corvane_test::WaitUntil(
+                       [&] { return camsdk::rtsp_session_stats(id - 1, &stats) && stats.qwForwarded >= 2; }, 10000);
+    if (id) IPC_StopRealPlay(&m_h, 1, id, &err);
+    const std::string out = testing::internal::GetCapturedStdout();
+    rtsp_debug(4);
+    ASSERT_TRUE(forwarded) << out;
+    for (const std::string& line :
+         {std::string(" connect successfully!\n"), "rtsp_send_play rtp port = " + std::to_string(video) + " ip=",
+          std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd=")})
+        EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
+}
