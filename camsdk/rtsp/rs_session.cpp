@@ -61,6 +61,7 @@ struct TRsSession {
     char achUrl[128] = "";
     std::string in;  // received bytes not yet used: reply text or interleaved frames
     char achSend[kRsSendBufLen] = "";
+    uint16_t wSendLen = 0;  // length of the last request sent
     char achUser[128] = "";
     char achPass[128] = "";
     char achNonce[128] = "";
@@ -142,11 +143,16 @@ uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fil
     char logText[kRsSendBufLen];
     rs_msg_for_log(s.achSend, logText, sizeof logText);
     RsLog(3, 2, "----------   C -> S   ------------\n%s", logText);
+    RsLog(3, 2, "rs_req_send pbuf=%s\n", logText);
     const size_t len = strlen(s.achSend);
-    if (s.nSock < 0 || send(s.nSock, s.achSend, len, MSG_NOSIGNAL) != ssize_t(len)) {
+    const ssize_t sent = s.nSock < 0 ? -1 : send(s.nSock, s.achSend, len, MSG_NOSIGNAL);
+    if (sent != ssize_t(len)) {
+        if (sent < 0) RsLog(3, 2, "consider that socket %d is close by the other end\n", s.nSock);
         RsLog(1, 2, "rs_req_send faild %d\n", errno);
         return RTSP_ERR_SEND;
     }
+    RsLog(3, 2, "send(%d) %d bytes\n", s.nSock, int(sent));
+    s.wSendLen = uint16_t(sent);
     s.dwPrevMethod = method;
     return RTSP_OK;
 }
@@ -528,10 +534,18 @@ bool ConnectWithin(int fd, const sockaddr_in& addr, int ms) {
     return true;
 }
 
+struct TSetupArg {
+    uint16_t wInterleaved;
+    char achDest[16];
+};
+
 void FillSetup(TRsReq& req, const void* arg) {
+    const TSetupArg& a = *static_cast<const TSetupArg*>(arg);
     req.tRsHead.Set(RSH_TRANSPORT);
     snprintf(req.tRsHead.tTransport.achCast, sizeof req.tRsHead.tTransport.achCast, "unicast");
-    req.tRsHead.tTransport.wInterleaved = *static_cast<const uint16_t*>(arg);
+    static_assert(sizeof a.achDest <= sizeof req.tRsHead.tTransport.achDest);
+    memcpy(req.tRsHead.tTransport.achDest, a.achDest, sizeof a.achDest);
+    req.tRsHead.tTransport.wInterleaved = a.wInterleaved;
     req.tRsHead.dwTransMode = 0;
 }
 
@@ -761,6 +775,7 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
     }
     snprintf(s->achUrl, sizeof s->achUrl, "%s", szUrl);
     if (byAuthType) s->byAuthType = byAuthType;
+    RsLog(3, 2, "++++++++++++       send_describe      +++++++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_DESCRIBE, szUrl, FillDescribe, nullptr);
     if (rc == RTSP_OK) s->dwState = 1;
     return rc;
@@ -769,7 +784,18 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
 uint32_t rtsp_send_setup(const char* szTrackUrl, uint32_t handle, uint16_t wInterleaved) {
     CInUse s(handle);
     if (!s || !szTrackUrl) return RTSP_ERR_HANDLE;
-    const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &wInterleaved);
+    RsLog(3, 2, "++++++++++       send_setup          +++++++++++\n");
+    // The local address of the connection is the destination the camera is told about.
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    const int nRet = getsockname(s->nSock, reinterpret_cast<sockaddr*>(&local), &len);
+    if (nRet != 0) {
+        RsLog(3, 2, "error: getsockname failed. nRet %d\n", nRet);
+        return uint32_t(-1);
+    }
+    TSetupArg arg{wInterleaved, {}};
+    inet_ntop(AF_INET, &local.sin_addr, arg.achDest, sizeof arg.achDest);
+    const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &arg);
     if (rc == RTSP_OK) s->dwState = 2;
     return rc;
 }
@@ -802,6 +828,7 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
         m.tAddr.sin_port = htons(m.wPort);
         m.tAddr.sin_addr.s_addr = m.dwIp;
     }
+    RsLog(3, 2, "++++++++++          send_play             +++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_PLAY, s->achUrl, FillPlay, nullptr);
     if (rc == RTSP_OK) s->dwState = 3;
     return rc;
@@ -814,6 +841,7 @@ uint32_t rtsp_send_teardown(uint32_t handle) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    RsLog(3, 2, "++++++++++          send_teardown        +++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_TEARDOWN, s->achUrl, nullptr, nullptr);
     if (rc == RTSP_OK) s->dwState = 6;
     return rc;
@@ -826,6 +854,9 @@ uint32_t rtsp_send_getparm(uint32_t handle) {
         RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    // The keep-alive's banner goes to the screen whatever the print threshold.
+    printf("++++++++++++++++       send_getparm       +++++++++++++++++\n");
+    printf("++++++++++++++++       Get parmType %d\t\t  +++++++++++++++++\n", 0);
     return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, FillGetParm, nullptr);
 }
 

@@ -433,8 +433,8 @@ TEST_F(RtspLive, ErrorStatusIsLoggedAtTheDefaultThreshold) {
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
 
-// At print threshold 3 the stack logs its connect, the forwarding sockets of PLAY and each
-// forwarded picture packet.
+// At print threshold 3 the stack logs its connect, its requests, the parse of the SDP reply, the
+// forwarding sockets of PLAY and each forwarded picture packet.
 TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
     CFakeRtspCamera cam(false);
     const uint16_t video = corvane_test::FreeUdpPortPair();
@@ -453,6 +453,9 @@ TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
     ASSERT_TRUE(forwarded) << out;
     for (const std::string& line :
          {std::string(" connect successfully!\n"), "rtsp_send_play rtp port = " + std::to_string(video) + " ip=",
-          std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd=")})
+          std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd="),
+          std::string("++++++++++          send_play             +++++++++\n"),
+          std::string("rs_req_send pbuf=PLAY rtsp://"),
+          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n")})
         EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 }
