@@ -206,13 +206,28 @@ void HandleReply(TRsSession& s, const std::string& text) {
             TRsDescribeInfo info;
             rs_describe_info(rsp.tSdp, &info);
             s.dwMediaTotalNum = info.dwMediaNum > 4 ? 4 : info.dwMediaNum;
+            static const char* const kTypeLog[] = {nullptr, "vtype %d,pt=%d\n", "atype %d,pt=%d\n",
+                                                   "metadata type %d,pt=%d\n"};
             for (uint32_t i = 0; i < 4; ++i) {
                 s.media[i].dwMediaType = info.atMedia[i].dwMediaType;
                 s.media[i].dwPayload = info.atMedia[i].dwPayLoad;
+                const uint32_t type = info.atMedia[i].dwMediaType;
+                if (type >= 1 && type <= 3) RsLog(3, 2, kTypeLog[type], int(type), int(info.atMedia[i].dwPayLoad));
+            }
+            uint8_t spsLen = rsp.tSdp.tA.bySpsLen;
+            if (spsLen > sizeof s.media[0].abySps) {
+                RsLog(3, 2, "[rs_recv_rsp]ptResponse->tSdp.tA.len=%d is bigger 16\n", int(spsLen));
+                spsLen = uint8_t(sizeof s.media[0].abySps);
+            }
+            for (uint32_t i = 0; i < info.dwMediaNum; ++i) {
+                RsLog(3, 2,
+                      "[ DESCRIBE RESPONESE ]dwMediaNum = %d [%d]:dwMediaType=%d dwPayLoad=%d achEncodingName=%s\n",
+                      int(info.dwMediaNum), int(i), int(info.atMedia[i].dwMediaType), int(info.atMedia[i].dwPayLoad),
+                      info.atMedia[i].achEncodingName);
             }
             for (int i = 0; i < 2; ++i) {
                 memcpy(s.media[i].abySps, rsp.tSdp.tA.abySps, sizeof s.media[i].abySps);
-                s.media[i].bySpsLen = rsp.tSdp.tA.bySpsLen;
+                s.media[i].bySpsLen = spsLen;
                 memcpy(s.media[i].abyPps, rsp.tSdp.tA.abyPps, sizeof s.media[i].abyPps);
             }
             Raise(s, RTSP_EVENT_DESCRIBE_RSP, &info, sizeof info);

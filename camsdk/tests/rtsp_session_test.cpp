@@ -456,6 +456,6 @@ TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
           std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd="),
           std::string("++++++++++          send_play             +++++++++\n"),
           std::string("rs_req_send pbuf=PLAY rtsp://"),
-          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n")})
+          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n"), std::string("vtype 1,pt=26\n")})
         EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 }
