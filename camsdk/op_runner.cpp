@@ -18,6 +18,13 @@ int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, c
     return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
 }
 
+int RunSystemOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* statusLine, const TBuildFn& build,
+                const TAnalyseFn& analyse, const char* buildLine) {
+    if (!EnsureInterface()) return 4;
+    TCycleOp op{sizeClass, ECycleForm::Standard, false, buildLine, "CAucManager::Analvze_AucId failed", statusLine};
+    return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
+}
+
 TBuildFn GetNoBody(std::string path, const char* method) {
     return [path = std::move(path), method](char* block, size_t cap, const std::string&) {
         return cginormal::Build_HttpHeader(path.c_str(), block, cap, method, 0);

@@ -464,3 +464,57 @@ TEST_F(CamSdk, DetectionThreadIsTracedByItsHandle) {
     EXPECT_NE(exitEvent, stopEvent);
     EXPECT_NE(thread, exitEvent);
 }
+
+// The system and user operations trace a refused request with their own status lines, and the
+// device information read tells its steps on the screen.
+TEST_F(CamSdk, SystemOperationsTraceTheirOwnStatusLines) {
+    CCamSimProcess sim({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                        "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = 0;
+    ASSERT_EQ(0, IPC_Login(&h, "admin", "admin", &err));  // refused: reads still ask, writes cannot build
+    TIpcDeviceInfo dev{};
+    TIpcDst dst{};
+    TIpcAdvanced adv{};
+    uint16_t battery = 0;
+    TIpcUserInfo users[2] = {};
+    uint32_t count = 0, bytes = sizeof users;
+    struct {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(int32_t*)> call;
+    } cases[] = {
+        {"CAucManager::analyze DeviceInfo failed", 40, [&](int32_t* e) { return IPC_GetDeviceInfo(&h, &dev, 0, e); }},
+        {"CAucManager::Analvze_GetDST failed", 40, [&](int32_t* e) { return IPC_GetDST(&h, &dst, 0, e); }},
+        {"CAucManager::analyze Advance failed", 40, [&](int32_t* e) { return IPC_GetAdvanced(&h, &adv, 0, 0, 0, e); }},
+        {"CAucManager::analyze Battery Status failed", 40,
+         [&](int32_t* e) { return IPC_GetBatteryStatus(&h, &battery, 0, e); }},
+        {"cgisecurity::Analvze_GetUsers failed", 40,
+         [&](int32_t* e) { return IPC_GetUserInfo(&h, users, &count, &bytes, e); }},
+        {"cgisecurity::Build_SendXml_SetUsers failed", 8,
+         [&](int32_t* e) { return IPC_SetUserInfo(&h, &users[0], 0, e); }},
+    };
+    sdklogon(1, 0);
+    for (auto& c : cases) {
+        testing::internal::CaptureStdout();
+        err = 0;
+        const int32_t rc = c.call(&err);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0, rc) << c.line;
+        EXPECT_EQ(c.want, err) << c.line;
+        EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+    }
+    sdklogoff();
+    testing::internal::CaptureStdout();
+    IPC_GetDeviceInfo(&h, &dev, 0, &err);
+    const std::string steps = testing::internal::GetCapturedStdout();
+    const std::string port = std::to_string(sim.Port());
+    size_t at = 0;
+    for (const std::string& line : {std::string("Start GetRcvMen\n"),
+                                    "Start GetAuc , dwIP = " + std::to_string(kLoopback) + ", wport = " + port + "\n",
+                                    std::string("Start Build_HttpHeader\n"), std::string("Start Send\n")}) {
+        at = steps.find(line, at);
+        EXPECT_NE(std::string::npos, at) << line << "\n" << steps;
+    }
+    EXPECT_EQ(std::string::npos, steps.find("Start Analvze_DeviceInfo")) << steps;  // refused: nothing to read
+}
