@@ -18,6 +18,13 @@ int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, c
     return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
 }
 
+int RunOpLines(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const TStepLines& lines, const TBuildFn& build,
+               const TAnalyseFn& analyse, bool looped) {
+    if (!EnsureInterface()) return 4;
+    TCycleOp op{sizeClass, ECycleForm::Standard, looped, lines.build, lines.send, lines.analyse};
+    return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
+}
+
 int RunSystemOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* statusLine, const TBuildFn& build,
                 const TAnalyseFn& analyse, const char* buildLine) {
     if (!EnsureInterface()) return 4;

@@ -3,6 +3,7 @@
 #include "camsdk/camsdk_ops.h"
 #include "camsdk/cgi/rec_fields.h"
 #include "camsdk/http_session.h"
+#include "camsdk/trace.h"
 #include "camsdk/lib_state.h"
 #include "camsdk/op_forms.h"
 
@@ -89,12 +90,20 @@ CAMSDK_API int32_t IPC_PuSnapShot(TIpcHandle* pHandle, uint32_t dwNum, const cha
     if (!EnsureInterface()) return 4;
     return RunRequestSequence(Auc(), pHandle, pnError, 1, "PuSnapShot", [&](TCycleCtx& ctx) {
         const int rc = ctx.Step(
-            [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_PuSnapShot(b, c, auc, dwNum); });
+            [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_PuSnapShot(b, c, auc, dwNum); },
+            TStepLines{"CAucManager::Build PuSnapShop failed", "CAucManager::Analvze_AucId failed",
+                       "CAucManager::analyze PuSnapShop failed"});
         if (rc != 1) return rc;
         char url[260];
         if (!Analvze_PuSnapShot(ctx.rcv, url) || !szPath) return 0;
-        if (!Build_SendXml_PuPicData(url, ctx.send, ctx.sendCap)) return 8;
+        ctx.traced = true;  // the picture's steps have lines of their own
+        if (!Build_SendXml_PuPicData(url, ctx.send, ctx.sendCap)) {
+            TraceError("CAucManager::Build PuPicData failed");
+            return 8;
+        }
         CHttpSession session;
-        return session.RcvResponse(ctx.send, ctx.ip, ctx.port, ctx.rcv, ctx.rcvCap, szPath) ? 1 : 9;
+        if (session.RcvResponse(ctx.send, ctx.ip, ctx.port, ctx.rcv, ctx.rcvCap, szPath)) return 1;
+        TraceError("CAucManager::Analvze_AucId failed");
+        return 9;
     });
 }

@@ -518,3 +518,61 @@ TEST_F(CamSdk, SystemOperationsTraceTheirOwnStatusLines) {
     }
     EXPECT_EQ(std::string::npos, steps.find("Start Analvze_DeviceInfo")) << steps;  // refused: nothing to read
 }
+
+// Live view, talk and snapshot requests trace their failures with their own lines: a camera
+// that refuses everything (its login too, so no body can be built) and one that stops answering.
+TEST_F(CamSdk, LiveAndTalkRequestsTraceTheirOwnLines) {
+    auto traced = [](const std::function<int32_t(int32_t*)>& call, int32_t* err) {
+        testing::internal::CaptureStdout();
+        *err = 0;
+        call(err);
+        return testing::internal::GetCapturedStdout();
+    };
+    TIpcHandle m_h = 0;
+    TIpcRealPlayParam play{};
+    TIpcStreamId stream{1, 1};
+    TIpcRtspInfo url{};
+    uint32_t size = 0;
+    uint8_t state = 0;
+    const std::string picture = m_dir.File("snap.jpg");
+    struct TCase {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(int32_t*)> call;
+    };
+    const TCase refused[] = {
+        {"CAucManager::Build Start Video Rtcp failed", 8,
+         [&](int32_t* e) { return int32_t(IPC_StartRealPlay(&m_h, 0, &play, 0, nullptr, &size, e)); }},
+        {"CAucManager::Build Get rtsp url failed", 8,
+         [&](int32_t* e) { return IPC_GetRtspUrl(&m_h, 0, &stream, 0, &url, &size, e, 0); }},
+        {"CAucManager::Analyze Get Call State Rtcp failed", 40,
+         [&](int32_t* e) { return IPC_VoiceCallState(&m_h, &state, &size, e); }},
+        {"CAucManager::Build Stop Call Rtcp failed", 8, [&](int32_t* e) { return IPC_StopVoiceCall(&m_h, 5, e); }},
+        {"CAucManager::analyze PuSnapShop failed", 40,
+         [&](int32_t* e) { return IPC_PuSnapShot(&m_h, 1, picture.c_str(), e); }},
+    };
+    sdklogon(1, 0);
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                            "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+        m_h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        IPC_Login(&m_h, "admin", "admin", &err);
+        for (const TCase& c : refused) {
+            const std::string out = traced(c.call, &err);
+            EXPECT_EQ(c.want, err) << c.line;
+            EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+        }
+        IPC_DestroyHandle();
+    }
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "2"});
+        m_h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        ASSERT_EQ(1, IPC_Login(&m_h, "admin", "admin", &err));
+        const std::string out = traced([&](int32_t* e) { return IPC_StopRealPlay(&m_h, 0, 7, e); }, &err);
+        EXPECT_EQ(9, err);
+        EXPECT_NE(std::string::npos, out.find("CAucManager::Analvze_AucId failed")) << out;
+    }
+    sdklogoff();
+}
