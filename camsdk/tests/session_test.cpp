@@ -576,3 +576,51 @@ TEST_F(CamSdk, LiveAndTalkRequestsTraceTheirOwnLines) {
     }
     sdklogoff();
 }
+
+// The settings operations trace a refused read with "analyze" and their words, a write that
+// cannot be built with "build" and its build words, and a failed exchange as the login's.
+TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
+    TIpcDdnsState ddns{};
+    TIpcAreaDetect area{};
+    TIpcGps gps{};
+    TIpcColorize color{};
+    char choices[IPC_TAG_TEXT_SIZE] = "";
+    struct TCase {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(TIpcHandle*, int32_t*)> call;
+    };
+    const TCase cases[] = {
+        {"CAucManager::analyze Ddns State failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetDdnsState(h, &ddns, 0, e); }},
+        {"CAucManager::build Area Detect enter failed", 8,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_SetAreaDetectEnter(h, &area, 0, e); }},
+        {"CAucManager::Gps failed", 40, [&](TIpcHandle* h, int32_t* e) { return IPC_GetGpsInfo(h, &gps, 0, e); }},
+        {"CAucManager::analyze ColorSzie failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetColorSize(h, &color, 0, choices, 0, e); }},
+    };
+    sdklogon(1, 0);
+    CCamSimProcess refusing({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                             "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, refusing.Port(), "admin", "admin");
+    int32_t err = 0;
+    IPC_Login(&h, "admin", "admin", &err);
+    for (const TCase& c : cases) {
+        testing::internal::CaptureStdout();
+        err = 0;
+        EXPECT_EQ(0, c.call(&h, &err)) << c.line;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.want, err) << c.line;
+        EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+    }
+    IPC_DestroyHandle();
+    CCamSimProcess silent({"--user", "admin:admin", "--silent-after", "2"});
+    h = IPC_CreateHandle(kLoopback, silent.Port(), "admin", "admin");
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, IPC_GetDdnsState(&h, &ddns, 0, &err));
+    const std::string out = testing::internal::GetCapturedStdout();
+    sdklogoff();
+    EXPECT_EQ(9, err);
+    EXPECT_NE(std::string::npos, out.find("CAucManager::Analvze_AucId failed")) << out;
+}
