@@ -143,7 +143,8 @@ CAMSDK_API int32_t IPC_SethotPointState(TIpcHandle* pHandle, const char* szValue
 
 // Assist, MTCF and fill light.
 CAMSDK_API int32_t IPC_GetAssTeleZoomInfo(TIpcHandle* pHandle, TIpcAssTeleZoom* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "Get AssTeleZoomInfo", cgiassist::Build_SendXml_GetAssTeleZoomInfo,
+    // Its failure lines carry the words of another operation, as the camera tools know them.
+    return RunOp(pHandle, pnError, 3, "Blc", cgiassist::Build_SendXml_GetAssTeleZoomInfo,
                  [&](const char* reply) { return cgiassist::Analvze_GetAssTeleZoomInfo(reply, pRec); });
 }
 
@@ -170,8 +171,10 @@ CAMSDK_API int32_t IPC_SetMTCF(TIpcHandle* pHandle, const uint8_t* pbyMode, uint
 }
 
 CAMSDK_API int32_t IPC_GetFillLight(TIpcHandle* pHandle, TIpcFillLight* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "GetFillLight", cgiext::Build_SendXml_GetFillLight,
-                 [&](const char* reply) { return cgiext::Analvze_GetFillLight(reply, pRec); });
+    constexpr TStepLines kLines{"CAucManager::GetFillLight failed", "CAucManager::GetFillLight failed",
+                                "CAucManager::Analyze FillLight failed"};
+    return RunOpLines(pHandle, pnError, 3, kLines, cgiext::Build_SendXml_GetFillLight,
+                      [&](const char* reply) { return cgiext::Analvze_GetFillLight(reply, pRec); });
 }
 
 CAMSDK_API int32_t IPC_SetFillLight(TIpcHandle* pHandle, const TIpcFillLight* pRec, uint32_t, int32_t* pnError) {

@@ -161,7 +161,7 @@ CAMSDK_API int32_t IPC_SetAdvanced(TIpcHandle* pHandle, const TIpcAdvanced* pRec
 }
 
 CAMSDK_API int32_t IPC_SetDynPluginState(TIpcHandle* pHandle, const uint8_t* pbyOn, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "DynPluginState", pbyOn, Build_SendXml_SetDynPluginState);
+    return WriteOp(pHandle, pnError, 3, "SetFillLight", pbyOn, Build_SendXml_SetDynPluginState);
 }
 
 CAMSDK_API int32_t IPC_GetBatteryStatus(TIpcHandle* pHandle, uint16_t* pwValue, uint32_t, int32_t* pnError) {

@@ -585,6 +585,8 @@ TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
     TIpcGps gps{};
     TIpcColorize color{};
     char choices[IPC_TAG_TEXT_SIZE] = "";
+    TIpcFillLight light{};
+    TIpcAssTeleZoom zoom{};
     struct TCase {
         const char* line;
         int32_t want;
@@ -598,6 +600,11 @@ TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
         {"CAucManager::Gps failed", 40, [&](TIpcHandle* h, int32_t* e) { return IPC_GetGpsInfo(h, &gps, 0, e); }},
         {"CAucManager::analyze ColorSzie failed", 40,
          [&](TIpcHandle* h, int32_t* e) { return IPC_GetColorSize(h, &color, 0, choices, 0, e); }},
+        // Two image reads whose lines carry other words.
+        {"CAucManager::Analyze FillLight failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetFillLight(h, &light, 0, e); }},
+        {"CAucManager::Analyze Blc failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetAssTeleZoomInfo(h, &zoom, 0, e); }},
     };
     sdklogon(1, 0);
     CCamSimProcess refusing({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
