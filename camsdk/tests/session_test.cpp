@@ -587,6 +587,7 @@ TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
     char choices[IPC_TAG_TEXT_SIZE] = "";
     TIpcFillLight light{};
     TIpcAssTeleZoom zoom{};
+    auto enc = std::make_unique<TIpcVideoEnc>();
     struct TCase {
         const char* line;
         int32_t want;
@@ -605,6 +606,11 @@ TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
          [&](TIpcHandle* h, int32_t* e) { return IPC_GetFillLight(h, &light, 0, e); }},
         {"CAucManager::Analyze Blc failed", 40,
          [&](TIpcHandle* h, int32_t* e) { return IPC_GetAssTeleZoomInfo(h, &zoom, 0, e); }},
+        {"CAucManager::Analyze Video Enc failed", 40,
+         [&](TIpcHandle* h, int32_t* e) {
+             uint32_t size = 0, tagLen = 0;
+             return IPC_GetVideoEnc(h, 1, 1, enc.get(), &size, choices, &tagLen, e);
+         }},
     };
     sdklogon(1, 0);
     CCamSimProcess refusing({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
