@@ -20,6 +20,7 @@
 
 #include "camsdk/camsdk.h"
 #include "camsdk/rtsp/rs_debug.h"
+#include "camsdk/trace.h"
 #include "camsdk/rtsp/rs_session.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/tests/camsim_process.h"
@@ -434,13 +435,15 @@ TEST_F(RtspLive, ErrorStatusIsLoggedAtTheDefaultThreshold) {
 }
 
 // At print threshold 3 the stack logs its connect, its requests, the parse of the SDP reply, the
-// forwarding sockets of PLAY and each forwarded picture packet.
+// forwarding sockets of PLAY and each forwarded picture packet; at trace level 3 the wrapper
+// logs its PLAY.
 TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
     CFakeRtspCamera cam(false);
     const uint16_t video = corvane_test::FreeUdpPortPair();
     TIpcRealPlayParam p = Param(cam.Port(), video, "", "");
     int32_t err = 0;
     rtsp_debug(3);
+    sdklogon(3, 0);
     testing::internal::CaptureStdout();
     const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
     camsdk::TRsStats stats{};
@@ -450,12 +453,14 @@ TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
     if (id) IPC_StopRealPlay(&m_h, 1, id, &err);
     const std::string out = testing::internal::GetCapturedStdout();
     rtsp_debug(4);
+    sdklogoff();
     ASSERT_TRUE(forwarded) << out;
     for (const std::string& line :
          {std::string(" connect successfully!\n"), "rtsp_send_play rtp port = " + std::to_string(video) + " ip=",
           std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd="),
           std::string("++++++++++          send_play             +++++++++\n"),
           std::string("rs_req_send pbuf=PLAY rtsp://"),
-          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n"), std::string("vtype 1,pt=26\n")})
+          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n"), std::string("vtype 1,pt=26\n"),
+          std::string("RTSP(RTSP_EVENT_SETUP_RSP):rtsp_send_play.nRet == RTSP_OK ? 1\n")})
         EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 }
