@@ -451,8 +451,12 @@ int RecvSession(TRsSession& s) {
         DealStream(s);
         return 1;
     }
-    // Before PLAY: one reply text at a time, complete by its Content-Length.
+    // Before PLAY: one reply text at a time, complete by its Content-Length. A reply still
+    // incomplete waits for the next read however many reads it takes (a slow link splits a long
+    // description into many); only the buffer's size bounds it.
+    if (ReplyLength(s.in) == 0) RsLog(3, 2, "can't get rn flag \n");
     while (size_t len = ReplyLength(s.in)) {
+        RsLog(3, 2, "get the rtsp flag\n");
         const size_t start = s.in.find("RTSP");
         const std::string text = s.in.substr(start == std::string::npos || start > len ? 0 : start, len);
         s.in.erase(0, len);
