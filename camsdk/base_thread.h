@@ -17,7 +17,8 @@ public:
     CBaseThread(const CBaseThread&) = delete;
     CBaseThread& operator=(const CBaseThread&) = delete;
 
-    // Runs `body` again and again until Exit; a paused worker waits in WaitStop.
+    // Runs `body` again and again until Exit; a paused worker waits in WaitStop. True when the
+    // worker runs (also when it already ran); false, traced, when no thread can be made.
     bool BeginThread(std::function<void(CBaseThread&)> body);
     void Pause();
     void Resume();
@@ -30,6 +31,8 @@ public:
     // worker here while it is paused.
     bool WaitStop(unsigned ms);
     bool StopRequested() const;
+    // The number the traces give the worker, 0 while none runs.
+    unsigned Handle() const;
 
 private:
     mutable std::mutex m_lock;
@@ -37,6 +40,10 @@ private:
     std::thread m_thread;
     bool m_bStop = false;
     bool m_bPaused = false;
+    // Trace numbers of the stop request, the done signal and the worker, given at the start.
+    unsigned m_hStopHandle = 0;
+    unsigned m_hExitHandle = 0;
+    unsigned m_hTheadHandle = 0;
 };
 
 }  // namespace camsdk

@@ -70,7 +70,7 @@ int CConnectMgr::Add(TIpcHandle h, uint32_t dwOfflineTime, int32_t nOfflineLimit
         TraceError("m_threadDetect start");
     } else if (m_threadDetect.Paused()) {
         m_threadDetect.Resume();
-        TraceInfo("CBaseThread::Resume() Handle == %d", 1);
+        TraceInfo("CBaseThread::Resume() Handle == %d", int(m_threadDetect.Handle()));
         TraceError("m_threadDetect Resume");
     }
     return 1;
@@ -97,7 +97,7 @@ int CConnectMgr::Del(TIpcHandle h) {
     if (empty && m_threadDetect.Started()) {
         TraceError("_DeleteConnect m_threadDetect suspend\n");
         m_threadDetect.Pause();
-        TraceInfo("CBaseThread::Pause() Handle == %d", 1);
+        TraceInfo("CBaseThread::Pause() Handle == %d", int(m_threadDetect.Handle()));
     }
     SleepMs(100);
     return 1;

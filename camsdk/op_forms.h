@@ -28,6 +28,28 @@ int32_t ReadOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, con
     return RunOp(h, err, sizeClass, name, GetNoBody(path), [&](const char* reply) { return analyse(reply); });
 }
 
+// The settings operations (network, storage, events, PTZ settings, colorize): a failed exchange
+// is traced as "CAucManager::Analvze_AucId failed"; a read (one with an analyser) traces a
+// refused request as "CAucManager::analyze <words> failed", a write a failed build as
+// "CAucManager::build <words> failed" and a refused request as "CAucManager::Analyze <words>
+// failed". Words "a|b" give the build line the words a and the status line the words b.
+int RunSettingOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* words, const TBuildFn& build,
+                 const TAnalyseFn& analyse = nullptr, bool looped = false);
+
+template <typename Rec, typename Build>
+int32_t SettingWrite(TIpcHandle* h, int32_t* err, int sizeClass, const char* words, const Rec* rec, Build build,
+                     bool looped = false) {
+    return RunSettingOp(
+        h, err, sizeClass, words,
+        [&](char* block, size_t cap, const std::string& auc) { return build(rec, block, cap, auc); }, nullptr, looped);
+}
+
+template <typename Analyse>
+int32_t SettingRead(TIpcHandle* h, int32_t* err, int sizeClass, const char* words, const std::string& path,
+                    Analyse analyse) {
+    return RunSettingOp(h, err, sizeClass, words, GetNoBody(path), [&](const char* reply) { return analyse(reply); });
+}
+
 }  // namespace camsdk
 
 #endif

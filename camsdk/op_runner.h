@@ -17,6 +17,16 @@ namespace camsdk {
 int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, const TBuildFn& build,
           const TAnalyseFn& analyse = nullptr, bool looped = false);
 
+// One request with the operation's own three failure lines.
+int RunOpLines(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const TStepLines& lines, const TBuildFn& build,
+               const TAnalyseFn& analyse = nullptr, bool looped = false);
+
+// The cycle of the system and user operations: a failed exchange is traced as
+// "CAucManager::Analvze_AucId failed", a status other than 1 with the operation's own status
+// line and a failed build with its build line (either may be null: no trace).
+int RunSystemOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* statusLine, const TBuildFn& build,
+                const TAnalyseFn& analyse = nullptr, const char* buildLine = nullptr);
+
 // A GET (or another method) of the path without body and without Content-Length.
 TBuildFn GetNoBody(std::string path, const char* method = "GET");
 // A POST of the path whose body is the authentication text reprinted.

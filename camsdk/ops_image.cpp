@@ -2,6 +2,7 @@
 #include "camsdk/camsdk_export.h"
 #include "camsdk/camsdk_ops.h"
 #include "camsdk/cgi/rec_fields.h"
+#include "camsdk/op_forms.h"
 #include "camsdk/op_runner.h"
 
 using namespace camsdk;
@@ -115,31 +116,35 @@ CAMSDK_API int32_t IPC_Img_Def(TIpcHandle* pHandle, const TIpcImgDef* pRec, uint
 
 CAMSDK_API int32_t IPC_GetColorSize(TIpcHandle* pHandle, TIpcColorize* pRec, uint32_t, char* szChoices, uint32_t,
                                     int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "ColorSzie", GetNoBody("//vxsapi//image//1//colorize"), [&](const char* reply) {
-        return Analvze_GetColorSize(reply, pRec, szChoices, szChoices ? kTagTextCap : 0);
-    });
+    return RunSettingOp(
+        pHandle, pnError, 3, "ColorSzie", GetNoBody("//vxsapi//image//1//colorize"),
+        [&](const char* reply) { return Analvze_GetColorSize(reply, pRec, szChoices, szChoices ? kTagTextCap : 0); });
 }
 
 CAMSDK_API int32_t IPC_SetColorSize(TIpcHandle* pHandle, const char* szValue, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "Colorsize", [&](char* block, size_t cap, const std::string& auc) {
+    // The colorize write traces a refused request in the lower-case form of the reads.
+    constexpr TStepLines kLines{"CAucManager::build Colorsize failed", "CAucManager::Analvze_AucId failed",
+                                "CAucManager::analyze Colorsize failed"};
+    return RunOpLines(pHandle, pnError, 3, kLines, [&](char* block, size_t cap, const std::string& auc) {
         return Build_SendXml_SetColorSize(szValue, block, cap, auc);
     });
 }
 
 CAMSDK_API int32_t IPC_GethotPointState(TIpcHandle* pHandle, TIpcHotPoint* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "HotPoint", GetNoBody("//vxsapi//image//1//hotpointswitch"),
-                 [&](const char* reply) { return Analvze_GethotPointState(reply, pRec); });
+    return RunSettingOp(pHandle, pnError, 3, "HotPoint", GetNoBody("//vxsapi//image//1//hotpointswitch"),
+                        [&](const char* reply) { return Analvze_GethotPointState(reply, pRec); });
 }
 
 CAMSDK_API int32_t IPC_SethotPointState(TIpcHandle* pHandle, const char* szValue, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "HotPoint", [&](char* block, size_t cap, const std::string& auc) {
+    return RunSettingOp(pHandle, pnError, 3, "HotPoint", [&](char* block, size_t cap, const std::string& auc) {
         return Build_SendXml_SethotPointState(szValue, block, cap, auc);
     });
 }
 
 // Assist, MTCF and fill light.
 CAMSDK_API int32_t IPC_GetAssTeleZoomInfo(TIpcHandle* pHandle, TIpcAssTeleZoom* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "Get AssTeleZoomInfo", cgiassist::Build_SendXml_GetAssTeleZoomInfo,
+    // Its failure lines carry the words of another operation, as the camera tools know them.
+    return RunOp(pHandle, pnError, 3, "Blc", cgiassist::Build_SendXml_GetAssTeleZoomInfo,
                  [&](const char* reply) { return cgiassist::Analvze_GetAssTeleZoomInfo(reply, pRec); });
 }
 
@@ -166,8 +171,10 @@ CAMSDK_API int32_t IPC_SetMTCF(TIpcHandle* pHandle, const uint8_t* pbyMode, uint
 }
 
 CAMSDK_API int32_t IPC_GetFillLight(TIpcHandle* pHandle, TIpcFillLight* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "GetFillLight", cgiext::Build_SendXml_GetFillLight,
-                 [&](const char* reply) { return cgiext::Analvze_GetFillLight(reply, pRec); });
+    constexpr TStepLines kLines{"CAucManager::GetFillLight failed", "CAucManager::GetFillLight failed",
+                                "CAucManager::Analyze FillLight failed"};
+    return RunOpLines(pHandle, pnError, 3, kLines, cgiext::Build_SendXml_GetFillLight,
+                      [&](const char* reply) { return cgiext::Analvze_GetFillLight(reply, pRec); });
 }
 
 CAMSDK_API int32_t IPC_SetFillLight(TIpcHandle* pHandle, const TIpcFillLight* pRec, uint32_t, int32_t* pnError) {

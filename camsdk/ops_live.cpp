@@ -72,6 +72,32 @@ uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int
     return rc == 1 ? handle + 1 : 0;
 }
 
+// The failure lines of the live, talk and playback requests.
+constexpr char kExchangeLine[] = "CAucManager::Analvze_AucId failed";
+constexpr TStepLines kSourceListLines{"CAucManager::Build Prepare Call Rtcp failed", kExchangeLine, nullptr};
+constexpr TStepLines kStartPlayLines{"CAucManager::Build Start Video Rtcp failed",
+                                     "CAucManager::Send Play Video Rtcp failed",
+                                     "CAucManager::Analyze Start Video Rtcp failed"};
+constexpr TStepLines kStopPlayLines{"CAucManager::Build Stop Video failed", kExchangeLine,
+                                    "CAucManager::Analyze Stop Video failed"};
+constexpr TStepLines kRtspUrlLines{"CAucManager::Build Get rtsp url failed", "CAucManager::Send Get rtsp url failed",
+                                   "CAucManager::analyze rtsp url failed"};
+constexpr TStepLines kVideoInfoLines{"CAucManager::Build Get rtsp url failed", "CAucManager::Send Get rtsp url failed",
+                                     "CAucManager::Analyze Get rtsp url failed"};
+constexpr TStepLines kStartCallLines{"CAucManager::Build Start Call Rtcp failed", kExchangeLine,
+                                     "CAucManager::Analyze Start Call Rtcp failed"};
+constexpr TStepLines kCallStateLines{"CAucManager::Build Get Call State Rtcp failed",
+                                     "CAucManager::Send Get Call State Rtcp failed",
+                                     "CAucManager::Analyze Get Call State Rtcp failed"};
+constexpr TStepLines kStopCallLines{"CAucManager::Build Stop Call Rtcp failed", kExchangeLine,
+                                    "CAucManager::analyze Stop Call Rtcp failed"};
+constexpr TStepLines kRecPlayLines{"CAucManager::Build Get start record play failed",
+                                   "CAucManager::Send Get start record play failed",
+                                   "CAucManager::Analyze Get start record play failed"};
+constexpr TStepLines kStartStreamLines{"CAucManager::Build Get start stream failed",
+                                       "CAucManager::Send Get start stream failed",
+                                       "CAucManager::Analyze Get start stream failed"};
+
 }  // namespace
 
 CAMSDK_API uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t,
@@ -81,13 +107,15 @@ CAMSDK_API uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, cons
     if (dwMode != 0) return 0;
     uint32_t playId = 0;
     const int rc = RunRequestSequence(Auc(), pHandle, pnError, 1, "Start Video Rtcp", [&](TCycleCtx& ctx) {
-        int step = ctx.Step(GetNoBody(kSourceList), false, false);
+        int step = ctx.Step(GetNoBody(kSourceList), kSourceListLines, false, false);
         if (step != 1) return step;
         const std::string sources = ctx.rcv;
         int count = 0;
-        step = ctx.Step([&](char* b, size_t c, const std::string& auc) {
-            return Build_SendXml_StartRealPlay(pParam, sources.c_str(), b, c, auc, &count);
-        });
+        step = ctx.Step(
+            [&](char* b, size_t c, const std::string& auc) {
+                return Build_SendXml_StartRealPlay(pParam, sources.c_str(), b, c, auc, &count);
+            },
+            kStartPlayLines);
         if (step != 1) return step;
         if (!Analvze_StartRealPlay(ctx.rcv, pResult, count, &playId, pdwSize) || playId == 0) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -104,7 +132,7 @@ CAMSDK_API int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32
         return 1;
     }
     if (dwMode != 0) return 1;
-    return RunOp(pHandle, pnError, 3, "Stop Video", AUC_BUILD(Build_SendXml_StopRealPlay, dwPlayId));
+    return RunOpLines(pHandle, pnError, 3, kStopPlayLines, AUC_BUILD(Build_SendXml_StopRealPlay, dwPlayId));
 }
 
 CAMSDK_API int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError) {
@@ -113,8 +141,8 @@ CAMSDK_API int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int3
 
 CAMSDK_API int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t, const TIpcStreamId* pId, uint32_t, TIpcRtspInfo* pInfo,
                                   uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath) {
-    return RunOp(
-        pHandle, pnError, 3, "Rtsp Url", AUC_BUILD(Build_SendXml_GetRtspUrl, pId, dwShortPath != 0),
+    return RunOpLines(
+        pHandle, pnError, 3, kRtspUrlLines, AUC_BUILD(Build_SendXml_GetRtspUrl, pId, dwShortPath != 0),
         [&](const char* r) { return Analvze_GetRtspUrl(r, pInfo, 0, pdwSize); }, true);
 }
 
@@ -122,15 +150,17 @@ CAMSDK_API int32_t IPC_GetVideoInfo(TIpcHandle* pHandle, uint32_t dwMode, const 
                                     TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError) {
     if (!EnsureInterface()) return 4;
     const bool newCgi = pHandle && CgiVersionCheck(Auc(), *pHandle);
-    return RunRequestSequence(Auc(), pHandle, pnError, 3, "Video Info", [&](TCycleCtx& ctx) {
-        int step = ctx.Step(GetNoBody(kSourceList), false, false);
+    return RunRequestSequence(Auc(), pHandle, pnError, 3, "Get rtsp url", [&](TCycleCtx& ctx) {
+        int step = ctx.Step(GetNoBody(kSourceList), kSourceListLines, false, false);
         if (step != 1) return step;
         const std::string sources = ctx.rcv;
         uint8_t second = 0;
         if (dwMode != 1) return 8;  // only mode 1 asks the camera for anything
-        step = ctx.Step([&](char* b, size_t c, const std::string& auc) {
-            return Build_SendXml_GetVideoInfo(pId, dwMode, sources.c_str(), newCgi, &second, b, c, auc);
-        });
+        step = ctx.Step(
+            [&](char* b, size_t c, const std::string& auc) {
+                return Build_SendXml_GetVideoInfo(pId, dwMode, sources.c_str(), newCgi, &second, b, c, auc);
+            },
+            kVideoInfoLines);
         if (step != 1) return step;
         Analvze_GetRtspUrl(ctx.rcv, pInfo, second, pdwSize);
         return 1;
@@ -151,7 +181,7 @@ CAMSDK_API uint32_t IPC_StartVoiceCall(TIpcHandle* pHandle, uint32_t dwStreamKin
     if (!EnsureInterface()) return 0;
     uint32_t callId = 0;
     const int rc = RunRequestSequence(Auc(), pHandle, pnError, 3, "Start Voice Call", [&](TCycleCtx& ctx) {
-        int step = ctx.Step(GetNoBody("//vxsapi//video//call//prepare"));
+        int step = ctx.Step(GetNoBody("//vxsapi//video//call//prepare"), kSourceListLines);
         if (step != 1) return step;
         const std::string prepare = ctx.rcv;
         step = ctx.Step(
@@ -159,19 +189,19 @@ CAMSDK_API uint32_t IPC_StartVoiceCall(TIpcHandle* pHandle, uint32_t dwStreamKin
                 callId = Build_SendXml_StartVoiceCall(prepare.c_str(), dwStreamKind, pPort, pdwSize, b, c, auc);
                 return callId != 0;
             },
-            true);
+            kStartCallLines, true);
         return step;
     });
     return rc == 1 ? callId : 0;
 }
 
 CAMSDK_API int32_t IPC_StopVoiceCall(TIpcHandle* pHandle, uint32_t dwCallId, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "Stop Voice Call", AUC_BUILD(Build_SendXml_StopVoiceCall, dwCallId));
+    return RunOpLines(pHandle, pnError, 3, kStopCallLines, AUC_BUILD(Build_SendXml_StopVoiceCall, dwCallId));
 }
 
 CAMSDK_API int32_t IPC_VoiceCallState(TIpcHandle* pHandle, uint8_t* pbyState, uint32_t* pdwSize, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "Voice Call State", "//vxsapi//video//call//state",
-                  [&](const char* r) { return Analvze_VoiceCallState(r, pbyState, pdwSize); });
+    return RunOpLines(pHandle, pnError, 3, kCallStateLines, GetNoBody("//vxsapi//video//call//state"),
+                      [&](const char* r) { return Analvze_VoiceCallState(r, pbyState, pdwSize); });
 }
 
 CAMSDK_API int32_t IPC_GetRecMonthInfo(TIpcHandle* pHandle, uint32_t dwMonth, TIpcRecMonth* pRec, uint32_t* pdwSize,
@@ -208,12 +238,14 @@ CAMSDK_API uint32_t IPC_StartRecordPlay(TIpcHandle* pHandle, const TIpcRecPlayPa
     if (!EnsureInterface()) return 0;
     uint32_t playId = 0;
     const int rc = RunRequestSequence(Auc(), pHandle, pnError, 3, "Start Record Play", [&](TCycleCtx& ctx) {
-        int step = ctx.Step([&](char* b, size_t c, const std::string& auc) {
-            return Build_SendXml_StartRecordPlay(pParam, dwStartStream, b, c, auc);
-        });
+        int step = ctx.Step(
+            [&](char* b, size_t c, const std::string& auc) {
+                return Build_SendXml_StartRecordPlay(pParam, dwStartStream, b, c, auc);
+            },
+            kRecPlayLines);
         if (step != 1) return step;
         if (!Analvze_StartRecordPlay(ctx.rcv, pResult, &playId) || playId == 0) return 0;
-        return ctx.Step(AUC_BUILD(Build_SendXml_StartStream, playId));
+        return ctx.Step(AUC_BUILD(Build_SendXml_StartStream, playId), kStartStreamLines);
     });
     return rc == 1 ? playId : 0;
 }

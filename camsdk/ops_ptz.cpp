@@ -13,7 +13,7 @@ std::string PtzPath(const char* seg) { return std::string("//vxsapi//video//ptz"
 
 template <typename Rec, typename Build>
 int32_t PtzWrite(TIpcHandle* h, int32_t* err, int cls, const char* name, const Rec* rec, Build build) {
-    return RunOp(
+    return RunSettingOp(
         h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); }, nullptr,
         kLooped);
 }
@@ -40,38 +40,38 @@ PTZ_WRITE(SetPtzMainTain, TIpcPtzMaintain, Build_SendXml_SetPtzMainTain, 3, "Ptz
 PTZ_WRITE(SetPtzWatchOn, TIpcPtzWatchOn, Build_SendXml_SetPtzWatchOn, 3, "PtzWatchOn")
 
 CAMSDK_API int32_t IPC_GetPtzBase(TIpcHandle* pHandle, TIpcPtzBase* pRec, uint32_t, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzBase", PtzPath("//base"),
-                  [&](const char* r) { return Analvze_GetPtzBase(r, pRec); });
+    return SettingRead(pHandle, pnError, 3, "PtzBase", PtzPath("//base"),
+                       [&](const char* r) { return Analvze_GetPtzBase(r, pRec); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzMainTain(TIpcHandle* pHandle, TIpcPtzMaintain* pRec, uint32_t, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzMainTain", PtzPath("//maintain"),
-                  [&](const char* r) { return Analvze_GetPtzMainTain(r, pRec); });
+    return SettingRead(pHandle, pnError, 3, "PtzMainTain", PtzPath("//maintain"),
+                       [&](const char* r) { return Analvze_GetPtzMainTain(r, pRec); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzWatchOn(TIpcHandle* pHandle, TIpcPtzWatchOn* pRec, uint32_t, char* szTag,
                                      uint32_t* pdwTagLen, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzWatchOn", PtzPath("//watchon"), [&](const char* r) {
+    return SettingRead(pHandle, pnError, 3, "PtzWatchOn", PtzPath("//watchon"), [&](const char* r) {
         return Analvze_GetPtzWatchOn(r, pRec, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
     });
 }
 
 CAMSDK_API int32_t IPC_GetPtzPreset(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzPreset* pRec, uint32_t,
                                     int32_t* pnError) {
-    return RunOp(
+    return RunSettingOp(
         pHandle, pnError, 3, "PtzPreset",
         [&](char* b, size_t c, const std::string&) { return Build_SendXml_GetPtzPreset(dwNum, b, c); },
         [&](const char* r) { return Analvze_GetPtzPreset(r, pRec); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzLimit(TIpcHandle* pHandle, TIpcPtzLimit* pRec, uint32_t dwSize, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzLimit", PtzPath("//limit"),
-                  [&](const char* r) { return Analvze_GetPtzLimit(r, pRec, dwSize); });
+    return SettingRead(pHandle, pnError, 3, "PtzLimit", PtzPath("//limit"),
+                       [&](const char* r) { return Analvze_GetPtzLimit(r, pRec, dwSize); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzCruisePoint* pPoints,
                                         uint32_t* pdwCount, int32_t* pnError) {
-    return RunOp(
+    return RunSettingOp(
         pHandle, pnError, 2, "PtzPathCruise",
         [&](char* b, size_t c, const std::string&) { return Build_SendXml_GetPtzPathCruise(dwNum, b, c); },
         [&](const char* r) { return Analvze_GetPtzPathCruise(r, dwNum, pPoints, pdwCount); });
@@ -79,7 +79,7 @@ CAMSDK_API int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIp
 
 CAMSDK_API int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints,
                                         uint32_t dwCount, int32_t* pnError) {
-    return RunOp(
+    return RunSettingOp(
         pHandle, pnError, 2, "PtzPathCruise",
         [&](char* b, size_t c, const std::string& auc) {
             return Build_SendXml_SetPtzPathCruise(dwNum, pPoints, dwCount, auc, b, c);
@@ -89,14 +89,14 @@ CAMSDK_API int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, con
 
 CAMSDK_API int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t, TIpcPtzTimeSlot* pSlots,
                                    uint32_t dwCount, uint32_t, char* szTag, uint32_t* pdwTagLen, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 1, "TimeTask", PtzPath("//timetask"), [&](const char* r) {
+    return SettingRead(pHandle, pnError, 1, "TimeTask", PtzPath("//timetask"), [&](const char* r) {
         return Analvze_GetTimeTask(r, pRec, pSlots, dwCount, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
     });
 }
 
 CAMSDK_API int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* pRec, uint32_t,
                                    const TIpcPtzTimeSlot* pSlots, uint32_t dwCount, uint32_t, int32_t* pnError) {
-    return RunOp(
+    return RunSettingOp(
         pHandle, pnError, 1, "TimeTask",
         [&](char* b, size_t c, const std::string& auc) {
             return Build_SendXml_SetTimeTask(pRec, pSlots, dwCount, auc, b, c);
@@ -106,23 +106,23 @@ CAMSDK_API int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* p
 
 CAMSDK_API int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint32_t dwSize, char* szTag,
                                         uint32_t* pdwTagLen, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzCoorDinate", PtzPath("//coordinate"), [&](const char* r) {
+    return SettingRead(pHandle, pnError, 3, "PtzCoorDinate", PtzPath("//coordinate"), [&](const char* r) {
         return Analvze_GetPtzCoorDinate(r, pRec, dwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
     });
 }
 
 CAMSDK_API int32_t IPC_GetPtzRatio(TIpcHandle* pHandle, TIpcPtzZoomRatio* pRec, uint32_t dwSize, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzRatio", PtzPath("//zoomratio "),
-                  [&](const char* r) { return Analvze_GetPtzRatio(r, pRec, dwSize); });
+    return SettingRead(pHandle, pnError, 3, "PtzRatio", PtzPath("//zoomratio "),
+                       [&](const char* r) { return Analvze_GetPtzRatio(r, pRec, dwSize); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzPatternsInfo(TIpcHandle* pHandle, TIpcPtzPatterns* pRec, uint32_t* pdwCount,
                                           int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzPatterns", PtzPath("//patterns//info "),
-                  [&](const char* r) { return Analvze_GetPtzPatternsInfo(r, pRec, pdwCount); });
+    return SettingRead(pHandle, pnError, 3, "PtzPatterns", PtzPath("//patterns//info "),
+                       [&](const char* r) { return Analvze_GetPtzPatternsInfo(r, pRec, pdwCount); });
 }
 
 CAMSDK_API int32_t IPC_GetPtzHVangle(TIpcHandle* pHandle, TIpcPtzViewAngle* pRec, uint32_t, int32_t* pnError) {
-    return ReadOp(pHandle, pnError, 3, "PtzHVangle", PtzPath("//zoomangle"),
-                  [&](const char* r) { return Analvze_GetPtzHVangle(r, pRec); });
+    return SettingRead(pHandle, pnError, 3, "PtzHVangle", PtzPath("//zoomangle"),
+                       [&](const char* r) { return Analvze_GetPtzHVangle(r, pRec); });
 }

@@ -70,10 +70,12 @@ CAMSDK_API int32_t IPC_SetAudioEncExt(TIpcHandle* pHandle, const char* szSource,
 
 CAMSDK_API int32_t IPC_GetVideoEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcVideoEnc* pRec,
                                    uint32_t* pdwSize, char* szTag, uint32_t* pdwTagLen, int32_t* pnError) {
-    return ChannelRead(pHandle, pnError, 1, "Video Enc",
-                       CHN_BUILD(Build_SendXml_GetVideoEnc, uint8_t(dwChn), uint8_t(dwIndex)), [&](const char* r) {
-                           return Analvze_GetVideoEnc(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
-                       });
+    constexpr TStepLines kLines{"CAucManager::Build Get Video Enc failed", "CAucManager::Send Get Video Enc failed",
+                                "CAucManager::Analyze Video Enc failed"};
+    return RunOpLines(pHandle, pnError, 1, kLines,
+                      CHN_BUILD(Build_SendXml_GetVideoEnc, uint8_t(dwChn), uint8_t(dwIndex)), [&](const char* r) {
+                          return Analvze_GetVideoEnc(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
+                      });
 }
 
 CAMSDK_API int32_t IPC_SetVideoEnc(TIpcHandle* pHandle, const TIpcVideoEncSet* pRec, uint32_t, int32_t* pnError) {

@@ -67,6 +67,16 @@ int TCycleCtx::Step(const TBuildFn& build, bool looped, bool checkStatus) {
     return checkStatus ? cginormal::Check_ResponseStatus(rcv) : 1;
 }
 
+int TCycleCtx::Step(const TBuildFn& build, const TStepLines& lines, bool looped, bool checkStatus) {
+    const int rc = Step(build, looped, checkStatus);
+    const char* line = rc == 1 ? nullptr : rc == 8 ? lines.build : rc == 9 ? lines.send : lines.analyse;
+    if (line) {
+        TraceError("%s", line);
+        traced = true;
+    }
+    return rc;
+}
+
 int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name,
                        const TSequenceFn& seq) {
     if (!pMgr || !pHandle) return 0;
@@ -86,7 +96,7 @@ int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pE
     TCycleCtx ctx{blocks.Send(), blocks.SendCap(), blocks.Rcv(), blocks.RcvCap(), auc, dev.dwIp, dev.wPort};
     const int rc = seq(ctx);
     if (rc == 1) return 1;
-    TraceError("CAucManager::%s %s failed", rc == 8 ? "Build" : rc == 9 ? "Send" : "Analyze", name);
+    if (!ctx.traced) TraceError("CAucManager::%s %s failed", rc == 8 ? "Build" : rc == 9 ? "Send" : "Analyze", name);
     // A reply that lacks what the step needs (0) is a reply the library cannot use: it
     // fails as an unreadable one does, so that no failure reaches the caller as 0.
     return fail(rc == 0 ? cginormal::kStatusUnreadable : rc);

@@ -29,6 +29,13 @@ using TBuildFn = std::function<bool(char* pBlock, size_t cap, const std::string&
 // False when the reply does not carry what the operation reads; the cycle does not test it.
 using TAnalyseFn = std::function<bool(const char* szReply)>;
 
+// The failure lines of one request: build, exchange and status (null: no line).
+struct TStepLines {
+    const char* build;
+    const char* send;
+    const char* analyse;
+};
+
 // Operations of several requests: each step builds into the call's send block, exchanges it on
 // a connection of its own and checks the reply's status; the reply stays in the receive block
 // for the next step to read.
@@ -43,6 +50,9 @@ struct TCycleCtx {
     // 1, or the error code: 8 not built, 9 exchange failed, else the reply's status (not
     // looked at when `checkStatus` is off).
     int Step(const TBuildFn& build, bool looped = false, bool checkStatus = true);
+    // The same, tracing the step's own line when it fails; the sequence then adds none.
+    int Step(const TBuildFn& build, const TStepLines& lines, bool looped = false, bool checkStatus = true);
+    bool traced = false;
 };
 using TSequenceFn = std::function<int(TCycleCtx& ctx)>;
 

@@ -67,6 +67,7 @@ CAMSDK_API void rtsp_type(uint32_t category) { g_category = category; }
 CAMSDK_API void rtsp_help() { OsApi_Printf(1, 0, "%s", kVersion); }
 CAMSDK_API void rtsp_status() {
     OsApi_Printf(1, 0, "++++++++stack status+++++++++\n\n");
+    OsApi_Printf(1, 0, "rtsp CB fun %x\n", unsigned(reinterpret_cast<uintptr_t>(rtsp_event_function())));
     OsApi_Printf(1, 0, "rtsp discorver local port %d\n", 4022);
     OsApi_Printf(1, 0, "rtsp discorver remote port %d\n", 4022);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "camsdk/digest.h"
+#include "camsdk/rtsp/rs_debug.h"
 
 namespace camsdk {
 
@@ -250,6 +251,8 @@ const char* RsMethodName(uint32_t method) { return method < 8 ? kMethods[method]
 
 void rs_req_init(TRsReq* req, uint32_t method, const char* url, const TRsSessionText& s) {
     memset(req, 0, sizeof *req);
+    const char* sid = s.szSessionId ? s.szSessionId : "";
+    RsLog(4, 2, "session:%s,nRet: %d\n", sid, int(strlen(sid)));
     req->dwMethType = method;
     Copy(req->tReqLine.achMethod, RsMethodName(method));
     std::string u = url ? url : "";
@@ -268,6 +271,7 @@ void rs_req_init(TRsReq* req, uint32_t method, const char* url, const TRsSession
         Copy(h.achpass, s.szPass ? s.szPass : "");
         Copy(h.achDigestUri, s.szRequestUrl ? s.szRequestUrl : "");
     }
+    if (method >= RS_PLAY && s.szSessionId) RsLog(3, 2, "2session:%s,nRet: %d\n", sid, int(strlen(sid)));
     if ((method >= RS_PLAY || (s.szSessionId && s.szSessionId[0])) && s.szSessionId) {
         Copy(h.tSessionID, s.szSessionId);
         h.Set(RSH_SESSION);
@@ -392,6 +396,7 @@ void rs_msg_for_log(const char* text, char* out, size_t cap) {
 
 int rs_rsp_parse(const char* text, TRsRsp* rsp) {
     if (!text || !rsp) return 7205;
+    RsLog(3, 2, "-----------------+++++  rs_rsp_parse start-------------\n");
     memset(rsp, 0, sizeof *rsp);
     std::string_view t(text);
     size_t eol = t.find("\r\n");
@@ -421,10 +426,12 @@ int rs_rsp_parse(const char* text, TRsRsp* rsp) {
         if (line.empty()) break;
         ReadHeader(line, &rsp->tRsHead);
     }
+    RsLog(3, 2, "-----------------++++ rs_sdp_parse %d start-------------\n", int(rsp->dwSdpFlag));
     if (rsp->dwSdpFlag) {
         const char* v = strstr(text + eol, "v=");
         if (v) return rs_sdp_parse(v, &rsp->tSdp);
     }
+    RsLog(3, 2, "-----------------++++ rs_rsp_parse end-------------\n");
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "camsdk/rtsp/rs_debug.h"
 #include "camsdk/rtsp/rs_msg.h"
 
 namespace camsdk {
@@ -51,6 +52,10 @@ int rs_sdp_parse(const char* text, TRsSdp* sdp) {
     while (nextLine(&line)) {
         if (!inMedia && line.rfind("m=", 0) != 0) continue;
         if (line.rfind("m=", 0) == 0) {
+            if (!inMedia) {
+                RsLog(3, 2, "-----------------++++ rs_sdp_parse while start (%s)------------\n",
+                      std::string(line).c_str());
+            }
             inMedia = true;
             TRsSdpMedia::TAttr keep = work.tA;  // the attribute part carries over
             work = TRsSdpMedia{};
@@ -65,6 +70,10 @@ int rs_sdp_parse(const char* text, TRsSdp* sdp) {
             if (b3 != std::string::npos) work.dwPayload = uint32_t(strtoul(m.c_str() + b3 + 1, nullptr, 10));
             sdp->dwMediaNum++;
             ++slot;
+            RsLog(3, 2,
+                  "mmmmmmmmmmmmmmmmmmmmmmm  ++++ rs_sdp_parse m(payload_type = %d  media_type=%d nMeidiaIndex = %d) "
+                  "===== end------------\n",
+                  int(work.dwPayload), int(work.dwMediaType), slot);
             continue;
         }
         if (line.rfind("a=", 0) != 0 || slot < 0 || slot >= 4) continue;
@@ -101,6 +110,7 @@ int rs_sdp_parse(const char* text, TRsSdp* sdp) {
             sdp->atMedia[slot] = work;
         }
     }
+    RsLog(3, 2, "-----------------sdp msg parse end ++++ ------------\n");
     return result;
 }
 

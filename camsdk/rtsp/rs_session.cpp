@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,6 +61,7 @@ struct TRsSession {
     char achUrl[128] = "";
     std::string in;  // received bytes not yet used: reply text or interleaved frames
     char achSend[kRsSendBufLen] = "";
+    uint16_t wSendLen = 0;  // length of the last request sent
     char achUser[128] = "";
     char achPass[128] = "";
     char achNonce[128] = "";
@@ -141,11 +143,16 @@ uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fil
     char logText[kRsSendBufLen];
     rs_msg_for_log(s.achSend, logText, sizeof logText);
     RsLog(3, 2, "----------   C -> S   ------------\n%s", logText);
+    RsLog(3, 2, "rs_req_send pbuf=%s\n", logText);
     const size_t len = strlen(s.achSend);
-    if (s.nSock < 0 || send(s.nSock, s.achSend, len, MSG_NOSIGNAL) != ssize_t(len)) {
+    const ssize_t sent = s.nSock < 0 ? -1 : send(s.nSock, s.achSend, len, MSG_NOSIGNAL);
+    if (sent != ssize_t(len)) {
+        if (sent < 0) RsLog(3, 2, "consider that socket %d is close by the other end\n", s.nSock);
         RsLog(1, 2, "rs_req_send faild %d\n", errno);
         return RTSP_ERR_SEND;
     }
+    RsLog(3, 2, "send(%d) %d bytes\n", s.nSock, int(sent));
+    s.wSendLen = uint16_t(sent);
     s.dwPrevMethod = method;
     return RTSP_OK;
 }
@@ -173,7 +180,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
     // Session values may carry a time-out after ";".
     if (char* semi = strchr(s.achSessionId, ';')) *semi = 0;
     if (rsp.tRsHead.dwCSeq != s.wCSeq) {
-        RsLog(3, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
+        RsLog(4, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
         return;
     }
     const uint32_t status = rsp.tRsStateLine.stat_code;
@@ -188,7 +195,8 @@ void HandleReply(TRsSession& s, const std::string& text) {
         return;
     }
     if (status != 200) {
-        RsLog(3, 2, "recv stat err %d\n", status);
+        RsLog(4, 2, "recv stat err %d\n", status);
+        RsLog(3, 2, "RSP statcode !=200 %d\n", int(status));
         Raise(s, RTSP_EVENT_STATUS_ERR, &status, 4);
         return;
     }
@@ -198,13 +206,28 @@ void HandleReply(TRsSession& s, const std::string& text) {
             TRsDescribeInfo info;
             rs_describe_info(rsp.tSdp, &info);
             s.dwMediaTotalNum = info.dwMediaNum > 4 ? 4 : info.dwMediaNum;
+            static const char* const kTypeLog[] = {nullptr, "vtype %d,pt=%d\n", "atype %d,pt=%d\n",
+                                                   "metadata type %d,pt=%d\n"};
             for (uint32_t i = 0; i < 4; ++i) {
                 s.media[i].dwMediaType = info.atMedia[i].dwMediaType;
                 s.media[i].dwPayload = info.atMedia[i].dwPayLoad;
+                const uint32_t type = info.atMedia[i].dwMediaType;
+                if (type >= 1 && type <= 3) RsLog(3, 2, kTypeLog[type], int(type), int(info.atMedia[i].dwPayLoad));
+            }
+            uint8_t spsLen = rsp.tSdp.tA.bySpsLen;
+            if (spsLen > sizeof s.media[0].abySps) {
+                RsLog(3, 2, "[rs_recv_rsp]ptResponse->tSdp.tA.len=%d is bigger 16\n", int(spsLen));
+                spsLen = uint8_t(sizeof s.media[0].abySps);
+            }
+            for (uint32_t i = 0; i < info.dwMediaNum; ++i) {
+                RsLog(3, 2,
+                      "[ DESCRIBE RESPONESE ]dwMediaNum = %d [%d]:dwMediaType=%d dwPayLoad=%d achEncodingName=%s\n",
+                      int(info.dwMediaNum), int(i), int(info.atMedia[i].dwMediaType), int(info.atMedia[i].dwPayLoad),
+                      info.atMedia[i].achEncodingName);
             }
             for (int i = 0; i < 2; ++i) {
                 memcpy(s.media[i].abySps, rsp.tSdp.tA.abySps, sizeof s.media[i].abySps);
-                s.media[i].bySpsLen = rsp.tSdp.tA.bySpsLen;
+                s.media[i].bySpsLen = spsLen;
                 memcpy(s.media[i].abyPps, rsp.tSdp.tA.abyPps, sizeof s.media[i].abyPps);
             }
             Raise(s, RTSP_EVENT_DESCRIBE_RSP, &info, sizeof info);
@@ -223,6 +246,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
         }
         case RS_PLAY: {
             RsLog(3, 2, "get PLAY Response\n");
+            RsLog(3, 2, "get rs_parse_264head\n");
             rs_parse_264head(s.media[0].abySps, s.media[0].bySpsLen, &s.media[0].wWidth, &s.media[0].wHeight);
             TRsRtpInfo info;
             memset(&info, 0, sizeof info);
@@ -243,6 +267,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
         }
         case RS_GET_PARAMETER: break;
         default: {
+            if (s.dwPrevMethod == RS_OPTIONS) RsLog(3, 2, "get OPTION Response\n");
             uint32_t zero = 0;
             Raise(s,
                   s.dwPrevMethod == RS_OPTIONS ? RTSP_EVENT_OPTIONS_RSP
@@ -254,50 +279,115 @@ void HandleReply(TRsSession& s, const std::string& text) {
 }
 
 // One interleaved RTP packet of channel `chn` to the media socket that wants it.
+enum TForwardPath { kPathH264, kPathJpeg, kPathAudio, kPathMetadata };
+
+constexpr size_t kMaxSendLen = 1500;  // one datagram to the local player
+constexpr size_t kMaxH264Len = 8192;  // larger H.264 packets are refused before the send
+constexpr size_t kRtpHeaderLen = 12;
+constexpr uint8_t kDroppedPayload = 0x71;
+constexpr uint8_t kJpegPayloadType = 26;
+
+// The packet's time stamp, logged when it changes.
+void NoteTimeStamp(TRsMediaSock& m, const uint8_t* pkt) {
+    uint32_t ts;
+    memcpy(&ts, pkt + 4, 4);
+    ts = ntohl(ts);
+    if (ts == m.dwOldTimeStamp) return;
+    RsLog(3, 2, "ptMediaSock->dwOldTimeStamp=%u\n", m.dwOldTimeStamp);
+    m.dwOldTimeStamp = ts;
+    RsLog(3, 2, "2ptMediaSock->dwOldTimeStamp=%u\n", m.dwOldTimeStamp);
+}
+
+// The checks of a path; false when the packet is not sent.
+bool PacketFits(TForwardPath path, const uint8_t* pkt, size_t len) {
+    if (path == kPathMetadata) {
+        if (len <= kMaxSendLen) return true;
+        RsLog(3, 2, "pack is big metadata  %d\n", int(len));
+        return false;
+    }
+    if ((path == kPathH264 || path == kPathJpeg) && len > kRtpHeaderLen && pkt[kRtpHeaderLen] == kDroppedPayload)
+        return false;
+    if (path == kPathH264 && len > kMaxH264Len) {
+        RsLog(3, 2, "pack is big %d\n", int(len));
+        return false;
+    }
+    if (len <= kRtpHeaderLen) {
+        RsLog(3, 2, "pack is too short %d\n", int(len));
+        return false;
+    }
+    if (len > kMaxSendLen) {
+        RsLog(3, 2, "pack is big audio %d\n", int(len));
+        return false;
+    }
+    return true;
+}
+
 void Forward(TRsSession& s, uint8_t chn, const uint8_t* pkt, size_t len) {
     ++s.stats.qwFrames;
     if (chn & 1) return;  // RTCP
     if (len < 2) return;
     const uint32_t pt = pkt[1] & 0x7F;
+    RsLog(3, 2, "[] +++++ interlance = %d wPt = %u dwPayLoad  = %d %d %d\n", int(chn), pt, int(s.media[0].dwPayload),
+          int(s.media[1].dwPayload), int(s.media[2].dwPayload));
     TRsMediaSock* target = nullptr;
-    size_t limit = 1500;
+    TForwardPath path = kPathH264;
     for (int i = 0; i < 4 && !target; ++i) {
         TRsMediaSock& m = s.media[i];
-        if (m.dwMediaType == 1 && m.dwPayload == pt)
+        if (m.dwPayload != pt) continue;
+        if (m.dwMediaType == 1) {
             target = &m;
-        else if (m.dwMediaType == 3 && m.dwPayload == pt)
+            path = pt == kJpegPayloadType ? kPathJpeg : kPathH264;
+        } else if (m.dwMediaType == 3) {
             target = &m;
+            path = kPathMetadata;
+            RsLog(3, 2, "[metadata rtsp_deal_rtp] wPt = %u  wPackLen = %d\n", pt, int(len));
+        }
     }
     if (!target) {
+        path = kPathAudio;
         if (s.media[1].dwMediaType == 2 && chn == s.media[1].wRtpChn)
             target = &s.media[1];
         else if (s.media[2].dwMediaType == 2 && chn == s.media[2].wRtpChn)
             target = &s.media[2];
     }
-    if (!target || target->nSock < 0) {
-        ++s.stats.qwDropped;
-        return;
-    }
-    if (len <= 12 || len > limit || (target->dwMediaType == 1 && pkt[12] == 0x71)) {
+    if (!target || target->nSock < 0 || !PacketFits(path, pkt, len)) {
         ++s.stats.qwDropped;
         return;
     }
     size_t sendLen = len;
-    if (target->dwMediaType == 1 && pt != 26) {
-        const uint8_t nal = pkt[12];
+    const uint16_t seq = uint16_t((pkt[2] << 8) | pkt[3]);
+    if (path == kPathH264) {
+        const uint8_t nal = pkt[kRtpHeaderLen];
+        if (nal == 0x27) RsLog(3, 2, " send the sps\n");
+        if (nal == 0x28) RsLog(3, 2, " send the pps\n");
+        if (nal == 0x06) RsLog(3, 2, " send the sei\n");
         if (nal == 0x28 || nal == 0x68) target->bySpsPpsSeen = 1;
         // A version-2 packet with padding goes out without it.
-        if ((pkt[0] & 0xE0) == 0xA0 && pkt[len - 1] < len - 12) sendLen = len - pkt[len - 1];
+        if ((pkt[0] & 0xE0) == 0xA0 && pkt[len - 1] < len - kRtpHeaderLen) sendLen = len - pkt[len - 1];
     }
-    uint32_t ts;
-    memcpy(&ts, pkt + 4, 4);
-    target->dwOldTimeStamp = ntohl(ts);
-    if (sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr),
-               sizeof target->tAddr) < 0) {
-        RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
+    if (path == kPathJpeg || path == kPathAudio) {
+        RsLog(3, 2, path == kPathJpeg ? "jpeg newTimeStamp=%x,%x,%x,%x\n" : "audio newTimeStamp=%x,%x,%x,%x\n", pkt[4],
+              pkt[5], pkt[6], pkt[7]);
+        RsLog(3, 2, path == kPathJpeg ? "old seq %u,wPackLen=%u,fd=%d\n" : "old seq %u,wPackLen=%u,fd=%d \n",
+              unsigned(seq), unsigned(len), target->nSock);
+    }
+    if (path != kPathMetadata) NoteTimeStamp(*target, pkt);
+    if (path == kPathMetadata) RsLog(3, 2, "metadata send  %d  %x\n", int(len), unsigned(target->dwIp));
+    const ssize_t ret =
+        sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr), sizeof target->tAddr);
+    if (ret < 0) {
+        if (path == kPathH264) {
+            RsLog(3, 2, "sendto norv faild,ret=%d\n", int(ret));
+            RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
+        } else if (path == kPathMetadata) {
+            RsLog(3, 2, "sendto metadata faild,ret=%d\n", int(ret));
+        } else {
+            RsLog(3, 2, "sendto adudio faild,ret=%d\n", int(ret));
+        }
         ++s.stats.qwDropped;
         return;
     }
+    if (path == kPathH264) RsLog(3, 2, "sendto norv ,ret=%d\n", int(ret));
     ++s.stats.qwForwarded;
 }
 
@@ -331,6 +421,7 @@ void DealStream(TRsSession& s) {
         while (next + 1 < in.size() && !(in[next] == '$' && uint8_t(in[next + 1]) <= 3) &&
                in.compare(next, 4, "RTSP") != 0)
             ++next;
+        if (next + 1 >= in.size()) RsLog(3, 2, "[rtsp_deal_rtp] this is not a INVAILD RTP frame3\n");
         at = next;
     }
     in.erase(0, at);
@@ -342,9 +433,16 @@ int RecvSession(TRsSession& s) {
     char buf[64 * 1024];
     const ssize_t n = recv(s.nSock, buf, sizeof buf, 0);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        if (n == 0)
+            RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        else
+            RsLog(3, 2, "errno=%d,recv nRet=%d,nSock=%d\n", errno, int(n), s.nSock);
         CloseSock(&s.nSock);
+        for (const TRsMediaSock& m : s.media) {
+            if (m.nSock >= 0) RsLog(3, 2, "[rs_recv] close socket %d\n", m.nSock);
+        }
         CloseMedia(s);
+        RsLog(3, 2, "[rs_proto_msg_recv] recv return %d\n", -1);
         return -1;
     }
     if (n < 0) return 0;
@@ -353,8 +451,12 @@ int RecvSession(TRsSession& s) {
         DealStream(s);
         return 1;
     }
-    // Before PLAY: one reply text at a time, complete by its Content-Length.
+    // Before PLAY: one reply text at a time, complete by its Content-Length. A reply still
+    // incomplete waits for the next read however many reads it takes (a slow link splits a long
+    // description into many); only the buffer's size bounds it.
+    if (ReplyLength(s.in) == 0) RsLog(3, 2, "can't get rn flag \n");
     while (size_t len = ReplyLength(s.in)) {
+        RsLog(3, 2, "get the rtsp flag\n");
         const size_t start = s.in.find("RTSP");
         const std::string text = s.in.substr(start == std::string::npos || start > len ? 0 : start, len);
         s.in.erase(0, len);
@@ -393,7 +495,16 @@ void ReceiveLoop() {
             continue;
         }
         const int ready = poll(fds.data(), fds.size(), 10);
-        if (ready <= 0) continue;
+        if (ready < 0) {
+            RsLog(1, 2, "select g_rs_fdset.maxfd = %d\n", int(fds.size()));
+            RsLog(1, 2, "select +err %d errno %d\n", ready, errno);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (ready == 0) {
+            RsLog(1, 2, "select 0\n");
+            continue;
+        }
         for (size_t k = 0; k < fds.size(); ++k) {
             if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             TRsSession& s = t.sessions[owners[k]];
@@ -409,26 +520,51 @@ void ReceiveLoop() {
 
 bool ConnectWithin(int fd, const sockaddr_in& addr, int ms) {
     const int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        RsLog(3, 2, " set socket in nonblocking mode error!\n");
+        return false;
+    }
     int rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     if (rc != 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
-        rc = poll(&p, 1, ms) == 1 ? 0 : -1;
+        const int ready = poll(&p, 1, ms);
+        if (ready == 0) {
+            printf("timeout\n");
+            RsLog(3, 2, " connect timeout!\n");
+            return false;
+        }
+        rc = ready == 1 ? 0 : -1;
         int err = 0;
         socklen_t l = sizeof err;
-        if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) rc = -1;
+        if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) {
+            errno = err;
+            rc = -1;
+        }
     }
     if (rc != 0) {
         RsLog(3, 2, " connect failed [%s]!\n", strerror(errno));
         return false;
     }
-    return fcntl(fd, F_SETFL, flags) == 0;
+    RsLog(3, 2, " connect successfully!\n");
+    if (fcntl(fd, F_SETFL, flags) != 0) {
+        RsLog(3, 2, " set socket in blocking mode error!\n");
+        return false;
+    }
+    return true;
 }
 
+struct TSetupArg {
+    uint16_t wInterleaved;
+    char achDest[16];
+};
+
 void FillSetup(TRsReq& req, const void* arg) {
+    const TSetupArg& a = *static_cast<const TSetupArg*>(arg);
     req.tRsHead.Set(RSH_TRANSPORT);
     snprintf(req.tRsHead.tTransport.achCast, sizeof req.tRsHead.tTransport.achCast, "unicast");
-    req.tRsHead.tTransport.wInterleaved = *static_cast<const uint16_t*>(arg);
+    static_assert(sizeof a.achDest <= sizeof req.tRsHead.tTransport.achDest);
+    memcpy(req.tRsHead.tTransport.achDest, a.achDest, sizeof a.achDest);
+    req.tRsHead.tTransport.wInterleaved = a.wInterleaved;
     req.tRsHead.dwTransMode = 0;
 }
 
@@ -542,10 +678,18 @@ uint32_t rtsp_init() {
     std::lock_guard<std::mutex> lk(t.openLock);
     if (t.users++ > 0) return RTSP_OK;
     RsLog(3, 2, "rtsp MAX session num %d", int(kRsMaxSession));
+    // Nothing answers a discovery ping here, so no ping socket is made.
+    RsLog(3, 2, "[rtsp_init] create the ping sock %d\n", -1);
     t.stop = false;
     RsRegisterCommands();
-    // An ordinary thread: the media path needs no priority above the callers' threads.
-    t.thread = std::thread(ReceiveLoop);
+    // An ordinary thread: the media path needs no priority above the callers' threads. A
+    // thread that cannot be made leaves the stack without receive thread, as the start-up
+    // goes on after a failed thread start.
+    try {
+        t.thread = std::thread(ReceiveLoop);
+    } catch (const std::system_error&) {
+        RsLog(3, 2, " start ++\n");
+    }
     return RTSP_OK;
 }
 
@@ -556,7 +700,10 @@ uint32_t rtsp_release() {
     RsLog(3, 2, "[rtsp_release]+++++++++++\n");
     t.stop = true;
     if (t.thread.joinable()) t.thread.join();
-    for (uint32_t i = 0; i < kRsMaxSession; ++i) rtsp_close_session(i);
+    // Sessions the upper layer left open end with the stack.
+    for (uint32_t i = 0; i < kRsMaxSession; ++i) {
+        if (rtsp_session_state(i) != 0) rtsp_close_session(i);
+    }
     return RTSP_OK;
 }
 
@@ -564,9 +711,18 @@ uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePo
     if (!pHandle) return RTSP_ERR_HANDLE;
     RsLog(3, 2, "[open_session] dwRemoteIP %d wLocalPort %d,wremoteport=%d\n", dwRemoteIp, 0, wRemotePort);
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return RTSP_ERR_SOCKET;
+    if (fd < 0) {
+        printf("create socket error. [%d]: %s\n", errno, strerror(errno));
+        return RTSP_ERR_SOCKET;
+    }
     int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return RTSP_ERR_BIND;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wRemotePort ? wRemotePort : 554);
@@ -614,10 +770,17 @@ uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) 
     return RTSP_OK;
 }
 
+namespace {
+std::atomic<TRsEventCallback> g_lastEventFunction{nullptr};
+}  // namespace
+
+TRsEventCallback rtsp_event_function() { return g_lastEventFunction.load(); }
+
 uint32_t rtsp_set_callback(uint32_t handle, TRsEventCallback cb, uintptr_t context) {
     CInUse s(handle);
     if (!s) return RTSP_ERR_HANDLE;
     s->cb = cb;
+    if (cb) g_lastEventFunction = cb;
     s->ctx = context;
     return RTSP_OK;
 }
@@ -631,6 +794,7 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
     }
     snprintf(s->achUrl, sizeof s->achUrl, "%s", szUrl);
     if (byAuthType) s->byAuthType = byAuthType;
+    RsLog(3, 2, "++++++++++++       send_describe      +++++++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_DESCRIBE, szUrl, FillDescribe, nullptr);
     if (rc == RTSP_OK) s->dwState = 1;
     return rc;
@@ -639,7 +803,18 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
 uint32_t rtsp_send_setup(const char* szTrackUrl, uint32_t handle, uint16_t wInterleaved) {
     CInUse s(handle);
     if (!s || !szTrackUrl) return RTSP_ERR_HANDLE;
-    const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &wInterleaved);
+    RsLog(3, 2, "++++++++++       send_setup          +++++++++++\n");
+    // The local address of the connection is the destination the camera is told about.
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    const int nRet = getsockname(s->nSock, reinterpret_cast<sockaddr*>(&local), &len);
+    if (nRet != 0) {
+        RsLog(3, 2, "error: getsockname failed. nRet %d\n", nRet);
+        return uint32_t(-1);
+    }
+    TSetupArg arg{wInterleaved, {}};
+    inet_ntop(AF_INET, &local.sin_addr, arg.achDest, sizeof arg.achDest);
+    const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &arg);
     if (rc == RTSP_OK) s->dwState = 2;
     return rc;
 }
@@ -651,9 +826,13 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    RsLog(3, 2, "rtp port %d\n", int(pForward->wRtpPort[0]));
+    RsLog(3, 2, "rtsp port %d\n", int(pForward->wRtcpPort[0]));
+    RsLog(3, 2, "rtsp remote ip %x\n", unsigned(s->dwRemoteIp));
     for (int i = 0; i < 4; ++i) {
         TRsMediaSock& m = s->media[i];
         CloseSock(&m.nSock);
+        RsLog(3, 2, "rtsp_send_play rtp port = %d ip=%x\n", int(pForward->wRtpPort[i]), unsigned(pForward->dwIp[i]));
         m.wPort = pForward->wRtpPort[i];
         m.dwIp = pForward->dwIp[i];
         m.bySpsPpsSeen = 0;
@@ -662,11 +841,13 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
             RsLog(1, 2, "mediasock create faild\n");
             return RTSP_ERR_SOCKET;
         }
+        RsLog(3, 2, "create socket %d\n", m.nSock);
         m.tAddr = sockaddr_in{};
         m.tAddr.sin_family = AF_INET;
         m.tAddr.sin_port = htons(m.wPort);
         m.tAddr.sin_addr.s_addr = m.dwIp;
     }
+    RsLog(3, 2, "++++++++++          send_play             +++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_PLAY, s->achUrl, FillPlay, nullptr);
     if (rc == RTSP_OK) s->dwState = 3;
     return rc;
@@ -679,6 +860,7 @@ uint32_t rtsp_send_teardown(uint32_t handle) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    RsLog(3, 2, "++++++++++          send_teardown        +++++++++\n");
     const uint32_t rc = SendRequest(*s, RS_TEARDOWN, s->achUrl, nullptr, nullptr);
     if (rc == RTSP_OK) s->dwState = 6;
     return rc;
@@ -691,6 +873,9 @@ uint32_t rtsp_send_getparm(uint32_t handle) {
         RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
+    // The keep-alive's banner goes to the screen whatever the print threshold.
+    printf("++++++++++++++++       send_getparm       +++++++++++++++++\n");
+    printf("++++++++++++++++       Get parmType %d\t\t  +++++++++++++++++\n", 0);
     return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, FillGetParm, nullptr);
 }
 
@@ -701,9 +886,15 @@ uint32_t rtsp_close_session(uint32_t handle) {
     }
     TRsSession& s = Table().sessions[handle];
     std::lock_guard<std::recursive_mutex> lk(s.lock);
-    if (s.dwState == 0) return RTSP_ERR_HANDLE;
+    if (s.dwState == 0) {
+        printf("this session is still INVALID \n");
+        return RTSP_ERR_HANDLE;
+    }
     s.dwState = 0;
     CloseSock(&s.nSock);
+    for (const TRsMediaSock& m : s.media) {
+        if (m.nSock >= 0) RsLog(3, 2, "[close seesion] socket %d\n", m.nSock);
+    }
     CloseMedia(s);
     s.in.clear();
     s.in.shrink_to_fit();

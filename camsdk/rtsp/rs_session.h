@@ -92,6 +92,8 @@ bool rtsp_session_picture(uint32_t handle, uint16_t* pWidth, uint16_t* pHeight);
 
 // Prints the sessions in use (debug command).
 void rtsp_print_sessions();
+// The event function registered last (each session keeps its own), for the stack's status.
+TRsEventCallback rtsp_event_function();
 
 }  // namespace camsdk
 

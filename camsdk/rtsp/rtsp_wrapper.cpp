@@ -87,10 +87,16 @@ void CRtspWrapper::OnEvent(TRsMsgHandle msg, const void* data, uint32_t len) {
             if (byCursor < wTrackNum) {
                 const int i = byCursor++;
                 const uint32_t rc = rtsp_send_setup(TrackUrl(i).c_str(), dwHandle, awChannel[i]);
+                TraceInfo("RTSP(RTSP_EVENT_SETUP_RSP):rtsp_send_setup.nRet == RTSP_OK ? %d. url = %s\n", rc == RTSP_OK,
+                          TrackUrl(i).c_str());
                 nState = rc == RTSP_OK ? int(abyKind[i - 1]) : 6;
                 return;
             }
-            nState = rtsp_send_play(dwHandle, &tForward) == RTSP_OK ? 4 : 6;
+            {
+                const uint32_t rc = rtsp_send_play(dwHandle, &tForward);
+                TraceInfo("RTSP(RTSP_EVENT_SETUP_RSP):rtsp_send_play.nRet == RTSP_OK ? %d\n", rc == RTSP_OK);
+                nState = rc == RTSP_OK ? 4 : 6;
+            }
             return;
         case RTSP_EVENT_STATUS_ERR:
             if (nState == 1) {

@@ -19,6 +19,8 @@
 #include <dirent.h>
 
 #include "camsdk/camsdk.h"
+#include "camsdk/rtsp/rs_debug.h"
+#include "camsdk/trace.h"
 #include "camsdk/rtsp/rs_session.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/tests/camsim_process.h"
@@ -128,10 +130,11 @@ namespace {
 
 // A camera's RTSP side that GStreamer cannot play: after PLAY it sends two RTP packets with
 // bytes that are no frame between them, the second packet split over two writes, and an RTCP
-// frame; in the refusing mode every DESCRIBE gets a 401.
+// frame; in the refusing mode every DESCRIBE gets a 401, and a SETUP status other than 200 is
+// the answer to every SETUP.
 class CFakeRtspCamera {
 public:
-    explicit CFakeRtspCamera(bool refuse) : m_refuse(refuse) {
+    explicit CFakeRtspCamera(bool refuse, int setupStatus = 200) : m_refuse(refuse), m_setupStatus(setupStatus) {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -205,6 +208,10 @@ private:
             out(head + "Content-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" +
                 sdp);
         } else if (req.rfind("SETUP", 0) == 0) {
+            if (m_setupStatus != 200) {
+                out("RTSP/1.0 " + std::to_string(m_setupStatus) + " Refused\r\nCSeq: " + cseq + "\r\n\r\n");
+                return;
+            }
             out(head + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 77;timeout=60\r\n\r\n");
         } else if (req.rfind("PLAY", 0) == 0) {
             const std::string second = Frame(0, 2);
@@ -224,6 +231,7 @@ private:
     }
 
     bool m_refuse;
+    int m_setupStatus;
     int m_listen = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -388,4 +396,71 @@ TEST_F(RtspLive, ReleaseEndsTheReceiveThread) {
     if (again) {
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(again - 1) == 4; }, 5000));
     }
+}
+
+// The stack's status commands show the event function a live session reports to and the session.
+TEST_F(RtspLive, StatusCommandsShowTheEventFunctionAndTheOpenSession) {
+    CFakeRtspCamera cam(false);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    ASSERT_NE(0u, id);
+    testing::internal::CaptureStdout();
+    rtsp_status();
+    rtsp_session_status();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t cb = out.find("rtsp CB fun ");
+    ASSERT_NE(std::string::npos, cb) << out;
+    EXPECT_NE(0ul, strtoul(out.c_str() + cb + 12, nullptr, 16)) << out;
+    EXPECT_NE(std::string::npos, out.find("rtsp session" + std::to_string(id - 1) + "\n")) << out;
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+}
+
+// With the stack's default print threshold a camera's error status is in the log.
+TEST_F(RtspLive, ErrorStatusIsLoggedAtTheDefaultThreshold) {
+    CFakeRtspCamera cam(false, 454);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "", "");
+    int32_t err = 0;
+    rtsp_debug(4);
+    rtsp_type(2);
+    testing::internal::CaptureStdout();
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    const bool answered =
+        id != 0 && corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(id - 1) >= 3; }, 10000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered) << out;
+    EXPECT_NE(std::string::npos, out.find("recv stat err 454\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("connect successfully")) << out;  // level 3
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+}
+
+// At print threshold 3 the stack logs its connect, its requests, the parse of the SDP reply, the
+// forwarding sockets of PLAY and each forwarded picture packet; at trace level 3 the wrapper
+// logs its PLAY.
+TEST_F(RtspLive, StepsAreLoggedAtThresholdThree) {
+    CFakeRtspCamera cam(false);
+    const uint16_t video = corvane_test::FreeUdpPortPair();
+    TIpcRealPlayParam p = Param(cam.Port(), video, "", "");
+    int32_t err = 0;
+    rtsp_debug(3);
+    sdklogon(3, 0);
+    testing::internal::CaptureStdout();
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    camsdk::TRsStats stats{};
+    const bool forwarded =
+        id != 0 && corvane_test::WaitUntil(
+                       [&] { return camsdk::rtsp_session_stats(id - 1, &stats) && stats.qwForwarded >= 2; }, 10000);
+    if (id) IPC_StopRealPlay(&m_h, 1, id, &err);
+    const std::string out = testing::internal::GetCapturedStdout();
+    rtsp_debug(4);
+    sdklogoff();
+    ASSERT_TRUE(forwarded) << out;
+    for (const std::string& line :
+         {std::string(" connect successfully!\n"), "rtsp_send_play rtp port = " + std::to_string(video) + " ip=",
+          std::string("jpeg newTimeStamp=11,11,11,11\n"), std::string("old seq 1,wPackLen=32,fd="),
+          std::string("++++++++++          send_play             +++++++++\n"),
+          std::string("rs_req_send pbuf=PLAY rtsp://"),
+          std::string("-----------------++++ rs_sdp_parse 1 start-------------\n"), std::string("vtype 1,pt=26\n"),
+          std::string("RTSP(RTSP_EVENT_SETUP_RSP):rtsp_send_play.nRet == RTSP_OK ? 1\n")})
+        EXPECT_NE(std::string::npos, out.find(line)) << line << "\n" << out;
 }

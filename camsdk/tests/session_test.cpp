@@ -24,6 +24,7 @@
 #include "camsdk/connect_mgr.h"
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
+#include "camsdk/trace.h"
 #include "camsdk/tests/camsim_process.h"
 #include "testing/support/test_support.h"
 
@@ -435,4 +436,204 @@ TEST_F(CamSdk, SnapshotsKeepOnlyWholePictures) {
     EXPECT_EQ(0u, IPC_StartRealPlay(&h, 0, &p, 0, &result, &size, &err));
     EXPECT_EQ(9, err);
     EXPECT_TRUE(AllBlocksFree());
+}
+
+// The detection thread is traced under one handle number from its pause and resume to its end.
+TEST_F(CamSdk, DetectionThreadIsTracedByItsHandle) {
+    TIpcHandle h = IPC_CreateHandle(kLoopback, corvane_test::FreeTcpPort(), "admin", "admin");
+    sdklogon(255, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, nullptr, 0));
+    EXPECT_EQ(1, IPC_DelConnectDetect(&h));
+    EXPECT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, nullptr, 0));
+    EXPECT_EQ(1, IPC_ReleaseDll());
+    const std::string out = testing::internal::GetCapturedStdout();
+    sdklogoff();
+    auto numberAfter = [&](const std::string& text) {
+        const size_t at = out.find(text);
+        return at == std::string::npos ? -1 : atoi(out.c_str() + at + text.size());
+    };
+    const int thread = numberAfter("CBaseThread::Pause() Handle == ");
+    EXPECT_GT(thread, 0) << out;
+    EXPECT_EQ(thread, numberAfter("CBaseThread::Resume() Handle == "));
+    EXPECT_EQ(thread, numberAfter("CBaseThread::Exit() m_hTheadHandle == "));
+    const int exitEvent = numberAfter("CBaseThread::Exit() m_hExitHandle == ");
+    const int stopEvent = numberAfter("CBaseThread::Exit() m_hStopHandle == ");
+    EXPECT_GT(exitEvent, 0);
+    EXPECT_GT(stopEvent, 0);
+    EXPECT_NE(exitEvent, stopEvent);
+    EXPECT_NE(thread, exitEvent);
+}
+
+// The system and user operations trace a refused request with their own status lines, and the
+// device information read tells its steps on the screen.
+TEST_F(CamSdk, SystemOperationsTraceTheirOwnStatusLines) {
+    CCamSimProcess sim({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                        "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = 0;
+    ASSERT_EQ(0, IPC_Login(&h, "admin", "admin", &err));  // refused: reads still ask, writes cannot build
+    TIpcDeviceInfo dev{};
+    TIpcDst dst{};
+    TIpcAdvanced adv{};
+    uint16_t battery = 0;
+    TIpcUserInfo users[2] = {};
+    uint32_t count = 0, bytes = sizeof users;
+    struct {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(int32_t*)> call;
+    } cases[] = {
+        {"CAucManager::analyze DeviceInfo failed", 40, [&](int32_t* e) { return IPC_GetDeviceInfo(&h, &dev, 0, e); }},
+        {"CAucManager::Analvze_GetDST failed", 40, [&](int32_t* e) { return IPC_GetDST(&h, &dst, 0, e); }},
+        {"CAucManager::analyze Advance failed", 40, [&](int32_t* e) { return IPC_GetAdvanced(&h, &adv, 0, 0, 0, e); }},
+        {"CAucManager::analyze Battery Status failed", 40,
+         [&](int32_t* e) { return IPC_GetBatteryStatus(&h, &battery, 0, e); }},
+        {"cgisecurity::Analvze_GetUsers failed", 40,
+         [&](int32_t* e) { return IPC_GetUserInfo(&h, users, &count, &bytes, e); }},
+        {"cgisecurity::Build_SendXml_SetUsers failed", 8,
+         [&](int32_t* e) { return IPC_SetUserInfo(&h, &users[0], 0, e); }},
+    };
+    sdklogon(1, 0);
+    for (auto& c : cases) {
+        testing::internal::CaptureStdout();
+        err = 0;
+        const int32_t rc = c.call(&err);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0, rc) << c.line;
+        EXPECT_EQ(c.want, err) << c.line;
+        EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+    }
+    sdklogoff();
+    testing::internal::CaptureStdout();
+    IPC_GetDeviceInfo(&h, &dev, 0, &err);
+    const std::string steps = testing::internal::GetCapturedStdout();
+    const std::string port = std::to_string(sim.Port());
+    size_t at = 0;
+    for (const std::string& line : {std::string("Start GetRcvMen\n"),
+                                    "Start GetAuc , dwIP = " + std::to_string(kLoopback) + ", wport = " + port + "\n",
+                                    std::string("Start Build_HttpHeader\n"), std::string("Start Send\n")}) {
+        at = steps.find(line, at);
+        EXPECT_NE(std::string::npos, at) << line << "\n" << steps;
+    }
+    EXPECT_EQ(std::string::npos, steps.find("Start Analvze_DeviceInfo")) << steps;  // refused: nothing to read
+}
+
+// Live view, talk and snapshot requests trace their failures with their own lines: a camera
+// that refuses everything (its login too, so no body can be built) and one that stops answering.
+TEST_F(CamSdk, LiveAndTalkRequestsTraceTheirOwnLines) {
+    auto traced = [](const std::function<int32_t(int32_t*)>& call, int32_t* err) {
+        testing::internal::CaptureStdout();
+        *err = 0;
+        call(err);
+        return testing::internal::GetCapturedStdout();
+    };
+    TIpcHandle m_h = 0;
+    TIpcRealPlayParam play{};
+    TIpcStreamId stream{1, 1};
+    TIpcRtspInfo url{};
+    uint32_t size = 0;
+    uint8_t state = 0;
+    const std::string picture = m_dir.File("snap.jpg");
+    struct TCase {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(int32_t*)> call;
+    };
+    const TCase refused[] = {
+        {"CAucManager::Build Start Video Rtcp failed", 8,
+         [&](int32_t* e) { return int32_t(IPC_StartRealPlay(&m_h, 0, &play, 0, nullptr, &size, e)); }},
+        {"CAucManager::Build Get rtsp url failed", 8,
+         [&](int32_t* e) { return IPC_GetRtspUrl(&m_h, 0, &stream, 0, &url, &size, e, 0); }},
+        {"CAucManager::Analyze Get Call State Rtcp failed", 40,
+         [&](int32_t* e) { return IPC_VoiceCallState(&m_h, &state, &size, e); }},
+        {"CAucManager::Build Stop Call Rtcp failed", 8, [&](int32_t* e) { return IPC_StopVoiceCall(&m_h, 5, e); }},
+        {"CAucManager::analyze PuSnapShop failed", 40,
+         [&](int32_t* e) { return IPC_PuSnapShot(&m_h, 1, picture.c_str(), e); }},
+    };
+    sdklogon(1, 0);
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                            "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+        m_h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        IPC_Login(&m_h, "admin", "admin", &err);
+        for (const TCase& c : refused) {
+            const std::string out = traced(c.call, &err);
+            EXPECT_EQ(c.want, err) << c.line;
+            EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+        }
+        IPC_DestroyHandle();
+    }
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "2"});
+        m_h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        ASSERT_EQ(1, IPC_Login(&m_h, "admin", "admin", &err));
+        const std::string out = traced([&](int32_t* e) { return IPC_StopRealPlay(&m_h, 0, 7, e); }, &err);
+        EXPECT_EQ(9, err);
+        EXPECT_NE(std::string::npos, out.find("CAucManager::Analvze_AucId failed")) << out;
+    }
+    sdklogoff();
+}
+
+// The settings operations trace a refused read with "analyze" and their words, a write that
+// cannot be built with "build" and its build words, and a failed exchange as the login's.
+TEST_F(CamSdk, SettingsOperationsTraceTheirWords) {
+    TIpcDdnsState ddns{};
+    TIpcAreaDetect area{};
+    TIpcGps gps{};
+    TIpcColorize color{};
+    char choices[IPC_TAG_TEXT_SIZE] = "";
+    TIpcFillLight light{};
+    TIpcAssTeleZoom zoom{};
+    auto enc = std::make_unique<TIpcVideoEnc>();
+    struct TCase {
+        const char* line;
+        int32_t want;
+        std::function<int32_t(TIpcHandle*, int32_t*)> call;
+    };
+    const TCase cases[] = {
+        {"CAucManager::analyze Ddns State failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetDdnsState(h, &ddns, 0, e); }},
+        {"CAucManager::build Area Detect enter failed", 8,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_SetAreaDetectEnter(h, &area, 0, e); }},
+        {"CAucManager::Gps failed", 40, [&](TIpcHandle* h, int32_t* e) { return IPC_GetGpsInfo(h, &gps, 0, e); }},
+        {"CAucManager::analyze ColorSzie failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetColorSize(h, &color, 0, choices, 0, e); }},
+        // Two image reads whose lines carry other words.
+        {"CAucManager::Analyze FillLight failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetFillLight(h, &light, 0, e); }},
+        {"CAucManager::Analyze Blc failed", 40,
+         [&](TIpcHandle* h, int32_t* e) { return IPC_GetAssTeleZoomInfo(h, &zoom, 0, e); }},
+        {"CAucManager::Analyze Video Enc failed", 40,
+         [&](TIpcHandle* h, int32_t* e) {
+             uint32_t size = 0, tagLen = 0;
+             return IPC_GetVideoEnc(h, 1, 1, enc.get(), &size, choices, &tagLen, e);
+         }},
+    };
+    sdklogon(1, 0);
+    CCamSimProcess refusing({"--user", "admin:admin", "--reply-status", "500 Internal Server Error", "--reply-body",
+                             "<responsestatus><statuscode>40</statuscode></responsestatus>"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, refusing.Port(), "admin", "admin");
+    int32_t err = 0;
+    IPC_Login(&h, "admin", "admin", &err);
+    for (const TCase& c : cases) {
+        testing::internal::CaptureStdout();
+        err = 0;
+        EXPECT_EQ(0, c.call(&h, &err)) << c.line;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.want, err) << c.line;
+        EXPECT_NE(std::string::npos, out.find(c.line)) << c.line << "\n" << out;
+    }
+    IPC_DestroyHandle();
+    CCamSimProcess silent({"--user", "admin:admin", "--silent-after", "2"});
+    h = IPC_CreateHandle(kLoopback, silent.Port(), "admin", "admin");
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, IPC_GetDdnsState(&h, &ddns, 0, &err));
+    const std::string out = testing::internal::GetCapturedStdout();
+    sdklogoff();
+    EXPECT_EQ(9, err);
+    EXPECT_NE(std::string::npos, out.find("CAucManager::Analvze_AucId failed")) << out;
 }
