@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "nvrlink/p2p/p2p_signal.h"
 #include "nvrlink/p2p/p2p_text.h"
+#include "platform/osp/osp.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -341,6 +343,30 @@ TEST(IceAgents, InvalidHandlesAreRefused) {
         EXPECT_EQ(IceIsComplete(h), 1);
     }
     EXPECT_EQ(IceSend(0, nullptr, 10), -1);
+}
+
+// A channel that asks for its local candidates after its agent is gone gets -1 and the
+// agent log says why.
+TEST(IceAgents, LocalCandidatesWithoutAnAgentAreRefusedAndLogged) {
+    ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
+    static std::mutex lock;
+    static std::string screen;
+    OspSetScreenSink(
+        [](const char* t, u32 n, void*) {
+            std::lock_guard<std::mutex> g(lock);
+            screen.append(t, n);
+        },
+        nullptr);
+    char sdp[1024] = "x";
+    EXPECT_EQ(IceGetLocalSdp(7, sdp), -1);  // a slot that holds no agent
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [] {
+            std::lock_guard<std::mutex> g(lock);
+            return screen.find("[IceAgent][7]niceagent is null, get local candidate failed") != std::string::npos;
+        },
+        10000, 5));
+    OspSetScreenSink(nullptr, nullptr);
+    OspQuit();
 }
 
 TEST(SendRing, WrapsReadsUnreadsAndRefusesOverflow) {
