@@ -1,5 +1,6 @@
 // Starts that meet a thread the thread library refuses: the module's poll task (the one task
-// of the module's start with a 1 MiB stack) and the ICE proxy's daemons (counted from a mark).
+// of the module's start with a 1 MiB stack), and the ICE proxy's and the signalling client's
+// tasks (counted from a mark).
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 
 #include "nvrlink/p2p/p2p_api.h"
+#include "nvrlink/p2p/p2p_signal.h"
 #include "platform/osp/osp.h"
 #include "platform/osp/osp_ice.h"
 
@@ -118,6 +120,24 @@ TEST(IceProxyStart, SocketDaemonThatCannotStartLeavesThePortForTheNextStart) {
     EXPECT_EQ(recv(s, &reply, sizeof reply, MSG_WAITALL), (ssize_t)sizeof reply);
     EXPECT_EQ(reply, -1);
     close(s);
+    OspQuit();
+#endif
+}
+
+// The signalling client's POST task cannot start: the start fails and the next start runs the
+// client, whose POST queue then takes requests again.
+TEST(SignalClientStart, TaskThatCannotStartFailsTheStartAndTheNextStartRuns) {
+#ifdef P2P_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers create the threads";
+#else
+    ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
+    g_nRefuseNthBigStack = 2;  // the receiver starts, the POST task does not
+    EXPECT_EQ(InitSignalClient(nullptr), -1);
+    g_nRefuseNthBigStack = 0;
+    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 1);  // no task takes it
+    ASSERT_EQ(InitSignalClient(nullptr), 0);
+    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 0);
+    StopSignalClient();
     OspQuit();
 #endif
 }
