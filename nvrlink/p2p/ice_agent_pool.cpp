@@ -396,17 +396,24 @@ int IceSetRemoteCandidate(int h, const char* sdp) {
 }
 
 int IceGetLocalSdp(int h, char sdp[1024]) {
-    return WithSlot(h, [&](TIceAgent& s) {
-        gchar* text = nice_agent_generate_local_sdp(s.agent);
-        if (!text) {
-            AgentLog(h, 3, "generate_local_sdp=NULL");
-            return -1;
-        }
-        strncpy(sdp, text, 1023);
-        sdp[1023] = 0;
-        g_free(text);
-        return 0;
-    });
+    constexpr int kNoAgent = -2;  // told apart from a failed generation, then reported as -1
+    int r = WithSlot(
+        h,
+        [&](TIceAgent& s) {
+            gchar* text = nice_agent_generate_local_sdp(s.agent);
+            if (!text) {
+                AgentLog(h, 3, "generate_local_sdp=NULL");
+                return -1;
+            }
+            strncpy(sdp, text, 1023);
+            sdp[1023] = 0;
+            g_free(text);
+            return 0;
+        },
+        kNoAgent);
+    if (r != kNoAgent) return r;
+    AgentLog(h, 3, "niceagent is null, get local candidate failed");
+    return -1;
 }
 
 namespace {

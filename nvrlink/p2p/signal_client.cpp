@@ -228,6 +228,14 @@ void* SubscribeResponceTask(void*) {
 
 }  // namespace
 
+namespace {
+// A start that stops midway ends what it began, so that the next start begins anew.
+int FailStart() {
+    StopSignalClient();
+    return -1;
+}
+}  // namespace
+
 int LongPollPauseSeconds(int failures) { return failures % 5 + 1; }
 
 int InitSignalClient(TP2PSignalCallback callback) {
@@ -255,24 +263,24 @@ int InitSignalClient(TP2PSignalCallback callback) {
     }
     if (!OspSemCCreate(&g_post.sem, 0, 1024)) {
         SignalLog(SIGLOG_INIT, 1, "[InitSignalClient]: init signal lock failed\n ");
-        return -1;
+        return FailStart();
     }
     SignalLog(SIGLOG_INIT, 4, "[InitSignalClient]: init signal lock successful");
     g_post.task = OspTaskCreate(&SignalPostTask, "SignalPost", 80, 0x100000, 0, 0);
     if (!g_post.task) {
         SignalLog(SIGLOG_INIT, 1, "[InitSignalClient]: create singal thread failed\n ");
-        return -1;
+        return FailStart();
     }
     SignalLog(SIGLOG_INIT, 4, "[InitSignalClient]: create singal thread successful");
     g_post.running = 1;
     if (!OspSemCCreate(&g_sub.sem, 0, 1024)) {
         SignalLog(SIGLOG_INIT, 1, "[InitSignalClient]: init subscribe lock failed\n ");
-        return -1;
+        return FailStart();
     }
     g_sub.task = OspTaskCreate(&SubscribePostTask, "SubscribePost", 80, 0x100000, 0, 0);
     if (!g_sub.task) {
         SignalLog(SIGLOG_INIT, 1, "[InitSignalClient]: create subscribe thread failed\n ");
-        return -1;
+        return FailStart();
     }
     SignalLog(SIGLOG_INIT, 4, "[InitSignalClient]: create subscribe thread successful");
     g_sub.running = 1;

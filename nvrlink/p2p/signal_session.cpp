@@ -116,6 +116,7 @@ int SendMessage(TP2PSession* session, const std::string& payload) {
     // The target is put into the URL.
     if (!IsPlainId(target)) return SIG_BAD_ARG;
     std::string body = BuildRelayMessage(session, payload);
+    printf("data:[%p]%s\n", static_cast<const void*>(body.data()), body.c_str());
     if (QueuePost(SIGREQ_RELAY, HttpBase() + "/pub?id=" + target, SignalCredentials(), body) != 0)
         printf("signal thread is not run\n");
     return 0;

@@ -50,6 +50,7 @@ struct TIceProxy {
     std::atomic<const TOspIceChannelOps*> ops{nullptr};
     std::atomic<u16> port{7777};
     std::atomic<bool> inited{false};
+    bool sessionDaemon = false;  // the channel daemon runs (under startLock)
     std::mutex startLock;
     SOCKHANDLE listenSock = -1;
     void* pollObj = nullptr;
@@ -317,8 +318,8 @@ int IceListen(u32 addr, u16 port) {
         printf("fail to create ice channel,error=%d\n", chn);
         return -1;
     }
-    if (ops->pfnBind(chn, addr, port, "OspApp") != 0) {
-        printf("fail to bind service on ice channel %d ,error=%d\n", chn, -1);
+    if (int bound = ops->pfnBind(chn, addr, port, "OspApp"); bound != 0) {
+        printf("fail to bind service on ice channel %d ,error=%d\n", chn, bound);
         ops->pfnDestroy(chn);
         return -1;
     }
@@ -396,28 +397,34 @@ BOOL32 OspIceProxyStart() {
     socklen_t al = sizeof(a);
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &al);
     g_ice.port = ntohs(a.sin_port);
-    g_ice.pollObj = ops->pfnPollCreate(512);
-    if (!g_ice.pollObj) {
-        printf("fail to create ice pollObj.\n");
-        close(s);
-        return 0;
-    }
-    g_ice.listenSock = s;
-    TASKHANDLE t1 = OspTaskCreate(&SessionDaemon, "OspIceIceSessionDaemon", 70, 1 << 20, 0, 0);
-    if (!t1) printf("fail to create task for OspIceIceSessionDaemon\n");
-    TASKHANDLE t2 = t1 ? OspTaskCreate(&SocketDaemon, "OspIceSocketDaemon", 70, 1 << 20, 0, 0) : nullptr;
-    if (t1 && !t2) printf("fail to create task for OspIceSocketDaemon\n");
-    if (!t1 || !t2) {
-        // A daemon already started keeps running on the poll object: both stay.
+    // The channel daemon runs forever once started: a start that failed after it keeps it and
+    // its poll object for the next start, but gives the loopback port back.
+    if (!g_ice.sessionDaemon) {
+        g_ice.pollObj = ops->pfnPollCreate(512);
+        if (!g_ice.pollObj) {
+            printf("fail to create ice pollObj.\n");
+            close(s);
+            return 0;
+        }
+        TASKHANDLE t1 = OspTaskCreate(&SessionDaemon, "OspIceIceSessionDaemon", 70, 1 << 20, 0, 0);
         if (!t1) {
+            printf("fail to create task for OspIceIceSessionDaemon\n");
             ops->pfnPollDestroy(g_ice.pollObj);
             g_ice.pollObj = nullptr;
             close(s);
-            g_ice.listenSock = -1;
+            return 0;
         }
+        OspTaskHandleClose(t1);
+        g_ice.sessionDaemon = true;
+    }
+    g_ice.listenSock = s;
+    TASKHANDLE t2 = OspTaskCreate(&SocketDaemon, "OspIceSocketDaemon", 70, 1 << 20, 0, 0);
+    if (!t2) {
+        printf("fail to create task for OspIceSocketDaemon\n");
+        close(s);
+        g_ice.listenSock = -1;
         return 0;
     }
-    OspTaskHandleClose(t1);
     OspTaskHandleClose(t2);
     g_ice.inited = true;
     printf("init ice proxy successfully.\n");

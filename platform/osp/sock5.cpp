@@ -41,8 +41,9 @@ ssize_t RecvOnce(SOCKHANDLE s, u8* buf, size_t n) {
 
 bool SendAll(SOCKHANDLE s, const u8* p, size_t n) { return SockSend(s, p, static_cast<u32>(n)) != 0; }
 
-// One 10-byte reply 5, 0, 0, 1, address, port to a CONNECT or UDP ASSOCIATE.
-bool ReadReply(SOCKHANDLE s, int timeout, const char* who, u8 out[10]) {
+// One 10-byte reply 5, 0, 0, 1, address, port to a CONNECT or UDP ASSOCIATE. A reply that
+// does not come says so here; one that is not a success is logged with badReply.
+bool ReadReply(SOCKHANDLE s, int timeout, const char* who, const char* badReply, u8 out[10]) {
     int w = WaitReadable(s, timeout);
     if (w <= 0) {
         OspLog(1, "Osp: %s() recv %s reply failed! nRet =%d\n", who,
@@ -52,7 +53,10 @@ bool ReadReply(SOCKHANDLE s, int timeout, const char* who, u8 out[10]) {
     }
     u8 buf[255];
     ssize_t n = RecvOnce(s, buf, sizeof buf);
-    if (n != 10 || buf[0] != 5 || buf[1] != 0 || buf[2] != 0 || buf[3] != 1) return false;
+    if (n != 10 || buf[0] != 5 || buf[1] != 0 || buf[2] != 0 || buf[3] != 1) {
+        OspLog(1, "%s", badReply);
+        return false;
+    }
     memcpy(out, buf, 10);
     return true;
 }
@@ -186,8 +190,8 @@ u32 OspConnectTcpNodeThroughSock5Proxy(const TOspSock5Proxy* px, u32 ip, u16 por
         return static_cast<u32>(-1);
     }
     u8 rep[10];
-    if (!ReadReply(s, timeoutms ? static_cast<int>(timeoutms) : -1, "OspConnectTcpNodeThroughSock5Proxy", rep)) {
-        OspLog(1, "Osp: OspConnectTcpNodeThroughSock5Proxy() connect failed!\n");
+    if (!ReadReply(s, timeoutms ? static_cast<int>(timeoutms) : -1, "OspConnectTcpNodeThroughSock5Proxy",
+                   "Osp: OspConnectTcpNodeThroughSock5Proxy() connect failed!\n", rep)) {
         close(s);
         return static_cast<u32>(-1);
     }
@@ -217,10 +221,9 @@ BOOL32 OspUdpAssociateThroughSock5Proxy(SOCKHANDLE s, u32 clientip, u16 clientpo
         return 0;
     }
     u8 rep[10];
-    if (!ReadReply(s, timeoutms ? static_cast<int>(timeoutms) : -1, "OspUdpAssociateThroughSock5Proxy", rep)) {
-        OspLog(1, "Osp: OspUdpAssociateThroughSock5Proxy() udp associate failed!\n");
+    if (!ReadReply(s, timeoutms ? static_cast<int>(timeoutms) : -1, "OspUdpAssociateThroughSock5Proxy",
+                   "Osp: OspUdpAssociateThroughSock5Proxy() udp associate failed!\n", rep))
         return 0;
-    }
     u32 rip;
     u16 rport;
     memcpy(&rip, rep + 4, 4);

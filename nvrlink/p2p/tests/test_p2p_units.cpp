@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "nvrlink/p2p/p2p_signal.h"
 #include "nvrlink/p2p/p2p_text.h"
+#include "platform/osp/osp.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -184,6 +186,41 @@ TEST(SignalSessions, RelayForASessionBeingDeletedOnAnotherThread) {
     EXPECT_EQ(FindSignalSession(std::to_string(published.load()).c_str()), nullptr);
 }
 
+// A relay message on its way to the peer is printed whole, with the session's envelope.
+TEST(SignalSessions, SentRelayMessageIsPrinted) {
+    CServerListHost host;
+    ASSERT_NE(host.Port(), 0);
+    SetServerListUrl("http://127.0.0.1:" + std::to_string(host.Port()) + "/download/mnc/server.xml");
+    ASSERT_EQ(UserLogin("client8", "token8"), 0);
+    TP2PSession* s = CreateSignalSession();
+    ASSERT_NE(s, nullptr);
+    TP2PPeerBlock peer{};
+    strcpy(peer.achName, "nvr8");
+    strcpy(peer.achSession, "4711");
+    SetSessionRemote(s, peer);
+    char path[] = "/tmp/p2p_relay_out_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    fflush(stdout);
+    int saved = dup(1);
+    dup2(fd, 1);
+    SendMessage(s, "<StopCall></StopCall>");
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string out(4096, '\0');
+    out.resize((size_t)std::max<ssize_t>(0, pread(fd, out.data(), out.size(), 0)));
+    close(fd);
+    unlink(path);
+    const std::string local = s->achLocalSession;
+    EXPECT_EQ(DeleteSignalSession(s), 0);
+    const std::string body = std::string("<RelayMessage><LocalName>client8</LocalName><LocalSessionId>") + local +
+                             "</LocalSessionId><RomoteSessionId>4711</RomoteSessionId>" +
+                             "<StopCall></StopCall></RelayMessage>\n";
+    EXPECT_NE(out.find("data:["), std::string::npos) << out;
+    EXPECT_NE(out.find("]" + body), std::string::npos) << out;
+}
+
 // One limit for every identity text: 63 characters are kept whole, 64 are refused where they
 // are given (a name cut to 63 would fail every digest check of the server).
 TEST(SignalIdentity, SixtyFourCharactersAreRefusedAtTheCall) {
@@ -341,6 +378,30 @@ TEST(IceAgents, InvalidHandlesAreRefused) {
         EXPECT_EQ(IceIsComplete(h), 1);
     }
     EXPECT_EQ(IceSend(0, nullptr, 10), -1);
+}
+
+// A channel that asks for its local candidates after its agent is gone gets -1 and the
+// agent log says why.
+TEST(IceAgents, LocalCandidatesWithoutAnAgentAreRefusedAndLogged) {
+    ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
+    static std::mutex lock;
+    static std::string screen;
+    OspSetScreenSink(
+        [](const char* t, u32 n, void*) {
+            std::lock_guard<std::mutex> g(lock);
+            screen.append(t, n);
+        },
+        nullptr);
+    char sdp[1024] = "x";
+    EXPECT_EQ(IceGetLocalSdp(7, sdp), -1);  // a slot that holds no agent
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [] {
+            std::lock_guard<std::mutex> g(lock);
+            return screen.find("[IceAgent][7]niceagent is null, get local candidate failed") != std::string::npos;
+        },
+        10000, 5));
+    OspSetScreenSink(nullptr, nullptr);
+    OspQuit();
 }
 
 TEST(SendRing, WrapsReadsUnreadsAndRefusesOverflow) {

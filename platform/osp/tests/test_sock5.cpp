@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/osp/tests/two_process_scenario.h"
 #include "testing/danted/danted_proxy.h"
@@ -136,4 +137,59 @@ TEST(Socks5Client, UnofferedUserMethodWithOverlongFieldsIsRefused) {
     proxy.join();
     close(ls);
     EXPECT_EQ(subRequest.load(), 0) << "a user/password request went out";
+}
+
+// A proxy that accepts "no authentication" and then answers the CONNECT with the given reply,
+// or not at all (empty): the node call gives -1, closes the proxy connection and logs only
+// what went wrong.
+TEST(Socks5Client, ConnectReplyFailuresAreLoggedOnceAndCloseTheConnection) {
+    struct Case {
+        std::vector<u8> reply;
+        const char* logged;
+        const char* notLogged;
+    };
+    const Case cases[] = {
+        {{5, 5, 0, 1, 127, 0, 0, 1, 0, 80},
+         "OspConnectTcpNodeThroughSock5Proxy() connect failed!",
+         "recv connect reply failed"},
+        {{},
+         "OspConnectTcpNodeThroughSock5Proxy() recv connect reply failed! nRet =0",
+         "OspConnectTcpNodeThroughSock5Proxy() connect failed!"},
+    };
+    for (const Case& c : cases) {
+        int ls = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(ls, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = Loopback();
+        socklen_t alen = sizeof a;
+        ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(listen(ls, 1), 0);
+        ASSERT_EQ(getsockname(ls, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+        std::atomic<bool> closedByClient{false};
+        std::thread proxy([&] {
+            int s = accept(ls, nullptr, nullptr);
+            if (s < 0) return;
+            u8 in[16];
+            if (recv(s, in, 3, MSG_WAITALL) == 3) {
+                const u8 none[2] = {5, 0};
+                send(s, none, sizeof none, MSG_NOSIGNAL);
+                if (recv(s, in, 10, MSG_WAITALL) == 10 && !c.reply.empty())
+                    send(s, c.reply.data(), c.reply.size(), MSG_NOSIGNAL);
+                pollfd p{s, POLLIN, 0};
+                closedByClient = poll(&p, 1, 10000) == 1 && recv(s, in, sizeof in, 0) == 0;
+            }
+            close(s);
+        });
+        ScreenCapture::Get().Clear();
+        TOspSock5Proxy px = Proxy(ntohs(a.sin_port), false);
+        EXPECT_EQ(OspConnectTcpNodeThroughSock5Proxy(&px, Loopback(), 80, 10, 3, 300), static_cast<u32>(-1));
+        proxy.join();
+        close(ls);
+        EXPECT_TRUE(closedByClient.load()) << c.logged;
+        OspLog(1, "sock5 case done\n");  // the log keeps its order: all of the call's lines are out then
+        EXPECT_TRUE(WaitFor([] { return ScreenCapture::Get().Contains("sock5 case done"); }));
+        EXPECT_TRUE(ScreenCapture::Get().Contains(c.logged)) << c.logged;
+        EXPECT_FALSE(ScreenCapture::Get().Contains(c.notLogged)) << c.notLogged;
+    }
 }
