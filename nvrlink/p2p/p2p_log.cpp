@@ -60,6 +60,18 @@ TP2PSettings P2PSettings() {
     return Settings();
 }
 
+std::string P2PMaskIcePassword(const std::string& text) {
+    static const char kKey[] = "a=ice-pwd:";
+    std::string out = text;
+    for (size_t at = out.find(kKey); at != std::string::npos; at = out.find(kKey, at)) {
+        at += sizeof(kKey) - 1;
+        const size_t end = out.find_first_of("\r\n<", at);
+        const size_t len = (end == std::string::npos ? out.size() : end) - at;
+        out.replace(at, len, len ? "***" : "");
+    }
+    return out;
+}
+
 std::string P2PLogStamp() {
     time_t now = time(nullptr);
     struct tm t;
@@ -76,24 +88,25 @@ void P2PLogWrite(const char* format, ...) {
     va_start(ap, format);
     vsnprintf(line, sizeof(line), format, ap);
     va_end(ap);
+    const std::string masked = P2PMaskIcePassword(line);
     std::string path = P2PSettings().achLogFile;
     std::lock_guard<std::mutex> g(g_fileLock);
     struct stat st;
     const char* mode = (stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogFile) ? "w" : "a";
     FILE* f = fopen(path.c_str(), mode);
     if (!f) return;
-    fputs(line, f);
-    size_t n = strlen(line);
-    if (n == 0 || line[n - 1] != '\n') fputc('\n', f);
+    fputs(masked.c_str(), f);
+    if (masked.empty() || masked.back() != '\n') fputc('\n', f);
     fclose(f);
 }
 
 void P2PLogTagged(const char* tag, const char* format, va_list ap) {
     char text[1024];
     vsnprintf(text, sizeof(text), format, ap);
+    const std::string masked = P2PMaskIcePassword(text);
     std::string stamp = P2PLogStamp();
-    OspPrintf(1, 0, "%s %s:%s\n", stamp.c_str(), tag, text);
-    P2PLogWrite("%s %s:%s\n", stamp.c_str(), tag, text);
+    OspPrintf(1, 0, "%s %s:%s\n", stamp.c_str(), tag, masked.c_str());
+    P2PLogWrite("%s %s:%s\n", stamp.c_str(), tag, masked.c_str());
 }
 
 void P2PPoolLog(int level, const char* format, ...) {

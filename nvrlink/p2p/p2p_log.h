@@ -7,6 +7,9 @@
 
 #include "nvrlink/p2p/p2p_api.h"
 
+// The text with the value of every "a=ice-pwd:" line of a call's SDP replaced by stars: the ICE
+// password lets anyone who reads a log answer the call's connectivity checks.
+std::string P2PMaskIcePassword(const std::string& text);
 // "year-month-day-hour-minute-second" of local time.
 std::string P2PLogStamp();
 // Appends one line to the P2P log file (emptied past 4 MiB; skipped when it cannot open).

@@ -153,5 +153,5 @@ void SignalLog(int facility, int level, const char* format, ...) {
     va_start(ap, format);
     vsnprintf(text, sizeof(text), format, ap);
     va_end(ap);
-    printf("%s [%s]: %s\n", P2PLogStamp().c_str(), kName[facility], text);
+    printf("%s [%s]: %s\n", P2PLogStamp().c_str(), kName[facility], P2PMaskIcePassword(text).c_str());
 }

@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 
+#include "nvrlink/p2p/p2p_log.h"
 #include "nvrlink/p2p/p2p_signal.h"
 #include "nvrlink/p2p/p2p_text.h"
 
@@ -116,7 +117,7 @@ int SendMessage(TP2PSession* session, const std::string& payload) {
     // The target is put into the URL.
     if (!IsPlainId(target)) return SIG_BAD_ARG;
     std::string body = BuildRelayMessage(session, payload);
-    printf("data:[%p]%s\n", static_cast<const void*>(body.data()), body.c_str());
+    printf("data:[%p]%s\n", static_cast<const void*>(body.data()), P2PMaskIcePassword(body).c_str());
     if (QueuePost(SIGREQ_RELAY, HttpBase() + "/pub?id=" + target, SignalCredentials(), body) != 0)
         printf("signal thread is not run\n");
     return 0;

@@ -205,6 +205,8 @@ TEST(SignalSessions, SentRelayMessageIsPrinted) {
     int saved = dup(1);
     dup2(fd, 1);
     SendMessage(s, "<StopCall></StopCall>");
+    // A call's SDP goes out with its ICE password, which the printed copy leaves out.
+    SendMessage(s, "<Call><Sdp>a=ice-ufrag:u8\r\na=ice-pwd:Pw8secretvalue\r\n</Sdp></Call>");
     fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -219,6 +221,8 @@ TEST(SignalSessions, SentRelayMessageIsPrinted) {
                              "<StopCall></StopCall></RelayMessage>\n";
     EXPECT_NE(out.find("data:["), std::string::npos) << out;
     EXPECT_NE(out.find("]" + body), std::string::npos) << out;
+    EXPECT_NE(out.find("a=ice-ufrag:u8\r\na=ice-pwd:***\r\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Pw8secretvalue"), std::string::npos) << out;
 }
 
 // One limit for every identity text: 63 characters are kept whole, 64 are refused where they
