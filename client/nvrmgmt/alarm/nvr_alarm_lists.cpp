@@ -32,17 +32,20 @@ int LastPageStart(int total) { return total % kPage ? total / kPage * kPage : to
 // The type texts of the alarms' type codes; a code the window does not know shows " ".
 struct TAlarmTypeText {
     int code;
-    int text;
+    CTextNo text;
 };
 constexpr TAlarmTypeText kAlarmTypeTexts[] = {
-    {0, 50408},  {1, 50410},  {2, 10512},  {3, 50409},  {4, 50451},  {5, 50455},  {6, 50456},  {7, 50457},
-    {8, 50458},  {9, 50459},  {10, 50460}, {11, 50462}, {12, 50492}, {13, 41168}, {14, 41169}, {15, 50461},
-    {16, 41175}, {17, 41178}, {50, 50527}, {51, 50528}, {52, 50529}, {53, 50530}, {54, 50531}, {55, 50532},
-    {56, 50533}, {57, 50534}, {58, 50535}, {59, 50536}, {60, 50537}, {61, 273},   {71, 50538}};
+    {0, TextNo(50408)},  {1, TextNo(50410)},  {2, TextNo(10512)},  {3, TextNo(50409)},  {4, TextNo(50451)},
+    {5, TextNo(50455)},  {6, TextNo(50456)},  {7, TextNo(50457)},  {8, TextNo(50458)},  {9, TextNo(50459)},
+    {10, TextNo(50460)}, {11, TextNo(50462)}, {12, TextNo(50492)}, {13, TextNo(41168)}, {14, TextNo(41169)},
+    {15, TextNo(50461)}, {16, TextNo(41175)}, {17, TextNo(41178)}, {50, TextNo(50527)}, {51, TextNo(50528)},
+    {52, TextNo(50529)}, {53, TextNo(50530)}, {54, TextNo(50531)}, {55, TextNo(50532)}, {56, TextNo(50533)},
+    {57, TextNo(50534)}, {58, TextNo(50535)}, {59, TextNo(50536)}, {60, TextNo(50537)}, {61, TextNo(273)},
+    {71, TextNo(50538)}};
 
 const char* AlarmTypeText(int code) {
     for (const TAlarmTypeText& t : kAlarmTypeTexts)
-        if (t.code == code) return LangStr(t.text);
+        if (t.code == code) return LangStrOf(t.text);
     return " ";
 }
 
