@@ -77,6 +77,12 @@ public:
     bool CanCall();
     // The window goes: a call it holds ends with it.
     void EndCall();
+    // The talk-back of a call the NVR agreed to, on this window's own sender: a fresh encoder
+    // sending to `to` at `volume`; true when it sends. Stopped with the call.
+    bool StartTalk(const TEMapTalkParam& to, uint8_t volume);
+    void StopTalk();
+    // The call's volume, given at once to a sending encoder (unmuted); 1.
+    int SetCallVolume(uint8_t volume);
     // The call state changed: the tool bar shows it.
     void UpdateCallLook();
     // The NVR's replies to the call's start and stop.
