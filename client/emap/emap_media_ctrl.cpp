@@ -29,6 +29,32 @@ void Dot(corvane::draw::DrawContext* dc, int x, int y) {
         dc->pixels[size_t(y) * size_t(dc->pitch) + size_t(x)] = kDragBoxArgb;
 }
 
+// A window's own surface, locked for drawing while the object lives and given back changed.
+class CLockedSurface {
+public:
+    explicit CLockedSurface(HWND hwnd) : m_hWnd(hwnd), m_bLocked(corvane::win32::LockWindowSurface(hwnd, &m_tLock)) {}
+    ~CLockedSurface() {
+        if (m_bLocked) corvane::win32::UnlockWindowSurface(m_hWnd, true);
+    }
+    CLockedSurface(const CLockedSurface&) = delete;
+    CLockedSurface& operator=(const CLockedSurface&) = delete;
+    bool Locked() const { return m_bLocked; }
+    corvane::draw::DrawContext Context() const {
+        corvane::draw::DrawContext dc;
+        dc.hwnd = m_hWnd;
+        dc.pixels = m_tLock.pixels;
+        dc.width = m_tLock.width;
+        dc.height = m_tLock.height;
+        dc.pitch = m_tLock.pitch;
+        return dc;
+    }
+
+private:
+    HWND m_hWnd;
+    corvane::win32::SurfaceLock m_tLock;
+    bool m_bLocked;
+};
+
 }  // namespace
 
 TEMapEdgeZones EMapEdgeZones(const RECT& c) {
@@ -232,16 +258,10 @@ void CEMapMediaCtrlUI::OnVideoDraw(uintptr_t value) {
     const POINT start{m_nDragStartX.load(), m_nDragStartY.load()};
     if (auto* dc = reinterpret_cast<corvane::draw::DrawContext*>(value)) return EMapDrawDragBox(dc, start, p);
     // Without the decoder's drawing context the window's own surface is taken and given back.
-    corvane::win32::SurfaceLock lock;
-    if (!corvane::win32::LockWindowSurface(m_hWnd, &lock)) return;
-    corvane::draw::DrawContext own;
-    own.hwnd = m_hWnd;
-    own.pixels = lock.pixels;
-    own.width = lock.width;
-    own.height = lock.height;
-    own.pitch = lock.pitch;
+    const CLockedSurface surface(m_hWnd);
+    if (!surface.Locked()) return;
+    corvane::draw::DrawContext own = surface.Context();
     EMapDrawDragBox(&own, start, p);
-    corvane::win32::UnlockWindowSurface(m_hWnd, true);
 }
 
 LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
