@@ -89,6 +89,9 @@ public:
     void OnLocalUserApplied() override { m_pFrame->OnLocalUserApplied(); }
     void OnNvrDisconnect(uint16_t insId) override { m_pFrame->OnNvrDisconnect(insId); }
     void OnAllNvrsClosed() override { m_pFrame->OnAllNvrsClosed(); }
+    void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) override {
+        m_pFrame->ShowLiveAndRebuildTrees(std::move(insIds));
+    }
     int RunScreenLock(HWND owner, std::function<void()> unlocked) override {
         return m_pFrame->ScreenLock()->RunLockPaneOver(owner, std::move(unlocked));
     }

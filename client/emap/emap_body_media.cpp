@@ -103,6 +103,8 @@ int CEMapBodyMediaBase::CreateDecoder() {
     dec->SetVideoPayloadMap(kPayloadMap, int(sizeof kPayloadMap / 2));
     dec->ResetVideoRSFlag(kVideoResend, g_bNcNetRetrans);
     dec->ResetAudioRSFlag(kAudioResend, 1);
+    // A window that draws over its pictures (the play window's zoom box) is called after each.
+    if (auto* sink = dynamic_cast<IVideoAddDraw*>(this)) m_pAdapter->SetDrawCallBack(sink);
     return rc;
 }
 

@@ -71,6 +71,24 @@ void CEMapMediaCtrlUI::EndCall() {
     if (!m_pCall->EndVoiceCall(m_byNvr)) m_pCall->DropVoiceCall(m_byNvr);
 }
 
+bool CEMapMediaCtrlUI::StartTalk(const TEMapTalkParam& to, uint8_t volume) {
+    SetAudioSendParam(to);
+    if (!CreateAudioSender() || !StartSendAudio()) return false;
+    SetCallVolume(volume);
+    return true;
+}
+
+void CEMapMediaCtrlUI::StopTalk() { StopSendAudio(); }
+
+int CEMapMediaCtrlUI::SetCallVolume(uint8_t volume) {
+    m_byTalkVolume = volume;
+    if (m_pTalk && m_pTalk->m_bCreated) {
+        m_pTalk->SetVolume(volume);
+        m_pTalk->SetMute(false);
+    }
+    return 1;
+}
+
 void CEMapMediaCtrlUI::UpdateCallLook() {
     if (CEMapViewToolbarUI* bar = m_pOwner ? m_pOwner->Toolbar() : nullptr) bar->UpdateButtons();
 }

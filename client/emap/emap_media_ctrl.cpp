@@ -5,6 +5,8 @@
 
 #include "client/emap/emap_video_player.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/draw/draw.h"
+#include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
@@ -17,6 +19,41 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 
 // A value of the PTZ scale reduced to the 8 bits the NVR takes.
 int32_t Byte(int v) { return int32_t(uint8_t(v)); }
+
+// The drag box's pen: dotted, one pixel wide, green.
+constexpr uint32_t kDragBoxArgb = 0xFF00FF00;
+constexpr int kDragBoxDotStep = 2;
+
+void Dot(corvane::draw::DrawContext* dc, int x, int y) {
+    if (x >= 0 && y >= 0 && x < dc->width && y < dc->height)
+        dc->pixels[size_t(y) * size_t(dc->pitch) + size_t(x)] = kDragBoxArgb;
+}
+
+// A window's own surface, locked for drawing while the object lives and given back changed.
+class CLockedSurface {
+public:
+    explicit CLockedSurface(HWND hwnd) : m_hWnd(hwnd), m_bLocked(corvane::win32::LockWindowSurface(hwnd, &m_tLock)) {}
+    ~CLockedSurface() {
+        if (m_bLocked) corvane::win32::UnlockWindowSurface(m_hWnd, true);
+    }
+    CLockedSurface(const CLockedSurface&) = delete;
+    CLockedSurface& operator=(const CLockedSurface&) = delete;
+    bool Locked() const { return m_bLocked; }
+    corvane::draw::DrawContext Context() const {
+        corvane::draw::DrawContext dc;
+        dc.hwnd = m_hWnd;
+        dc.pixels = m_tLock.pixels;
+        dc.width = m_tLock.width;
+        dc.height = m_tLock.height;
+        dc.pitch = m_tLock.pitch;
+        return dc;
+    }
+
+private:
+    HWND m_hWnd;
+    corvane::win32::SurfaceLock m_tLock;
+    bool m_bLocked;
+};
 
 }  // namespace
 
@@ -66,6 +103,26 @@ void EMapPointCentre(const RECT& c, POINT p, int32_t params[2]) {
     const int W = std::max(1, int(c.right - c.left)), H = std::max(1, int(c.bottom - c.top));
     params[0] = Byte((p.x - (c.left + c.right) / 2) * kPtzScale / W);
     params[1] = Byte(((c.top + c.bottom) / 2 - p.y) * kPtzScale / H);
+}
+
+void EMapDrawDragBox(corvane::draw::DrawContext* dc, POINT from, POINT to) {
+    if (!dc || !dc->pixels) return;
+    const int l = std::min(from.x, to.x), r = std::max(from.x, to.x);
+    const int t = std::min(from.y, to.y), b = std::max(from.y, to.y);
+    for (int x = l; x <= r; x += kDragBoxDotStep) {
+        Dot(dc, x, t);
+        Dot(dc, x, b);
+    }
+    for (int y = t; y <= b; y += kDragBoxDotStep) {
+        Dot(dc, l, y);
+        Dot(dc, r, y);
+    }
+}
+
+CEMapMediaCtrlUI::~CEMapMediaCtrlUI() {
+    // The decoder draws no more over the pictures of a window that goes.
+    if (m_pAdapter) m_pAdapter->SetDrawCallBack(nullptr);
+    EndCall();
 }
 
 void CEMapMediaCtrlUI::SetChannel(uint8_t nvr, uint8_t dev, uint8_t chn, uint16_t view) {
@@ -130,7 +187,8 @@ void CEMapMediaCtrlUI::OnButtonDown(POINT pt) {
         }
         return;
     }
-    m_ptDragStart = m_ptDragNow = pt;
+    m_nDragStartX = pt.x;
+    m_nDragStartY = pt.y;
     RECT screen{};
     ::GetWindowRect(m_hWnd, &screen);
     ::ClipCursor(&screen);
@@ -150,7 +208,8 @@ void CEMapMediaCtrlUI::OnButtonUp(POINT pt) {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         int32_t params[4];
-        if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+        const POINT start{m_nDragStartX.load(), m_nDragStartY.load()};
+        if (const uint8_t cmd = EMapDragZoom(client, start, pt, params)) Ptz(cmd, params, 4);
     }
     ::ReleaseCapture();
 }
@@ -188,13 +247,21 @@ void CEMapMediaCtrlUI::OnLeave() {
     if (m_pOwner) m_pOwner->UpdateHover();
 }
 
-void CEMapMediaCtrlUI::OnVideoDraw(uintptr_t) {
-    // The drag's rectangle follows the pointer; the window repaints it over the picture.
+void CEMapMediaCtrlUI::OnVideoDraw(uintptr_t value) {
+    // On the decoder's drawing thread, after each picture: while the operator drags a zoom
+    // box, it is drawn from the press to the pointer over the picture.
     if (!m_bDragging || !m_hWnd) return;
     POINT p{};
     ::GetCursorPos(&p);
     ::ScreenToClient(m_hWnd, &p);
     m_ptDragNow = p;
+    const POINT start{m_nDragStartX.load(), m_nDragStartY.load()};
+    if (auto* dc = reinterpret_cast<corvane::draw::DrawContext*>(value)) return EMapDrawDragBox(dc, start, p);
+    // Without the decoder's drawing context the window's own surface is taken and given back.
+    const CLockedSurface surface(m_hWnd);
+    if (!surface.Locked()) return;
+    corvane::draw::DrawContext own = surface.Context();
+    EMapDrawDragBox(&own, start, p);
 }
 
 LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

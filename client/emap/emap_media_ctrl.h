@@ -3,6 +3,7 @@
 // double clicks and the wheel steer the camera.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "client/core/nclib_msg_handle.h"
@@ -12,6 +13,9 @@
 
 class CEMapVideoPlayerUI;
 class CNCDataEMapManagerEx;
+namespace corvane::draw {
+struct DrawContext;
+}
 
 // The four edge zones of a client rectangle and the zone of a point in them.
 struct TEMapEdgeZones {
@@ -26,6 +30,8 @@ int EMapZoneAt(const TEMapEdgeZones& zones, POINT pt);
 uint8_t EMapDragZoom(const RECT& client, POINT from, POINT to, int32_t params[4]);
 // The centre-on-point parameters of a double click.
 void EMapPointCentre(const RECT& client, POINT pt, int32_t params[2]);
+// The box of a zoom drag over the picture: a dotted green frame from `from` to `to`.
+void EMapDrawDragBox(corvane::draw::DrawContext* dc, POINT from, POINT to);
 
 // PTZ commands the play window sends.
 constexpr uint8_t EMAP_PTZ_UP = 1, EMAP_PTZ_DOWN = 2, EMAP_PTZ_LEFT = 3, EMAP_PTZ_RIGHT = 4, EMAP_PTZ_STOP = 6,
@@ -40,7 +46,7 @@ public:
 
     CEMapMediaCtrlUI(CEMapVideoPlayerUI* owner, CNCDataEMapManagerEx* manager, TEMapVideoEnv env)
         : m_pOwner(owner), m_pManager(manager), m_env(std::move(env)) {}
-    ~CEMapMediaCtrlUI() override { EndCall(); }
+    ~CEMapMediaCtrlUI() override;
     const char* GetWindowClassName() const override { return "VideoBrowser"; }
     LPCSTR GetSkinFile() override { return "EMapPlayWnd.xml"; }
     void InitWindow() override { m_bDrawing = 1; }
@@ -71,6 +77,12 @@ public:
     bool CanCall();
     // The window goes: a call it holds ends with it.
     void EndCall();
+    // The talk-back of a call the NVR agreed to, on this window's own sender: a fresh encoder
+    // sending to `to` at `volume`; true when it sends. Stopped with the call.
+    bool StartTalk(const TEMapTalkParam& to, uint8_t volume);
+    void StopTalk();
+    // The call's volume, given at once to a sending encoder (unmuted); 1.
+    int SetCallVolume(uint8_t volume);
     // The call state changed: the tool bar shows it.
     void UpdateCallLook();
     // The NVR's replies to the call's start and stop.
@@ -101,9 +113,12 @@ private:
     uint8_t m_byNvr = 0, m_byDev = 0, m_byChn = 0;
     uint16_t m_wView = 0;
     TEMapEdgeZones m_tZones;
-    uint32_t m_bMoving = 0, m_bPtzMode = 0, m_bDragging = 0, m_bHover = 0, m_bDrawing = 0;
+    uint32_t m_bMoving = 0, m_bPtzMode = 0, m_bHover = 0, m_bDrawing = 0;
     uint8_t m_byZoomState = EMAP_ZOOM_NONE;
-    POINT m_ptDragStart{}, m_ptDragNow{};
+    // Read by the decoder's drawing thread: the start is set before the flag.
+    std::atomic<uint32_t> m_bDragging{0};
+    std::atomic<int32_t> m_nDragStartX{0}, m_nDragStartY{0};
+    POINT m_ptDragNow{};  // the drawing thread's own
     // Made with the camera: the call's identifier carries the window's number.
     std::unique_ptr<ICallEnv> m_pCallEnv;
     std::unique_ptr<CPaneVoiceCall> m_pCall;

@@ -65,6 +65,21 @@ public:
         TDevFullInfo info;
         return data && data->GetDvsInfo(dev, &info) == 1 && info.bOnline != 0;
     }
+    // The talk-back runs on the map window's own sender, the one its tool bar's slider sets:
+    // to the NVR's address and port, from the first port of its media entry 0.
+    bool StartEncoder(uint16_t ins, uint8_t, uint8_t volume) override {
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;
+        if (!data) return false;
+        TEMapTalkParam to;
+        to.dwDstIp = data->GetNvrIp();
+        to.wDstPort = data->GetNvrPort();
+        TNcChnPort entry{};
+        if (data->GetChnMediaAddr(0, &entry) == 1) to.wLocalPort = entry.wFirstPort;
+        return m_pPlay->StartTalk(to, volume);
+    }
+    void StopEncoder() override { m_pPlay->StopTalk(); }
+    void SetEncoderVolume(uint8_t volume) override { m_pPlay->SetCallVolume(volume); }
     void CallButtonLook(bool) override { m_pPlay->UpdateCallLook(); }
     // The request is out: the NVR's call names this map window as the one that holds it.
     void NoteCallWindow(int pane) override {

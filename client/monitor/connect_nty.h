@@ -40,6 +40,9 @@ public:
     // synchronisation timers and progress, its tool windows, the local login window).
     virtual void OnNvrDisconnect(uint16_t insId) { (void)insId; }
     virtual void OnAllNvrsClosed() {}
+    // NVRs were added: the main window turns to its live page, divides the panes among the
+    // monitor windows again and rebuilds the NVRs' subtrees in each.
+    virtual void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) { (void)insIds; }
     // The monitor windows' command "SystemSetting": the main window's client settings window.
     virtual void OpenSystemSetting() {}
     // The play windows waiting for a call reply are dropped; with `tell` the first hears that

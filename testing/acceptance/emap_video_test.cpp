@@ -29,7 +29,8 @@ constexpr int kListX = 400, kListNvrY = 565, kListRowH = 25, kListExpanderX = 30
 constexpr int kToolbarFromBottom = 11, kStretchDx = 12, kCallDx = 32;
 // The camera-control command byte in the request's body.
 constexpr size_t kCamCmdAt = 8;
-constexpr uint8_t kPtzLeft = 3, kPtzStop = 6;
+constexpr uint8_t kPtzLeft = 3, kPtzStop = 6, kPtzZoomRectIn = 46;
+constexpr uint32_t kDragBoxGreen = 0x00FF00;
 
 // The camera-control commands that reached the NVR, in order.
 std::vector<uint8_t> CameraCommands(const std::string& log) {
@@ -104,6 +105,46 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(log).size() >= 2; }, 30000, 50))
         << "the press on the edge and its release outside send " << CameraCommands(log).size() << " commands";
     EXPECT_EQ(CameraCommands(log), (std::vector<uint8_t>{kPtzLeft, kPtzStop}));
+
+    // A drag in the middle draws its zoom box over the playing picture while the button is
+    // held: dotted green from the press to the pointer, nothing filled; let go, the box goes
+    // and the camera zooms to it.
+    const int bx0 = r.x + r.w / 3, by0 = r.y + r.h / 4, bx1 = r.x + r.w * 2 / 3, by1 = r.y + r.h / 2;
+    const auto green = [](uint32_t p) { return (p & 0xFFFFFF) == kDragBoxGreen; };
+    const auto edgeGreen = [&](const TShot& shot) {
+        int n = 0;
+        for (int px = bx0; px <= bx1; ++px) n += green(shot.At(px, by0)) + green(shot.At(px, by1));
+        for (int py = by0; py <= by1; ++py) n += green(shot.At(bx0, py)) + green(shot.At(bx1, py));
+        return n;
+    };
+    const auto insideGreen = [&](const TShot& shot) {
+        int n = 0;
+        for (int py = by0 + 3; py < by1 - 3; ++py)
+            for (int px = bx0 + 3; px < bx1 - 3; ++px) n += green(shot.At(px, py));
+        return n;
+    };
+    const int perimeter = 2 * (bx1 - bx0 + by1 - by0 + 2);
+    s.Screen().Move(bx0, by0);
+    s.Screen().Press(bx0, by0);
+    s.Screen().Move((bx0 + bx1) / 2, (by0 + by1) / 2);
+    s.Screen().Move(bx1, by1);
+    TShot held;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            held = s.Screen().Shot();
+            return edgeGreen(held) >= perimeter / 3;
+        },
+        30000, 100))
+        << "the held drag shows no box: " << edgeGreen(held) << " green pixels on its " << perimeter;
+    s.Keep("emap_camera_zoom_box");
+    EXPECT_LE(edgeGreen(held), perimeter * 2 / 3) << "the box's edges are not dotted";
+    EXPECT_EQ(insideGreen(held), 0) << "the box is filled";
+    s.Screen().Release();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return edgeGreen(s.Screen().Shot()) == 0; }, 30000, 100))
+        << "the box stays after the button is let go";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(log).size() >= 3; }, 30000, 50))
+        << "the drag's release sends no zoom";
+    EXPECT_EQ(CameraCommands(log).back(), kPtzZoomRectIn);
 
     // The call button asks the NVR to send the operator's voice to the camera's device.
     s.Screen().Move(r.CenterX(), r.CenterY());

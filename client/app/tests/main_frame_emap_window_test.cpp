@@ -3,13 +3,19 @@
 // e-map page shows. Return in the page's search box finds the cameras of its device list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/emap/emap_body.h"
 #include "client/emap/emap_camera_info.h"
+#include "client/emap/emap_media_ctrl.h"
+#include "client/emap/emap_video_player.h"
+#include "client/emap/emap_view_toolbar.h"
 #include "client/emap/emap_page.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -20,7 +26,9 @@
 #include "compat/uitk/edit.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_talkback.h"
 #include "testing/support/bmp_picture.h"
 #include "testing/support/test_support.h"
 
@@ -348,6 +356,98 @@ TEST_F(MainFrameEMapWindow, ACameraWithoutTheViewingRightSaysSo) {
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
+}
+
+// A map camera's call talks through its video window's own sender, the one the tool bar's
+// talk slider sets: the slider moved during the call changes the volume the NVR is sent.
+TEST_F(MainFrameEMapWindow, TheTalkSliderSetsTheVolumeOfTheMapCamerasRunningCall) {
+    // The microphone: SDL's disk driver reads a tone.
+    corvane_test::CTempDir dir;
+    {
+        std::vector<int16_t> pcm(8000 * 2 * 20);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(8000 * std::sin(double(i) * 0.05));
+        std::ofstream(dir.File("in.raw"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * 2));
+        setenv("SDL_DISKAUDIOFILEIN", dir.File("in.raw").c_str(), 1);
+    }
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    // The page settles: its tree's catch-up with the map shown (which closes map videos) is over.
+    for (int i = 0; i < 30; ++i) {
+        ua::AdvanceClock(100);
+        ua::PumpMessages();
+    }
+    CEMapBodyUI* body = f_->EMap()->EMapPage() ? f_->EMap()->EMapPage()->Body() : nullptr;
+    ASSERT_NE(body, nullptr);
+    body->FocusCamera(EMapPointKey(map, nvr->NcNvrId, 1, 0));
+    ua::PumpMessages();
+    CEMapCameraInfoUI* window = body->VideoWindow(EMapPointKey(map, nvr->NcNvrId, 1, 0));
+    ASSERT_NE(window, nullptr) << "the camera's video does not open";
+    CEMapVideoPlayerUI* player = window->Player();
+    ASSERT_NE(player, nullptr);
+    CEMapMediaCtrlUI* play = player->PlayWnd();
+    ASSERT_NE(play, nullptr);
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::AdvanceClock(20);
+                ua::PumpMessages();
+                return done();
+            },
+            20000);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return player->IsPlaying(); })) << "the camera's video does not play";
+
+    // The pointer over the video brings its tool bar; its call button calls the camera.
+    const auto hover = [&] {
+        RECT rc{};
+        ::GetWindowRect(play->GetHWND(), &rc);
+        corvane::win32::InjectMouseMove((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        corvane::win32::InjectMouseMove((rc.left + rc.right) / 2 + 5, (rc.top + rc.bottom) / 2 + 5);
+        return pumpUntil([&] { return player->Toolbar() && ::IsWindowVisible(player->Toolbar()->GetHWND()); });
+    };
+    ASSERT_TRUE(hover()) << "the tool bar does not show over the video";
+    const HWND bar = player->Toolbar()->GetHWND();
+    nvrsim::CSimTalkback::Instance().ResetStats();
+    ASSERT_TRUE(ua::Click(bar, "emapex_tool_call"));
+    EXPECT_TRUE(pumpUntil([&] { return play->Calling(); })) << "the NVR's agreement starts no call";
+    EXPECT_TRUE(play->HasTalkSender()) << "the call does not talk through the window's sender";
+    EXPECT_TRUE(pumpUntil([&] { return nvrsim::CSimTalkback::Instance().Stats().dwPackets > 0; }))
+        << "no voice reaches the NVR";
+
+    // The talk slider, let go at a new value, sets the running encoder's volume.
+    ASSERT_TRUE(hover());
+    const int got = ua::SlideTo(bar, "emapex_tool_volumn_slider1", 40);
+    ua::PumpMessages();
+    ASSERT_NE(got, 255);
+    uint8_t volume = 255;
+    play->ReadTalkVolume(&volume);
+    EXPECT_EQ(volume, got) << "the slider does not reach the sender of the call";
+
+    // The call ends at the NVR; the sender goes with it.
+    ASSERT_TRUE(hover());
+    ASSERT_TRUE(ua::Click(bar, "emapex_tool_call"));
+    EXPECT_TRUE(pumpUntil([&] { return !play->Calling(); })) << "the second click does not end the call";
+    EXPECT_FALSE(play->HasTalkSender());
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+    unsetenv("SDL_DISKAUDIOFILEIN");
 }
 
 }  // namespace

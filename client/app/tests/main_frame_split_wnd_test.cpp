@@ -19,6 +19,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -568,6 +569,51 @@ TEST_F(MainFrameSplitWnd, ThePaneButtonsLayoutStaysWhenASplitWindowOpensAndClose
     EXPECT_FALSE(IsWindow(split));
     EXPECT_EQ(body->Count(), 4);
     EXPECT_EQ(body->Variant(), 1);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// An NVR added through the Add-NVR window of a split window while the main window shows its
+// playback page: the main window turns back to its live page with the new NVR in every tree.
+TEST_F(MainFrameSplitWnd, AnNvrAddedInTheAddNvrWindowBringsTheLivePageBack) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NO_FATAL_FAILURE(LogIn(f_));
+    const HWND split = OpenSplitWnd(f_);
+    ASSERT_TRUE(split && IsWindow(split));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    ASSERT_NE(f_->CurrentPage(), 0);
+
+    // The split window comes forward over the main window; its tree's Add-NVR button.
+    BringWindowToTop(split);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(split, "monitor_list_add_nvr"));
+    ua::PumpMessages();
+    const HWND add = ua::FindWindowByClassOrTitle(nullptr, "NVRConnectPropertyWnd");
+    ASSERT_TRUE(add) << "the Add-NVR window does not open";
+    const auto type = [&](const char* edit, const std::string& text) {
+        ASSERT_TRUE(ua::Click(add, edit));
+        ua::EraseText(add, edit);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    };
+    type("ncNameEdit", "Yard");
+    type("ncUserNameEdit", "admin");
+    type("ncPasswordEdit", "admin123");
+    ASSERT_TRUE(ua::Click(add, "ncRemoteIPEdit"));
+    for (int i = 0; i < 16; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("127.0.0.1");
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(add, "ncOKbtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(add)) << "the Add-NVR window stays open";
+
+    EXPECT_EQ(f_->CurrentPage(), 0) << "the main window stays on its playback page";
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    for (CMonitorWndBase* wnd : f_->Registry()->monitorWnds)
+        EXPECT_NE(FindNvrItemByName(wnd->GetDevTree(), "Yard"), nullptr) << "a tree lacks the new NVR";
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

@@ -129,6 +129,11 @@ TPwdCheckHook PwdCheckStep(CMonitorWndBase* owner) {
     };
 }
 
+// The added NVR shows on the main window's live page, its panes divided again.
+void ShowLiveWithNewNvr(CMonitorWndBase* owner, int ins) {
+    if (IMonitorMainHooks* main = MonitorWndsConnectEnv(owner).main) main->ShowLiveAndRebuildTrees({uint16_t(ins)});
+}
+
 CWindowWnd* MakeConnectProperty(const TConnectPropertyHooks& hooks, CMonitorWndBase* owner, const TToolTarget& target) {
     const bool adding =
         target.mode == CNvrConnectPropertyWnd::kModeAdd || target.mode == CNvrConnectPropertyWnd::kModeAddToArea;
@@ -148,12 +153,14 @@ CWindowWnd* MakeConnectProperty(const TConnectPropertyHooks& hooks, CMonitorWndB
         env.added = [owner, area](int ins) {
             MonitorWndsAddNvrItemToArea(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), area, false,
                                         PwdCheckStep(owner));
+            ShowLiveWithNewNvr(owner, ins);
         };
     } else {
         env.add = [owner](const TNvrInfo& r) { return AddNvrFromProperty(owner->TreeEnv(), r); };
         env.added = [owner](int ins) {
             MonitorWndsAddTopNvrItem(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), false,
                                      PwdCheckStep(owner));
+            ShowLiveWithNewNvr(owner, ins);
         };
     }
     env.login = [owner, insId](const std::string& user, const std::string& pwd) {
