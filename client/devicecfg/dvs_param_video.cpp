@@ -148,6 +148,7 @@ CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc::BitRateRule() const {
     rule.onvif = DeviceKind() == Kind::Onvif && NvrVersion() >= kOnvifRateCheckVersion;
     rule.ceiling = BitRateCeiling();
     rule.overText = TextNo(kOverCeilingText);
+    rule.recordedStream = true;
     return rule;
 }
 
@@ -190,11 +191,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
 }
 
 void CDvsParamVideoEnc::SetEditRanges() {
-    auto range = [](CEditUI* edit, int lowest, int highest) {
-        if (!edit) return;
-        edit->SetAttribute("minnumber", std::to_string(lowest).c_str());
-        edit->SetAttribute("maxnumber", std::to_string(highest).c_str());
-    };
+    const auto range = SetEditRange;
     const uint32_t version = NvrVersion();
     const int high = int(MaxBitRate());
     if (DeviceKind() == Kind::Onvif && version >= kOnvifRateCheckVersion && high != 0)
