@@ -51,6 +51,7 @@ constexpr TTypeRange kTypesBelow3[] = {{0, 2}};
 constexpr TTypeRange kTypesSetA[] = {{6, 19}, {21, 66}, {69, 205}};
 constexpr TTypeRange kTypes20Or33[] = {{20, 20}, {33, 33}};
 constexpr TTypeRange kTypes33[] = {{33, 33}};
+constexpr TTypeRange kTypes35[] = {{35, 35}};
 constexpr TTypeRange kTypes46[] = {{46, 46}};
 constexpr int kSmallCeiling = 8192, kLargeCeiling = 32768;
 // The NVR's bandwidth for all its channels, kbit/s, by channel class; 64-channel NVRs of set A
@@ -78,6 +79,7 @@ bool CDvsCfgPage::NvrTypeBelow3() const { return InRanges(TypeCodeOf(m_pEnv, m_t
 bool CDvsCfgPage::NvrTypeSetA() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypesSetA); }
 bool CDvsCfgPage::NvrType20Or33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes20Or33); }
 bool CDvsCfgPage::NvrType33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes33); }
+bool CDvsCfgPage::NvrType35() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes35); }
 bool CDvsCfgPage::NvrType46() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes46); }
 
 bool CDvsCfgPage::WithinNvrBandwidth(int kbps, int ownChn) const {

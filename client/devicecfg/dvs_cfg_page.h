@@ -35,6 +35,7 @@ protected:
     bool NvrTypeSetA() const;
     bool NvrType20Or33() const;
     bool NvrType33() const;
+    bool NvrType35() const;
     bool NvrType46() const;
     // The highest bit rate the NVR takes for a main stream: 8192 for the kinds of set A and
     // for 20 and 33, else 32768.

@@ -1,6 +1,7 @@
 // The video pages over an NVR of a kind with its own stream rules, logged in to nvrsim
 // (protocol version 12820, type code 21: a kind of set A with four channels; camera 1 with
-// one video encoder whose highest rate is 8000): the rates the NVR can carry and the second
+// one video encoder whose highest rate is 8000 and a second stream, camera 2 of a model
+// whose picture settings are kept apart): the rates the NVR can carry and the second
 // stream's resolution, each by real input.
 #include <gtest/gtest.h>
 
@@ -24,7 +25,13 @@ namespace ua = corvane::uitk;
 
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--device-caps", "1:1:2:2:2:1", "--video-blocks", "1", "--second-stream", "1", "--type-code", "21"};
+    o.args = {"--device",        "1:Gate:online:127.0.0.1:1",
+              "--device",        "2:Lens:online:127.0.0.1:1:VX-IPC-M1",
+              "--device-caps",   "1:1:2:2:2:1",
+              "--video-blocks",  "1",
+              "--second-stream", "1",
+              "--video-blocks",  "2",
+              "--type-code",     "21"};
     return o;
 }
 
@@ -40,8 +47,14 @@ protected:
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        OpenFor(1);
+    }
+    void OpenFor(uint8_t device) {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        delete dlg;
         dlg = new CDvsCfgDlg(DvsCfgEnvOf(nvr.get()));
-        dlg->SetTarget(uint8_t(ins), 1);
+        dlg->SetTarget(uint8_t(ins), device);
         h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
@@ -146,6 +159,29 @@ TEST_F(DvsVideoKindsSim, TheSecondStreamResolutionIsTheOperatorsOnThisKind) {
     Click("save");
     ASSERT_TRUE(PumpUntil([&] { return !WritesOf(kSecondStreamType).empty(); })) << "no write reached nvrsim";
     EXPECT_EQ(WritesOf(kSecondStreamType).front()[kResolutionAt], tag);
+}
+
+// A camera of the models whose picture settings are kept apart offers the reset: a click
+// asks the camera's base settings and, the camera being no unit of the NVR's own, has it
+// restore its picture defaults by an empty write of the reset item.
+TEST_F(DvsVideoKindsSim, TheResetOfAnOffsetPictureModelHasTheCameraRestoreItsDefaults) {
+    OpenFor(2);
+    Click("mainvideo");
+    ASSERT_EQ(dlg->CurrentPage(), 2);
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BUTTON_RESET"));
+    Click("IDC_BUTTON_RESET");
+    constexpr uint8_t kImageReset = 31;
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto all = Writes();
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].size() > 10 && all[i][8] == kImageReset) return true;
+        return false;
+    })) << "no reset reached nvrsim";
+    for (const auto& w : Writes())
+        if (w.size() > 10 && w[8] == kImageReset) {
+            EXPECT_EQ(w[0], 2);
+            EXPECT_EQ(w[9] | w[10] << 8, 0) << "the reset carries no data";
+        }
 }
 
 }  // namespace
