@@ -84,6 +84,12 @@ protected:
         ua::TypeText(text);
         ua::PumpMessages();
     }
+    // The parameter reads the NVR received so far.
+    size_t Reads() {
+        size_t n = 0;
+        for (const auto& r : corvane_test::CNvrSimEnv::Get()->Requests()) n += r.wEvent == NC_NVR_DVS_GET_CONFIG_REQ;
+        return n;
+    }
     // A balloon's text without the line breaks it is laid out with.
     static std::string Plain(const std::string& shown) {
         std::string out;
@@ -182,6 +188,13 @@ TEST_F(DvsVideoKindsSim, TheResetOfAnOffsetPictureModelHasTheCameraRestoreItsDef
             EXPECT_EQ(w[0], 2);
             EXPECT_EQ(w[9] | w[10] << 8, 0) << "the reset carries no data";
         }
+    // The camera's report of its change has the page read the restored encoder record.
+    const size_t reads = Reads();
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()
+                  ->Control("notify " + std::to_string(NVR_NC_DVS_CHANGE_CONFIG_NTY) + " 02")
+                  .rfind("ok", 0),
+              0u);
+    EXPECT_TRUE(PumpUntil([&] { return Reads() > reads; })) << "the report was not followed by a read";
 }
 
 }  // namespace
