@@ -69,6 +69,9 @@ struct TDvsCfgEnv {
     // The main video page's image values of a device, handed to the PTZ panel's image
     // settings when the main window's focus pane plays that device. Unset: nothing.
     std::function<void(uint8_t ins, uint8_t dev, const uint8_t* encBlock)> focusImage;
+    // The firmware of the main window's focus pane's device restores its own picture defaults.
+    // Unset: it does not, and the page applies the defaults itself.
+    std::function<bool()> focusFirmwareNew;
 
     // The live preview of the video pages.
     // The window takes (on) or no longer takes the NVR's live-view replies.

@@ -48,6 +48,11 @@ void CDvsParamVideoEnc::ResetImage() {
         if (ChannelParam(m_bySel, DVS_CONFIG_IMAGE_RESET, nullptr, 0, true)) m_bResetPending = true;
         return;
     }
+    // A unit of the NVR's own with new firmware restores its defaults too, but reports nothing.
+    if (m_pEnv->focusFirmwareNew && m_pEnv->focusFirmwareNew()) {
+        ChannelParam(m_bySel, DVS_CONFIG_IMAGE_RESET, nullptr, 0, true);
+        return;
+    }
     TDvsCfgDevice dev;
     const bool read = ReadDevice(&dev);
     TImageDefaults d = kDefaults;
