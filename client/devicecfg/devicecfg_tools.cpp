@@ -2,7 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "client/core/nc_nvr_data.h"
+#include "client/devicecfg/dvs_cfg_body.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
 #include "client/devicecfg/dvs_modify_ip_dlg.h"
@@ -11,6 +16,8 @@
 #include "client/liveview/ptz_panel.h"
 #include "client/monitor/tool_factory.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 
 namespace {
 
@@ -47,6 +54,34 @@ private:
     CMonitorWndBase* m_pOwner;
 };
 
+// The focus pane's device reports, in the version text of its base settings, firmware of
+// build 100811 or later (the part after the last dot); false without a focus pane or an
+// answer.
+bool FocusFirmwareNew(CMonitorWndBase* owner, CNcNvrData* nvr, uint16_t nvrIns) {
+    constexpr unsigned long kFirstRestoringBuild = 100811;
+    constexpr size_t kBaseLen = 119, kVersionAt = 46, kVersionLen = 65;
+    uint16_t ins = 0;
+    uint8_t dev = 0, chn = 0;
+    int playing = 0;
+    // The dialog's NVR is the one asked: a focus pane of another NVR counts as no answer.
+    if (!owner || !owner->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing) || ins != nvrIns) return false;
+    IPUDisp* pu = DvsPuDispOf(nvr);
+    if (!pu) return false;
+    TDvsPageContext at;
+    at.insId = uint8_t(ins);
+    at.dvsId = dev;
+    at.chnId = 0;
+    uint8_t addr[kDvsChnAddrLen];
+    BuildDvsChnAddr(at, DVS_CONFIG_BASE, addr);
+    uint8_t base[kBaseLen] = {};
+    if (pu->GetDvsConfiguration(addr, DVS_CONFIG_BASE, base, kBaseLen) != 0) return false;
+    const std::string version(reinterpret_cast<const char*>(base + kVersionAt),
+                              strnlen(reinterpret_cast<const char*>(base + kVersionAt), kVersionLen));
+    const size_t dot = version.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= version.size()) return false;
+    return std::strtoul(version.c_str() + dot + 1, nullptr, 10) >= kFirstRestoringBuild;
+}
+
 // Forgotten as its window ends, deleted once its requests are done.
 CWindowWnd* MakeDvsCfg(const std::function<CMonitorPtz*(CMonitorWndBase*)>& ptzOf, CMonitorWndBase* owner,
                        const TToolTarget& target) {
@@ -65,6 +100,9 @@ CWindowWnd* MakeDvsCfg(const std::function<CMonitorPtz*(CMonitorWndBase*)>& ptzO
             focusDev != dev)
             return;
         if (CMonitorPtz* ptz = ptzOf ? ptzOf(owner) : nullptr) ptz->ApplyImageParams(block);
+    };
+    env.focusFirmwareNew = [owner, nvr = target.nvr, ins = uint16_t(target.insId)]() {
+        return FocusFirmwareNew(owner, nvr, ins);
     };
     auto* dlg = new CDvsCfgTool(std::move(env), owner);
     dlg->SetTarget(uint8_t(target.insId), target.devId ? target.devId : 1);

@@ -32,12 +32,22 @@ struct TDvsCfgDevice {
     uint8_t secondStream = 0;  // 1: the device has a second stream
 };
 
+// The bit rate an encoder channel of the NVR is recorded with.
+struct TDvsCfgChnRate {
+    uint8_t dev = 0, chn = 0;
+    uint16_t kbps = 0;
+};
+
 struct TDvsCfgEnv {
     // The NVR is there and connected.
     std::function<bool(uint8_t ins)> nvrReady;
     std::function<uint32_t(uint8_t ins)> nvrVersion;
     // The NVR's type code from its login; -1 when unknown.
     std::function<int32_t(uint8_t ins)> nvrTypeCode;
+    // The NVR's channel class: the highest channel number its kind has (4, 9, 16, 64, ...).
+    std::function<int(uint8_t ins)> nvrChannelClass;
+    // The bit rates the NVR's encoder channel records carry, in the cache's order.
+    std::function<std::vector<TDvsCfgChnRate>(uint8_t ins)> chnBitRates;
     // A block read into the buffer; 0 when read.
     std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
     // A caption bitmap packet posted to the device at the channel address; 0 when posted.
@@ -59,6 +69,9 @@ struct TDvsCfgEnv {
     // The main video page's image values of a device, handed to the PTZ panel's image
     // settings when the main window's focus pane plays that device. Unset: nothing.
     std::function<void(uint8_t ins, uint8_t dev, const uint8_t* encBlock)> focusImage;
+    // The firmware of the main window's focus pane's device restores its own picture defaults.
+    // Unset: it does not, and the page applies the defaults itself.
+    std::function<bool()> focusFirmwareNew;
 
     // The live preview of the video pages.
     // The window takes (on) or no longer takes the NVR's live-view replies.

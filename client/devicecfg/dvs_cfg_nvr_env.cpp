@@ -115,6 +115,19 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         return nvr && nvr->GetLibData() ? uint32_t(nvr->GetLibData()->GetNvrVersion()) : 0u;
     };
     env.nvrTypeCode = [nvr](uint8_t) { return nvr && nvr->GetLibData() ? nvr->GetLibData()->GetNvrType() : -1; };
+    env.nvrChannelClass = [nvr](uint8_t) { return nvr && nvr->GetLibData() ? nvr->GetLibData()->GetMaxChnNum() : 0; };
+    env.chnBitRates = [nvr](uint8_t) {
+        std::vector<TDvsCfgChnRate> out;
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        if (!lib) return out;
+        for (uint16_t i = 0; i < lib->GetEncChnCount(); ++i) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnInfoByIndex(i, rec) != 1) continue;
+            out.push_back({rec[kChnDevAt], rec[kChnIdxAt],
+                           uint16_t(rec[NCLIB_ENCCHN_BITRATE] | rec[NCLIB_ENCCHN_BITRATE + 1] << 8)});
+        }
+        return out;
+    };
     env.getConfig = [nvr](uint8_t, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
         IPUDisp* pu = DvsPuDispOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;

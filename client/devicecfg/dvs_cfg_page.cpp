@@ -51,7 +51,18 @@ constexpr TTypeRange kTypesBelow3[] = {{0, 2}};
 constexpr TTypeRange kTypesSetA[] = {{6, 19}, {21, 66}, {69, 205}};
 constexpr TTypeRange kTypes20Or33[] = {{20, 20}, {33, 33}};
 constexpr TTypeRange kTypes33[] = {{33, 33}};
+constexpr TTypeRange kTypes35[] = {{35, 35}};
+constexpr TTypeRange kTypes46[] = {{46, 46}};
 constexpr int kSmallCeiling = 8192, kLargeCeiling = 32768;
+// The NVR's bandwidth for all its channels, kbit/s, by channel class; 64-channel NVRs of set A
+// carry far more, every other class as much as 16 channels.
+struct TClassBandwidth {
+    int channelClass;
+    int64_t kbps;
+};
+constexpr TClassBandwidth kClassBandwidth[] = {{4, 6144}, {9, 9216}, {16, 12288}};
+constexpr int kWideClass = 64;
+constexpr int64_t kWideBandwidth = 262144, kDefaultBandwidth = 12288;
 
 template <size_t N>
 bool InRanges(int32_t code, const TTypeRange (&ranges)[N]) {
@@ -68,6 +79,20 @@ bool CDvsCfgPage::NvrTypeBelow3() const { return InRanges(TypeCodeOf(m_pEnv, m_t
 bool CDvsCfgPage::NvrTypeSetA() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypesSetA); }
 bool CDvsCfgPage::NvrType20Or33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes20Or33); }
 bool CDvsCfgPage::NvrType33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes33); }
+bool CDvsCfgPage::NvrType35() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes35); }
+bool CDvsCfgPage::NvrType46() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes46); }
+
+bool CDvsCfgPage::WithinNvrBandwidth(int kbps, int ownChn) const {
+    const int channelClass = m_pEnv->nvrChannelClass ? m_pEnv->nvrChannelClass(m_tCtx.insId) : 0;
+    int64_t ceiling = channelClass == kWideClass && NvrTypeSetA() ? kWideBandwidth : kDefaultBandwidth;
+    for (const TClassBandwidth& c : kClassBandwidth)
+        if (c.channelClass == channelClass) ceiling = c.kbps;
+    int64_t total = kbps;
+    if (m_pEnv->chnBitRates)
+        for (const TDvsCfgChnRate& r : m_pEnv->chnBitRates(m_tCtx.insId))
+            if (r.dev != m_tCtx.dvsId || int(r.chn) != ownChn) total += r.kbps;
+    return total <= ceiling;
+}
 
 int CDvsCfgPage::NvrBitRateCeiling() const {
     return NvrTypeSetA() || NvrType20Or33() || NvrType33() ? kSmallCeiling : kLargeCeiling;

@@ -35,9 +35,15 @@ protected:
     bool NvrTypeSetA() const;
     bool NvrType20Or33() const;
     bool NvrType33() const;
+    bool NvrType35() const;
+    bool NvrType46() const;
     // The highest bit rate the NVR takes for a main stream: 8192 for the kinds of set A and
     // for 20 and 33, else 32768.
     int NvrBitRateCeiling() const;
+    // Whether the NVR carries its channels' recorded rates with `kbps` in place of the rate of
+    // the device's channel `ownChn` (on top of them all when it is negative), under the
+    // ceiling of its channel class.
+    bool WithinNvrBandwidth(int kbps, int ownChn) const;
     // The page's device has the base settings of our own front ends (true when its record
     // cannot be read; false without a valid NVR).
     bool DvsPageHasBaseConfig() const;

@@ -14,6 +14,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ CDvsVideoStreamPage::TBitRateRule CDvsParamVideoEnc::BitRateRule() const {
     rule.onvif = DeviceKind() == Kind::Onvif && NvrVersion() >= kOnvifRateCheckVersion;
     rule.ceiling = BitRateCeiling();
     rule.overText = TextNo(kOverCeilingText);
+    rule.recordedStream = true;
     return rule;
 }
 
@@ -190,11 +192,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
 }
 
 void CDvsParamVideoEnc::SetEditRanges() {
-    auto range = [](CEditUI* edit, int lowest, int highest) {
-        if (!edit) return;
-        edit->SetAttribute("minnumber", std::to_string(lowest).c_str());
-        edit->SetAttribute("maxnumber", std::to_string(highest).c_str());
-    };
+    const auto range = SetEditRange;
     const uint32_t version = NvrVersion();
     const int high = int(MaxBitRate());
     if (DeviceKind() == Kind::Onvif && version >= kOnvifRateCheckVersion && high != 0)
@@ -261,6 +259,8 @@ void CDvsParamVideoEnc::ShowOnvif(const TDvsCfgDevice& dev) {
 void CDvsParamVideoEnc::ShowOffsetImage() {
     uint8_t* enc = Enc();
     SetShown(m_pBitRateRange, false);
+    // These models alone are reset to their picture defaults.
+    SetShown(m_pReset, true);
     m_nSharpMin = 0;
     m_nSharpMax = 2;
     const struct {
@@ -510,7 +510,14 @@ bool CDvsParamVideoEnc::SaveData(CControlUI*) {
 }
 
 bool CDvsParamVideoEnc::Notify(TNotifyUI& msg) {
+    // A window message the dialog hands on: the device's change report after a reset, not
+    // claimed.
+    if (!msg.pSender && msg.dwTimestamp == WM_NCLIB_DEV_INF_CHA_NTY && m_bResetPending) OnResetReported();
     if (!msg.pSender || m_bShowing) return false;
+    if (msg.pSender == m_pReset && msg.sType == uinotify::kBnClick) {
+        ResetImage();
+        return true;
+    }
     if (BitRateLeft(msg)) {
         SnapBitRate(Enc(), BitRateRule());
         return true;

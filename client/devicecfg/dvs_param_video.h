@@ -54,6 +54,12 @@ private:
     // The numeric ranges of the bit-rate, frame-rate, key-frame and quantiser edits for the
     // device and NVR shown.
     void SetEditRanges();
+    // The picture settings back to the device's defaults: the device restores its own and
+    // reports the change, or the page sets the defaults of the model and applies them.
+    void ResetImage();
+    // The device reported a change while a reset was pending: its restored values shown and
+    // applied.
+    void OnResetReported();
 
     CEditUI* m_pQuant = nullptr;
     std::array<CSliderUI*, 5> m_apSliders{};
@@ -65,4 +71,5 @@ private:
     bool m_bApplied = false;
     int m_nSharpMax = 255, m_nSharpMin = 1;
     bool m_bTimerPending = false;
+    bool m_bResetPending = false;
 };

@@ -22,6 +22,9 @@ constexpr size_t kRestartCapAt = 1;
 constexpr int kSetACeiling = 8192;
 // A rate above the NVR's ceiling for a device that gives no range of its own.
 constexpr int kOverCeilingText = 10730;
+// The edits' ranges: frames a second (25 with a base configuration), key-frame interval,
+// quantiser of devices without a base configuration.
+constexpr int kFrameRateTop = 30, kBaseFrameRateTop = 25, kKeyFrameTop = 250, kOldQuantTop = 31;
 constexpr const char* kSliderNames[] = {"IDC_SLIDER_BRIGHTNESS_2", "IDC_SLIDER_CONTRAST_2", "IDC_SLIDER_SATURATION_2"};
 constexpr size_t kSliderFields[] = {kBrightness, kContrast, kSaturation};
 // The encoder types by their number, 6 (MJPEG) at index 3.
@@ -112,9 +115,31 @@ bool CDvsParamVideoEnc2nd::IsOnvif() const {
     return ReadDevice(&dev) && dev.typeText == kOnvifTypeText;
 }
 
-// The NVR kinds with their own second-stream rules are not told apart by this client's NVR
-// record: ONVIF front ends alone take the resolution of their capability block.
-bool CDvsParamVideoEnc2nd::ResolutionFromCaps() const { return IsOnvif() && NvrVersion() >= kOnvifRateCheckVersion; }
+bool CDvsParamVideoEnc2nd::ResolutionFromCaps() const {
+    return NvrType20Or33() || NvrType46() || NvrTypeSetA() || (IsOnvif() && NvrVersion() >= kOnvifRateCheckVersion);
+}
+
+void CDvsParamVideoEnc2nd::SetEditRanges() {
+    const TEncoder* e = Sel();
+    if (!e) return;
+    const uint8_t* enc = e->enc.data();
+    const uint32_t version = NvrVersion();
+    const int high = int(MaxBitRate(enc));
+    // Older NVRs of the kinds with the small ceiling carry half of it on a second stream.
+    const bool small = NvrBitRateCeiling() == kSetACeiling;
+    const bool older = version < kRangeLabelVersion;
+    const int ceiling = older ? (small ? kSetACeiling / 2 : kBitRateCeiling) : NvrBitRateCeiling();
+    if (IsOnvif() && version >= kOnvifRateCheckVersion && high != 0)
+        SetEditRange(m_pBitRate, MinBitRate(enc), high);
+    else if (!older && high != 0)
+        SetEditRange(m_pBitRate, 0, high);
+    else
+        SetEditRange(m_pBitRate, 0, ceiling);
+    const bool base = DvsPageHasBaseConfig();
+    SetEditRange(m_pFrameRateEdit, 0, base ? kBaseFrameRateTop : kFrameRateTop);
+    SetEditRange(m_pMaxKeyFrame, 1, kKeyFrameTop);
+    if (!base) SetEditRange(m_pMaxQuant, 1, kOldQuantTop);
+}
 
 bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
     m_bLoaded = true;
@@ -139,6 +164,7 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
     m_bySel = 0;
     ShowParams();
     if (!m_vecOptions.empty() && !m_vecEncoders.empty()) m_vecOptions[0]->Selected(true);
+    SetEditRanges();
     return true;
 }
 

@@ -22,8 +22,12 @@ public:
 private:
     bool IsOnvif() const;
     TBitRateRule BitRateRule() const;
-    // The device takes its second stream's resolution from the capability block.
+    // The second stream's resolution is the operator's to choose from the capability block:
+    // on the NVR kinds that let it be changed, and for ONVIF front ends.
     bool ResolutionFromCaps() const;
+    // The numeric ranges of the bit-rate, frame-rate, key-frame and quantiser edits for the
+    // device and NVR shown.
+    void SetEditRanges();
     void ShowParamsOfSelected() override;
     void FillResolutions();
 

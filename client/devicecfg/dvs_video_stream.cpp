@@ -16,7 +16,7 @@ using namespace dvsvideo;
 
 namespace {
 
-constexpr int kRangeText = 10729, kOldCeilingText = 10734, kMaxQuantText = 10733;
+constexpr int kRangeText = 10729, kOldCeilingText = 10734, kMaxQuantText = 10733, kBandwidthText = 10735;
 constexpr int kUnknownRangeQuestion = 10731, kUnknownRangeCaption = 10732;
 constexpr int kConstantRateText = 28070, kVariableRateText = 28071;
 constexpr int kQualityText = 10737, kSpeedText = 10738;
@@ -42,6 +42,11 @@ void SetNumber(CControlUI* c, int v) {
     if (c) c->SetText(std::to_string(v).c_str());
 }
 int EditNumber(CEditUI* edit) { return edit ? std::atoi(edit->GetText().GetData()) : 0; }
+void SetEditRange(CEditUI* edit, int lowest, int highest) {
+    if (!edit) return;
+    edit->SetAttribute("minnumber", std::to_string(lowest).c_str());
+    edit->SetAttribute("maxnumber", std::to_string(highest).c_str());
+}
 UINT_PTR SelectedTag(CComboUI* combo) {
     return combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel())->GetTag() : 0;
 }
@@ -231,6 +236,10 @@ bool CDvsVideoStreamPage::CheckBitRate(uint8_t* enc, const uint8_t* loaded, cons
     rate = KeptBitRate(rate);
     SetNumber(m_pBitRate, rate);
     StoreLe16(enc + kBitRate, rate);
+    if (!WithinNvrBandwidth(rate, rule.recordedStream ? int(m_bySel) : -1)) {
+        std::snprintf(text, sizeof text, LangStr(kBandwidthText), rate);
+        return Refuse(text, Named("IDC_EDIT_BITRATE").c_str());
+    }
     return true;
 }
 

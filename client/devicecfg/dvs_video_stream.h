@@ -20,6 +20,8 @@ void SetEnabledOf(CControlUI* c, bool enabled);
 void SetRowShown(CControlUI* c, bool shown);
 void SetNumber(CControlUI* c, int v);
 int EditNumber(CEditUI* edit);
+// The numbers the edit takes.
+void SetEditRange(CEditUI* edit, int lowest, int highest);
 UINT_PTR SelectedTag(CComboUI* combo);
 // Selects the item with the tag, searching from the last; false when none has it.
 bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag);
@@ -63,6 +65,9 @@ protected:
         bool onvif = false;  // an ONVIF front end checked by its own range, kept as typed
         int ceiling = 0;     // the NVR's highest rate, for devices that give no range
         CTextNo overText;    // the text of a rate above that ceiling on newer NVRs
+        // The stream is the one the NVR's channel record counts, so the typed rate replaces
+        // the recorded one in the NVR's bandwidth; else it comes on top.
+        bool recordedStream = false;
     };
 
     bool ListMode() const { return NvrVersion() > dvsvideo::kListModeVersion; }

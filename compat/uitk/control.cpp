@@ -207,6 +207,8 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
         m_dwFocusBorderColor = UiParseColor(value);
     else if (n == "bordersize")
         SetBorderSize(atoi(value));
+    else if (n == "colorhsl")
+        SetColorHSL(UiParseBool(value));
     else if (n == "borderround") {
         RECT r{};
         if (UiParseRect(value, &r)) SetBorderRound(SIZE{r.left, r.top});
@@ -313,6 +315,7 @@ void CControlUI::PaintBkImage(CUiCanvas* dc) {
 void CControlUI::PaintBorder(CUiCanvas* dc) {
     DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
     if (m_nBorderSize <= 0 || !color) return;
+    color = GetAdjustColor(color);
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
         CRenderEngine::DrawRoundRect(dc, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color);
     else

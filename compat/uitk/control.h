@@ -169,6 +169,16 @@ public:
         Invalidate();
     }
     bool DrawImage(CUiCanvas* dc, const char* image, const char* modify = nullptr);
+    // Colour adjustment ("colorhsl"): the control's colours follow the process-wide hue,
+    // saturation and lightness of CPaintManagerUI::SetHSL.
+    bool IsColorHSL() const { return m_bColorHSL; }
+    void SetColorHSL(bool on) {
+        m_bColorHSL = on;
+        Invalidate();
+    }
+    // The colour as this control draws it: adjusted while its switch and the process-wide
+    // setting are on, else as given.
+    DWORD GetAdjustColor(DWORD color) const;
 
     // The tracking tip of a control (shown through the manager's tooltip).
     static void ShowTip(CControlUI* control, const char* text);
@@ -195,4 +205,5 @@ protected:
     DWORD m_dwBackColor = 0, m_dwBackColor2 = 0, m_dwBorderColor = 0, m_dwFocusBorderColor = 0;
     int m_nBorderSize = 0;
     SIZE m_cxyBorderRound{0, 0};
+    bool m_bColorHSL = false;
 };

@@ -221,6 +221,11 @@ public:
     static const char* GetSkinImage();
     static void AddSkinWindow(HWND hwnd);
     static void RemoveSkinWindow(HWND hwnd);
+    // Process-wide: the hue (0-360, 180 unchanged), saturation and lightness (0-200, 100
+    // unchanged) that controls with colour adjustment on draw their colours with; `use` false
+    // leaves every colour as given. GetHSL is false while the adjustment is off.
+    static void SetHSL(bool use, short hue, short saturation, short lightness);
+    static bool GetHSL(short* hue, short* saturation, short* lightness);
     // Code-page face table, ascending code page order.
     static const std::map<int, std::string>& CodePageFaces();
 

@@ -54,6 +54,10 @@ public:
     static std::unique_ptr<TImageInfo> LoadImageFromMemory(const BYTE* data, size_t size, DWORD mask = 0);
 
     static void DrawColor(CUiCanvas* dc, const RECT& rc, DWORD color);
+    // The colour turned on the hue circle by `hue` - 180 degrees, its saturation scaled by
+    // `saturation` / 100 and its lightness moved towards black (below 100) or white (above);
+    // the alpha byte is kept.
+    static DWORD AdjustColor(DWORD color, short hue, short saturation, short lightness);
     static void DrawGradient(CUiCanvas* dc, const RECT& rc, DWORD first, DWORD second, bool vertical);
     static void DrawLine(CUiCanvas* dc, const RECT& rc, int size, DWORD color);
     static void DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD color);

@@ -51,6 +51,7 @@ struct TSimDevice {
     // The video encoding blocks (items 8, 10, 28, 30, 33, 34) as an encoder of our own
     // reports them (--video-blocks), else counting bytes like every other item.
     bool bVideoBlocks = false;
+    bool bSecondStream = false;        // the device record says it sends a second stream (--second-stream)
     std::string typeName = "IPC2100";  // the model text of the device record
     // The resolution every channel delivers, as the NVR's resource list gives it.
     uint16_t wVideoWidth = 704;

@@ -101,6 +101,7 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
         info->set_ipaddr(d.dwIp);
         info->set_alias(d.alias);
         info->set_typename_(d.typeName);
+        info->set_support2stream(d.bSecondStream);
         info->mutable_devcap()->set_videoencnum(d.byChannels);
         info->mutable_devcap()->set_audiodecnum(d.byAudioDecoders);
         info->mutable_devcap()->set_audioencnum(d.byAudioEncoders);
@@ -123,6 +124,7 @@ void FillDevRecord(uint8_t* r, const TSimDevice& d) {
     StoreLe32(r + 4, d.dwIp);
     memcpy(r + 13, d.typeName.data(), d.typeName.size() < 32 ? d.typeName.size() : 32);
     memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
+    r[80] = d.bSecondStream ? 1 : 0;
     r[115] = d.byChannels;
     r[117] = d.byAudioEncoders;
     r[118] = d.byAudioDecoders;

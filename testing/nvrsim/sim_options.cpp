@@ -107,6 +107,19 @@ bool SetVideoBlocks(const std::string& text, TSimOptions* o, std::string* error)
     return true;
 }
 
+bool SetSecondStream(const std::string& text, TSimOptions* o, std::string* error) {
+    unsigned long id = 0;
+    TSimDevice* dev = nullptr;
+    for (TSimDevice& d : o->config.devices)
+        if (ParseNumber(text, 255, &id) && d.byId == id) dev = &d;
+    if (!dev) {
+        *error = "bad second stream '" + text + "' (ID of a device)";
+        return false;
+    }
+    dev->bSecondStream = true;
+    return true;
+}
+
 // One setting by its INI key; the command line's options map onto the same keys.
 bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std::string* error) {
     unsigned long n = 0;
@@ -124,6 +137,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     if (key == "decoder") return AddDecoder(value, o, error);
     if (key == "devicecaps") return SetDeviceCaps(value, o, error);
     if (key == "videoblocks") return SetVideoBlocks(value, o, error);
+    if (key == "secondstream") return SetSecondStream(value, o, error);
     if (key == "requestlog") {
         o->requestLog = value;
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
@@ -390,6 +404,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--device-caps", "devicecaps"},
                        {"--gps", "gps"},
                        {"--video-blocks", "videoblocks"},
+                       {"--second-stream", "secondstream"},
                        {"--alarms", "alarms"},
                        {"--status", "status"},
                        {"--summary-task", "summarytask"},

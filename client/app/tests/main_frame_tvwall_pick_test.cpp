@@ -18,6 +18,8 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_pane_parts.h"
+#include "client/tvwall/tv_wall_list_items.h"
+#include "client/uikit/list_item_label.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/uitk_automation.h"
@@ -89,11 +91,13 @@ protected:
         nvrsim::CNvrSim::Instance().SetFault(event, slow);
     }
     // The simulated NVR with its wall decoder, logged in, and the TV-wall page shown.
-    void OpenPageOfSimNvr(uint16_t* ins, CNcNvrData** nvr) {
+    void OpenPageOfSimNvr(uint16_t* ins, CNcNvrData** nvr,
+                          const std::function<void(nvrsim::TSimConfig*)>& shape = nullptr) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
         nvrsim::TSimConfig config = sim.Config();
+        if (shape) shape(&config);
         nvrsim::TSimDevice wall;
         ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:4", &wall));
         config.decoders.push_back(wall);
@@ -377,6 +381,41 @@ TEST_F(MainFrameTvWallPick, ASlowNvrIsPickedWithoutWaitingOnTheWindowThread) {
     EXPECT_FALSE(IsWindow(hwnd_));
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
+}
+
+// The camera rows of the wall's device tree: a camera that sends a second stream carries the
+// badge its minor stream is dragged from, one without it carries none.
+TEST_F(MainFrameTvWallPick, CameraRowsWithASecondStreamCarryItsBadge) {
+    uint16_t ins = 0;
+    CNcNvrData* nvr = nullptr;
+    OpenPageOfSimNvr(&ins, &nvr, [](nvrsim::TSimConfig* c) {
+        c->devices = {{1, 2, "Gate", true, 0x0100000a, 1}, {2, 2, "Yard", true, 0x0200000a, 1}};
+        c->devices[0].bSecondStream = true;
+    });
+    ASSERT_NE(nvr, nullptr);
+    TDevTreeNode* nvrNode = nullptr;
+    ASSERT_TRUE(page->FindTvWallNvrItem(ins, nullptr, &nvrNode));
+    std::vector<std::pair<std::string, std::string>> badges;
+    const std::function<void(TDevTreeNode*)> walk = [&](TDevTreeNode* n) {
+        for (TDevTreeNode* c : n->children) {
+            if (auto* chn = dynamic_cast<CTvWallListChnItemUI*>(CMonitorListUI::ItemOfNode(c)); chn && c->type == 8)
+                badges.emplace_back(c->name, chn->GetStateIcon());
+            walk(c);
+        }
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        badges.clear();
+        walk(nvrNode);
+        return badges.size() >= 2;
+    })) << "the wall's tree lists no cameras";
+    for (const auto& [name, badge] : badges) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(badge, name.find("Gate") != std::string::npos ? ResImageText(385) : std::string());
+    }
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
 }
 
 }  // namespace

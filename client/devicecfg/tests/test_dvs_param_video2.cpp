@@ -78,23 +78,31 @@ TEST_F(DvsSecondStreamPage, ABitRateIsRoundedDownAndEveryEncoderIsSent) {
 }
 
 TEST_F(DvsSecondStreamPage, BitRatesOutsideTheRangeAreRefused) {
+    // Below the lowest rate the save refuses; above the device's highest, or the NVR's
+    // ceiling for a device without one, the field holds the typed rate at that value.
     const struct {
         bool withHighest;
         const char* typed;
         std::string text;
-    } cases[] = {{true, "40", Refusal(10729, 64, 2048)},
-                 {true, "3000", Refusal(10729, 64, 2048)},
-                 {false, "40000", Refusal(10730, 0, 32768)}};
+        const char* held;
+    } cases[] = {
+        {true, "40", Refusal(10729, 64, 2048), nullptr}, {true, "3000", "", "2048"}, {false, "40000", "", "32768"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         if (!c.withHighest)
             for (auto& v : nvr.video2) std::fill(v.begin() + 60, v.begin() + 64, 0);
         OpenSecond();
         TypeBitRate(c.typed);
-        Save();
-        EXPECT_TRUE(Says(h, "Animate_tip", c.text)) << ua::GetText(h, "Animate_tip");
-        EXPECT_TRUE(nvr.sent.empty());
-        EXPECT_TRUE(ua::IsSelected(h, "assistvideo"));
+        if (c.held) {
+            ASSERT_TRUE(ua::Click(h, "IDC_EDIT_MAXKEYFRAM_2"));
+            ua::PumpMessages();
+            EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE_2"), c.held);
+        } else {
+            Save();
+            EXPECT_TRUE(Says(h, "Animate_tip", c.text)) << ua::GetText(h, "Animate_tip");
+            EXPECT_TRUE(nvr.sent.empty());
+            EXPECT_TRUE(ua::IsSelected(h, "assistvideo"));
+        }
         TearDown();
         h = nullptr;
         dlg = nullptr;

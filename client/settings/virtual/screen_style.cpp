@@ -9,6 +9,8 @@ namespace {
 constexpr DWORD kPaneBorder = 0x002AA1D3;
 constexpr DWORD kOtherBorder = 0xFFAAAAAA;
 constexpr int kPaneBorderSize = 2;
+// The adjustment of a round border while the pane's colour adjustment is on.
+constexpr short kRoundHue = 100, kRoundSaturation = 100, kRoundLightness = 180;
 
 // Colours of the skin may come without their alpha byte: they are meant opaque.
 DWORD Opaque(DWORD c) { return c >> 24 ? c : c | 0xFF000000; }
@@ -43,15 +45,17 @@ void CScreenStyleUI::PaintBorder(CUiCanvas* dc) {
     const int n = GetBorderSize();
     if (n <= 0) return;
     const DWORD border = GetBorderColor(), focus = m_dwFocusBorderColor;
-    // A skin that gives the pane round corners has them drawn round. The kit has no colour
-    // adjustment switch, so the colour is drawn as given.
+    // A skin that gives the pane round corners has them drawn round, in a lighter shade while
+    // the pane's colour adjustment is on; square ones take the kit's usual adjustment.
     const SIZE round = GetBorderRound();
     const bool rounded = round.cx > 0 || round.cy > 0;
     auto draw = [&](DWORD c) {
         if (rounded)
-            CRenderEngine::DrawRoundRect(dc, m_rcItem, n, round.cx, round.cy, c);
+            CRenderEngine::DrawRoundRect(
+                dc, m_rcItem, n, round.cx, round.cy,
+                IsColorHSL() ? CRenderEngine::AdjustColor(c, kRoundHue, kRoundSaturation, kRoundLightness) : c);
         else
-            CRenderEngine::DrawRect(dc, m_rcItem, n, c);
+            CRenderEngine::DrawRect(dc, m_rcItem, n, GetAdjustColor(c));
     };
     if (m_bFocus) {
         const DWORD c = focus ? focus : border;

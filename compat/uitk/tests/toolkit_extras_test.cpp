@@ -320,5 +320,20 @@ TEST(ImageCorners, CornersLargerThanThePictureStayInsideIt) {
     EXPECT_EQ(std::count(px.begin(), px.end(), 0xFFCC2200u), 16 * 8);
 }
 
+// The colour adjustment: neutral settings keep the colour, grey has no hue to turn and
+// lightens towards white, a hue turn of 120 degrees takes red to green, no saturation leaves
+// the colour's grey, and the alpha byte stays.
+TEST(ColorAdjust, TurnsTheHueAndScalesSaturationAndLightness) {
+    const struct {
+        DWORD color;
+        short h, s, l;
+        DWORD adjusted;
+    } cases[] = {{0xFF2AA1D3, 180, 100, 100, 0xFF2AA1D3}, {0xFFAAAAAA, 100, 100, 180, 0xFFEEEEEE},
+                 {0x802AA1D3, 100, 100, 180, 0x80D5F6D4}, {0xFFFF0000, 300, 100, 100, 0xFF00FF00},
+                 {0xFF2AA1D3, 180, 0, 100, 0xFF7E7E7E},   {0xFF808080, 180, 100, 50, 0xFF404040}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CRenderEngine::AdjustColor(c.color, c.h, c.s, c.l), c.adjusted) << std::hex << c.color;
+}
+
 }  // namespace
 }  // namespace uitktest

@@ -318,3 +318,38 @@ TEST_F(VirtualChannelTest, APaneWithRoundCornersHasItsBorderDrawnRound) {
     EXPECT_NE(PixelOf(Wnd(), r.left, r.top), edge);
     EXPECT_EQ(PixelOf(Wnd(), (r.left + r.right) / 2, r.top), edge);
 }
+
+// With its colour adjustment on, a round border is drawn lighter (the kit's adjustment with
+// hue 100, saturation 100, lightness 180): grey 0xAAAAAA becomes 0xEEEEEE, the focus blue
+// 0x2AA1D3 0xD5F6D4. A square border follows the process-wide adjustment instead.
+TEST_F(VirtualChannelTest, RoundBordersWithColourAdjustmentAreDrawnLighter) {
+    Open();
+    Click("CHK_VirtualSetting");
+    Click("Button_Style_HOR_FOUR");
+    CScreenStyleUI* focused = Pane(Wnd(), 1);
+    CScreenStyleUI* other = Pane(Wnd(), 2);
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(ua::Click(Wnd(), focused));
+    ua::PumpMessages();
+    auto edgeOf = [&](CScreenStyleUI* pane) {
+        ::UpdateWindow(Wnd());
+        ua::PumpMessages();
+        const RECT r = pane->GetPos();
+        return PixelOf(Wnd(), (r.left + r.right) / 2, r.top);
+    };
+    EXPECT_EQ(edgeOf(focused), 0x2AA1D3u);
+    EXPECT_EQ(edgeOf(other), 0xAAAAAAu);
+    for (CScreenStyleUI* pane : {focused, other}) {
+        pane->SetBorderRound(SIZE{12, 12});
+        pane->SetAttribute("colorhsl", "true");
+    }
+    EXPECT_EQ(edgeOf(focused), 0xD5F6D4u);
+    EXPECT_EQ(edgeOf(other), 0xEEEEEEu);
+    for (CScreenStyleUI* pane : {focused, other}) pane->SetBorderRound(SIZE{0, 0});
+    EXPECT_EQ(edgeOf(other), 0xAAAAAAu);
+    CPaintManagerUI::SetHSL(true, 180, 100, 50);
+    other->Invalidate();
+    EXPECT_EQ(edgeOf(other), 0x555555u);
+    CPaintManagerUI::SetHSL(false, 180, 100, 100);
+}
