@@ -558,12 +558,17 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     const char* pchFunc = "MotCutGetRemainsRst";
     auto* h = static_cast<TVSHandle*>(pvHandle);
     if (!h || !ptOut) {
-        LOG_ERR("VSExtraGetRemainsRst Param Error\n");
+        LOG_ERR("pvVSExtraHandle = NULL || ptVSExtraRemainOut = NULL\n");
         return MOTCUT_ERR_PARAM;
     }
-    if (ptOut->u32StructSize != sizeof(TOAExtraRemainsOut) || ptOut->tExtraOut.u32StructSize != sizeof(TOAExtraOut)) {
-        LOG_ERR("ptVSExtraRemainsOut->u32StructSize(%d) != sizeof(TOAExtraRemainsOut)(%d)\n", int(ptOut->u32StructSize),
+    if (ptOut->u32StructSize != sizeof(TOAExtraRemainsOut)) {
+        LOG_ERR("ptVSExtraOut->u32StructSize[%d] != sizeof(TOAExtraRemainsOut)[%d]\n", int(ptOut->u32StructSize),
                 int(sizeof(TOAExtraRemainsOut)));
+        return MOTCUT_ERR_PARAM;
+    }
+    if (ptOut->tExtraOut.u32StructSize != sizeof(TOAExtraOut)) {
+        LOG_ERR("ptVSExtraOut->u32StructSize[%d] != sizeof(TOAExtraOut)[%d]\n", int(ptOut->tExtraOut.u32StructSize),
+                int(sizeof(TOAExtraOut)));
         return MOTCUT_ERR_PARAM;
     }
     TOAExtraOut& o = ptOut->tExtraOut;
@@ -582,8 +587,8 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     // come back: the task counts as finished either way.
     u32 u32Result = 0;
     if (!h->l32Finished) {
-        if (u32 rc = FinishInFlight(h, &o)) {
-            LOG_ERR("Finish task Error[0x%x]\n", rc);
+        if (FinishInFlight(h, &o) != 0) {
+            LOG_ERR("VSObjManageProcess Error!\n");
             u32Result = MOTCUT_ERR_PROCESS;
             h->l32Finished = 1;
         }

@@ -136,6 +136,42 @@ TEST(MotionScanInterface, ProcessRefusesBadFramesAndRecords) {
     MotCutClose(h);
 }
 
+TEST(MotionScanInterface, RemainsCallNamesTheRecordWhoseSizeIsWrong) {
+    CTempDir dir("motscan");
+    TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    void* h = nullptr;
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    // The record sizes are this build's (the 32-bit layout has 0x20 and 0x18).
+    const u32 outer = sizeof(TOAExtraRemainsOut), inner = sizeof(TOAExtraOut);
+    struct Case {
+        u32 outer, inner;
+        std::string text;
+    };
+    const Case cases[] = {
+        {outer - 4, inner,
+         "ptVSExtraOut->u32StructSize[" + std::to_string(outer - 4) + "] != sizeof(TOAExtraRemainsOut)[" +
+             std::to_string(outer) + "]"},
+        {outer, inner - 4,
+         "ptVSExtraOut->u32StructSize[" + std::to_string(inner - 4) + "] != sizeof(TOAExtraOut)[" +
+             std::to_string(inner) + "]"},
+    };
+    for (const Case& c : cases) {
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = c.outer;
+        rem.tExtraOut.u32StructSize = c.inner;
+        testing::internal::CaptureStdout();
+        const u32 rc = MotCutGetRemainsRst(h, &rem);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, MOTCUT_ERR_PARAM) << c.text;
+        EXPECT_NE(log.find(c.text), std::string::npos) << log;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MotCutGetRemainsRst(nullptr, nullptr), MOTCUT_ERR_PARAM);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("pvVSExtraHandle = NULL || ptVSExtraRemainOut = NULL"),
+              std::string::npos);
+    MotCutClose(h);
+}
+
 TEST(MotionScanInterface, WithoutDataDirectoryFramesWaitForSetParam) {
     CTempDir dir("motscan");
     TOAExtraParam p = MakeParam(64, 48, (dir.Path() / "missing").c_str());
