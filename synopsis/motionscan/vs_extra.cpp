@@ -336,6 +336,7 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         LOG_INFO("Ori [%dx%d], Process[%dx%d]\n", p->l32Width, p->l32Height, p->l32ProcessWidth, p->l32ProcessHeight);
         LOG_INFO("BufEnable[%d], BufNum[%d], SkipFrm[%d]\n", p->l32IsSavePicBuf, p->l32MaxPicBufSize,
                  p->l32SkipFrameNums);
+        LOG_INFO("ThreadID:[%d]\n", int(gettid()));
     }
     if (CheckOpenParam(p) != 0) {
         LOG_ERR("VSExtraOpen ptVSExtraParam is invalid!\n");
@@ -617,7 +618,7 @@ MOTCUT_API u32 MotCutClose(void* pvHandle) {
     const char* pchFunc = "MotCutClose";
     auto* h = static_cast<TVSHandle*>(pvHandle);
     if (!h) {
-        LOG_ERR("pvVSExtraHandle is NULL!\n");
+        LOG_ERR("pvVSExtraHandle = NULL\n");
         return MOTCUT_ERR_PARAM;
     }
     u32 u32Result = 0;

@@ -1,6 +1,7 @@
 // Record checks of the exports: bad records, sizes and texts give the error code and no
 // handle, never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,13 @@ TEST(MotionScanInterface, OpenRefusesBadParameters) {
     void* h = nullptr;
     ASSERT_EQ(MotCutOpen(&h, &p), 0u);
     EXPECT_EQ(MotCutClose(h), 0u);
+    // The open names the thread that opened the handle.
+    p = MakeParam(64, 48, dir.Path().c_str());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ThreadID:[" + std::to_string(gettid()) + "]"),
+              std::string::npos);
+    MotCutClose(h);
     for (const auto& [w, hgt] : {std::pair{4096, 36}, std::pair{36, 4096}}) {
         p = MakeParam(w, hgt, dir.Path().c_str());
         h = nullptr;
@@ -86,6 +94,25 @@ TEST(MotionScanInterface, SavingSizeFollowsTheFrameSizeInTheMarkerName) {
         EXPECT_TRUE(fs::exists(dir / "bf0" / "cam.idx.tmp"));
         MotCutClose(h);
         EXPECT_TRUE(fs::is_directory(dir / "bd_end_ef0"));
+    }
+}
+
+TEST(MotionScanInterface, OpenNamesThePartFileThatCannotBeCreated) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cam.idx.tmp", "Idx File["}, {"cam.dat.tmp", "Dat File Open Error"}, {"cam.xml.tmp", "Xml File Open Error"}};
+    for (const auto& [file, text] : cases) {
+        CTempDir dir("motscan");
+        // A folder in the way of the file keeps it from being created.
+        fs::create_directories(dir / "bf0" / file);
+        TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+        void* h = nullptr;
+        testing::internal::CaptureStdout();
+        const u32 rc = MotCutOpen(&h, &p);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, MOTCUT_ERR_PROCESS) << file;
+        EXPECT_EQ(h, nullptr);
+        EXPECT_NE(log.find(text), std::string::npos) << log;
+        if (h) MotCutClose(h);
     }
 }
 
@@ -136,7 +163,7 @@ TEST(MotionScanInterface, ProcessRefusesBadFramesAndRecords) {
     MotCutClose(h);
 }
 
-TEST(MotionScanInterface, RemainsCallNamesTheRecordWhoseSizeIsWrong) {
+TEST(MotionScanInterface, RemainsAndCloseNameTheRecordThatIsWrong) {
     CTempDir dir("motscan");
     TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
     void* h = nullptr;
@@ -169,6 +196,9 @@ TEST(MotionScanInterface, RemainsCallNamesTheRecordWhoseSizeIsWrong) {
     EXPECT_EQ(MotCutGetRemainsRst(nullptr, nullptr), MOTCUT_ERR_PARAM);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("pvVSExtraHandle = NULL || ptVSExtraRemainOut = NULL"),
               std::string::npos);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MotCutClose(nullptr), MOTCUT_ERR_PARAM);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("pvVSExtraHandle = NULL\n"), std::string::npos);
     MotCutClose(h);
 }
 
