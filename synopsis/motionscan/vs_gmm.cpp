@@ -228,11 +228,17 @@ u32 VSBgGmm2C3Process(TVSGmmModel* ptModel, const u8* pu8Image, const u8** ppu8M
 }
 
 u32 VSBgGmmStartWorker(TVSGmmModel* m) {
-    m->pvSemFinish = OSCreateSem();
-    m->pvSemStart = OSCreateSem();
     m->l32State = VS_GMM_IDLE;
-    if (m->pvSemFinish && m->pvSemStart) m->pvThread = OSCreateThread(WorkerMain, m);
-    if (!m->pvThread) {
+    // Each step is taken only when the one before it succeeded; the open logs which failed.
+    const char* pchFailed = nullptr;
+    if (!(m->pvSemFinish = OSCreateSem()))
+        pchFailed = "Creat SemThreadFinish[%d]\n";
+    else if (!(m->pvSemStart = OSCreateSem()))
+        pchFailed = "Creat SemThreadStart[%d]\n";
+    else if (!(m->pvThread = OSCreateThread(WorkerMain, m)))
+        pchFailed = "Creat Thread[%d]\n";
+    if (pchFailed) {
+        AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", pchFailed, 0);
         VSBgGmmStopWorker(m);
         return 0x80000002;
     }

@@ -1,6 +1,11 @@
 // What the open allocates: every buffer sized from the frame, saving and working sizes, and
 // an open that fails part way gives the memory code and keeps nothing.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
@@ -65,4 +70,33 @@ TEST(MotionScanOpen, BuffersThatFailPartWayGiveTheMemoryCodeAndAreGivenBackWithT
     EXPECT_TRUE(h->vTmp.empty());
     EXPECT_TRUE(h->vGmmFG.empty()) << "nothing after the failing buffer is taken";
     delete h;
+}
+
+// With too little address space left for a thread stack the worker cannot start: the open
+// names the step that failed, gives the memory code and no handle.
+[[noreturn]] void OpenWithoutRoomForAThread(const TOAExtraParam& p) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) kb = std::stoul(line.substr(7));
+    // Room for the handle's buffers, not for an 8 MiB stack.
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = (kb + 6 * 1024) * 1024;
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(2, 1);  // the log goes to standard output
+    void* h = nullptr;
+    const u32 rc = MotCutOpen(&h, &p);
+    std::exit(rc == MOTCUT_ERR_MEMORY && h == nullptr ? 0 : 1);
+}
+
+TEST(MotionScanOpen, AWorkerThatCannotStartFailsTheOpen) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map their shadow memory beyond any address-space limit";
+#endif
+    CTempDir dir("motscan");
+    const TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    // A fresh process: one that ran other tests keeps their thread stacks for reuse.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenWithoutRoomForAThread(p), testing::ExitedWithCode(0), "Creat Thread\\[0\\]");
 }
