@@ -81,11 +81,10 @@ void FeedFixedBlock(TVSMD5* c, u8* pu8Work) {
     VSMD5Update(c, pu8Work, 2048);
 }
 
+// The text's bytes alone: two texts are fed one straight after the other, so only their
+// joined bytes count (the markers of other extractors are named the same way).
 void FeedText(TVSMD5* c, const char* pch, l32 l32Len) {
-    const u32 n = pch && l32Len > 0 ? static_cast<u32>(l32Len) : 0;
-    const u8 len[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16), static_cast<u8>(n >> 24)};
-    VSMD5Update(c, len, 4);
-    if (n) VSMD5Update(c, pch, n);
+    if (pch && l32Len > 0) VSMD5Update(c, pch, static_cast<u32>(l32Len));
 }
 
 }  // namespace
