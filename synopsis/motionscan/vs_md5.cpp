@@ -69,10 +69,9 @@ l32 CheckBuffers(const char* pchFunc, u8* pu8Out, l32 l32OutLen, u8* pu8Work, l3
 // "00", then 512 draws of the runtime-style generator seeded with 0.
 void FeedFixedBlock(TVSMD5* c, u8* pu8Work) {
     VSMD5Update(c, "00", 2);
-    u32 s = 0;
+    VSSrand(0);
     for (int i = 0; i < 512; ++i) {
-        s = s * 214013u + 2531011u;
-        const u32 r = (s >> 16) & 0x7FFF;
+        const u32 r = u32(VSRand());
         pu8Work[4 * i] = static_cast<u8>(r);
         pu8Work[4 * i + 1] = static_cast<u8>(r >> 8);
         pu8Work[4 * i + 2] = 0;
@@ -87,7 +86,16 @@ void FeedText(TVSMD5* c, const char* pch, l32 l32Len) {
     if (pch && l32Len > 0) VSMD5Update(c, pch, static_cast<u32>(l32Len));
 }
 
+thread_local u32 t_u32RandState = 1;
+
 }  // namespace
+
+void VSSrand(u32 u32Seed) { t_u32RandState = u32Seed; }
+
+l32 VSRand() {
+    t_u32RandState = t_u32RandState * 214013u + 2531011u;
+    return l32((t_u32RandState >> 16) & 0x7FFF);
+}
 
 void VSMD5Init(TVSMD5* c) {
     std::memset(c, 0, sizeof(*c));

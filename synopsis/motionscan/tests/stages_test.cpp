@@ -135,6 +135,10 @@ TEST(MotionScanIdentifiers, DigestsOfTheFixedBlockAndTheJoinedTexts) {
     const u8 kFixed[16] = {0x63, 0xfa, 0xb7, 0xae, 0xbf, 0x0e, 0x87, 0x1a,
                            0xdc, 0x67, 0xd4, 0xcb, 0xd6, 0x48, 0x2d, 0x6f};
     EXPECT_EQ(std::memcmp(p, kFixed, 16), 0);
+    // The block leaves the thread's generator after its 512 draws from seed 0.
+    VSSrand(99);
+    ASSERT_EQ(VSGenerate0ParaUUID(p, 32, work.data(), 2048), 0);
+    EXPECT_EQ(VSRand(), 18697);  // the 513th number after seed 0
     EXPECT_EQ(VSGenerate0ParaUUID(p, 30, work.data(), 2048), -1);
     EXPECT_EQ(VSGenerate0ParaUUID(p, 32, work.data(), 2047), -1);
 }
