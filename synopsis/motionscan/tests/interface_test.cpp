@@ -338,8 +338,12 @@ TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
     EXPECT_GT(bytes, 2 * 1024 * 1024);
     EXPECT_EQ(MotCutGetMemSize(h, nullptr), MOTCUT_ERR_PARAM);
     char cmd[] = "GetDebugInfo=2,-h";
+    testing::internal::CaptureStdout();
     EXPECT_EQ(MotCutDebug(h, cmd), 0u);
+    const std::string help = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(cmd, "getdebuginfo=2,-h");  // lower-cased in place
+    // The help is an information line of its own function, in the GBK code page.
+    EXPECT_NE(help.find("/Help: \n======================debug\xb8\xdf\xbc\xb6"), std::string::npos) << help;
     char none[] = "Level=1";
     EXPECT_EQ(MotCutDebug(h, none), MOTCUT_ERR_PROCESS);
     EXPECT_EQ(MotCutDebug(h, nullptr), MOTCUT_ERR_PARAM);
