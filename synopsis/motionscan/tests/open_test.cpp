@@ -9,6 +9,7 @@
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_gmm.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "testing/support/test_support.h"
 
@@ -99,4 +100,29 @@ TEST(MotionScanOpen, AWorkerThatCannotStartFailsTheOpen) {
     // A fresh process: one that ran other tests keeps their thread stacks for reuse.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(OpenWithoutRoomForAThread(p), testing::ExitedWithCode(0), "Creat Thread\\[0\\]");
+}
+
+// A background model that finds no memory is refused with the memory code, which the open
+// turns into its own: the host goes on.
+[[noreturn]] void OpenModelWithLittleRoom() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) kb = std::stoul(line.substr(7));
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = (kb + 16 * 1024) * 1024;  // far below 105 bytes a pixel
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(2, 1);
+    TVSGmmModel* m = nullptr;
+    const u32 rc = VSBgGmm2C3Open(&m, 4096, 4096, nullptr);
+    std::exit(rc == 0x80000002u && m == nullptr ? 0 : 1);
+}
+
+TEST(MotionScanOpen, ABackgroundModelWithoutMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map their shadow memory beyond any address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenModelWithLittleRoom(), testing::ExitedWithCode(0), "malloc memory error");
 }
