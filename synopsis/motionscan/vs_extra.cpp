@@ -629,7 +629,7 @@ MOTCUT_API u32 MotCutClose(void* pvHandle) {
         // manager run reports its failures itself.
         const bool bOwn = !h->l32ExtDet;
         if (u32 rc = FinishInFlight(h, &scratch)) {
-            LOG_ERR("VSExtraGetRemainsRst error[0x%x]!\n", rc);
+            LOG_INFO("VSExtraGetRemainsRst error[0x%x]!\n", rc);
             if (bOwn) u32Result = MOTCUT_ERR_PROCESS;
         }
         const TVSFile& f = h->tFile;
