@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "osbase/osbase.h"
 #include "scriptlog/script/harness_limits.h"
@@ -221,6 +222,10 @@ uint32_t CTaskManager::DispatchThread(void* pvManager) {
 }
 
 void CTaskManager::DispatchCycle() {
+    // Threads of slots placed again are joined once the lock is given back: such a thread
+    // frees its slot before it takes the lock to mark its task done, so joining it under
+    // the lock would wait for it while it waits for the lock.
+    std::vector<void*> vecEnded;
     {
         CLockGuard guard(m_hLock);
         for (TTaskRecord& record : m_listTask) {
@@ -239,8 +244,9 @@ void CTaskManager::DispatchCycle() {
                 break;
             }
             TScriptTask& slot = m_pTask[nFree];
-            // The slot's previous thread has finished its last step under this lock.
-            OSCloseThread(slot.hThread);
+            if (slot.hThread != nullptr) {
+                vecEnded.push_back(slot.hThread);
+            }
             slot.hThread = nullptr;
             slot.bBusy = 1;
             slot.nCommand = 2;
@@ -259,6 +265,9 @@ void CTaskManager::DispatchCycle() {
                 }
             }
         }
+    }
+    for (void* hThread : vecEnded) {
+        OSCloseThread(hThread);
     }
     {
         CLockGuard guard(m_hLock);

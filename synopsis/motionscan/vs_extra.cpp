@@ -336,6 +336,7 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         LOG_INFO("Ori [%dx%d], Process[%dx%d]\n", p->l32Width, p->l32Height, p->l32ProcessWidth, p->l32ProcessHeight);
         LOG_INFO("BufEnable[%d], BufNum[%d], SkipFrm[%d]\n", p->l32IsSavePicBuf, p->l32MaxPicBufSize,
                  p->l32SkipFrameNums);
+        LOG_INFO("ThreadID:[%d]\n", int(gettid()));
     }
     if (CheckOpenParam(p) != 0) {
         LOG_ERR("VSExtraOpen ptVSExtraParam is invalid!\n");
@@ -558,12 +559,17 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     const char* pchFunc = "MotCutGetRemainsRst";
     auto* h = static_cast<TVSHandle*>(pvHandle);
     if (!h || !ptOut) {
-        LOG_ERR("VSExtraGetRemainsRst Param Error\n");
+        LOG_ERR("pvVSExtraHandle = NULL || ptVSExtraRemainOut = NULL\n");
         return MOTCUT_ERR_PARAM;
     }
-    if (ptOut->u32StructSize != sizeof(TOAExtraRemainsOut) || ptOut->tExtraOut.u32StructSize != sizeof(TOAExtraOut)) {
-        LOG_ERR("ptVSExtraRemainsOut->u32StructSize(%d) != sizeof(TOAExtraRemainsOut)(%d)\n", int(ptOut->u32StructSize),
+    if (ptOut->u32StructSize != sizeof(TOAExtraRemainsOut)) {
+        LOG_ERR("ptVSExtraOut->u32StructSize[%d] != sizeof(TOAExtraRemainsOut)[%d]\n", int(ptOut->u32StructSize),
                 int(sizeof(TOAExtraRemainsOut)));
+        return MOTCUT_ERR_PARAM;
+    }
+    if (ptOut->tExtraOut.u32StructSize != sizeof(TOAExtraOut)) {
+        LOG_ERR("ptVSExtraOut->u32StructSize[%d] != sizeof(TOAExtraOut)[%d]\n", int(ptOut->tExtraOut.u32StructSize),
+                int(sizeof(TOAExtraOut)));
         return MOTCUT_ERR_PARAM;
     }
     TOAExtraOut& o = ptOut->tExtraOut;
@@ -582,8 +588,8 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     // come back: the task counts as finished either way.
     u32 u32Result = 0;
     if (!h->l32Finished) {
-        if (u32 rc = FinishInFlight(h, &o)) {
-            LOG_ERR("Finish task Error[0x%x]\n", rc);
+        if (FinishInFlight(h, &o) != 0) {
+            LOG_ERR("VSObjManageProcess Error!\n");
             u32Result = MOTCUT_ERR_PROCESS;
             h->l32Finished = 1;
         }
@@ -612,7 +618,7 @@ MOTCUT_API u32 MotCutClose(void* pvHandle) {
     const char* pchFunc = "MotCutClose";
     auto* h = static_cast<TVSHandle*>(pvHandle);
     if (!h) {
-        LOG_ERR("pvVSExtraHandle is NULL!\n");
+        LOG_ERR("pvVSExtraHandle = NULL\n");
         return MOTCUT_ERR_PARAM;
     }
     u32 u32Result = 0;
@@ -623,7 +629,7 @@ MOTCUT_API u32 MotCutClose(void* pvHandle) {
         // manager run reports its failures itself.
         const bool bOwn = !h->l32ExtDet;
         if (u32 rc = FinishInFlight(h, &scratch)) {
-            LOG_ERR("VSExtraGetRemainsRst error[0x%x]!\n", rc);
+            LOG_INFO("VSExtraGetRemainsRst error[0x%x]!\n", rc);
             if (bOwn) u32Result = MOTCUT_ERR_PROCESS;
         }
         const TVSFile& f = h->tFile;

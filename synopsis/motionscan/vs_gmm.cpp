@@ -1,6 +1,8 @@
 #include "synopsis/motionscan/vs_gmm.h"
 
 #include <algorithm>
+#include <new>
+#include <memory>
 #include <cstring>
 
 namespace {
@@ -186,14 +188,21 @@ u32 VSBgGmm2C3Open(TVSGmmModel** pptModel, l32 l32Width, l32 l32Height, s64* ps6
         AVPrintf(1, kModule, __LINE__, __func__, "input param ppvModelParam == NULL\n");
         return 0x80000001;
     }
-    auto* m = new TVSGmmModel;
     const size_t area = static_cast<size_t>(l32Width) * l32Height;
-    m->l32Width = l32Width;
-    m->l32Height = l32Height;
-    m->vBg.assign(area * 3, 0);
-    m->vMask.assign(area, 0);
-    m->vModeCnt.assign(area, 0);
-    m->vModes.assign(area * VS_GMM_MODES, TVSGmmMode{});
+    TVSGmmModel* m = nullptr;
+    try {
+        auto model = std::make_unique<TVSGmmModel>();
+        model->l32Width = l32Width;
+        model->l32Height = l32Height;
+        model->vBg.assign(area * 3, 0);
+        model->vMask.assign(area, 0);
+        model->vModeCnt.assign(area, 0);
+        model->vModes.assign(area * VS_GMM_MODES, TVSGmmMode{});
+        m = model.release();
+    } catch (const std::bad_alloc&) {
+        AVPrintf(1, kModule, __LINE__, __func__, "malloc memory error\n");
+        return 0x80000002;
+    }
     if (ps64Bytes) *ps64Bytes += 96 + 105 * static_cast<s64>(area);
     *pptModel = m;
     return 0;
@@ -228,11 +237,17 @@ u32 VSBgGmm2C3Process(TVSGmmModel* ptModel, const u8* pu8Image, const u8** ppu8M
 }
 
 u32 VSBgGmmStartWorker(TVSGmmModel* m) {
-    m->pvSemFinish = OSCreateSem();
-    m->pvSemStart = OSCreateSem();
     m->l32State = VS_GMM_IDLE;
-    if (m->pvSemFinish && m->pvSemStart) m->pvThread = OSCreateThread(WorkerMain, m);
-    if (!m->pvThread) {
+    // Each step is taken only when the one before it succeeded; the open logs which failed.
+    const char* pchFailed = nullptr;
+    if (!(m->pvSemFinish = OSCreateSem()))
+        pchFailed = "Creat SemThreadFinish[%d]\n";
+    else if (!(m->pvSemStart = OSCreateSem()))
+        pchFailed = "Creat SemThreadStart[%d]\n";
+    else if (!(m->pvThread = OSCreateThread(WorkerMain, m)))
+        pchFailed = "Creat Thread[%d]\n";
+    if (pchFailed) {
+        AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", pchFailed, 0);
         VSBgGmmStopWorker(m);
         return 0x80000002;
     }

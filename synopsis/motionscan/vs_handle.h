@@ -18,6 +18,7 @@ struct TVSContourProcess;
 #define VS_ERR_MEMORY 0x80000002u
 #define VS_ERR_WAIT 0x80000004u
 #define VS_ERR_FILE 0x80000005u
+#define VS_MAX_FILE_NAME 255u  // longest path of an output file
 
 #define VS_VERSION 300
 #define VS_PROCESS_TAG "200,0,0,006,tmp"

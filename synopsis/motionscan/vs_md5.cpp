@@ -69,10 +69,9 @@ l32 CheckBuffers(const char* pchFunc, u8* pu8Out, l32 l32OutLen, u8* pu8Work, l3
 // "00", then 512 draws of the runtime-style generator seeded with 0.
 void FeedFixedBlock(TVSMD5* c, u8* pu8Work) {
     VSMD5Update(c, "00", 2);
-    u32 s = 0;
+    VSSrand(0);
     for (int i = 0; i < 512; ++i) {
-        s = s * 214013u + 2531011u;
-        const u32 r = (s >> 16) & 0x7FFF;
+        const u32 r = u32(VSRand());
         pu8Work[4 * i] = static_cast<u8>(r);
         pu8Work[4 * i + 1] = static_cast<u8>(r >> 8);
         pu8Work[4 * i + 2] = 0;
@@ -81,14 +80,22 @@ void FeedFixedBlock(TVSMD5* c, u8* pu8Work) {
     VSMD5Update(c, pu8Work, 2048);
 }
 
+// The text's bytes alone: two texts are fed one straight after the other, so only their
+// joined bytes count (the markers of other extractors are named the same way).
 void FeedText(TVSMD5* c, const char* pch, l32 l32Len) {
-    const u32 n = pch && l32Len > 0 ? static_cast<u32>(l32Len) : 0;
-    const u8 len[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16), static_cast<u8>(n >> 24)};
-    VSMD5Update(c, len, 4);
-    if (n) VSMD5Update(c, pch, n);
+    if (pch && l32Len > 0) VSMD5Update(c, pch, static_cast<u32>(l32Len));
 }
 
+thread_local u32 t_u32RandState = 1;
+
 }  // namespace
+
+void VSSrand(u32 u32Seed) { t_u32RandState = u32Seed; }
+
+l32 VSRand() {
+    t_u32RandState = t_u32RandState * 214013u + 2531011u;
+    return l32((t_u32RandState >> 16) & 0x7FFF);
+}
 
 void VSMD5Init(TVSMD5* c) {
     std::memset(c, 0, sizeof(*c));

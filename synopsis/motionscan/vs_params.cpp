@@ -397,7 +397,7 @@ void PrintDebugHelp() {
     iconv_close(cd);
     if (rc == size_t(-1)) return;
     out.resize(out.size() - outLeft);
-    AVPrintf(8, kModule, __LINE__, "MotCutDebug", "%s", out.c_str());
+    AVPrintf(4, kModule, __LINE__, "Help", "%s", out.c_str());
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // Two-means split.
 #include "synopsis/motionscan/vs_twomeans.h"
 
+#include "synopsis/motionscan/vs_md5.h"
+
 #include <cmath>
 #include <algorithm>
-#include <cstdlib>
 
 void VSTwoMeansSeed(const l32* v, l32 n, double* m0, double* m1) {
     if (n < 2) {
         *m0 = *m1 = n == 1 ? double(v[0]) : 0.0;
         return;
     }
+    // The engine's own generator: an open reseeds it on its thread, so a task draws the same
+    // numbers on every run.
     l32 a = 0, b = 1;
     for (int round = 0; round < 2; ++round) {
-        a = std::rand() % n;
-        do b = std::rand() % n;
+        a = VSRand() % n;
+        do b = VSRand() % n;
         while (b == a);
     }
     *m0 = double(v[a]);

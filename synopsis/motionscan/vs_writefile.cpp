@@ -207,13 +207,31 @@ u32 VSOpenDataFile(TVSHandle* h) {
     FILE* held = f->l32XmlPending ? f->fpXml : nullptr;
     if (held) f->fpXml = nullptr;
     VSCloseFiles(f);
-    f->fpIdx = fopen(TmpName(f, ".idx").c_str(), "wb");
-    f->fpData = fopen(TmpName(f, ".dat").c_str(), "wb");
-    f->fpXml = held ? held : fopen(TmpName(f, ".xml").c_str(), "wb");
-    if (!f->fpIdx || !f->fpData || !f->fpXml) {
-        AVPrintf(1, "vs_manage", __LINE__, "VSOpenDataFile", "Open [%s] failed\n", TmpName(f, ".*").c_str());
-        VSCloseFiles(f);
-        return VS_ERR_FILE;
+    // The three names differ only in their ending: the index name's length stands for all.
+    const std::string strIdx = TmpName(f, ".idx");
+    if (strIdx.size() > VS_MAX_FILE_NAME) {
+        AVPrintf(1, "vs_manage", __LINE__, "VSOpenDataFile", "FileName Length[%s] too long!\n", strIdx.c_str());
+        if (held) f->fpXml = held;
+        return VS_ERR_PARAM;
+    }
+    struct TOpenStep {
+        FILE** ppFile;
+        const char* pchEnd;
+        const char* pchError;
+    };
+    const TOpenStep steps[] = {{&f->fpIdx, ".idx", "Idx File[%s] Open Error\n"},
+                               {&f->fpData, ".dat", "Dat File Open Error\n"},
+                               {&f->fpXml, ".xml", "Xml File Open Error\n"}};
+    if (held) f->fpXml = held;
+    for (const TOpenStep& step : steps) {
+        if (*step.ppFile) continue;  // the object list held open for carried objects
+        const std::string name = TmpName(f, step.pchEnd);
+        *step.ppFile = fopen(name.c_str(), "wb");
+        if (!*step.ppFile) {
+            AVPrintf(1, "vs_manage", __LINE__, "VSOpenDataFile", step.pchError, name.c_str());
+            VSCloseFiles(f);
+            return VS_ERR_FILE;
+        }
     }
     std::vector<u8> head;
     AppendLe32(head, VS_VERSION);

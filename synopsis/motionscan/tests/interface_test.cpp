@@ -1,6 +1,7 @@
 // Record checks of the exports: bad records, sizes and texts give the error code and no
 // handle, never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,13 @@ TEST(MotionScanInterface, OpenRefusesBadParameters) {
     void* h = nullptr;
     ASSERT_EQ(MotCutOpen(&h, &p), 0u);
     EXPECT_EQ(MotCutClose(h), 0u);
+    // The open names the thread that opened the handle.
+    p = MakeParam(64, 48, dir.Path().c_str());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ThreadID:[" + std::to_string(gettid()) + "]"),
+              std::string::npos);
+    MotCutClose(h);
     for (const auto& [w, hgt] : {std::pair{4096, 36}, std::pair{36, 4096}}) {
         p = MakeParam(w, hgt, dir.Path().c_str());
         h = nullptr;
@@ -86,6 +94,25 @@ TEST(MotionScanInterface, SavingSizeFollowsTheFrameSizeInTheMarkerName) {
         EXPECT_TRUE(fs::exists(dir / "bf0" / "cam.idx.tmp"));
         MotCutClose(h);
         EXPECT_TRUE(fs::is_directory(dir / "bd_end_ef0"));
+    }
+}
+
+TEST(MotionScanInterface, OpenNamesThePartFileThatCannotBeCreated) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cam.idx.tmp", "Idx File["}, {"cam.dat.tmp", "Dat File Open Error"}, {"cam.xml.tmp", "Xml File Open Error"}};
+    for (const auto& [file, text] : cases) {
+        CTempDir dir("motscan");
+        // A folder in the way of the file keeps it from being created.
+        fs::create_directories(dir / "bf0" / file);
+        TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+        void* h = nullptr;
+        testing::internal::CaptureStdout();
+        const u32 rc = MotCutOpen(&h, &p);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, MOTCUT_ERR_PROCESS) << file;
+        EXPECT_EQ(h, nullptr);
+        EXPECT_NE(log.find(text), std::string::npos) << log;
+        if (h) MotCutClose(h);
     }
 }
 
@@ -133,6 +160,45 @@ TEST(MotionScanInterface, ProcessRefusesBadFramesAndRecords) {
     rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
     EXPECT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
     EXPECT_EQ(rem.l32RemainsEnd, 1);
+    MotCutClose(h);
+}
+
+TEST(MotionScanInterface, RemainsAndCloseNameTheRecordThatIsWrong) {
+    CTempDir dir("motscan");
+    TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    void* h = nullptr;
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    // The record sizes are this build's (the 32-bit layout has 0x20 and 0x18).
+    const u32 outer = sizeof(TOAExtraRemainsOut), inner = sizeof(TOAExtraOut);
+    struct Case {
+        u32 outer, inner;
+        std::string text;
+    };
+    const Case cases[] = {
+        {outer - 4, inner,
+         "ptVSExtraOut->u32StructSize[" + std::to_string(outer - 4) + "] != sizeof(TOAExtraRemainsOut)[" +
+             std::to_string(outer) + "]"},
+        {outer, inner - 4,
+         "ptVSExtraOut->u32StructSize[" + std::to_string(inner - 4) + "] != sizeof(TOAExtraOut)[" +
+             std::to_string(inner) + "]"},
+    };
+    for (const Case& c : cases) {
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = c.outer;
+        rem.tExtraOut.u32StructSize = c.inner;
+        testing::internal::CaptureStdout();
+        const u32 rc = MotCutGetRemainsRst(h, &rem);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, MOTCUT_ERR_PARAM) << c.text;
+        EXPECT_NE(log.find(c.text), std::string::npos) << log;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MotCutGetRemainsRst(nullptr, nullptr), MOTCUT_ERR_PARAM);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("pvVSExtraHandle = NULL || ptVSExtraRemainOut = NULL"),
+              std::string::npos);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MotCutClose(nullptr), MOTCUT_ERR_PARAM);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("pvVSExtraHandle = NULL\n"), std::string::npos);
     MotCutClose(h);
 }
 
@@ -272,8 +338,12 @@ TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
     EXPECT_GT(bytes, 2 * 1024 * 1024);
     EXPECT_EQ(MotCutGetMemSize(h, nullptr), MOTCUT_ERR_PARAM);
     char cmd[] = "GetDebugInfo=2,-h";
+    testing::internal::CaptureStdout();
     EXPECT_EQ(MotCutDebug(h, cmd), 0u);
+    const std::string help = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(cmd, "getdebuginfo=2,-h");  // lower-cased in place
+    // The help is an information line of its own function, in the GBK code page.
+    EXPECT_NE(help.find("/Help: \n======================debug\xb8\xdf\xbc\xb6"), std::string::npos) << help;
     char none[] = "Level=1";
     EXPECT_EQ(MotCutDebug(h, none), MOTCUT_ERR_PROCESS);
     EXPECT_EQ(MotCutDebug(h, nullptr), MOTCUT_ERR_PARAM);

@@ -1,9 +1,15 @@
 // What the open allocates: every buffer sized from the frame, saving and working sizes, and
 // an open that fails part way gives the memory code and keeps nothing.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_gmm.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "testing/support/test_support.h"
 
@@ -65,4 +71,58 @@ TEST(MotionScanOpen, BuffersThatFailPartWayGiveTheMemoryCodeAndAreGivenBackWithT
     EXPECT_TRUE(h->vTmp.empty());
     EXPECT_TRUE(h->vGmmFG.empty()) << "nothing after the failing buffer is taken";
     delete h;
+}
+
+// With too little address space left for a thread stack the worker cannot start: the open
+// names the step that failed, gives the memory code and no handle.
+[[noreturn]] void OpenWithoutRoomForAThread(const TOAExtraParam& p) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) kb = std::stoul(line.substr(7));
+    // Room for the handle's buffers, not for an 8 MiB stack.
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = (kb + 6 * 1024) * 1024;
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(2, 1);  // the log goes to standard output
+    void* h = nullptr;
+    const u32 rc = MotCutOpen(&h, &p);
+    std::exit(rc == MOTCUT_ERR_MEMORY && h == nullptr ? 0 : 1);
+}
+
+TEST(MotionScanOpen, AWorkerThatCannotStartFailsTheOpen) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map their shadow memory beyond any address-space limit";
+#endif
+    CTempDir dir("motscan");
+    const TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    // A fresh process: one that ran other tests keeps their thread stacks for reuse.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenWithoutRoomForAThread(p), testing::ExitedWithCode(0), "Creat Thread\\[0\\]");
+}
+
+// A background model that finds no memory is refused with the memory code, which the open
+// turns into its own: the host goes on.
+[[noreturn]] void OpenModelWithLittleRoom() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) kb = std::stoul(line.substr(7));
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = (kb + 16 * 1024) * 1024;  // far below 105 bytes a pixel
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(2, 1);
+    TVSGmmModel* m = nullptr;
+    const u32 rc = VSBgGmm2C3Open(&m, 4096, 4096, nullptr);
+    std::exit(rc == 0x80000002u && m == nullptr ? 0 : 1);
+}
+
+TEST(MotionScanOpen, ABackgroundModelWithoutMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map their shadow memory beyond any address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenModelWithLittleRoom(), testing::ExitedWithCode(0), "malloc memory error");
 }

@@ -64,6 +64,31 @@ TMover Mover(int x0, int y0, double vx, double vy, u8 y, u8 u, u8 v, int first =
 
 }  // namespace
 
+// A still scene's part, byte for byte: the header, one background entry for every frame,
+// an empty activity value, no moving objects, and the tail.
+TEST(MotionScanPipeline, AStillSceneWritesTheWholePartIndexLayout) {
+    CTempDir dir("motscan");
+    CSynthVideo video(64, 48);
+    RunVideo(video, dir.Path().c_str(), 5, 1000);
+    const auto idxFiles = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idxFiles.size(), 1u);
+    const std::vector<u8> idx = ReadFile(idxFiles[0]);
+    std::vector<u8> want;
+    auto le32 = [&](u32 v) {
+        for (int k = 0; k < 4; ++k) want.push_back(u8(v >> (8 * k)));
+    };
+    auto le64 = [&](u64 v) { le32(u32(v)), le32(u32(v >> 32)); };
+    for (u32 v : {300u, 64u, 48u, 64u, 48u, 1u}) le32(v);            // version, frame and saving size, coded
+    le32(3), le32(24), le32(1), le64(4), le32(0), le32(4), le32(0);  // one background: .dat byte 4, frames 0-4
+    le32(4), le32(12), le32(1), le32(32), le32(0);                   // one activity value of 32 frames
+    le32(1), le32(4), le32(0);                                       // no group
+    le32(5), le64(0), le64(4000);                                    // frame count, part start, last time
+    EXPECT_EQ(idx, want);
+    const std::vector<u8> dat = ReadFile(Files(dir.Path(), ".dat")[0]);
+    ASSERT_EQ(dat.size(), 4u + 64 * 48 * 3 / 2);  // the version, then the background picture
+    EXPECT_EQ(LoadLe32(dat.data()), 300u);
+}
+
 TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
     struct Case {
         TMover m;

@@ -107,7 +107,7 @@ TEST(MotionScanRegions, PolygonsMaskTheWorkingPictureAndBadOnesAreRefused) {
     EXPECT_EQ(VSRoiBuild(roi, 2, 100, 100, 10, 10, mask), 0x80000001u);
 }
 
-TEST(MotionScanIdentifiers, DigestsAndTextSplitsGiveDistinctIdentifiers) {
+TEST(MotionScanIdentifiers, DigestsOfTheFixedBlockAndTheJoinedTexts) {
     TVSMD5 c;
     VSMD5Init(&c);
     VSMD5Update(&c, "abc", 3);
@@ -121,13 +121,24 @@ TEST(MotionScanIdentifiers, DigestsAndTextSplitsGiveDistinctIdentifiers) {
     ASSERT_EQ(VSGenerate2ParaUUID(a, 16, work.data(), 2048, "ab", 2, "c", 1), 0);
     ASSERT_EQ(VSGenerate2ParaUUID(b, 16, work.data(), 2048, "a", 1, "bc", 2), 0);
     ASSERT_EQ(VSGenerate2ParaUUID(a2, 16, work.data(), 2048, "ab", 2, "c", 1), 0);
-    EXPECT_NE(std::memcmp(a, b, 16), 0);
+    EXPECT_EQ(std::memcmp(a, b, 16), 0);   // the two texts are fed as one run of bytes
     EXPECT_EQ(std::memcmp(a, a2, 16), 0);  // no clock, no random input
+    // MD5 of "00", the 512 generator words and "abc"
+    const u8 kAbc[16] = {0x79, 0x11, 0xcd, 0x6f, 0xf3, 0xfe, 0x3e, 0x1d,
+                         0x54, 0x62, 0x24, 0xdc, 0x90, 0xb9, 0x17, 0x45};
+    EXPECT_EQ(std::memcmp(a, kAbc, 16), 0);
 
     u8 p[32];
     ASSERT_EQ(VSGenerate0ParaUUID(p, 32, work.data(), 2048), 0);
     const u8 tail[16] = {0x00, 0x42, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(p + 16, tail, 16), 0);  // 16896 bits, then the last block's head
+    const u8 kFixed[16] = {0x63, 0xfa, 0xb7, 0xae, 0xbf, 0x0e, 0x87, 0x1a,
+                           0xdc, 0x67, 0xd4, 0xcb, 0xd6, 0x48, 0x2d, 0x6f};
+    EXPECT_EQ(std::memcmp(p, kFixed, 16), 0);
+    // The block leaves the thread's generator after its 512 draws from seed 0.
+    VSSrand(99);
+    ASSERT_EQ(VSGenerate0ParaUUID(p, 32, work.data(), 2048), 0);
+    EXPECT_EQ(VSRand(), 18697);  // the 513th number after seed 0
     EXPECT_EQ(VSGenerate0ParaUUID(p, 30, work.data(), 2048), -1);
     EXPECT_EQ(VSGenerate0ParaUUID(p, 32, work.data(), 2047), -1);
 }
