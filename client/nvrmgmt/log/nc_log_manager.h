@@ -24,7 +24,7 @@ struct TNcLogManagerEnv {
     // A message over the window (the client's box); unset: the window's own box.
     std::function<void(const std::string& text)> message;
     // The chosen file of the save dialog, "" when cancelled; unset: the system's dialog.
-    std::function<std::string(HWND owner)> chooseSaveFile;
+    std::function<std::string(HWND owner)> chooseSaveFile;  // no owner: empty, the system's save dialog runs
     // The NVR time of a local date and time of day, and the fields of an NVR time.
     std::function<uint32_t(const std::tm& day, const std::tm& timeOfDay)> nvrTime;
     std::function<std::tm(uint32_t nvrTime)> splitNvrTime;
@@ -33,7 +33,7 @@ struct TNcLogManagerEnv {
     std::function<std::tm()> localNow;
     // True on the region edition, whose NVRs write their texts in code page 950; unset: the
     // edition switch "EditionB" of "cfg.ini" section "stream" in the program's folder.
-    std::function<bool()> regionEdition;
+    std::function<bool()> regionEdition;  // no owner: empty, the window reads the edition switch itself
     std::function<void()> closed;
 };
 
