@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -71,6 +73,10 @@ protected:
         };
         env.closed = [this] { closed = true; };
         env.events = [manager]() -> IDispEvent* { return manager; };
+        if (ownDialogs) {
+            OpenWithEnv(env);
+            return;
+        }
         env.addUser = [this] {
             if (addUser) addUser();
         };
@@ -103,6 +109,9 @@ protected:
             *index = stopIndex;
             return stopIndex < 8;
         };
+        OpenWithEnv(env);
+    }
+    void OpenWithEnv(const TUserMgrEnv& env) {
         auto* wnd = new CDlgUserInfoMgr(env);  // deletes itself with its window
         wnd->m_byInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "DlgUserInfoMgr", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
@@ -141,6 +150,30 @@ protected:
     std::function<void(const TNvrUserInfo&)> modOwnPwd;
     std::vector<uint8_t> copyTargets;  // the receivers the copy question gives, in turn
     int answer = IDYES;
+    bool ownDialogs = false;  // the manager without the test's dialog hooks, as the client makes it
+};
+
+// Looks from a timer on a window, inside whatever loop runs next (a dialog's modal loop),
+// until the look says it is done or the tries are spent.
+struct TLookSoon {
+    static std::function<bool()>& Look() {
+        static std::function<bool()> look;
+        return look;
+    }
+    static int& Tries() {
+        static int tries = 0;
+        return tries;
+    }
+    static void Start(HWND hwnd, std::function<bool()> look, int tries) {
+        Look() = std::move(look);
+        Tries() = tries;
+        SetTimer(hwnd, kTimer, 10, [](HWND w, UINT, UINT_PTR, DWORD) {
+            if (Look()() || --Tries() <= 0) KillTimer(w, kTimer);
+            if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(20);
+        });
+        if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(20);
+    }
+    static constexpr UINT_PTR kTimer = 0x7778;
 };
 
 TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
@@ -620,6 +653,55 @@ TEST_F(UserMgrWnd, AUserIsSuspendedForTheChosenTimeAndResumedAtOnce) {
     ua::PumpMessages();
     EXPECT_EQ(stops().size(), 2u);
     EXPECT_TRUE(boxes.empty());
+}
+
+// As the client makes it the manager runs its own dialogs: suspending another user, copying
+// its rights, adding a user and changing the operator's own password each open the product's
+// dialog over the manager, and Escape gives it up without a request to the NVR.
+TEST_F(UserMgrWnd, EachButtonOpensTheManagersOwnDialogOverIt) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    ownDialogs = true;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    const size_t requests = sim->Requests().size();
+    struct Case {
+        int row;
+        const char* button;
+        const char* dialog;
+    } cases[] = {
+        {2, "IDC_BTN_STOP_USER", "DlgUserInfoStop"},
+        {2, "IDC_BTN_PRI_COPYTO", "DlgUserPriCopyTo"},
+        {0, "IDC_BTN_ADD_USER", "DlgUserInfoAdd"},
+        {0, "IDC_BTN_USER_MOD_PASSWORD", "DlgUserInfoModPwd"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(c.row))) << c.button;
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsEnabled(h, c.button)) << c.button;
+        HWND shown = nullptr, owner = nullptr;
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter(h, ua::FindControl(h, c.button), &pt)) << c.button;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        TLookSoon::Start(
+            h,
+            [&] {
+                shown = ua::FindWindowByClassOrTitle(c.dialog, nullptr);
+                if (!shown) return false;
+                owner = ::GetWindow(shown, GW_OWNER);
+                ::SetFocus(shown);
+                ua::PressKey(VK_ESCAPE);
+                return true;
+            },
+            500);
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return shown && !::IsWindow(shown); })) << c.dialog << " never came or stayed";
+        EXPECT_EQ(owner, h) << c.dialog;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(sim->Requests().size(), requests) << "a dialog given up sends nothing";
 }
 
 // The suspension dialog takes its time only on OK: Escape and the NVR's loss give it up.
