@@ -524,7 +524,7 @@ bool CNcLogManager::PrepareExportFile() {
         UpdatePaging();
         return false;
     }
-    m_dwNvrCodePage = LogExportNvrCodePage(m_env.regionEdition ? m_env.regionEdition() : RegionEditionSwitch());
+    m_dwNvrCodePage = LogExportNvrCodePage(RegionEditionSwitch());
     const std::tm now = m_env.localNow ? m_env.localNow() : std::tm{};
     m_bWriteFailed = false;
     WriteExport(LogExportHeader(now));

@@ -31,9 +31,6 @@ struct TNcLogManagerEnv {
     // The present moment as NVR time, and the local time when an export starts.
     std::function<uint32_t()> nvrNow;
     std::function<std::tm()> localNow;
-    // True on the region edition, whose NVRs write their texts in code page 950; unset: the
-    // edition switch "EditionB" of "cfg.ini" section "stream" in the program's folder.
-    std::function<bool()> regionEdition;  // no owner: empty, the window reads the edition switch itself
     std::function<void()> closed;
 };
 
