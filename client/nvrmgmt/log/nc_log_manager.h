@@ -23,8 +23,6 @@ struct TNcLogManagerEnv {
     std::function<CNCLibData*()> lib;
     // A message over the window (the client's box); unset: the window's own box.
     std::function<void(const std::string& text)> message;
-    // The chosen file of the save dialog, "" when cancelled; unset: the system's dialog.
-    std::function<std::string(HWND owner)> chooseSaveFile;  // no owner: empty, the system's save dialog runs
     // The NVR time of a local date and time of day, and the fields of an NVR time.
     std::function<uint32_t(const std::tm& day, const std::tm& timeOfDay)> nvrTime;
     std::function<std::tm(uint32_t nvrTime)> splitNvrTime;
