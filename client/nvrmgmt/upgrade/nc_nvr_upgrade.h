@@ -31,9 +31,6 @@ struct TNvrUpgradeEnv {
     std::function<CNCLibData*()> lib;
     // A question over the window: IDYES, IDNO...; unset: the client's message box.
     std::function<int(const std::string& text, UINT style)> ask;
-    // A test's choice of package for this filter; "" when cancelled.
-    // no owner: empty, the window runs the system's file dialog
-    std::function<std::string(HWND owner, const std::string& filter, size_t filterLen)> chooseFile;
     std::function<std::string(uint32_t code)> errorText;
     // The client disconnects from the NVR (after it accepted the upgrade).
     std::function<void()> disconnect;
