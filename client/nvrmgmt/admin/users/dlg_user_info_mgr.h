@@ -28,10 +28,6 @@ struct TUserMgrEnv {
     std::function<void(HWND, bool)> attach;
     // The dispatcher that reports the NVR's loss, for the dialogs the manager opens.
     std::function<IDispEvent*()> events;
-    // How long a user is to be suspended (an index of kUserStopSeconds); false when the
-    // operator gave up. A test's answer.
-    // no owner: empty, the manager runs its own suspension dialog
-    std::function<bool(const std::string& user, uint8_t* index)> askStopTime;
     // The user that receives the source's rights (its number); false when the operator gave
     // up. A test's answer.
     std::function<bool(const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source, uint8_t* dst)>
