@@ -80,7 +80,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
         TITPageHost{wnd, &m_PaintManager, center, cfgIni,
                     [this] { return static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd)); },
                     [this] { HideWaitWnd(); }, playbackTab});
-    m_fnTrackingKey = [this](WPARAM key) { return m_pTracking->OnTrackingKey(key); };
+    this->m_fnTrackingKey = [this](WPARAM key) { return m_pTracking->OnTrackingKey(key); };
     m_pFace = std::make_unique<CFacePage>(TFacePageHost{wnd, &m_PaintManager, center, cfgIni, m_pTracking.get()});
     m_pSynopsis = std::make_unique<CSummaryPage>(
         TSummaryPageHost{wnd, &m_PaintManager, center, playbackTab,

@@ -63,7 +63,7 @@ void InstallToolFactories() {
     RegisterAdminTools({[] { return std::string(NcFactoryDefaultPassword()); }, RunDvsModifyIp});
     RegisterVirtualChannelTools();
     RegisterAlarmTools(AlarmPlaybackOf);
-    RegisterDiskTools({RenameNvrInPages, GetDynPointHost});
+    RegisterDiskTools(TConnectPropertyHooks{.renamed = RenameNvrInPages, .serviceHost = GetDynPointHost});
     RegisterPictureTools();
     RegisterIntelligentTools();
     RegisterNvrUpgradeTools();

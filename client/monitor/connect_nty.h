@@ -105,7 +105,7 @@ struct TMonitorConnectEnv {
     // wait window `showWait` shows.
     bool webMode = false;
     std::string ddnsDomain = kDefaultDdnsDomain;
-    std::function<void()> showWait;
+    std::function<void()> showWait;  // no owner: empty, the tree shows the client's wait window
     // Message boxes of the tree's commands (the program's message box when empty).
     TMonitorBox box;
     // The folders the help file is looked for in (the program's and the system's).

@@ -31,6 +31,7 @@ struct TSummaryViewEnv {
     std::function<int(const std::string& text, const std::string& caption, uint32_t style)> messageBox;
     // Looks into a share folder on the loader thread: true when it holds a file. Empty: the
     // system's file search.
+    // no owner: empty, the view's loader runs the system's file search
     std::function<bool(const std::string& folder)> folderHasFile;
     // The system's folder browser over the main window (title text 10206) for a synopsis
     // folder on the local disk; empty when the operator cancels.

@@ -86,6 +86,7 @@ int SpeedLabel(int code) {
 }
 
 CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
+    m_fnShowFolder = &ShowSnapFolder;
     struct TClick {
         const char* name;
         void (CMainFrame::*handler)();

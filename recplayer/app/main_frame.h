@@ -100,7 +100,7 @@ public:
     // The path a later start handed over ("" when none waits).
     std::function<std::string()> m_fnTakeHandoff;
     // Opens the snapshot folder for the user when no window shows it (ShowSnapFolder).
-    std::function<void(const std::string&)> m_fnShowFolder = &ShowSnapFolder;
+    std::function<void(const std::string&)> m_fnShowFolder;
     // The folder snapshots go to: "LocalplayerSnap/" below the user's pictures folder.
     std::string m_strSnapDir;
     // The program's "cfg.ini", whose edition switches leave English the only language.

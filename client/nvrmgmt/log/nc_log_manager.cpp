@@ -473,23 +473,19 @@ bool CNcLogManager::StartExport() {
 
 bool CNcLogManager::PrepareExportFile() {
     std::string chosen;
-    if (m_env.chooseSaveFile) {
-        chosen = m_env.chooseSaveFile(m_hWnd);
-    } else {
-        std::vector<char> name(kSaveNameMax, '\0');
-        std::strcpy(name.data(), "nvrlog_");
-        std::string filter = LangStr(401) + std::string(1, '\0') + "*.txt" + '\0' + '\0';
-        const std::string title = LangStr(9329);
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = m_hWnd;
-        ofn.lpstrFilter = filter.c_str();
-        ofn.lpstrFile = name.data();
-        ofn.nMaxFile = DWORD(name.size());
-        ofn.lpstrTitle = title.c_str();
-        ofn.Flags = OFN_EXPLORER;
-        if (::GetSaveFileNameA(&ofn)) chosen = name.data();
-    }
+    std::vector<char> name(kSaveNameMax, '\0');
+    std::strcpy(name.data(), "nvrlog_");
+    std::string filter = LangStr(401) + std::string(1, '\0') + "*.txt" + '\0' + '\0';
+    const std::string title = LangStr(9329);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hWnd;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = DWORD(name.size());
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = OFN_EXPLORER;
+    if (::GetSaveFileNameA(&ofn)) chosen = name.data();
     m_bExporting = true;
     if (chosen.empty()) {
         UpdatePaging();
@@ -524,7 +520,7 @@ bool CNcLogManager::PrepareExportFile() {
         UpdatePaging();
         return false;
     }
-    m_dwNvrCodePage = LogExportNvrCodePage(m_env.regionEdition ? m_env.regionEdition() : RegionEditionSwitch());
+    m_dwNvrCodePage = LogExportNvrCodePage(RegionEditionSwitch());
     const std::tm now = m_env.localNow ? m_env.localNow() : std::tm{};
     m_bWriteFailed = false;
     WriteExport(LogExportHeader(now));

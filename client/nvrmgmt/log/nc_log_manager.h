@@ -23,17 +23,12 @@ struct TNcLogManagerEnv {
     std::function<CNCLibData*()> lib;
     // A message over the window (the client's box); unset: the window's own box.
     std::function<void(const std::string& text)> message;
-    // The chosen file of the save dialog, "" when cancelled; unset: the system's dialog.
-    std::function<std::string(HWND owner)> chooseSaveFile;
     // The NVR time of a local date and time of day, and the fields of an NVR time.
     std::function<uint32_t(const std::tm& day, const std::tm& timeOfDay)> nvrTime;
     std::function<std::tm(uint32_t nvrTime)> splitNvrTime;
     // The present moment as NVR time, and the local time when an export starts.
     std::function<uint32_t()> nvrNow;
     std::function<std::tm()> localNow;
-    // True on the region edition, whose NVRs write their texts in code page 950; unset: the
-    // edition switch "EditionB" of "cfg.ini" section "stream" in the program's folder.
-    std::function<bool()> regionEdition;
     std::function<void()> closed;
 };
 

@@ -653,9 +653,7 @@ void CNVRPicSnapShotQueryWnd::OnListClick(TNotifyUI& msg) {
     const uint32_t id = uint32_t(row->GetTag());
     if (header && pt.y >= r.top && pt.y < r.bottom && pt.x >= h.left + kDelBandFrom && pt.x < h.left + kDelBandTo) {
         m_pList->SelectItem(index);
-        const bool yes = m_env.confirmDelete ? m_env.confirmDelete(m_hWnd)
-                                             : ShowMessage(LangStr(50641), LangStr(37999), MB_YESNO) == IDYES;
-        if (yes) DeletePic(id);
+        if (ShowMessage(LangStr(50641), LangStr(37999), MB_YESNO) == IDYES) DeletePic(id);
         return;
     }
     auto* ex = dynamic_cast<CListTextElementUIEx*>(row);

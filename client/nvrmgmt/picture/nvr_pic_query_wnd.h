@@ -27,9 +27,6 @@ struct TNvrPicQueryEnv : TNvrPicReach {
     std::function<std::string()> picPath;
     // The NVR's time zone in hours (NVR time = local time + zone hours).
     std::function<int(uint8_t insId)> timeZone;
-    // Asks the operator to confirm deleting one picture; true for Yes. Unset: the client's
-    // message box.
-    std::function<bool(HWND owner)> confirmDelete;
     // True when the NVR is reached through its remote address with a SOCKS5 proxy.
     std::function<bool(uint8_t insId)> throughProxy;
     std::function<void(CNVRPicSnapShotQueryWnd*)> closed;

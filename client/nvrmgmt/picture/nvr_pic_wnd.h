@@ -23,7 +23,7 @@ struct TNvrPicReach {
     // The folder of temporary files (the snapshot's picture, the query's preview copies),
     // ending in a separator; when unset the window makes a private folder of its own and
     // removes it with what it holds when it goes.
-    std::function<std::string()> tempFolder;
+    std::function<std::string()> tempFolder;  // no owner: empty, the window's own private folder is used
     // The FTP port used where the window names none (0: the FTP default).
     uint16_t wDefaultFtpPort = 0;
 };

@@ -372,19 +372,15 @@ void CNcNvrUpgrade::BrowseWithModel(int modelRc, const uint8_t* ver) {
     filter.push_back('\0');
     filter.push_back('\0');
     std::string path;
-    if (m_env.chooseFile) {
-        path = m_env.chooseFile(m_hWnd, filter, filter.size());
-    } else {
-        char file[MAX_PATH] = {};
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = m_hWnd;
-        ofn.lpstrFilter = filter.c_str();
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        if (::GetOpenFileNameA(&ofn)) path = file;
-    }
+    char file[MAX_PATH] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hWnd;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    if (::GetOpenFileNameA(&ofn)) path = file;
     if (path.empty()) return;
     const int fit = CheckFileType(path, modelRc, ver);
     if (fit == 1) {

@@ -31,8 +31,6 @@ struct TNvrUpgradeEnv {
     std::function<CNCLibData*()> lib;
     // A question over the window: IDYES, IDNO...; unset: the client's message box.
     std::function<int(const std::string& text, UINT style)> ask;
-    // The package chosen in the file dialog with this filter; "" when cancelled.
-    std::function<std::string(HWND owner, const std::string& filter, size_t filterLen)> chooseFile;
     std::function<std::string(uint32_t code)> errorText;
     // The client disconnects from the NVR (after it accepted the upgrade).
     std::function<void()> disconnect;

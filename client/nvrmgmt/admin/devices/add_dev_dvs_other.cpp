@@ -146,9 +146,7 @@ void CAddDevDvsData::OnBtnReplace() {
         Box(LangStr(10077), LangStr(10732), MB_OK);
         return;
     }
-    const int rc = m_env.sendReplace ? m_env.sendReplace(old, found)
-                   : m_pPUDisp       ? m_pPUDisp->ReplaceDev30(old, found)
-                                     : NCLIB_ERROR;
+    const int rc = m_pPUDisp ? m_pPUDisp->ReplaceDev30(old, found) : NCLIB_ERROR;
     // Success says nothing here: the NVR's notice of the replacement takes the row away.
     if (rc == 0) return;
     const auto text = std::find_if(std::begin(kReplaceTexts), std::end(kReplaceTexts),

@@ -40,14 +40,8 @@ struct TAddDevEnv {
     // The replace dialog showing the found device's name, modal: true after its OK, with the
     // device chosen to be replaced (device number 0 when none was).
     std::function<bool(const std::string& newName, TDevInfo* replaced)> replace;
-    // Replaces the NVR's device by the found one and waits; the NVR's code. Empty: through the
-    // front-end dispatcher.
-    std::function<int(const TDevInfo& old, const TDevInfo& found)> sendReplace;
     // The registration-address dialog for this found device, modal.
     std::function<void(const TDevInfo&)> setRegIp;
-    // The NVR's record-restore switch turned off; false when the NVR is too old or the write
-    // failed. Empty: through the record dispatcher of the front-end dispatcher's NVR.
-    std::function<bool()> clearRestoreSwitch;
     // The client profile's [AddDeviceById] ShowFlag.
     std::function<int()> showAddById;
     // The window is going; the opener forgets its pointer.

@@ -169,10 +169,8 @@ bool CDelDevDvsData::DecoderInUse(uint8_t devId) {
     return lib && IsDecoderInUse(*lib, devId);
 }
 
-// Through the hook when the opener gives one, else through the record dispatcher of the NVR
-// whose front-end dispatcher the page uses.
+// Through the record dispatcher of the NVR whose front-end dispatcher the page uses.
 bool CDelDevDvsData::ClearRestoreSwitch() {
-    if (m_env.clearRestoreSwitch) return m_env.clearRestoreSwitch();
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     auto* pu = dynamic_cast<IDispEvent*>(m_env.pu ? m_env.pu() : nullptr);
     IManagerDisp* manager = pu ? pu->m_pDispManager : nullptr;

@@ -340,9 +340,7 @@ void CDlgUserInfoMgr::OnBtnStopUser() {
         bytes[kStopAt] = 0;
     } else {
         uint8_t index = 0;
-        const bool chosen =
-            m_env.askStopTime ? m_env.askStopTime(NvrUserName(copy), &index) : AskStopTime(copy, &index);
-        if (!chosen || index >= std::size(kUserStopSeconds)) return;
+        if (!AskStopTime(copy, &index) || index >= std::size(kUserStopSeconds)) return;
         const uint32_t seconds = kUserStopSeconds[index];
         std::memcpy(bytes + kValidTimeAt, &seconds, sizeof seconds);
         bytes[kStopAt] = 1;

@@ -28,17 +28,15 @@ struct TUserMgrEnv {
     std::function<void(HWND, bool)> attach;
     // The dispatcher that reports the NVR's loss, for the dialogs the manager opens.
     std::function<IDispEvent*()> events;
-    // How long a user is to be suspended (an index of kUserStopSeconds); false when the
-    // operator gave up. Empty: the suspension dialog.
-    std::function<bool(const std::string& user, uint8_t* index)> askStopTime;
     // The user that receives the source's rights (its number); false when the operator gave
-    // up. Empty: the copy dialog over the manager.
+    // up. A test's answer.
     std::function<bool(const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source, uint8_t* dst)>
-        pickCopyTarget;
-    // The add-user dialog; empty: the dialog over the manager.
+        pickCopyTarget;  // no owner: empty, the manager runs its own copy-to window
+    // A test's add-user dialog.
+    // no owner: empty, the manager runs its own add-user dialog
     std::function<void()> addUser;
-    // The own password change for the logged-in user's record; empty: the dialog over the
-    // manager.
+    // A test's own password change for the logged-in user's record.
+    // no owner: empty, the manager runs its own password dialog
     std::function<void(const TNvrUserInfo& own)> modOwnPwd;
     // The NVR's factory default password (a client setting), refused as a new password.
     std::function<std::string()> factoryPwd;

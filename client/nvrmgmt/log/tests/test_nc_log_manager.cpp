@@ -15,6 +15,7 @@
 #include "client/nvrmgmt/log/nc_log_manager.h"
 #include "client/core/nc_nvr_data.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/nvr_events.h"
@@ -44,6 +45,19 @@ protected:
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        // The desktop's save chooser, answered as the operator would: the name typed, or
+        // Cancel when there is none.
+        corvane::win32::SetChooserProvider([this](corvane::win32::ChooserKind kind, HWND owner,
+                                                  const std::string& title, const std::string&,
+                                                  std::vector<std::string>* out) {
+            chooserCalls++;
+            EXPECT_EQ(kind, corvane::win32::ChooserKind::Save);
+            EXPECT_EQ(owner, h);
+            EXPECT_EQ(title, LangStr(9329));
+            if (chosen.empty()) return false;
+            *out = {chosen};
+            return true;
+        });
         OpenWindow();
     }
     void OpenWindow() {
@@ -53,10 +67,6 @@ protected:
         env.manager = [n]() { return n->GetManagerDisp(); };
         env.lib = [n]() { return n->GetLibData(); };
         env.message = [this](const std::string& t) { messages.push_back(t); };
-        env.chooseSaveFile = [this](HWND) {
-            chooserCalls++;
-            return chosen;
-        };
         env.nvrTime = [](const std::tm&, const std::tm&) { return kFirstEntry - 3600; };
         env.splitNvrTime = [](uint32_t v) {
             const time_t t = v;
@@ -81,6 +91,7 @@ protected:
         ua::PumpMessages();
         if (!closed) delete wnd;
         nvr.reset();
+        corvane::win32::SetChooserProvider(nullptr);
         CNvrSimClientTest::TearDown();
         corvane_test::CNvrSimEnv::Get()->Control("reset");
     }

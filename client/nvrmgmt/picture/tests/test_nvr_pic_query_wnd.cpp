@@ -72,7 +72,6 @@ protected:
         FillNvrEnv(env);
         env.picPath = [this] { return (root / "saved").string() + "/"; };
         env.tempFolder = [this] { return (root / "temp").string() + "/"; };
-        env.confirmDelete = [this](HWND) { return answer; };
         env.throughProxy = [this](uint8_t) { return throughProxy; };
         env.closed = [this](CNVRPicSnapShotQueryWnd*) {
             closed = true;
@@ -121,7 +120,6 @@ protected:
     }
 
     CNVRPicSnapShotQueryWnd* wnd = nullptr;
-    bool answer = true;
     bool throughProxy = false;
     int64_t today = 0;
     fs::path root;
@@ -291,13 +289,18 @@ TEST_F(PicQueryTest, DeletesOnePictureAfterTheQuestionAndTagsTheSelectedOne) {
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
     ASSERT_TRUE(Searched(20));
     ASSERT_TRUE(Previewed("640 * 360"));
-    answer = false;
-    ASSERT_TRUE(ClickRowDelete(2));
+    // The client's question over the window: No keeps the picture, Yes deletes it.
+    const auto deleteAnswering = [&](const char* button) {
+        uikittest::CBoxAnswerer box(h, {button});
+        EXPECT_TRUE(ClickRowDelete(2));
+        ua::PumpMessages();
+        return box.Text();
+    };
+    EXPECT_EQ(deleteAnswering("IDCANCEL"), LangStr(50641));
     ua::PumpMessages();
     EXPECT_TRUE(Logged(NC_NVR_DEL_GRABP_REQ).empty());
-    answer = true;
     const uint32_t id = uint32_t(Row(2)->GetTag());
-    ASSERT_TRUE(ClickRowDelete(2));
+    EXPECT_EQ(deleteAnswering("IDOK"), LangStr(50641));
     ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR_DEL_GRABP_REQ).size() == 1; }));
     const auto del = Logged(NC_NVR_DEL_GRABP_REQ)[0].body;
     ASSERT_EQ(del.size(), 524u);

@@ -21,6 +21,7 @@
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -78,14 +79,24 @@ protected:
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        // The chooser the window opens, answered as the operator would: its filter kept in
+        // the form the window gave it, the package picked, or Cancel when there is none.
+        corvane::win32::SetChooserWindowProvider(
+            [this](const corvane::win32::ChooserRequest& request, std::vector<std::string>* out) {
+                EXPECT_EQ(request.kind, corvane::win32::ChooserKind::Open);
+                EXPECT_EQ(request.owner, h);
+                std::string filter;
+                for (const auto& [description, patterns] : request.filters)
+                    filter += description + '\0' + patterns + '\0';
+                filters.push_back(filter + '\0');
+                if (package.empty()) return false;
+                *out = {package};
+                return true;
+            });
         TNvrUpgradeEnv e = NvrUpgradeEnvOf(nvr.get());
         e.ask = [this](const std::string& text, UINT) {
             questions.push_back(text);
             return answer;
-        };
-        e.chooseFile = [this](HWND, const std::string& filter, size_t) {
-            filters.push_back(filter);
-            return package;
         };
         e.enableMain = [this](bool on) { mainEnabled.push_back(on); };
         e.disconnect = [this] {
@@ -105,6 +116,7 @@ protected:
         delete wnd;  // a closed window's object stays for the test to read
         wnd = nullptr;
         nvr.reset();
+        corvane::win32::SetChooserWindowProvider(nullptr);
         CNvrSimClientTest::TearDown();
         corvane_test::CNvrSimEnv::Get()->Control("reset");
         corvane_test::CNvrSimEnv::Get()->SetStoreFault("");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -37,6 +39,38 @@ namespace ua = corvane::uitk;
 // The NVR's first camera has two channels, its second one.
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(corvane_test::TNvrSimEnvOptions{
     {"--device", "1:cam-1:online:10.0.0.1:2", "--device", "2:cam-2:offline:10.0.0.2:1"}}));
+
+// Looks from a timer on a window, inside whatever loop runs next (a dialog's modal loop),
+// until the look says it is done or the tries are spent.
+struct TLookSoon {
+    static std::function<bool()>& Look() {
+        static std::function<bool()> look;
+        return look;
+    }
+    static int& Tries() {
+        static int tries = 0;
+        return tries;
+    }
+    static void Start(HWND hwnd, std::function<bool()> look, int tries) {
+        Look() = std::move(look);
+        Tries() = tries;
+        SetTimer(hwnd, kTimer, 10, [](HWND w, UINT, UINT_PTR, DWORD) {
+            if (Look()() || --Tries() <= 0) KillTimer(w, kTimer);
+            if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(20);
+        });
+        if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(20);
+    }
+    static constexpr UINT_PTR kTimer = 0x7778;
+};
+
+// A click queued as input on a control, for a loop to come (a dialog's modal loop).
+void QueueClickOn(HWND hwnd, const char* name) {
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd, ua::FindControl(hwnd, name), &pt)) << name;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+}
 
 class UserMgrWnd : public corvane_test::CNvrSimClientTest {
 protected:
@@ -71,6 +105,10 @@ protected:
         };
         env.closed = [this] { closed = true; };
         env.events = [manager]() -> IDispEvent* { return manager; };
+        if (ownDialogs) {
+            OpenWithEnv(env);
+            return;
+        }
         env.addUser = [this] {
             if (addUser) addUser();
         };
@@ -98,16 +136,39 @@ protected:
             if (::IsWindow(d)) ::DestroyWindow(d);
             return ok;
         };
-        env.askStopTime = [this](const std::string& user, uint8_t* index) {
-            asked.push_back(user);
-            *index = stopIndex;
-            return stopIndex < 8;
-        };
+        OpenWithEnv(env);
+    }
+    void OpenWithEnv(const TUserMgrEnv& env) {
         auto* wnd = new CDlgUserInfoMgr(env);  // deletes itself with its window
         wnd->m_byInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "DlgUserInfoMgr", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
+    }
+    // Clicks Suspend and answers the manager's suspension dialog as the operator does: the
+    // time of `stopIndex` and OK, or Escape for an index past the list; the user the dialog
+    // names is kept in `asked`.
+    void ClickStopAnswering() {
+        HWND shown = nullptr;
+        TLookSoon::Start(
+            h,
+            [&] {
+                shown = ua::FindWindowByClassOrTitle("DlgUserInfoStop", nullptr);
+                if (!shown) return false;
+                asked.push_back(ua::GetText(shown, "IDC_EDIT_USERNAME"));
+                if (stopIndex < 8) {
+                    dynamic_cast<CComboUI*>(ua::FindControl(shown, "IDC_COMBO_STOPTIME"))->SelectItem(stopIndex);
+                    QueueClickOn(shown, "IDOK");
+                } else {
+                    ::SetFocus(shown);
+                    ua::PressKey(VK_ESCAPE);
+                }
+                return true;
+            },
+            500);
+        QueueClickOn(h, "IDC_BTN_STOP_USER");
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return shown && !::IsWindow(shown); })) << "no suspension dialog came or it stayed";
     }
     CListUI* Users() { return dynamic_cast<CListUI*>(ua::FindControl(h, "IDC_LIST_SEARCH_RESULTS_LIST")); }
     std::string Row(int i) {
@@ -141,6 +202,7 @@ protected:
     std::function<void(const TNvrUserInfo&)> modOwnPwd;
     std::vector<uint8_t> copyTargets;  // the receivers the copy question gives, in turn
     int answer = IDYES;
+    bool ownDialogs = false;  // the manager without the test's dialog hooks, as the client makes it
 };
 
 TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
@@ -596,7 +658,7 @@ TEST_F(UserMgrWnd, AUserIsSuspendedForTheChosenTimeAndResumedAtOnce) {
     ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(2)));
     ua::PumpMessages();
     const auto stops = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_STOP_USERINFO_REQ); };
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_STOP_USER"));
+    ASSERT_NO_FATAL_FAILURE(ClickStopAnswering());
     ASSERT_EQ(asked, (std::vector<std::string>{"user03"}));
     ASSERT_TRUE(PumpUntil([&] { return Row(2) == std::string("user03 ") + LangStr(10027); })) << Row(2);
     EXPECT_EQ(ua::GetText(h, "IDC_BTN_STOP_USER"), LangStr(10030));
@@ -616,10 +678,59 @@ TEST_F(UserMgrWnd, AUserIsSuspendedForTheChosenTimeAndResumedAtOnce) {
     EXPECT_EQ(stops().back().body[840], 0);
     // Giving up the question sends nothing.
     stopIndex = 8;
-    ASSERT_TRUE(ua::Click(h, "IDC_BTN_STOP_USER"));
+    ASSERT_NO_FATAL_FAILURE(ClickStopAnswering());
     ua::PumpMessages();
     EXPECT_EQ(stops().size(), 2u);
     EXPECT_TRUE(boxes.empty());
+}
+
+// As the client makes it the manager runs its own dialogs: suspending another user, copying
+// its rights, adding a user and changing the operator's own password each open the product's
+// dialog over the manager, and Escape gives it up without a request to the NVR.
+TEST_F(UserMgrWnd, EachButtonOpensTheManagersOwnDialogOverIt) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    ownDialogs = true;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    const size_t requests = sim->Requests().size();
+    struct Case {
+        int row;
+        const char* button;
+        const char* dialog;
+    } cases[] = {
+        {2, "IDC_BTN_STOP_USER", "DlgUserInfoStop"},
+        {2, "IDC_BTN_PRI_COPYTO", "DlgUserPriCopyTo"},
+        {0, "IDC_BTN_ADD_USER", "DlgUserInfoAdd"},
+        {0, "IDC_BTN_USER_MOD_PASSWORD", "DlgUserInfoModPwd"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(c.row))) << c.button;
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsEnabled(h, c.button)) << c.button;
+        HWND shown = nullptr, owner = nullptr;
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter(h, ua::FindControl(h, c.button), &pt)) << c.button;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        TLookSoon::Start(
+            h,
+            [&] {
+                shown = ua::FindWindowByClassOrTitle(c.dialog, nullptr);
+                if (!shown) return false;
+                owner = ::GetWindow(shown, GW_OWNER);
+                ::SetFocus(shown);
+                ua::PressKey(VK_ESCAPE);
+                return true;
+            },
+            500);
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return shown && !::IsWindow(shown); })) << c.dialog << " never came or stayed";
+        EXPECT_EQ(owner, h) << c.dialog;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(sim->Requests().size(), requests) << "a dialog given up sends nothing";
 }
 
 // The suspension dialog takes its time only on OK: Escape and the NVR's loss give it up.
