@@ -63,6 +63,7 @@ struct TDvsCfgEnv {
     // A Yes or No question over the dialog; true for Yes. Unset: the client's message box.
     std::function<bool(const std::string& text, const std::string& caption)> ask;
     // A notice over the dialog, closed by the operator. Unset: the client's message box.
+    // no owner: empty, each page shows the client's message box over the dialog
     std::function<void(const std::string& text, const std::string& caption)> tell;
     std::function<void()> closed;
 

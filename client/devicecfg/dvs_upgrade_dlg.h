@@ -56,6 +56,7 @@ struct TDvsUpgradeEnv {
     // A yes/no question over the dialog; true for Yes. Unset: the client's message box.
     std::function<bool(const std::string& text, const std::string& caption, UINT style)> ask;
     // The package chosen in the system's file dialog; empty when cancelled. Unset: the dialog.
+    // no owner: empty, the dialog runs the system's file chooser
     std::function<std::string(HWND owner)> chooseFile;
     // The text of an NVR error code.
     std::function<std::string(uint32_t code)> errorText;

@@ -42,12 +42,14 @@ struct TEMapBodyEnv {
     std::function<bool(const std::string& text, const std::string& caption)> confirm;
     // The add map dialog for a new child map of `parent` whose zone is `zone`, at a screen
     // point; without a hook the view runs the dialog itself.
+    // no owner: empty, the body runs the add-map dialog itself
     std::function<void(uint8_t parent, POINT screen, const TEMapRect& zone)> addMap;
     // The chooser of a map's new picture; without a hook the file dialog runs.
     std::function<bool(std::string* path)> choosePicture;
     // The add and edit dialogs of the tree menu (a dialog kind of the menu, the entry, the
     // point it appears at); returns the result and the dialog's record. Without it the menu
     // runs the dialogs itself.
+    // no owner: empty, the tree menu runs its entry dialogs itself
     std::function<int(int kind, uint8_t id, POINT screen, TEMapAddInfo* out)> entryDialog;
     // The live video of a camera: the NVRs' world of its windows and their owner window.
     TEMapVideoEnv video;

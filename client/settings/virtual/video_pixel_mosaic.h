@@ -34,6 +34,7 @@ struct TMosaicEditorEnv {
     CNcLocalDataCenter* center = nullptr;
     // Runs the preview window of the virtual device's key (modal); the editor creates and
     // centres it when not given.
+    // no owner: empty, the editor runs its preview window modally
     std::function<void(CPreViewMosaicWnd& preview, uintptr_t key, HWND owner)> runPreview;
 };
 

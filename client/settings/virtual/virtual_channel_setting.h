@@ -59,6 +59,7 @@ struct TVirtualChnEnv {
     std::function<int(HWND owner, const char* text, const char* caption, UINT flags)> messageBox;
     std::function<std::string(int code)> errorText;
     // Runs the editor modally; the default creates it over the window.
+    // no owner: empty, the page runs the mosaic editor modally
     std::function<void(CVideoPixelMosaic& editor, HWND owner)> runEditor;
     // The NVR's virtual device for the editor's preview (0 without one) and the data centre
     // the editor's source containers name their devices from.
