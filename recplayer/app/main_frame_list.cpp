@@ -123,7 +123,10 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file, int rc) {
 void CMainFrame::ShowOpenError(int text) {
     m_nShownError = text;
     SetTextOf("player_file_name", LangStr(text));
-    if (m_pMediaWnd && *LangStr(text)) m_pMediaWnd->ShowErrorText(LangStr(text));
+    if (!m_pMediaWnd || !*LangStr(text)) return;
+    // The error text lies on the media window's background area, which shows with it.
+    m_pMediaWnd->ShowBackground(true);
+    m_pMediaWnd->ShowErrorText(LangStr(text));
 }
 
 void CMainFrame::EndAtDataEnd() {

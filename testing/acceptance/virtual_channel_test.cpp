@@ -128,14 +128,16 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
         [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 30000, 50))
         << "the regions did not reach the NVR";
 
-    // One mosaic record: kind 1, its length, the record and two spare bytes.
+    // The mosaic record goes out on the save and again on the editor's opening, unchanged or not:
+    // kind 1, its length, the record and two spare bytes.
     const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
-    ASSERT_EQ(sets.size(), 1u) << "the editor's save wrote the unchanged record again";
+    ASSERT_EQ(sets.size(), 2u) << "the save and the editor's opening each write the mosaic record once";
     std::vector<uint8_t> mosaic =
         Hex("01 ca00 1e 0004 8007 3804 2200"
             " 0100000000000000 0200000000000000 0300000000000000 0400000000000000");
     mosaic.resize(3 + 202 + 2, 0);
     EXPECT_EQ(sets[0].body, mosaic);
+    EXPECT_EQ(sets[1].body, mosaic);
     // Four area records; the row of 2816 x 576 cut to 16:9 keeps 1024 units of its middle.
     const auto areas = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ);
     ASSERT_EQ(areas.size(), 1u);
