@@ -736,7 +736,10 @@ void CVxmMp4FileReader::Deliver() {
             m_running = false;
             return;
         }
-        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        if (m_callback)
+            m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        else
+            OspPrintf(1, 0, "[vxmfileinterface]call back function is null, why?\n");
         if (const u16 rc = NextFrameTime(nullptr)) {
             m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
             if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
