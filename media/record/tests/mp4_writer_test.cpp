@@ -10,6 +10,7 @@
 #include "media/record/mp4_track.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
+#include "media/record/tests/screen_capture.h"
 
 using namespace rectest;
 
@@ -301,6 +302,35 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy) {
     WriteBytes(dir.File("keep.dat"), broken);
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     File_Release_FixFile(again);
+}
+
+// A repair tool's refusals: each names its cause and gives its own code, and a copy asked of a
+// writer with no recording says that none is open.
+TEST(Mp4Writer, FixFileAndUpdateIndexRefuseWhatTheyCannotUse) {
+    CScreen screen;
+    CTempDir dir;
+    WriteBytes(dir.File("short.mp4"), std::vector<u8>(10, 0));
+    struct TCase {
+        std::string file;
+        u16 result;
+        const char* said;
+    };
+    const TCase cases[] = {
+        {dir.File("absent.mp4"), 9, "-FixFile(), Open("},
+        {dir.File("short.mp4"), 9, "-FixFile(), GetFileSize() Error!\n"},
+    };
+    VXMFILEWRITER fixer = nullptr;
+    ASSERT_EQ(File_Create_FixFile(&fixer), 0);
+    for (const TCase& c : cases) {
+        screen.Clear();
+        EXPECT_EQ(File_FixFile(fixer, c.file.c_str(), dir.File("absent.dat").c_str()), c.result) << c.file;
+        EXPECT_TRUE(screen.Has(c.said)) << c.file;
+    }
+    EXPECT_EQ(File_FixFile(fixer, nullptr, dir.File("absent.dat").c_str()), 11);  // the facade's own check
+    screen.Clear();
+    EXPECT_EQ(File_UpdateIndex(fixer), 3);
+    EXPECT_TRUE(screen.Has("[mp4lib] hi boy! file has not opened\n"));
+    EXPECT_EQ(File_Release_FixFile(fixer), 0);
 }
 
 }  // namespace
