@@ -258,10 +258,20 @@ constexpr TEntryType kEntries[] = {
 };
 
 // Reads one trak of the moov bytes; false when the track cannot be read.
-bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration, u64 mediaSize,
+bool ReadTrack(const u8* b, const TBox& trak, int index, u32 movieScale, u64 movieDuration, u64 mediaSize,
                CVxmMp4FileReader::TTrack* t) {
+    // A box of the media description that is missing or wrong names itself and the track.
+    const auto broken = [](const char* why) {
+        OspPrintf(1, 0, "%s", why);
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack no mdia or parse error！\n");
+        return false;
+    };
     const TBox tkhd = Child(b, trak, "tkhd");
-    if (!tkhd.ok || tkhd.Size() < 24 || !(b[tkhd.payload + 3] & 1)) return false;
+    if (!tkhd.ok || tkhd.Size() < 24) {
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack inx %d no tkhd atom!!\n", index);
+        return false;
+    }
+    if (!(b[tkhd.payload + 3] & 1)) return false;
     const bool v1 = b[tkhd.payload] == 1;
     if (v1 && tkhd.Size() < 36) return false;
     t->id = LoadBe32(b + tkhd.payload + (v1 ? 20 : 12));
@@ -281,16 +291,22 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     }
     const TBox mdia = Child(b, trak, "mdia");
     const TBox mdhd = Child(b, mdia, "mdhd");
-    if (!mdhd.ok || mdhd.Size() < 24) return false;
+    if (!mdhd.ok || mdhd.Size() < 24) return broken("[mp4lib] can not find mdhd atom!!!\n");
     const bool mv1 = b[mdhd.payload] == 1;
     if (mv1 && mdhd.Size() < 32) return false;
     t->timeScale = LoadBe32(b + mdhd.payload + (mv1 ? 20 : 12));
     if (t->timeScale == 0) return false;
-    const TBox stbl = Child(b, Child(b, mdia, "minf"), "stbl");
+    const TBox minf = Child(b, mdia, "minf");
+    if (!minf.ok) return broken("[mp4lib] can not find minf atom!!!\n");
+    const TBox stbl = Child(b, minf, "stbl");
+    if (!stbl.ok) return broken("[mp4lib] can not find stbl atom!!!\n");
     const TBox stsd = Child(b, stbl, "stsd");
-    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || LoadBe32(b + stsd.payload + 4) != 1) return false;
     TBox entry;
-    if (!ParseBox(b, stsd.payload + 8, stsd.end, &entry)) return false;
+    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || LoadBe32(b + stsd.payload + 4) != 1 ||
+        !ParseBox(b, stsd.payload + 8, stsd.end, &entry)) {
+        OspPrintf(1, 0, "[mp4lib] can not find stsd or parse error %d\n", ASF_ERR_INVALID_FILE);
+        return broken("");
+    }
     const TEntryType* type = nullptr;
     for (const TEntryType& e : kEntries)
         if (memcmp(e.type, entry.type, 4) == 0) type = &e;
@@ -320,12 +336,17 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     TBox stco = Child(b, stbl, "stco");
     const bool wide = !stco.ok;
     if (wide) stco = Child(b, stbl, "co64");
-    if (!stsz.ok || stsz.Size() < 12 || b[stsz.payload] != 0 || !stsc.ok || stsc.Size() < 8 || !stco.ok ||
-        stco.Size() < 8 || !stts.ok || stts.Size() < 8)
-        return false;
+    if (!stsz.ok || stsz.Size() < 12) return broken("[mp4lib] can not find stsz atom!!!\n");
+    if (b[stsz.payload] != 0) return broken("[mp4lib] stsz first byte must be 0!!!\n");
+    if (!stsc.ok || stsc.Size() < 8) return broken("[mp4lib] can not find stsc atom!!!\n");
+    if (!stco.ok || stco.Size() < 8) return broken("[mp4lib] can not find stco and c064 atom!!!\n");
+    if (!stts.ok || stts.Size() < 8) return broken("[mp4lib] can not find stts atom!!!\n");
     const u32 constant = LoadBe32(b + stsz.payload + 4);
     const u64 count = LoadBe32(b + stsz.payload + 8);
-    if (count == 0 || count > kMaxSamples) return false;
+    if (count == 0 || count > kMaxSamples) {
+        OspPrintf(1, 0, "[mp4lib] parse sample size error or no sample frame %d\n", static_cast<int>(count));
+        return broken("");
+    }
     if (constant ? count > mediaSize / constant : (stsz.Size() - 12) / 4 < count) return false;
     t->sizes.resize(count);
     u32 largest = 0;
@@ -387,7 +408,9 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     if (!UnitsOfTime(start, decode, t->timeScale, &t->duration)) return false;
     t->keys.assign(count, 1);
     const TBox stss = Child(b, stbl, "stss");
-    if (stss.ok && stss.Size() >= 8 && b[stss.payload] == 0) {
+    if (!stss.ok) OspPrintf(1, 0, "[mp4lib] no stss so all sample is key frame\n");
+    if (stss.ok && (stss.Size() < 8 || b[stss.payload] != 0)) return broken("[mp4lib] stss version must be 0!!!\n");
+    if (stss.ok) {
         const u64 n = std::min<u64>(LoadBe32(b + stss.payload + 4), (stss.Size() - 8) / 4);
         if (n || video) std::fill(t->keys.begin(), t->keys.end(), 0);
         for (u64 i = 0; i < n; ++i) {
@@ -500,7 +523,7 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox) {
     for (size_t pos = moov.payload; ParseBox(b, pos, moov.end, &trak); pos = trak.end) {
         if (memcmp(trak.type, "trak", 4) != 0) continue;
         auto t = std::make_unique<TTrack>();
-        if (!ReadTrack(b, trak, scale, m_duration, m_mediaSize, t.get())) {
+        if (!ReadTrack(b, trak, static_cast<int>(m_tracks.size()), scale, m_duration, m_mediaSize, t.get())) {
             OspPrintf(1, 0, "[mp4lib] unvalid track id %d\n", t->id);
             return ASF_ERR_INVALID_FILE;
         }

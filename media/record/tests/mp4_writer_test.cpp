@@ -337,6 +337,56 @@ TEST(Mp4Writer, FixFileAndUpdateIndexRefuseWhatTheyCannotUse) {
 
 namespace {
 
+// A track whose description lacks a box, or has one of a form the reader does not take, is
+// refused with 2 and a message that names the box.
+TEST(Mp4Reader, ATrackWithAMissingOrWrongBoxIsNamedAndRefused) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string good = dir.File("good.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(good.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 3; ++i)
+            ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), i == 0, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    const std::vector<u8> bytes = ReadBytes(good);
+    struct TCase {
+        const char* box;
+        size_t at;  // the byte changed, from the box's start: 4 renames it, 8 sets its version
+        const char* said;
+    };
+    const TCase cases[] = {
+        {"moov/trak/tkhd", 4, "[mp4lib] CReaderTrack inx 0 no tkhd atom!!\n"},
+        {"moov/trak/mdia/mdhd", 4, "[mp4lib] can not find mdhd atom!!!\n"},
+        {"moov/trak/mdia/minf", 4, "[mp4lib] can not find minf atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsz", 4, "[mp4lib] can not find stsz atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsz", 8, "[mp4lib] stsz first byte must be 0!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsc", 4, "[mp4lib] can not find stsc atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stco", 4, "[mp4lib] can not find stco and c064 atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stts", 4, "[mp4lib] can not find stts atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stss", 8, "[mp4lib] stss version must be 0!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsd", 4, "[mp4lib] can not find stsd or parse error"},
+    };
+    for (const TCase& c : cases) {
+        const TBox box = FindBox(bytes, c.box);
+        ASSERT_TRUE(box.found) << c.box;
+        std::vector<u8> b = bytes;
+        b[box.offset + c.at] = c.at == 4 ? 'x' : 1;
+        const std::string path = dir.File("broken.mp4");
+        WriteBytes(path, b);
+        screen.Clear();
+        VXMFILEREADER r = nullptr;
+        ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+        EXPECT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 2) << c.box << " " << c.at;
+        EXPECT_TRUE(screen.Has(c.said)) << c.box << " " << c.at;
+        File_Release_Read(r);
+    }
+}
+
 TEST(Mp4Reader, ReadsTheWritersFilesBack) {
     CTempDir dir;
     const std::string path = dir.File("back.mp4");
