@@ -595,11 +595,30 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
     if (access(dat.c_str(), F_OK) == 0) {
         m_growing = true;
         // Still being written: the larger complete copy of the side files that is not being written.
-        for (const std::string& name : {dat, Mp4SideFileName(path, ".bak")}) {
-            FILE* f = fopen(name.c_str(), "rb");
-            if (!f) continue;
+        struct TSideTexts {
+            const char* extension;
+            const char* openFailed;
+            const char* locked;
+            const char* sizeFailed;
+        };
+        static constexpr TSideTexts kSides[] = {
+            {".dat", "[mp4lib]-Open (), Open dat File Error!\n", "[mp4lib]dat file is locked!\n",
+             "[mp4lib]-GetFileSize(), Get dat File Size Error!\n"},
+            {".bak", "[mp4lib]-Open(), Open bak File Error!\n", "[mp4lib]bak file is locked!\n",
+             "[mp4lib]-GetFileSize(), Get bak File Size Error!\n"},
+        };
+        for (const TSideTexts& side : kSides) {
+            FILE* f = fopen(Mp4SideFileName(path, side.extension).c_str(), "rb");
+            if (!f) {
+                OspPrintf(1, 0, side.openFailed);
+                continue;
+            }
             u8 head[4];
-            if (Mp4TryLockSide(f, false) && fread(head, 1, 4, f) == 4) {
+            if (!Mp4TryLockSide(f, false)) {
+                OspPrintf(1, 0, side.locked);
+            } else if (fread(head, 1, 4, f) != 4) {
+                OspPrintf(1, 0, side.sizeFailed);
+            } else {
                 const u32 size = LoadBe32(head);
                 struct stat ss;
                 if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 &&
@@ -610,11 +629,10 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
                     if (fread(copy.data() + 4, 1, size - 4, f) == size - 4 && Mp4MoovCopyComplete(copy.data(), size))
                         moov = std::move(copy);
                 }
-            } else {
-                OspPrintf(1, 0, "[mp4lib]%s file is locked!\n", name.c_str());
             }
             fclose(f);
         }
+        if (moov.empty()) OspPrintf(1, 0, "Open Two File Error.\n");
         m_indexLength = moov.size();
     } else {
         m_indexLength = m_mediaSize;

@@ -659,6 +659,38 @@ TEST(Mp4Reader, AGrowingRecordingOpensFromACompleteUnlockedCopy) {
     EXPECT_EQ(frames(), fromBak);
 }
 
+// Each side file that cannot be used says why: locked by its writer, missing, or too short
+// to hold a size; with neither usable the open says that too.
+TEST(Mp4Reader, AGrowingRecordingSaysWhySideFilesCannotBeUsed) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("told.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(5), 0);
+    std::vector<u8> data(200, 0xAB);
+    for (u32 i = 0; i < 12; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, i * 40, 40, nullptr), 0);
+    auto open = [&path] {
+        CVxmMp4FileReader r;
+        return r.Open(path.c_str(), nullptr, 0, nullptr);
+    };
+    FILE* dat = fopen(dir.File("told.dat").c_str(), "r+b");
+    ASSERT_TRUE(dat);
+    ASSERT_TRUE(Mp4TryLockSide(dat, true));
+    EXPECT_EQ(open(), 0);  // from the .bak copy
+    EXPECT_TRUE(screen.Has("[mp4lib]dat file is locked!\n"));
+    fclose(dat);
+    ASSERT_EQ(remove(dir.File("told.bak").c_str()), 0);
+    EXPECT_EQ(open(), 0);  // from the .dat copy
+    EXPECT_TRUE(screen.Has("[mp4lib]-Open(), Open bak File Error!\n"));
+    WriteBytes(dir.File("told.dat"), {0, 0});
+    EXPECT_EQ(open(), 2);
+    EXPECT_TRUE(screen.Has("[mp4lib]-GetFileSize(), Get dat File Size Error!\n"));
+    EXPECT_TRUE(screen.Has("Open Two File Error.\n"));
+}
+
 TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat) {
     CTempDir dir;
     const std::string path = dir.File("kima.mp4");
