@@ -14,6 +14,7 @@
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/mp4_side_file.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/record_timer.h"
 
@@ -359,6 +360,8 @@ bool ReadTrack(const u8* b, const TBox& trak, int index, u32 movieScale, u64 mov
                   static_cast<long>(largest + 2 * t->config.size()));
         return false;
     }
+    if (RecordSwitches().layerDebug)
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack maxframe %d\n", static_cast<int>(largest + 2 * t->config.size()));
     const u64 chunks = std::min<u64>(LoadBe32(b + stco.payload + 4), (stco.Size() - 8) / (wide ? 8 : 4));
     const u64 mapCount = std::min<u64>(LoadBe32(b + stsc.payload + 4), (stsc.Size() - 8) / 12);
     t->offsets.assign(count, 0);
@@ -523,6 +526,8 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox) {
     for (size_t pos = moov.payload; ParseBox(b, pos, moov.end, &trak); pos = trak.end) {
         if (memcmp(trak.type, "trak", 4) != 0) continue;
         auto t = std::make_unique<TTrack>();
+        if (RecordSwitches().layerDebug)
+            OspPrintf(1, 0, "[mp4lib] create new track trackid %d\n", static_cast<int>(m_tracks.size()));
         if (!ReadTrack(b, trak, static_cast<int>(m_tracks.size()), scale, m_duration, m_mediaSize, t.get())) {
             OspPrintf(1, 0, "[mp4lib] unvalid track id %d\n", t->id);
             return ASF_ERR_INVALID_FILE;
@@ -530,6 +535,11 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox) {
         m_tracks.push_back(std::move(t));
     }
     if (m_tracks.empty()) return ASF_ERR_INVALID_FILE;
+    if (RecordSwitches().layerDebug) {
+        OspPrintf(1, 0, "[mp4lib]Open(), FileTime:%d ms\n", static_cast<int>(m_duration / 10000));
+        OspPrintf(1, 0, "[mp4lib]Open(), Filelength: %llu bytes\n", static_cast<unsigned long long>(m_indexLength));
+        OspPrintf(1, 0, "[mp4lib]Open(), nTracks:%d\n", static_cast<int>(m_tracks.size()));
+    }
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
@@ -635,6 +645,7 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
         if (moov.empty()) OspPrintf(1, 0, "Open Two File Error.\n");
         m_indexLength = moov.size();
     } else {
+        if (RecordSwitches().layerDebug) OspPrintf(1, 0, "[mp4lib]fopen file %s !\n", path);
         m_indexLength = m_mediaSize;
         // The moov among the top-level boxes.
         u64 pos = 0;

@@ -10,6 +10,7 @@
 
 #include "base/byte_order.h"
 #include "media/record/mp4_side_file.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -67,6 +68,7 @@ u16 CVxmMp4FileWriter::AddStream(TStreamProperty* stream) {
         return ASF_ERR_PARAM;
     }
     if (!m_file) return kErrNoFile;
+    if (RecordSwitches().layerDebug) OspPrintf(1, 0, "[mp4lib]addstream: StreamType : %d\n", stream->wStreamType);
     if (stream->wStreamType == 0)
         OspPrintf(
             1, 0,

@@ -8,6 +8,7 @@
 #include "media/record/mp4_file_writer.h"
 #include "media/record/mp4_side_file.h"
 #include "media/record/mp4_track.h"
+#include "media/record/record_debug.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
 #include "media/record/tests/screen_capture.h"
@@ -385,6 +386,34 @@ TEST(Mp4Reader, ATrackWithAMissingOrWrongBoxIsNamedAndRefused) {
         EXPECT_TRUE(screen.Has(c.said)) << c.box << " " << c.at;
         File_Release_Read(r);
     }
+}
+
+// With the layer's debug switch on, the MP4 writer and reader tell what they add and open.
+TEST(Mp4Reader, TheDebugSwitchTellsWhatIsAddedAndOpened) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("told.mp4");
+    vxmfiledebugon();
+    VXMFILEWRITER w = nullptr;
+    ASSERT_EQ(VxmFile_Open(path.c_str(), 0, 0, &w), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(File_AddStream(&v, w), 0);
+    std::vector<u8> data(300, 0xFF);
+    for (u32 i = 0; i < 25; ++i) ASSERT_EQ(File_WriteSample(1, data.data(), 300, true, i * 40, 40, nullptr, w), 0);
+    ASSERT_EQ(File_EndWriting(w), 0);
+    ASSERT_EQ(File_Close(w), 0);
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+    ASSERT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 0);
+    vxmfiledebugoff();
+    const std::string size = std::to_string(ReadBytes(path).size());
+    for (const std::string& said :
+         {std::string("[mp4lib]addstream: StreamType : 1\n"), "[mp4lib]fopen file " + path + " !\n",
+          std::string("[mp4lib] create new track trackid 0\n"), std::string("[mp4lib] CReaderTrack maxframe 300\n"),
+          std::string("[mp4lib]Open(), FileTime:"), "[mp4lib]Open(), Filelength: " + size + " bytes\n",
+          std::string("[mp4lib]Open(), nTracks:1\n")})
+        EXPECT_TRUE(screen.Has(said)) << said;
+    File_Release_Read(r);
 }
 
 TEST(Mp4Reader, ReadsTheWritersFilesBack) {
