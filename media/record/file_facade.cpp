@@ -8,6 +8,7 @@
 #include "media/record/asf_file_writer.h"
 #include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -39,6 +40,7 @@ EKind KindOfPath(const char* path) {
 u16 CreateWriterByPath(const char* path, IVxmFileWriter** writer) {
     if (!writer) return VXMFILE_ERR_NO_IMPLEMENTATION;
     *writer = nullptr;
+    if (path && RecordSwitches().layerDebug) OspPrintf(1, 0, "IVxmFileWriter CreateNew from path: %s\n", path);
     switch (KindOfPath(path)) {
         case EKind::Asf:
         case EKind::Zrt: *writer = new CVxvASFFileWriter(); return 0;
@@ -50,6 +52,7 @@ u16 CreateWriterByPath(const char* path, IVxmFileWriter** writer) {
 u16 CreateReaderByPath(const char* path, IVxmFileReader** reader) {
     if (!reader) return VXMFILE_ERR_NO_IMPLEMENTATION;
     *reader = nullptr;
+    if (path && RecordSwitches().layerDebug) OspPrintf(1, 0, "IVxmFileReader CreateNew from path: %s\n", path);
     switch (KindOfPath(path)) {
         case EKind::Asf:
         case EKind::Zrt: *reader = new CVxvASFFileReader(); return 0;

@@ -14,6 +14,7 @@
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/mp4_side_file.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/record_timer.h"
 
@@ -258,10 +259,20 @@ constexpr TEntryType kEntries[] = {
 };
 
 // Reads one trak of the moov bytes; false when the track cannot be read.
-bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration, u64 mediaSize,
+bool ReadTrack(const u8* b, const TBox& trak, int index, u32 movieScale, u64 movieDuration, u64 mediaSize,
                CVxmMp4FileReader::TTrack* t) {
+    // A box of the media description that is missing or wrong names itself and the track.
+    const auto broken = [](const char* why) {
+        OspPrintf(1, 0, "%s", why);
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack no mdia or parse error！\n");
+        return false;
+    };
     const TBox tkhd = Child(b, trak, "tkhd");
-    if (!tkhd.ok || tkhd.Size() < 24 || !(b[tkhd.payload + 3] & 1)) return false;
+    if (!tkhd.ok || tkhd.Size() < 24) {
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack inx %d no tkhd atom!!\n", index);
+        return false;
+    }
+    if (!(b[tkhd.payload + 3] & 1)) return false;
     const bool v1 = b[tkhd.payload] == 1;
     if (v1 && tkhd.Size() < 36) return false;
     t->id = LoadBe32(b + tkhd.payload + (v1 ? 20 : 12));
@@ -281,16 +292,22 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     }
     const TBox mdia = Child(b, trak, "mdia");
     const TBox mdhd = Child(b, mdia, "mdhd");
-    if (!mdhd.ok || mdhd.Size() < 24) return false;
+    if (!mdhd.ok || mdhd.Size() < 24) return broken("[mp4lib] can not find mdhd atom!!!\n");
     const bool mv1 = b[mdhd.payload] == 1;
     if (mv1 && mdhd.Size() < 32) return false;
     t->timeScale = LoadBe32(b + mdhd.payload + (mv1 ? 20 : 12));
     if (t->timeScale == 0) return false;
-    const TBox stbl = Child(b, Child(b, mdia, "minf"), "stbl");
+    const TBox minf = Child(b, mdia, "minf");
+    if (!minf.ok) return broken("[mp4lib] can not find minf atom!!!\n");
+    const TBox stbl = Child(b, minf, "stbl");
+    if (!stbl.ok) return broken("[mp4lib] can not find stbl atom!!!\n");
     const TBox stsd = Child(b, stbl, "stsd");
-    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || LoadBe32(b + stsd.payload + 4) != 1) return false;
     TBox entry;
-    if (!ParseBox(b, stsd.payload + 8, stsd.end, &entry)) return false;
+    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || LoadBe32(b + stsd.payload + 4) != 1 ||
+        !ParseBox(b, stsd.payload + 8, stsd.end, &entry)) {
+        OspPrintf(1, 0, "[mp4lib] can not find stsd or parse error %d\n", ASF_ERR_INVALID_FILE);
+        return broken("");
+    }
     const TEntryType* type = nullptr;
     for (const TEntryType& e : kEntries)
         if (memcmp(e.type, entry.type, 4) == 0) type = &e;
@@ -320,12 +337,17 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     TBox stco = Child(b, stbl, "stco");
     const bool wide = !stco.ok;
     if (wide) stco = Child(b, stbl, "co64");
-    if (!stsz.ok || stsz.Size() < 12 || b[stsz.payload] != 0 || !stsc.ok || stsc.Size() < 8 || !stco.ok ||
-        stco.Size() < 8 || !stts.ok || stts.Size() < 8)
-        return false;
+    if (!stsz.ok || stsz.Size() < 12) return broken("[mp4lib] can not find stsz atom!!!\n");
+    if (b[stsz.payload] != 0) return broken("[mp4lib] stsz first byte must be 0!!!\n");
+    if (!stsc.ok || stsc.Size() < 8) return broken("[mp4lib] can not find stsc atom!!!\n");
+    if (!stco.ok || stco.Size() < 8) return broken("[mp4lib] can not find stco and c064 atom!!!\n");
+    if (!stts.ok || stts.Size() < 8) return broken("[mp4lib] can not find stts atom!!!\n");
     const u32 constant = LoadBe32(b + stsz.payload + 4);
     const u64 count = LoadBe32(b + stsz.payload + 8);
-    if (count == 0 || count > kMaxSamples) return false;
+    if (count == 0 || count > kMaxSamples) {
+        OspPrintf(1, 0, "[mp4lib] parse sample size error or no sample frame %d\n", static_cast<int>(count));
+        return broken("");
+    }
     if (constant ? count > mediaSize / constant : (stsz.Size() - 12) / 4 < count) return false;
     t->sizes.resize(count);
     u32 largest = 0;
@@ -338,6 +360,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
                   static_cast<long>(largest + 2 * t->config.size()));
         return false;
     }
+    if (RecordSwitches().layerDebug)
+        OspPrintf(1, 0, "[mp4lib] CReaderTrack maxframe %d\n", static_cast<int>(largest + 2 * t->config.size()));
     const u64 chunks = std::min<u64>(LoadBe32(b + stco.payload + 4), (stco.Size() - 8) / (wide ? 8 : 4));
     const u64 mapCount = std::min<u64>(LoadBe32(b + stsc.payload + 4), (stsc.Size() - 8) / 12);
     t->offsets.assign(count, 0);
@@ -387,7 +411,9 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     if (!UnitsOfTime(start, decode, t->timeScale, &t->duration)) return false;
     t->keys.assign(count, 1);
     const TBox stss = Child(b, stbl, "stss");
-    if (stss.ok && stss.Size() >= 8 && b[stss.payload] == 0) {
+    if (!stss.ok) OspPrintf(1, 0, "[mp4lib] no stss so all sample is key frame\n");
+    if (stss.ok && (stss.Size() < 8 || b[stss.payload] != 0)) return broken("[mp4lib] stss version must be 0!!!\n");
+    if (stss.ok) {
         const u64 n = std::min<u64>(LoadBe32(b + stss.payload + 4), (stss.Size() - 8) / 4);
         if (n || video) std::fill(t->keys.begin(), t->keys.end(), 0);
         for (u64 i = 0; i < n; ++i) {
@@ -500,13 +526,20 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox) {
     for (size_t pos = moov.payload; ParseBox(b, pos, moov.end, &trak); pos = trak.end) {
         if (memcmp(trak.type, "trak", 4) != 0) continue;
         auto t = std::make_unique<TTrack>();
-        if (!ReadTrack(b, trak, scale, m_duration, m_mediaSize, t.get())) {
+        if (RecordSwitches().layerDebug)
+            OspPrintf(1, 0, "[mp4lib] create new track trackid %d\n", static_cast<int>(m_tracks.size()));
+        if (!ReadTrack(b, trak, static_cast<int>(m_tracks.size()), scale, m_duration, m_mediaSize, t.get())) {
             OspPrintf(1, 0, "[mp4lib] unvalid track id %d\n", t->id);
             return ASF_ERR_INVALID_FILE;
         }
         m_tracks.push_back(std::move(t));
     }
     if (m_tracks.empty()) return ASF_ERR_INVALID_FILE;
+    if (RecordSwitches().layerDebug) {
+        OspPrintf(1, 0, "[mp4lib]Open(), FileTime:%d ms\n", static_cast<int>(m_duration / 10000));
+        OspPrintf(1, 0, "[mp4lib]Open(), Filelength: %llu bytes\n", static_cast<unsigned long long>(m_indexLength));
+        OspPrintf(1, 0, "[mp4lib]Open(), nTracks:%d\n", static_cast<int>(m_tracks.size()));
+    }
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
@@ -572,11 +605,30 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
     if (access(dat.c_str(), F_OK) == 0) {
         m_growing = true;
         // Still being written: the larger complete copy of the side files that is not being written.
-        for (const std::string& name : {dat, Mp4SideFileName(path, ".bak")}) {
-            FILE* f = fopen(name.c_str(), "rb");
-            if (!f) continue;
+        struct TSideTexts {
+            const char* extension;
+            const char* openFailed;
+            const char* locked;
+            const char* sizeFailed;
+        };
+        static constexpr TSideTexts kSides[] = {
+            {".dat", "[mp4lib]-Open (), Open dat File Error!\n", "[mp4lib]dat file is locked!\n",
+             "[mp4lib]-GetFileSize(), Get dat File Size Error!\n"},
+            {".bak", "[mp4lib]-Open(), Open bak File Error!\n", "[mp4lib]bak file is locked!\n",
+             "[mp4lib]-GetFileSize(), Get bak File Size Error!\n"},
+        };
+        for (const TSideTexts& side : kSides) {
+            FILE* f = fopen(Mp4SideFileName(path, side.extension).c_str(), "rb");
+            if (!f) {
+                OspPrintf(1, 0, side.openFailed);
+                continue;
+            }
             u8 head[4];
-            if (Mp4TryLockSide(f, false) && fread(head, 1, 4, f) == 4) {
+            if (!Mp4TryLockSide(f, false)) {
+                OspPrintf(1, 0, side.locked);
+            } else if (fread(head, 1, 4, f) != 4) {
+                OspPrintf(1, 0, side.sizeFailed);
+            } else {
                 const u32 size = LoadBe32(head);
                 struct stat ss;
                 if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 &&
@@ -587,13 +639,13 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
                     if (fread(copy.data() + 4, 1, size - 4, f) == size - 4 && Mp4MoovCopyComplete(copy.data(), size))
                         moov = std::move(copy);
                 }
-            } else {
-                OspPrintf(1, 0, "[mp4lib]%s file is locked!\n", name.c_str());
             }
             fclose(f);
         }
+        if (moov.empty()) OspPrintf(1, 0, "Open Two File Error.\n");
         m_indexLength = moov.size();
     } else {
+        if (RecordSwitches().layerDebug) OspPrintf(1, 0, "[mp4lib]fopen file %s !\n", path);
         m_indexLength = m_mediaSize;
         // The moov among the top-level boxes.
         u64 pos = 0;
@@ -736,7 +788,10 @@ void CVxmMp4FileReader::Deliver() {
             m_running = false;
             return;
         }
-        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        if (m_callback)
+            m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        else
+            OspPrintf(1, 0, "[vxmfileinterface]call back function is null, why?\n");
         if (const u16 rc = NextFrameTime(nullptr)) {
             m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
             if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);

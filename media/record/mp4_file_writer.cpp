@@ -10,6 +10,7 @@
 
 #include "base/byte_order.h"
 #include "media/record/mp4_side_file.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -67,6 +68,7 @@ u16 CVxmMp4FileWriter::AddStream(TStreamProperty* stream) {
         return ASF_ERR_PARAM;
     }
     if (!m_file) return kErrNoFile;
+    if (RecordSwitches().layerDebug) OspPrintf(1, 0, "[mp4lib]addstream: StreamType : %d\n", stream->wStreamType);
     if (stream->wStreamType == 0)
         OspPrintf(
             1, 0,
@@ -335,8 +337,7 @@ u16 CVxmMp4FileWriter::WriteBackup() {
 
 u16 CVxmMp4FileWriter::UpdateIndex() {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_file) return ASF_ERR_NO_OBJECT;
-    return WriteBackup();
+    return WriteBackup();  // says itself that no file is open
 }
 
 u16 CVxmMp4FileWriter::EndLocked() {
@@ -400,9 +401,16 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName) {
         return ASF_ERR_NO_MEMORY;
     }
     struct stat st;
+    // A file shorter than its ftyp has no boxes to walk (its remaining length would go below 0).
     if (fstat(fileno(f), &st) != 0 || st.st_size < 24) {
+        OspPrintf(1, 0, "[mp4lib]-FixFile(), GetFileSize() Error!\n");
         fclose(f);
         return ASF_ERR_NO_MEMORY;
+    }
+    if (fseeko(f, 24, SEEK_SET) != 0) {
+        OspPrintf(1, 0, "[mp4lib]-FixFile(), SeekToBegin(24) Error!\n");
+        fclose(f);
+        return ASF_ERR_SEEK;
     }
     const u64 fileSize = static_cast<u64>(st.st_size);
     // Walk the boxes after ftyp to the unfinished mdat.

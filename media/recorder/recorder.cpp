@@ -329,7 +329,10 @@ void CRecorder::RecCallbackProcess(u32 code, void* data, u32 length, void* conte
         }
         case REC_CB_FILESTART: cb(self->m_dwRecorderID, RECORDER_FILE_START, nullptr, 0, ctx); break;
         case RECASF_CB_STARTTIME: cb(self->m_dwRecorderID, RECORDER_FILE_STARTTIME, data, 4, ctx); break;
-        case RECASF_CB_STREAM_STOP: cb(self->m_dwRecorderID, RECORDER_STREAM_STOP, nullptr, 0, ctx); break;
+        case RECASF_CB_STREAM_STOP:
+            RpPrintf("[CRecorder::RecCallbackProcess]RECASF_CB_STREAM_STOP m_pfStatCB(RECORDER_STREAM_STOP).\n");
+            cb(self->m_dwRecorderID, RECORDER_STREAM_STOP, nullptr, 0, ctx);
+            break;
         default: break;
     }
 }

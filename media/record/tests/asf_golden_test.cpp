@@ -10,6 +10,7 @@
 #include "media/record/file_facade.h"
 #include "media/record/record_timer.h"
 #include "media/record/tests/record_test_util.h"
+#include "media/record/tests/screen_capture.h"
 #include "platform/osp/osp.h"
 #include "testing/support/test_support.h"
 
@@ -542,38 +543,6 @@ TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels) {
     EXPECT_NE(RecordSwitches().errorDebug, before);
     asferrdebug();
 }
-
-// The screen output of the platform from the moment it is made.
-class CScreen {
-public:
-    CScreen() {
-        if (!IsOspInitd()) OspInit(0, 0, "recfile_tests");
-        OspSetScreenSink(&Sink, this);
-    }
-    ~CScreen() { OspSetScreenSink(nullptr, nullptr); }
-    // Waits until the output since the last Clear holds the text.
-    bool Has(const std::string& text) {
-        return corvane_test::WaitUntil(
-            [&] {
-                std::lock_guard<std::mutex> g(m_lock);
-                return m_text.find(text) != std::string::npos;
-            },
-            10000);
-    }
-    void Clear() {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_text.clear();
-    }
-
-private:
-    static void Sink(const char* text, u32 length, void* ctx) {
-        auto* self = static_cast<CScreen*>(ctx);
-        std::lock_guard<std::mutex> g(self->m_lock);
-        self->m_text.append(text, length);
-    }
-    std::mutex m_lock;
-    std::string m_text;
-};
 
 // The per-file debug levels set by asfdebuginfo: 6 the header at once and the file properties
 // at the end, 5 the simple index note, 3 each frame pulled, 2 the timing of timer deliveries.

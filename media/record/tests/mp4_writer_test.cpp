@@ -8,8 +8,10 @@
 #include "media/record/mp4_file_writer.h"
 #include "media/record/mp4_side_file.h"
 #include "media/record/mp4_track.h"
+#include "media/record/record_debug.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
+#include "media/record/tests/screen_capture.h"
 
 using namespace rectest;
 
@@ -303,9 +305,116 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy) {
     File_Release_FixFile(again);
 }
 
+// A repair tool's refusals: each names its cause and gives its own code, and a copy asked of a
+// writer with no recording says that none is open.
+TEST(Mp4Writer, FixFileAndUpdateIndexRefuseWhatTheyCannotUse) {
+    CScreen screen;
+    CTempDir dir;
+    WriteBytes(dir.File("short.mp4"), std::vector<u8>(10, 0));
+    struct TCase {
+        std::string file;
+        u16 result;
+        const char* said;
+    };
+    const TCase cases[] = {
+        {dir.File("absent.mp4"), 9, "-FixFile(), Open("},
+        {dir.File("short.mp4"), 9, "-FixFile(), GetFileSize() Error!\n"},
+    };
+    VXMFILEWRITER fixer = nullptr;
+    ASSERT_EQ(File_Create_FixFile(&fixer), 0);
+    for (const TCase& c : cases) {
+        screen.Clear();
+        EXPECT_EQ(File_FixFile(fixer, c.file.c_str(), dir.File("absent.dat").c_str()), c.result) << c.file;
+        EXPECT_TRUE(screen.Has(c.said)) << c.file;
+    }
+    EXPECT_EQ(File_FixFile(fixer, nullptr, dir.File("absent.dat").c_str()), 11);  // the facade's own check
+    screen.Clear();
+    EXPECT_EQ(File_UpdateIndex(fixer), 3);
+    EXPECT_TRUE(screen.Has("[mp4lib] hi boy! file has not opened\n"));
+    EXPECT_EQ(File_Release_FixFile(fixer), 0);
+}
+
 }  // namespace
 
 namespace {
+
+// A track whose description lacks a box, or has one of a form the reader does not take, is
+// refused with 2 and a message that names the box.
+TEST(Mp4Reader, ATrackWithAMissingOrWrongBoxIsNamedAndRefused) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string good = dir.File("good.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(good.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 3; ++i)
+            ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), i == 0, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    const std::vector<u8> bytes = ReadBytes(good);
+    struct TCase {
+        const char* box;
+        size_t at;  // the byte changed, from the box's start: 4 renames it, 8 sets its version
+        const char* said;
+    };
+    const TCase cases[] = {
+        {"moov/trak/tkhd", 4, "[mp4lib] CReaderTrack inx 0 no tkhd atom!!\n"},
+        {"moov/trak/mdia/mdhd", 4, "[mp4lib] can not find mdhd atom!!!\n"},
+        {"moov/trak/mdia/minf", 4, "[mp4lib] can not find minf atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsz", 4, "[mp4lib] can not find stsz atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsz", 8, "[mp4lib] stsz first byte must be 0!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsc", 4, "[mp4lib] can not find stsc atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stco", 4, "[mp4lib] can not find stco and c064 atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stts", 4, "[mp4lib] can not find stts atom!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stss", 8, "[mp4lib] stss version must be 0!!!\n"},
+        {"moov/trak/mdia/minf/stbl/stsd", 4, "[mp4lib] can not find stsd or parse error"},
+    };
+    for (const TCase& c : cases) {
+        const TBox box = FindBox(bytes, c.box);
+        ASSERT_TRUE(box.found) << c.box;
+        std::vector<u8> b = bytes;
+        b[box.offset + c.at] = c.at == 4 ? 'x' : 1;
+        const std::string path = dir.File("broken.mp4");
+        WriteBytes(path, b);
+        screen.Clear();
+        VXMFILEREADER r = nullptr;
+        ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+        EXPECT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 2) << c.box << " " << c.at;
+        EXPECT_TRUE(screen.Has(c.said)) << c.box << " " << c.at;
+        File_Release_Read(r);
+    }
+}
+
+// With the layer's debug switch on, the MP4 writer and reader tell what they add and open.
+TEST(Mp4Reader, TheDebugSwitchTellsWhatIsAddedAndOpened) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("told.mp4");
+    vxmfiledebugon();
+    VXMFILEWRITER w = nullptr;
+    ASSERT_EQ(VxmFile_Open(path.c_str(), 0, 0, &w), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(File_AddStream(&v, w), 0);
+    std::vector<u8> data(300, 0xFF);
+    for (u32 i = 0; i < 25; ++i) ASSERT_EQ(File_WriteSample(1, data.data(), 300, true, i * 40, 40, nullptr, w), 0);
+    ASSERT_EQ(File_EndWriting(w), 0);
+    ASSERT_EQ(File_Close(w), 0);
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+    ASSERT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 0);
+    vxmfiledebugoff();
+    const std::string size = std::to_string(ReadBytes(path).size());
+    for (const std::string& said :
+         {std::string("[mp4lib]addstream: StreamType : 1\n"), "[mp4lib]fopen file " + path + " !\n",
+          std::string("[mp4lib] create new track trackid 0\n"), std::string("[mp4lib] CReaderTrack maxframe 300\n"),
+          std::string("[mp4lib]Open(), FileTime:"), "[mp4lib]Open(), Filelength: " + size + " bytes\n",
+          std::string("[mp4lib]Open(), nTracks:1\n")})
+        EXPECT_TRUE(screen.Has(said)) << said;
+    File_Release_Read(r);
+}
 
 TEST(Mp4Reader, ReadsTheWritersFilesBack) {
     CTempDir dir;
@@ -577,6 +686,38 @@ TEST(Mp4Reader, AGrowingRecordingOpensFromACompleteUnlockedCopy) {
     EXPECT_EQ(frames(), -1);
     fclose(bak);
     EXPECT_EQ(frames(), fromBak);
+}
+
+// Each side file that cannot be used says why: locked by its writer, missing, or too short
+// to hold a size; with neither usable the open says that too.
+TEST(Mp4Reader, AGrowingRecordingSaysWhySideFilesCannotBeUsed) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("told.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(5), 0);
+    std::vector<u8> data(200, 0xAB);
+    for (u32 i = 0; i < 12; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, i * 40, 40, nullptr), 0);
+    auto open = [&path] {
+        CVxmMp4FileReader r;
+        return r.Open(path.c_str(), nullptr, 0, nullptr);
+    };
+    FILE* dat = fopen(dir.File("told.dat").c_str(), "r+b");
+    ASSERT_TRUE(dat);
+    ASSERT_TRUE(Mp4TryLockSide(dat, true));
+    EXPECT_EQ(open(), 0);  // from the .bak copy
+    EXPECT_TRUE(screen.Has("[mp4lib]dat file is locked!\n"));
+    fclose(dat);
+    ASSERT_EQ(remove(dir.File("told.bak").c_str()), 0);
+    EXPECT_EQ(open(), 0);  // from the .dat copy
+    EXPECT_TRUE(screen.Has("[mp4lib]-Open(), Open bak File Error!\n"));
+    WriteBytes(dir.File("told.dat"), {0, 0});
+    EXPECT_EQ(open(), 2);
+    EXPECT_TRUE(screen.Has("[mp4lib]-GetFileSize(), Get dat File Size Error!\n"));
+    EXPECT_TRUE(screen.Has("Open Two File Error.\n"));
 }
 
 TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat) {

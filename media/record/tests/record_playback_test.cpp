@@ -13,8 +13,11 @@
 #include "media/record/asf_file_writer.h"
 #include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
+#include "media/record/file_facade.h"
+#include "media/record/record_debug.h"
 #include "media/record/record_timer.h"
 #include "media/record/tests/record_test_util.h"
+#include "media/record/tests/screen_capture.h"
 
 using namespace rectest;
 
@@ -46,6 +49,42 @@ TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded) {
     EXPECT_EQ(mgr.Count(7), CRecordTimerMgr::kMaxTimers);
     EXPECT_EQ(mgr.Kill(7), CRecordTimerMgr::kMaxTimers);
     EXPECT_EQ(mgr.Kill(7), 0u);
+}
+
+// With its debug switches the layer names what it creates and how often it was started, and the
+// file-layer timer traces its adds and deletes; each manager refuses a timer in its own words.
+TEST_F(PlaybackTest, TheLayerTracesWhatItCreatesAndRefuses) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string mp4 = dir.File("traced.mp4"), asf = dir.File("traced.asf");
+    vxmfiledebugon();
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(mp4.c_str(), &r), 0);
+    EXPECT_TRUE(screen.Has("IVxmFileReader CreateNew from path: " + mp4 + "\n"));
+    VXMFILEWRITER w = nullptr;
+    ASSERT_EQ(VxmFile_Open(asf.c_str(), 0, 0, &w), 0);
+    EXPECT_TRUE(screen.Has("IVxmFileWriter CreateNew from path: " + asf + "\n"));
+    File_VxmFileStartUp();  // the fixture's start-up came first
+    EXPECT_TRUE(screen.Has("[vxmfileinterface]vxm timer thread refernce:[2]\n"));
+    File_VxmFileCleanUp();
+    vxmfiledebugoff();
+    EXPECT_EQ(File_Close(w), 0);
+    EXPECT_EQ(File_Release_Read(r), 0);
+
+    EXPECT_FALSE(VxmTimerMgr().Add(0, nullptr, 1));
+    EXPECT_TRUE(screen.Has("[vxmfileinterface] AddTimer Handler is null!\n"));
+    EXPECT_FALSE(AsfTimerMgr().Add(0, nullptr, 1));
+    EXPECT_TRUE(screen.Has("AddTimer failed.\n"));
+    vxmfiletimeron();
+    ASSERT_TRUE(VxmTimerMgr().Add(100000, &Record, 0x1234));
+    EXPECT_TRUE(screen.Has("[vxmfile]add param timer 0x00001234\n"));
+    EXPECT_EQ(VxmTimerMgr().Kill(0x1234), 1u);
+    EXPECT_TRUE(screen.Has("[vxmfile]delete param timer 0x00001234\n"));
+    vxmfiletimeroff();
+    for (u32 i = 0; i < CRecordTimerMgr::kMaxTimers; ++i) ASSERT_TRUE(VxmTimerMgr().Add(100000, &Record, 9));
+    EXPECT_FALSE(VxmTimerMgr().Add(0, &Record, 9));
+    EXPECT_TRUE(screen.Has("[vxmfileinterface]exist timer[400] more than the max count[400]\n"));
+    EXPECT_EQ(VxmTimerMgr().Kill(9), CRecordTimerMgr::kMaxTimers);
 }
 
 struct TDelivery {
@@ -124,6 +163,33 @@ TEST_F(PlaybackTest, AFrameCallbackMayPauseItsMp4Reader) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(p.frames.load(), 3);
     r.Close();
+}
+
+// An MP4 file opened through the facade without a callback still plays, saying at each frame
+// that no one takes it.
+TEST_F(PlaybackTest, AnMp4ReaderWithoutCallbackSaysSoAtEachFrame) {
+    CScreen screen;
+    CTempDir dir;
+    const std::string path = dir.File("nocallback.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        std::vector<u8> data(300, 0xFF);
+        for (u32 i = 0; i < 5; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 300, true, i * 20, 20, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+    ASSERT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 0);
+    ASSERT_EQ(File_Start(0, r, true, false), 0);
+    EXPECT_TRUE(screen.Has("[vxmfileinterface]call back function is null, why?\n"));
+    u32 state = 0;
+    TStreamDataPayload* frame = nullptr;
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return File_GetNextFrame(&state, &frame, r) == 18; }, 30000, 10));
+    EXPECT_EQ(state, static_cast<u32>(VXMFILE_STATE_END));
+    EXPECT_EQ(File_Release_Read(r), 0);
 }
 
 TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps) {

@@ -17,6 +17,7 @@
 
 #include "media/record/asf_file_reader.h"
 #include "media/record/tests/peer_tools.h"
+#include "media/record/tests/screen_capture.h"
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/tests/disk_room.h"
 #include "media/recorder/rp_api.h"
@@ -493,11 +494,13 @@ protected:
 };
 
 TEST_F(SilentStreamTest, SilenceRepeatsTheStreamStopState) {
+    rectest::CScreen screen;
     corvane_test::CTempDir dir;
     const size_t before = g_states.Count(RECORDER_STREAM_STOP);
     TRecStartParam p = Start(dir.File("quiet"), "q.asf");
     ASSERT_EQ(RPStartRec(m_id, &p), 0);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_STREAM_STOP) >= before + 2; }, 30000));
+    EXPECT_TRUE(screen.Has("[CRecorder::RecCallbackProcess]RECASF_CB_STREAM_STOP m_pfStatCB(RECORDER_STREAM_STOP).\n"));
     ASSERT_EQ(RPStopRec(m_id), 0);
 }
 
