@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMinute = 60;
 constexpr uint32_t kRecordColour = 0xFF519ECA;    // RGB(81, 158, 202)
 constexpr uint32_t kOwnColour = 0xFF4E0091;       // RGB(78, 0, 145)
 constexpr uint32_t kEventColour = 0xFFF04A3E;     // RGB(240, 74, 62)
@@ -137,11 +136,6 @@ uint32_t CPlaybackScaleUI::TimeAtX(int x) const {
 
 int CPlaybackScaleUI::XOfTime(uint32_t t) const {
     return m_left + kMargin + static_cast<int>(static_cast<uint64_t>(t - m_dwViewStart) * Width() / Span());
-}
-
-uint32_t CPlaybackScaleUI::GetCurTime() const {
-    const uint32_t t = TimeAtX(m_left + kMargin + Width() / 2);
-    return m_nLevel == 1 && t % kMinute != 0 ? t + (kMinute - t % kMinute) : t;
 }
 
 void CPlaybackScaleUI::SetCurTime(uint32_t t, int keepView) {

@@ -37,8 +37,7 @@ public:
     uint32_t Span() const;
     uint32_t TimeAtX(int x) const;
     int XOfTime(uint32_t t) const;
-    // The time under the centre line; at level 1 a time within a minute is the next whole minute.
-    uint32_t GetCurTime() const;
+    uint32_t GetCurTime() const { return TimeAtX(m_left + kMargin + Width() / 2); }
     // Keeps the play time under the centre line unless the scale is dragged or keepView is set.
     void SetCurTime(uint32_t t, int keepView);
 

@@ -60,7 +60,7 @@ TEST_F(TabTest, StartWindowAndPositionFollowTheDayAndTheCursor) {
 
     // Today with a record: the cursor inside it is the start; before it, the record start.
     const uint32_t f = tab.MakeNvrTime(2026, 12, 27, 8, 0, 0, 1);
-    for (uint32_t cursor : {f + 120, f - 3600}) {  // whole minutes, as the day's scale gives them
+    for (uint32_t cursor : {f + 100, f - 3600}) {
         Ready(1, 2026, 12, 27, f, f + 3600);
         tab.View(1).byPending = 0;
         tab.Scale(1).SetCurTime(cursor, 0);

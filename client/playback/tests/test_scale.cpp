@@ -218,15 +218,14 @@ TEST_F(ScaleFixture, WheelKeepsTheCentreTime) {
 }
 
 TEST_F(ScaleFixture, FollowsThePlayTimeUnlessDragged) {
-    // A whole minute, which the day's scale shows as it is.
-    scale.SetCurTime(kDay + 1020, 0);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1020);
-    EXPECT_EQ(ctx.m_atPane[0].m_dwDayStart, kDay + 1020);
+    scale.SetCurTime(kDay + 1000, 0);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    EXPECT_EQ(ctx.m_atPane[0].m_dwDayStart, kDay + 1000);
     scale.SetCurTime(kDay + 5000, 1);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1020);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
     scale.OnButtonDown(600, 10);
     scale.SetCurTime(kDay + 9000, 0);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1020);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
 }
 
 // The cycle range's ends are orange boxes left of the start ("A") and right of the end
@@ -539,27 +538,3 @@ TEST_F(ScaleFixture, SynopsisMarksTakeTheirRowsOverTheRecords) {
                  {"beside it", 351, 22, kRecord}};
     for (const auto& c : cases) EXPECT_EQ(At(img, c.x, c.y), c.colour) << c.what;
 }
-
-namespace {
-
-// The centre time at level 1 is a whole minute, the next one when the centre falls within a
-// minute; the finer levels give the second under the centre line.
-TEST_F(ScaleFixture, TheCentreTimeOfADayIsAWholeMinute) {
-    constexpr uint32_t kDayStart = 1796083200;  // 2026-12-01 00:00:00 UTC
-    struct TCase {
-        int level;
-        uint32_t view;
-        uint32_t want;
-    } cases[] = {
-        {1, kDayStart, kDayStart + 43200},         // the centre on a whole minute stays
-        {1, kDayStart + 7, kDayStart + 43260},     // 12:00:07 is 12:01
-        {1, kDayStart + 59, kDayStart + 43260},    // 12:00:59 is 12:01
-        {2, kDayStart + 7, kDayStart + 7 + 7200},  // level 2: the second itself
-    };
-    for (const TCase& c : cases) {
-        scale.SetView(c.view, c.level);
-        EXPECT_EQ(scale.GetCurTime(), c.want) << c.level << " " << c.view - kDayStart;
-    }
-}
-
-}  // namespace
