@@ -302,6 +302,7 @@ void CMainFrame::OnPlayButton() {
 }
 
 void CMainFrame::OnStop() {
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (m_tContext.m_nPlayState == kPlayStatePlaying || m_tContext.m_nPlayState == kPlayStatePaused) {
         if (m_tContext.Stop() != 0) return;
         m_tContext.m_nPlayState = kPlayStateReady;
@@ -350,6 +351,14 @@ void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
     // A record file's reader that finds no frame at the position has stopped at the end of
     // its data (a file cut short, whose header promises more).
     if (m_tContext.m_nPlayMode == kPlayModeRecordFile) EndAtDataEnd();
+}
+
+// The title band names the file while it plays or is paused, and nothing otherwise.
+void CMainFrame::ShowPlayingFileName() {
+    const int state = m_tContext.m_nPlayState;
+    const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
+    const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
+    SetTextOf("localplayer_playing_file", running && cur ? DisplayName(cur->m_szPath).c_str() : "");
 }
 
 void CMainFrame::OnPlayTime(unsigned seconds) {
@@ -460,7 +469,6 @@ void CMainFrame::RefreshPlayControls() {
         play->SetToolTip(state == kPlayStatePlaying ? LangStr(kStrPause) : LangStr(kStrPlay));
         play->SetEnabled(state != kPlayStateNone);
     }
-    if (CControlUI* stop = m_PaintManager.FindControl("player_stop_btn")) stop->SetEnabled(running);
     for (const char* name : kSpeedButtons)
         if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(state == kPlayStatePlaying);
     if (CControlUI* voice = m_PaintManager.FindControl("player_voice_btn")) {
@@ -482,8 +490,7 @@ void CMainFrame::RefreshPlayControls() {
         progress->SetEnabled(state == kPlayStatePlaying);
     }
     RefreshTimeShow(state);
-    const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
-    if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
+    ShowPlayingFileName();
     RefreshFileIcons();
     ShowSpeedText();
     RelayoutMedia();

@@ -65,6 +65,7 @@ public:
     // The play controls.
     void OnPlayButton();
     void OnStop();
+    void ShowPlayingFileName();
     void OnFaster();
     void OnSlower();
     void OnVoice();

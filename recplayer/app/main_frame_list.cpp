@@ -122,7 +122,7 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file, int rc) {
 
 void CMainFrame::ShowOpenError(int text) {
     m_nShownError = text;
-    SetTextOf("player_file_name", LangStr(text));
+    SetTextOf("localplayer_playing_file", LangStr(text));
     if (m_pMediaWnd && *LangStr(text)) m_pMediaWnd->ShowErrorText(LangStr(text));
 }
 
@@ -314,7 +314,7 @@ void CMainFrame::OnClearFiles() {
     if (m_tContext.Stop() == 0) m_tContext.m_nPlayState = kPlayStateNone;
     m_tContext.ClearFileList();
     while (!m_pList->GetRoot()->children.empty()) m_pList->RemoveNode(m_pList->GetRoot()->children.back().get());
-    SetTextOf("player_file_name", "");
+    SetTextOf("localplayer_playing_file", "");
     m_nShownError = 0;
     RefreshPlayControls();
 }

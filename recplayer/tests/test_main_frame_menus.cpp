@@ -125,11 +125,11 @@ TEST_F(MainFrameMenus, AShownOpenErrorFollowsTheLanguage) {
     frame_->OpenPath(Path("missing.asf"));
     ua::PumpMessages();
     const std::string chinese = CPaintManagerUI::GetLangString(37);
-    ASSERT_EQ(ua::GetText(hwnd_, "player_file_name"), chinese);
+    ASSERT_EQ(ua::GetText(hwnd_, "localplayer_playing_file"), chinese);
     ChooseMenuItem("nvrlanguagebtn", "Lang_EN");
     const std::string english = CPaintManagerUI::GetLangString(37);
     ASSERT_NE(english, chinese);
-    EXPECT_EQ(ua::GetText(hwnd_, "player_file_name"), english);
+    EXPECT_EQ(ua::GetText(hwnd_, "localplayer_playing_file"), english);
     ASSERT_NE(frame_->MediaWindow(), nullptr);
     EXPECT_EQ(ua::GetText(frame_->MediaWindow()->GetHWND(), "localplayer_alarm_text"), english);
 }

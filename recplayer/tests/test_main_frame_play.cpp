@@ -75,7 +75,7 @@ corvane_test::CTempDir* MainFramePlay::s_dir = nullptr;
 TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     frame_->OpenPath(Path("clip.asf"));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
-    EXPECT_EQ(Text("player_file_name"), "clip.asf");
+    EXPECT_EQ(Text("localplayer_playing_file"), "clip.asf");
     ASSERT_TRUE(PumpUntil([&] { return PlayedPastStart(Text("player_time_info")); }));
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
@@ -95,6 +95,7 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     EXPECT_FALSE(ua::FindControl(hwnd_, "player_time_info")->IsVisible());
     EXPECT_EQ(Text("player_play_speed"), "");
     EXPECT_FALSE(ua::FindControl(hwnd_, "player_play_speed")->IsVisible());
+    EXPECT_EQ(Text("localplayer_playing_file"), "") << "the title band names only a playing file";
     // Ready again: play opens the same file once more.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
@@ -426,7 +427,7 @@ TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {
         frame_->OpenPath(Path(name));
         EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
         EXPECT_EQ(frame_->Context().Decoder(), nullptr);
-        EXPECT_EQ(Text("player_file_name"), "The file cannot be opened.");
+        EXPECT_EQ(Text("localplayer_playing_file"), "The file cannot be opened.");
     }
 }
 
