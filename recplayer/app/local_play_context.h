@@ -26,8 +26,6 @@ constexpr UINT WM_PLAYER_FILEEND = 2202;
 constexpr UINT WM_PLAYER_RECTIME = 2201;
 // Posted by the other vendor's player library to the media window: the picture's size changed.
 constexpr UINT WM_PLAYER_ENCCHANGE = 2024;
-// Posted by the main window to itself once it is built, to open the start path.
-constexpr UINT WM_PLAYER_OPENFILE_START = 2203;
 
 enum : int {
     kPlayStateNone = 0,

@@ -17,6 +17,8 @@ constexpr char kProgressBar[] = "recbackup_progressbar";
 constexpr char kTimeShowBtn[] = "player_time_show_btn";
 constexpr UINT kRedrawTimer = 1, kRedrawMs = 100;
 constexpr UINT kPlayedTimeTimer = 3, kPlayedTimeMs = 500;
+constexpr char kListArea[] = "localplayer_list_areactrl";
+constexpr UINT kStartPathTimer = 2, kStartPathMs = 500;
 constexpr char kTimeBoth[] = "00:00:00 / 00:00:00";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
@@ -141,6 +143,7 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
         On(
             uinotify::kBnClick, p.name, [this, p](TNotifyUI& m) { (this->*p.handler)(m); }, true);
     On(uinotify::kCtrlnTimer, kTimeShowBtn, [this](TNotifyUI& m) { OnTimeShowTimer(UINT(m.wParam)); });
+    On(uinotify::kCtrlnTimer, kListArea, [this](TNotifyUI& m) { OnStartPathTimer(UINT(m.wParam)); });
     On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
@@ -207,7 +210,17 @@ void CMainFrame::InitWindow() {
     FillFileList();
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
-    if (!m_strStartPath.empty()) ::PostMessageA(m_hWnd, WM_PLAYER_OPENFILE_START, 0, 0);
+    // The path of the command line opens once the window has been placed and shown.
+    m_strStartPath = TrimSpaces(m_strStartPath);
+    if (CControlUI* area = m_PaintManager.FindControl(kListArea); area && !m_strStartPath.empty())
+        m_PaintManager.SetTimer(area, kStartPathTimer, kStartPathMs);
+}
+
+void CMainFrame::OnStartPathTimer(UINT id) {
+    if (id != kStartPathTimer) return;
+    if (CControlUI* area = m_PaintManager.FindControl(kListArea)) m_PaintManager.KillTimer(area);
+    const std::string path = m_strStartPath;
+    if (!path.empty()) OpenPath(path);
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
@@ -264,7 +277,6 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_PLAYER_OPENFILE:
             if (m_fnTakeHandoff) TakeHandoff();
             return 0;
-        case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_MOVE:
         case WM_SIZE:

@@ -135,6 +135,7 @@ private:
     void StartRedrawTimer();
     void KillTimeShowTimers();
     void OnTimeShowTimer(UINT id);
+    void OnStartPathTimer(UINT id);
     void RedrawLastFrame();
     void RefreshTimeShow(int state);
 

@@ -104,6 +104,26 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
 }
 
+// The path of the command line, blanks around it dropped, opens once the window is up, and
+// only once: a stop leaves it stopped.
+TEST_F(MainFramePlay, TheStartPathOpensOnceAfterTheWindowIsUp) {
+    DestroyWindow(hwnd_);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    frame_ = new CMainFrame(profile_.get());
+    frame_->m_strStartPath = "  " + Path("clip.asf") + " ";
+    frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
+    hwnd_ = frame_->GetHWND();
+    ASSERT_TRUE(IsWindow(hwnd_));
+    EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying) << "not while the window is being built";
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Context().m_nPlayState == kPlayStatePlaying; }));
+    EXPECT_EQ(Current(), "clip.asf");
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(PumpUntil([&] { return frame_->Context().m_nPlayState == kPlayStatePlaying; }, 2));
+    EXPECT_EQ(frame_->Context().Files().size(), 1u);
+}
+
 // The size a JPEG file's frame header gives, or 0 x 0.
 std::pair<int, int> JpegSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
