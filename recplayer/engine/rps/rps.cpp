@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -105,19 +106,31 @@ void ExecPending(TCmdBlock& b, F&& fnRun) {
     }
 }
 
+// The debug switch that traces every command handed to a player or its manager.
+constexpr uint32_t kTraceCmdBit = 0x200;
+
+// The name a command's log lines give its target: a player by its index, else its manager.
+std::string CmdTarget(int nPlayer) {
+    return nPlayer >= 0 ? "[RPS PLY " + std::to_string(nPlayer) + "]" : std::string("[RPS PLY_MGR]");
+}
+
 template <typename M>
-uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen) {
+uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen, int nPlayer = -1) {
+    const std::string strTarget = CmdTarget(nPlayer);
+    const bool bTrace = rps_detail_on(kTraceCmdBit);
+    if (bTrace) RPS_PRINT(RPS_LVL_INFO, "%s SendCmd:%d\n", strTarget.c_str(), int(dwCmd));
     std::unique_lock<std::mutex> lk(b.mtx);
-    if (b.dwCmd) RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY] LastCmd: %d not executed\n", int(b.dwCmd));
+    if (b.dwCmd && bTrace) RPS_PRINT(RPS_LVL_INFO, "%s LastCmd: %d not executed\n", strTarget.c_str(), int(b.dwCmd));
     b.dwCmd = dwCmd;
     b.vecArgs.assign(static_cast<const uint8_t*>(pArgs),
                      static_cast<const uint8_t*>(pArgs) + std::min<size_t>(nLen, 1024));
     uint64_t qwMine = ++b.qwSeq;
     m.bCmdPending = true;
     if (!b.cv.wait_for(lk, std::chrono::milliseconds(m.dwTimeout), [&] { return b.qwAckSeq == qwMine; })) {
-        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY] SendCmd:%d fail, timeout:%u\n", int(dwCmd), m.dwTimeout);
+        RPS_PRINT(RPS_LVL_ERR, "%s SendCmd:%d fail, timeout:%u\n", strTarget.c_str(), int(dwCmd), m.dwTimeout);
         return RPS_ERR_TIMEOUT;
     }
+    if (bTrace) RPS_PRINT(RPS_LVL_INFO, "%s SendCmd:%d, Ack:%d\n", strTarget.c_str(), int(dwCmd), int(b.wAck));
     return b.wAck;
 }
 
@@ -517,7 +530,9 @@ uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
     uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, anArg, sizeof(anArg));
     if (wRet == 0xFFFF || wRet == RPS_ERR_TIMEOUT) {
         *pdwPlayer = wRet == RPS_ERR_TIMEOUT ? uint32_t(RPS_ERR_TIMEOUT) : 0xFFFFFFFFu;
+        if (wRet == RPS_ERR_TIMEOUT) RPS_PRINT(RPS_LVL_ERR, "RPPOpn fl on cling p_m_g_p\n");
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY_MGR] No available player. Result: %d\n", wRet);
+        RPS_PRINT(RPS_LVL_ERR, "RPPOpn %d %d.\n", int(wRet), int(RPS_ERR_NO_PLAYER));
         return RPS_ERR_NO_PLAYER;
     }
     *pdwPlayer = wRet;
@@ -527,9 +542,14 @@ uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
 uint16_t RPPlyClose(uint32_t dwPlayer) {
     CPlyMgr* m = Mgr();
     if (!m) return RPS_ERR_NOT_STARTED;
-    if (!Player(m, dwPlayer)) return RPS_ERR_PLY_ID;
+    if (!Player(m, dwPlayer)) {
+        RPS_PRINT(RPS_LVL_ERR, "RPPCls[%d]\n", int(dwPlayer));
+        return RPS_ERR_PLY_ID;
+    }
     int32_t anArg[2] = {int32_t(dwPlayer), -1};
-    return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
+    const uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "RPPCls fl on cling p_m_g_p\n");
+    return wRet;
 }
 
 uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, size_t nLen) {
@@ -537,7 +557,7 @@ uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, s
     if (!m) return RPS_ERR_NOT_STARTED;
     CRpsPlayer* p = Player(m, dwPlayer);
     if (!p) return RPS_ERR_PLY_ID;
-    return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
+    return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen, int(dwPlayer));
 }
 
 namespace {
@@ -554,6 +574,7 @@ uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwO
         return RPS_ERR_NULL;
     }
     uint16_t wRet = PlayerCmd(dwPlayer, 3, ptParam, sizeof(*ptParam));
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "RPPSt [%d]err\n", int(dwPlayer));
     if (wRet == RPD_OK && pdwOut) {
         CRpsPlayer* p = Player(m, dwPlayer);
         pdwOut[0] = p->dwFirstSecond;
@@ -562,7 +583,11 @@ uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwO
     return wRet;
 }
 
-uint16_t RPPlyStop(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 4); }
+uint16_t RPPlyStop(uint32_t dwPlayer) {
+    const uint16_t wRet = PlayerCmd(dwPlayer, 4);
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "[RPS] RPPSp[%u]err\n", dwPlayer);
+    return wRet;
+}
 uint16_t RPPlyPause(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 5); }
 uint16_t RPPlyResume(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 6); }
 
