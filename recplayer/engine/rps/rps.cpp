@@ -106,6 +106,13 @@ void ExecPending(TCmdBlock& b, F&& fnRun) {
     }
 }
 
+// The debug switch that prints the size of each object the start-up makes.
+constexpr uint32_t kAllocPrintBit = 0x400;
+
+void PrintAlloc(const char* szWhat, size_t nBytes) {
+    if (rps_detail_on(kAllocPrintBit)) RPS_PRINT(RPS_LVL_INFO, "[RPS] mem alloc %s: %u.\n", szWhat, unsigned(nBytes));
+}
+
 // The debug switch that traces every command handed to a player or its manager.
 constexpr uint32_t kTraceCmdBit = 0x200;
 
@@ -416,6 +423,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     const uint32_t dwBufSize = uint32_t(double(t.m_dwBitrate) / 8 * 2 * t.m_dwExpectTime);
     for (uint32_t i = 0; i < t.m_dwInitRecNum; ++i) {
         rm.vecRec.push_back(std::make_unique<CRpsRecorder>());
+        PrintAlloc("Recorder", sizeof(CRpsRecorder));
         uint16_t wRet = recorder_create(i, t.m_dwInitRecNum, rm.vecRec.back().get(), dwBufSize, t.m_dwExpectTime,
                                         t.m_emRunMode, rm.pool);
         if (wRet) {
@@ -427,12 +435,16 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     CPlyMgr& m = pState->mgr;
     for (uint32_t i = 0; i < t.m_dwInitPlyNum; ++i) {
         m.vecPly.push_back(std::make_unique<CRpsPlayer>());
+        PrintAlloc("Player", sizeof(CRpsPlayer));
         m.vecPly.back()->dwID = i;
     }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS] RPSInit() Players create ok.\n");
     for (uint32_t i = 0; i < t.m_dwInitSyncGrp; ++i) {
         m.vecGrp.push_back(std::make_unique<CSyncGrp>());
+        PrintAlloc("SyncGrp", sizeof(CSyncGrp));
         m.vecGrp.back()->Reset(int32_t(i));
     }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS] RPSInit() SyncGroups create ok.\n");
     if (ptSys) {
         m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
         m.dwTimeout = ptSys->m_dwDefCmdTimeout;
@@ -440,6 +452,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     CBakMgr& bm = pState->bak;
     for (uint32_t i = 0; i < t.m_dwInitBakNum; ++i) {
         bm.vecBak.push_back(std::make_unique<CBp2File>());
+        PrintAlloc("Backuper_E", sizeof(CBp2File));
         bm.vecBak.back()->dwID = i;
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
@@ -480,6 +493,9 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
          [&] { return bm.th.Start("bp2fileMgrTask", kTaskPriority, kRecStack, [&bm] { BakMgrTask(&bm); }); },
          &bm.bRunning},
     };
+    PrintAlloc("RecMgr", sizeof(CRecMgr));
+    PrintAlloc("PlyMgr", sizeof(CPlyMgr));
+    PrintAlloc("BakMgr_E", sizeof(CBakMgr));
     for (const auto& t : atMgr) {
         uint16_t wRet = RPD_OK;
         if (!t.fnStart()) {

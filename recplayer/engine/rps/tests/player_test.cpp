@@ -212,6 +212,21 @@ TEST(RecPlayer, DetailPrintsOfTheSelectedPlayer) {
     rps_set_debug(2, 0);
 }
 
+// With the allocation switch of rpsdbg on, the start-up prints the size of each object it
+// makes; each group of objects is reported made.
+TEST(RecPlayer, StartUpReportsWhatItMakes) {
+    rps_set_debug(2, 6);
+    testing::internal::CaptureStdout();
+    { CService s(30, 1); }
+    rps_set_debug(2, 0);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    for (const char* sz : {"[RPS] mem alloc Player: ", "[RPS] mem alloc RecMgr: ", "[RPS] mem alloc PlyMgr: ",
+                           "[RPS] mem alloc BakMgr_E: ", "[RPS] RPSInit() Players create ok.\n",
+                           "[RPS] RPSInit() SyncGroups create ok.\n"})
+        EXPECT_NE(strOut.find(sz), std::string::npos) << sz;
+    EXPECT_NE(strOut.find("[RPS] mem alloc Player: " + std::to_string(sizeof(CRpsPlayer)) + ".\n"), std::string::npos);
+}
+
 // Refused calls say which call failed and for which player; the command trace switch of
 // rpsdbg shows each command handed over and its answer, named by its target.
 TEST(RecPlayer, RefusedCallsAndTracedCommandsAreLogged) {
