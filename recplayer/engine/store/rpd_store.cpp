@@ -222,6 +222,7 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
         RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
         return RPD_ERR_ALIGN;
     }
+    RPD_LOG(RPD_LOG_INFO, "partition %s check begin...\n", ptParm->szPath);
     TPartInfo tPart;
     uint16_t wRet = partfmt_pinfo_get(*ptParm, tPart);
     if (wRet) {
@@ -237,6 +238,7 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
             *pbyType = 255;
         }
     }
+    RPD_LOG(RPD_LOG_INFO, "partition %s check end, type %d\n", ptParm->szPath, int(tPart.byPartType));
     return RPD_OK;
 }
 

@@ -633,6 +633,9 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
         ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
         CStoreExit tExit;
         TPartInfoParm parm = fx.Parm();
+        uint8_t byType = 1;
+        EXPECT_EQ(rpdata2_partition_check(&parm, nullptr, nullptr, &byType), 0);
+        EXPECT_EQ(byType, 0);
         uint16_t wPart = 0;
         EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_PARAM);  // no disk yet
         uint8_t byDisk = 0;
@@ -647,7 +650,8 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
     rpd_log_set_level(RPD_LOG_WARN);
     const std::string strDisk = fx.strPath, strErr = std::to_string(RPD_ERR_NO_PART_SLOT);
     for (const std::string& line :
-         {"disk " + strDisk + " add fail " + std::to_string(RPD_ERR_NO_DISK_SLOT) + "\n",
+         {"partition " + strDisk + " check begin...\n", "partition " + strDisk + " check end, type 0\n",
+          "disk " + strDisk + " add fail " + std::to_string(RPD_ERR_NO_DISK_SLOT) + "\n",
           "partition " + strDisk + " adding...\n", std::string("parttable read...\n"),
           std::string("block index read...\n"), "partition " + strDisk + " add fail " + strErr + "\n",
           std::string("instatce:0, partition 0 removing...\n"), std::string("partition 0 removed\n"),
