@@ -212,6 +212,27 @@ TEST(RecPlayer, DetailPrintsOfTheSelectedPlayer) {
     rps_set_debug(2, 0);
 }
 
+// The reader that reaches the end of its record looks for the next one in the span and,
+// finding none, says so before the end is told.
+TEST(RecPlayer, TheEndOfARecordIsLoggedWithTheSearchForTheNext) {
+    CService s(30, 1);
+    rps_set_debug(2, 0);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    testing::internal::CaptureStdout();
+    TPlayParam t = s.Param(64);
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    const bool bEnded = WaitFor([] { return g_nEnds.load() > 0; }, 8000);
+    RPPlyStop(id);
+    RPPlyClose(id);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bEnded);
+    const std::string strId = std::to_string(id);
+    EXPECT_NE(strOut.find("[read_proc]playId:" + strId + " One record reach end.\n"), std::string::npos);
+    EXPECT_NE(strOut.find("[RPS PLY " + strId + "] readProc: rpdata_search_one() no record. wRet: "), std::string::npos)
+        << strOut;
+}
+
 // With the allocation switch of rpsdbg on, the start-up prints the size of each object it
 // makes; each group of objects is reported made.
 TEST(RecPlayer, StartUpReportsWhatItMakes) {
