@@ -104,6 +104,21 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
 }
 
+// Two files whose names differ only by case are two entries, each playing itself; the same
+// path again plays the entry there is.
+TEST_F(MainFramePlay, NamesThatDifferOnlyByCaseAreTwoEntries) {
+    std::filesystem::copy_file(Path("clip.asf"), Path("Clip.asf"), std::filesystem::copy_options::overwrite_existing);
+    frame_->OpenPath(Path("clip.asf"));
+    frame_->OpenPath(Path("Clip.asf"));
+    ASSERT_EQ(frame_->Context().Files().size(), 2u);
+    EXPECT_EQ(Current(), "Clip.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    frame_->OpenPath(Path("clip.asf"));
+    EXPECT_EQ(frame_->Context().Files().size(), 2u);
+    EXPECT_EQ(Current(), "clip.asf");
+    std::filesystem::remove(Path("Clip.asf"));
+}
+
 // The path of the command line, blanks around it dropped, opens once the window is up, and
 // only once: a stop leaves it stopped.
 TEST_F(MainFramePlay, TheStartPathOpensOnceAfterTheWindowIsUp) {
@@ -141,7 +156,7 @@ std::pair<int, int> JpegSize(const std::string& path) {
 TEST_F(MainFramePlay, OpenedFilesFillTheListAndNextPreviousAndTheEndWalkIt) {
     frame_->OpenPath(Path("clip.asf"));
     frame_->OpenPath(Path("second.asf"));
-    frame_->OpenPath(Path("CLIP.ASF"));  // the listed file, in other letters
+    frame_->OpenPath(Path("clip.asf"));  // the listed file again
     ASSERT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Current(), "clip.asf");
     EXPECT_EQ(Rows()[1], " {x 0}{i playback_download_file.png}{x 0} second.asf");
