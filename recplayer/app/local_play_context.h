@@ -26,8 +26,6 @@ constexpr UINT WM_PLAYER_FILEEND = 2202;
 constexpr UINT WM_PLAYER_RECTIME = 2201;
 // Posted by the other vendor's player library to the media window: the picture's size changed.
 constexpr UINT WM_PLAYER_ENCCHANGE = 2024;
-// Posted by the main window to itself once it is built, to open the start path.
-constexpr UINT WM_PLAYER_OPENFILE_START = 2203;
 
 enum : int {
     kPlayStateNone = 0,
@@ -112,7 +110,7 @@ struct TLocalPlayContext {
     std::string m_strCameraName;
 
     // The play list, in order of addition (local_play_file_list.cpp).
-    // 1 a new entry, 0 an existing one (same path without regard to case), -1 a refused
+    // 1 a new entry, 0 an existing one (the same path, letter case included), -1 a refused
     // path (empty, 260 bytes or more, or the list full); `id` is set unless refused.
     int AddFile(const std::string& path, u32* id);
     int RemoveFile(u32 id);

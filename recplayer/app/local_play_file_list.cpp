@@ -1,6 +1,5 @@
 // The play list of TLocalPlayContext: entries with growing ids, one current entry, and
 // the list's keys in the profile.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +20,9 @@ constexpr DWORD kSectionBuffer = 1 << 20;
 
 int TLocalPlayContext::AddFile(const std::string& path, u32* id) {
     if (path.empty() || path.size() >= sizeof TLocalPlayFile{}.m_szPath) return -1;
+    // Paths are told apart by case too: on this system "Clip.asf" and "clip.asf" are two files.
     for (const auto& f : m_vFiles) {
-        if (strcasecmp(f->m_szPath, path.c_str()) == 0) {
+        if (path == f->m_szPath) {
             if (id) *id = f->m_dwId;
             return 0;
         }

@@ -17,6 +17,8 @@ constexpr char kProgressBar[] = "recbackup_progressbar";
 constexpr char kTimeShowBtn[] = "player_time_show_btn";
 constexpr UINT kRedrawTimer = 1, kRedrawMs = 100;
 constexpr UINT kPlayedTimeTimer = 3, kPlayedTimeMs = 500;
+constexpr char kListArea[] = "localplayer_list_areactrl";
+constexpr UINT kStartPathTimer = 2, kStartPathMs = 500;
 constexpr char kTimeBoth[] = "00:00:00 / 00:00:00";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
@@ -46,14 +48,23 @@ void SetLook(CControlUI* button, const char* art) {
     static constexpr struct {
         const char* attribute;
         const char* suffix;
-    } kStates[] = {
-        {"normalimage", "_nor"}, {"hotimage", "_highlight"}, {"pushedimage", "_down"}, {"disabledimage", "_dis"}};
+    } kStates[] = {{"normalimage", "_nor"},
+                   {"hotimage", "_highlight"},
+                   {"pushedimage", "_down"},
+                   {"focusedimage", "_nor"},
+                   {"disabledimage", "_dis"}};
     for (const auto& st : kStates)
         button->SetAttribute(st.attribute, (std::string("file='") + art + st.suffix + ".png'").c_str());
 }
 constexpr char kLookPlay[] = "localplayer_ctrl_play", kLookPause[] = "localplayer_ctrl_pause";
 constexpr char kLookSoundOn[] = "voice_open", kLookSoundOff[] = "voice_close";
 constexpr char kLookListShown[] = "play_list_close", kLookListHidden[] = "play_list_open";
+
+// The largest heights of the divider above the buttons and of the button row, by play mode.
+struct TBandHeights {
+    int horizon, ctrlArea;
+};
+constexpr TBandHeights kBackupBand{20, 100}, kFileBand{2, 60};
 
 // The buttons that only work while a file plays.
 constexpr const char* kSpeedButtons[] = {"player_fast_btn", "player_slow_btn", "backup_player_fast_btn",
@@ -133,6 +144,7 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
         On(
             uinotify::kBnClick, p.name, [this, p](TNotifyUI& m) { (this->*p.handler)(m); }, true);
     On(uinotify::kCtrlnTimer, kTimeShowBtn, [this](TNotifyUI& m) { OnTimeShowTimer(UINT(m.wParam)); });
+    On(uinotify::kCtrlnTimer, kListArea, [this](TNotifyUI& m) { OnStartPathTimer(UINT(m.wParam)); });
     On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
@@ -199,7 +211,17 @@ void CMainFrame::InitWindow() {
     FillFileList();
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
-    if (!m_strStartPath.empty()) ::PostMessageA(m_hWnd, WM_PLAYER_OPENFILE_START, 0, 0);
+    // The path of the command line opens once the window has been placed and shown.
+    m_strStartPath = TrimSpaces(m_strStartPath);
+    if (CControlUI* area = m_PaintManager.FindControl(kListArea); area && !m_strStartPath.empty())
+        m_PaintManager.SetTimer(area, kStartPathTimer, kStartPathMs);
+}
+
+void CMainFrame::OnStartPathTimer(UINT id) {
+    if (id != kStartPathTimer) return;
+    if (CControlUI* area = m_PaintManager.FindControl(kListArea)) m_PaintManager.KillTimer(area);
+    const std::string path = m_strStartPath;
+    if (!path.empty()) OpenPath(path);
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
@@ -256,7 +278,6 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_PLAYER_OPENFILE:
             if (m_fnTakeHandoff) TakeHandoff();
             return 0;
-        case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_MOVE:
         case WM_SIZE:
@@ -303,6 +324,7 @@ void CMainFrame::OnPlayButton() {
 }
 
 void CMainFrame::OnStop() {
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (m_tContext.m_nPlayState == kPlayStatePlaying || m_tContext.m_nPlayState == kPlayStatePaused) {
         if (m_tContext.Stop() != 0) return;
         m_tContext.m_nPlayState = kPlayStateReady;
@@ -351,6 +373,14 @@ void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
     // A record file's reader that finds no frame at the position has stopped at the end of
     // its data (a file cut short, whose header promises more).
     if (m_tContext.m_nPlayMode == kPlayModeRecordFile) EndAtDataEnd();
+}
+
+// The title band names the file while it plays or is paused, and nothing otherwise.
+void CMainFrame::ShowPlayingFileName() {
+    const int state = m_tContext.m_nPlayState;
+    const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
+    const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
+    SetTextOf("localplayer_playing_file", running && cur ? DisplayName(cur->m_szPath).c_str() : "");
 }
 
 void CMainFrame::OnPlayTime(unsigned seconds) {
@@ -452,6 +482,10 @@ void CMainFrame::RefreshPlayControls() {
     const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
     SetShown("localplayer_asf_pro_ctrl", !backup);
     SetShown("localplayer_backup_pro_ctrl", backup);
+    // The backup scale's row wants more room above the buttons than a file's slider.
+    const TBandHeights& band = backup ? kBackupBand : kFileBand;
+    if (CControlUI* c = m_PaintManager.FindControl("localplayer_horizon")) c->SetMaxHeight(band.horizon);
+    if (CControlUI* c = m_PaintManager.FindControl("localplayer_ctrl_area")) c->SetMaxHeight(band.ctrlArea);
     // The tip belongs to the scale: it goes when the scale does.
     if (!backup) OnTimeTipHide();
     SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);
@@ -461,7 +495,6 @@ void CMainFrame::RefreshPlayControls() {
         play->SetToolTip(state == kPlayStatePlaying ? LangStr(kStrPause) : LangStr(kStrPlay));
         play->SetEnabled(state != kPlayStateNone);
     }
-    if (CControlUI* stop = m_PaintManager.FindControl("player_stop_btn")) stop->SetEnabled(running);
     for (const char* name : kSpeedButtons)
         if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(state == kPlayStatePlaying);
     if (CControlUI* voice = m_PaintManager.FindControl("player_voice_btn")) {
@@ -483,8 +516,7 @@ void CMainFrame::RefreshPlayControls() {
         progress->SetEnabled(state == kPlayStatePlaying);
     }
     RefreshTimeShow(state);
-    const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
-    if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
+    ShowPlayingFileName();
     RefreshFileIcons();
     ShowSpeedText();
     RelayoutMedia();

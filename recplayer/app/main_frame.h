@@ -65,6 +65,7 @@ public:
     // The play controls.
     void OnPlayButton();
     void OnStop();
+    void ShowPlayingFileName();
     void OnFaster();
     void OnSlower();
     void OnVoice();
@@ -134,6 +135,7 @@ private:
     void StartRedrawTimer();
     void KillTimeShowTimers();
     void OnTimeShowTimer(UINT id);
+    void OnStartPathTimer(UINT id);
     void RedrawLastFrame();
     void RefreshTimeShow(int state);
 

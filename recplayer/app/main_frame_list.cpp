@@ -122,7 +122,7 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file, int rc) {
 
 void CMainFrame::ShowOpenError(int text) {
     m_nShownError = text;
-    SetTextOf("player_file_name", LangStr(text));
+    SetTextOf("localplayer_playing_file", LangStr(text));
     if (!m_pMediaWnd || !*LangStr(text)) return;
     // The error text lies on the media window's background area, which shows with it.
     m_pMediaWnd->ShowBackground(true);
@@ -317,7 +317,7 @@ void CMainFrame::OnClearFiles() {
     if (m_tContext.Stop() == 0) m_tContext.m_nPlayState = kPlayStateNone;
     m_tContext.ClearFileList();
     while (!m_pList->GetRoot()->children.empty()) m_pList->RemoveNode(m_pList->GetRoot()->children.back().get());
-    SetTextOf("player_file_name", "");
+    SetTextOf("localplayer_playing_file", "");
     m_nShownError = 0;
     RefreshPlayControls();
 }

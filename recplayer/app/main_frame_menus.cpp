@@ -15,6 +15,7 @@ namespace {
 constexpr char kPlayerSection[] = "nvrplayer";
 constexpr char kListSection[] = "nvrplayerlist";
 constexpr char kMenuType[] = "xml";
+constexpr int kStrChooseBackupFolder = 64802;
 constexpr int kMenuLanguages = 143, kMenuEnglishOnly = 148, kMenuAddFile = 145;
 // The add menu opens this far left of and above the add button's top-left corner.
 constexpr int kAddMenuLeft = 50, kAddMenuUp = 52;
@@ -161,6 +162,7 @@ std::string CMainFrame::ChooseBackupFolder() {
     bi.hwndOwner = m_hWnd;
     bi.pszDisplayName = name;
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    bi.lpszTitle = LangStr(kStrChooseBackupFolder);
     LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
     if (!chosen) return std::string();
     char path[MAX_PATH] = {};

@@ -320,15 +320,16 @@ TEST_F(FullDiskRecording, ThePlayerPlaysThemToTheirEnds) {
         ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
         EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
         const std::string shown = std::filesystem::path(path).filename().string();
-        EXPECT_EQ(Text("player_file_name"), shown);
+        EXPECT_EQ(Text("localplayer_playing_file"), shown);
         // Its length is that of the frames it holds, not the whole recording's.
         EXPECT_NEAR(double(ctx.m_dwTotalSeconds), seconds, 1.0);
         ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == recplayertest::kClipW; }));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(ua::Click(hwnd_, "player_fast_btn"));
         ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPlayState != kPlayStatePlaying; }, 60));
         EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
-        // The end of its data is its end: no cut-file or open error is shown.
-        EXPECT_EQ(Text("player_file_name"), shown);
+        // The end of its data is its end: no cut-file or open error is shown, and the
+        // title band no longer names a playing file.
+        EXPECT_EQ(Text("localplayer_playing_file"), "");
         EXPECT_FALSE(ctx.GetCurrentFile()->m_bFailed);
         ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
     }

@@ -69,13 +69,13 @@ TEST_F(MainFrameBadFiles, SeekPastTheDataOfACutFileEndsPlayAndSaysSo) {
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateReady);
     const std::string said = Said(64800);
     ASSERT_FALSE(said.empty());
-    EXPECT_EQ(Text("player_file_name"), said);
+    EXPECT_EQ(Text("localplayer_playing_file"), said);
     EXPECT_EQ(MediaText(), said);
 
     // A seek within the data of the same file plays on.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
-    EXPECT_EQ(Text("player_file_name"), "cut.asf");
+    EXPECT_EQ(Text("localplayer_playing_file"), "cut.asf");
     ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info").rfind("00:00:01 / ", 0) == 0; }));
     ua::SlideTo(hwnd_, "playprogressslider", 2);
     ASSERT_TRUE(PumpUntil([&] { return frame_->Context().Decoder()->FilePlaySecond() >= 2; }));
@@ -88,9 +88,12 @@ TEST_F(MainFrameBadFiles, AnAsfFileWithoutAStreamTheDecoderKnowsIsRefused) {
     EXPECT_EQ(frame_->Context().Decoder(), nullptr);
     const std::string said = Said(64801);
     ASSERT_FALSE(said.empty());
-    EXPECT_EQ(Text("player_file_name"), said);
+    EXPECT_EQ(Text("localplayer_playing_file"), said);
     EXPECT_EQ(MediaText(), said);
     EXPECT_EQ(Text("player_time_info"), "") << "no length is shown";
+    // Stop takes the error away from the picture.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_EQ(MediaText(), "");
 }
 
 }  // namespace

@@ -125,11 +125,11 @@ TEST_F(MainFrameMenus, AShownOpenErrorFollowsTheLanguage) {
     frame_->OpenPath(Path("missing.asf"));
     ua::PumpMessages();
     const std::string chinese = CPaintManagerUI::GetLangString(37);
-    ASSERT_EQ(ua::GetText(hwnd_, "player_file_name"), chinese);
+    ASSERT_EQ(ua::GetText(hwnd_, "localplayer_playing_file"), chinese);
     ChooseMenuItem("nvrlanguagebtn", "Lang_EN");
     const std::string english = CPaintManagerUI::GetLangString(37);
     ASSERT_NE(english, chinese);
-    EXPECT_EQ(ua::GetText(hwnd_, "player_file_name"), english);
+    EXPECT_EQ(ua::GetText(hwnd_, "localplayer_playing_file"), english);
     ASSERT_NE(frame_->MediaWindow(), nullptr);
     EXPECT_EQ(ua::GetText(frame_->MediaWindow()->GetHWND(), "localplayer_alarm_text"), english);
 }
@@ -257,14 +257,19 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     EXPECT_EQ(profile_->GetString("nvrplayerlist", "localfilepath", ""), Path("first.asf"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateNone) << "adding plays nothing";
 
+    std::string folderTitle;
     for (const std::string& folder : {backup, plain}) {
         When([] { return Chooser() != nullptr; },
-             [folder] {
+             [folder, &folderTitle] {
+                 char title[128] = {};
+                 GetWindowTextA(Chooser(), title, sizeof title);
+                 folderTitle = title;
                  ua::TypeText(folder);
                  QueueClick(Chooser(), "OKBtn");
              });
         ChooseMenuItem("file_add_btn", "Add_BackupFile");
     }
+    EXPECT_EQ(folderTitle, "Select the record backup folder");
     ASSERT_EQ(frame_->Context().Files().size(), 3u);
     EXPECT_TRUE(frame_->Context().Files()[1]->m_bBackup);
     EXPECT_FALSE(frame_->Context().Files()[1]->m_bFailed);

@@ -75,7 +75,10 @@ corvane_test::CTempDir* MainFramePlay::s_dir = nullptr;
 TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     frame_->OpenPath(Path("clip.asf"));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
-    EXPECT_EQ(Text("player_file_name"), "clip.asf");
+    EXPECT_EQ(Text("localplayer_playing_file"), "clip.asf");
+    ua::PumpMessages();
+    const RECT band = ua::FindControl(hwnd_, "localplayer_horizon")->GetPos();
+    EXPECT_EQ(band.bottom - band.top, 2) << "a file's slider row sits close to the buttons";
     ASSERT_TRUE(PumpUntil([&] { return PlayedPastStart(Text("player_time_info")); }));
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
@@ -95,9 +98,45 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     EXPECT_FALSE(ua::FindControl(hwnd_, "player_time_info")->IsVisible());
     EXPECT_EQ(Text("player_play_speed"), "");
     EXPECT_FALSE(ua::FindControl(hwnd_, "player_play_speed")->IsVisible());
+    EXPECT_EQ(Text("localplayer_playing_file"), "") << "the title band names only a playing file";
     // Ready again: play opens the same file once more.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+// Two files whose names differ only by case are two entries, each playing itself; the same
+// path again plays the entry there is.
+TEST_F(MainFramePlay, NamesThatDifferOnlyByCaseAreTwoEntries) {
+    std::filesystem::copy_file(Path("clip.asf"), Path("Clip.asf"), std::filesystem::copy_options::overwrite_existing);
+    frame_->OpenPath(Path("clip.asf"));
+    frame_->OpenPath(Path("Clip.asf"));
+    ASSERT_EQ(frame_->Context().Files().size(), 2u);
+    EXPECT_EQ(Current(), "Clip.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    frame_->OpenPath(Path("clip.asf"));
+    EXPECT_EQ(frame_->Context().Files().size(), 2u);
+    EXPECT_EQ(Current(), "clip.asf");
+    std::filesystem::remove(Path("Clip.asf"));
+}
+
+// The path of the command line, blanks around it dropped, opens once the window is up, and
+// only once: a stop leaves it stopped.
+TEST_F(MainFramePlay, TheStartPathOpensOnceAfterTheWindowIsUp) {
+    DestroyWindow(hwnd_);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    frame_ = new CMainFrame(profile_.get());
+    frame_->m_strStartPath = "  " + Path("clip.asf") + " ";
+    frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
+    hwnd_ = frame_->GetHWND();
+    ASSERT_TRUE(IsWindow(hwnd_));
+    EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying) << "not while the window is being built";
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Context().m_nPlayState == kPlayStatePlaying; }));
+    EXPECT_EQ(Current(), "clip.asf");
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(PumpUntil([&] { return frame_->Context().m_nPlayState == kPlayStatePlaying; }, 2));
+    EXPECT_EQ(frame_->Context().Files().size(), 1u);
 }
 
 // The size a JPEG file's frame header gives, or 0 x 0.
@@ -117,7 +156,7 @@ std::pair<int, int> JpegSize(const std::string& path) {
 TEST_F(MainFramePlay, OpenedFilesFillTheListAndNextPreviousAndTheEndWalkIt) {
     frame_->OpenPath(Path("clip.asf"));
     frame_->OpenPath(Path("second.asf"));
-    frame_->OpenPath(Path("CLIP.ASF"));  // the listed file, in other letters
+    frame_->OpenPath(Path("clip.asf"));  // the listed file again
     ASSERT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Current(), "clip.asf");
     EXPECT_EQ(Rows()[1], " {x 0}{i playback_download_file.png}{x 0} second.asf");
@@ -426,7 +465,7 @@ TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {
         frame_->OpenPath(Path(name));
         EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
         EXPECT_EQ(frame_->Context().Decoder(), nullptr);
-        EXPECT_EQ(Text("player_file_name"), "The file cannot be opened.");
+        EXPECT_EQ(Text("localplayer_playing_file"), "The file cannot be opened.");
     }
 }
 

@@ -20,20 +20,23 @@ std::vector<u32> Ids(const TLocalPlayContext& c) {
 
 u32 Current(const TLocalPlayContext& c) { return c.GetCurrentFile() ? c.GetCurrentFile()->m_dwId : 999999; }
 
-TEST(PlayFileList, AddsOncePerPathWithoutRegardToCaseAndRefusesPathsThatDoNotFit) {
+// Paths differing only by case name two files here, so they are two entries.
+TEST(PlayFileList, AddsOncePerPathAndRefusesPathsThatDoNotFit) {
     TLocalPlayContext c;
-    u32 a = 7, b = 7, again = 7;
+    u32 a = 7, b = 7, again = 7, other = 7;
     EXPECT_EQ(c.AddFile("/v/A.asf", &a), 1);
     EXPECT_EQ(c.AddFile("/v/b.zrt", &b), 1);
-    EXPECT_EQ(c.AddFile("/V/a.ASF", &again), 0);
+    EXPECT_EQ(c.AddFile("/v/A.asf", &again), 0);
     EXPECT_EQ(again, a);
     EXPECT_NE(a, b);
+    EXPECT_EQ(c.AddFile("/V/a.ASF", &other), 1);
+    EXPECT_NE(other, a);
     u32 untouched = 42;
     EXPECT_EQ(c.AddFile("", &untouched), -1);
     EXPECT_EQ(c.AddFile("/" + std::string(259, 'x'), &untouched), -1);  // 260 bytes
     EXPECT_EQ(untouched, 42u);
     EXPECT_EQ(c.AddFile("/" + std::string(258, 'x'), &untouched), 1);  // 259 bytes fit
-    EXPECT_EQ(c.Files().size(), 3u);
+    EXPECT_EQ(c.Files().size(), 4u);
 }
 
 TEST(PlayFileList, NextAndPreviousWrapWhileTheAdvanceStopsAtTheEnd) {

@@ -82,7 +82,7 @@ TEST_F(PlaybackDecoder, OtherCreationFailuresAreAnOpenError) {
     frame_->OpenPath(Path("clip.asf"));
     EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
     EXPECT_EQ(frame_->Context().Decoder(), nullptr);
-    EXPECT_EQ(frame_->PaintManager()->FindControl("player_file_name")->GetText().GetData(),
+    EXPECT_EQ(frame_->PaintManager()->FindControl("localplayer_playing_file")->GetText().GetData(),
               std::string("The file cannot be opened."));
 }
 

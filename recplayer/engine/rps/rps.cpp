@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -105,19 +106,38 @@ void ExecPending(TCmdBlock& b, F&& fnRun) {
     }
 }
 
+// The debug switch that prints the size of each object the start-up makes.
+constexpr uint32_t kAllocPrintBit = 0x400;
+
+void PrintAlloc(const char* szWhat, size_t nBytes) {
+    if (rps_detail_on(kAllocPrintBit)) RPS_PRINT(RPS_LVL_INFO, "[RPS] mem alloc %s: %u.\n", szWhat, unsigned(nBytes));
+}
+
+// The debug switch that traces every command handed to a player or its manager.
+constexpr uint32_t kTraceCmdBit = 0x200;
+
+// The name a command's log lines give its target: a player by its index, else its manager.
+std::string CmdTarget(int nPlayer) {
+    return nPlayer >= 0 ? "[RPS PLY " + std::to_string(nPlayer) + "]" : std::string("[RPS PLY_MGR]");
+}
+
 template <typename M>
-uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen) {
+uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen, int nPlayer = -1) {
+    const std::string strTarget = CmdTarget(nPlayer);
+    const bool bTrace = rps_detail_on(kTraceCmdBit);
+    if (bTrace) RPS_PRINT(RPS_LVL_INFO, "%s SendCmd:%d\n", strTarget.c_str(), int(dwCmd));
     std::unique_lock<std::mutex> lk(b.mtx);
-    if (b.dwCmd) RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY] LastCmd: %d not executed\n", int(b.dwCmd));
+    if (b.dwCmd && bTrace) RPS_PRINT(RPS_LVL_INFO, "%s LastCmd: %d not executed\n", strTarget.c_str(), int(b.dwCmd));
     b.dwCmd = dwCmd;
     b.vecArgs.assign(static_cast<const uint8_t*>(pArgs),
                      static_cast<const uint8_t*>(pArgs) + std::min<size_t>(nLen, 1024));
     uint64_t qwMine = ++b.qwSeq;
     m.bCmdPending = true;
     if (!b.cv.wait_for(lk, std::chrono::milliseconds(m.dwTimeout), [&] { return b.qwAckSeq == qwMine; })) {
-        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY] SendCmd:%d fail, timeout:%u\n", int(dwCmd), m.dwTimeout);
+        RPS_PRINT(RPS_LVL_ERR, "%s SendCmd:%d fail, timeout:%u\n", strTarget.c_str(), int(dwCmd), m.dwTimeout);
         return RPS_ERR_TIMEOUT;
     }
+    if (bTrace) RPS_PRINT(RPS_LVL_INFO, "%s SendCmd:%d, Ack:%d\n", strTarget.c_str(), int(dwCmd), int(b.wAck));
     return b.wAck;
 }
 
@@ -403,6 +423,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     const uint32_t dwBufSize = uint32_t(double(t.m_dwBitrate) / 8 * 2 * t.m_dwExpectTime);
     for (uint32_t i = 0; i < t.m_dwInitRecNum; ++i) {
         rm.vecRec.push_back(std::make_unique<CRpsRecorder>());
+        PrintAlloc("Recorder", sizeof(CRpsRecorder));
         uint16_t wRet = recorder_create(i, t.m_dwInitRecNum, rm.vecRec.back().get(), dwBufSize, t.m_dwExpectTime,
                                         t.m_emRunMode, rm.pool);
         if (wRet) {
@@ -414,12 +435,16 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     CPlyMgr& m = pState->mgr;
     for (uint32_t i = 0; i < t.m_dwInitPlyNum; ++i) {
         m.vecPly.push_back(std::make_unique<CRpsPlayer>());
+        PrintAlloc("Player", sizeof(CRpsPlayer));
         m.vecPly.back()->dwID = i;
     }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS] RPSInit() Players create ok.\n");
     for (uint32_t i = 0; i < t.m_dwInitSyncGrp; ++i) {
         m.vecGrp.push_back(std::make_unique<CSyncGrp>());
+        PrintAlloc("SyncGrp", sizeof(CSyncGrp));
         m.vecGrp.back()->Reset(int32_t(i));
     }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS] RPSInit() SyncGroups create ok.\n");
     if (ptSys) {
         m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
         m.dwTimeout = ptSys->m_dwDefCmdTimeout;
@@ -427,6 +452,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     CBakMgr& bm = pState->bak;
     for (uint32_t i = 0; i < t.m_dwInitBakNum; ++i) {
         bm.vecBak.push_back(std::make_unique<CBp2File>());
+        PrintAlloc("Backuper_E", sizeof(CBp2File));
         bm.vecBak.back()->dwID = i;
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
@@ -467,6 +493,9 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
          [&] { return bm.th.Start("bp2fileMgrTask", kTaskPriority, kRecStack, [&bm] { BakMgrTask(&bm); }); },
          &bm.bRunning},
     };
+    PrintAlloc("RecMgr", sizeof(CRecMgr));
+    PrintAlloc("PlyMgr", sizeof(CPlyMgr));
+    PrintAlloc("BakMgr_E", sizeof(CBakMgr));
     for (const auto& t : atMgr) {
         uint16_t wRet = RPD_OK;
         if (!t.fnStart()) {
@@ -517,7 +546,9 @@ uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
     uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, anArg, sizeof(anArg));
     if (wRet == 0xFFFF || wRet == RPS_ERR_TIMEOUT) {
         *pdwPlayer = wRet == RPS_ERR_TIMEOUT ? uint32_t(RPS_ERR_TIMEOUT) : 0xFFFFFFFFu;
+        if (wRet == RPS_ERR_TIMEOUT) RPS_PRINT(RPS_LVL_ERR, "RPPOpn fl on cling p_m_g_p\n");
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY_MGR] No available player. Result: %d\n", wRet);
+        RPS_PRINT(RPS_LVL_ERR, "RPPOpn %d %d.\n", int(wRet), int(RPS_ERR_NO_PLAYER));
         return RPS_ERR_NO_PLAYER;
     }
     *pdwPlayer = wRet;
@@ -527,9 +558,14 @@ uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
 uint16_t RPPlyClose(uint32_t dwPlayer) {
     CPlyMgr* m = Mgr();
     if (!m) return RPS_ERR_NOT_STARTED;
-    if (!Player(m, dwPlayer)) return RPS_ERR_PLY_ID;
+    if (!Player(m, dwPlayer)) {
+        RPS_PRINT(RPS_LVL_ERR, "RPPCls[%d]\n", int(dwPlayer));
+        return RPS_ERR_PLY_ID;
+    }
     int32_t anArg[2] = {int32_t(dwPlayer), -1};
-    return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
+    const uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "RPPCls fl on cling p_m_g_p\n");
+    return wRet;
 }
 
 uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, size_t nLen) {
@@ -537,7 +573,7 @@ uint16_t player_cmd_send(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs, s
     if (!m) return RPS_ERR_NOT_STARTED;
     CRpsPlayer* p = Player(m, dwPlayer);
     if (!p) return RPS_ERR_PLY_ID;
-    return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
+    return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen, int(dwPlayer));
 }
 
 namespace {
@@ -554,6 +590,7 @@ uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwO
         return RPS_ERR_NULL;
     }
     uint16_t wRet = PlayerCmd(dwPlayer, 3, ptParam, sizeof(*ptParam));
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "RPPSt [%d]err\n", int(dwPlayer));
     if (wRet == RPD_OK && pdwOut) {
         CRpsPlayer* p = Player(m, dwPlayer);
         pdwOut[0] = p->dwFirstSecond;
@@ -562,7 +599,11 @@ uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwO
     return wRet;
 }
 
-uint16_t RPPlyStop(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 4); }
+uint16_t RPPlyStop(uint32_t dwPlayer) {
+    const uint16_t wRet = PlayerCmd(dwPlayer, 4);
+    if (wRet != RPD_OK) RPS_PRINT(RPS_LVL_ERR, "[RPS] RPPSp[%u]err\n", dwPlayer);
+    return wRet;
+}
 uint16_t RPPlyPause(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 5); }
 uint16_t RPPlyResume(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 6); }
 

@@ -377,38 +377,65 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
 // Looks for the record after (or, backwards, before) the current one.
 void NextRecord(CRpsPlayer& p) {
     const TPlayParam& t = p.m_tPlayParam;
-    if (p.m_qwCurPlayPosTime == 0) p.m_qwCurPlayPosTime = uint64_t(t.dwStartPoint) * 1000;
+    const int nId = int(p.dwID);
+    RPS_PRINT(RPS_LVL_INFO, "[read_proc]playId:%d One record reach end.\n", nId);
+    if (p.m_qwCurPlayPosTime == 0) {
+        p.m_qwCurPlayPosTime = uint64_t(t.dwStartPoint) * 1000;
+        RPS_PRINT(RPS_LVL_INFO, "m_qwCurPlayPosTime from:0 to:%llu\n", (unsigned long long)p.m_qwCurPlayPosTime);
+    }
     uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
     uint32_t st, et;
+    bool bEmpty;
     if (!p.bBackward) {
         st = dwRecEnd + 1;
         if (p.bOnlyIFrm) st = std::min(st + 4, t.dwReqTimeEnd);
         et = t.dwReqTimeEnd;
-        if (st >= et) {
-            p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
-            return;
-        }
+        bEmpty = st >= et;
     } else {
         st = t.dwReqTimeBegin;
         et = p.tRecord.dwStartTime - 1;
-        if (p.tRecord.dwStartTime == 0 || st >= et) {
-            p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
-            return;
-        }
+        bEmpty = p.tRecord.dwStartTime == 0 || st >= et;
+    }
+    if (bEmpty) {
+        RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %d] PlayProc: Reach end time. TimeSecond: %u dwEndTime: %u\n", nId, st, et);
+        p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
+        return;
     }
     TRPDRecordInfo r{};
     uint16_t wRet = SearchRecord(p, st, et, p.bBackward ? 1 : 0, r);
-    if (wRet) {
-        p.m_dwReadRawDataErrNo = wRet == RPD_ERR_NOT_FOUND ? uint16_t(RPS_ERR_PLAY_END) : wRet;
+    if (wRet == RPD_ERR_NOT_FOUND) {
+        RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] readProc: rpdata_search_one() no record. wRet: %u st=%u,et=%u\n", nId,
+                  unsigned(wRet), st, et);
+        p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
         return;
     }
-    if (SwitchRecord(p, r)) {
+    if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] readProc: rpdata_search_one() fail. wRet: %u st:%u rtEnd:%u\n", nId,
+                  unsigned(wRet), st, et);
+        p.m_dwReadRawDataErrNo = wRet;
+        return;
+    }
+    if (p.dwRPfd != 0xFFFFFFFF) {
+        if ((wRet = rpdata2_play_stop(t.byInstanceID, p.dwRPfd))) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] readProc: rpdata2_play_stop() fail. wRet: %u\n", nId, unsigned(wRet));
+            p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+            return;
+        }
+        p.dwRPfd = 0xFFFFFFFF;
+    }
+    if ((wRet = SwitchRecord(p, r))) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] readProc: rpdata2_play_start() fail. wRet: %u\n", nId, unsigned(wRet));
         p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
         return;
     }
     ++p.m_wReserver;
-    uint16_t w = p.bBackward ? SetPosTolerant(p, r.dwStartTime + r.recordLen - 1, 0) : SetPosTolerant(p, dwRecEnd, 0);
-    if (w) p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+    const uint32_t dwPos = p.bBackward ? r.dwStartTime + r.recordLen - 1 : dwRecEnd;
+    if (SetPosTolerant(p, dwPos, 0)) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] readProc: set position %u-%u fail.\n", nId, dwPos, 0u);
+        p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+        return;
+    }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %d] readProc: set position:%u.%u success.\n", nId, dwPos, 0u);
 }
 
 }  // namespace

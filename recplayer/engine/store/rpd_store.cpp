@@ -207,6 +207,7 @@ uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pInst->vecDisks.size() >= 64) {
         RPD_LOG(RPD_LOG_ERROR, "there is no empty disk\n");
+        RPD_LOG(RPD_LOG_ERROR, "disk %s add fail %d\n", szDisk, RPD_ERR_NO_DISK_SLOT);
         return RPD_ERR_NO_DISK_SLOT;
     }
     pInst->vecDisks.emplace_back(szDisk);
@@ -221,6 +222,7 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
         RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
         return RPD_ERR_ALIGN;
     }
+    RPD_LOG(RPD_LOG_INFO, "partition %s check begin...\n", ptParm->szPath);
     TPartInfo tPart;
     uint16_t wRet = partfmt_pinfo_get(*ptParm, tPart);
     if (wRet) {
@@ -236,6 +238,7 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
             *pbyType = 255;
         }
     }
+    RPD_LOG(RPD_LOG_INFO, "partition %s check end, type %d\n", ptParm->szPath, int(tPart.byPartType));
     return RPD_OK;
 }
 
@@ -416,6 +419,8 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
             return RPD_ERR_PARAM;
         }
     }
+    RPD_LOG(RPD_LOG_INFO, "partition %s adding...\n", ptParm->szPath);
+    RPD_LOG(RPD_LOG_INFO, "parttable read...\n");
     auto pPart = std::make_unique<CRpdPartition>();
     uint16_t wRet = partfmt_pinfo_get(*ptParm, pPart->tInfo);
     if (wRet) {
@@ -442,8 +447,10 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     while (wId < 128 && pInst->apPart[wId]) ++wId;
     if (wId >= 128) {
         RPD_LOG(RPD_LOG_ERROR, "there is no free partition\n");
+        RPD_LOG(RPD_LOG_ERROR, "partition %s add fail %d\n", ptParm->szPath, RPD_ERR_NO_PART_SLOT);
         return RPD_ERR_NO_PART_SLOT;
     }
+    RPD_LOG(RPD_LOG_INFO, "block index read...\n");
     if ((wRet = BlkInfoGet(*pPart, wId))) {
         RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
         return wRet;
@@ -500,9 +507,11 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         RPD_LOG(RPD_LOG_ERROR, "rp instance %d invalid\n", byRpId);
         return RPD_ERR_PARAM;
     }
+    RPD_LOG(RPD_LOG_INFO, "instatce:%u, partition %d removing...\n", unsigned(byRpId), wPartId);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (wPartId >= 128 || !pInst->apPart[wPartId]) {
         RPD_LOG(RPD_LOG_ERROR, "partition id %d invalid\n", wPartId);
+        RPD_LOG(RPD_LOG_ERROR, "partition %d remove err %d\n", wPartId, RPD_ERR_PARAM);
         return RPD_ERR_PARAM;
     }
     CRpdPartition& p = *pInst->apPart[wPartId];

@@ -212,6 +212,78 @@ TEST(RecPlayer, DetailPrintsOfTheSelectedPlayer) {
     rps_set_debug(2, 0);
 }
 
+// The reader that reaches the end of its record looks for the next one in the span and,
+// finding none, says so before the end is told.
+TEST(RecPlayer, TheEndOfARecordIsLoggedWithTheSearchForTheNext) {
+    CService s(30, 1);
+    rps_set_debug(2, 0);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    testing::internal::CaptureStdout();
+    TPlayParam t = s.Param(64);
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    const bool bEnded = WaitFor([] { return g_nEnds.load() > 0; }, 8000);
+    RPPlyStop(id);
+    RPPlyClose(id);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bEnded);
+    const std::string strId = std::to_string(id);
+    EXPECT_NE(strOut.find("[read_proc]playId:" + strId + " One record reach end.\n"), std::string::npos);
+    EXPECT_NE(strOut.find("[RPS PLY " + strId + "] readProc: rpdata_search_one() no record. wRet: "), std::string::npos)
+        << strOut;
+}
+
+// With the allocation switch of rpsdbg on, the start-up prints the size of each object it
+// makes; each group of objects is reported made.
+TEST(RecPlayer, StartUpReportsWhatItMakes) {
+    rps_set_debug(2, 6);
+    testing::internal::CaptureStdout();
+    { CService s(30, 1); }
+    rps_set_debug(2, 0);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    for (const char* sz : {"[RPS] mem alloc Player: ", "[RPS] mem alloc RecMgr: ", "[RPS] mem alloc PlyMgr: ",
+                           "[RPS] mem alloc BakMgr_E: ", "[RPS] RPSInit() Players create ok.\n",
+                           "[RPS] RPSInit() SyncGroups create ok.\n"})
+        EXPECT_NE(strOut.find(sz), std::string::npos) << sz;
+    EXPECT_NE(strOut.find("[RPS] mem alloc Player: " + std::to_string(sizeof(CRpsPlayer)) + ".\n"), std::string::npos);
+}
+
+// Refused calls say which call failed and for which player; the command trace switch of
+// rpsdbg shows each command handed over and its answer, named by its target.
+TEST(RecPlayer, RefusedCallsAndTracedCommandsAreLogged) {
+    CService s(30, 1);
+    rps_register_commands();
+    rps_set_debug(2, 0);
+    uint32_t id = 0, id2 = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RPPlyOpen(&id2), RPS_ERR_NO_PLAYER);
+    EXPECT_EQ(RPPlyClose(9), RPS_ERR_PLY_ID);
+    TPlayParam t = s.Param();
+    t.bStartPaused = 1;
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    EXPECT_EQ(RPPlyStart(id, &t, nullptr), RPS_ERR_STATE);
+    EXPECT_EQ(RPPlyClose(id), RPS_ERR_STATE);
+    std::string strOut = testing::internal::GetCapturedStdout();
+    const std::string strId = std::to_string(id);
+    for (const std::string& line : {std::string("RPPOpn 65535 2010.\n"), std::string("RPPCls[9]\n"),
+                                    "RPPSt [" + strId + "]err\n", std::string("RPPCls fl on cling p_m_g_p\n")})
+        EXPECT_NE(strOut.find(line), std::string::npos) << line;
+    EXPECT_EQ(strOut.find("SendCmd:"), std::string::npos) << "no trace unless asked for";
+
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpsdbg 2, 5");
+    EXPECT_EQ(RPPlyResume(id), 0);
+    EXPECT_EQ(RPPlyStop(id), 0);
+    EXPECT_EQ(RPPlyClose(id), 0);
+    rps_set_debug(2, 0);
+    strOut = testing::internal::GetCapturedStdout();
+    for (const std::string& line :
+         {"[RPS PLY " + strId + "] SendCmd:6\n", "[RPS PLY " + strId + "] SendCmd:6, Ack:0\n",
+          "[RPS PLY " + strId + "] SendCmd:4, Ack:0\n", std::string("[RPS PLY_MGR] SendCmd:2\n")})
+        EXPECT_NE(strOut.find(line), std::string::npos) << line;
+}
+
 class RecPlayerRate : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(RecPlayerRate, FramesAreSpacedByTheRate) {

@@ -1,5 +1,6 @@
 // Store start-up, record search with paging and reading stored records.
 #include "rpdata.h"
+#include "rpd_log.h"
 #include "rpd_store_internal.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
@@ -616,7 +617,14 @@ TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
 
 // Adding a partition: the disk must have been added; the 65th disk and the 129th partition
 // find no slot.
+std::string g_strAddLog;
+void AddLogHook(int, const char*, const char* szMsg) { g_strAddLog += szMsg; }
+
+// Adding and removing say what they do and, when refused, why; the log follows each step.
 TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
+    rpd_log_set_hook(AddLogHook);
+    rpd_log_set_level(RPD_LOG_INFO);
+    g_strAddLog.clear();
     corvane_test::CTempDir dir{"rpdadd"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
     fx.Write();
@@ -625,6 +633,9 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
         ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
         CStoreExit tExit;
         TPartInfoParm parm = fx.Parm();
+        uint8_t byType = 1;
+        EXPECT_EQ(rpdata2_partition_check(&parm, nullptr, nullptr, &byType), 0);
+        EXPECT_EQ(byType, 0);
         uint16_t wPart = 0;
         EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_PARAM);  // no disk yet
         uint8_t byDisk = 0;
@@ -632,7 +643,20 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
         EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), RPD_ERR_NO_DISK_SLOT);
         for (int i = 0; i < 128; ++i) ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0) << i;
         EXPECT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), RPD_ERR_NO_PART_SLOT);
+        EXPECT_EQ(rpdata2_partition_remove(0, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(rpdata2_partition_remove(0, 0, nullptr, nullptr), RPD_ERR_PARAM);
     }
+    rpd_log_set_hook(nullptr);
+    rpd_log_set_level(RPD_LOG_WARN);
+    const std::string strDisk = fx.strPath, strErr = std::to_string(RPD_ERR_NO_PART_SLOT);
+    for (const std::string& line :
+         {"partition " + strDisk + " check begin...\n", "partition " + strDisk + " check end, type 0\n",
+          "disk " + strDisk + " add fail " + std::to_string(RPD_ERR_NO_DISK_SLOT) + "\n",
+          "partition " + strDisk + " adding...\n", std::string("parttable read...\n"),
+          std::string("block index read...\n"), "partition " + strDisk + " add fail " + strErr + "\n",
+          std::string("instatce:0, partition 0 removing...\n"), std::string("partition 0 removed\n"),
+          "partition 0 remove err " + std::to_string(RPD_ERR_PARAM) + "\n"})
+        EXPECT_NE(g_strAddLog.find(line), std::string::npos) << line;
 }
 
 // A folder partition of version 2 or 3 is added only with both copies of its intelligent
