@@ -48,23 +48,14 @@ void SetLook(CControlUI* button, const char* art) {
     static constexpr struct {
         const char* attribute;
         const char* suffix;
-    } kStates[] = {{"normalimage", "_nor"},
-                   {"hotimage", "_highlight"},
-                   {"pushedimage", "_down"},
-                   {"focusedimage", "_nor"},
-                   {"disabledimage", "_dis"}};
+    } kStates[] = {
+        {"normalimage", "_nor"}, {"hotimage", "_highlight"}, {"pushedimage", "_down"}, {"disabledimage", "_dis"}};
     for (const auto& st : kStates)
         button->SetAttribute(st.attribute, (std::string("file='") + art + st.suffix + ".png'").c_str());
 }
 constexpr char kLookPlay[] = "localplayer_ctrl_play", kLookPause[] = "localplayer_ctrl_pause";
 constexpr char kLookSoundOn[] = "voice_open", kLookSoundOff[] = "voice_close";
 constexpr char kLookListShown[] = "play_list_close", kLookListHidden[] = "play_list_open";
-
-// The largest heights of the divider above the buttons and of the button row, by play mode.
-struct TBandHeights {
-    int horizon, ctrlArea;
-};
-constexpr TBandHeights kBackupBand{20, 100}, kFileBand{2, 60};
 
 // The buttons that only work while a file plays.
 constexpr const char* kSpeedButtons[] = {"player_fast_btn", "player_slow_btn", "backup_player_fast_btn",
@@ -482,10 +473,6 @@ void CMainFrame::RefreshPlayControls() {
     const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
     SetShown("localplayer_asf_pro_ctrl", !backup);
     SetShown("localplayer_backup_pro_ctrl", backup);
-    // The backup scale's row wants more room above the buttons than a file's slider.
-    const TBandHeights& band = backup ? kBackupBand : kFileBand;
-    if (CControlUI* c = m_PaintManager.FindControl("localplayer_horizon")) c->SetMaxHeight(band.horizon);
-    if (CControlUI* c = m_PaintManager.FindControl("localplayer_ctrl_area")) c->SetMaxHeight(band.ctrlArea);
     // The tip belongs to the scale: it goes when the scale does.
     if (!backup) OnTimeTipHide();
     SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);

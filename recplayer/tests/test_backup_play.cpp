@@ -180,9 +180,6 @@ TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_backup_pro_ctrl"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_asf_pro_ctrl"));
-    ua::PumpMessages();
-    const RECT band = ua::FindControl(hwnd_, "localplayer_horizon")->GetPos();
-    EXPECT_EQ(band.bottom - band.top, 20) << "the scale's row is set off from the buttons";
     auto* scale = static_cast<CBakcupRecScaleUI*>(ua::FindControl(hwnd_, "rec_backup_scale"));
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->ViewStart(), kT0 - kT0 % 60) << "the backup's start on a whole minute";

@@ -76,9 +76,6 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     frame_->OpenPath(Path("clip.asf"));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
     EXPECT_EQ(Text("localplayer_playing_file"), "clip.asf");
-    ua::PumpMessages();
-    const RECT band = ua::FindControl(hwnd_, "localplayer_horizon")->GetPos();
-    EXPECT_EQ(band.bottom - band.top, 2) << "a file's slider row sits close to the buttons";
     ASSERT_TRUE(PumpUntil([&] { return PlayedPastStart(Text("player_time_info")); }));
 
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
