@@ -21,6 +21,7 @@
 #include "client/playback/rec_scale_tip_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nvr_events.h"
@@ -516,6 +517,38 @@ TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheN
     EXPECT_EQ(line->GetTextColor(), 0xFFFF0000u) << "the news of the task is not in the task line's message colour";
     EXPECT_NE(ua::GetText(hwnd_, "mainframe_info_tips"), created) << "the status line tells the task as an alarm";
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+}
+
+// The download range's start typed as an operator does, a click on a field and its digits, a
+// field typed again after a click keeping both new digits whatever it held: minutes 03, then
+// "25", are 25.
+TEST_F(MainFramePlaybackHooks, TheDownloadRangeTakesBothDigitsTypedIntoAFieldAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F));
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(ua::Click(page, "playbackscaledownloadbtn"));
+    ua::PumpMessages();
+    CControlUI* control = ua::FindControl(page, "summarysetting_starttime");
+    ASSERT_NE(control, nullptr);
+    auto* c = static_cast<CDuiTimeCtrl*>(control->GetInterface("duiTimeCtrl"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(ua::IsVisible(page, "summarysetting_starttime"));
+    struct TCase {
+        int field;
+        const char* typed;
+        int value;
+    } cases[] = {{1, "3", 3}, {1, "25", 25}, {1, "10", 10}, {1, "7", 7},   {1, "40", 40},
+                 {0, "2", 2}, {0, "13", 13}, {2, "5", 5},   {2, "40", 40}, {2, "69", 9}};
+    for (const TCase& k : cases) {
+        const RECT& r = c->GetFieldRect(k.field);
+        ASSERT_TRUE(ua::ClickAt(page, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        ua::TypeText(k.typed);
+        ua::PumpMessages();
+        const time_t t = time_t(c->GetTime());
+        tm f{};
+        localtime_r(&t, &f);
+        const int got[3] = {f.tm_hour, f.tm_min, f.tm_sec};
+        EXPECT_EQ(got[k.field], k.value) << "field " << k.field << " typed " << k.typed;
+    }
 }
 
 }  // namespace
