@@ -324,4 +324,30 @@ TEST_F(MainFrameTvWallPlayback, AStartNoticeFromAnotherNvrFreesTheOutputForTheNe
     EXPECT_EQ(Requests(NC_NVR30_START_PLAYREC_REQ), starts + 2);
 }
 
+// The wall NVR's link lost while an output plays back: the wall's task records and the body's
+// playback state go with it, so that no task stays held by a pane that no longer plays.
+TEST_F(MainFrameTvWallPlayback, LosingTheWallNvrFreesItsPlaybackTasks) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    CTVWallBodyUI* body = page->TvWallBody();
+    ASSERT_TRUE(task->m_bBound);
+    ASSERT_GE(body->m_nPlaybackScheme, 0);
+
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.DropNode(sim.LastSession());
+    ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nullptr && !IsWindow(wnd); }))
+        << "the wall NVR stays after its link dropped";
+    for (int i = 0; i < kTvWallPlayTasks; ++i) {
+        const TRecPlayTaskInfo* t = page->TvWallPlayTask(i);
+        EXPECT_FALSE(t->m_bBound) << "task " << i << " stays held";
+        EXPECT_EQ(t->m_nPlayState, kPlayNoCamera) << "task " << i;
+        EXPECT_EQ(t->m_nReqState, kReqNone) << "task " << i;
+    }
+    EXPECT_EQ(body->m_nPlaybackScheme, -1);
+    for (int32_t played : body->m_anPlayTask) EXPECT_EQ(played, -1);
+}
+
 }  // namespace
