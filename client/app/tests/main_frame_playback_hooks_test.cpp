@@ -40,7 +40,7 @@ protected:
     // The simulator as a synopsis NVR with three records of an hour today (the test's local
     // time is UTC), its rights as given; the main window logged in to it and on its
     // playback page, with the NVR's first camera put into pane 1 from the device list.
-    void StartOnPlaybackPage(uint8_t nvrRights) {
+    void StartOnPlaybackPage(uint8_t nvrRights, bool autoPlay = true) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
@@ -63,6 +63,8 @@ protected:
         page_ = f_->PlaybackPage()->PageWnd();
         ASSERT_NE(tab_, nullptr);
         ASSERT_NE(page_, nullptr);
+        // The setting window's "play at once" choice, as the operator left it.
+        tab_->Records().m_bAutoPlay = autoPlay ? 1 : 0;
         CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
         ASSERT_TRUE(corvane_test::WaitUntil(
             [&] {
@@ -570,6 +572,27 @@ TEST_F(MainFramePlaybackHooks, TheDownloadRangeTakesBothDigitsTypedIntoAFieldAga
         const int got[3] = {f.tm_hour, f.tm_min, f.tm_sec};
         EXPECT_EQ(got[k.field], k.value) << "field " << k.field << " typed " << k.typed;
     }
+}
+
+// Once the shown day's records, alarm events and tags have all come, a pane that is not to play
+// at once asks the NVR for the day before as well.
+TEST_F(MainFramePlaybackHooks, ALoadedDayAsksForTheDayBefore) {
+    const time_t now = time(nullptr);
+    tm today{};
+    gmtime_r(&now, &today);
+    // The day before the first of a month lies in a month the pane has no day mask of.
+    if (today.tm_mday == 1) GTEST_SKIP() << "the first of a month";
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F, false));
+    const uint32_t midnight = uint32_t(now - (today.tm_hour * 3600 + today.tm_min * 60 + today.tm_sec));
+    auto askedFor = [&](uint32_t dayStart) {
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.body.size() >= 15 &&
+                (r.body[3] | r.body[4] << 8 | r.body[5] << 16 | uint32_t(r.body[6]) << 24) == dayStart)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(askedFor(midnight));
+    EXPECT_TRUE(PumpUntil([&] { return askedFor(midnight - 86400); })) << "the day before was never asked for";
 }
 
 }  // namespace
