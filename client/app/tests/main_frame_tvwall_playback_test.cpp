@@ -350,4 +350,37 @@ TEST_F(MainFrameTvWallPlayback, LosingTheWallNvrFreesItsPlaybackTasks) {
     for (int32_t played : body->m_anPlayTask) EXPECT_EQ(played, -1);
 }
 
+// An output started on an earlier day of the month searches up to the end of today: the start
+// request the NVR receives ends its search at today's 23:59:59.
+TEST_F(MainFrameTvWallPlayback, AStartOnAnEarlierDaySearchesToTheEndOfToday) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    bool picked = task->m_nDay == 1;
+    for (int n = 1; n <= 42 && !picked; ++n) {
+        const std::string cell = "tvwall_dateindex" + std::to_string(n);
+        if (ua::GetText(wnd, cell.c_str()) != "1") continue;
+        ASSERT_TRUE(ua::Click(wnd, cell.c_str()));
+        picked = true;
+    }
+    ASSERT_TRUE(picked);
+    ua::PumpMessages();
+    ASSERT_EQ(task->m_nDay, 1);
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    const size_t starts = Requests(NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_TRUE(PumpUntil([&] { return Requests(NC_NVR30_START_PLAYREC_REQ) == starts + 1; }));
+    std::vector<uint8_t> body;
+    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+        if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) body = r.body;
+    ASSERT_GE(body.size(), 46u);
+    const time_t now = time(nullptr);
+    std::tm end{};
+    localtime_r(&now, &end);
+    end.tm_hour = 23, end.tm_min = 59, end.tm_sec = 59;
+    end.tm_isdst = -1;
+    uint32_t searchEnd = 0;
+    std::memcpy(&searchEnd, body.data() + 42, 4);
+    EXPECT_EQ(searchEnd, uint32_t(std::mktime(&end)));
+}
+
 }  // namespace
