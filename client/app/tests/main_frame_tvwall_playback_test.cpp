@@ -12,6 +12,8 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_tab.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/uitk/tree.h"
@@ -381,6 +383,56 @@ TEST_F(MainFrameTvWallPlayback, AStartOnAnEarlierDaySearchesToTheEndOfToday) {
     uint32_t searchEnd = 0;
     std::memcpy(&searchEnd, body.data() + 42, 4);
     EXPECT_EQ(searchEnd, uint32_t(std::mktime(&end)));
+}
+
+// The output's scale shows the alarm kinds the playback settings show: with every kind the
+// record and its two events, with only the alarm inputs the record and that one, with none
+// the record alone.
+TEST_F(MainFrameTvWallPlayback, TheScaleShowsTheEventKindsOfThePlaybackSettings) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    nvrsim::SetSimRecEvents({{0, day + 37000, day + 37600}, {1, day + 39000, day + 39600}}, {});
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+    tab->Records().m_dwEventShow = 15;
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    // Zoomed out to the whole day, both events lie on the scale.
+    for (int i = 0; i < 4; ++i) ua::Wheel(wnd, "tvwall_scale", -120);
+    struct TCase {
+        uint32_t show;
+        size_t bars;
+    } cases[] = {{15, 3}, {4, 2}, {0, 1}};
+    for (const TCase& c : cases) {
+        tab->Records().m_dwEventShow = c.show;
+        EXPECT_TRUE(PumpUntil([&] {
+            scale->ResetPaintCache();
+            return scale->Bars().size() == c.bars;
+        })) << "shown kinds "
+            << c.show << ": " << scale->Bars().size() << " bars";
+    }
+}
+
+// A wheel turn on the output's scale gives the playback tab's scale of the same number the
+// new zoom and view.
+TEST_F(MainFrameTvWallPlayback, TheWheelZoomReachesThePlaybackScaleOfTheSameNumber) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+    const int number = scale->TaskNumber();
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 16);
+    const int was = scale->Zoom();
+    ASSERT_TRUE(ua::Wheel(wnd, "tvwall_scale", 120));
+    ua::PumpMessages();
+    ASSERT_NE(scale->Zoom(), was) << "the wheel did not zoom the output's scale";
+    EXPECT_EQ(tab->Scale(number - 1).Level(), scale->Zoom());
+    EXPECT_EQ(tab->Scale(number - 1).ViewStart(), scale->ViewStart());
 }
 
 }  // namespace
