@@ -26,7 +26,7 @@ constexpr uint16_t kNclibError = 51;
 constexpr uint32_t kSpaceReserveMb = 300;
 
 // Reply flags of a day query: records, alarm events, tags.
-constexpr int kGotRecords = 1;
+constexpr int kGotRecords = 1, kGotEvents = 2, kGotTags = 4, kGotDay = 7;
 
 constexpr uint32_t kWindowSpan = 3369600;  // 39 days
 constexpr uint8_t kNormalStep = 50;
@@ -358,8 +358,8 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
         record->QueryDvsEvent30(q, owner);
         return;
     }
-    if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
-    OnDayQueryDone(index);
+    if (owner == index + 1) return OnDayKindDone(index, kGotRecords);
+    RedrawPlaybackScale(index + 1);
 }
 
 // A page of a pane's alarm events (kind 1, 18-byte items) or tags (kind 2, 39 bytes), laid
@@ -411,15 +411,34 @@ void CPlaybackTab::OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len)
         record->QueryDvsEvent30(q, owner);
         return;
     }
+    if (owner == index + 1) return OnDayKindDone(index, kind == 1 ? kGotEvents : kGotTags);
     RedrawPlaybackScale(index + 1);
+}
+
+// A kind of the pane's day query is complete; the day counts as loaded once the records, the
+// alarm events and the tags have all come.
+void CPlaybackTab::OnDayKindDone(int index, int kind) {
+    const bool was = m_anReplyFlags[index] == kGotDay;
+    m_anReplyFlags[index] |= kind;
+    if (was || m_anReplyFlags[index] != kGotDay) return RedrawPlaybackScale(index + 1);
+    OnDayQueryDone(index);
 }
 
 void CPlaybackTab::OnDayQueryDone(int index) {
     RedrawPlaybackScale(index + 1);
     TNcRecPlayView& v = m_tCore.aPanes[index];
     if (v.byPending == 1) v.byPending = 0;
-    if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) PlaybackStartPlaybyIndex(index);
+    if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) {
+        PlaybackStartPlaybyIndex(index);
+        UpdatePlaybackPaneCtrls(index);
+        return;
+    }
+    if (m_tCore.byMode == 1) UpdatePlaybackDateIndex(index);
     UpdatePlaybackPaneCtrls(index);
+    // The day before is loaded too, for a play that runs back over midnight.
+    const TNcRecDate& d = v.tShownDate;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    QueryPaneDayRecords(index, MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, nvr) - 1);
 }
 
 // ---- pane commands of the client core (pane numbers 1..16)

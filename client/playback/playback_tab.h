@@ -792,6 +792,7 @@ private:
     void OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnDayRecords(const uint8_t* rec, uint32_t len);
     void OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len);
+    void OnDayKindDone(int index, int kind);
     void OnDayQueryDone(int index);
     void OnTaskMonthList(uint32_t taskId, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_t len);

@@ -13,6 +13,7 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_disp.h"
 #include "client/tvwall/tv_wall_page.h"
+#include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -165,7 +166,16 @@ void CTvWallPage::ClearTvWallNvr(uint16_t insId) {
     m_bTvWallPending = false;
     for (bool& m : m_abTvWallModified) m = false;
     if (CMultiItemTypeListUI* list = TvWallSchemeList()) list->RemoveAll();
-    if (m_pTvWallBody) m_pTvWallBody->ClearScheme();
+    if (m_pTvWallBody) {
+        if (m_pTvWallBody->m_nPlaybackScheme >= 0) m_pTvWallBody->ResetPlayback();
+        m_pTvWallBody->ClearScheme();
+    }
+    // The wall's record plays went with its NVR: no pane holds a task any more.
+    if (m_pTvWallPlayTasks)
+        for (TRecPlayTaskInfo& t : *m_pTvWallPlayTasks) {
+            t.Reset();
+            t.m_bBound = false;
+        }
     for (const char* b : kButtons) EnableControl(b, false);
     EnableControl("tvwall_btn_scheme_apply", false);
     EnableControl("tvwall_btn_scheme_stop", false);

@@ -37,6 +37,10 @@ LPVOID CDuiTimeCtrl::GetInterface(const char* name) {
 }
 
 void CDuiTimeCtrl::SetTime(int64_t t) {
+    // A value written back with the time of day shown unchanged (a window echoing what was
+    // typed, perhaps on another date) keeps a digit waiting for its second.
+    const struct tm was = LocalFields(m_time), now = LocalFields(t);
+    if (was.tm_hour != now.tm_hour || was.tm_min != now.tm_min || was.tm_sec != now.tm_sec) m_nFieldDigits = 0;
     m_time = t;
     Invalidate();
 }
@@ -131,6 +135,7 @@ void CDuiTimeCtrl::UpdateButtonImages() {
 }
 
 void CDuiTimeCtrl::Step(int direction) {
+    m_nFieldDigits = 0;
     m_time += int64_t(direction) * kUnitSeconds[m_nField];
     Invalidate();
     if (m_pManager) m_pManager->SendNotify(this, uinotify::kTmctrlTimeChanged);
@@ -140,8 +145,12 @@ void CDuiTimeCtrl::TypeDigit(int digit) {
     struct tm f = LocalFields(m_time);
     int* field = m_nField == 0 ? &f.tm_hour : m_nField == 1 ? &f.tm_min : &f.tm_sec;
     int limit = m_nField == 0 ? 23 : 59;
-    int v = *field * 10 + digit;
+    // The first digit after the field is picked starts it afresh; the second joins it when the
+    // two make a valid value. Joining every digit to the old value lost the first digit typed
+    // whenever the field already held 1-5 (minutes 03, then "25", gave 05).
+    int v = m_nFieldDigits == 1 ? *field * 10 + digit : digit;
     *field = v > limit ? digit : v;
+    m_nFieldDigits = m_nFieldDigits == 1 && v <= limit ? 0 : 1;
     int64_t t = Build(f);
     if (t != -1) m_time = t;
     if (m_pManager) m_pManager->SendNotify(this, uinotify::kTmctrlTimeChanged);
@@ -165,6 +174,7 @@ void CDuiTimeCtrl::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:
+            m_nFieldDigits = 0;
             CContainerUI::DoEvent(event);
             Invalidate();
             return;
@@ -194,6 +204,7 @@ void CDuiTimeCtrl::DoEvent(TEventUI& event) {
             SetFocus();
             for (int i = 0; i < 3; ++i)
                 if (PtInRect(&m_rcField[i], event.ptMouse)) m_nField = i;
+            m_nFieldDigits = 0;
             m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
             if (PtInRect(&m_rcUp, event.ptMouse))
                 Step(1);

@@ -40,6 +40,7 @@ private:
 
     int64_t m_time;
     int m_nField = 0;
+    int m_nFieldDigits = 0;  // digits typed into the current field since it was picked (0 or 1)
     UINT m_uButtonState = 0;
     DWORD m_dwSelectColor = 0;
     CDuiString m_sUp[kImages], m_sDown[kImages];

@@ -21,6 +21,7 @@
 #include "client/playback/rec_scale_tip_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nvr_events.h"
@@ -39,7 +40,7 @@ protected:
     // The simulator as a synopsis NVR with three records of an hour today (the test's local
     // time is UTC), its rights as given; the main window logged in to it and on its
     // playback page, with the NVR's first camera put into pane 1 from the device list.
-    void StartOnPlaybackPage(uint8_t nvrRights) {
+    void StartOnPlaybackPage(uint8_t nvrRights, bool autoPlay = true) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
@@ -62,6 +63,8 @@ protected:
         page_ = f_->PlaybackPage()->PageWnd();
         ASSERT_NE(tab_, nullptr);
         ASSERT_NE(page_, nullptr);
+        // The setting window's "play at once" choice, as the operator left it.
+        tab_->Records().m_bAutoPlay = autoPlay ? 1 : 0;
         CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
         ASSERT_TRUE(corvane_test::WaitUntil(
             [&] {
@@ -482,6 +485,27 @@ TEST_F(SecondAPixelPlaces, TheDownloadBarsKeepTheirTimesWhileThePanePlays) {
     EXPECT_NEAR(back.second, moved.second, 1) << "back in the page, bar B stands elsewhere against the play";
 }
 
+// A playing pane's scale under the operator's pointer stays where it is while being read, and
+// follows the play again once the pointer has left it.
+TEST_F(SecondAPixelPlaces, APlayingScaleUnderThePointerDoesNotScrollAway) {
+    ASSERT_NO_FATAL_FAILURE(PlayAtASecondAPixel());
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    const TPlaybackPlayerInfo& pane = tab_->Records().m_atPane[0];
+    const RECT row = ua::FindControl(page_->GetHWND(), "scale1")->GetPos();
+    MoveTo(row.left + CPlaybackScaleUI::kMargin + scale.Width() / 3, (row.top + row.bottom) / 2);
+    const uint32_t held = scale.ViewStart();
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t was = pane.m_dwDayStart;
+        ASSERT_TRUE(PumpUntil([&] { return pane.m_dwDayStart != was; }, 10000)) << "pane 1 makes no progress";
+    }
+    EXPECT_EQ(scale.ViewStart(), held) << "the scale under the pointer scrolled with the play";
+
+    MoveTo(row.left + 10, row.top - 40);
+    const uint32_t was = pane.m_dwDayStart;
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_dwDayStart != was; }, 10000)) << "pane 1 makes no progress";
+    EXPECT_EQ(scale.ViewStart(), pane.m_dwDayStart - scale.Span() / 2) << "the scale left by the pointer stays behind";
+}
+
 // Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and
 // keeps the selection for another try; a task it takes ends the selection with the news in the tab's
 // task tip line, and the main window's status line raises no alarm.
@@ -516,6 +540,59 @@ TEST_F(MainFramePlaybackHooks, ASynopsisTaskMadeIsToldAsDoneAndARefusedOneAsTheN
     EXPECT_EQ(line->GetTextColor(), 0xFFFF0000u) << "the news of the task is not in the task line's message colour";
     EXPECT_NE(ua::GetText(hwnd_, "mainframe_info_tips"), created) << "the status line tells the task as an alarm";
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+}
+
+// The download range's start typed as an operator does, a click on a field and its digits, a
+// field typed again after a click keeping both new digits whatever it held: minutes 03, then
+// "25", are 25.
+TEST_F(MainFramePlaybackHooks, TheDownloadRangeTakesBothDigitsTypedIntoAFieldAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F));
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(ua::Click(page, "playbackscaledownloadbtn"));
+    ua::PumpMessages();
+    CControlUI* control = ua::FindControl(page, "summarysetting_starttime");
+    ASSERT_NE(control, nullptr);
+    auto* c = static_cast<CDuiTimeCtrl*>(control->GetInterface("duiTimeCtrl"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(ua::IsVisible(page, "summarysetting_starttime"));
+    struct TCase {
+        int field;
+        const char* typed;
+        int value;
+    } cases[] = {{1, "3", 3}, {1, "25", 25}, {1, "10", 10}, {1, "7", 7},   {1, "40", 40},
+                 {0, "2", 2}, {0, "13", 13}, {2, "5", 5},   {2, "40", 40}, {2, "69", 9}};
+    for (const TCase& k : cases) {
+        const RECT& r = c->GetFieldRect(k.field);
+        ASSERT_TRUE(ua::ClickAt(page, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        ua::TypeText(k.typed);
+        ua::PumpMessages();
+        const time_t t = time_t(c->GetTime());
+        tm f{};
+        localtime_r(&t, &f);
+        const int got[3] = {f.tm_hour, f.tm_min, f.tm_sec};
+        EXPECT_EQ(got[k.field], k.value) << "field " << k.field << " typed " << k.typed;
+    }
+}
+
+// Once the shown day's records, alarm events and tags have all come, a pane that is not to play
+// at once asks the NVR for the day before as well.
+TEST_F(MainFramePlaybackHooks, ALoadedDayAsksForTheDayBefore) {
+    const time_t now = time(nullptr);
+    tm today{};
+    gmtime_r(&now, &today);
+    // The day before the first of a month lies in a month the pane has no day mask of.
+    if (today.tm_mday == 1) GTEST_SKIP() << "the first of a month";
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F, false));
+    const uint32_t midnight = uint32_t(now - (today.tm_hour * 3600 + today.tm_min * 60 + today.tm_sec));
+    auto askedFor = [&](uint32_t dayStart) {
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.body.size() >= 15 &&
+                (r.body[3] | r.body[4] << 8 | r.body[5] << 16 | uint32_t(r.body[6]) << 24) == dayStart)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(askedFor(midnight));
+    EXPECT_TRUE(PumpUntil([&] { return askedFor(midnight - 86400); })) << "the day before was never asked for";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_tab.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/uitk/tree.h"
@@ -322,6 +324,115 @@ TEST_F(MainFrameTvWallPlayback, AStartNoticeFromAnotherNvrFreesTheOutputForTheNe
     ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
     ASSERT_NO_FATAL_FAILURE(WaitPlaying());
     EXPECT_EQ(Requests(NC_NVR30_START_PLAYREC_REQ), starts + 2);
+}
+
+// The wall NVR's link lost while an output plays back: the wall's task records and the body's
+// playback state go with it, so that no task stays held by a pane that no longer plays.
+TEST_F(MainFrameTvWallPlayback, LosingTheWallNvrFreesItsPlaybackTasks) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    CTVWallBodyUI* body = page->TvWallBody();
+    ASSERT_TRUE(task->m_bBound);
+    ASSERT_GE(body->m_nPlaybackScheme, 0);
+
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.DropNode(sim.LastSession());
+    ASSERT_TRUE(PumpUntil([&] { return page->TvWallNvr() == nullptr && !IsWindow(wnd); }))
+        << "the wall NVR stays after its link dropped";
+    for (int i = 0; i < kTvWallPlayTasks; ++i) {
+        const TRecPlayTaskInfo* t = page->TvWallPlayTask(i);
+        EXPECT_FALSE(t->m_bBound) << "task " << i << " stays held";
+        EXPECT_EQ(t->m_nPlayState, kPlayNoCamera) << "task " << i;
+        EXPECT_EQ(t->m_nReqState, kReqNone) << "task " << i;
+    }
+    EXPECT_EQ(body->m_nPlaybackScheme, -1);
+    for (int32_t played : body->m_anPlayTask) EXPECT_EQ(played, -1);
+}
+
+// An output started on an earlier day of the month searches up to the end of today: the start
+// request the NVR receives ends its search at today's 23:59:59.
+TEST_F(MainFrameTvWallPlayback, AStartOnAnEarlierDaySearchesToTheEndOfToday) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    bool picked = task->m_nDay == 1;
+    for (int n = 1; n <= 42 && !picked; ++n) {
+        const std::string cell = "tvwall_dateindex" + std::to_string(n);
+        if (ua::GetText(wnd, cell.c_str()) != "1") continue;
+        ASSERT_TRUE(ua::Click(wnd, cell.c_str()));
+        picked = true;
+    }
+    ASSERT_TRUE(picked);
+    ua::PumpMessages();
+    ASSERT_EQ(task->m_nDay, 1);
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    const size_t starts = Requests(NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_TRUE(PumpUntil([&] { return Requests(NC_NVR30_START_PLAYREC_REQ) == starts + 1; }));
+    std::vector<uint8_t> body;
+    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+        if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) body = r.body;
+    ASSERT_GE(body.size(), 46u);
+    const time_t now = time(nullptr);
+    std::tm end{};
+    localtime_r(&now, &end);
+    end.tm_hour = 23, end.tm_min = 59, end.tm_sec = 59;
+    end.tm_isdst = -1;
+    uint32_t searchEnd = 0;
+    std::memcpy(&searchEnd, body.data() + 42, 4);
+    EXPECT_EQ(searchEnd, uint32_t(std::mktime(&end)));
+}
+
+// The output's scale shows the alarm kinds the playback settings show: with every kind the
+// record and its two events, with only the alarm inputs the record and that one, with none
+// the record alone.
+TEST_F(MainFrameTvWallPlayback, TheScaleShowsTheEventKindsOfThePlaybackSettings) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    nvrsim::SetSimRecEvents({{0, day + 37000, day + 37600}, {1, day + 39000, day + 39600}}, {});
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+    tab->Records().m_dwEventShow = 15;
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    // Zoomed out to the whole day, both events lie on the scale.
+    for (int i = 0; i < 4; ++i) ua::Wheel(wnd, "tvwall_scale", -120);
+    struct TCase {
+        uint32_t show;
+        size_t bars;
+    } cases[] = {{15, 3}, {4, 2}, {0, 1}};
+    for (const TCase& c : cases) {
+        tab->Records().m_dwEventShow = c.show;
+        EXPECT_TRUE(PumpUntil([&] {
+            scale->ResetPaintCache();
+            return scale->Bars().size() == c.bars;
+        })) << "shown kinds "
+            << c.show << ": " << scale->Bars().size() << " bars";
+    }
+}
+
+// A wheel turn on the output's scale gives the playback tab's scale of the same number the
+// new zoom and view.
+TEST_F(MainFrameTvWallPlayback, TheWheelZoomReachesThePlaybackScaleOfTheSameNumber) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlaybackWnd());
+    const uint32_t day = ShownDayStart();
+    nvrsim::SetSimRecords({{0, day + 36000, day + 43200, 1, 5000}});
+    ASSERT_NO_FATAL_FAILURE(ChooseCamera(0));
+    ASSERT_NO_FATAL_FAILURE(WaitPlaying());
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+    const int number = scale->TaskNumber();
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 16);
+    const int was = scale->Zoom();
+    ASSERT_TRUE(ua::Wheel(wnd, "tvwall_scale", 120));
+    ua::PumpMessages();
+    ASSERT_NE(scale->Zoom(), was) << "the wheel did not zoom the output's scale";
+    EXPECT_EQ(tab->Scale(number - 1).Level(), scale->Zoom());
+    EXPECT_EQ(tab->Scale(number - 1).ViewStart(), scale->ViewStart());
 }
 
 }  // namespace

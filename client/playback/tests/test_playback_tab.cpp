@@ -480,6 +480,16 @@ TEST(TabPages, DayRecordsPageUntilTheTotalThenThePanePlays) {
         }
         const TRecDayInfo* day = tab.Records().m_atPane[0].FindDayInfo(2026, 12, 27);
         EXPECT_EQ(day ? day->m_vecRec.size() : 0u, first);
+        // The day's (empty) alarm events and tags come after the records: only then does it play.
+        for (unsigned kind : {WM_NCLIB30_QUERY_ALARM_NTY, WM_NCLIB30_QUERY_TAG_NTY}) {
+            EXPECT_TRUE(env.rec.starts.empty()) << "played before the day's marks";
+            std::vector<uint8_t> r(4 + 19 + 2);
+            r[4] = 1, r[5] = 0, r[6] = 31;
+            StoreLe32(r.data() + 4 + 3, midnight);
+            StoreLe32(r.data() + 4 + 7, midnight + 86399);
+            r[r.size() - 2] = 1;
+            tab.OnRecordQueryMsg(kind, 0, r.data(), static_cast<uint32_t>(r.size()));
+        }
         if (first) {
             EXPECT_EQ(env.rec.starts.size(), 1u);
         }

@@ -58,7 +58,7 @@ TEST_F(TimeCtrlTest, TypedDigitsFillTheCurrentField) {
         int field;
         const char* typed;
         const char* shown;
-    } steps[] = {{0, "1", "01:05:00"}, {0, "2", "12:05:00"}, {0, "5", "05:05:00"}, {1, "9", "05:59:00"},
+    } steps[] = {{0, "1", "01:05:00"}, {0, "2", "12:05:00"}, {0, "5", "05:05:00"}, {1, "9", "05:09:00"},
                  {1, "7", "05:07:00"}, {2, "6", "05:07:06"}, {2, "0", "05:07:00"}};
     int field = 0;
     for (const Step& s : steps) {
