@@ -1,73 +1,16 @@
 // The local database library's version command, run from the platform's telnet shell once
 // the database is open.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "client/core/nc_data.h"
 #include "platform/osp/osp.h"
+#include "testing/support/telnet_shell.h"
 #include "testing/support/test_support.h"
 
-namespace {
-
-// Logs in to the shell, then runs one command at a time and returns what it printed up to
-// the command's value.
-class CShell {
-public:
-    bool Open(u16 port, const char* user, const char* password) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
-        if (ReadUntil("Username:").empty()) return false;
-        Send(std::string(user) + "\r");
-        if (ReadUntil("Password:").empty()) return false;
-        Send(std::string(password) + "\r");
-        return !ReadUntil("->").empty();
-    }
-    ~CShell() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    std::string Run(const std::string& line) {
-        Send(line + "\r");
-        return ReadUntil("->", "value=");
-    }
-
-private:
-    void Send(const std::string& s) { (void)send(m_fd, s.data(), s.size(), MSG_NOSIGNAL); }
-    std::string ReadUntil(const char* end, const char* after = nullptr) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const size_t from = after ? m_buf.find(after) : 0;
-            const size_t at = from == std::string::npos ? std::string::npos : m_buf.find(end, from);
-            if (at != std::string::npos) {
-                std::string out = m_buf.substr(0, at + std::strlen(end));
-                m_buf.erase(0, at + std::strlen(end));
-                return out;
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = recv(m_fd, chunk, sizeof chunk, 0);
-            if (n <= 0) return {};
-            m_buf.append(chunk, size_t(n));
-        }
-        return {};
-    }
-    int m_fd = -1;
-    std::string m_buf;
-};
-
-}  // namespace
+using corvane_test::CTelnetShell;
 
 // A telnet user reads the versions where the command was typed.
 TEST(NcDataTelnet, TheVersionCommandAnswersInTheShell) {
@@ -79,7 +22,7 @@ TEST(NcDataTelnet, TheVersionCommandAnswersInTheShell) {
     corvane_test::CTempDir dir;
     CNcData data;
     ASSERT_EQ(NcDataInit(&data, dir.File("ncdatahd.dat").c_str(), false), NCDATA_OK);
-    CShell sh;
+    CTelnetShell sh;
     ASSERT_TRUE(sh.Open(port, "developer", "ncdata-shell-3"));
     const std::string out = sh.Run("ncdataver");
     EXPECT_NE(out.find("daily version: ncdata.4.0.0.2.100115 compile time: "), std::string::npos) << out;
