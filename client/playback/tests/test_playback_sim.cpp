@@ -988,7 +988,9 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackscreen_playctrl1"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreen_alarmctrl1"));
-    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
+    // The chosen day's events are asked for (and, once the day has loaded, those of the day
+    // before).
+    EXPECT_GE(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
     DestroyWindow(hwnd);
     ua::PumpMessages();
 }
