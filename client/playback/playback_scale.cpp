@@ -1,6 +1,4 @@
 #include "client/playback/playback_scale.h"
-
-#include "compat/win32/win32_window.h"
 #include "client/uikit/client_notify.h"
 
 #include <algorithm>
@@ -144,16 +142,7 @@ void CPlaybackScaleUI::SetCurTime(uint32_t t, int keepView) {
     TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
     pane.m_dwDayStart = t;
     if (m_bDragging || keepView) return;
-    // Played on its own, a scale the operator points at stays where it is while being read.
-    if (m_pCtx->m_nPlayMode != 1 && PointerOnStrip()) return;
     m_dwViewStart = t - Span() / 2;
-}
-
-bool CPlaybackScaleUI::PointerOnStrip() const {
-    if (!m_hHost || !::IsWindow(m_hHost) || !::IsWindowVisible(m_hHost)) return false;
-    POINT pt{};
-    if (!::GetCursorPos(&pt) || !::ScreenToClient(m_hHost, &pt)) return false;
-    return InStrip(pt.x, pt.y);
 }
 
 bool CPlaybackScaleUI::InStrip(int x, int y) const {

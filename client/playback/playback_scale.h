@@ -30,9 +30,6 @@ public:
     // the centre line. The rectangle and the bars keep their times (within the strip).
     void SetPos(int left, int top, int right, int bottom);
     void SetNotify(Notify notify) { m_notify = std::move(notify); }
-    // The window whose client coordinates the scale is laid out in (the detached window while
-    // it shows the scale): the pointer is looked for there.
-    void SetHost(HWND host) { m_hHost = host; }
     int Width() const { return m_right - m_left - kMargin; }
     int Level() const { return m_nLevel; }
     uint32_t ViewStart() const { return m_dwViewStart; }
@@ -139,7 +136,6 @@ private:
     void FollowPlaces();
     int MapPlace(int x, int fromLeft, int fromWidth) const;
     bool InStrip(int x, int y) const;
-    bool PointerOnStrip() const;
     uint32_t BarTime(int barLeft) const;
     uint32_t EdgeTime(int x) const;
     bool PressSummaryRect(int x, int y);
@@ -175,5 +171,4 @@ private:
     TSummaryExtInfo m_tTaskSeg;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
-    HWND m_hHost = nullptr;
 };
