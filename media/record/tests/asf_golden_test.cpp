@@ -324,7 +324,7 @@ TEST(AsfReader, ErrorCorrectionIsAnsweredFromTheFilesObject) {
         u32 state = 0;
         TStreamDataPayload* f = nullptr;
         ASSERT_EQ(r->GetNextFrame(&state, &f), 0);
-        EXPECT_EQ(f->dwFrameSize, 3000u);
+        EXPECT_EQ(u32(f->dwFrameSize), 3000u);
         r->Close();
         delete r;
     }

@@ -249,8 +249,8 @@ TEST(Mp4Writer, IndexBufferSizeSetsTheTablesBlockSize) {
     for (u16 rc = 0; n < kSamples && (rc == 0 || rc == ASF_ERR_NO_VALUE);) {
         rc = r.GetNextFrame(&state, &f);  // the last frame comes with "no value" and the end
         if (rc != 0 && rc != ASF_ERR_NO_VALUE) break;
-        EXPECT_EQ(f->dwTimeStamp, n * 40) << n;
-        EXPECT_EQ(f->dwFrameSize, 20 + n % 40) << n;
+        EXPECT_EQ(u32(f->dwTimeStamp), n * 40) << n;
+        EXPECT_EQ(u32(f->dwFrameSize), 20 + n % 40) << n;
         ++n;
         if (rc) break;
     }
