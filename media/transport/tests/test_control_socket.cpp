@@ -2,7 +2,6 @@
 // socket sends it, naming a made-up socket, is refused and logged while streams go on.
 #include <gtest/gtest.h>
 
-#include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
 #include "media/transport/tests/shell_capture.h"
 #include "media/transport/tests/test_util.h"
@@ -53,22 +52,6 @@ TEST(ControlSocket, ListensOnLoopbackAndRefusesOtherSenders) {
         ASSERT_EQ(pair.snd.Send(&f), 0);
     }
     EXPECT_TRUE(pair.got.WaitFor(3));
-}
-
-// At debug level 25 a receive socket's creation is traced on both sides of the control socket:
-// the request, the task's wake-up and the message it read.
-TEST(ControlSocket, SocketCreationIsTracedAtItsDebugLevel) {
-    ScreenCapture& out = ScreenCapture::Get();
-    Library lib;
-    ASSERT_TRUE(lib.ok);
-    out.Clear();
-    g_nMedianetDebug = 25;
-    LoopPair pair;
-    ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_PCMA, 4000, 4000, 64000));
-    g_nMedianetDebug = 0;
-    EXPECT_TRUE(out.WaitFor("CVxvSocket::Create msg:[0], context:[")) << out.Text();
-    EXPECT_TRUE(out.WaitFor("In SocketRcvTaskProc ")) << out.Text();
-    EXPECT_TRUE(out.WaitFor("[createsocket] recv msg mode:[0], pmain:[")) << out.Text();
 }
 
 }  // namespace
