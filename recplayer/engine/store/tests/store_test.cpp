@@ -5,6 +5,7 @@
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
 
+#include <mutex>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -617,14 +618,26 @@ TEST(RecStoreBlockIndex, UnreadableMasterCopy) {
 
 // Adding a partition: the disk must have been added; the 65th disk and the 129th partition
 // find no slot.
+// The store logs from its own tasks too: the text is kept under a lock.
+std::mutex g_addLogLock;
 std::string g_strAddLog;
-void AddLogHook(int, const char*, const char* szMsg) { g_strAddLog += szMsg; }
+void AddLogHook(int, const char*, const char* szMsg) {
+    std::lock_guard<std::mutex> g(g_addLogLock);
+    g_strAddLog += szMsg;
+}
+std::string AddLogText() {
+    std::lock_guard<std::mutex> g(g_addLogLock);
+    return g_strAddLog;
+}
 
 // Adding and removing say what they do and, when refused, why; the log follows each step.
 TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
     rpd_log_set_hook(AddLogHook);
     rpd_log_set_level(RPD_LOG_INFO);
-    g_strAddLog.clear();
+    {
+        std::lock_guard<std::mutex> g(g_addLogLock);
+        g_strAddLog.clear();
+    }
     corvane_test::CTempDir dir{"rpdadd"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
     fx.Write();
@@ -656,7 +669,7 @@ TEST(RecStoreBlockIndex, AddingDisksAndPartitionsIsChecked) {
           std::string("block index read...\n"), "partition " + strDisk + " add fail " + strErr + "\n",
           std::string("instatce:0, partition 0 removing...\n"), std::string("partition 0 removed\n"),
           "partition 0 remove err " + std::to_string(RPD_ERR_PARAM) + "\n"})
-        EXPECT_NE(g_strAddLog.find(line), std::string::npos) << line;
+        EXPECT_NE(AddLogText().find(line), std::string::npos) << line;
 }
 
 // A folder partition of version 2 or 3 is added only with both copies of its intelligent
