@@ -57,7 +57,7 @@ TEST(EMapAlarmNotice, TheAlarmBlockIsReadInThePartOfTheNvrsLayout) {
         EXPECT_EQ(uint32_t(r.aLink[0].dwItem), c.links ? 1u : 0u);
         EXPECT_EQ(uint32_t(r.aLink[127].dwItem), c.links == 128 ? 128u : 0u);
         EXPECT_EQ(uint32_t(r.adwTail[0]), 7u);
-        EXPECT_EQ(r.adwTail[1], c.links ? 9u : 0u);
+        EXPECT_EQ(uint32_t(r.adwTail[1]), c.links ? 9u : 0u);
     }
 }
 
