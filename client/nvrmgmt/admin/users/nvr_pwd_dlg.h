@@ -24,6 +24,7 @@ public:
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // The message boxes over the dialog; empty: the client's box.
+    // no owner: empty, the dialog shows the client's message box over itself
     std::function<void(const std::string& text)> m_fnTell;
     uint8_t m_byInsId;
 
