@@ -18,8 +18,8 @@
 
 TMedianetGlobals g_tMn;
 TMedianetSwitches g_tMnSwitch;
-s32 g_nMedianetDebug = 0;
-u16 g_wMedianetDebugPort = 0;
+std::atomic<s32> g_nMedianetDebug{0};
+std::atomic<u16> g_wMedianetDebugPort{0};
 u32 g_dw4KFrameNum = 0;
 
 const char g_achMedianetVersion[] = "corvane medianet 1.0";

@@ -6,8 +6,9 @@
 
 #include "media/transport/net_os.h"
 
-extern s32 g_nMedianetDebug;      // 0 = quiet; 255 = every level but 5
-extern u16 g_wMedianetDebugPort;  // port filter of pdinfo
+// Set by the shell commands while the library's tasks read it, hence atomic.
+extern std::atomic<s32> g_nMedianetDebug;      // 0 = quiet; 255 = every level but 5
+extern std::atomic<u16> g_wMedianetDebugPort;  // port filter of pdinfo
 
 // A switch that the shell sets from any thread while a task reads it; copyable, so the
 // switches can still be reset as a whole.
@@ -47,7 +48,10 @@ struct TMedianetSwitches {
 extern TMedianetSwitches g_tMnSwitch;
 extern u32 g_dw4KFrameNum;
 
-inline bool MnLevel(s32 a) { return g_nMedianetDebug == a || (g_nMedianetDebug == 255 && a != 5); }
+inline bool MnLevel(s32 a) {
+    const s32 level = g_nMedianetDebug.load(std::memory_order_relaxed);
+    return level == a || (level == 255 && a != 5);
+}
 inline bool MnLevel(s32 a, s32 b) { return MnLevel(a) || MnLevel(b); }
 
 #define MN_TRACE(level, ...)                          \
