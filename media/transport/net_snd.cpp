@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/byte_order.h"
 #include "media/transport/net_debug.h"
@@ -13,6 +16,23 @@ namespace {
 constexpr u32 kPackData = 1392;
 constexpr u32 kH261Table = 388;
 constexpr u32 kH263Table = 3076;
+// Debug level at which refused H.263 frames are also kept as files, and how many are kept.
+constexpr s32 kH263DumpLevel = 100;
+constexpr int kH263DumpFiles = 10;
+constexpr char kH263DumpName[] = "h263_err%d";
+
+std::atomic<int> g_nH263Dumped{0};
+
+// Keeps a refused H.263 frame, table and bit stream as the caller gave it, in the working folder.
+void DumpRefusedH263(const u8* data, u32 size) {
+    if (!MnLevel(kH263DumpLevel)) return;
+    const int index = g_nH263Dumped.fetch_add(1);
+    if (index >= kH263DumpFiles) return;
+    char name[32];
+    snprintf(name, sizeof name, kH263DumpName, index);
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(name, "wb"), &fclose);
+    if (f) fwrite(data, 1, size, f.get());
+}
 
 }  // namespace
 
@@ -476,6 +496,7 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
         if (plen > MAX_SINGLE_PACK_PAYLOAD || plen < hl || off > bitsLen || off + plen - hl > bitsLen ||
             (i > 0 && off < hl)) {
             MN_TRACE(2, "H263 pack too long. PackLen=%d\n", plen);
+            if (plen > MAX_SINGLE_PACK_PAYLOAD) DumpRefusedH263(f->m_pData, f->m_dwDataSize);
             return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }
         if (kind == 3 && ((static_cast<u32>(e[1]) >> 11) & 0x1F)) {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -443,6 +446,47 @@ TEST_F(LoopbackTest, H261AndH263FramesWithTheFirstPacketAtOffsetZero) {
         if (type == MEDIA_TYPE_H263PLUS) want.insert(want.begin(), {0, 0});
         EXPECT_EQ(pair.got.Take()[0].data, want);
     }
+}
+
+// An H.263 frame with a packet longer than a datagram is refused with 16015 and sends nothing;
+// at debug level 100 the first ten refused frames are kept as files in the working folder.
+TEST_F(LoopbackTest, RefusedH263FramesAreKeptAtTheirDebugLevel) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("h263dump" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    LoopPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_H263, 524288, 524288, 8000000));
+    auto refused = [&](u8 fill) {
+        Bytes frame(3076, 0);
+        s32* t = reinterpret_cast<s32*>(frame.data());
+        t[0] = 1;
+        t[1 + 3] = 4;  // one mode-A packet of 1,600 bytes behind its header's room
+        frame.insert(frame.end(), 4 + 1600, fill);
+        TFrameHdr h{};
+        h.m_byMediaType = MEDIA_TYPE_H263;
+        h.m_pData = frame.data();
+        h.m_dwDataSize = static_cast<u32>(frame.size());
+        h.m_dwTimeStamp = 3600;
+        EXPECT_EQ(pair.snd.Send(&h), ERROR_H263_PACK_TOOMUCH);
+        return frame;
+    };
+    auto read = [](const char* name) {
+        std::ifstream in(name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    refused(0x11);
+    EXPECT_FALSE(fs::exists("h263_err0")) << "kept at debug level 0";
+    pdinfo(100, 0);
+    std::vector<Bytes> sent;
+    for (u8 i = 0; i < 11; ++i) sent.push_back(refused(static_cast<u8>(0x20 + i)));
+    pdinfo(0, 0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(read(("h263_err" + std::to_string(i)).c_str()), sent[i]) << i;
+    EXPECT_FALSE(fs::exists("h263_err10"));
+    EXPECT_FALSE(pair.got.WaitFor(1, 200));
+    fs::current_path(home);
+    fs::remove_all(dir);
 }
 
 // The socket of this process bound to the UDP port, or -1.
