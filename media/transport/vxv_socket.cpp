@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,6 +184,8 @@ BOOL32 CVxvSocket::Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMul
         m_nCreateResult = 0;
         while (mnos::SemTakeByTime(m_hCreateSem, 0)) {
         }
+        MN_TRACE2(25, 255, "CVxvSocket::Create msg:[%d], context:[%d]\n", static_cast<int>(CTL_SOCK_CREATE),
+                  static_cast<int>(CtlHandle()));
         if (SendCtlMsg(CTL_SOCK_CREATE, this)) {
             if (mnos::SemTakeByTime(m_hCreateSem, 2000))
                 ok = m_nCreateResult;
@@ -700,6 +703,11 @@ void RcvDataTaskProc(void*) {
         fd_set ready = master;
         timeval tv{0, 30000};
         MN_TRACE(5, "[SocketRcvTaskProc] select is running   \n");
+        if (MnLevel(29, 30)) {
+            timeval now{};
+            gettimeofday(&now, nullptr);
+            mnos::Print("select time %d.%d\n", static_cast<int>(now.tv_sec), static_cast<int>(now.tv_usec / 1000));
+        }
         int n = select(maxFd + 1, &ready, nullptr, nullptr, &tv);
         if (n < 0) {
             MN_TRACE(25, "[SocketRcvTaskProc] select error %d.\n", errno);
@@ -709,6 +717,7 @@ void RcvDataTaskProc(void*) {
         if (n == 0) continue;
         bool skipData = false;
         if (g_tMn.hWatchSocket >= 0 && FD_ISSET(g_tMn.hWatchSocket, &ready)) {
+            if (MnLevel(25, 30) || MnLevel(255)) mnos::Print("In SocketRcvTaskProc %d\n", static_cast<int>(NowMs()));
             while (true) {
                 TCtlMsg m{};
                 sockaddr_in from{};
@@ -724,10 +733,14 @@ void RcvDataTaskProc(void*) {
                     mnos::Print("[SocketRcvTaskProc] control socket refuses a datagram from %x:%d\n",
                                 ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
                 } else if (got == sizeof m) {
+                    MN_TRACE2(25, 255, "[createsocket] recv msg mode:[%d], pmain:[%x]=u32[%d], index:[%d]\n",
+                              static_cast<int>(m.dwMode), static_cast<unsigned>(m.qwContext),
+                              static_cast<int>(m.qwContext), static_cast<int>(m.dwNumber));
                     skipData = HandleCtlMsg(m, master, maxFd) || skipData;
                 }
                 int waiting = 0;
                 if (ioctl(g_tMn.hWatchSocket, FIONREAD, &waiting) != 0 || waiting == 0) break;
+                MN_TRACE(255, "ioctlsocket FIONREAD dwLength : %d\n", waiting);
             }
         }
         if (skipData) continue;

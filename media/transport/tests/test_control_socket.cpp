@@ -2,6 +2,7 @@
 // socket sends it, naming a made-up socket, is refused and logged while streams go on.
 #include <gtest/gtest.h>
 
+#include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
 #include "media/transport/tests/shell_capture.h"
 #include "media/transport/tests/test_util.h"
@@ -52,6 +53,29 @@ TEST(ControlSocket, ListensOnLoopbackAndRefusesOtherSenders) {
         ASSERT_EQ(pair.snd.Send(&f), 0);
     }
     EXPECT_TRUE(pair.got.WaitFor(3));
+}
+
+// At debug level 25 a receive socket's creation is traced on both sides of the control socket:
+// the request, the task's wake-up and the message it read; at level 29 each select pass shows
+// its time. The level is changed through pdinfo while the receive task runs.
+TEST(ControlSocket, SocketCreationIsTracedAtItsDebugLevel) {
+    ScreenCapture& out = ScreenCapture::Get();
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    out.Clear();
+    pdinfo(25, 0);
+    LoopPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_PCMA, 4000, 4000, 64000));
+    pdinfo(0, 0);
+    EXPECT_TRUE(out.WaitFor("CVxvSocket::Create msg:[0], context:[")) << out.Text();
+    EXPECT_TRUE(out.WaitFor("In SocketRcvTaskProc ")) << out.Text();
+    EXPECT_TRUE(out.WaitFor("[createsocket] recv msg mode:[0], pmain:[")) << out.Text();
+    EXPECT_EQ(out.Text().find("select time "), std::string::npos) << "select time traced at level 25";
+
+    out.Clear();
+    pdinfo(29, 0);
+    EXPECT_TRUE(out.WaitFor("select time ")) << out.Text();
+    pdinfo(0, 0);
 }
 
 }  // namespace
