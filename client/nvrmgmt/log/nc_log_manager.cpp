@@ -263,10 +263,22 @@ void CNcLogManager::Search() {
     m_ePending = kOpSearch;
     EnablePaging(false);
     if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(false);
+    HoldExportForList();
     if (!Send()) {
         Message(LangStr(38027));
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
+        ReleaseExportHold();
     }
+}
+
+// The manager has one query on its way at a time and its rows carry no query of their own: an
+// export started while the list's rows are still coming would write them as its first chunk.
+void CNcLogManager::HoldExportForList() {
+    if (CControlUI* b = m_PaintManager.FindControl(kExport)) b->SetEnabled(false);
+}
+
+void CNcLogManager::ReleaseExportHold() {
+    if (CControlUI* b = m_PaintManager.FindControl(kExport)) b->SetEnabled(m_dwTotal != 0);
 }
 
 LRESULT CNcLogManager::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -294,7 +306,11 @@ void CNcLogManager::Page(EPending op) {
     m_ePending = op;
     m_bQuerying = true;
     m_bListMode = true;
-    if (!Send()) Message(LangStr(38027));
+    HoldExportForList();
+    if (!Send()) {
+        Message(LangStr(38027));
+        ReleaseExportHold();
+    }
 }
 
 void CNcLogManager::OnQueryRes(uint32_t result, uint32_t code) {
@@ -308,6 +324,8 @@ void CNcLogManager::OnQueryRes(uint32_t result, uint32_t code) {
             if (!m_bListMode) {
                 CloseExportFile();
                 m_bExporting = false;
+            } else {
+                ReleaseExportHold();
             }
             ResetView();
             if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);

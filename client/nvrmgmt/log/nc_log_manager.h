@@ -76,6 +76,8 @@ private:
     void RebuildList();
     void Message(const char* text);
     bool StartExport();
+    void HoldExportForList();
+    void ReleaseExportHold();
     bool PrepareExportFile();
     void WriteChunk();
     void FinishExport();

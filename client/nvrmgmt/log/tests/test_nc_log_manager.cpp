@@ -246,6 +246,25 @@ TEST_F(LogManagerSim, ANewLanguageAsksTheRowsAgainInItsLogLanguage) {
     EXPECT_EQ(Index(q), 0u);
 }
 
+// While the list's rows are on their way the export is held back: they would be taken for the
+// export's first chunk and written into its file twice.
+TEST_F(LogManagerSim, AListQueryOnItsWayHoldsTheExportBack) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    for (const char* button : {"SearchBtn", "NextPageBtn"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, button); }));
+        ASSERT_EQ(
+            corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_QUERY_LOG_REQ) + " delay 1500 1"),
+            "ok");
+        const size_t asked = Queries().size();
+        ASSERT_TRUE(ua::Click(h, button));
+        ASSERT_TRUE(PumpUntil([&] { return Queries().size() > asked; }));
+        EXPECT_FALSE(ua::IsEnabled(h, "DownloadBtn"));
+        EXPECT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); })) << "the rows' arrival frees it";
+    }
+}
+
 // In a client language other than the two Chinese ones the file is written with the English
 // labels, as the NVR's log language of the export is English.
 TEST_F(LogManagerSim, TheExportOfAFrenchClientIsWrittenInEnglish) {
@@ -254,7 +273,10 @@ TEST_F(LogManagerSim, TheExportOfAFrenchClientIsWrittenInEnglish) {
     chosen = ::testing::TempDir() + "/nvrlog_fr_" + std::to_string(::getpid());
     std::remove((chosen + ".txt").c_str());
     const int before = CPaintManagerUI::GetLanguage();
+    const size_t asked = Queries().size();
     CPaintManagerUI::SetLanguage(10);
+    // The language change asks for the rows again; the export waits for them.
+    ASSERT_TRUE(PumpUntil([&] { return Queries().size() > asked && ua::IsEnabled(h, "DownloadBtn"); }));
     ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
     const bool ended = PumpUntil([&] { return !messages.empty(); });
     CPaintManagerUI::SetLanguage(before);
