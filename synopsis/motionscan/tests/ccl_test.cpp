@@ -1,12 +1,12 @@
 // Connected components of a mask as rectangles.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "synopsis/motionscan/tests/refused_block.h"
 #include "synopsis/motionscan/vs_ccl.h"
 
 namespace {
@@ -82,29 +82,10 @@ TEST(MotionScanCcl, SixHundredProvisionalRegionsFitAndTheNextFails) {
 
 namespace {
 
-// Allocation hooks for a child process: blocks laid out as osbase's own (the heap's address
-// in the word before the block), the block numbered g_refused refused.
-std::atomic<int> g_blocks{0}, g_refused{0};
-void* CountingMalloc(u32 u32Size, u32 u32Align) {
-    if (++g_blocks == g_refused) return nullptr;
-    if (u32Align < 8) u32Align = 8;
-    void* pvRaw = std::malloc(size_t(u32Size) + u32Align);
-    if (!pvRaw) return nullptr;
-    const uintptr_t u = (reinterpret_cast<uintptr_t>(pvRaw) + u32Align) & ~uintptr_t(u32Align - 1);
-    reinterpret_cast<void**>(u)[-1] = pvRaw;
-    return reinterpret_cast<void*>(u);
-}
-void BackWordFree(void* pv) {
-    if (pv) std::free(static_cast<void**>(pv)[-1]);
-}
-s32 PrintErr(const char* pch) { return s32(std::fputs(pch, stderr)); }
-
 // With the n-th block of osbase memory refused, labels one pixel; exits 0 when the call fails
 // with the memory code and leaves the list as it was.
 void LabelWithBlockRefused(int n) {
-    g_refused = n;
-    const TAVEnv env{CountingMalloc, BackWordFree, PrintErr};
-    AVInitEnv(&env);
+    refused_block::Install(n);
     const u8 m[4] = {0, 255, 0, 0};
     l32 map[4];
     std::vector<TVSRect> out = {{7, 7, 7, 7}};
