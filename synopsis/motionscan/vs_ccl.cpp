@@ -2,6 +2,8 @@
 #include "synopsis/motionscan/vs_ccl.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,6 +19,17 @@ void VSInitObjectRegion(TObjectRegion* r, l32 n, TObjectRegion** pptTable) {
     pptTable[n] = r;
 }
 
+// A zeroed table of n records from osbase memory, given back when it goes out of scope.
+struct TAVFreeDeleter {
+    void operator()(void* p) const { AVFree(p); }
+};
+template <typename T>
+std::unique_ptr<T[], TAVFreeDeleter> TakeTable(size_t n) {
+    std::unique_ptr<T[], TAVFreeDeleter> p(static_cast<T*>(AVMalloc(u32(n * sizeof(T)))));
+    if (p) std::memset(static_cast<void*>(p.get()), 0, n * sizeof(T));
+    return p;
+}
+
 l32 Root(TObjectRegion* const* t, l32 l) {
     while (t[l]->l32Father != t[l]->l32Label) l = t[l]->l32Father;
     return l;
@@ -26,8 +39,16 @@ l32 Root(TObjectRegion* const* t, l32 l) {
 
 u32 VSConnectedComponentLabel(const u8* pu8Mask, std::vector<TVSRect>& vRects, const TVSRect& roi, l32* map, l32 W,
                               l32 H) {
-    std::vector<TObjectRegion> regions(VS_CCL_MAX_REGIONS);
-    std::vector<TObjectRegion*> table(VS_CCL_MAX_REGIONS, nullptr);
+    const auto regions = TakeTable<TObjectRegion>(VS_CCL_MAX_REGIONS);
+    if (!regions) {
+        AVPrintf(1, "vs_mgd", __LINE__, "VSConnectedComponentLabel", "ptObjectRegion = NULL\n");
+        return 0x80000002u;
+    }
+    const auto table = TakeTable<TObjectRegion*>(VS_CCL_MAX_REGIONS);
+    if (!table) {
+        AVPrintf(1, "vs_mgd", __LINE__, "VSConnectedComponentLabel", "pptObjectHashTable = NULL\n");
+        return 0x80000002u;
+    }
     const size_t n = size_t(W) * size_t(H);
     for (size_t i = 0; i < n; ++i) map[i] = pu8Mask[i] ? 0 : -1;
     // The rectangle is clipped to the frame.
@@ -46,7 +67,7 @@ u32 VSConnectedComponentLabel(const u8* pu8Mask, std::vector<TVSRect>& vRects, c
                 const l32 E = bLeft ? map[size_t(y) * W + x - 1] : map[size_t(y - 1) * W + x];
                 if (bLeft && bUp) {
                     const l32 F = map[size_t(y - 1) * W + x];
-                    if (F != E) table[size_t(Root(table.data(), F))]->l32Father = Root(table.data(), E);
+                    if (F != E) table[size_t(Root(table.get(), F))]->l32Father = Root(table.get(), E);
                 }
                 r = table[size_t(E)];
             } else {
@@ -56,7 +77,7 @@ u32 VSConnectedComponentLabel(const u8* pu8Mask, std::vector<TVSRect>& vRects, c
                     return 0x80000002u;
                 }
                 r = &regions[size_t(cnt)];
-                VSInitObjectRegion(r, cnt, table.data());
+                VSInitObjectRegion(r, cnt, table.get());
                 r->ptNext = head;
                 if (head) head->ptPrev = r;
                 head = r;
@@ -67,7 +88,7 @@ u32 VSConnectedComponentLabel(const u8* pu8Mask, std::vector<TVSRect>& vRects, c
             ++r->l32PixelCnt;
             v = r->l32Label;
         }
-    for (TObjectRegion* r = head; r; r = r->ptNext) r->l32Father = Root(table.data(), r->l32Label);
+    for (TObjectRegion* r = head; r; r = r->ptNext) r->l32Father = Root(table.get(), r->l32Label);
     for (l32 y = y0; y < y1; ++y)
         for (l32 x = x0; x < x1; ++x) {
             l32& v = map[size_t(y) * W + x];

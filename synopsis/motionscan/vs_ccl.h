@@ -16,6 +16,6 @@ struct TVSRect {
 // pl32Label (W x H: -1 for all background, the region's root label 0..599 inside the
 // rectangle, 0 for foreground outside it) and appends one rectangle per region, the region
 // created last first. 0, or 0x80000002 when a 601st provisional region would be needed (the
-// list is then left as it was).
+// list is then left as it was), also when the two tables cannot be taken from osbase memory.
 u32 VSConnectedComponentLabel(const u8* pu8Mask, std::vector<TVSRect>& vRects, const TVSRect& tRoi, l32* pl32Label,
                               l32 l32W, l32 l32H);

@@ -22,7 +22,7 @@ l32 DirOf(l32 dx, l32 dy) {
 }
 
 void* Carve(TVSMemStorage* s, l32 l32Bytes) {
-    void* p = reinterpret_cast<u8*>(s->pBuff.get()) + size_t(s->l32Used) * 2;
+    void* p = reinterpret_cast<u8*>(s->pBuff) + size_t(s->l32Used) * 2;
     s->l32Used += l32Bytes;
     return p;
 }
@@ -86,16 +86,28 @@ TVSContour* MallocContour(TVSMemStorage* s) {
 
 }  // namespace
 
-std::unique_ptr<TVSMemStorage> CreateMemStorage(l32 l32Capacity) {
-    auto s = std::make_unique<TVSMemStorage>();
+TVSMemStorage* CreateMemStorage(l32 l32Capacity) {
+    auto* s = static_cast<TVSMemStorage*>(AVMalloc(u32(sizeof(TVSMemStorage))));
+    if (!s) {
+        AVPrintf(1, kModule, __LINE__, __func__, "pStorage == NULL");
+        return nullptr;
+    }
     const size_t words = (size_t(l32Capacity > 0 ? l32Capacity : 0) * 2 + 7) / 8 + 2;
-    s->pBuff.reset(new (std::nothrow) u64[words]);
+    s->pBuff = static_cast<u64*>(AVMalloc(u32(words * sizeof(u64))));
     if (!s->pBuff) {
         AVPrintf(1, kModule, __LINE__, __func__, "pStorage->pBuff == NULL");
+        AVFree(s);
         return nullptr;
     }
     s->l32Capacity = l32Capacity;
+    s->l32Used = 0;
     return s;
+}
+
+void ReleaseMemStorage(TVSMemStorage* s) {
+    if (!s) return;
+    AVFree(s->pBuff);
+    AVFree(s);
 }
 
 TSeqPoint* MallocSeqPt(TVSMemStorage* s) {
@@ -106,20 +118,41 @@ TSeqPoint* MallocSeqPt(TVSMemStorage* s) {
     return new (Carve(s, kPointBytes)) TSeqPoint{0, 0, nullptr};
 }
 
-std::unique_ptr<TVSContourProcess> VSFindContoursOpen(l32 w, l32 h, l32 stride) {
+TVSContourHandle VSFindContoursOpen(l32 w, l32 h, l32 stride) {
     if (w <= 0 || h <= 0 || stride < w) return nullptr;
-    auto p = std::make_unique<TVSContourProcess>();
+    TVSContourHandle p(static_cast<TVSContourProcess*>(AVMalloc(u32(sizeof(TVSContourProcess)))));
+    if (!p) {
+        AVPrintf(1, kModule, __LINE__, __func__, "ptCnturPrcss malloc failure");
+        return nullptr;
+    }
+    *p = TVSContourProcess{nullptr, nullptr, nullptr, w, h, stride};
     p->ptStorage = CreateMemStorage(l32(10 * s64(w) * h));
     if (!p->ptStorage) {
         AVPrintf(1, kModule, __LINE__, __func__, "ptStorage malloc failure");
         return nullptr;
     }
-    p->pu8Label.assign(size_t(stride) * h, 0);
-    p->pu8BinImgData.assign(size_t(stride) * h, 0);
-    p->l32Width = w;
-    p->l32Height = h;
-    p->l32Stride = stride;
+    const u32 bytes = u32(stride) * u32(h);
+    p->pu8Label = static_cast<u8*>(AVMalloc(bytes));
+    if (!p->pu8Label) {
+        AVPrintf(1, kModule, __LINE__, __func__, "pu8Label malloc failure");
+        return nullptr;
+    }
+    p->pu8BinImgData = static_cast<u8*>(AVMalloc(bytes));
+    if (!p->pu8BinImgData) {
+        AVPrintf(1, kModule, __LINE__, __func__, "pu8BinImgData malloc failure");
+        return nullptr;
+    }
+    std::memset(p->pu8Label, 0, bytes);
+    std::memset(p->pu8BinImgData, 0, bytes);
     return p;
+}
+
+void VSFindContoursClose(TVSContourProcess* p) {
+    if (!p) return;
+    ReleaseMemStorage(p->ptStorage);
+    if (p->pu8Label) AVFree(p->pu8Label);
+    if (p->pu8BinImgData) AVFree(p->pu8BinImgData);
+    AVFree(p);
 }
 
 void VSTraceOuterBorder(const u8* B, l32, l32, l32 stride, u8* L, TVSContour* c, l32 x, l32 y, TVSMemStorage* st) {
@@ -131,14 +164,14 @@ void VSTraceHoleBorder(const u8* B, l32, l32, l32 stride, u8* L, TVSContour* c, 
 }
 
 u32 VSFindContoursProcess(TVSContourProcess* pr, const u8* src, TVSContour** head, l32 W, l32 H, l32 stride) {
-    if (!head || !pr || pr->pu8Label.empty()) {
+    if (!head || !pr || !pr->pu8Label) {
         AVPrintf(1, kModule, __LINE__, __func__, "pptContour == NULL || pu8LabelData == NULL");
         return VS_ERR_PARAM;
     }
-    TVSMemStorage* st = pr->ptStorage.get();
+    TVSMemStorage* st = pr->ptStorage;
     st->l32Used = 0;
-    u8* B = pr->pu8BinImgData.data();
-    u8* L = pr->pu8Label.data();
+    u8* B = pr->pu8BinImgData;
+    u8* L = pr->pu8Label;
     for (l32 r = 0; r < H; ++r)
         for (l32 c = 0; c < W; ++c) B[size_t(r) * stride + c] = src[size_t(r) * stride + c] ? 255 : 0;
     std::memset(L, 0, size_t(H) * stride);

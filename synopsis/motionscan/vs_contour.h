@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "synopsis/motionscan/motcut.h"
 
@@ -24,26 +23,37 @@ struct TVSContour {
 
 // The storage counts its use in the record sizes of the 32-bit layout (12 bytes a point, 24 a
 // contour), so its capacity rules are the same on every build; the block holds twice the
-// counted bytes, so that the wider 64-bit records fit at offset 2 x used.
+// counted bytes, so that the wider 64-bit records fit at offset 2 x used. The record and its
+// block are osbase memory.
 struct TVSMemStorage {
-    std::unique_ptr<u64[]> pBuff;
-    l32 l32Capacity = 0;
-    l32 l32Used = 0;
+    u64* pBuff;
+    l32 l32Capacity;
+    l32 l32Used;
 };
 
+// The finder state and its maps are osbase memory, given back by VSFindContoursClose.
 struct TVSContourProcess {
-    std::unique_ptr<TVSMemStorage> ptStorage;
-    std::vector<u8> pu8Label;       // marks: 180 traced border, 127 background looked at
-    std::vector<u8> pu8BinImgData;  // the map as 0 / 255 with a cleared one-pixel frame
-    l32 l32Width = 0, l32Height = 0, l32Stride = 0;
+    TVSMemStorage* ptStorage;
+    u8* pu8Label;       // marks: 180 traced border, 127 background looked at
+    u8* pu8BinImgData;  // the map as 0 / 255 with a cleared one-pixel frame
+    l32 l32Width, l32Height, l32Stride;
 };
 
-// A storage of l32Capacity counted bytes, or null.
-std::unique_ptr<TVSMemStorage> CreateMemStorage(l32 l32Capacity);
+void VSFindContoursClose(TVSContourProcess* ptProcess);
+struct TVSContourClose {
+    void operator()(TVSContourProcess* p) const { VSFindContoursClose(p); }
+};
+using TVSContourHandle = std::unique_ptr<TVSContourProcess, TVSContourClose>;
+
+// A storage of l32Capacity counted bytes, or null after logging the block that osbase memory
+// refused; ReleaseMemStorage gives it back.
+TVSMemStorage* CreateMemStorage(l32 l32Capacity);
+void ReleaseMemStorage(TVSMemStorage* ptStorage);
 // A new point (next = null), or null when the storage is full.
 TSeqPoint* MallocSeqPt(TVSMemStorage* ptStorage);
-// The finder state for one map size with a storage of 10 x W x H bytes, or null.
-std::unique_ptr<TVSContourProcess> VSFindContoursOpen(l32 l32Width, l32 l32Height, l32 l32Stride);
+// The finder state for one map size with a storage of 10 x W x H bytes, or null (after
+// logging the block that osbase memory refused, what was taken given back).
+TVSContourHandle VSFindContoursOpen(l32 l32Width, l32 l32Height, l32 l32Stride);
 
 // Tracers: follow one border clockwise over the 8-neighbourhood from its start pixel, storing
 // a point per step until they would repeat their first step.

@@ -1,7 +1,7 @@
 // Light-change filter over Sobel gradients of the current and the background picture.
 #include "synopsis/motionscan/vs_light.h"
 
-#include <new>
+#include <cstring>
 
 #include "synopsis/motionscan/vs_handle.h"
 
@@ -47,16 +47,40 @@ u32 VSLighChangedFilterOpen(TLighChangedFilter** pp, l32 w, l32 h, l32* pl32MemS
         return VS_ERR_PARAM;
     }
     if (w <= 0 || h <= 0) return VS_ERR_PARAM;
-    auto* f = new (std::nothrow) TLighChangedFilter;
+    auto* f = static_cast<TLighChangedFilter*>(AVMalloc(u32(sizeof(TLighChangedFilter))));
     if (!f) {
         AVPrintf(1, kModule, __LINE__, "VSLighChangedFilterOpen", "ptLighChangedFilter = NULL !\r\n");
         return VS_ERR_MEMORY;
     }
-    const size_t n = size_t(w) * h, ni = (size_t(w) + 1) * (size_t(h) + 1);
-    for (auto* v : {&f->ps16CurVerGradient, &f->ps16CurHorGradient, &f->ps16BGVerGradient, &f->ps16BGHorGradient})
-        v->assign(n, 0);
-    for (auto* v : {&f->pl32VecData, &f->pl32ModData, &f->pl32CurModData}) v->assign(n, 0);
-    for (auto* v : {&f->pl32VecDataSum, &f->pl32ModDataSum, &f->pl32CurModDataSum}) v->assign(ni, 0);
+    std::memset(static_cast<void*>(f), 0, sizeof *f);
+    const u32 n = u32(w) * u32(h), ni = (u32(w) + 1) * (u32(h) + 1);
+    // The planes in their order in the record, with their sizes in bytes.
+    const struct {
+        void** ppv;
+        u32 u32Bytes;
+        const char* pchName;
+    } planes[] = {
+        {reinterpret_cast<void**>(&f->ps16CurVerGradient), 2 * n, "ps16CurVerGradient"},
+        {reinterpret_cast<void**>(&f->ps16CurHorGradient), 2 * n, "ps16CurHorGradient"},
+        {reinterpret_cast<void**>(&f->ps16BGVerGradient), 2 * n, "ps16BGVerGradient"},
+        {reinterpret_cast<void**>(&f->ps16BGHorGradient), 2 * n, "ps16BGHorGradient"},
+        {reinterpret_cast<void**>(&f->pl32VecData), 4 * n, "pl32VecData"},
+        {reinterpret_cast<void**>(&f->pl32ModData), 4 * n, "pl32ModData"},
+        {reinterpret_cast<void**>(&f->pl32CurModData), 4 * n, "pl32CurModData"},
+        {reinterpret_cast<void**>(&f->pl32VecDataSum), 4 * ni, "pl32VecDataSum"},
+        {reinterpret_cast<void**>(&f->pl32ModDataSum), 4 * ni, "pl32ModDataSum"},
+        {reinterpret_cast<void**>(&f->pl32CurModDataSum), 4 * ni, "pl32CurModDataSum"},
+    };
+    for (const auto& p : planes) {
+        *p.ppv = AVMalloc(p.u32Bytes);
+        if (!*p.ppv) {
+            AVPrintf(1, kModule, __LINE__, "VSLighChangedFilterOpen", "ptLighChangedFilter->%s = NULL !\r\n",
+                     p.pchName);
+            VSLighChangedFilterClose(f);
+            return VS_ERR_MEMORY;
+        }
+        std::memset(*p.ppv, 0, p.u32Bytes);
+    }
     f->l32Width = w;
     f->l32Height = h;
     if (pl32MemSize) *pl32MemSize = l32(32 * s64(w) * h + 12 * s64(w) + 12 * s64(h) + 60);
@@ -69,7 +93,13 @@ u32 VSLighChangedFilterClose(TLighChangedFilter* f) {
         AVPrintf(1, kModule, __LINE__, "VSLighChangedFilterClose", "ptLighChangedFilter = NULL !\r\n");
         return VS_ERR_PARAM;
     }
-    delete f;
+    for (void* pv : {static_cast<void*>(f->ps16CurVerGradient), static_cast<void*>(f->ps16CurHorGradient),
+                     static_cast<void*>(f->ps16BGVerGradient), static_cast<void*>(f->ps16BGHorGradient),
+                     static_cast<void*>(f->pl32VecData), static_cast<void*>(f->pl32ModData),
+                     static_cast<void*>(f->pl32CurModData), static_cast<void*>(f->pl32VecDataSum),
+                     static_cast<void*>(f->pl32ModDataSum), static_cast<void*>(f->pl32CurModDataSum)})
+        if (pv) AVFree(pv);
+    AVFree(f);
     return 0;
 }
 
@@ -80,8 +110,8 @@ u32 VSLighChangedFilterProcess(TLighChangedFilter* f, const u8* cur, const u8* b
     }
     const l32 w = f->l32Width, h = f->l32Height;
     const size_t n = size_t(w) * h;
-    Gradients(cur, f->ps16CurVerGradient.data(), f->ps16CurHorGradient.data(), w, h);
-    Gradients(bg, f->ps16BGVerGradient.data(), f->ps16BGHorGradient.data(), w, h);
+    Gradients(cur, f->ps16CurVerGradient, f->ps16CurHorGradient, w, h);
+    Gradients(bg, f->ps16BGVerGradient, f->ps16BGHorGradient, w, h);
     for (size_t i = 0; i < n; ++i) {
         const l32 cv = f->ps16CurVerGradient[i], ch = f->ps16CurHorGradient[i];
         const l32 bv = f->ps16BGVerGradient[i], bh = f->ps16BGHorGradient[i];
@@ -89,9 +119,9 @@ u32 VSLighChangedFilterProcess(TLighChangedFilter* f, const u8* cur, const u8* b
         f->pl32CurModData[i] = ch * ch + cv * cv;
         f->pl32ModData[i] = ch * ch + cv * cv + bh * bh + bv * bv;
     }
-    Integral(f->pl32VecData.data(), f->pl32VecDataSum.data(), w, h);
-    Integral(f->pl32ModData.data(), f->pl32ModDataSum.data(), w, h);
-    Integral(f->pl32CurModData.data(), f->pl32CurModDataSum.data(), w, h);
+    Integral(f->pl32VecData, f->pl32VecDataSum, w, h);
+    Integral(f->pl32ModData, f->pl32ModDataSum, w, h);
+    Integral(f->pl32CurModData, f->pl32CurModDataSum, w, h);
     for (l32 j = 0; j < h; ++j)
         for (l32 k = 0; k < w; ++k) {
             u8& m = map[size_t(j) * w + k];
@@ -101,13 +131,13 @@ u32 VSLighChangedFilterProcess(TLighChangedFilter* f, const u8* cur, const u8* b
                 m = 0;
                 continue;
             }
-            const float E = float(Window(f->pl32CurModDataSum.data(), w, k - 4, j - 4, k + 4, j + 4)) / 81.0f;
+            const float E = float(Window(f->pl32CurModDataSum, w, k - 4, j - 4, k + 4, j + 4)) / 81.0f;
             if (E <= 400.0f) {
                 m = 0;
                 continue;
             }
-            const l32 vec = Window(f->pl32VecDataSum.data(), w, k - 4, j - 4, k + 4, j + 4);
-            const l32 mod = Window(f->pl32ModDataSum.data(), w, k - 4, j - 4, k + 4, j + 4);
+            const l32 vec = Window(f->pl32VecDataSum, w, k - 4, j - 4, k + 4, j + 4);
+            const l32 mod = Window(f->pl32ModDataSum, w, k - 4, j - 4, k + 4, j + 4);
             const float R = float(2.0 * double(vec) / double(mod));
             if (R > 0.6f) m = 0;
         }

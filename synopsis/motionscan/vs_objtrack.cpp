@@ -122,7 +122,7 @@ TObjTrack* VSTracker(TVSHandle* h) {
             AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "VSLighChangedFilterOpen Open Error\n");
             return nullptr;
         }
-        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
+        TVSContourHandle c = VSFindContoursOpen(W, H, W);
         if (!c) {
             AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "FindCounter Open Error\n");
             return nullptr;

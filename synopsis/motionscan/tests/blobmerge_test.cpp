@@ -11,7 +11,7 @@ namespace {
 struct TMergeFixture {
     l32 W, H;
     std::vector<u8> vLabel, vGmm, vBg, vImg, vTmp;
-    std::unique_ptr<TVSContourProcess> pr;
+    TVSContourHandle pr;
     std::vector<TVSBlob> vBlobs;
     TVSBlobMaps m;
     TMergeFixture(l32 w, l32 h)

@@ -1,9 +1,12 @@
 // Connected components of a mask as rectangles.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "synopsis/motionscan/tests/refused_block.h"
 #include "synopsis/motionscan/vs_ccl.h"
 
 namespace {
@@ -75,4 +78,27 @@ TEST(MotionScanCcl, SixHundredProvisionalRegionsFitAndTheNextFails) {
         EXPECT_EQ(rc, n == 600 ? 0u : 0x80000002u) << n;
         EXPECT_EQ(out.size(), n == 600 ? 600u : 0u) << n;
     }
+}
+
+namespace {
+
+// With the n-th block of osbase memory refused, labels one pixel; exits 0 when the call fails
+// with the memory code and leaves the list as it was.
+void LabelWithBlockRefused(int n) {
+    refused_block::Install(n);
+    const u8 m[4] = {0, 255, 0, 0};
+    l32 map[4];
+    std::vector<TVSRect> out = {{7, 7, 7, 7}};
+    const u32 rc = VSConnectedComponentLabel(m, out, {0, 0, 4, 1}, map, 4, 1);
+    std::fflush(stderr);
+    std::_Exit(rc == 0x80000002u && out.size() == 1 ? 0 : 1);
+}
+
+}  // namespace
+
+// The region table and the label table come from osbase memory; either one refused fails
+// the call with the memory code and names the table.
+TEST(MotionScanCcl, TablesRefusedByTheAllocationHookFailTheCall) {
+    EXPECT_EXIT(LabelWithBlockRefused(1), ::testing::ExitedWithCode(0), "ptObjectRegion = NULL");
+    EXPECT_EXIT(LabelWithBlockRefused(2), ::testing::ExitedWithCode(0), "pptObjectHashTable = NULL");
 }

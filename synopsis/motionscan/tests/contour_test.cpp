@@ -1,9 +1,12 @@
 // Border following: contour order, point counts, the cleared frame and storage exhaustion.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "synopsis/motionscan/tests/refused_block.h"
 #include "synopsis/motionscan/vs_contour.h"
 #include "synopsis/motionscan/vs_handle.h"
 
@@ -89,14 +92,18 @@ TEST(MotionScanContour, FailuresLeaveNoList) {
     auto m = Map({".....", "..#..", "....."});
     auto pr = VSFindContoursOpen(5, 3, 5);
     EXPECT_EQ(VSFindContoursProcess(pr.get(), m.data(), nullptr, 5, 3, 5), VS_ERR_PARAM);
+    const auto useStorage = [&pr](l32 l32Capacity) {
+        ReleaseMemStorage(pr->ptStorage);
+        pr->ptStorage = CreateMemStorage(l32Capacity);
+    };
     // A storage below 25 bytes cannot hold the first contour record.
-    pr->ptStorage = CreateMemStorage(24);
+    useStorage(24);
     TVSContour sentinel{};
     TVSContour* head = &sentinel;
     EXPECT_EQ(VSFindContoursProcess(pr.get(), m.data(), &head, 5, 3, 5), VS_ERR_STORAGE);
     EXPECT_EQ(head, nullptr);
     // Room for the contour but not its first point: the contour is not linked.
-    pr->ptStorage = CreateMemStorage(36);
+    useStorage(36);
     head = nullptr;
     EXPECT_EQ(VSFindContoursProcess(pr.get(), m.data(), &head, 5, 3, 5), 0u);
     EXPECT_EQ(head, nullptr);
@@ -105,4 +112,26 @@ TEST(MotionScanContour, FailuresLeaveNoList) {
     auto pr2 = VSFindContoursOpen(3, 2, 3);
     EXPECT_EQ(VSFindContoursProcess(pr2.get(), two.data(), &head, 3, 2, 3), 0u);
     EXPECT_EQ(head, nullptr);
+}
+
+namespace {
+
+// With the n-th block of osbase memory refused, opens a finder state; exits 0 when the open
+// gives none.
+void OpenWithBlockRefused(int n) {
+    refused_block::Install(n);
+    const bool bNone = !VSFindContoursOpen(8, 4, 8);
+    std::fflush(stderr);
+    std::_Exit(bNone ? 0 : 1);
+}
+
+}  // namespace
+
+// The state, its storage record and block and its two maps come from osbase memory; a refused
+// one is named and fails the open.
+TEST(MotionScanContour, OpenNamesTheBlockOsbaseMemoryRefused) {
+    const char* const names[] = {"ptCnturPrcss malloc failure", "pStorage == NULL.*ptStorage malloc failure",
+                                 "pStorage->pBuff == NULL.*ptStorage malloc failure", "pu8Label malloc failure",
+                                 "pu8BinImgData malloc failure"};
+    for (int n = 1; n <= 5; ++n) EXPECT_EXIT(OpenWithBlockRefused(n), ::testing::ExitedWithCode(0), names[n - 1]) << n;
 }

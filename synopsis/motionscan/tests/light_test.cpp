@@ -1,8 +1,11 @@
 // Light-change filter: border, flat, same-pattern and inverted-contrast neighbourhoods.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "synopsis/motionscan/tests/refused_block.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_light.h"
 
@@ -68,4 +71,36 @@ TEST(MotionScanLight, NullFilterLeavesTheMapsAlone) {
     EXPECT_EQ(copy[0], 3);
     EXPECT_EQ(VSLighChangedFilterOpen(nullptr, W, H, nullptr), VS_ERR_PARAM);
     EXPECT_EQ(VSLighChangedFilterClose(nullptr), VS_ERR_PARAM);
+}
+
+namespace {
+
+// With the n-th block of osbase memory refused, opens a filter; exits 0 when the open fails
+// with the memory code and writes no record.
+void OpenWithBlockRefused(int n) {
+    refused_block::Install(n);
+    TLighChangedFilter* f = nullptr;
+    l32 mem = 0;
+    const u32 rc = VSLighChangedFilterOpen(&f, W, H, &mem);
+    std::fflush(stderr);
+    std::_Exit(rc == VS_ERR_MEMORY && !f ? 0 : 1);
+}
+
+}  // namespace
+
+// The record and each of its ten planes come from osbase memory; a refused one is named and
+// fails the open, the blocks already taken given back.
+TEST(MotionScanLight, OpenNamesTheBlockOsbaseMemoryRefused) {
+    const char* const names[] = {"ptLighChangedFilter = NULL",
+                                 "ptLighChangedFilter->ps16CurVerGradient = NULL",
+                                 "ptLighChangedFilter->ps16CurHorGradient = NULL",
+                                 "ptLighChangedFilter->ps16BGVerGradient = NULL",
+                                 "ptLighChangedFilter->ps16BGHorGradient = NULL",
+                                 "ptLighChangedFilter->pl32VecData = NULL",
+                                 "ptLighChangedFilter->pl32ModData = NULL",
+                                 "ptLighChangedFilter->pl32CurModData = NULL",
+                                 "ptLighChangedFilter->pl32VecDataSum = NULL",
+                                 "ptLighChangedFilter->pl32ModDataSum = NULL",
+                                 "ptLighChangedFilter->pl32CurModDataSum = NULL"};
+    for (int n = 1; n <= 11; ++n) EXPECT_EXIT(OpenWithBlockRefused(n), ::testing::ExitedWithCode(0), names[n - 1]) << n;
 }

@@ -12,7 +12,7 @@ namespace {
 struct TAreaFixture {
     l32 W, H;
     std::vector<u8> vBg, vArea, vTmp;
-    std::unique_ptr<TVSContourProcess> pr;
+    TVSContourHandle pr;
     TVSTreeArea t;
     TAreaFixture(l32 w, l32 h, u8 luma)
         : W(w), H(h), vBg(size_t(w) * h * 3 / 2, 128), vArea(size_t(w) * h, 0), vTmp(2 << 20) {

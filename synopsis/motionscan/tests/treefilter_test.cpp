@@ -10,7 +10,7 @@ namespace {
 struct TTreeFixture {
     l32 W, H;
     std::vector<u8> vLabel, vTree, vImg, vTmp;
-    std::unique_ptr<TVSContourProcess> pr;
+    TVSContourHandle pr;
     std::vector<TVSBlob> vBlobs;
     TVSTreeFilter f;
     TTreeFixture(l32 w, l32 h)
