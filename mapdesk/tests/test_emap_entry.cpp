@@ -168,8 +168,8 @@ TEST_F(EmapEntryTest, TablesLanguageAndSkinAreSetBeforeTheMainFrame) {
         const char* title;
         const char* skin;
     } cases[] = {
-        {"[nvrplayer]\nlanguage=English.en\n", "", 3, "Corvane E-Map", mapdesk::kEmapDefaultBkImage},
-        {"[nvrplayer]\nlanguage=Chinese\nbkimage=file='bg2.jpg'\n", "[stream]\nEditionD=1\n", 3, "Corvane E-Map",
+        {"[nvrplayer]\nlanguage=English.en\n", "", 3, "LocalPlayer", mapdesk::kEmapDefaultBkImage},
+        {"[nvrplayer]\nlanguage=Chinese\nbkimage=file='bg2.jpg'\n", "[stream]\nEditionD=1\n", 3, "LocalPlayer",
          "file='bg2.jpg'"},
         {"[nvrplayer]\nlanguage=Klingon\n", "", 0, nullptr, mapdesk::kEmapDefaultBkImage},
     };
