@@ -188,6 +188,11 @@ TEST_F(EmapEntryTest, TablesLanguageAndSkinAreSetBeforeTheMainFrame) {
             EXPECT_EQ(CPaintManagerUI::GetLanguage(), c.language);
             const char* title = CPaintManagerUI::GetLangString(1);
             EXPECT_STREQ(title, c.title);
+            // The control's error numbers that a login's box shows are in the viewer's tables.
+            if (c.language == 3) {
+                EXPECT_STREQ(CPaintManagerUI::GetLangString(60014),
+                             "Failed to connect %s (%s:%d) remotely. Please check network settings.");
+            }
             EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), c.skin);
             return nullptr;
         };
