@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,9 +113,19 @@ int RunEmapStart(const TEmapStart& start) {
     CEmapInstance instance(start.mutexName);
     if (instance.Taken()) {
         // A later start: its argument goes to a running local player, else nothing happens.
+        // A running program holds the player's name too, so no local player runs beside it.
         const std::string arg = EmapArgumentOfCommandLine(start.commandLine);
-        if (!arg.empty()) CInstanceHandoff::HandOverTo(PlayerInstanceName(), arg);
+        if (!arg.empty() && !start.sharePlayerInstance) CInstanceHandoff::HandOverTo(PlayerInstanceName(), arg);
         return kEmapAlreadyRunning;
+    }
+    std::optional<CInstanceHandoff> player;
+    if (start.sharePlayerInstance) {
+        player.emplace(PlayerInstanceName());
+        if (player->Taken()) {
+            const std::string arg = EmapArgumentOfCommandLine(start.commandLine);
+            if (!arg.empty()) player->HandOver(arg);
+            return kEmapAlreadyRunning;
+        }
     }
 
     CComScope com;

@@ -39,6 +39,10 @@ struct TEmapStart {
     // The program itself (not a host that loaded the library): SIGTERM and SIGINT, held
     // back by HoldStopSignals before any thread started, close the main window.
     bool stopSignals = false;
+    // The program: it and the local player run one at a time. For its run it holds the
+    // player's instance name as well as its own, so that a local player does not start while
+    // it runs; a start while a local player runs hands its argument to the player and ends.
+    bool sharePlayerInstance = false;
 };
 
 // The viewer's own main frame.

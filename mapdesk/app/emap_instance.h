@@ -1,8 +1,8 @@
 // The e-map viewer's single instance and the argument a later start passes on.
 //
-// The viewer has names of its own: the local player's mutex and window class would keep
-// either program from starting while the other runs. A later start of the viewer ends at
-// once; its argument is for a running local player.
+// The viewer has names of its own among viewers; the program also holds the local player's
+// instance name for its run (see TEmapStart), so that the two do not run at the same time.
+// A later start of the viewer ends at once; its argument is for a running local player.
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     HoldStopSignals();
     mapdesk::TEmapStart start;
     start.stopSignals = true;
+    start.sharePlayerInstance = true;
     start.mutexName = mapdesk::kProgramMutex;
     start.commandLine = mapdesk::EmapCommandLine(argc, argv);
     start.instancePath = ProgramFolder();

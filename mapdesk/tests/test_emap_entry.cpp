@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "client/uikit/instance_handoff.h"
@@ -82,7 +83,9 @@ TEST_F(EmapEntryTest, LaterStartHandsItsArgumentToTheRunningPlayer) {
     g_pPlayer = &player;
     player.Serve(wnd);
 
-    mapdesk::CEmapInstance running(mapdesk::kProgramMutex);
+    // A later start of a viewer whose name is held, and a start of the program while only the
+    // local player runs: the program and the player do not run at the same time.
+    std::optional<mapdesk::CEmapInstance> running(std::in_place, mapdesk::kProgramMutex);
     mapdesk::TEmapStart start;
     start.mutexName = mapdesk::kProgramMutex;
     start.instancePath = Instance();
@@ -91,22 +94,46 @@ TEST_F(EmapEntryTest, LaterStartHandsItsArgumentToTheRunningPlayer) {
         framed = true;
         return nullptr;
     };
-    for (const char* arg : {"  /rec/a b.zrt ", ""}) {
-        g_strOpened.clear();
-        start.commandLine = "\"/opt/bin/mapdesk\" \"" + std::string(arg) + "\"";
-        auto ran = std::async(std::launch::async, [&] { return mapdesk::RunEmapStart(start); });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ran.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
-               std::chrono::steady_clock::now() < end) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    for (const bool program : {false, true}) {
+        if (program) running.reset();
+        start.sharePlayerInstance = program;
+        for (const char* arg : {"  /rec/a b.zrt ", ""}) {
+            g_strOpened.clear();
+            start.commandLine = "\"/opt/bin/mapdesk\" \"" + std::string(arg) + "\"";
+            auto ran = std::async(std::launch::async, [&] { return mapdesk::RunEmapStart(start); });
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (ran.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+                   std::chrono::steady_clock::now() < end) {
+                MSG m;
+                while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            }
+            EXPECT_EQ(ran.get(), mapdesk::kEmapAlreadyRunning) << arg << program;
+            EXPECT_EQ(g_strOpened, *arg ? "/rec/a b.zrt" : "") << arg << program;
         }
-        EXPECT_EQ(ran.get(), mapdesk::kEmapAlreadyRunning) << arg;
-        EXPECT_EQ(g_strOpened, *arg ? "/rec/a b.zrt" : "") << arg;
     }
     EXPECT_FALSE(framed);
     g_pPlayer = nullptr;
     DestroyWindow(wnd);
+}
+
+TEST_F(EmapEntryTest, ProgramHoldsThePlayersNameForItsRunOnly) {
+    mapdesk::TEmapStart start;
+    start.mutexName = mapdesk::kProgramMutex;
+    start.sharePlayerInstance = true;
+    start.commandLine = "\"/opt/bin/mapdesk\"";
+    start.instancePath = Instance();
+    bool framed = false;
+    start.makeFrame = [&](mapdesk::CEmapApp&) {
+        framed = true;
+        // A local player started now finds the name taken and ends.
+        CInstanceHandoff player(PlayerInstanceName());
+        EXPECT_TRUE(player.Taken());
+        return nullptr;
+    };
+    EXPECT_EQ(mapdesk::RunEmapStart(start), mapdesk::kEmapNoMainFrame);
+    EXPECT_TRUE(framed);
+    CInstanceHandoff after(PlayerInstanceName());
+    EXPECT_TRUE(after.First());
 }
 
 TEST(EmapLanguage, ProfileNamesAndTheEditionSwitches) {
@@ -141,8 +168,8 @@ TEST_F(EmapEntryTest, TablesLanguageAndSkinAreSetBeforeTheMainFrame) {
         const char* title;
         const char* skin;
     } cases[] = {
-        {"[nvrplayer]\nlanguage=English.en\n", "", 3, "Corvane E-Map", mapdesk::kEmapDefaultBkImage},
-        {"[nvrplayer]\nlanguage=Chinese\nbkimage=file='bg2.jpg'\n", "[stream]\nEditionD=1\n", 3, "Corvane E-Map",
+        {"[nvrplayer]\nlanguage=English.en\n", "", 3, "LocalPlayer", mapdesk::kEmapDefaultBkImage},
+        {"[nvrplayer]\nlanguage=Chinese\nbkimage=file='bg2.jpg'\n", "[stream]\nEditionD=1\n", 3, "LocalPlayer",
          "file='bg2.jpg'"},
         {"[nvrplayer]\nlanguage=Klingon\n", "", 0, nullptr, mapdesk::kEmapDefaultBkImage},
     };
@@ -161,6 +188,11 @@ TEST_F(EmapEntryTest, TablesLanguageAndSkinAreSetBeforeTheMainFrame) {
             EXPECT_EQ(CPaintManagerUI::GetLanguage(), c.language);
             const char* title = CPaintManagerUI::GetLangString(1);
             EXPECT_STREQ(title, c.title);
+            // The control's error numbers that a login's box shows are in the viewer's tables.
+            if (c.language == 3) {
+                EXPECT_STREQ(CPaintManagerUI::GetLangString(60014),
+                             "Failed to connect %s (%s:%d) remotely. Please check network settings.");
+            }
             EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), c.skin);
             return nullptr;
         };

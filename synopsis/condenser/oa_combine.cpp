@@ -127,16 +127,31 @@ int32_t CopyGroupRecord(TOAList* ptTarget, const TOAGroup* ptGroup, TOAMemPool* 
 }
 
 int32_t OADestroyGroups(TOAList* ptGroupList) {
-    if (OAListCheck(ptGroupList) != OA_LIST_VALID) return -1;
+    if (OAListGetLength(ptGroupList) < 0) {
+        OA_ERR("OAGetListLength error! pvGroupList[%p] \n", static_cast<void*>(ptGroupList));
+        return -1;
+    }
     while (ptGroupList->l32ListLen > 0) {
         auto* ptGroup = static_cast<TOAGroup*>(OAListGetHeadNode(ptGroupList));
+        if (!ptGroup) {
+            OA_ERR("OAGetHeadNode error! pvGroupList[%p] \n", static_cast<void*>(ptGroupList));
+            return -1;
+        }
         if (ptGroup->pt2DObjsList) {
             if (OAListClear2D(ptGroup->pt2DObjsList, g_al32ObjListOffsets, 2) != 1 ||
-                OAFreeBuff(ptGroup->pt2DObjsList) != 1)
+                OAFreeBuff(ptGroup->pt2DObjsList) != 1) {
+                OA_ERR(
+                    "OADestory2DList pv2DObjsList[%p] error!alongObjsListAddrOffset[0] = %d "
+                    "alongObjsListAddrOffset[1] = %d \n",
+                    static_cast<void*>(ptGroup->pt2DObjsList), g_al32ObjListOffsets[0], g_al32ObjListOffsets[1]);
                 return -1;
+            }
             ptGroup->pt2DObjsList = nullptr;
         }
-        if (OAListPopFront(ptGroupList) != 1) return -1;
+        if (OAListPopFront(ptGroupList) != 1) {
+            OA_ERR("OAPopFront pvGroupList[%p] error! \n", static_cast<void*>(ptGroupList));
+            return -1;
+        }
     }
     return 1;
 }

@@ -42,17 +42,32 @@ Kind KindOf(const std::string& sPath) {
     return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
+// What a listing logs its lines under, and its texts.
+struct TListing {
+    const char* ps8Func;
+    const char* ps8PushText;
+    const char* ps8ClearText;
+    const char* ps8MaxText;
+    int32_t l32NoneCode;
+};
+const TListing kSubDirListing{"OAGetSubDirList", "ptSubDirList[0x%p] push_back error\n",
+                              "Clear ptSubDirList[%p] error\n", "Actual Dir Num exceed default Dir num[%d]\n",
+                              OA_E_NO_SUBDIR};
+const TListing kFileListing{"OAGetDirSpecDocList", "ptDataFileList[0x%p] push_back error\n",
+                            "Clear ptDataFileList[0x%p] error\n", "Actual File Num exceed default file num[%d]\n",
+                            OA_E_NO_FILE_KIND};
+
 // Lists ps8Dir's entries of one kind (and extension for files) into the list.
 int32_t ListInto(const char* ps8Dir, Kind eKind, const char* ps8Ext, TOAList* ptList, int32_t l32Max,
-                 const char* ps8PushText, const char* ps8ClearText, const char* ps8MaxText, int32_t l32NoneCode) {
+                 const TListing& tListing) {
     if (OAListClear(ptList) != 1) {
-        OA_ERR(ps8ClearText, static_cast<void*>(ptList));
+        AVPrintf(1, OA_LOG_MODULE, __LINE__, tListing.ps8Func, tListing.ps8ClearText, static_cast<void*>(ptList));
         return OA_E_LIST_CLEAR;
     }
     const std::string sBase = WithSlash(ps8Dir);
     DirCloser tDir{opendir(ps8Dir)};
     if (!tDir.d) {
-        OA_WARN("Wrong File path[%s]\n", ps8Dir);
+        AVPrintf(4, OA_LOG_MODULE, __LINE__, tListing.ps8Func, "Wrong File path[%s]\n", ps8Dir);
         return OA_E_LIST_DIR;
     }
     int32_t n = 0;
@@ -61,19 +76,19 @@ int32_t ListInto(const char* ps8Dir, Kind eKind, const char* ps8Ext, TOAList* pt
         const std::string sPath = sBase + e->d_name;
         if (KindOf(sPath) != eKind || (ps8Ext && !ExtensionIs(e->d_name, ps8Ext))) continue;
         if (l32Max > 0 && n >= l32Max) {
-            OA_WARN(ps8MaxText, l32Max);
+            AVPrintf(4, OA_LOG_MODULE, __LINE__, tListing.ps8Func, tListing.ps8MaxText, l32Max);
             return 0;
         }
         char as8Entry[OA_PATH_ENTRY_LEN] = {};
         if (sPath.size() >= sizeof as8Entry) continue;  // a name that does not fit is not taken
         memcpy(as8Entry, sPath.c_str(), sPath.size());
         if (OAListPushBackCopy(ptList, as8Entry, sizeof as8Entry) != 1) {
-            OA_ERR(ps8PushText, static_cast<void*>(ptList));
+            AVPrintf(1, OA_LOG_MODULE, __LINE__, tListing.ps8Func, tListing.ps8PushText, static_cast<void*>(ptList));
             return OA_E_LIST_PUSH_COPY;
         }
         ++n;
     }
-    return n == 0 ? l32NoneCode : 0;
+    return n == 0 ? tListing.l32NoneCode : 0;
 }
 
 }  // namespace
@@ -106,14 +121,11 @@ bool OAGetSingleSpecDoc(const char* ps8Dir, const char* ps8Kind, char* ps8Out, i
 }
 
 int32_t OAGetSubDirList(const char* ps8Dir, TOAList* ptList, int32_t l32Max) {
-    return ListInto(ps8Dir, Kind::Dir, nullptr, ptList, l32Max, "ptSubDirList[0x%p] push_back error\n",
-                    "Clear ptSubDirList[%p] error\n", "Actual Dir Num exceed default Dir num[%d]\n", OA_E_NO_SUBDIR);
+    return ListInto(ps8Dir, Kind::Dir, nullptr, ptList, l32Max, kSubDirListing);
 }
 
 int32_t OAGetDirSpecDocList(const char* ps8Dir, const char* ps8Ext, TOAList* ptList, int32_t l32Max) {
-    return ListInto(ps8Dir, Kind::File, ps8Ext, ptList, l32Max, "ptDataFileList[0x%p] push_back error\n",
-                    "Clear ptDataFileList[0x%p] error\n", "Actual File Num exceed default file num[%d]\n",
-                    OA_E_NO_FILE_KIND);
+    return ListInto(ps8Dir, Kind::File, ps8Ext, ptList, l32Max, kFileListing);
 }
 
 }  // namespace condenser

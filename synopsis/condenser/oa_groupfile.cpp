@@ -117,6 +117,11 @@ int32_t PutGroups(Out* o, TOAList* ptGroups, TOAList* ptPrev, TOAList* ptNext) {
         PutGroupRecord(o, *g);
         o->I32(l32Objs);
         for (TOAObj* x = OAListFirst<TOAObj>(g->pt2DObjsList); x; x = OAListNext(x)) {
+            // An object that came from the previous segment and goes on into the next one takes
+            // both: its start from the previous segment first, so that the next segment's record
+            // carries the start of the object's whole life, not of this segment's part of it.
+            if (TOACrossObj* p = ptPrev ? CrossById(ptPrev, x->l32ObjId) : nullptr)
+                x->s64StartTime = p->tInfo.s64StartTime;
             if (TOACrossObj* c = ptNext ? CrossById(ptNext, x->l32ObjId) : nullptr) {
                 c->tInfo.s64StartTime = x->s64StartTime;
                 x->s64EndTime = c->tInfo.s64EndTime;
@@ -124,8 +129,6 @@ int32_t PutGroups(Out* o, TOAList* ptGroups, TOAList* ptPrev, TOAList* ptNext) {
                 x->tSrcRect = c->tInfo.tSrcRect;
                 x->l32State = c->tInfo.l32State;
                 x->l32BestInstIdx = -1;
-            } else if (TOACrossObj* p = ptPrev ? CrossById(ptPrev, x->l32ObjId) : nullptr) {
-                x->s64StartTime = p->tInfo.s64StartTime;
             }
             const int32_t l32Inst = OAListGetLength(x->ptObjInstList);
             const int32_t l32Veh = x->ptVehInfoList ? OAListGetLength(x->ptVehInfoList) : 0;

@@ -161,10 +161,24 @@ void OADestroyMemPool(TOAMemPool* ptMemPool) {
 }
 
 int32_t OAListCheck(const TOAList* ptList) {
-    if (!ptList) return OA_LIST_NULL;
-    if (ptList->l32ListFlag != MEMLIST_LIST_MEMPOOLADDR_IS_VALID) return OA_LIST_BAD_FLAG;
-    if (!ptList->ptMemPool) return OA_LIST_NO_POOL;
-    if (ptList->ptMemPool->l32MemPoolFlag != MEMLIST_MEMPOOL_IS_VALID) return OA_POOL_BAD_FLAG;
+    if (!ptList) {
+        printf("pvList == NULL!\n");
+        return OA_LIST_NULL;
+    }
+    if (ptList->l32ListFlag != MEMLIST_LIST_MEMPOOLADDR_IS_VALID) {
+        printf("ptList->l32ListFlag[%d] != MEMLIST_LIST_MEMPOOLADDR_IS_VALID[%d]!\n", ptList->l32ListFlag,
+               MEMLIST_LIST_MEMPOOLADDR_IS_VALID);
+        return OA_LIST_BAD_FLAG;
+    }
+    if (!ptList->ptMemPool) {
+        printf("pvList[0x%p] is not from the MemPool!\n", static_cast<const void*>(ptList));
+        return OA_LIST_NO_POOL;
+    }
+    if (ptList->ptMemPool->l32MemPoolFlag != MEMLIST_MEMPOOL_IS_VALID) {
+        printf("ptMemPool->l32MemPoolFlag[%d] != MEMLIST_MEMPOOL_IS_VALID[%d]!\n", ptList->ptMemPool->l32MemPoolFlag,
+               MEMLIST_MEMPOOL_IS_VALID);
+        return OA_POOL_BAD_FLAG;
+    }
     return OA_LIST_VALID;
 }
 

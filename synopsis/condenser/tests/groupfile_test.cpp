@@ -92,6 +92,44 @@ TEST_F(GroupFile, AllGroupsRoundTripWithCrossingObjects) {
     EXPECT_EQ(data.tCurSegInfo.l32FramesPerBin, 10);
 }
 
+TEST_F(GroupFile, ObjectsAreCompletedFromBothCrossingLists) {
+    TOAGroup* g = NewGroup(data.ptAllGroupsList);
+    const struct {
+        int32_t id;
+        bool prev, next;
+        int64_t start, end, nextStart;
+    } cases[] = {
+        {1, true, false, 300, 2000, 0},      // came from the previous segment
+        {2, false, true, 1500, 9000, 1500},  // goes on into the next one
+        {3, true, true, 300, 9000, 300},     // through the whole segment: its life's start both ways
+        {4, false, false, 1500, 2000, 0},
+    };
+    for (const auto& c : cases) {
+        Object(g, c.id, 2)->s64StartTime = 1500;
+        TOACrossObj x{};
+        x.tInfo.l32ObjId = c.id, x.tInfo.s64StartTime = 300, x.tInfo.s64EndTime = 9000;
+        if (c.prev) OAListPushBackCopy(data.ptCurCrossList, &x, sizeof x);
+        x.tInfo.s64StartTime = 0;
+        if (c.next) OAListPushBackCopy(data.ptNextCrossList, &x, sizeof x);
+    }
+    char path[512];
+    ASSERT_EQ(OAWriteAllGroupFile(&pass, path, sizeof path), 0);
+    ASSERT_EQ(OAReadAllGroupFile(&data, path), 0);
+    TOAObj* o = OAListFirst<TOAObj>(OAListFirst<TOAGroup>(data.ptAllGroupsList)->pt2DObjsList);
+    TOACrossObj* next = OAListFirst<TOACrossObj>(data.ptNextCrossList);
+    for (const auto& c : cases) {
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->s64StartTime, c.start) << c.id;
+        EXPECT_EQ(o->s64EndTime, c.end) << c.id;
+        if (c.next) {
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->tInfo.s64StartTime, c.nextStart) << c.id;
+            next = OAListNext(next);
+        }
+        o = OAListNext(o);
+    }
+}
+
 TEST_F(GroupFile, ASectionRunningPastTheFileIsRefused) {
     NewGroup(data.ptAllGroupsList);
     char path[512];

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "synopsis/condenser/oa_list.h"
+#include "synopsis/condenser/oa_records.h"
 
 using namespace condenser;
 
@@ -142,4 +143,34 @@ TEST_F(VectorTest, RefusesBadArguments) {
     EXPECT_EQ(OAVectorPushBack(nullptr, &pool), -1);
     EXPECT_EQ(OAVectorGetActualSize(nullptr), -1);
     EXPECT_EQ(OAVectorDestroy(nullptr), -1);
+}
+
+// Tearing down a segment's groups says which step failed.
+TEST(GroupTeardown, FailuresAreNamed) {
+    TOAMemPool* pool = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
+    TOAList* groups = OAListCreate(pool);
+    auto* g = static_cast<TOAGroup*>(OAListPushBack(groups, sizeof(TOAGroup)));
+    *g = TOAGroup{};
+    g->pt2DObjsList = OAListCreate(pool);
+    char objs[32];
+    snprintf(objs, sizeof objs, "%p", static_cast<void*>(g->pt2DObjsList));
+    g->pt2DObjsList->l32ListFlag = 0;  // a damaged object list
+    const struct {
+        TOAList* list;
+        std::string line;
+    } cases[] = {
+        {nullptr, "OAGetListLength error! pvGroupList[(nil)] \n"},
+        {groups, std::string("OADestory2DList pv2DObjsList[") + objs +
+                     "] error!alongObjsListAddrOffset[0] = " + std::to_string(g_al32ObjListOffsets[0]) +
+                     " alongObjsListAddrOffset[1] = " + std::to_string(g_al32ObjListOffsets[1]) + " \n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(OADestroyGroups(c.list), -1);
+        fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    }
+    EXPECT_EQ(OAListGetLength(groups), 1);  // the group stays when its objects cannot go
+    OADestroyMemPool(pool);
 }

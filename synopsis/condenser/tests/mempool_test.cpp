@@ -131,17 +131,33 @@ TEST(MemPool, BadPointersAreRefusedWithoutHarm) {
     EXPECT_EQ(FreeSizes(g.p).size(), 1u);
 }
 
-TEST(MemPool, ListCheckCodes) {
+TEST(MemPool, ListCheckCodesAndTheirMessages) {
     PoolGuard g;
-    EXPECT_EQ(OAListCheck(nullptr), OA_LIST_NULL);
-    TOAList l{};
-    EXPECT_EQ(OAListCheck(&l), OA_LIST_BAD_FLAG);
-    l.l32ListFlag = MEMLIST_LIST_MEMPOOLADDR_IS_VALID;
-    EXPECT_EQ(OAListCheck(&l), OA_LIST_NO_POOL);
     TOAMemPool dead{};
-    l.ptMemPool = &dead;
-    EXPECT_EQ(OAListCheck(&l), OA_POOL_BAD_FLAG);
-    l.ptMemPool = g.p;
-    EXPECT_EQ(OAListCheck(&l), OA_LIST_VALID);
+    dead.l32MemPoolFlag = 5;
+    const TOAList bad{1, g.p, nullptr, nullptr, 0};
+    const TOAList noPool{MEMLIST_LIST_MEMPOOLADDR_IS_VALID, nullptr, nullptr, nullptr, 0};
+    const TOAList deadPool{MEMLIST_LIST_MEMPOOLADDR_IS_VALID, &dead, nullptr, nullptr, 0};
+    const TOAList good{MEMLIST_LIST_MEMPOOLADDR_IS_VALID, g.p, nullptr, nullptr, 0};
+    char noPoolText[64];
+    snprintf(noPoolText, sizeof noPoolText, "pvList[0x%p] is not from the MemPool!\n",
+             static_cast<const void*>(&noPool));
+    const struct {
+        const TOAList* list;
+        int32_t code;
+        std::string message;
+    } cases[] = {
+        {nullptr, OA_LIST_NULL, "pvList == NULL!\n"},
+        {&bad, OA_LIST_BAD_FLAG, "ptList->l32ListFlag[1] != MEMLIST_LIST_MEMPOOLADDR_IS_VALID[30370]!\n"},
+        {&noPool, OA_LIST_NO_POOL, noPoolText},
+        {&deadPool, OA_POOL_BAD_FLAG, "ptMemPool->l32MemPoolFlag[5] != MEMLIST_MEMPOOL_IS_VALID[30371]!\n"},
+        {&good, OA_LIST_VALID, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(OAListCheck(c.list), c.code) << c.message;
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+    }
     EXPECT_EQ(OAListCheckNode(nullptr), OA_NODE_NULL);
 }

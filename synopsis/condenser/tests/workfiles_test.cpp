@@ -79,5 +79,21 @@ TEST(WorkFiles, ListingsFindKindsWithOrWithoutTrailingSlash) {
     EXPECT_EQ(OAGetSubDirList("/nonexistent/folder", l, 0), OA_E_LIST_DIR);
     EXPECT_EQ(OAGetSubDirList(dir.Path().c_str(), l, 1), 0);  // stops at the maximum
     EXPECT_EQ(OAListGetLength(l), 1);
+    // Each listing logs under its own name.
+    const struct {
+        int32_t (*list)(TOAList*, const char*);
+        const char* line;
+    } logged[] = {
+        {[](TOAList* t, const char* d) { return OAGetSubDirList(d, t, 0); },
+         "OAGetSubDirList: Wrong File path[/nonexistent/folder]\n"},
+        {[](TOAList* t, const char* d) { return OAGetDirSpecDocList(d, "idx", t, 0); },
+         "OAGetDirSpecDocList: Wrong File path[/nonexistent/folder]\n"},
+    };
+    for (const auto& c : logged) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.list(l, "/nonexistent/folder"), OA_E_LIST_DIR);
+        fflush(stdout);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.line), std::string::npos) << c.line;
+    }
     OADestroyMemPool(pool);
 }
