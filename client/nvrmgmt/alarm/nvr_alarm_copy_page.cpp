@@ -23,10 +23,10 @@ constexpr uint32_t kTagCamera = 0x06u << 24, kTagNvr = 0x03u << 24;
 constexpr uint32_t kKindCamera = 6, kKindNvr = 3;
 // The NVR's own alarm inputs.
 constexpr int kNvrInputs = 18;
-constexpr int kAllText = 50630;
+constexpr int kAllText = 50630, kEveryDayText = 50416;
 // The week combo: every day, then Monday to Sunday by their day-option texts.
-constexpr CTextNo kWeekTexts[] = {TextNo(kAllText), TextNo(11132), TextNo(11133), TextNo(11134),
-                                  TextNo(11135),    TextNo(11136), TextNo(11137), TextNo(11131)};
+constexpr CTextNo kWeekTexts[] = {TextNo(kEveryDayText), TextNo(11132), TextNo(11133), TextNo(11134),
+                                  TextNo(11135),         TextNo(11136), TextNo(11137), TextNo(11131)};
 
 CListLabelElementUI* Item(const std::string& text, uint32_t tag) {
     auto* item = new CListLabelElementUI;

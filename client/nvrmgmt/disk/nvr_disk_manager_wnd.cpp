@@ -63,6 +63,14 @@ std::string Printf(const char* fmt, const std::string& a, const std::string& b) 
     return buf;
 }
 
+// A floating tab moved to the place another tab of its bar holds in the layout.
+void TakeTabPlace(CControlUI* tab, const CControlUI* place) {
+    if (!tab || !place) return;
+    tab->SetFixedXY(place->GetFixedXY());
+    tab->SetFixedWidth(place->GetFixedWidth());
+    tab->SetFixedHeight(place->GetFixedHeight());
+}
+
 }  // namespace
 
 int DiskPaneOfName(const std::string& name, const char* prefix, const char* suffix) {
@@ -114,8 +122,13 @@ void CNVRDiskManagerWnd::InitWindow() {
     if (!m_bNvrAdmin)
         for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
     // IP SAN storage is offered by the NVR's model and version; unknown NVRs keep the tab.
-    if (lib && m_env.typeCode && !OffersIpSan(m_env.typeCode(m_byNvrInsId), lib->GetNvrVersion()))
+    // Without it the advanced tab takes the IP SAN tab's place, so that no gap stands between the
+    // disk tab and the advanced one.
+    if (lib && m_env.typeCode && !OffersIpSan(m_env.typeCode(m_byNvrInsId), lib->GetNvrVersion())) {
         ShowCtl("nvrdiskmode_ipsan", false);
+        TakeTabPlace(m_PaintManager.FindControl("nvrdiskmode_advanced"),
+                     m_PaintManager.FindControl("nvrdiskmode_ipsan"));
+    }
     ReadFtpInfo();
     ShowCtl(kFormatPanel, false);
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
@@ -205,7 +218,8 @@ void CNVRDiskManagerWnd::OnCloseBtn() {
     m_bClosing = true;
     StopFtpDownload(&m_tFtpTask);
     for (int n = 1; n <= kDiskPanes; ++n)
-        if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_smart_wait", n).c_str())) m_PaintManager.KillTimer(c);
+        for (const char* wait : {"nvrdisk_smart_wait", "nvrdisk_recorduse_erricon"})
+            if (CControlUI* c = m_PaintManager.FindControl(N(wait, n).c_str())) m_PaintManager.KillTimer(c);
     if (CControlUI* close = m_PaintManager.FindControl("nvrdiskmanagerclosebtn")) close->SetEnabled(false);
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
     nvrpic::AskPicWndParam(Runtimes(), lib, Disp(), nvrpic::kPicWndClose, [this] { CloseForNvr(m_byNvrInsId); });

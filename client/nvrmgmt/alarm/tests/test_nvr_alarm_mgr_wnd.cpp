@@ -512,7 +512,7 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
     ASSERT_NE(in(50408), "Motion Detection");
     EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", in(50408)));
-    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50630));
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50416));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
     EXPECT_EQ(wnd->m_nCurSrcId, source);

@@ -523,6 +523,28 @@ TEST_F(DiskMgrTest, TheAdvancedTabIsOfferedToSetsAAndBOnlyInSetC) {
     }
 }
 
+// A model without IP SAN storage (set H) loses that tab, and the advanced tab takes its place
+// beside the disk tab, where a click opens its page.
+TEST_F(DiskMgrTest, WithoutIpSanTheAdvancedTabTakesTheIpSanTabsPlace) {
+    auto pos = [this](const char* tab) { return ua::FindControl(h, tab)->GetPos(); };
+    Open();
+    ASSERT_TRUE(Shown("nvrdiskmode_ipsan"));
+    const RECT ipSan = pos("nvrdiskmode_ipsan");
+    ::DestroyWindow(h);
+    ASSERT_TRUE(PumpUntil([&] { return disk == nullptr; }));
+
+    typeCode = 47;
+    Open();
+    EXPECT_FALSE(Shown("nvrdiskmode_ipsan"));
+    ASSERT_TRUE(Shown("nvrdiskmode_advanced"));
+    const RECT advanced = pos("nvrdiskmode_advanced");
+    EXPECT_EQ(advanced.left, ipSan.left);
+    EXPECT_EQ(advanced.right, ipSan.right);
+    EXPECT_EQ(advanced.top, ipSan.top);
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_advanced"));
+    EXPECT_TRUE(PumpUntil([&] { return Shown("nvrdiskpane_advanced"); }));
+}
+
 // The main window runs the NVR-gone hooks when the connection of an NVR ends: the disk
 // manager of that NVR closes, one of another NVR stays.
 TEST_F(DiskMgrTest, TheWindowClosesWhenTheConnectionOfItsNvrEnds) {
