@@ -202,6 +202,7 @@ uint16_t NcLibInit(uint32_t portBase) {
     NcLibRegWmNames();
     NcLibRegEventDesc();
     NcLibRegDebugCmds();
+    NcLibLoadDecoderModels((NcLibProgramDir() + "/" + NCLIB_SETTINGS_FILE).c_str());
     g_bInited = true;
     GOOGLE_PROTOBUF_VERIFY_VERSION;
     return NCLIB_OK;

@@ -171,7 +171,7 @@ void CNcLogManager::FillUserCombo() {
         const uint32_t count = std::min<uint32_t>(lib->GetUserCount(), kNvrUserSlots);
         for (uint32_t i = 0; i < count; i++) {
             TNcUserBase u{};
-            if (lib->GetUserByIndex(i, &u))
+            if (lib->GetUserBaseByIndex(i, &u))
                 AddItem(combo, std::string(u.szUserName, strnlen(u.szUserName, sizeof u.szUserName)), u.UserId);
         }
     }

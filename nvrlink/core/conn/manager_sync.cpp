@@ -78,6 +78,30 @@ bool IsSyncFailure(uint16_t e) {
     }
 }
 
+// The debug line of a message the synchronisation did not ask for, by event.
+struct TUnsolicitedText {
+    uint16_t wEvent;
+    const char* szText;
+};
+const TUnsolicitedText kUnsolicited[] = {
+    {NVR_NC_LIST_DEVINFO_NTY, "数据同步状态下，接收到非主动同步的信息NVR_NC_LIST_DEVINFO_NTY。\n"},
+    {NVR_NC_LIST_DECODERINFO_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_LIST_DECODERINFO_NTY 。\n"},
+    {NVR_NC_DEV_ENCCHNINF_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_DEV_ENCCHNINF_NTY 。\n"},
+    {NVR_NC_DECODER_CHNINFO_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_DECODER_CHNINFO_NTY 。\n"},
+    {NVR_NC_ALLDVS_STATUS_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_ALLDVS_STATUS_NTY 。\n"},
+    {NVR_NC_GET_MPUSCHEME_ACK, "数据同步状态下，接收到非主动同步的信息 NVR_NC_GET_MPUSCHEME_ACK 。\n"},
+    {NVR30_NC_GET_MPUSCHEME4_ACK, "数据同步状态下，接收到非主动同步的信息 NVR30_NC_GET_MPUSCHEME4_ACK 。\n"},
+    {NVR_NC_REFRESH_MPUSTATUS_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_REFRESH_MPUSTATUS_NTY 。\n"},
+    {NVR30_NC_DVS_EXTCAP_NTY, "数据同步状态下，接收到非主动同步的信息 NVR30_NC_DVS_EXTCAP_NTY 。\n"},
+    {NVR_NC_CHANGE_RECORD_CONFIG_NTY, "数据同步状态下，接收到非主动同步的信息 NVR_NC_CHANGE_RECORD_CONFIG_NTY 。\n"},
+};
+
+const char* UnsolicitedText(uint16_t event) {
+    for (const TUnsolicitedText& t : kUnsolicited)
+        if (t.wEvent == event) return t.szText;
+    return nullptr;
+}
+
 }  // namespace
 
 void CManagerDisp::SetSyncState(uint32_t state) {
@@ -190,7 +214,9 @@ int CManagerDisp::PollPlanKind(uint16_t event, const uint8_t* body, uint32_t len
         return 0;
     }
     // The fourth and last part.
-    if (m_dwPlanParts != 3) NcLogError("OnHandleSyncLibDataExt 获取MPU轮询计划出错!\n");
+    if (m_dwPlanParts != 3)
+        NcLogError(m_pLibData && m_pLibData->IsOldProtocol() ? "[CManagerDisp]启动:获取MPU轮询计划出错!\n"
+                                                             : "OnHandleSyncLibDataExt 获取MPU轮询计划出错!\n");
     NcLogDebug("[CManagerDisp]AckNum=%d.\n", (int)m_dwPlanParts);
     m_dwPlanParts = 0;
     if (m_byPlanKind == 1) {
@@ -316,7 +342,7 @@ int CManagerDisp::OnSync(uint16_t event, uint16_t result, const uint8_t* body, u
     } else if (next > 0) {
         Advance((uint32_t)next);
     } else if (g_bNcLibDebug) {
-        NcLogDebug("数据同步状态下，接收到非主动同步的信息 %s 。\n", NcLibEventName(event));
+        if (const char* text = UnsolicitedText(event)) NcLogDebug("%s", text);
     }
     return 1;
 }

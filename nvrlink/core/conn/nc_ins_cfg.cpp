@@ -378,6 +378,11 @@ bool CNCInsCfg::WakeOfAnother(const CNcSynReply* own) {
     return false;
 }
 
+bool CNCInsCfg::SoleWaiter(const CNcSynReply* own) {
+    std::lock_guard<std::mutex> g(m_waitersMutex);
+    return m_vecWaiters.size() == 1 && m_vecWaiters.front() == own;
+}
+
 int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
     if (m_byQuitting || m_byReiniting) return 0;
     NcLibNoteSynWait();
@@ -394,9 +399,10 @@ int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
             NcLogDebug("m_semSynObject释放信号量失败，具体原因不明，信号量将进行初始化\n");
         repair = true;
     }
-    if (!OspSemGive(m_semSynObject2)) {
+    if (!OspSemGive(m_semSynObject2))
         NcLogDebug("m_semSynObject2 释放信号量失败，具体原因不明，信号量将进行初始化\n");
-    }
+    else
+        repair = true;
     const TNcLibTimings& t = NcLibGetTimings();
     bool ok = false;
     bool quit = false;
@@ -431,6 +437,11 @@ int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
     if (repair) {
         NcLogDebug(OspSemTakeByTime(m_semSynObject2, 0) ? "重新初始化m_semSynObject2成功\n"
                                                         : "信号量m_semSynObject2状态正确\n");
+        // A release still pending on the reply semaphore is drained, unless another caller of
+        // this NVR waits on it too: that release may be its reply.
+        if (SoleWaiter(own))
+            NcLogDebug(OspSemTakeByTime(m_semSynObject, 0) ? "重新初始化m_semSynObject成功\n"
+                                                           : "信号量m_semSynObject状态正确\n");
     }
     if (!ok) {
         // The caller leaves: no reply may be written for it and its reply may not answer
@@ -454,6 +465,7 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
     if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemReleaseSyn.\n");
     OspTaskDelay(10);
     OspTaskDelay(10);
+    if (g_bNcLibDebug) NcLogDebug("SemReleaseSyn wait");
     if (m_semSynObject2 && flag == 0) {
         const TNcLibTimings& t = NcLibGetTimings();
         bool got = false;

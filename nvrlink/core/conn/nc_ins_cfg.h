@@ -197,6 +197,7 @@ private:
     std::vector<CNcSynReply*> m_vecWaiters;
     // True when the release just taken belongs to another waiter: its reply came, ours not.
     bool WakeOfAnother(const CNcSynReply* own);
+    bool SoleWaiter(const CNcSynReply* own);
 
     friend class CNCLibApp;
     void GiveUpWaiting();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 CMapPtrPtr::CMapPtrPtr(uint32_t buckets, uint32_t blockSize)
-    : m_nHashTableSize(buckets ? buckets : 17), m_nBlockSize(blockSize ? blockSize : 10) {}
+    : m_nHashTableSize(buckets ? buckets : 17), m_nBlockSize(blockSize ? blockSize : 150) {}
 
 CMapPtrPtr::~CMapPtrPtr() { RemoveAll(); }
 

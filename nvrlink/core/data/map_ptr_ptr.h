@@ -7,7 +7,7 @@
 
 class CMapPtrPtr {
 public:
-    explicit CMapPtrPtr(uint32_t buckets = 17, uint32_t blockSize = 10);
+    explicit CMapPtrPtr(uint32_t buckets = 17, uint32_t blockSize = 150);
     ~CMapPtrPtr();
     CMapPtrPtr(const CMapPtrPtr&) = delete;
     CMapPtrPtr& operator=(const CMapPtrPtr&) = delete;

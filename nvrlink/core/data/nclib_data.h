@@ -34,6 +34,14 @@ void NcLibSetRecParamFetch(TNcRecParamFetch fetch);
 // configuration; without any, only the device number tells decoders apart.
 void NcLibSetDecoderModels(const std::vector<std::string>& names, const std::vector<std::string>& prefixes);
 bool NcLibIsDecoderModel(const char* typeName, size_t len);
+// The decoder model names and name prefixes are the maker's: they come from the settings
+// file, sections "DecoderModel" and "DecoderModelPrefix" ("EntryNum", "Entry0", ...). A file
+// or section that is missing leaves that list empty.
+// The program's settings file in its own folder.
+constexpr const char* NCLIB_SETTINGS_FILE = "cfg.ini";
+constexpr const char* NCLIB_DECODER_MODEL_SECTION = "DecoderModel";
+constexpr const char* NCLIB_DECODER_PREFIX_SECTION = "DecoderModelPrefix";
+void NcLibLoadDecoderModels(const char* iniPath);
 
 // For an instance 1 to 254 whose connection exists and is not closing, sets its user-login
 // value; otherwise does nothing. Defined with the connection object, which holds the value.
@@ -312,7 +320,7 @@ public:
     int UpdateUserPri(uint8_t* body, uint32_t len);  // unscrambles the body's user name in place
     uint32_t GetUserCount() const override;
     void GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) const override;
-    int GetUserByIndex(uint32_t index, TNcUserBase* out) const override;
+    int GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const override;
     int GetUserById(TNcUserRec* inout) const override;
     TNvrUserInfo GetLoginUserInfo() const override;
     TNvrUserInfo GetLoginUserInfo() override { return std::as_const(*this).GetLoginUserInfo(); }

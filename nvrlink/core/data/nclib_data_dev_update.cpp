@@ -35,6 +35,30 @@ void NcLibSetDecoderModels(const std::vector<std::string>& names, const std::vec
     g_vDecModelPrefixes = prefixes;
 }
 
+namespace {
+// One list of the settings file: "EntryNum" and "Entry0", "Entry1", ... of `section`.
+std::vector<std::string> ReadModelList(const char* path, const char* section) {
+    constexpr u32 kMaxEntries = 64;
+    constexpr u32 kEntryLen = sizeof(TDevInfo::achTypeName);
+    std::vector<std::string> out;
+    std::vector<char> store(kMaxEntries * kEntryLen, 0);
+    char* buffers[kMaxEntries];
+    for (u32 i = 0; i < kMaxEntries; i++) buffers[i] = &store[i * kEntryLen];
+    u32 count = kMaxEntries;
+    if (!GetRegKeyStringTable(path, section, nullptr, buffers, &count, kEntryLen)) return out;
+    for (u32 i = 0; i < count && i < kMaxEntries; i++) {
+        std::string name(buffers[i], strnlen(buffers[i], kEntryLen));
+        if (!name.empty()) out.push_back(name);
+    }
+    return out;
+}
+}  // namespace
+
+void NcLibLoadDecoderModels(const char* iniPath) {
+    NcLibSetDecoderModels(ReadModelList(iniPath, NCLIB_DECODER_MODEL_SECTION),
+                          ReadModelList(iniPath, NCLIB_DECODER_PREFIX_SECTION));
+}
+
 bool NcLibIsDecoderModel(const char* typeName, size_t len) {
     if (!typeName) return false;
     std::string name(typeName, strnlen(typeName, len));

@@ -185,7 +185,7 @@ public:
     virtual void SetLoginUserInfo(const TNvrUserInfo& info) = 0;
     virtual void GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) const = 0;
     // The cached user at `index` (0 to 64): user id in byte 0, name from byte 8; 0 past 64.
-    virtual int GetUserByIndex(uint32_t index, TNcUserBase* out) const = 0;
+    virtual int GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const = 0;
     virtual int GetUserById(TNcUserRec* inout) const = 0;
     virtual uint32_t GetUserCount() const = 0;
     virtual const uint8_t* GetLoginExtInfo() const = 0;

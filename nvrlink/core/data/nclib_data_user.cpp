@@ -104,7 +104,7 @@ void CNCLibData::GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) co
     if (count) *count = m_dwUserNum;
 }
 
-int CNCLibData::GetUserByIndex(uint32_t index, TNcUserBase* out) const {
+int CNCLibData::GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const {
     if (index >= NCLIB_MAX_USER || !out) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     *out = m_atUser[index].tBase;

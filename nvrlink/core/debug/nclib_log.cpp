@@ -167,6 +167,7 @@ void Tagged(uint8_t level, size_t cap, const char* format, va_list ap) {
 }  // namespace
 
 std::string NcLibLogDir() { return ProgramDir(); }
+std::string NcLibProgramDir() { return ExeDir(); }
 
 void NcLibSetLogDir(const char* dir) {
     std::lock_guard<std::mutex> lock(g_dirMutex);

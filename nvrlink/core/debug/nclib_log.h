@@ -36,5 +36,8 @@ int NcLibLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void NcLibSetLogDir(const char* dir);
 // The folder the log files go to now.
 std::string NcLibLogDir();
+// The folder of the running program (or of the client library a host program loaded), where
+// its settings file lies; the log folder may be set elsewhere.
+std::string NcLibProgramDir();
 
 #endif

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nvrlink/core/data/slot_alloc.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 std::atomic<TNcLibMsgSink> NcLibMsgSink{nullptr};
 
@@ -20,11 +21,11 @@ void PrintBoth(const char* text) {
 CMsgQueue* CMsgQueue::Instance() {
     if (g_pQueue) return g_pQueue;
     if (!IsOspInitd()) {
-        OspPrintf(1, 1, "\nCMsgQueue::Instance: Osp 未初始化\n");
+        ShareLog("\nCMsgQueue::Instance: Osp 未初始化\n");
         return nullptr;
     }
     g_pQueue = new (std::nothrow) CMsgQueue();
-    if (!g_pQueue) OspPrintf(1, 1, "\nCMsgQueue::Instance: 申请内存失败\n");
+    if (!g_pQueue) ShareLog("\nCMsgQueue::Instance: 申请内存失败\n");
     return g_pQueue;
 }
 

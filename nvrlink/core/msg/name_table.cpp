@@ -44,7 +44,7 @@ void NcLibRegWmNames(const TNameRow* rows, unsigned count) {
     if (g_pWmNameMap)
         g_pWmNameMap->RemoveAll();
     else
-        g_pWmNameMap = new CMapPtrPtr(300, 10);
+        g_pWmNameMap = new CMapPtrPtr(300, 150);
     for (unsigned i = 0; i < count; i++) {
         if (IsWmNclibIdRegistered(rows[i].wId)) {
             printf("消息ID重复: %s=%d\n", rows[i].pszName, rows[i].wId);  // the first name stays

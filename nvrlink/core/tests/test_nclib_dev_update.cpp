@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "nvrlink/core/data/nclib_chn_listing.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/tests/cache_bodies.h"
+#include "testing/support/test_support.h"
 
 using namespace cachetest;
 
@@ -113,6 +115,38 @@ TEST(NcLibDevUpdate, AnnouncedDeviceFillsTheFirstFreeEntry) {
     EXPECT_FALSE(NcLibIsDecoderModel("TESTDEC-AB", 33));  // names compare whole, prefixes from the start
     EXPECT_FALSE(NcLibIsDecoderModel("xTDX", 33));
     NcLibSetDecoderModels({}, {});
+}
+
+// The decoder models come from the program's settings file: a device announced with a listed
+// model (or a model of a listed prefix) joins the decoders; a file without the lists leaves
+// every announced front-end number with the encoders.
+TEST(NcLibDevUpdate, DecoderModelsComeFromTheSettingsFile) {
+    corvane_test::CTempDir dir{"nclib_models"};
+    const std::string ini = dir.File("cfg.ini");
+    {
+        std::ofstream f(ini);
+        f << "[DecoderModel]\nEntryNum=2\nEntry0=TESTDEC-A\nEntry1=TESTDEC-B\n"
+             "[DecoderModelPrefix]\nEntryNum=1\nEntry0=TDX\n";
+    }
+    NcLibLoadDecoderModels(ini.c_str());
+    struct Case {
+        const char* model;
+        int isDecoder;
+    } cases[] = {{"TESTDEC-B", 1}, {"TDX-4", 1}, {"TESTDEC-AB", 0}, {"IPC-1", 0}};
+    for (const Case& c : cases) {
+        auto d = WithGaps();
+        auto body = DevRecord({12, 1, 0, "", c.model});
+        int isDecoder = -1;
+        EXPECT_EQ(d->UpdateDevInfo(body.data(), 123, &isDecoder), 1) << c.model;
+        EXPECT_EQ(isDecoder, c.isDecoder) << c.model;
+    }
+    {
+        std::ofstream f(ini);
+        f << "[other]\nEntryNum=1\nEntry0=TDX\n";
+    }
+    NcLibLoadDecoderModels(ini.c_str());
+    EXPECT_FALSE(NcLibIsDecoderModel("TDX-4", 33));
+    EXPECT_FALSE(NcLibIsDecoderModel("TESTDEC-B", 33));
 }
 
 TEST(NcLibDevUpdate, ExtendedCapabilities) {

@@ -46,7 +46,7 @@ protected:
     void Notice(const std::vector<uint8_t>& body) { data.UpdateUserInfoChanged(body.data(), (uint32_t)body.size()); }
     TNcUserBase Slot(uint32_t i) {
         TNcUserBase b;
-        EXPECT_EQ(data.GetUserByIndex(i, &b), 1);
+        EXPECT_EQ(data.GetUserBaseByIndex(i, &b), 1);
         return b;
     }
 };
@@ -99,8 +99,8 @@ TEST_F(UserCache, AddDeleteAndStateNotices) {
 TEST_F(UserCache, IndexLookupAndUserPri) {
     Load(UserList(3));
     TNcUserBase b;
-    EXPECT_EQ(data.GetUserByIndex(64, &b), 1);
-    EXPECT_EQ(data.GetUserByIndex(65, &b), 0);
+    EXPECT_EQ(data.GetUserBaseByIndex(64, &b), 1);
+    EXPECT_EQ(data.GetUserBaseByIndex(65, &b), 0);
 
     std::vector<uint8_t> rec(675, 0);
     auto base = UserBase(2, "admin");
