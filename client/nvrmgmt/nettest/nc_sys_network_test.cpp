@@ -122,6 +122,8 @@ void CNcSysNetWorkTest::ApplyAddressMode() {
     }
 }
 
+// The chosen row's own channel gives the device: the rows skip the numbers without a camera,
+// so a row's place is not its channel's number.
 void CNcSysNetWorkTest::SetTargetFromChannel() {
     auto* combo = Ctl<CComboUI>(kAddr);
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
