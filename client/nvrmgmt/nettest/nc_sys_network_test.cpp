@@ -11,6 +11,7 @@
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/msg/dev_records.h"
@@ -54,11 +55,11 @@ INVRDisp* CNcSysNetWorkTest::Disp() {
     return m ? m->GetNVRDisp() : nullptr;
 }
 
-void CNcSysNetWorkTest::Message(const std::string& text) {
+void CNcSysNetWorkTest::Message(const std::string& text, int caption, UINT style) {
     if (m_env.message)
-        m_env.message(text);
+        m_env.message(text, caption, style);
     else
-        ShowMessage(text.c_str(), LangStr(37999), MB_OK | 0x2000);
+        ShowMessage(text.c_str(), LangStr(caption), style);
 }
 
 void CNcSysNetWorkTest::Register(bool on) {
@@ -121,13 +122,17 @@ void CNcSysNetWorkTest::ApplyAddressMode() {
     }
 }
 
+// The chosen row's own channel gives the device: the rows skip the numbers without a camera,
+// so a row's place is not its channel's number.
 void CNcSysNetWorkTest::SetTargetFromChannel() {
     auto* combo = Ctl<CComboUI>(kAddr);
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     const int sel = combo ? combo->GetCurSel() : -1;
     if (sel < 0 || size_t(sel) >= m_vChannelDevs.size() || !lib) return;
     TDevInfo dev;
-    if (lib->GetDvsBaseInfo(m_vChannelDevs[size_t(sel)], &dev) == 1) m_tReq.target = dev.dwIpAddr;
+    if (lib->GetDvsBaseInfo(m_vChannelDevs[size_t(sel)], &dev) != 1) return;
+    m_tReq.target = dev.dwIpAddr;
+    NcLogDebug("SetPingIp = %d\n", int(m_tReq.target));
 }
 
 void CNcSysNetWorkTest::ReadCounts() {
@@ -150,8 +155,9 @@ void CNcSysNetWorkTest::OnBeginDetect() {
             const uint32_t addr = ip ? htonl(ip->GetIP()) : 0;
             if (addr == 0) return Message(LangStr(38102));
             if (!IsHostAddress(addr)) {
-                Message(LangStr(61972));
+                Message(LangStr(61972), kWarningCaption, kWarningStyle);
                 if (ip) ip->SetFocus();
+                SetTextOf(kBegin, LangStr(30060));
                 return;
             }
             m_tReq.target = addr;
@@ -161,6 +167,9 @@ void CNcSysNetWorkTest::OnBeginDetect() {
         SetTextOf(kBegin, LangStr(30061));
         m_dwProbes = 0;
         if (auto* list = Ctl<CListUI>(kResult)) list->RemoveAll();
+        // The probes' notices come through the NVR dispatcher: the window is on its list again
+        // (a second registration of a window it holds changes nothing).
+        SetDispatchersWnd(m_hWnd, true, Disp());
         // The probes' notices may come before the start's answer is handed over: they are
         // taken from now on.
         m_bRunning = true;

@@ -20,7 +20,8 @@ class INVRDisp;
 struct TNcNetTestEnv {
     std::function<IManagerDisp*()> manager;
     std::function<CNCLibData*()> lib;
-    std::function<void(const std::string& text)> message;
+    // Shows a message box: its text, the number of its caption text and its box style.
+    std::function<void(const std::string& text, int caption, UINT style)> message;
     std::function<std::string(uint32_t code)> errorText;
     std::function<void()> closed;
 };
@@ -54,7 +55,11 @@ private:
     void ApplyAddressMode();
     void SetTargetFromChannel();
     void ReadCounts();
-    void Message(const std::string& text);
+    // The window's messages have caption text 37999 and the one-button style; a refused typed
+    // address is a warning under caption text 41007.
+    static constexpr int kCaption = 37999, kWarningCaption = 41007;
+    static constexpr UINT kBoxStyle = 0x2000, kWarningStyle = 0x2030;
+    void Message(const std::string& text, int caption = kCaption, UINT style = kBoxStyle);
     void Register(bool on);
     INVRDisp* Disp();
     // Sends the start (or stop) request in the NVR's lane; `answered` takes its result on the

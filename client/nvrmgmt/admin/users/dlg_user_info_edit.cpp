@@ -345,6 +345,8 @@ void CDlgUserInfoMgr::OnBtnStopUser() {
         std::memcpy(bytes + kValidTimeAt, &seconds, sizeof seconds);
         bytes[kStopAt] = 1;
     }
+    // The whole record goes, with its stop flag and time: the short-record wake-up request
+    // of the older user protocol carries neither.
     AskUserDisp([copy](IUserDisp* d) { return d->StopUserInfo20(copy); },
                 [this](int rc) {
                     if (rc != 0) Tell(LangStr(10322));

@@ -54,7 +54,10 @@ protected:
         CNcNvrData* n = nvr.get();
         env.manager = [n]() { return n->GetManagerDisp(); };
         env.lib = [n]() { return n->GetLibData(); };
-        env.message = [this](const std::string& t) { messages.push_back(t); };
+        env.message = [this](const std::string& t, int caption, UINT style) {
+            messages.push_back(t);
+            boxes.push_back({caption, style});
+        };
         env.errorText = [](uint32_t c) { return "error " + std::to_string(c); };
         env.closed = [this] { closed = true; };
         wnd = new CStatWatchedNetTest(std::move(env), uint8_t(ins));
@@ -101,6 +104,7 @@ protected:
     CStatWatchedNetTest* wnd = nullptr;
     HWND h = nullptr;
     std::vector<std::string> messages;
+    std::vector<std::pair<int, UINT>> boxes;  // caption text and style of each message
     bool closed = false;
 };
 
@@ -194,6 +198,8 @@ TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     ua::PumpMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], LangStr(61972));
+    EXPECT_EQ(boxes[0], (std::pair<int, UINT>{41007, 0x2030})) << "a warning under its own caption";
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
     EXPECT_EQ(Pings().size(), before);
     EXPECT_EQ(ua::GetText(h, "DetTimes"), "254");
 
@@ -227,6 +233,7 @@ TEST_F(NetworkTestSim, AnUnansweredStartKeepsTheWindowDeafThenTellsIt) {
     EXPECT_FALSE(closed);
     ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages[0].rfind("error ", 0), 0u) << messages[0];
+    EXPECT_EQ(boxes[0], (std::pair<int, UINT>{37999, 0x2000}));
     EXPECT_TRUE(::IsWindowEnabled(h));
     EXPECT_FALSE(wnd->Running());
     EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
