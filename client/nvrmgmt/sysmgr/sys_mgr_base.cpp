@@ -95,6 +95,8 @@ void CNcSysMgrBase::FillTimeZones(bool halfHours) {
 bool CNcSysMgrBase::InitPage() {
     if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("dvsname") : nullptr)
         if (auto* edit = static_cast<CEditUI*>(c->GetInterface("Edit"))) edit->SetMaxChar(kNameLen - 1);
+    // The 64-channel ONVIF box is as wide as its text in the client's language from the start.
+    UpdateLanguage(nullptr);
     TNvrKind k;
     if (!NvrKind(&k)) return true;
     const bool a2 = IsTypeInGroup(G::A2, k.type);
