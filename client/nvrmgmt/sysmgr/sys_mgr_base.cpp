@@ -389,7 +389,9 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
         UikitLogError("CDlgNvrCfgPage::SaveChanged 保存录像下载速度失败\n");
     if (SaveExtension(k, tips)) saved = true;
     // A changed 64-channel ONVIF switch needs a restart like the other settings above: the
-    // sent setting raises the page flag, so the question below covers it.
+    // sent setting raises the page flag, so the question below covers it. A restart stops
+    // every channel's recording and live view for a while, so it is asked for here as for
+    // the other settings, never started unasked.
     if (SaveOnvif(k, tips)) saved = true;
     SaveStreamAndFlow(k, tips);
     if (k.version >= kMergeVersion) {
