@@ -32,6 +32,7 @@
 #include "client/uikit/nvr_pages_host.h"
 #include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nclib_app.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -282,7 +283,7 @@ void CNcSysMgr::OnPageSelect(TNotifyUI& msg) {
     }
     // The client is closing: the page is neither loaded nor its NVR asked.
     if (NcLibLeaving()) {
-        UikitLogInfo("AppQuit\n");
+        NcLogDebug("AppQuit\n");
         return;
     }
     if (m_PaintManager.FindControl("sysmgrlist"))

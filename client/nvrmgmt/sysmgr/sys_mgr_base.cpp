@@ -95,6 +95,8 @@ void CNcSysMgrBase::FillTimeZones(bool halfHours) {
 bool CNcSysMgrBase::InitPage() {
     if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("dvsname") : nullptr)
         if (auto* edit = static_cast<CEditUI*>(c->GetInterface("Edit"))) edit->SetMaxChar(kNameLen - 1);
+    // The 64-channel ONVIF box is as wide as its text in the client's language from the start.
+    UpdateLanguage(nullptr);
     TNvrKind k;
     if (!NvrKind(&k)) return true;
     const bool a2 = IsTypeInGroup(G::A2, k.type);
@@ -188,7 +190,9 @@ bool CNcSysMgrBase::LoadData(CControlUI*) {
     return true;
 }
 
-void CNcSysMgrBase::NoteRead(TSysMgrBaseRead* r, const char* line) { r->logs.emplace_back(line); }
+void CNcSysMgrBase::NoteRead(TSysMgrBaseRead* r, const std::string& line, bool info) {
+    r->logs.push_back({info, line});
+}
 
 void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed, TSysMgrBaseRead* r) {
     TSysMgrBaseBlocks& e = r->edit;
@@ -204,8 +208,9 @@ void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k
     ReadOnvif(disp, k, r);
     if (recSpeed) {
         if (!get(kNetType, e.net, kNetLen)) {
-            NoteRead(r, "base page: the record download speed was not read");
+            NoteRead(r, "CDlgNvrCfgPage::LoadDefault, 载入录像下载速度失败\n");
         } else {
+            NoteRead(r, "[Debug]录像速度" + std::to_string(e.net[kRecSpeedAt]) + "\n", true);
             if (e.net[kRecSpeedAt] == 0) e.net[kRecSpeedAt] = 1;
             std::memcpy(l.net, e.net, kNetLen);
         }
@@ -220,7 +225,12 @@ void CNcSysMgrBase::ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k
 }
 
 void CNcSysMgrBase::TakeBlocks(const TNvrKind& k, const TSysMgrBaseRead& r) {
-    for (const std::string& line : r.logs) UikitLogError("%s\n", line.c_str());
+    for (const auto& line : r.logs) {
+        if (line.info)
+            UikitLogInfo("%s", line.text.c_str());
+        else
+            UikitLogError("%s", line.text.c_str());
+    }
     m_tEdit = r.edit;
     m_tLoaded = r.loaded;
     m_nOnvifResolution = r.onvifResolution ? 1 : 0;
@@ -376,27 +386,29 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
         send(kBeepType, &m_tEdit.beep, &m_tLoaded.beep, 1);
     }
     if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net) && !send(kNetType, m_tEdit.net, m_tLoaded.net, kNetLen))
-        UikitLogError("base page: the record download speed was not saved\n");
+        UikitLogError("CDlgNvrCfgPage::SaveChanged 保存录像下载速度失败\n");
     if (SaveExtension(k, tips)) saved = true;
     // A changed 64-channel ONVIF switch needs a restart like the other settings above: the
-    // sent setting raises the page flag, so the question below covers it.
+    // sent setting raises the page flag, so the question below covers it. A restart stops
+    // every channel's recording and live view for a while, so it is asked for here as for
+    // the other settings, never started unasked.
     if (SaveOnvif(k, tips)) saved = true;
     SaveStreamAndFlow(k, tips);
     if (k.version >= kMergeVersion) {
         StoreLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
         if (Differs(m_tEdit.merge, m_tLoaded.merge) && !send(kMergeType, m_tEdit.merge, m_tLoaded.merge, kMergeLen))
-            UikitLogError("base page: alarm merging was not saved\n");
+            UikitLogError("设置告警合并失败\n");
     }
     bool ssh = false;
     if (HasTelnetOrSsh(k, &ssh)) {
         if (ssh) {
             m_tEdit.ssh = Checked("checkBtnSSH") ? 1 : 0;
             if (m_tEdit.ssh != m_tLoaded.ssh && !send(kSshType, &m_tEdit.ssh, &m_tLoaded.ssh, 1))
-                UikitLogError("base page: the SSH service was not saved\n");
+                UikitLogError("设置SSH服务失败\n");
         } else {
             m_tEdit.telnet = Checked("checkBtnTELNET") ? 1 : 0;
             if (m_tEdit.telnet != m_tLoaded.telnet && !send(kTelnetType, &m_tEdit.telnet, &m_tLoaded.telnet, 1))
-                UikitLogError("base page: the Telnet service was not saved\n");
+                UikitLogError("设置TELNET服务失败\n");
         }
     }
     if (GetPageFlag()) {
@@ -413,8 +425,13 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
 bool CNcSysMgrBase::IsModified(CControlUI* pageCtrl) {
     if (Loading()) return false;
     UpdateData(pageCtrl, true);
-    if (Differs(m_tEdit.cfg, m_tLoaded.cfg) || Differs(m_tEdit.sys, m_tLoaded.sys)) return true;
-    if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net)) return true;
-    if (OnvifModified()) return true;
-    return Differs(m_tEdit.merge, m_tLoaded.merge);
+    const auto changed = [](const char* line) {
+        if (*line) UikitLogInfo("%s", line);
+        return true;
+    };
+    if (Differs(m_tEdit.cfg, m_tLoaded.cfg) || Differs(m_tEdit.sys, m_tLoaded.sys))
+        return changed("[Debug]m_tNvrCfg changed!\n");
+    if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net)) return changed("[Debug]m_tDevNetCfg changed!\n");
+    if (const char* line = OnvifModified()) return changed(line);
+    return Differs(m_tEdit.merge, m_tLoaded.merge) && changed("[Debug] m_tMergeAlarm changed!\n");
 }

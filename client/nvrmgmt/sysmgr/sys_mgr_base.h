@@ -62,7 +62,12 @@ struct TSysMgrBaseRead {
     bool statusRead = false;
     std::string status;
     bool onvifResolution = false;
-    std::vector<std::string> logs;
+    // The log lines of the reads, as printed (info level when `info`, else error level).
+    struct TLogLine {
+        bool info;
+        std::string text;
+    };
+    std::vector<TLogLine> logs;
 };
 
 class CNcSysMgrBase : public INvrDataPage {
@@ -103,7 +108,7 @@ private:
     // The reads of one load, on the asker's thread: they touch nothing of the page.
     static void ReadBlocks(IUikitNvr* nvr, INVRDisp* disp, const TNvrKind& k, bool recSpeed, TSysMgrBaseRead* r);
     static void ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead* r);
-    static void NoteRead(TSysMgrBaseRead* r, const char* line);
+    static void NoteRead(TSysMgrBaseRead* r, const std::string& line, bool info = false);
     static bool StatusTextOf(INVRDisp* disp, std::string* text);
     static bool OnvifResolutionOf(const TNvrKind& k, bool statusRead, const std::string& status);
     // The answer shown.
@@ -117,7 +122,8 @@ private:
     // Each returns true when it sent something the NVR took.
     bool SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips);
     void SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips);
-    bool OnvifModified();
+    // The log line of the first ONVIF record found changed, or null.
+    const char* OnvifModified();
     bool OnvifRowShown() const;
 
     const TSysMgrTips* m_pTips;

@@ -162,16 +162,16 @@ void CNcSysMgrBase::UpdateLanguage(CControlUI*) {
 void CNcSysMgrBase::ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead* r) {
     TSysMgrBaseBlocks& e = r->edit;
     TSysMgrBaseBlocks& l = r->loaded;
-    const auto log = [r](const std::string& line) { r->logs.push_back(line); };
+    const auto log = [r](const std::string& line, bool info = false) { NoteRead(r, line, info); };
     if (r->onvifResolution) {
         const int x = disp ? disp->GetSystemParam(kExtType, e.ext, kExtLen) : -1;
         if (x != 0)
-            log("base page: the secondary-stream resolution was not read, result " + std::to_string(x));
+            log("CDlgNvrCfgBase::LoadDefault, 载入主辅流分辨率, Return Value = " + std::to_string(x) + "\n");
         else
             std::memcpy(l.ext, e.ext, kExtLen);
         if (k.version >= kOnvif64Version && disp) {
             if (disp->GetOnvifTimeSync(&e.timeSync) != 0) {
-                log("base page: the ONVIF time synchronisation was not read");
+                log("获取ONVIF是否时间同步失败!");
             } else {
                 l.timeSync = e.timeSync;
                 r->timeSync = true;
@@ -181,14 +181,14 @@ void CNcSysMgrBase::ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead
     if (k.version >= kWmsVersion) {
         const int x = disp ? disp->GetSystemOnvifWmsCfg(e.onvif, kOnvifLen) : -1;
         if (x != 0)
-            log("base page: the ONVIF setting was not read, result " + std::to_string(x));
+            log("GetSystemOnvifWmsCfg Failed, ErrorCode = " + std::to_string(x) + "\n", true);
         else
             std::memcpy(l.onvif, e.onvif, kOnvifLen);
     }
     if (!disp) return;
     if (k.version >= kWmsVersion) {
         if (disp->GetSecResAdaptive(&e.adaptive) != 0)
-            log("base page: the adaptive secondary stream was not read");
+            log("获取辅流自控制失败!");
         else
             l.adaptive = e.adaptive;
     }
@@ -196,7 +196,7 @@ void CNcSysMgrBase::ReadOnvif(INVRDisp* disp, const TNvrKind& k, TSysMgrBaseRead
     uint8_t rec[kUserDataLen] = {};
     std::memcpy(rec + kUserNameAt, kFlowControlName, sizeof kFlowControlName);
     if (disp->GetUserDefineData(rec) != 0) {
-        log("base page: the flow control was not read");
+        log("获取流控失败!");
         return;
     }
     std::memcpy(e.userData, rec, kUserDataLen);
@@ -231,7 +231,7 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
             SetPageFlag(true);
             saved = true;
         } else {
-            UikitLogError("base page: the secondary-stream resolution was not saved\n");
+            UikitLogError("CDlgNvrCfgPage::SaveChanged 保存主辅流分辨率失败\n");
         }
     }
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
@@ -241,7 +241,7 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
     if (m_tEdit.timeSync == m_tLoaded.timeSync) return saved;
     const uint8_t sync = m_tEdit.timeSync;
     if (SysMgrAwait(m_byNvrIndex, &tips, [disp, sync] { return disp->SetOnvifTimeSync(sync); }) != 0) {
-        UikitLogError("base page: the ONVIF time synchronisation was not saved\n");
+        UikitLogError("SetOnVifTimeSyncONOFF 失败\n");
         return saved;
     }
     m_tLoaded.timeSync = m_tEdit.timeSync;
@@ -259,7 +259,7 @@ bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
         SysMgrAwait(m_byNvrIndex, &tips, [disp, onvif] { return disp->SetSystemOnvifWmsCfg(onvif, kOnvifLen); });
     if (r != 0) {
         tips.ShowError(UikitHost().errorText ? UikitHost().errorText(uint32_t(r)).c_str() : "");
-        UikitLogError("base page: the ONVIF setting was not saved, result %d\n", r);
+        UikitLogError("CDlgNvrCfgBase::SetSystemOnvifWmsCfg Failed, Return Value = %d\n", r);
         return false;
     }
     std::memcpy(m_tLoaded.onvif, m_tEdit.onvif, kOnvifLen);
@@ -274,7 +274,7 @@ void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips
     if (k.version >= kWmsVersion && m_tEdit.adaptive != m_tLoaded.adaptive) {
         const uint8_t adaptive = m_tEdit.adaptive;
         if (SysMgrAwait(m_byNvrIndex, &tips, [disp, adaptive] { return disp->SetSecResAdaptive(adaptive); }) != 0)
-            UikitLogError("base page: the adaptive secondary stream was not saved\n");
+            UikitLogError("设置辅流失败!");
         else
             m_tLoaded.adaptive = m_tEdit.adaptive;
     }
@@ -286,19 +286,20 @@ void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips
         std::memcpy(m_tLoaded.userData, m_tEdit.userData, kUserDataLen);
         return;
     }
-    UikitLogError("base page: the flow control was not saved\n");
+    UikitLogError("设置流控失败");
     if (r == kCodeFlowRefused && UikitHost().errorText) tips.ShowError(UikitHost().errorText(uint32_t(r)).c_str());
 }
 
-bool CNcSysMgrBase::OnvifModified() {
-    if (!IsOnvifResolutionNvr()) return false;
-    if (std::memcmp(m_tEdit.ext, m_tLoaded.ext, kExtLen) != 0) return true;
+const char* CNcSysMgrBase::OnvifModified() {
+    if (!IsOnvifResolutionNvr()) return nullptr;
+    if (std::memcmp(m_tEdit.ext, m_tLoaded.ext, kExtLen) != 0) return "[Debug]m_tNvrCfgExtend changed!\n";
     TNvrKind k;
-    if (!NvrKind(&k)) return false;
+    if (!NvrKind(&k)) return nullptr;
     const bool checked = Checked("baseonvifsupport");
     if (OnvifRowShown() || (checked && k.version >= kFlowVersion)) {
         if (checked) m_tEdit.onvif[kOnvifFixed] = 1;
-        if (std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) != 0) return true;
+        if (std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) != 0) return "[Debug]m_OldOnvifWmsCfg changed!\n";
     }
-    return (Checked("baseonvifsyntime") ? 1 : 0) != m_tLoaded.timeSync;
+    // A changed time synchronisation flag has no line of its own.
+    return (Checked("baseonvifsyntime") ? 1 : 0) != m_tLoaded.timeSync ? "" : nullptr;
 }

@@ -146,6 +146,8 @@ TEST_F(SysMgrBasePage, RowsFollowTheVersionAndType) {
         EXPECT_EQ(ua::IsVisible(h, "basehorbeep"), c.beep);
         EXPECT_EQ(ua::IsVisible(h, "horSSH"), c.ssh);
         EXPECT_EQ(ua::IsVisible(h, "horTELNET"), c.telnet);
+        // Its width follows the client's language (English here) from the first view on.
+        EXPECT_EQ(ua::FindControl(h, "baseonvif64support")->GetFixedWidth(), 210);
         const auto read = [&](uint32_t t) { return std::count(nvr.reads.begin(), nvr.reads.end(), t) > 0; };
         EXPECT_EQ(read(2), c.speed);
         EXPECT_EQ(read(53), c.merge);
