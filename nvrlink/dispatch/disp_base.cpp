@@ -46,7 +46,7 @@ int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uin
 }
 
 int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
-                    uint16_t value) {
+                    uint16_t value, const TSynBusyLines& busy) {
     if (op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) {
         NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.Name());
         return NCLIB_FAIL;
@@ -54,8 +54,13 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     if (Closing()) return NCLIB_NOT_CONNECTED;
     bool idle = false;
     if (!m_bSynBusy.compare_exchange_strong(idle, true)) {
-        NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
-        NcLogError("同步接口内存检测失败\n");
+        if (!busy.bQuiet) {
+            if (busy.pszFirst)
+                NcLogError("%s\n", busy.pszFirst);
+            else
+                NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+            if (busy.pszSecond) NcLogError("%s\n", busy.pszSecond);
+        }
         return NCLIB_ERROR;
     }
     m_pStructBuf = out;

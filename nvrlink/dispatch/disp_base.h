@@ -65,6 +65,17 @@ struct TDispEvDef {
 // Logs a request for an operation the dispatcher's table does not have.
 void NcDispReportMissingOp(EDispOpId op);
 
+// The second line a refused synchronous call reports by default.
+inline constexpr const char kSynBusyNote[] = "同步接口内存检测失败";
+
+// What a synchronous call reports when it is refused because another one of its dispatcher
+// runs: by default "<who> failed: m_pStructBuf NOT NULL!" and the common second line.
+struct TSynBusyLines {
+    const char* pszFirst = nullptr;        // the whole first line; null: the default one
+    const char* pszSecond = kSynBusyNote;  // null: no second line
+    bool bQuiet = false;                   // refused without a line
+};
+
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
 public:
@@ -81,7 +92,7 @@ public:
     // `outSize` body bytes is copied into it. 51 while another synchronous call of this
     // dispatcher runs, 13 when the wait fails, else the handler's result.
     int Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
-             uint16_t value = 0);
+             uint16_t value = 0, const TSynBusyLines& busy = {});
     // A synchronous call that sends nothing: registers `out` and waits for whatever reply
     // releases it (13 when none does within the wait).
     int WaitOnly(const char* who, void* out, uint32_t outSize);
@@ -168,8 +179,9 @@ protected:
     int Request(EDispOpId op, const void* body, uint32_t len, uint16_t value = 0) {
         return m_cCore.Request(Op(op), body, len, value);
     }
-    int Sync(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0) {
-        return m_cCore.Sync(who, Op(op), body, len, out, outSize);
+    int Sync(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0,
+             const TSynBusyLines& busy = {}) {
+        return m_cCore.Sync(who, Op(op), body, len, out, outSize, 0, busy);
     }
     int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value = 0) {
         return m_cCore.Posted(event, body, len, value);
