@@ -1,6 +1,7 @@
 // Configuration items, network, ports and console settings of the NVR dispatcher, and the
 // copy rules its synchronous replies share.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -62,8 +63,40 @@ void CNVRDisp::OnStatus(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 
+namespace {
+
+// Synchronous operations whose refusal, while another call runs, reads otherwise than
+// "CNVRDisp::<operation> failed: m_pStructBuf NOT NULL!" and the common second line.
+struct TBusyRow {
+    EDispOpId eOp;
+    TSynBusyLines tLines;
+};
+constexpr TSynBusyLines kQuiet{nullptr, nullptr, true};
+constexpr TBusyRow kBusyRows[] = {
+    {kOpSetSvrAlarm20, {"CNVRDisp::SetSvrAlarm failed: m_pStructBuf NOT NULL!"}},
+    {kOpGetDstParam, {nullptr, "夏时令获取接口内存检测失败"}},
+    {kOpSetQ7XEncodecChnParams, {nullptr, "设置解码器参数失败"}},
+    {kOpGetQ7XEncodecChnParams, {nullptr, "获取编码器的基本参数失败"}},
+    // The SNTP and ONVIF time settings are refused without a line.
+    {kOpSetSntpDns, kQuiet},
+    {kOpGetSntpDns, kQuiet},
+    {kOpSetSntpSynIntervalmin, kQuiet},
+    {kOpGetSntpSynIntervalmin, kQuiet},
+    {kOpSetOnvifTimeSync, kQuiet},
+    {kOpGetOnvifTimeSync, kQuiet},
+};
+
+TSynBusyLines BusyLines(EDispOpId op) {
+    for (const TBusyRow& row : kBusyRows)
+        if (row.eOp == op) return row.tLines;
+    return {};
+}
+
+}  // namespace
+
 int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
-    return m_cCore.Sync(NcLibDispOpName(op), Op(op), body, len, out, outSize, value);
+    const std::string who = std::string("CNVRDisp::") + NcLibDispOpName(op);
+    return m_cCore.Sync(who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op));
 }
 
 int CNVRDisp::SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len) {

@@ -247,6 +247,9 @@ void CPUDisp::OnAddDevIdRsp(const Row& row, const TDispMsg& msg) {
 
 void CPUDisp::OnUpdateAllDvsStatus(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;
+    NcLogInfo(msg.bExt
+                  ? " CPUDisp::OnUpdateAllDvsStatusExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"
+                  : " CPUDisp::OnUpdateAllDvsStatus ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n");
     if (m_cCore.Data()) {
         if (msg.bExt)
             m_cCore.Data()->UpdateAllStatusExt(msg.pBody, msg.dwLen);
