@@ -199,7 +199,7 @@ int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
 
 int CNVRDisp::SetSystemParam(const void* rec, uint16_t size) {
     if (!rec) size = 0;
-    NcLogDebug("[SetSystemParam] Enter\n");
+    NcLogDebug("[SetSystemParam] Enter %u\n", (unsigned)OspTickGet());
     m_dwSetLen = size;
     m_bIsUserReq = 1;
     int rc = SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0);
@@ -212,10 +212,10 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
     const bool video = msg.Byte(0) == kItemVideo && !msg.IsTimeout();
     uint16_t result;
     if (msg.IsTimeout()) {
-        NcLogInfo("[OnSetSystemParam] Timeout\n");
+        NcLogInfo("[OnSetSystemParam] Timeout %u\n", (unsigned)OspTickGet());
         result = NCLIB_TIMEOUT;
     } else if (row.eKind == DISP_EV_ACK) {
-        NcLogInfo("[OnSetSystemParam] Ack\n");
+        NcLogInfo("[OnSetSystemParam] Ack %u\n", (unsigned)OspTickGet());
         result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置成功\n");
@@ -224,7 +224,7 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
             m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_OK, 0, msg);
         }
     } else {
-        NcLogInfo("[OnSetSystemParam] NAck\n");
+        NcLogInfo("[OnSetSystemParam] NAck %u\n", (unsigned)OspTickGet());
         result = msg.wResult;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置失败2\n");
