@@ -7,6 +7,7 @@
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/pu_disp.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 #include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "nvrlink/dispatch/video_disp.h"
@@ -24,6 +25,7 @@ std::vector<uint8_t> View(uint8_t dstType, uint8_t dstChn, size_t len = 36) {
 using VideoUnit = DispUnit<CVideoDisp>;
 using AudioUnit = DispUnit<CAudioDisp>;
 using RecordUnit = DispUnit<CNVRRecord>;
+using PuUnit = DispUnit<CPUDisp>;
 
 }  // namespace
 
@@ -371,4 +373,20 @@ TEST_F(RecordUnit, SynopsisTaskRepliesReportTheirLines) {
     Timeout(NVR_NC_BAT_OPER_EXTRA_TASK_ACK);
     Feed(NVR_NC_DELETE_EXTRACT_TASK_ACK, {});
     EXPECT_EQ(infoLines(), before);
+}
+
+// The all-status notice says which form it came in, then the windows hear of it.
+TEST_F(PuUnit, AllStatusNoticeIsReportedInEachForm) {
+    const disptest::CGuiLogDir log("pu_all_status", disptest::CGuiLogDir::TInfo{});
+    ASSERT_EQ(Feed(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
+    EXPECT_TRUE(log.Has(" CPUDisp::OnUpdateAllDvsStatus ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
+    EXPECT_FALSE(log.Has("OnUpdateAllDvsStatusExt"));
+    ASSERT_EQ(FeedEx(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
+    EXPECT_TRUE(
+        log.Has(" CPUDisp::OnUpdateAllDvsStatusExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
+    ASSERT_EQ(Got().size(), 2u);
+    for (const TGot& g : Got()) {
+        EXPECT_EQ(g.msg, WM_NCLIB_REF_ALL_DEV_STA_NTY);
+        EXPECT_EQ(g.lParam, 255u);
+    }
 }

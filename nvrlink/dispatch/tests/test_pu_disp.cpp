@@ -11,7 +11,6 @@
 #include "nvrlink/dispatch/pu_disp.h"
 #include "nvrlink/dispatch/tests/pu_disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
-#include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "testing/nvrsim/replies_pu.h"
 
 using namespace disptest;
@@ -86,22 +85,6 @@ protected:
         return disp.FoundCount();
     }
 };
-
-// The all-status notice says which form it came in, then the windows hear of it.
-TEST_F(PuUnit, AllStatusNoticeIsReportedInEachForm) {
-    const disptest::CGuiLogDir log("pu_all_status", disptest::CGuiLogDir::TInfo{});
-    ASSERT_EQ(Feed(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
-    EXPECT_TRUE(log.Has(" CPUDisp::OnUpdateAllDvsStatus ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
-    EXPECT_FALSE(log.Has("OnUpdateAllDvsStatusExt"));
-    ASSERT_EQ(FeedEx(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
-    EXPECT_TRUE(
-        log.Has(" CPUDisp::OnUpdateAllDvsStatusExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
-    ASSERT_EQ(Got().size(), 2u);
-    for (const TGot& g : Got()) {
-        EXPECT_EQ(g.msg, WM_NCLIB_REF_ALL_DEV_STA_NTY);
-        EXPECT_EQ(g.lParam, 255u);
-    }
-}
 
 TEST_F(PuUnit, OnvifDeDuplication) {
     const TDevInfo plain = Dev("IPC", 0x0A000001, "G1");
