@@ -55,10 +55,10 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     bool idle = false;
     if (!m_bSynBusy.compare_exchange_strong(idle, true)) {
         if (!busy.bQuiet) {
-            if (busy.pszFirst)
-                NcLogError("%s\n", busy.pszFirst);
-            else
+            if (!busy.pszFirst)
                 NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+            else if (*busy.pszFirst)
+                NcLogError("%s\n", busy.pszFirst);
             if (busy.pszSecond) NcLogError("%s\n", busy.pszSecond);
         }
         return NCLIB_ERROR;

@@ -71,7 +71,7 @@ inline constexpr const char kSynBusyNote[] = "同步接口内存检测失败";
 // What a synchronous call reports when it is refused because another one of its dispatcher
 // runs: by default "<who> failed: m_pStructBuf NOT NULL!" and the common second line.
 struct TSynBusyLines {
-    const char* pszFirst = nullptr;        // the whole first line; null: the default one
+    const char* pszFirst = nullptr;        // the whole first line; null: the default one, "": none
     const char* pszSecond = kSynBusyNote;  // null: no second line
     bool bQuiet = false;                   // refused without a line
 };

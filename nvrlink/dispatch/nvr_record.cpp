@@ -194,7 +194,8 @@ int CNVRRecord::StartRecFileLock(const uint8_t rec[15]) {
     return Sync("CNVRRecord::StartRecFileLock", kOpStartRecFileLock, rec, 15);
 }
 int CNVRRecord::StopRecFileLock(const uint8_t rec[15]) {
-    return Sync("CNVRRecord::StopRecFileLock", kOpStopRecFileLock, rec, 15);
+    // Refused, the unlock reports the common second line alone.
+    return Sync("CNVRRecord::StopRecFileLock", kOpStopRecFileLock, rec, 15, nullptr, 0, TSynBusyLines{""});
 }
 int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request(kOpStartBakRec30, rec, 177); }
 

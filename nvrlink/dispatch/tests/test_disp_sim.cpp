@@ -615,3 +615,23 @@ TEST_F(DispSimTest, RefusedSynopsisTaskCallsReportTheirLine) {
     EXPECT_EQ(text.find("同步接口内存检测失败"), std::string::npos);
     EXPECT_EQ(sim.WaitRequest(NC_NVR_QUERY_EXTRACT_TASK_REQ, 0), 0);
 }
+
+// The record lock names itself when refused; the unlock gives the common line alone.
+TEST_F(DispSimTest, RefusedRecordLocksReportTheirLines) {
+    const CGuiLogDir log("record_lock_busy_lines");
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NVR_NC_DELETE_EXTRACT_TASK_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    TSummaryTaskInfo task;
+    auto first = std::async(std::launch::async, [&] { return record->DeleteSummaryTask(task); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_DELETE_EXTRACT_TASK_REQ, 30000), 1);
+    const uint8_t lock[15] = {};
+    EXPECT_EQ(record->StartRecFileLock(lock), NCLIB_ERROR);
+    const size_t locked = log.Text().size();
+    EXPECT_EQ(record->StopRecFileLock(lock), NCLIB_ERROR);
+    const std::string text = log.Text();
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_NE(text.find("[Error] CNVRRecord::StartRecFileLock failed: m_pStructBuf NOT NULL!\n"), std::string::npos);
+    const std::string unlock = text.substr(locked);
+    EXPECT_NE(unlock.find("[Error] 同步接口内存检测失败\n"), std::string::npos) << unlock;
+    EXPECT_EQ(unlock.find("StopRecFileLock"), std::string::npos) << unlock;
+}
