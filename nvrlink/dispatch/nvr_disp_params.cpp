@@ -94,9 +94,13 @@ TSynBusyLines BusyLines(EDispOpId op) {
 
 }  // namespace
 
-int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
+int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value,
+                      uint32_t expect, std::atomic<uint32_t>* mark, const TSynHooks* hooks) {
     const std::string who = std::string("CNVRDisp::") + NcLibDispOpName(op);
-    return m_cCore.Sync(who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op));
+    if (mark)
+        return m_cCore.SyncMarked(*mark, who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op), expect,
+                                  hooks);
+    return m_cCore.Sync(who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op), expect, hooks);
 }
 
 int CNVRDisp::SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len) {
@@ -172,13 +176,12 @@ int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
     StoreLe16(&body[0], item);
     StoreLe16(&body[2], len);
     if (len) std::memcpy(&body[4], data, len);
-    m_dwSetLen = (uint32_t)body.size();
-    return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0);
+    return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0, 0, (uint32_t)body.size());
 }
 
 void CNVRDisp::OnSet4G(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_cCore.m_dwExpectLen ? NCLIB_OK : kNoFit);
 }
 
 int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
@@ -188,23 +191,17 @@ int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
     StoreLe16(&body[1], len);
     if (len) std::memcpy(&body[3], data, len);
     const uint16_t value = (type == kItemSeqNo && m_cCore.Data()) ? m_cCore.Data()->GetSeqNo() : 0;
-    m_dwSetLen = (uint32_t)body.size();
-    m_bIsUserReq = 1;
     NcLogDebug("设置m_bIsUserReq = TRUE\n");
-    int rc = SyncVal(kOpSetSystemParam, body.data(), (uint32_t)body.size(), nullptr, 0, value);
-    // A request that never reached the NVR leaves no reply to wait for.
-    m_bIsUserReq = 0;
-    return rc;
+    // The mark tells the reply to this request from an unsolicited one; its handler gives it
+    // back, and a request that never reached the NVR leaves no reply to wait for.
+    return SyncVal(kOpSetSystemParam, body.data(), (uint32_t)body.size(), nullptr, 0, value, (uint32_t)body.size(),
+                   &m_bIsUserReq);
 }
 
 int CNVRDisp::SetSystemParam(const void* rec, uint16_t size) {
     if (!rec) size = 0;
     NcLogDebug("[SetSystemParam] Enter %u\n", (unsigned)OspTickGet());
-    m_dwSetLen = size;
-    m_bIsUserReq = 1;
-    int rc = SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0);
-    m_bIsUserReq = 0;
-    return rc;
+    return SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0, 0, size, &m_bIsUserReq);
 }
 
 void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
@@ -216,7 +213,7 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
         result = NCLIB_TIMEOUT;
     } else if (row.eKind == DISP_EV_ACK) {
         NcLogInfo("[OnSetSystemParam] Ack %u\n", (unsigned)OspTickGet());
-        result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
+        result = msg.dwLen == m_cCore.m_dwExpectLen ? NCLIB_OK : kNoFit;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置成功\n");
             m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);

@@ -74,17 +74,10 @@ int CPUDisp::PostAdd(EDispOpId op, const TDevInfo& dev, const uint8_t* login, co
 int CPUDisp::AddWorkingDevice(const TDevInfo& dev, uint32_t wait) {
     NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
     if (!wait) return Request(kOpAddWorkingDevice, &dev, kDevLen);
-    // The waiting mark belongs to the one add that waits: a second one, refused, must not
-    // take it from the first, whose answer would then wake nobody.
-    uint32_t idle = 0;
-    if (!m_bAddWait.compare_exchange_strong(idle, 1)) {
-        NcLogError("%s\n", kSynBusyNote);
-        return NCLIB_ERROR;
-    }
-    int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op(kOpAddWorkingDevice), &dev, kDevLen, nullptr, 0, 0,
-                          TSynBusyLines{""});
-    m_bAddWait = 0;
-    return rc;
+    // A refused add leaves the waiting mark to the add that waits; either reports the
+    // common line alone.
+    return m_cCore.SyncMarked(m_bAddWait, "CPUDisp::AddWorkingDevice", Op(kOpAddWorkingDevice), &dev, kDevLen, nullptr,
+                              0, 0, TSynBusyLines{""});
 }
 
 int CPUDisp::AddDev(const TDevInfo& dev, const uint8_t login[66]) {

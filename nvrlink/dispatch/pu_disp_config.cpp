@@ -150,10 +150,8 @@ void CPUDisp::OnGetDvsWebConfigRsp(const Row& row, const TDispMsg& msg) {
 // ---- writing ----
 
 int CPUDisp::WaitSet(const void* body, uint32_t len) {
-    m_bWaitSetCfg = 1;
-    const int rc = m_cCore.Sync("CPUDisp::SetDvsConfiguration", Op(kOpSetDvsConfiguration), body, len, nullptr, 0);
-    m_bWaitSetCfg = 0;
-    return rc;
+    return m_cCore.SyncMarked(m_bWaitSetCfg, "CPUDisp::SetDvsConfiguration", Op(kOpSetDvsConfiguration), body, len,
+                              nullptr, 0);
 }
 
 int CPUDisp::SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t len, const void* data) {

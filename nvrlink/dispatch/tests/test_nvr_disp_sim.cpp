@@ -565,3 +565,32 @@ TEST_F(NvrDispSim, RefusedSynchronousCallsSayWhichAndWhy) {
     EXPECT_FALSE(has("SetSntpSynIntervalmin"));
     EXPECT_FALSE(has("SetOnvifTimeSync"));
 }
+
+// Calls refused while another synchronous call waits leave the waiting call what its reply
+// handler needs: its mark, the length it checks the reply against, the sizes of its parts.
+TEST_F(NvrDispSim, RefusedCallsLeaveTheWaitingCallItsReply) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const nvrsim::TSimItemType t = nvrsim::SimItemTypes().front();
+    Bytes item(t.wSize, 0);
+    ASSERT_EQ(nvr->GetSystemParam(t.byType, item.data(), t.wSize), 0);
+    sim.SetFault(NVR_NC_SET_CONFIG_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    auto set = std::async(std::launch::async, [&] { return nvr->SetSystemParam(t.byType, item.data(), t.wSize); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_SET_CONFIG_REQ, 30000), 1);
+    EXPECT_EQ(nvr->SetSystemParam(t.byType, item.data(), 1), NCLIB_ERROR);
+    EXPECT_EQ(nvr->Set4GParam(5, "\x11\x22", 2), NCLIB_ERROR);
+    EXPECT_EQ(set.get(), 0);  // not 13 after the wait, nor 10 for another call's length
+
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    sim.SetFault(NVR20_NC_GET_SRVALARM_HANDLE_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    Bytes gotRec(1040), gotSched(28952), alias(41);
+    std::copy(rec.begin(), rec.begin() + 10, gotRec.begin());
+    auto get = std::async(std::launch::async,
+                          [&] { return nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR20_GET_SRVALARM_HANDLE_REQ, 30000), 1);
+    uint8_t first[144] = {};
+    EXPECT_EQ(nvr->GetSvrAlarm(first, nullptr), NCLIB_ERROR);
+    ASSERT_EQ(get.get(), 0);
+    EXPECT_EQ(gotRec, rec);
+    EXPECT_EQ(gotSched, sched);
+}
