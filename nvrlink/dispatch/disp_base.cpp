@@ -46,7 +46,7 @@ int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uin
 }
 
 int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
-                    uint16_t value) {
+                    uint16_t value, const TSynBusyLines& busy, uint32_t expect, const TSynHooks* hooks) {
     if (op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) {
         NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.Name());
         return NCLIB_FAIL;
@@ -54,13 +54,14 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     if (Closing()) return NCLIB_NOT_CONNECTED;
     bool idle = false;
     if (!m_bSynBusy.compare_exchange_strong(idle, true)) {
-        NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
-        NcLogError("同步接口内存检测失败\n");
+        ReportBusy(who, busy);
         return NCLIB_ERROR;
     }
     m_pStructBuf = out;
     m_dwStructSize = out ? outSize : 0;
+    m_dwExpectLen = expect;
     m_wSynResult = NCLIB_ERROR;
+    if (hooks && hooks->fnHold) hooks->fnHold();
     m_cReply.Arm(out, out ? outSize : 0);
     const CNcSynWho named(who);
     // A flag operation waits for its reply without the wait slot and the response timer.
@@ -76,9 +77,33 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     } else {
         m_cReply.Take(nullptr, nullptr);
     }
+    if (hooks && hooks->fnDone) hooks->fnDone();
     m_pStructBuf = nullptr;
     m_dwStructSize = 0;
     m_bSynBusy = false;
+    return rc;
+}
+
+void CDispCore::ReportBusy(const char* who, const TSynBusyLines& busy) {
+    if (busy.bQuiet) return;
+    if (!busy.pszFirst)
+        NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+    else if (*busy.pszFirst)
+        NcLogError("%s\n", busy.pszFirst);
+    if (busy.pszSecond) NcLogError("%s\n", busy.pszSecond);
+}
+
+int CDispCore::SyncMarked(std::atomic<uint32_t>& mark, const char* who, const TDispOpDef& op, const void* body,
+                          uint32_t len, void* out, uint32_t outSize, uint16_t value, const TSynBusyLines& busy,
+                          uint32_t expect, const TSynHooks* hooks) {
+    if (Closing()) return NCLIB_NOT_CONNECTED;
+    uint32_t free = 0;
+    if (!mark.compare_exchange_strong(free, 1)) {
+        ReportBusy(who, busy);
+        return NCLIB_ERROR;
+    }
+    const int rc = Sync(who, op, body, len, out, outSize, value, busy, expect, hooks);
+    mark = 0;
     return rc;
 }
 

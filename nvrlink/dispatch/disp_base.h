@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -30,6 +31,15 @@ struct TDispOpDef {
     uint16_t wReq;
     uint16_t awWait[2];
     const char* Name() const { return NcLibDispOpName(eOp); }
+};
+
+// Steps of a synchronous call that must run only while it holds its dispatcher's
+// synchronous slot: the members its reply handler reads are set once the slot is held
+// (before the request goes out) and read or cleared before it is given up, so that a call
+// refused as busy never touches those of the call that waits.
+struct TSynHooks {
+    std::function<void()> fnHold;
+    std::function<void()> fnDone;
 };
 
 enum EDispEvKind : uint8_t { DISP_EV_ACK, DISP_EV_NACK, DISP_EV_NTY };
@@ -65,6 +75,17 @@ struct TDispEvDef {
 // Logs a request for an operation the dispatcher's table does not have.
 void NcDispReportMissingOp(EDispOpId op);
 
+// The second line a refused synchronous call reports by default.
+inline constexpr const char kSynBusyNote[] = "同步接口内存检测失败";
+
+// What a synchronous call reports when it is refused because another one of its dispatcher
+// runs: by default "<who> failed: m_pStructBuf NOT NULL!" and the common second line.
+struct TSynBusyLines {
+    const char* pszFirst = nullptr;        // the whole first line; null: the default one, "": none
+    const char* pszSecond = kSynBusyNote;  // null: no second line
+    bool bQuiet = false;                   // refused without a line
+};
+
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
 public:
@@ -80,8 +101,16 @@ public:
     // Synchronous request: waits for the reply handler. With `out`, an ACK of exactly
     // `outSize` body bytes is copied into it. 51 while another synchronous call of this
     // dispatcher runs, 13 when the wait fails, else the handler's result.
+    // `expect`: a length the reply handler compares the reply with (m_dwExpectLen), set only
+    // once the call holds the dispatcher's synchronous slot.
     int Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
-             uint16_t value = 0);
+             uint16_t value = 0, const TSynBusyLines& busy = {}, uint32_t expect = 0, const TSynHooks* hooks = nullptr);
+    // Sync for an operation whose replies its handler tells apart by `mark`: the mark is
+    // taken for the call (1) and given back after it (0). A call that finds it taken is
+    // refused as busy and leaves it to the call that waits.
+    int SyncMarked(std::atomic<uint32_t>& mark, const char* who, const TDispOpDef& op, const void* body, uint32_t len,
+                   void* out, uint32_t outSize, uint16_t value = 0, const TSynBusyLines& busy = {}, uint32_t expect = 0,
+                   const TSynHooks* hooks = nullptr);
     // A synchronous call that sends nothing: registers `out` and waits for whatever reply
     // releases it (13 when none does within the wait).
     int WaitOnly(const char* who, void* out, uint32_t outSize);
@@ -116,8 +145,10 @@ public:
     std::atomic<void*> m_pStructBuf{nullptr};
     std::atomic<uint32_t> m_dwStructSize{0};
     std::atomic<uint16_t> m_wSynResult{0};
+    std::atomic<uint32_t> m_dwExpectLen{0};
 
 private:
+    static void ReportBusy(const char* who, const TSynBusyLines& busy);
     IDispEvent* m_pSelf;
     std::atomic<bool> m_bSynBusy{false};
     // Where the reply of this dispatcher's synchronous call goes.
@@ -168,8 +199,9 @@ protected:
     int Request(EDispOpId op, const void* body, uint32_t len, uint16_t value = 0) {
         return m_cCore.Request(Op(op), body, len, value);
     }
-    int Sync(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0) {
-        return m_cCore.Sync(who, Op(op), body, len, out, outSize);
+    int Sync(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0,
+             const TSynBusyLines& busy = {}) {
+        return m_cCore.Sync(who, Op(op), body, len, out, outSize, 0, busy);
     }
     int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value = 0) {
         return m_cCore.Posted(event, body, len, value);

@@ -376,7 +376,10 @@ private:
     bool OldLayout() const;
     // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
-    int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
+    // `expect`: the reply length the handler checks (m_dwExpectLen); with `mark`, the call
+    // holds that mark while it runs (a call that finds it taken is refused).
+    int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0,
+                uint32_t expect = 0, std::atomic<uint32_t>* mark = nullptr, const TSynHooks* hooks = nullptr);
     // A synchronous request whose body is the caller's record, answered into that record.
     int SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len);
 
@@ -389,8 +392,6 @@ private:
 
     // Sizes of the server-alarm read in progress (record, schedule) and the reply's length.
     std::atomic<uint32_t> m_dwAlarmRec{0}, m_dwAlarmSched{0}, m_dwAlarmGot{0};
-    // Length of the body a set request sent, for the ACK's echo check.
-    std::atomic<uint32_t> m_dwSetLen{0};
     // The video-channel status read in progress: 1 the list form, 2 the count form.
     std::atomic<uint32_t> m_dwVideoChnForm{0};
     // Room of the resource-list read in progress, in entries.

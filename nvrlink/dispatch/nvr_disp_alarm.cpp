@@ -86,12 +86,17 @@ int CNVRDisp::GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[
         std::memcpy(body.data(), rec, kRec);
     // The reply lands in a buffer of the call's own and is split once the wait is over.
     std::vector<uint8_t> reply(recLen + schedLen + kAlias, 0);
-    m_dwAlarmRec = recLen;
-    m_dwAlarmSched = schedLen;
-    m_dwAlarmGot = 0;
-    int rc = SyncVal(kOpGetSvrAlarm20, body.data(), recLen, reply.data(), (uint32_t)reply.size());
+    uint32_t got = 0;
+    const TSynHooks hooks{[&] {
+                              m_dwAlarmRec = recLen;
+                              m_dwAlarmSched = schedLen;
+                              m_dwAlarmGot = 0;
+                          },
+                          [&] { got = m_dwAlarmGot; }};
+    int rc =
+        SyncVal(kOpGetSvrAlarm20, body.data(), recLen, reply.data(), (uint32_t)reply.size(), 0, 0, nullptr, &hooks);
     if (rc != NCLIB_OK) return rc;
-    const bool withSched = m_dwAlarmGot == recLen + schedLen + kAlias && schedLen;
+    const bool withSched = got == recLen + schedLen + kAlias && schedLen;
     if (old) {
         ConvertRecord(reply.data(), rec, kRecOld - kRecHead);
         if (withSched) {
@@ -140,13 +145,17 @@ int CNVRDisp::SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) {
 int CNVRDisp::GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> reply(kRec1 + kSched1, 0);
-    m_dwAlarmRec = kRec1;
-    m_dwAlarmSched = schedule ? kSched1 : 0;
-    m_dwAlarmGot = 0;
-    int rc = SyncVal(kOpGetSvrAlarm, rec, kRec1, reply.data(), (uint32_t)reply.size());
+    uint32_t got = 0;
+    const TSynHooks hooks{[&] {
+                              m_dwAlarmRec = kRec1;
+                              m_dwAlarmSched = schedule ? kSched1 : 0;
+                              m_dwAlarmGot = 0;
+                          },
+                          [&] { got = m_dwAlarmGot; }};
+    int rc = SyncVal(kOpGetSvrAlarm, rec, kRec1, reply.data(), (uint32_t)reply.size(), 0, 0, nullptr, &hooks);
     if (rc != NCLIB_OK) return rc;
     std::memcpy(rec, reply.data(), kRec1);
-    if (schedule && m_dwAlarmGot == kRec1 + kSched1) std::memcpy(schedule, reply.data() + kRec1, kSched1);
+    if (schedule && got == kRec1 + kSched1) std::memcpy(schedule, reply.data() + kRec1, kSched1);
     return rc;
 }
 

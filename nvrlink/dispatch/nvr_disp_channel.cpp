@@ -213,9 +213,9 @@ int CNVRDisp::GetPuResList(void* buf, uint16_t* count) {
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + room * kResEntry);
     // The reply lands as u16 count and entries; the caller's outputs change on success only.
     std::vector<uint8_t> got(2 + room * kResEntry, 0);
-    m_dwStructSize2 = room;
-    const int rc = SyncVal(kOpGetPuResList, body.data(), (uint32_t)body.size(), got.data(), (uint32_t)got.size());
-    m_dwStructSize2 = 0;
+    const TSynHooks hooks{[&] { m_dwStructSize2 = room; }, [&] { m_dwStructSize2 = 0; }};
+    const int rc = SyncVal(kOpGetPuResList, body.data(), (uint32_t)body.size(), got.data(), (uint32_t)got.size(), 0, 0,
+                           nullptr, &hooks);
     const uint16_t n = rc == NCLIB_OK ? LoadLe16(got.data()) : 0;
     *count = n;
     if (n) std::memcpy(buf, got.data() + 2, n * kResEntry);

@@ -147,13 +147,12 @@ void CNVRDisp::OnRetransNty(const Row&, const TDispMsg& msg) {
 
 int CNVRDisp::SetQ7XRetransParams(const uint8_t* rec, uint32_t count) {
     if (!rec && count) return NCLIB_FAIL;
-    m_dwSetLen = count * kRetransEntry;
-    return SyncVal(kOpSetQ7XRetransParams, rec, count * kRetransEntry, nullptr, 0);
+    return SyncVal(kOpSetQ7XRetransParams, rec, count * kRetransEntry, nullptr, 0, 0, count * kRetransEntry);
 }
 
 void CNVRDisp::OnEchoSize(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_cCore.m_dwExpectLen ? NCLIB_OK : kNoFit);
 }
 
 int CNVRDisp::GetQ7XEncodecChnParams() { return SyncVal(kOpGetQ7XEncodecChnParams, nullptr, 0, nullptr, 0); }
@@ -183,13 +182,11 @@ int CNVRDisp::GetQ7XAudioEncChnParamsEx(uint8_t rec[9]) {
 }
 int CNVRDisp::SetQ7XAudioEncChnParams(const uint8_t rec[6]) {
     if (!rec) return NCLIB_FAIL;
-    m_dwSetLen = 6;
-    return SyncVal(kOpSetQ7XAudioEncChnParams, rec, 6, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioEncChnParams, rec, 6, nullptr, 0, 0, 6);
 }
 int CNVRDisp::SetQ7XAudioEncChnParamsEx(const uint8_t rec[9]) {
     if (!rec) return NCLIB_FAIL;
-    m_dwSetLen = 9;
-    return SyncVal(kOpSetQ7XAudioEncChnParamsEx, rec, 9, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioEncChnParamsEx, rec, 9, nullptr, 0, 0, 9);
 }
 int CNVRDisp::GetQ7XAudioDecChnParams(uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
@@ -201,13 +198,11 @@ int CNVRDisp::GetQ8XFAudioDecChnParams(uint8_t rec[3]) {
 }
 int CNVRDisp::SetQ7XAudioDecChnParams(const uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
-    m_dwSetLen = 2;
-    return SyncVal(kOpSetQ7XAudioDecChnParams, rec, 2, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioDecChnParams, rec, 2, nullptr, 0, 0, 2);
 }
 int CNVRDisp::SetQ8XFAudioDecChnParams(const uint8_t rec[3]) {
     if (!rec) return NCLIB_FAIL;
-    m_dwSetLen = 3;
-    return SyncVal(kOpSetQ8XFAudioDecChnParams, rec, 3, nullptr, 0);
+    return SyncVal(kOpSetQ8XFAudioDecChnParams, rec, 3, nullptr, 0, 0, 3);
 }
 
 int CNVRDisp::GetQ7XP2PStatus(uint8_t rec[1]) {
@@ -250,9 +245,9 @@ int CNVRDisp::Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) {
     const uint32_t max = kFamilyEntries[DecoderFamily() == 1 ? 1 : 0];
     // The reply lands as u32 count and entries; the caller's outputs change on success only.
     std::vector<uint8_t> got(4 + max * kVideoEntry, 0);
-    m_dwVideoChnForm = 1;
-    const int rc = SyncVal(kOpQ7XfGetVideoChnStatus, nullptr, 0, got.data(), (uint32_t)got.size());
-    m_dwVideoChnForm = 0;
+    const TSynHooks hooks{[&] { m_dwVideoChnForm = 1; }, [&] { m_dwVideoChnForm = 0; }};
+    const int rc =
+        SyncVal(kOpQ7XfGetVideoChnStatus, nullptr, 0, got.data(), (uint32_t)got.size(), 0, 0, nullptr, &hooks);
     if (rc != NCLIB_OK) return rc;
     uint32_t n = LoadLe32(got.data());
     if (n > max) n = max;
@@ -264,9 +259,8 @@ int CNVRDisp::Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) {
 int CNVRDisp::Q7XfGetVideoChnCount(uint32_t* count) {
     if (!count) return NCLIB_FAIL;
     uint8_t rec[4] = {};
-    m_dwVideoChnForm = 2;
-    const int rc = SyncVal(kOpQ7XfGetVideoChnStatusEx, nullptr, 0, rec, 4);
-    m_dwVideoChnForm = 0;
+    const TSynHooks hooks{[&] { m_dwVideoChnForm = 2; }, [&] { m_dwVideoChnForm = 0; }};
+    const int rc = SyncVal(kOpQ7XfGetVideoChnStatusEx, nullptr, 0, rec, 4, 0, 0, nullptr, &hooks);
     *count = rc == NCLIB_OK ? LoadLe32(rec) : 0;
     return rc;
 }

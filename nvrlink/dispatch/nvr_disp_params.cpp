@@ -1,6 +1,7 @@
 // Configuration items, network, ports and console settings of the NVR dispatcher, and the
 // copy rules its synchronous replies share.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -62,8 +63,44 @@ void CNVRDisp::OnStatus(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 
-int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
-    return m_cCore.Sync(NcLibDispOpName(op), Op(op), body, len, out, outSize, value);
+namespace {
+
+// Synchronous operations whose refusal, while another call runs, reads otherwise than
+// "CNVRDisp::<operation> failed: m_pStructBuf NOT NULL!" and the common second line.
+struct TBusyRow {
+    EDispOpId eOp;
+    TSynBusyLines tLines;
+};
+constexpr TSynBusyLines kQuiet{nullptr, nullptr, true};
+constexpr TBusyRow kBusyRows[] = {
+    {kOpSetSvrAlarm20, {"CNVRDisp::SetSvrAlarm failed: m_pStructBuf NOT NULL!"}},
+    {kOpGetDstParam, {nullptr, "夏时令获取接口内存检测失败"}},
+    {kOpSetQ7XEncodecChnParams, {nullptr, "设置解码器参数失败"}},
+    {kOpGetQ7XEncodecChnParams, {nullptr, "获取编码器的基本参数失败"}},
+    // The SNTP and ONVIF time settings are refused without a line.
+    {kOpSetSntpDns, kQuiet},
+    {kOpGetSntpDns, kQuiet},
+    {kOpSetSntpSynIntervalmin, kQuiet},
+    {kOpGetSntpSynIntervalmin, kQuiet},
+    {kOpSetOnvifTimeSync, kQuiet},
+    {kOpGetOnvifTimeSync, kQuiet},
+};
+
+TSynBusyLines BusyLines(EDispOpId op) {
+    for (const TBusyRow& row : kBusyRows)
+        if (row.eOp == op) return row.tLines;
+    return {};
+}
+
+}  // namespace
+
+int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value,
+                      uint32_t expect, std::atomic<uint32_t>* mark, const TSynHooks* hooks) {
+    const std::string who = std::string("CNVRDisp::") + NcLibDispOpName(op);
+    if (mark)
+        return m_cCore.SyncMarked(*mark, who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op), expect,
+                                  hooks);
+    return m_cCore.Sync(who.c_str(), Op(op), body, len, out, outSize, value, BusyLines(op), expect, hooks);
 }
 
 int CNVRDisp::SyncInPlace(EDispOpId op, uint8_t* rec, uint32_t len) {
@@ -139,13 +176,12 @@ int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
     StoreLe16(&body[0], item);
     StoreLe16(&body[2], len);
     if (len) std::memcpy(&body[4], data, len);
-    m_dwSetLen = (uint32_t)body.size();
-    return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0);
+    return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0, 0, (uint32_t)body.size());
 }
 
 void CNVRDisp::OnSet4G(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_cCore.m_dwExpectLen ? NCLIB_OK : kNoFit);
 }
 
 int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
@@ -155,23 +191,17 @@ int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
     StoreLe16(&body[1], len);
     if (len) std::memcpy(&body[3], data, len);
     const uint16_t value = (type == kItemSeqNo && m_cCore.Data()) ? m_cCore.Data()->GetSeqNo() : 0;
-    m_dwSetLen = (uint32_t)body.size();
-    m_bIsUserReq = 1;
     NcLogDebug("设置m_bIsUserReq = TRUE\n");
-    int rc = SyncVal(kOpSetSystemParam, body.data(), (uint32_t)body.size(), nullptr, 0, value);
-    // A request that never reached the NVR leaves no reply to wait for.
-    m_bIsUserReq = 0;
-    return rc;
+    // The mark tells the reply to this request from an unsolicited one; its handler gives it
+    // back, and a request that never reached the NVR leaves no reply to wait for.
+    return SyncVal(kOpSetSystemParam, body.data(), (uint32_t)body.size(), nullptr, 0, value, (uint32_t)body.size(),
+                   &m_bIsUserReq);
 }
 
 int CNVRDisp::SetSystemParam(const void* rec, uint16_t size) {
     if (!rec) size = 0;
-    NcLogDebug("[SetSystemParam] Enter\n");
-    m_dwSetLen = size;
-    m_bIsUserReq = 1;
-    int rc = SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0);
-    m_bIsUserReq = 0;
-    return rc;
+    NcLogDebug("[SetSystemParam] Enter %u\n", (unsigned)OspTickGet());
+    return SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0, 0, size, &m_bIsUserReq);
 }
 
 void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
@@ -179,11 +209,11 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
     const bool video = msg.Byte(0) == kItemVideo && !msg.IsTimeout();
     uint16_t result;
     if (msg.IsTimeout()) {
-        NcLogInfo("[OnSetSystemParam] Timeout\n");
+        NcLogInfo("[OnSetSystemParam] Timeout %u\n", (unsigned)OspTickGet());
         result = NCLIB_TIMEOUT;
     } else if (row.eKind == DISP_EV_ACK) {
-        NcLogInfo("[OnSetSystemParam] Ack\n");
-        result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
+        NcLogInfo("[OnSetSystemParam] Ack %u\n", (unsigned)OspTickGet());
+        result = msg.dwLen == m_cCore.m_dwExpectLen ? NCLIB_OK : kNoFit;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置成功\n");
             m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
@@ -191,7 +221,7 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
             m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_OK, 0, msg);
         }
     } else {
-        NcLogInfo("[OnSetSystemParam] NAck\n");
+        NcLogInfo("[OnSetSystemParam] NAck %u\n", (unsigned)OspTickGet());
         result = msg.wResult;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置失败2\n");

@@ -194,7 +194,8 @@ int CNVRRecord::StartRecFileLock(const uint8_t rec[15]) {
     return Sync("CNVRRecord::StartRecFileLock", kOpStartRecFileLock, rec, 15);
 }
 int CNVRRecord::StopRecFileLock(const uint8_t rec[15]) {
-    return Sync("CNVRRecord::StopRecFileLock", kOpStopRecFileLock, rec, 15);
+    // Refused, the unlock reports the common second line alone.
+    return Sync("CNVRRecord::StopRecFileLock", kOpStopRecFileLock, rec, 15, nullptr, 0, TSynBusyLines{""});
 }
 int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request(kOpStartBakRec30, rec, 177); }
 
@@ -349,33 +350,45 @@ int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
 
 // ---- video-synopsis tasks
 
+namespace {
+// A refused task operation reports its one line.
+constexpr TSynBusyLines kTaskBusy{nullptr, nullptr};
+constexpr TSynBusyLines TaskBusy(const char* line) { return {line, nullptr}; }
+}  // namespace
+
 int CNVRRecord::CreateSummaryTask(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::CreateSummaryTask", kOpCreateSummaryTask, rec, rec ? size : 0);
+    return Sync("CNVRRecord::CreateSummaryTask", kOpCreateSummaryTask, rec, rec ? size : 0, nullptr, 0, kTaskBusy);
 }
 int CNVRRecord::RestartSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::RestartSummaryTask", kOpRestartSummaryTask, &task, sizeof(task));
+    return Sync("CNVRRecord::RestartSummaryTask", kOpRestartSummaryTask, &task, sizeof(task), nullptr, 0, kTaskBusy);
 }
 int CNVRRecord::QueryExtractTask(const uint8_t query[38]) {
-    return Sync("CNVRRecord::QueryExtractTask", kOpQueryExtractTask, query, 38);
+    return Sync("CNVRRecord::QueryExtractTask", kOpQueryExtractTask, query, 38, nullptr, 0,
+                TaskBusy("NC_NVR_QUERY_EXTRACT_TASK_REQ!"));
 }
 int CNVRRecord::StopSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::StopSummaryTask", kOpStopSummaryTask, &task, sizeof(task));
+    return Sync("CNVRRecord::StopSummaryTask", kOpStopSummaryTask, &task, sizeof(task), nullptr, 0, kTaskBusy);
 }
 int CNVRRecord::DeleteSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::DeleteSummaryTask", kOpDeleteSummaryTask, &task, sizeof(task));
+    return Sync("CNVRRecord::DeleteSummaryTask", kOpDeleteSummaryTask, &task, sizeof(task), nullptr, 0, kTaskBusy);
 }
 int CNVRRecord::ChangeSummaryTaskSeq(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::ChangeSummaryTaskSeq", kOpChangeSummaryTaskSeq, rec, rec ? size : 0);
+    return Sync("CNVRRecord::ChangeSummaryTaskSeq", kOpChangeSummaryTaskSeq, rec, rec ? size : 0, nullptr, 0,
+                kTaskBusy);
 }
 int CNVRRecord::ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", kOpChangeSummaryTaskAliasName, &task, sizeof(task));
+    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", kOpChangeSummaryTaskAliasName, &task, sizeof(task), nullptr,
+                0, kTaskBusy);
 }
 int CNVRRecord::GetSingleSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::GetSingleSummaryTask", kOpGetSingleSummaryTask, &task, sizeof(task));
+    return Sync("CNVRRecord::GetSingleSummaryTask", kOpGetSingleSummaryTask, &task, sizeof(task), nullptr, 0,
+                kTaskBusy);
 }
 int CNVRRecord::StopAllSummaryTask(uint8_t value) {
-    return Sync("CNVRRecord::Stop All SummaryTask", kOpStopAllExtractTask, &value, 1);
+    return Sync("CNVRRecord::StopAllSummaryTask", kOpStopAllExtractTask, &value, 1, nullptr, 0,
+                TaskBusy("CNVRRecord::Stop All SummaryTask failed!"));
 }
 int CNVRRecord::BatOperExtRaTask(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::BatOperExtRaTask", kOpBatOperExtRaTask, rec, rec ? size : 0);
+    return Sync("CNVRRecord::BatOperExtRaTask", kOpBatOperExtRaTask, rec, rec ? size : 0, nullptr, 0,
+                TaskBusy("NC_NVR_BAT_OPER_EXTRA_TASK_REQ failed!"));
 }

@@ -74,10 +74,10 @@ int CPUDisp::PostAdd(EDispOpId op, const TDevInfo& dev, const uint8_t* login, co
 int CPUDisp::AddWorkingDevice(const TDevInfo& dev, uint32_t wait) {
     NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
     if (!wait) return Request(kOpAddWorkingDevice, &dev, kDevLen);
-    m_bAddWait = 1;
-    int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op(kOpAddWorkingDevice), &dev, kDevLen, nullptr, 0);
-    m_bAddWait = 0;
-    return rc;
+    // A refused add leaves the waiting mark to the add that waits; either reports the
+    // common line alone.
+    return m_cCore.SyncMarked(m_bAddWait, "CPUDisp::AddWorkingDevice", Op(kOpAddWorkingDevice), &dev, kDevLen, nullptr,
+                              0, 0, TSynBusyLines{""});
 }
 
 int CPUDisp::AddDev(const TDevInfo& dev, const uint8_t login[66]) {
@@ -247,6 +247,9 @@ void CPUDisp::OnAddDevIdRsp(const Row& row, const TDispMsg& msg) {
 
 void CPUDisp::OnUpdateAllDvsStatus(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) return;
+    NcLogInfo(msg.bExt
+                  ? " CPUDisp::OnUpdateAllDvsStatusExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"
+                  : " CPUDisp::OnUpdateAllDvsStatus ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n");
     if (m_cCore.Data()) {
         if (msg.bExt)
             m_cCore.Data()->UpdateAllStatusExt(msg.pBody, msg.dwLen);

@@ -103,12 +103,12 @@ void CPUDisp::OnGetDvsConfigRsp(const Row& row, const TDispMsg& msg) {
         return;
     }
     const uint32_t n = msg.dwLen > kReplyHead ? msg.dwLen - kReplyHead : 0;
-    NcLogDebug("[接收到前端参数]: 缓存长度: %d(%d)\n", (int)n, 2);
+    NcLogEvent("[接收到前端参数]: 缓存长度: %d(%d)\n", (int)n, 2);
     if (IsResolutionList(msg.Byte(8))) {
         // The entry count, then the entries; never more than the caller's buffer.
         std::vector<uint8_t> rec(2 + n);
         StoreLe16(rec.data(), (uint16_t)(n / kResEntry));
-        NcLogDebug("[接收到前端参数] : 分辨率个数 %d", (int)(n / kResEntry));
+        NcLogEvent("[接收到前端参数] : 分辨率个数 %d", (int)(n / kResEntry));
         if (n) std::memcpy(rec.data() + 2, msg.pBody + kReplyHead, n);
         m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
     } else if (n) {
@@ -150,10 +150,8 @@ void CPUDisp::OnGetDvsWebConfigRsp(const Row& row, const TDispMsg& msg) {
 // ---- writing ----
 
 int CPUDisp::WaitSet(const void* body, uint32_t len) {
-    m_bWaitSetCfg = 1;
-    const int rc = m_cCore.Sync("CPUDisp::SetDvsConfiguration", Op(kOpSetDvsConfiguration), body, len, nullptr, 0);
-    m_bWaitSetCfg = 0;
-    return rc;
+    return m_cCore.SyncMarked(m_bWaitSetCfg, "CPUDisp::SetDvsConfiguration", Op(kOpSetDvsConfiguration), body, len,
+                              nullptr, 0);
 }
 
 int CPUDisp::SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t len, const void* data) {

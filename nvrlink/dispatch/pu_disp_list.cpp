@@ -85,11 +85,8 @@ int CPUDisp::DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) {
     }
     if (!wait) return Request(kOpDeleteWorkingDevice, &dev, kDevLen);
     TDevInfo sent = dev;
-    m_bDelWait = 1;
-    const int rc =
-        m_cCore.Sync("CPUDisp::DeleteWorkingDevice", Op(kOpDeleteWorkingDevice), &sent, kDevLen, &dev, kDevLen);
-    m_bDelWait = 0;
-    return rc;
+    return m_cCore.SyncMarked(m_bDelWait, "CPUDisp::DeleteWorkingDevice", Op(kOpDeleteWorkingDevice), &sent, kDevLen,
+                              &dev, kDevLen);
 }
 
 void CPUDisp::OnDeleteDevRsp(const Row& row, const TDispMsg& msg) {

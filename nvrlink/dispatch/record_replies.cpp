@@ -416,12 +416,56 @@ void CNVRRecord::OnSetChnRecMode(const Row& row, const TDispMsg& msg) {
 
 // ---- video-synopsis tasks
 
+namespace {
+
+// What each task reply reports: its ACK, NACK and time-out lines (null: none).
+struct TTaskReplyLines {
+    uint16_t wAck;
+    uint16_t wNack;
+    const char* pszAck;
+    const char* pszNack;
+    const char* pszTimeout;
+};
+constexpr TTaskReplyLines kTaskReplyLines[] = {
+    {NVR_NC_CREATE_EXTRACT_TASK_ACK, NVR_NC_CREATE_EXTRACT_TASK_NACK, "OnCreateSummaryTask ACK",
+     "OnCreateSummaryTask NACK", "OnCreateSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_RESTART_EXTRACT_TASK_ACK, NVR_NC_RESTART_EXTRACT_TASK_NACK, nullptr,
+     "OnRestartSummaryTask NVR_NC_RESTART_EXTRACT_TASK_NACK", "OnRestartSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_QUERY_EXTRACT_TASK_ACK, NVR_NC_QUERY_EXTRACT_TASK_NACK, nullptr,
+     "OnQuerySummaryTask NVR_NC_QUERY_EXTRACT_TASK_NACK", "OnQuerySummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_STOP_EXTRACT_TASK_ACK, NVR_NC_STOP_EXTRACT_TASK_NACK, nullptr,
+     "OnStopSummaryTask NVR_NC_STOP_EXTRACT_TASK_NACK", nullptr},
+    {NVR_NC_DELETE_EXTRACT_TASK_ACK, NVR_NC_DELETE_EXTRACT_TASK_NACK, nullptr,
+     "OnDeleteSummaryTask NVR_NC_DELETE_EXTRACT_TASK_NACK", "OnDeleteSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK, NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK, nullptr,
+     "OnChangeSummaryTaskSeq NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK",
+     "OnChangeSummaryTaskSeq EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK, NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK, nullptr,
+     "OnChangeSummaryTaskAliasName NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK",
+     "OnChangeSummaryTaskAliasName EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    {NVR_NC_GET_EXTRACT_TASK_ACK, NVR_NC_GET_EXTRACT_TASK_NACK, nullptr,
+     "OnGetSingleSummaryTask NVR_NC_GET_EXTRACT_TASK_NACK", "OnGetSingleSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+    // The stop of all tasks names the single stop's refusal in its line.
+    {NVR_NC_EXTRACT_STOP_ALL_ACK, NVR_NC_EXTRACT_STOP_ALL_NACK, nullptr,
+     "OnStopAllSummaryTask NVR_NC_STOP_EXTRACT_TASK_NACK", "OnStopAllSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT"},
+};
+
+const TTaskReplyLines* TaskReplyLines(uint16_t event) {
+    for (const TTaskReplyLines& r : kTaskReplyLines)
+        if (r.wAck == event || r.wNack == event) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
 void CNVRRecord::OnSummaryTaskRsp(const Row& row, const TDispMsg& msg) {
-    const char* name = NcLibEventName(row.wEvent);
-    if (msg.IsTimeout())
-        NcLogInfo("%s EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n", name);
-    else if (row.eKind == DISP_EV_NACK)
-        NcLogInfo("%s\n", name);
+    // A time-out comes with the first awaited event, the ACK: the row tells the operation.
+    if (const TTaskReplyLines* lines = TaskReplyLines(row.wEvent)) {
+        const char* line = msg.IsTimeout()             ? lines->pszTimeout
+                           : row.eKind == DISP_EV_NACK ? lines->pszNack
+                                                       : lines->pszAck;
+        if (line) NcLogInfo("%s\n", line);
+    }
     // The single task also goes to the windows.
     if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && row.wWm)
         m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);

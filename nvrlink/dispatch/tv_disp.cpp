@@ -20,9 +20,10 @@ int CTVDisp::GetTvWallStyleSet() {
 }
 
 int CTVDisp::GetTvWallStyleSet40() {
-    m_dwPartsSeen = 0;
     NcLogDebug("开启信号量SemApplySyn()\n");
-    return Sync("CTVDisp::GetTvWallStyleSet40", kOpGetTvWallStyleSet40, nullptr, 0);
+    const TSynHooks hooks{[this] { m_dwPartsSeen = 0; }, {}};
+    return m_cCore.Sync("CTVDisp::GetTvWallStyleSet40", Op(kOpGetTvWallStyleSet40), nullptr, 0, nullptr, 0, 0, {}, 0,
+                        &hooks);
 }
 
 std::vector<uint8_t> CTVDisp::StyleBody40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {

@@ -155,10 +155,8 @@ int CUserDisp::SetDefaultUserPri(const void* body, uint32_t len) {
 }
 
 int CUserDisp::GetUserList(uint8_t list[2210]) {
-    m_bListWait = 1;
-    int rc = SyncOp("CUserDisp::GetUserList", kOpGetUserList, nullptr, 0, list, list ? kListLen : 0);
-    m_bListWait = 0;
-    return rc;
+    return m_cCore.SyncMarked(m_bListWait, "CUserDisp::GetUserList", Op(kOpGetUserList), nullptr, 0, list,
+                              list ? kListLen : 0);
 }
 
 int CUserDisp::ReSetPwd(TNcUserBase& user) {

@@ -47,7 +47,7 @@ void CUserDisp::OnGetUserPriRsp(const Row& row, const TDispMsg& msg) {
 }
 
 void CUserDisp::OnReplacePwdRsp(const Row& row, const TDispMsg& msg) {
-    if (!msg.IsTimeout() && row.eKind == DISP_EV_NACK) NcLogInfo("NVR_NC_REPLACE_PWD_NACK 错误号%d\n", msg.wResult);
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_NACK) NcLogEvent("NVR_NC_REPLACE_PWD_NACK 错误号%d\n", msg.wResult);
     m_cCore.SynReply(msg, row.eKind);
 }
 

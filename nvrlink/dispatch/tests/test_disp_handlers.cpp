@@ -7,7 +7,9 @@
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/pu_disp.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
+#include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -23,6 +25,7 @@ std::vector<uint8_t> View(uint8_t dstType, uint8_t dstChn, size_t len = 36) {
 using VideoUnit = DispUnit<CVideoDisp>;
 using AudioUnit = DispUnit<CAudioDisp>;
 using RecordUnit = DispUnit<CNVRRecord>;
+using PuUnit = DispUnit<CPUDisp>;
 
 }  // namespace
 
@@ -322,4 +325,68 @@ TEST_F(RecordUnit, AnnouncedItemCountsAreCutToTheBody) {
     EXPECT_EQ(Got()[3].msg, WM_NCLIB_QUERY_EXTRACT_TASK_NTY);
     EXPECT_EQ(countIn(Got()[3].rec, 30), 1u);
     EXPECT_EQ(Got()[4].rec.size(), 20u);
+}
+
+// Each synopsis-task reply reports its own line: the handler's name and what came, none for a
+// stop's time-out or for the batch operation.
+TEST_F(RecordUnit, SynopsisTaskRepliesReportTheirLines) {
+    const disptest::CGuiLogDir log("synopsis_lines", disptest::CGuiLogDir::TInfo{});
+    struct Case {
+        uint16_t event;
+        bool timeout;
+        const char* line;
+    };
+    const Case cases[] = {
+        {NVR_NC_CREATE_EXTRACT_TASK_ACK, false, "OnCreateSummaryTask ACK\n"},
+        {NVR_NC_CREATE_EXTRACT_TASK_NACK, false, "OnCreateSummaryTask NACK\n"},
+        {NVR_NC_CREATE_EXTRACT_TASK_ACK, true, "OnCreateSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n"},
+        {NVR_NC_RESTART_EXTRACT_TASK_NACK, false, "OnRestartSummaryTask NVR_NC_RESTART_EXTRACT_TASK_NACK\n"},
+        {NVR_NC_DELETE_EXTRACT_TASK_ACK, true, "OnDeleteSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n"},
+        {NVR_NC_GET_EXTRACT_TASK_NACK, false, "OnGetSingleSummaryTask NVR_NC_GET_EXTRACT_TASK_NACK\n"},
+        {NVR_NC_EXTRACT_STOP_ALL_NACK, false, "OnStopAllSummaryTask NVR_NC_STOP_EXTRACT_TASK_NACK\n"},
+        {NVR_NC_EXTRACT_STOP_ALL_ACK, true, "OnStopAllSummaryTask EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.timeout)
+            Timeout(c.event);
+        else
+            Feed(c.event, {}, 4);
+        EXPECT_TRUE(log.Has(c.line)) << c.line;
+    }
+    EXPECT_EQ(FeedEx(NVR_NC_QUERY_EXTRACT_TASK_NACK, {}), 1);
+    EXPECT_TRUE(log.Has("OnQuerySummaryTask NVR_NC_QUERY_EXTRACT_TASK_NACK\n"));
+    // Silent ones: a stop's time-out, the batch operation's replies, the plain ACKs.
+    const auto infoLines = [&] {
+        std::string all = log.Text(), info;
+        for (size_t at = 0, end; at < all.size(); at = end + 1) {
+            end = all.find('\n', at);
+            if (end == std::string::npos) end = all.size();
+            if (all.compare(at, end - at, "[Info]") != 0 &&
+                all.substr(at, end - at).find("[Info]") != std::string::npos)
+                info += all.substr(at, end - at) + "\n";
+        }
+        return info;
+    };
+    const std::string before = infoLines();
+    Timeout(NVR_NC_STOP_EXTRACT_TASK_ACK);
+    Feed(NVR_NC_BAT_OPER_EXTRA_TASK_NACK, {}, 4);
+    Timeout(NVR_NC_BAT_OPER_EXTRA_TASK_ACK);
+    Feed(NVR_NC_DELETE_EXTRACT_TASK_ACK, {});
+    EXPECT_EQ(infoLines(), before);
+}
+
+// The all-status notice says which form it came in, then the windows hear of it.
+TEST_F(PuUnit, AllStatusNoticeIsReportedInEachForm) {
+    const disptest::CGuiLogDir log("pu_all_status", disptest::CGuiLogDir::TInfo{});
+    ASSERT_EQ(Feed(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
+    EXPECT_TRUE(log.Has(" CPUDisp::OnUpdateAllDvsStatus ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
+    EXPECT_FALSE(log.Has("OnUpdateAllDvsStatusExt"));
+    ASSERT_EQ(FeedEx(NVR_NC_ALLDVS_STATUS_NTY, std::vector<uint8_t>(8, 0)), 1);
+    EXPECT_TRUE(
+        log.Has(" CPUDisp::OnUpdateAllDvsStatusExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"));
+    ASSERT_EQ(Got().size(), 2u);
+    for (const TGot& g : Got()) {
+        EXPECT_EQ(g.msg, WM_NCLIB_REF_ALL_DEV_STA_NTY);
+        EXPECT_EQ(g.lParam, 255u);
+    }
 }

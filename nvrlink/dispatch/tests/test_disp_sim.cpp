@@ -14,6 +14,7 @@
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 #include "testing/nvrsim/replies_nvr.h"
@@ -589,4 +590,48 @@ TEST_F(DispSimTest, LoggedInUserChangeReachesTheWindowsBeforeTheCacheTakesIt) {
     ASSERT_TRUE(WaitFor([] { return g_nLoginPriAtNotice.load() >= 0; }));
     EXPECT_EQ(g_nLoginPriAtNotice.load(), oldPri);
     EXPECT_TRUE(WaitFor([&] { return (Data()->GetLoginUserInfo().wNvrPri & kUserMgrRight) != oldPri; }));
+}
+
+// A task operation refused while another synchronous call runs reports its own one line.
+TEST_F(DispSimTest, RefusedSynopsisTaskCallsReportTheirLine) {
+    const CGuiLogDir log("synopsis_busy_lines");
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NVR_NC_DELETE_EXTRACT_TASK_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    TSummaryTaskInfo task;
+    auto first = std::async(std::launch::async, [&] { return record->DeleteSummaryTask(task); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_DELETE_EXTRACT_TASK_REQ, 30000), 1);
+    uint8_t query[38] = {};
+    EXPECT_EQ(record->QueryExtractTask(query), NCLIB_ERROR);
+    EXPECT_EQ(record->StopAllSummaryTask(1), NCLIB_ERROR);
+    uint8_t batch[8] = {};
+    EXPECT_EQ(record->BatOperExtRaTask(batch, sizeof(batch)), NCLIB_ERROR);
+    EXPECT_EQ(record->StopSummaryTask(task), NCLIB_ERROR);
+    const std::string text = log.Text();
+    EXPECT_EQ(first.get(), 0);
+    for (const char* line :
+         {"NC_NVR_QUERY_EXTRACT_TASK_REQ!", "CNVRRecord::Stop All SummaryTask failed!",
+          "NC_NVR_BAT_OPER_EXTRA_TASK_REQ failed!", "CNVRRecord::StopSummaryTask failed: m_pStructBuf NOT NULL!"})
+        EXPECT_NE(text.find(std::string("[Error] ") + line + "\n"), std::string::npos) << line;
+    EXPECT_EQ(text.find("同步接口内存检测失败"), std::string::npos);
+    EXPECT_EQ(sim.WaitRequest(NC_NVR_QUERY_EXTRACT_TASK_REQ, 0), 0);
+}
+
+// The record lock names itself when refused; the unlock gives the common line alone.
+TEST_F(DispSimTest, RefusedRecordLocksReportTheirLines) {
+    const CGuiLogDir log("record_lock_busy_lines");
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NVR_NC_DELETE_EXTRACT_TASK_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    TSummaryTaskInfo task;
+    auto first = std::async(std::launch::async, [&] { return record->DeleteSummaryTask(task); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_DELETE_EXTRACT_TASK_REQ, 30000), 1);
+    const uint8_t lock[15] = {};
+    EXPECT_EQ(record->StartRecFileLock(lock), NCLIB_ERROR);
+    const size_t locked = log.Text().size();
+    EXPECT_EQ(record->StopRecFileLock(lock), NCLIB_ERROR);
+    const std::string text = log.Text();
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_NE(text.find("[Error] CNVRRecord::StartRecFileLock failed: m_pStructBuf NOT NULL!\n"), std::string::npos);
+    const std::string unlock = text.substr(locked);
+    EXPECT_NE(unlock.find("[Error] 同步接口内存检测失败\n"), std::string::npos) << unlock;
+    EXPECT_EQ(unlock.find("StopRecFileLock"), std::string::npos) << unlock;
 }

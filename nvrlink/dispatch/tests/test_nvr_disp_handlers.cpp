@@ -1,5 +1,6 @@
 // Notifications and unsolicited replies of the NVR settings dispatcher fed as crafted
 // messages, and bad bodies from the NVR on every event it registers.
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 
@@ -62,6 +63,16 @@ TEST_F(NvrUnit, OwnNotifications) {
     // The time-out message on the space-full event is not the notification.
     Timeout(NVR_NC_GBSPACE_FULL_NTY);
     EXPECT_EQ(Got().size(), 3u);
+}
+
+// The decoders' notices that only repeat a request's answer are taken and go nowhere.
+TEST_F(NvrUnit, DecoderNoticesBesideTheirAnswersAreTakenAndIgnored) {
+    for (uint16_t ev : {Q7XF_NC_SET_DISPLAY_EFFECT_NTY, Q7XF_NC_GET_AUDIO_CHN_STATUS_NTY, Q7XF_NC_GET_AUDIO_DEC_NTY,
+                        Q7XF_NC_GET_AUDIO_ENC_NTY, Q7XF_NC_GET_VIDEO_CHN_STATUS_NTY, Q7XF_NC_SET_AUDIO_DEC_NTY,
+                        Q7XF_NC_SET_AUDIO_ENC_NTY, Q7XF_NC_SET_BASEPARAMS_DEC_NTY, Q7X_NC_GET_P2P_STATUS_NTY,
+                        Q8XF_NC_GET_AUDIO_DEC_NTY, Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY, Q8XF_NC_SET_AUDIO_DEC_NTY})
+        EXPECT_EQ(Feed(ev, {1, 2, 3, 4}), 1) << NcLibEventName(ev);
+    EXPECT_TRUE(Got().empty());
 }
 
 TEST_F(NvrUnit, BadBodiesOnEveryEventNeverCrash) {

@@ -1,9 +1,13 @@
 // The NVR settings dispatcher against the simulated NVR: configuration items through the
 // simulator's item store, request bytes, copy rules, NACKs and the NVR timer.
 #include <algorithm>
+#include <cstring>
+#include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "nvrlink/dispatch/tests/nvr_disp_sim_fixture.h"
 #include "testing/nvrsim/replies_nvr.h"
 
@@ -519,4 +523,74 @@ TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
     EXPECT_EQ(ptzResult, 0);
     EXPECT_EQ(set[1], 7);
     EXPECT_EQ(set[399], static_cast<uint8_t>(399 * 7));
+}
+
+// A synchronous call refused while another one runs names its operation; some say more in
+// their second line, the time settings say nothing.
+TEST_F(NvrDispSim, RefusedSynchronousCallsSayWhichAndWhy) {
+    const CGuiLogDir log("nvr_busy_lines");
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NVR_NC_GET_DSTPARAM_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    uint8_t held[12] = {};
+    auto first = std::async(std::launch::async, [&] { return nvr->GetDstParam(held); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_GET_DSTPARAM_REQ, 30000), 1);
+    uint8_t dst[12] = {};
+    EXPECT_EQ(nvr->GetDstParam(dst), NCLIB_ERROR);
+    EXPECT_EQ(nvr->SetDstParam(dst), NCLIB_ERROR);
+    EXPECT_EQ(nvr->GetQ7XEncodecChnParams(), NCLIB_ERROR);
+    const uint8_t base[14] = {};
+    EXPECT_EQ(nvr->SetQ7XEncodecChnParams(base, 1), NCLIB_ERROR);
+    uint8_t alarm[1040] = {1};  // a masking alarm, set without a schedule
+    EXPECT_EQ(nvr->SetSvrAlarm20(alarm, nullptr, 1), NCLIB_ERROR);
+    EXPECT_EQ(nvr->SetSntpSynIntervalmin(5), NCLIB_ERROR);
+    EXPECT_EQ(nvr->SetOnvifTimeSync(1), NCLIB_ERROR);
+    const std::string text = log.Text();
+    EXPECT_EQ(first.get(), 0);
+    const auto has = [&](const std::string& lines) { return text.find(lines) != std::string::npos; };
+    const char* const shown[][2] = {
+        {"CNVRDisp::GetDstParam failed: m_pStructBuf NOT NULL!", "夏时令获取接口内存检测失败"},
+        {"CNVRDisp::SetDstParam failed: m_pStructBuf NOT NULL!", "同步接口内存检测失败"},
+        {"CNVRDisp::GetQ7XEncodecChnParams failed: m_pStructBuf NOT NULL!", "获取编码器的基本参数失败"},
+        {"CNVRDisp::SetQ7XEncodecChnParams failed: m_pStructBuf NOT NULL!", "设置解码器参数失败"},
+        {"CNVRDisp::SetSvrAlarm failed: m_pStructBuf NOT NULL!", "同步接口内存检测失败"},
+    };
+    for (const auto& lines : shown) {
+        const size_t at = text.find(std::string("[Error] ") + lines[0] + "\n");
+        ASSERT_NE(at, std::string::npos) << lines[0];
+        // The second line is the next error line.
+        const size_t next = text.find("[Error] ", at + 1);
+        ASSERT_NE(next, std::string::npos) << lines[0];
+        EXPECT_EQ(text.compare(next + 8, std::strlen(lines[1]), lines[1]), 0) << lines[0];
+    }
+    EXPECT_FALSE(has("SetSntpSynIntervalmin"));
+    EXPECT_FALSE(has("SetOnvifTimeSync"));
+}
+
+// Calls refused while another synchronous call waits leave the waiting call what its reply
+// handler needs: its mark, the length it checks the reply against, the sizes of its parts.
+TEST_F(NvrDispSim, RefusedCallsLeaveTheWaitingCallItsReply) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const nvrsim::TSimItemType t = nvrsim::SimItemTypes().front();
+    Bytes item(t.wSize, 0);
+    ASSERT_EQ(nvr->GetSystemParam(t.byType, item.data(), t.wSize), 0);
+    sim.SetFault(NVR_NC_SET_CONFIG_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    auto set = std::async(std::launch::async, [&] { return nvr->SetSystemParam(t.byType, item.data(), t.wSize); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_SET_CONFIG_REQ, 30000), 1);
+    EXPECT_EQ(nvr->SetSystemParam(t.byType, item.data(), 1), NCLIB_ERROR);
+    EXPECT_EQ(nvr->Set4GParam(5, "\x11\x22", 2), NCLIB_ERROR);
+    EXPECT_EQ(set.get(), 0);  // not 13 after the wait, nor 10 for another call's length
+
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    sim.SetFault(NVR20_NC_GET_SRVALARM_HANDLE_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    Bytes gotRec(1040), gotSched(28952), alias(41);
+    std::copy(rec.begin(), rec.begin() + 10, gotRec.begin());
+    auto get = std::async(std::launch::async,
+                          [&] { return nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR20_GET_SRVALARM_HANDLE_REQ, 30000), 1);
+    uint8_t first[144] = {};
+    EXPECT_EQ(nvr->GetSvrAlarm(first, nullptr), NCLIB_ERROR);
+    ASSERT_EQ(get.get(), 0);
+    EXPECT_EQ(gotRec, rec);
+    EXPECT_EQ(gotSched, sched);
 }

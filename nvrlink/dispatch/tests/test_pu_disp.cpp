@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "nvrlink/dispatch/pu_disp.h"
 #include "nvrlink/dispatch/tests/pu_disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
+#include "nvrlink/dispatch/tests/gui_log_dir.h"
 #include "testing/nvrsim/replies_pu.h"
 
 using namespace disptest;
@@ -256,6 +258,23 @@ TEST_F(PuSimOld, OlderNvrsSendSixBytesAndOneResultMessage) {
     WaitWm(WM_NCLIB_REC_DEV_INF_NTY);
     // The old form goes to the cache as it came, without de-duplication.
     EXPECT_EQ(Data()->GetFindDevCount(), 2);
+}
+
+// A second waiting add while one waits is refused with the common line and leaves the first
+// its answer.
+TEST_F(PuSim, SecondWaitingAddIsRefusedAndTheFirstGetsItsAnswer) {
+    const CGuiLogDir log("pu_add_busy");
+    const TDevInfo dev = Dev("ONVIF", 0x0100007F, "cam");
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NVR_NC_ADD_DEV_ACK, {nvrsim::EFault::Delay, 0, 3000, 1});
+    auto first = std::async(std::launch::async, [&] { return pu->AddWorkingDevice(dev, 1); });
+    ASSERT_GE(sim.WaitRequest(NC_NVR_ADD_DEV_REQ, 30000), 1);
+    EXPECT_EQ(pu->AddWorkingDevice(dev, 1), NCLIB_ERROR);
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_EQ(sim.WaitRequest(NC_NVR_ADD_DEV_REQ, 0), 1);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("[Error] 同步接口内存检测失败\n"), std::string::npos);
+    EXPECT_EQ(text.find("AddWorkingDevice failed"), std::string::npos);
 }
 
 TEST_F(PuSim, AddingDevices) {
