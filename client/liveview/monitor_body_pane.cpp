@@ -383,6 +383,7 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder) {
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
+        RefreshLocalRecordButton();
     }
     StopNvrStream();
     info->nState = PANE_IDLE;
@@ -430,6 +431,7 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor) {
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
+        RefreshLocalRecordButton();
     }
     int32_t wantMajor = info->tView.IsChnMain;
     info->nState = PANE_IDLE;
