@@ -169,14 +169,22 @@ void CMonitorWndPanePlay::SetAudioVolume(int volume) {
 }
 
 bool CMonitorWndPanePlay::StartPlay() {
-    if (!m_pDecoder) return false;
+    if (!m_pDecoder) {
+        NcLogInfo("StartPlay return at 1\n");
+        return false;
+    }
     m_bPlaying = m_pDecoder->Play(true, m_bAudioVideo) != 0;
     m_tBaseStatis = TDecoderStatis{};
-    if (m_bPlaying) {
-        GetStatis(&m_tBaseStatis);
-        EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+    if (!m_bPlaying) {
+        // A decoder that cannot receive goes: the next start builds a new one.
+        ReleaseDecoder();
+        NcLogInfo("StartPlay return at 2\n");
+        return false;
     }
-    return m_bPlaying;
+    GetStatis(&m_tBaseStatis);
+    EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+    NcLogInfo("StartPlay return at 3\n");
+    return true;
 }
 
 void CMonitorWndPanePlay::StopPlay() {
