@@ -244,11 +244,14 @@ TEST_F(GroupSetting, NewGroupDialogAndGroupRowDelete) {
     ua::PumpMessages();
     ASSERT_NE(wnd_->NewDialog(), nullptr);
     HWND dlg = wnd_->NewDialog()->GetHWND();
+    // The refusals say why (the English table is loaded).
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     EXPECT_EQ(host_.boxes.back(), Lang(388));
+    EXPECT_EQ(host_.boxes.back(), "Please enter a group name.");
     ua::FindControl(dlg, "GroupName")->SetText("East");
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     EXPECT_EQ(host_.boxes.back(), Lang(389));
+    EXPECT_EQ(host_.boxes.back(), "A group with this name already exists.");
     ua::FindControl(dlg, "GroupName")->SetText("West");
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     ua::PumpMessages();
