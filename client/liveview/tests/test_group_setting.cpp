@@ -237,6 +237,16 @@ TEST_F(GroupSetting, RowIconsRenameDeleteAndMove) {
     EXPECT_TRUE(host_.saved);
 }
 
+// A save that the database refuses is not reported as saved.
+TEST_F(GroupSetting, ASaveTheDatabaseRefusesSaysSo) {
+    Group("East");
+    Open();
+    center_->QuitDB();  // the database is gone
+    host_.answer = IDYES;
+    ASSERT_TRUE(ua::Click(wnd_->GetHWND(), "Save"));
+    EXPECT_EQ(host_.saveBoxes, (std::vector<std::string>{Lang(30404), "The groups could not be saved."}));
+}
+
 TEST_F(GroupSetting, NewGroupDialogAndGroupRowDelete) {
     Group("East");
     Open();
