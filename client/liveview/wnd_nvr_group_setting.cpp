@@ -23,7 +23,9 @@ const char kOperations[] =
 constexpr int kIconSpans[4][2] = {{20, 35}, {41, 57}, {63, 79}, {85, 101}};
 constexpr int kTextGroupsSaved = 367;
 constexpr int kTextGroupsNotSaved = 65001;
-constexpr CTextNo kIconTips[4] = {TextNo(67), TextNo(60071), TextNo(30409), TextNo(30410)};
+// Rename, delete, up, down. Texts 30409 and 30410 are the "Name" and "Address" headers of the
+// NVR's device windows, so the two move icons carry texts of their own.
+constexpr CTextNo kIconTips[4] = {TextNo(67), TextNo(60071), TextNo(65004), TextNo(65005)};
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
 

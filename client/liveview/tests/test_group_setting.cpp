@@ -237,6 +237,24 @@ TEST_F(GroupSetting, RowIconsRenameDeleteAndMove) {
     EXPECT_TRUE(host_.saved);
 }
 
+// Each operation icon of a member row names what it does.
+TEST_F(GroupSetting, MemberIconsNameTheirOperations) {
+    const int32_t id = Group("East");
+    ASSERT_TRUE(center_->SetEncGroupDetail({Member(id, 7, 1, 0)}));
+    Open();
+    ua::PumpMessages();
+    auto* row = static_cast<CDevListElementUI*>(wnd_->MemberList()->GetItemAt(0));
+    ASSERT_NE(row, nullptr);
+    const char* const tips[] = {"Rename", "Delete", "Move Up", "Move Down"};
+    for (int i = 0; i < 4; i++) {
+        const RECT rc = row->IconRect(i);
+        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(wnd_->GetHWND(), &at);
+        SetCursorPos(at.x, at.y);
+        EXPECT_EQ(std::string(row->GetToolTip().GetData()), tips[i]) << i;
+    }
+}
+
 // A save that the database refuses is not reported as saved.
 TEST_F(GroupSetting, ASaveTheDatabaseRefusesSaysSo) {
     Group("East");
