@@ -147,7 +147,8 @@ void CMonitorWndPanePlay::SetDecodeAllFrames() {
 }
 
 int CMonitorWndPanePlay::SetNetParam(const TMediaRcvAddr& addr) {
-    if (!m_pDecoder) return 0;
+    // A window whose decoder went (a start that could not receive) builds a new one.
+    if (!m_pDecoder && CreateDecoder() == 0) return 0;
     m_pDecoder->SetNetParam(addr);
     return 1;
 }

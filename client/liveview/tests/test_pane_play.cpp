@@ -58,6 +58,11 @@ TEST(PanePlay, AStartThatCannotReceiveReleasesTheDecoder) {
     EXPECT_FALSE(play.IsPlaying());
     EXPECT_FALSE(play.HasDecoder());
     close(holder);
+    // Once the port is free the next binding builds a decoder again and plays.
+    ASSERT_EQ(play.SetNetParam(PaneRcvAddr(in)), 1);
+    EXPECT_TRUE(play.HasDecoder());
+    EXPECT_TRUE(play.StartPlay());
+    play.ReleaseDecoder();
 }
 
 // The centre pixel of a window's client surface (0x00RRGGBB); 0xFFFFFFFF without a surface.
