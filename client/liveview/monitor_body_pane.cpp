@@ -216,7 +216,6 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
     m_pPlayWnd->SetDecodeAllFrames();
     m_pPlayWnd->SetStreamStopped(false);
     SetBrowseTarget(ins, minor ? 1 : 0, dev, chn);
-    for (auto& series : m_aSensor) series.clear();  // a new view, new sensor values
     RefreshTitle();
 
     TBrowseParam& p = info->tParam;
@@ -281,6 +280,7 @@ int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* repl
         default: return 0;
     }
     if (!started) return 0;
+    for (auto& series : m_aSensor) series.clear();  // a new view, new sensor values
     if (!SendKeyFrame("OnBeginViewNty")) return 0;
     info->nState = PANE_VIEWING;
     RefreshTitle();
@@ -383,6 +383,7 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder) {
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
+        RefreshLocalRecordButton();
     }
     StopNvrStream();
     info->nState = PANE_IDLE;
@@ -430,6 +431,7 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor) {
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
+        RefreshLocalRecordButton();
     }
     int32_t wantMajor = info->tView.IsChnMain;
     info->nState = PANE_IDLE;
@@ -474,6 +476,8 @@ void CMonitorBodyPaneUI::PauseBrowse() {
 void CMonitorBodyPaneUI::StopOnNvrDisconnect(uint16_t ins) {
     if (!m_pInfo || m_pInfo->wNvrInsId != ins) return;
     if (m_pPlayWnd) {
+        // The connection is gone: the call ends here without a request to the NVR.
+        m_pPlayWnd->DropVoiceCall(ins);
         m_pPlayWnd->ReleaseDecoder();
         m_pPlayWnd->Repaint();
     }
@@ -513,7 +517,11 @@ void CMonitorBodyPaneUI::ResumeBrowse() {
 }
 
 void CMonitorBodyPaneUI::StopRendering() {
-    if (m_pPlayWnd) m_pPlayWnd->ClearWindow();
+    if (!m_pPlayWnd) return;
+    m_pPlayWnd->ClearWindow();
+    // The sensor lines belonged to the picture just cleared. The play window switches its
+    // frame drawing by what its overlays need, so the draw callback follows by itself.
+    m_pPlayWnd->SetSensorOverlay(false);
 }
 
 void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam) {

@@ -14,6 +14,10 @@ namespace {
 constexpr char kRunning[] = "strNum='42312'", kStopped[] = "strNum='42313'";
 constexpr char kStart[] = "StrNum='42315'", kStop[] = "StrNum='42316'";
 constexpr int kLoggedIn = 4;
+// The keyboard's NVR is gone, or not logged in. Text 9319 is the caption of this page in
+// the settings window, so the missing NVR is told with a text of its own.
+constexpr int kTextNvrGone = 65002;
+constexpr int kTextNvrNotLoggedIn = 9320;
 
 // The combo's selected item's text, empty without a selection.
 std::string SelectedText(CComboUI* c) {
@@ -210,11 +214,11 @@ bool CMonitorKey::SaveSetting() {
     if (!m_pNvr || m_pNvr->GetCurSel() < 0) return false;
     const uint16_t ins = (uint16_t)m_pNvr->GetItemAt(m_pNvr->GetCurSel())->GetTag();
     if (!m_pKeyOwner->NvrExists(ins)) {
-        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(9319)));
+        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(kTextNvrGone)));
         return false;
     }
     if (m_pKeyOwner->ConnectState(ins) != kLoggedIn) {
-        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(9320)));
+        m_pKeyOwner->ShowBox(m_pKeyOwner->LangText(TextNo(168)), m_pKeyOwner->LangText(TextNo(kTextNvrNotLoggedIn)));
         return false;
     }
     if (!m_pBaud || m_pBaud->GetCurSel() < 0) return false;

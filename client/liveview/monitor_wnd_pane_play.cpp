@@ -147,7 +147,8 @@ void CMonitorWndPanePlay::SetDecodeAllFrames() {
 }
 
 int CMonitorWndPanePlay::SetNetParam(const TMediaRcvAddr& addr) {
-    if (!m_pDecoder) return 0;
+    // A window whose decoder went (a start that could not receive) builds a new one.
+    if (!m_pDecoder && CreateDecoder() == 0) return 0;
     m_pDecoder->SetNetParam(addr);
     return 1;
 }
@@ -169,14 +170,22 @@ void CMonitorWndPanePlay::SetAudioVolume(int volume) {
 }
 
 bool CMonitorWndPanePlay::StartPlay() {
-    if (!m_pDecoder) return false;
+    if (!m_pDecoder) {
+        NcLogInfo("StartPlay return at 1\n");
+        return false;
+    }
     m_bPlaying = m_pDecoder->Play(true, m_bAudioVideo) != 0;
     m_tBaseStatis = TDecoderStatis{};
-    if (m_bPlaying) {
-        GetStatis(&m_tBaseStatis);
-        EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+    if (!m_bPlaying) {
+        // A decoder that cannot receive goes: the next start builds a new one.
+        ReleaseDecoder();
+        NcLogInfo("StartPlay return at 2\n");
+        return false;
     }
-    return m_bPlaying;
+    GetStatis(&m_tBaseStatis);
+    EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+    NcLogInfo("StartPlay return at 3\n");
+    return true;
 }
 
 void CMonitorWndPanePlay::StopPlay() {

@@ -160,8 +160,11 @@ bool CMonitorBodyPaneUI::OnMDLDropTargetDrop(const char* tag, uint32_t type, uin
     // An NVR or a channel group fills the panes of the window.
     std::vector<uint32_t> chns;
     if (type == 1) {
+        // Only an NVR that is logged in and synchronised fills the panes: the others would
+        // only lose the panes' views for browses that cannot start.
         for (uint32_t c : m_pEnv->NvrTreeChannels(m_nPaneIndex, payload))
-            if (((c >> 8) & 0xFF) != PANE_NO_DEVICE) chns.push_back(c);
+            if (((c >> 8) & 0xFF) != PANE_NO_DEVICE && m_pEnv->ConnectState((uint16_t)((c >> 16) & 0xFF)) == 4)
+                chns.push_back(c);
         if (chns.empty()) NcLogInfo("DeviceTreeGetNvrAllChildNodeData get none item.\n");
     } else {
         for (uint32_t c : m_pEnv->GroupChannels((int32_t)payload)) {

@@ -138,6 +138,8 @@ int CPaneVoiceCall::DropVoiceCall(uint16_t ins) {
     if (!m_pEnv) return 0;
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (!Owns(st)) return 0;
+    // As at a stop: the volume window of a call that is gone goes with it.
+    if (m_pHost && m_pHost->CallVolumeVisible()) m_pHost->HideCallVolume();
     m_pEnv->StopEncoder();
     m_bSending = false;
     Clear(ins, st);

@@ -139,6 +139,7 @@ CMonitorPtz::CMonitorPtz(IMonitorPtzOwner* owner, CPaintManagerUI* manager)
 CMonitorPtz::~CMonitorPtz() {
     KillTimer(1);
     KillTimer(2);
+    KillTimer(PTZ_TIMER_IMAGE_SAVE);
     if (m_preset.GetHWND() && IsWindow(m_preset.GetHWND())) DestroyWindow(m_preset.GetHWND());
 }
 
@@ -269,6 +270,7 @@ void CMonitorPtz::OnTimer(UINT id) {
         case 1:
         case 2: m_pad.OnTimer((int)id); return;
         case PTZ_TIMER_REFRESH: RefreshForFocusPane(); return;
+        case PTZ_TIMER_IMAGE_SAVE: OnPendingSave(); return;
         default: return;
     }
 }

@@ -73,6 +73,8 @@ std::vector<int32_t> ParseFunctionStates(const uint8_t* data, size_t len);
 enum EPtzHold : int { HOLD_RELEASED = -1, HOLD_IDLE = 0, HOLD_PRESSED = 1, HOLD_SENT = 2 };
 
 constexpr UINT PTZ_TIMER_REFRESH = 100;
+// The write of a slider change that came too soon after the last write.
+constexpr UINT PTZ_TIMER_IMAGE_SAVE = 20;
 
 class CMonitorPtz : public CContainerUI, private IPtzTimers {
 public:
@@ -118,6 +120,9 @@ public:
     void SetSaturation(int v, bool fromSlider);
     void SetSharpness(int v, bool fromSlider);
     void SaveImageParams();
+    // The waiting write of a slider change: dropped, or done when its timer fires.
+    void DropPendingSave();
+    void OnPendingSave();
     bool WriteImageParams();
     // Parameters another window changed for the focus camera: shown, not written.
     void ApplyImageParams(const uint8_t* block70);
@@ -187,6 +192,7 @@ private:
     float m_fSharpRatio = 1.0f, m_fBrightRatio = 1.0f, m_fSatRatio = 1.0f;
     uint32_t m_dwLastSave = 0;
     bool m_bSaved = false;
+    bool m_bSavePending = false;  // a change waits for the end of the spacing
     bool m_bRestorePending = false;
     std::unique_ptr<CNvrAsker> m_pAsker;  // of the NVR m_wAskerIns
     uint16_t m_wAskerIns = 0;

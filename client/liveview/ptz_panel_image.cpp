@@ -76,6 +76,7 @@ void CMonitorPtz::EnableImageSliders(bool on) {
 
 void CMonitorPtz::ClearImageValues() {
     if (!m_bBound) return;
+    DropPendingSave();
     for (int i = 0; i < 4; i++) SetImageValue(ImageValue(i), 0, false);
 }
 
@@ -105,6 +106,7 @@ bool KeepsSmoothness(IMonitorPtzOwner* owner, IPtzEnv* env, const TPtzFocus& f) 
 
 bool CMonitorPtz::LoadImageParams() {
     if (!m_bBound) return false;
+    DropPendingSave();  // a change of the camera shown before is not written to this one
     TPtzFocus f;
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f)) return false;
@@ -227,9 +229,29 @@ void CMonitorPtz::SaveImageParams() {
         WriteImageParams();
         return;
     }
-    if (now - m_dwLastSave <= kSaveSpacingMs) return;
+    if (now - m_dwLastSave <= kSaveSpacingMs) {
+        // Written once the spacing has passed: the camera ends with the value the slider shows.
+        if (!m_bSavePending) SetTimer(PTZ_TIMER_IMAGE_SAVE, (int)(kSaveSpacingMs + 1 - (now - m_dwLastSave)));
+        m_bSavePending = true;
+        return;
+    }
     NcLogInfo("Direct Save cfg - Elapse = %d\n", (int)(now - m_dwLastSave));
+    DropPendingSave();
     m_dwLastSave = now;
+    WriteImageParams();
+}
+
+void CMonitorPtz::DropPendingSave() {
+    if (m_bSavePending) KillTimer(PTZ_TIMER_IMAGE_SAVE);
+    m_bSavePending = false;
+}
+
+void CMonitorPtz::OnPendingSave() {
+    const bool pending = m_bSavePending;
+    DropPendingSave();
+    KillTimer(PTZ_TIMER_IMAGE_SAVE);
+    if (!pending) return;
+    m_dwLastSave = GetTickCount();
     WriteImageParams();
 }
 

@@ -21,7 +21,11 @@ const char kOperations[] =
     "<i group_enc_rename.png><x 6><i group_enc_del.png><x 6><i group_enc_up.png><x 6><i group_enc_down.png>";
 // The icons' spans from the left edge of the operation column.
 constexpr int kIconSpans[4][2] = {{20, 35}, {41, 57}, {63, 79}, {85, 101}};
-constexpr CTextNo kIconTips[4] = {TextNo(67), TextNo(60071), TextNo(30409), TextNo(30410)};
+constexpr int kTextGroupsSaved = 367;
+constexpr int kTextGroupsNotSaved = 65001;
+// Rename, delete, up, down. Texts 30409 and 30410 are the "Name" and "Address" headers of the
+// NVR's device windows, so the two move icons carry texts of their own.
+constexpr CTextNo kIconTips[4] = {TextNo(67), TextNo(60071), TextNo(65004), TextNo(65005)};
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
 
@@ -338,9 +342,14 @@ void CWndNvrGroupSetting::OnClear() {
 void CWndNvrGroupSetting::OnSave() {
     if (!m_pHost || !m_pCenter) return;
     if (m_pHost->SaveBox(LangStr(30404), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    m_pCenter->SetEncGroupDetail(m_vecMembers);
+    // The data centre takes the members even when the database refuses them, so the group
+    // tree follows either way; only a write that succeeded is reported as saved.
+    const bool written = m_pCenter->SetEncGroupDetail(m_vecMembers);
     m_bSaved = true;
-    m_pHost->SaveBox(LangStr(367), MB_ICONINFORMATION);
+    if (written)
+        m_pHost->SaveBox(LangStr(kTextGroupsSaved), MB_ICONINFORMATION);
+    else
+        m_pHost->SaveBox(LangStr(kTextGroupsNotSaved), MB_ICONERROR);
 }
 
 void CWndNvrGroupSetting::ShowNewDialog() {

@@ -52,7 +52,8 @@ void CMainLivePage::OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) {
 }
 
 void CMainLivePage::OnDesktopSchemeRolled(uint8_t id) {
-    RestoreSavedLayout();
+    // The full-screen window that shows the panes has loaded the scheme itself.
+    if (!m_pWnd->FilledMulFullScr()) RestoreSavedLayout();
     if (m_pDesktopSchemeWnd && IsWindow(m_pDesktopSchemeWnd->GetHWND()) &&
         IsWindowVisible(m_pDesktopSchemeWnd->GetHWND()))
         m_pDesktopSchemeWnd->SelectSchemeItem(id);

@@ -177,6 +177,11 @@ void CMonitorWndBase::FillMulMonitorFullScr() {
     if (CMonitorBodyUI* full = m_pMulFullScr->GetMonitorBody()) full->SetFocusPane(body->FocusIndex());
 }
 
+CMonitorWndBase* CMonitorWndBase::FilledMulFullScr() const {
+    CWndMulMonitorFullScr* full = m_pMulFullScr;
+    return full && full->m_bFilled && IsWindow(full->GetHWND()) ? full : nullptr;
+}
+
 void CMonitorWndBase::RestorePaneRange() {
     CWndMulMonitorFullScr* full = m_pMulFullScr;
     CMonitorBodyUI* fullBody = full ? full->GetMonitorBody() : nullptr;

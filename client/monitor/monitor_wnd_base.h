@@ -245,6 +245,11 @@ public:
     void ShowMulMonitorFullScr();
     void FillMulMonitorFullScr();
     void RestorePaneRange();
+    // The multi-pane full-screen window of this window while it shows this window's panes.
+    CMonitorWndBase* FilledMulFullScr() const;
+    // The current desktop scheme of this window's screen: its layout, its channels browsed,
+    // pane 0 the focus pane.
+    void LoadCurrentScheme();
     void ShowSingleMonitorFullScr();
     void FillSingleMonitorFullScr();
     void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);

@@ -103,8 +103,11 @@ void CMonitorWndBodyOwner::SelectScheme(int slot) {
     const TSchemeInfo* s = center && slot >= 1 && slot <= 64 ? center->GetViewSchemeByIndex(slot) : nullptr;
     if (!s) return;
     const uint8_t id = s->SchemeId;
-    m_pWnd->StopAllBrowse();
+    // While the multi-pane full-screen window shows the panes, the scheme goes there.
+    CMonitorWndBase* full = m_pWnd->FilledMulFullScr();
+    (full ? full : m_pWnd)->StopAllBrowse();
     if (!center->SelectViewScheme(id)) return;
+    if (full) full->LoadCurrentScheme();
     if (m_pWnd->m_pServices && m_pWnd->m_pServices->main) m_pWnd->m_pServices->main->OnDesktopSchemeRolled(id);
 }
 
@@ -295,6 +298,22 @@ void CMonitorWndBase::ApplySchemeLayout(CMonitorBodyUI* body, int refresh) {
         center->SetSchemeStyle(0, uint32_t(n), m_nScreenIndex, uint8_t(v));
     }
     body->SetLayout(v, n, refresh != 0, true);
+}
+
+void CMonitorWndBase::LoadCurrentScheme() {
+    CMonitorBodyUI* body = GetMonitorBody();
+    CNcLocalDataCenter* center = Center(this);
+    if (!body || !center) return;
+    HideFloatTitle();
+    HideFloatToolbar();
+    ApplySchemeLayout(body, 1);
+    if (const TSchemeInfo* current = center->GetViewSchemeByIndex(0)) {
+        // A copy: each pane takes its entry out of the table and writes it back.
+        std::vector<TPaneViewInfo> views(std::begin(current->atPane), std::end(current->atPane));
+        body->UpdatePanePlayStatus(views.data(), int(views.size()));
+    }
+    body->SetFocusPane(0);
+    body->UpdateAllPaneTitles();
 }
 
 void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepFocus) {

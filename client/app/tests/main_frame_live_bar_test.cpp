@@ -11,6 +11,9 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_body.h"
+#include "client/monitor/main_live_page.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 
@@ -91,6 +94,35 @@ TEST_F(MainFrameLiveBar, TheBarShowsEveryPaneInFullScreenAndKeepsItsButtonsInThe
     // Without a start in full screen the main window's Escape leaves it open.
     ASSERT_NO_FATAL_FAILURE(EscapeInMainWindow());
     EXPECT_EQ(FullScreen(), full);
+}
+
+// While every pane shows in full screen, the desktop-scheme roll lays the full-screen window
+// out by each scheme it steps to.
+TEST_F(MainFrameLiveBar, TheSchemeRollLaysOutTheFullScreenWindowThatShowsThePanes) {
+    ASSERT_NO_FATAL_FAILURE(LogIn(false));
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mul_full_scr"));
+    ASSERT_TRUE(frametest::PumpUntil([&] { return FullScreen() != nullptr; })) << "no full screen";
+    ASSERT_NE(f_->FilledMulFullScr(), nullptr);
+    CMonitorBodyUI* fullBody = f_->FilledMulFullScr()->GetMonitorBody();
+    ASSERT_NE(fullBody, nullptr);
+    TSchemeInfo* t = f_->DataCenter()->m_atScheme.get();
+    for (int i = 1; i <= 64; i++) {
+        t[i].SchemeId = uint8_t(i);
+        t[i].SchemeStyle = 0;
+        t[i].IsDefault = 0;
+    }
+    t[2].SchemeStyle = 24;  // nine panes
+    t[7].SchemeStyle = 31;  // sixteen panes
+    t[2].IsDefault = t[7].IsDefault = 1;
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_TRUE(body->StartSchemeRoll(5));
+    EXPECT_EQ(fullBody->Count(), 9);
+    EXPECT_EQ(fullBody->VisiblePaneCount(), 9);
+    body->SchemeRollToNext();
+    EXPECT_EQ(fullBody->Count(), 16);
+    EXPECT_EQ(fullBody->VisiblePaneCount(), 16);
+    EXPECT_EQ(fullBody->FocusIndex(), 0);
+    EXPECT_TRUE(body->StopSchemeRoll());
 }
 
 TEST_F(MainFrameLiveBar, AfterAStartInFullScreenTheMainWindowsEscapeLeavesIt) {

@@ -237,6 +237,34 @@ TEST_F(GroupSetting, RowIconsRenameDeleteAndMove) {
     EXPECT_TRUE(host_.saved);
 }
 
+// Each operation icon of a member row names what it does.
+TEST_F(GroupSetting, MemberIconsNameTheirOperations) {
+    const int32_t id = Group("East");
+    ASSERT_TRUE(center_->SetEncGroupDetail({Member(id, 7, 1, 0)}));
+    Open();
+    ua::PumpMessages();
+    auto* row = static_cast<CDevListElementUI*>(wnd_->MemberList()->GetItemAt(0));
+    ASSERT_NE(row, nullptr);
+    const char* const tips[] = {"Rename", "Delete", "Move Up", "Move Down"};
+    for (int i = 0; i < 4; i++) {
+        const RECT rc = row->IconRect(i);
+        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(wnd_->GetHWND(), &at);
+        SetCursorPos(at.x, at.y);
+        EXPECT_EQ(std::string(row->GetToolTip().GetData()), tips[i]) << i;
+    }
+}
+
+// A save that the database refuses is not reported as saved.
+TEST_F(GroupSetting, ASaveTheDatabaseRefusesSaysSo) {
+    Group("East");
+    Open();
+    center_->QuitDB();  // the database is gone
+    host_.answer = IDYES;
+    ASSERT_TRUE(ua::Click(wnd_->GetHWND(), "Save"));
+    EXPECT_EQ(host_.saveBoxes, (std::vector<std::string>{Lang(30404), "The groups could not be saved."}));
+}
+
 TEST_F(GroupSetting, NewGroupDialogAndGroupRowDelete) {
     Group("East");
     Open();
@@ -244,11 +272,14 @@ TEST_F(GroupSetting, NewGroupDialogAndGroupRowDelete) {
     ua::PumpMessages();
     ASSERT_NE(wnd_->NewDialog(), nullptr);
     HWND dlg = wnd_->NewDialog()->GetHWND();
+    // The refusals say why (the English table is loaded).
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     EXPECT_EQ(host_.boxes.back(), Lang(388));
+    EXPECT_EQ(host_.boxes.back(), "Please enter a group name.");
     ua::FindControl(dlg, "GroupName")->SetText("East");
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     EXPECT_EQ(host_.boxes.back(), Lang(389));
+    EXPECT_EQ(host_.boxes.back(), "A group with this name already exists.");
     ua::FindControl(dlg, "GroupName")->SetText("West");
     ASSERT_TRUE(ua::Click(dlg, "Ok"));
     ua::PumpMessages();

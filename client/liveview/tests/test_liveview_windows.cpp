@@ -695,6 +695,22 @@ TEST_F(LiveWindows, CallVolumeShowsOverTheCallingPaneWithFixedBars) {
     EXPECT_FALSE(c.Shown());
 }
 
+// The NVR's connection is lost during a call: the pane ends the call on its side without
+// a stop request, and its call-volume window goes.
+TEST_F(LiveWindows, LostNvrEndsTheCallWithoutARequest) {
+    CallRig c;
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    ASSERT_TRUE(c.Shown());
+    c.pane->StopOnNvrDisconnect(3);  // another NVR
+    EXPECT_TRUE(c.play.IsCalling());
+    c.pane->StopOnNvrDisconnect(2);
+    EXPECT_FALSE(c.play.IsCalling());
+    EXPECT_EQ(c.env.state.byState, 0);
+    EXPECT_TRUE(c.env.stops.empty());
+    EXPECT_FALSE(c.Shown());
+}
+
 TEST_F(LiveWindows, CallVolumeWithFloatingBarsFollowsTheFloatToolbar) {
     CallRig c;
     c.rig.owner.floating = true;

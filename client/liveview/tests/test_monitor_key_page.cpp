@@ -34,8 +34,10 @@ struct KeyOwner : IMonitorKeyOwner {
     bool StopMonitorKeyboard(uint8_t port) override { return running.erase(port) != 0; }
     bool CanOpenPort(int port) override { return port == 3; }
     std::vector<std::pair<uint16_t, std::string>> LoggedInNvrs() override { return nvrs; }
-    bool NvrExists(uint16_t) override { return true; }
-    int ConnectState(uint16_t) override { return 4; }
+    bool nvrExists = true;
+    int connectState = 4;
+    bool NvrExists(uint16_t) override { return nvrExists; }
+    int ConnectState(uint16_t) override { return connectState; }
     void ShowBox(const std::string& caption, const std::string& text) override {
         boxes.push_back(caption + ":" + text);
     }
@@ -154,6 +156,25 @@ TEST_F(MonitorKeyPage, WithoutALoggedInNvrSetFails) {
     page.OnSet();
     EXPECT_EQ(owner.boxes, std::vector<std::string>{"Error:42314"});
     EXPECT_EQ(owner.running.count(3), 0u);
+}
+
+// An NVR that is gone or not logged in is named in its own box before the failure (text 9319
+// is the page's caption in the settings window, not a message).
+TEST_F(MonitorKeyPage, AGoneOrLoggedOutNvrIsNamedBeforeTheFailure) {
+    const struct {
+        bool exists;
+        int state;
+        const char* box;
+    } cases[] = {{false, 4, "168:65002"}, {true, 2, "168:9320"}};
+    for (const auto& c : cases) {
+        owner.boxes.clear();
+        owner.nvrExists = c.exists;
+        owner.connectState = c.state;
+        SelectPort(0);
+        page.OnSet();
+        EXPECT_EQ(owner.boxes, (std::vector<std::string>{c.box, "Error:42314"})) << c.box;
+        EXPECT_EQ(owner.running.count(3), 0u);
+    }
 }
 
 TEST(BuildCommState, LineTexts) {

@@ -297,6 +297,20 @@ TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle) {
     EXPECT_EQ(info.nState, PANE_REQUESTED);
 }
 
+// A pane whose re-browse fails keeps no picture and no sensor lines of its last view.
+TEST_F(PaneBrowse, FailedResumeClearsThePictureAndTheSensorLines) {
+    ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+    ASSERT_EQ(BeginView(1, 2), 0);
+    pane.StopView(true);
+    wnd.sensorOn = true;
+    env.connect = 3;  // the NVR is no longer synchronised
+    const int clears = wnd.clears;
+    pane.ResumeBrowse();
+    EXPECT_EQ(env.starts.size(), 1u);
+    EXPECT_GT(wnd.clears, clears);
+    EXPECT_FALSE(wnd.sensorOn);
+}
+
 // An NVR reached over P2P announces video and audio in two notifications, both marked as
 // carried by the P2P proxy: the proxy learns each stream's receive port, and forgets both
 // when the view stops.

@@ -132,4 +132,30 @@ TEST(PaneLocalRec, AWriteErrorStopsTheRecordingAndSaysWhy) {
     rig.plays[0].recorder = nullptr;
 }
 
+// The NVR ends the view of a recording pane (an NVR refusal that keeps the camera): the
+// recording stops and its button says so at once.
+TEST(PaneLocalRec, AViewEndedByTheNvrStopsTheRecordingAndItsButton) {
+    corvane_test::CTempDir dir;
+    BodyRig rig;
+    rig.View(0, 1, 0);
+    struct TLibrary {
+        ~TLibrary() { RPRelease(); }
+    } library;
+    CMonitorLoaclRecoder recorder;
+    ASSERT_EQ(recorder.StartRec(dir.Path().string() + "/", "cam.asf", htonl(INADDR_LOOPBACK),
+                                corvane_test::FreeUdpPortPair(), -1, false, 1700000000),
+              RET_LOCALREC_SUCCESS);
+    rig.plays[0].recorder = &recorder;
+    CMonitorBodyPaneUI* pane = rig.body->Pane(0);
+    pane->RefreshTitle();
+    CControlUI* button = pane->FindPaneControl("monitor_pane_tool_local_record");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(std::string(button->GetToolTip().GetData()), "T288");
+    pane->OnBeginViewRes(51, 50001u << 16 | 4u);
+    EXPECT_FALSE(pane->IsLocalRecording());
+    EXPECT_EQ(std::string(button->GetToolTip().GetData()), "T287");
+    EXPECT_FALSE(rig.plays[0].recordMark);
+    rig.plays[0].recorder = nullptr;
+}
+
 }  // namespace

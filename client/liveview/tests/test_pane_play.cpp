@@ -2,9 +2,16 @@
 
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_play_overlay.h"
+#include "client/liveview/pane_ports.h"
 #include "compat/draw/surface.h"
 #include "compat/win32/tests/test_support.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -30,6 +37,32 @@ TEST(PanePlay, NoSnapshotWhileNotPlaying) {
     std::string folder = "/tmp";
     EXPECT_FALSE(play.SnapshotToFolder(&folder, "cam", 0));
     EXPECT_EQ(folder, "/tmp");
+}
+
+// A start whose receive port another program holds fails, and takes the decoder with it, so
+// that the next start builds a new one.
+TEST(PanePlay, AStartThatCannotReceiveReleasesTheDecoder) {
+    const uint16_t port = corvane_test::FreeUdpPortPair();
+    const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    CMonitorWndPanePlay play(0, nullptr);
+    ASSERT_NE(play.CreateDecoder(), 0);
+    TPaneRcvInput in;
+    in.wDstPort = port;
+    ASSERT_EQ(play.SetNetParam(PaneRcvAddr(in)), 1);
+    EXPECT_FALSE(play.StartPlay());
+    EXPECT_FALSE(play.IsPlaying());
+    EXPECT_FALSE(play.HasDecoder());
+    close(holder);
+    // Once the port is free the next binding builds a decoder again and plays.
+    ASSERT_EQ(play.SetNetParam(PaneRcvAddr(in)), 1);
+    EXPECT_TRUE(play.HasDecoder());
+    EXPECT_TRUE(play.StartPlay());
+    play.ReleaseDecoder();
 }
 
 // The centre pixel of a window's client surface (0x00RRGGBB); 0xFFFFFFFF without a surface.

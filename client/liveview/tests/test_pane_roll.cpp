@@ -102,6 +102,21 @@ TEST(PaneDrop, NvrWithFiveChannelsFillsANinePaneLayout) {
     EXPECT_EQ(rig.env.delayTimers, 1);
 }
 
+// An NVR that is not yet synchronised fills nothing: the layout and the panes' views stay.
+TEST(PaneDrop, AnNvrNotSynchronisedKeepsTheLayoutAndTheViews) {
+    BodyRig rig;
+    rig.body->SetLayout(1, 1, false, false);
+    rig.View(0, 1, 0);
+    rig.env.queueOk = true;
+    for (uint32_t c = 0; c < 5; c++) rig.env.nvrChannels.push_back(1u << 16 | 1 << 8 | c);
+    rig.env.connect = 2;  // logged in, data still on its way
+    EXPECT_TRUE(rig.body->Pane(0)->OnMDLDropTargetDrop("MDLDragDataObject", 1, 0x1234));
+    EXPECT_EQ(rig.body->Count(), 1);
+    EXPECT_EQ(rig.infos[0].nState, PANE_VIEWING);
+    EXPECT_EQ(rig.env.queued, 0);
+    EXPECT_EQ(rig.env.boxes, std::vector<uint32_t>{184});
+}
+
 TEST(PaneDrop, GroupWithoutMembersShowsTheMessage) {
     BodyRig rig;
     EXPECT_TRUE(rig.body->Pane(0)->OnMDLDropTargetDrop("MDLDragDataObject", 6, 12));

@@ -47,6 +47,7 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     uint8_t info[888] = {};
     std::string type = "IPC";
     int imageWrites = 0;
+    uint8_t lastBrightness = 0;  // byte 13 of the last image block written
     std::vector<std::string> tips;
 
     CPTZCtrl* PtzCtrl() override { return &ptz; }
@@ -103,8 +104,9 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
         std::lock_guard<std::mutex> g(askedLock);
         return paramReader;
     }
-    bool SetDvsParam(const TPtzFocus&, uint8_t t, const uint8_t*, uint16_t) override {
+    bool SetDvsParam(const TPtzFocus&, uint8_t t, const uint8_t* block, uint16_t len) override {
         imageWrites += t == 8;
+        if (t == 8 && block && len > 13) lastBrightness = block[13];
         return true;
     }
     bool GetDvsInfo(uint16_t, uint8_t, uint8_t* rec) override {
@@ -444,15 +446,23 @@ TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {
     EXPECT_FALSE(Enabled("monitor_ptz_slider_Saturation"));
     EXPECT_FALSE(Enabled("monitor_ptz_slider_Sharpness"));
 
-    // Two slider changes within 200 ms write once; a third after the spacing writes again.
+    // Two slider changes within 200 ms write once at once; the second is written when the
+    // spacing has passed, so the camera ends with the value the slider shows. A third change
+    // after the spacing writes at once again.
     Click("monitor_ptz_btn_page_second");
     ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 40), 40);
     corvane::win32::AdvanceTestClock(100);
     ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 50), 50);
     EXPECT_EQ(owner.imageWrites, 1);
+    EXPECT_EQ(owner.lastBrightness, 40);
+    corvane::win32::AdvanceTestClock(250);
+    ua::PumpMessages();
+    EXPECT_EQ(owner.imageWrites, 2);
+    EXPECT_EQ(owner.lastBrightness, 50);
     corvane::win32::AdvanceTestClock(250);
     ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 60), 60);
-    EXPECT_EQ(owner.imageWrites, 2);
+    EXPECT_EQ(owner.imageWrites, 3);
+    EXPECT_EQ(owner.lastBrightness, 60);
     EXPECT_EQ(panel->ImageBlock()[13], 60);
     EXPECT_STREQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), "60");
 }
