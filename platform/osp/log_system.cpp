@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "platform/osp/osp_internal.h"
@@ -75,8 +76,16 @@ struct LogTaskEnd {
     }
 };
 
-std::atomic<TOspScreenSink> g_sink{nullptr};
-std::atomic<void*> g_sinkCtx{nullptr};
+// The screen sink and its context change together, and never while the log task is inside the
+// old sink: once OspSetScreenSink returns, its caller may free what the old context points to.
+std::mutex g_sinkLock;
+TOspScreenSink g_sink = nullptr;
+void* g_sinkCtx = nullptr;
+
+void CallScreenSink(const char* text, u32 length) {
+    std::lock_guard<std::mutex> g(g_sinkLock);
+    if (g_sink) g_sink(text, length, g_sinkCtx);
+}
 
 void WriteHead() {
     FILE* f = g_log.file;
@@ -178,7 +187,7 @@ void* LogTask(void*) {
             g_log.scrnLogNum++;
             if (g_log.scrnEnable || r->kind == 1) {
                 TelePrint(r->text);
-                if (auto sink = g_sink.load()) sink(r->text, r->length, g_sinkCtx.load());
+                CallScreenSink(r->text, r->length);
             }
         }
         if (r->file) WriteFile(r);
@@ -477,6 +486,7 @@ void OspLogShow() {
 }
 
 void OspSetScreenSink(TOspScreenSink sink, void* context) {
+    std::lock_guard<std::mutex> g(g_sinkLock);
     g_sinkCtx = context;
     g_sink = sink;
 }
