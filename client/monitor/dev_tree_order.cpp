@@ -3,18 +3,37 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compat/win32/win32_codepage.h"
+
 namespace {
 
 constexpr char kDefaultArea[] = "default";
 
 void SortByNvrName(std::vector<int>* list, const TNvrInfo* const* nvrs) {
     std::stable_sort(list->begin(), list->end(),
-                     [nvrs](int a, int b) { return DevTreeNameLess(nvrs[a]->NvrName, nvrs[b]->NvrName); });
+                     [nvrs](int a, int b) { return TreeItemNameLess(nvrs[a]->NvrName, nvrs[b]->NvrName); });
+}
+
+// A character of the current code page: a lead byte and its trail byte count as one unit
+// (lead * 256 + trail), every other byte as its unsigned value. A lead byte with nothing after
+// it counts alone.
+unsigned NextTreeNameChar(const unsigned char*& p) {
+    const unsigned c = *p++;
+    if (c && IsDBCSLeadByte(BYTE(c)) && *p) return c << 8 | *p++;
+    return c;
 }
 
 }  // namespace
 
-bool DevTreeNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+bool TreeItemNameLess(const char* a, const char* b) {
+    auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+    auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (;;) {
+        const unsigned ca = NextTreeNameChar(pa), cb = NextTreeNameChar(pb);
+        if (ca != cb) return ca < cb;
+        if (!ca) return false;
+    }
+}
 
 TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, int count) {
     TDevTreePlan plan;
@@ -36,7 +55,7 @@ TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, i
         plan.areas.push_back(std::move(item));
     }
     std::stable_sort(plan.areas.begin(), plan.areas.end(), [](const TDevTreeArea& a, const TDevTreeArea& b) {
-        return DevTreeNameLess(a.name.c_str(), b.name.c_str());
+        return TreeItemNameLess(a.name.c_str(), b.name.c_str());
     });
     for (auto& area : plan.areas) SortByNvrName(&area.nvrs, nvrs);
     SortByNvrName(&plan.topLevel, nvrs);
