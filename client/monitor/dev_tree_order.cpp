@@ -14,26 +14,9 @@ void SortByNvrName(std::vector<int>* list, const TNvrInfo* const* nvrs) {
                      [nvrs](int a, int b) { return TreeItemNameLess(nvrs[a]->NvrName, nvrs[b]->NvrName); });
 }
 
-// A character of the current code page: a lead byte and its trail byte count as one unit
-// (lead * 256 + trail), every other byte as its unsigned value. A lead byte with nothing after
-// it counts alone.
-unsigned NextTreeNameChar(const unsigned char*& p) {
-    const unsigned c = *p++;
-    if (c && IsDBCSLeadByte(BYTE(c)) && *p) return c << 8 | *p++;
-    return c;
-}
-
 }  // namespace
 
-bool TreeItemNameLess(const char* a, const char* b) {
-    auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
-    auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
-    for (;;) {
-        const unsigned ca = NextTreeNameChar(pa), cb = NextTreeNameChar(pb);
-        if (ca != cb) return ca < cb;
-        if (!ca) return false;
-    }
-}
+bool TreeItemNameLess(const char* a, const char* b) { return MbcsCompare(a, b) < 0; }
 
 TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, int count) {
     TDevTreePlan plan;

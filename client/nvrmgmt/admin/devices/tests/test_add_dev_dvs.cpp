@@ -679,6 +679,10 @@ TEST_F(AddDevWnd, TheRegistrationColumnsShowTheNvrsRecordOfEachRow) {
     EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_IP"), LangStr(10092));
     EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_STATE"), LangStr(10093));
     EXPECT_EQ(columns(), "10.0.0.9|" + std::string(LangStr(10096)) + "; 10.0.0.10|" + LangStr(10097) + "; |; ");
+    // A click on the registration address's header sorts the rows by the address shown.
+    ASSERT_TRUE(ua::Click(h, "IDC_LIST_ITEM_REGISTER_IP"));
+    ua::PumpMessages();
+    EXPECT_EQ(columns(), "|; 10.0.0.10|" + std::string(LangStr(10097)) + "; 10.0.0.9|" + LangStr(10096) + "; ");
 
     ASSERT_TRUE(ua::Click(h, "IDC_CHECK_REGISTER_INFO"));
     ua::PumpMessages();
