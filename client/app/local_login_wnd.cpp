@@ -88,6 +88,9 @@ void CLocalUserLogInOut::FillFromProfile() {
         if (pwd) pwd->SetText(stored.c_str());
         SetChecked("RememberPsd", true);
     } else {
+        // A user without a kept password has none to offer: the one of the user shown before
+        // must not be saved for this one.
+        m_strPwd.clear();
         if (pwd) pwd->SetText("");
         SetChecked("RememberPsd", false);
     }

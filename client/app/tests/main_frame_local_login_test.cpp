@@ -1,6 +1,7 @@
 // The local login window at start over the main window: a user picked while the local
 // database cannot list its users offers no remembered login, and leaving then keeps no
-// password in the profile.
+// password in the profile; leaving after picking a user whose password is not kept saves no
+// other user's password for him.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -79,6 +80,51 @@ TEST_F(MainFrameLocalLogin, AUserPickedWhileTheUsersCannotBeListedGetsNoRemember
     EXPECT_FALSE(keep);
     EXPECT_TRUE(pwd.empty());
     EXPECT_EQ(profile->GetString("LoginUsers", "defuser", ""), "admin");
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+TEST_F(MainFrameLocalLogin, LeavingAfterPickingAUserWithoutAKeptPasswordSavesNoneForHim) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_TRUE(f_->DataCenter()->InitDB(false));
+    TNcUserInfo guard{};
+    ASSERT_EQ(NcDataAddUser("guard", "Guard123", &guard), NCDATA_OK);
+    CNcDataProfile* profile = g_pNcGlobal->Profile();
+    profile->SaveLoginUser("admin", "Admin123", true, false);
+    ASSERT_TRUE(f_->PostInitWindow());
+
+    bool sawLogin = false;
+    static std::function<void()> inModal;
+    inModal = [&] {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        sawLogin = true;
+        auto* users = dynamic_cast<CComboUI*>(ua::FindControl(login, "UserName"));
+        ASSERT_NE(users, nullptr);
+        ASSERT_STREQ(users->GetText().GetData(), "admin");
+        EXPECT_TRUE(Checked(login, "RememberPsd"));
+        ASSERT_TRUE(ua::Click(login, "UserName"));
+        ua::PumpMessages();
+        ua::PressKey(VK_DOWN);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+        ASSERT_STREQ(users->GetText().GetData(), "guard");
+        EXPECT_EQ(ua::GetText(login, "Password"), "");
+        // The operator asks to keep the password, types none, and leaves.
+        ASSERT_TRUE(ua::Click(login, "RememberPsd"));
+        ASSERT_TRUE(ua::Click(login, "ExitBtn"));
+    };
+    SetTimer(hwnd_, 0x7782, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7782);
+        inModal();
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    bool keep = false;
+    std::string pwd;
+    ASSERT_TRUE(profile->GetLoginUser("guard", &keep, &pwd));
+    EXPECT_NE(pwd, "Admin123") << "the administrator's password is kept for another user";
+    EXPECT_TRUE(pwd.empty());
     EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
