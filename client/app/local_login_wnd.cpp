@@ -88,6 +88,9 @@ void CLocalUserLogInOut::FillFromProfile() {
         if (pwd) pwd->SetText(stored.c_str());
         SetChecked("RememberPsd", true);
     } else {
+        // A user without a kept password has none to offer: the one of the user shown before
+        // must not be saved for this one.
+        m_strPwd.clear();
         if (pwd) pwd->SetText("");
         SetChecked("RememberPsd", false);
     }
@@ -144,9 +147,25 @@ void CLocalUserLogInOut::ApplyAutoConnect() {
     }
 }
 
+bool CLocalUserLogInOut::UsersListed() {
+    CMainFrame* frame = NcMainFrame();
+    TNcUserInfo users[16]{};
+    uint8_t count = 16;
+    return frame && frame->DataCenter() && frame->DataCenter()->UDFuncGetAllNcUser(users, &count) == NCDATA_OK &&
+           count > 0;
+}
+
 void CLocalUserLogInOut::OnUserSelect() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("UserName"));
     if (combo && combo->GetCurSel() >= 0) combo->SetToolTip(combo->GetText().GetData());
+    if (!UsersListed()) {
+        // Without the user list nobody's remembered login is offered.
+        m_strUser = "admin";
+        m_strPwd.clear();
+        SetChecked("AutoConnect", false);
+        SetChecked("RememberPsd", false);
+        return;
+    }
     CNcDataProfile* profile = Profile();
     SetChecked("AutoConnect", profile && profile->GetAutoLogin() != 0);
     FillFromProfile();

@@ -28,6 +28,8 @@ private:
     void OnWindowInit();
     void ApplyAutoConnect();
     void OnUserSelect();
+    // The local database lists its users (at least one).
+    bool UsersListed();
     void OnExitClick();
     void FillFromProfile();
     bool Checked(const char* name);

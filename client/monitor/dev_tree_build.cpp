@@ -177,7 +177,7 @@ int ContainerInsertIndex(CMonitorListUI* tree, const std::string& name, bool inc
     }
     if (includeNew) entries.push_back({name, nullptr});
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const TEntry& a, const TEntry& b) { return DevTreeNameLess(a.name.c_str(), b.name.c_str()); });
+                     [](const TEntry& a, const TEntry& b) { return TreeItemNameLess(a.name.c_str(), b.name.c_str()); });
     size_t at = 0;
     while (at < entries.size() && !(entries[at].name == name && (!includeNew || !entries[at].node))) ++at;
     if (at == entries.size()) return -1;

@@ -27,7 +27,7 @@ struct TNamed {
 size_t PlaceOf(std::vector<TNamed>* names, const std::string& name) {
     names->push_back({name, nullptr});
     std::stable_sort(names->begin(), names->end(),
-                     [](const TNamed& a, const TNamed& b) { return DevTreeNameLess(a.name.c_str(), b.name.c_str()); });
+                     [](const TNamed& a, const TNamed& b) { return TreeItemNameLess(a.name.c_str(), b.name.c_str()); });
     size_t i = 0;
     while (i < names->size() && (*names)[i].name != name) ++i;
     return i;

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compat/win32/win32_codepage.h"
+
 namespace {
 
 constexpr char kDefaultArea[] = "default";
 
 void SortByNvrName(std::vector<int>* list, const TNvrInfo* const* nvrs) {
     std::stable_sort(list->begin(), list->end(),
-                     [nvrs](int a, int b) { return DevTreeNameLess(nvrs[a]->NvrName, nvrs[b]->NvrName); });
+                     [nvrs](int a, int b) { return TreeItemNameLess(nvrs[a]->NvrName, nvrs[b]->NvrName); });
 }
 
 }  // namespace
 
-bool DevTreeNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+bool TreeItemNameLess(const char* a, const char* b) { return MbcsCompare(a, b) < 0; }
 
 TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, int count) {
     TDevTreePlan plan;
@@ -36,7 +38,7 @@ TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, i
         plan.areas.push_back(std::move(item));
     }
     std::stable_sort(plan.areas.begin(), plan.areas.end(), [](const TDevTreeArea& a, const TDevTreeArea& b) {
-        return DevTreeNameLess(a.name.c_str(), b.name.c_str());
+        return TreeItemNameLess(a.name.c_str(), b.name.c_str());
     });
     for (auto& area : plan.areas) SortByNvrName(&area.nvrs, nvrs);
     SortByNvrName(&plan.topLevel, nvrs);

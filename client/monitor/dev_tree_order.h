@@ -1,7 +1,7 @@
 // The order of the device tree's top two levels: which areas get an item, in which order,
 // which NVRs stand under each area, and which NVRs stand at the top level (those of the
-// area "default"). Names compare byte by byte, case-sensitive; equal names keep their
-// table order.
+// area "default"). Names compare character by character, case-sensitive; equal names keep
+// their table order.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,9 @@ struct TDevTreePlan {
     std::vector<int> topLevel;        // NVRs of the area "default", sorted by NVR name
 };
 
-// The name less-than of the tree: byte order of the two texts.
-bool DevTreeNameLess(const char* a, const char* b);
+// The name less-than of the trees: the two texts compared character by character in the
+// current code page (a double-byte character as one unit), no case folding.
+bool TreeItemNameLess(const char* a, const char* b);
 
 // Plans the tree for the user's 16 area names over the NVR table.
 TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, int count);

@@ -26,7 +26,7 @@ std::vector<int> OrderEncByName(const std::vector<TEncEntry>& entries) {
         groups[it->second].push_back(i);
     }
     std::stable_sort(groups.begin(), groups.end(), [&](const std::vector<int>& a, const std::vector<int>& b) {
-        return DevTreeNameLess(entries[a[0]].name.c_str(), entries[b[0]].name.c_str());
+        return TreeItemNameLess(entries[a[0]].name.c_str(), entries[b[0]].name.c_str());
     });
     std::vector<int> out;
     for (const auto& g : groups) out.insert(out.end(), g.begin(), g.end());
@@ -67,7 +67,7 @@ std::vector<int> OrderEncByChnNo(const std::vector<TEncEntry>& entries) {
     for (int i : unregistered)
         keyed.emplace_back(UnregisteredEncKey(entries[i].name, entries[i].devId, nameCount[entries[i].name] > 1), i);
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return DevTreeNameLess(a.first.c_str(), b.first.c_str()); });
+                     [](const auto& a, const auto& b) { return TreeItemNameLess(a.first.c_str(), b.first.c_str()); });
     std::vector<int> out = registered;
     for (const auto& k : keyed) out.push_back(k.second);
     return out;

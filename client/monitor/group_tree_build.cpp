@@ -59,7 +59,7 @@ void BuildGroupTree(CMonitorListUI* tree, CNcLocalDataCenter* center) {
     const std::vector<TGroupEncDetail> members = center->GetEncGroupMembers();
     const int32_t user = center->m_tCurUser.NcUserId;
     std::stable_sort(groups.begin(), groups.end(), [](const TEncGroupInfo& a, const TEncGroupInfo& b) {
-        return DevTreeNameLess(a.GroupName, b.GroupName);
+        return TreeItemNameLess(a.GroupName, b.GroupName);
     });
     for (const TEncGroupInfo& g : groups) {
         std::vector<const TGroupEncDetail*> mine;

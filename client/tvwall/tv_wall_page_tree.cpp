@@ -116,7 +116,7 @@ void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {
     // The row after the subtree of the last NVR whose name comes before the new one.
     int row = 0;
     for (TDevTreeNode* n : tree->GetRoot()->children)
-        if (n->type == TW_NVR && n->row && DevTreeNameLess(n->name.c_str(), nvr->NvrName))
+        if (n->type == TW_NVR && n->row && TreeItemNameLess(n->name.c_str(), nvr->NvrName))
             row = std::max(row, tree->GetItemIndex(CMonitorListUI::GetLastDescendant(n)->row) + 1);
     TDevTreeNodeDesc d;
     d.flags[0] = 1;
@@ -183,7 +183,7 @@ void CTvWallPage::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bo
     SetGroupEmpty(group, online.empty() && offline.empty() && bare.empty());
     for (auto* set : {&online, &offline, &bare}) {
         std::stable_sort(set->begin(), set->end(), [](const TEntry& a, const TEntry& b) {
-            return DevTreeNameLess(a.key.c_str(), b.key.c_str());
+            return TreeItemNameLess(a.key.c_str(), b.key.c_str());
         });
         for (TEntry& e : *set) Add(tree, TW_DEC, group, std::move(e.desc));
     }
@@ -236,7 +236,7 @@ void CTvWallPage::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bo
     SetGroupEmpty(group, chns.empty() && bare.empty());
     std::stable_sort(chns.begin(), chns.end(), [](const TEntry& a, const TEntry& b) { return a.chnNo < b.chnNo; });
     std::stable_sort(bare.begin(), bare.end(),
-                     [](const TEntry& a, const TEntry& b) { return DevTreeNameLess(a.name.c_str(), b.name.c_str()); });
+                     [](const TEntry& a, const TEntry& b) { return TreeItemNameLess(a.name.c_str(), b.name.c_str()); });
     for (auto* set : {&chns, &bare})
         for (TEntry& e : *set) Add(tree, TW_ENC, group, std::move(e.desc));
     tree->SetItemExpanded(group, true);

@@ -224,6 +224,23 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE c) {
 
 BOOL IsDBCSLeadByte(BYTE c) { return IsDBCSLeadByteEx(CP_ACP, c); }
 
+int MbcsCompare(const char* a, const char* b) {
+    const CodePage* t = Table(Resolve(CP_ACP));
+    // The next character: a lead byte with nothing after it counts alone.
+    auto next = [t](const unsigned char*& p) -> unsigned {
+        const unsigned c = *p++;
+        if (c && t && t->lead[c] && *p) return c << 8 | *p++;
+        return c;
+    };
+    auto* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+    auto* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (;;) {
+        const unsigned ca = next(pa), cb = next(pb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
+    }
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen) {
     UINT cp = Resolve(codePage);
     if (!src || srcLen == 0 || dstLen < 0 || (dstLen > 0 && !dst)) {

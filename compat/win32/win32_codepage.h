@@ -14,6 +14,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWS
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen, LPCSTR defaultChar,
                         LPBOOL usedDefaultChar);
 BOOL IsDBCSLeadByte(BYTE c);
+// Compares two texts character by character in the current code page: a lead byte and its
+// trail byte as one unit (lead * 256 + trail), every other byte by its unsigned value, no case
+// folding. Below 0, 0 or above 0 as `a` sorts before, with or after `b`.
+int MbcsCompare(const char* a, const char* b);
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE c);
 UINT GetACP();
 UINT GetOEMCP();

@@ -15,6 +15,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
@@ -247,6 +248,51 @@ TEST_F(MainFrameTreeMenus, ASmartNvrWithoutThePlanCapabilityHasNoAreaPlanEntry) 
 
 TEST_F(MainFrameTreeMenus, AnNvrOfAnotherFamilyHasNoAreaPlanEntryWhateverItReports) {
     ExpectNoAreaPlanEntry(f_, hwnd_, 40, 1);
+}
+
+// The delete page of the add-device window, opened by the NVR row's add-and-delete icon,
+// names each device as the tree does: on a model that numbers its channels by device, the
+// channel number in two digits before the alias.
+TEST_F(MainFrameTreeMenus, TheDeletePageNamesTheDevicesWithTheirChannelNumbers) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    nvrsim::TSimConfig config = sim.Config();
+    config.byTypeCode = 12;
+    config.devices = {{3, 2, "Gate", true, 0x0300000a, 1}};
+    sim.Configure(config);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
+    auto* item = dynamic_cast<CMonitorListNvrItemUI*>(CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row)));
+    ASSERT_NE(item, nullptr);
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(f_->GetHWND(), item, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return item->IsAddDelDevIconShown(); })) << "no add-and-delete icon";
+    const RECT icon = item->GetAddDelDevRect();
+    ASSERT_TRUE(ua::ClickAt(f_->GetHWND(), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2}));
+    HWND wnd = nullptr;
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        wnd = ua::FindWindowByClassOrTitle("adddevdvs", nullptr);
+        return wnd && IsWindowVisible(wnd);
+    })) << "the add-device window does not open";
+    ASSERT_TRUE(ua::Click(wnd, "DevControl_Del"));
+    auto* list = dynamic_cast<CListUI*>(ua::FindControl(wnd, "IDC_LIST_DEV_LIST"));
+    ASSERT_NE(list, nullptr);
+    std::string name;
+    ASSERT_TRUE(frametest::PumpUntil([&] {
+        auto* first = list->GetCount() > 0 ? dynamic_cast<CListTextElementUI*>(list->GetItemAt(0)) : nullptr;
+        name = first ? first->GetText(0) : "";
+        return !name.empty();
+    })) << "the page lists no device";
+    EXPECT_EQ(name, "03 Gate");
+    EXPECT_TRUE(ua::Click(wnd, "close11"));
+    EXPECT_TRUE(frametest::PumpUntil([&] { return !IsWindow(wnd); }));
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ TEST(DevTreeOrder, AreasSortByteOrderDefaultAtTopLevelStrangersDropped) {
     EXPECT_EQ(Names(t, plan.topLevel), (std::vector<std::string>{"Y1", "z1"}));
 }
 
+// Names compare as characters of the code page (936 here): a double-byte character is one
+// unit, so a single byte above every lead byte still sorts before it; digits by bytes.
+TEST(DevTreeOrder, AreaNamesCompareAsCodePageCharacters) {
+    Table t;
+    auto plan = PlanDevTree(User({"\xB0\xA1", "cam2", "\xFF", "cam10", "", "Cam"}), t.Ptrs(), 0);
+    std::vector<std::string> names;
+    for (const auto& area : plan.areas) names.push_back(area.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cam", "cam10", "cam2", "\xFF", "\xB0\xA1"}));
+    EXPECT_TRUE(TreeItemNameLess("", "a"));
+    EXPECT_FALSE(TreeItemNameLess("same", "same"));
+}
+
 TEST(DevTreeOrder, EqualNvrNamesKeepTableOrderAndEmptyAreaHasNoNvrs) {
     Table t;
     t.Add("North", "Gate");

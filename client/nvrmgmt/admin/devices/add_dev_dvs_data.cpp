@@ -504,7 +504,8 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             case WM_NCLIB_ADD_WOK_DVS_RES:
                 m_tRun.OnNvrAddDvsRes(ResultOf(msg.wParam), uint32_t(msg.lParam));
                 ShowRunRows();
-                if (m_tRun.m_bAdding) Enable(kModifyIpBtn, TickedCount() == 1);
+                if (m_tRun.m_bAdding)
+                    for (const char* button : {kModifyIpBtn, kSetRegIpBtn}) Enable(button, TickedCount() == 1);
                 return false;
             case WM_NCLIB_DISC_OSP_NTY:
                 if (InsOf(msg.wParam) == m_byInsId) {

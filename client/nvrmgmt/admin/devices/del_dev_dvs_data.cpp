@@ -7,6 +7,7 @@
 #include "client/nvrmgmt/admin/devices/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/devices/del_dev_send.h"
 #include "client/nvrmgmt/admin/devices/dev_tick_rules.h"
+#include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
@@ -95,7 +96,9 @@ void CDelDevDvsData::ShowRows() {
         if (shown == m_vecShown.end()) continue;
         auto* row = new CListTextElementUI;
         list->Add(row);
-        row->SetText(0, shown->strAlias.c_str());
+        // The name as the device tree shows it: with the NVR's channel number where it has one.
+        const char* name = GetCameraDisplayName(r.byDevId, shown->strAlias.c_str(), m_byInsId);
+        row->SetText(0, name ? name : shown->strAlias.c_str());
         row->SetText(1, shown->strType.c_str());
         row->SetText(2, shown->strIp.c_str());
         row->SetText(3, LangStrOf(shown->nStateText));

@@ -241,6 +241,9 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
     ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "gate stays";
     EXPECT_TRUE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    // One row left ticked: its address and its registration address may be changed.
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_MODIFY_IP"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_SET_REGIP"));
     // The pause after the reply: yard goes only after 1.5 s.
     Wait(1499);
     EXPECT_EQ(Logged(NC_NVR_ADD_DEV_REQ).size(), before + 1) << "the second request went before the pause ended";
@@ -679,6 +682,10 @@ TEST_F(AddDevWnd, TheRegistrationColumnsShowTheNvrsRecordOfEachRow) {
     EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_IP"), LangStr(10092));
     EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_STATE"), LangStr(10093));
     EXPECT_EQ(columns(), "10.0.0.9|" + std::string(LangStr(10096)) + "; 10.0.0.10|" + LangStr(10097) + "; |; ");
+    // A click on the registration address's header sorts the rows by the address shown.
+    ASSERT_TRUE(ua::Click(h, "IDC_LIST_ITEM_REGISTER_IP"));
+    ua::PumpMessages();
+    EXPECT_EQ(columns(), "|; 10.0.0.10|" + std::string(LangStr(10097)) + "; 10.0.0.9|" + LangStr(10096) + "; ");
 
     ASSERT_TRUE(ua::Click(h, "IDC_CHECK_REGISTER_INFO"));
     ua::PumpMessages();
