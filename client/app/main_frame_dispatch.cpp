@@ -20,6 +20,11 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pAlarmSign->StopSound();
             OnCloseMainFrame();
             break;
+        case WM_DESTROY:
+            // The split windows work on this window's services and registry entry: a window
+            // destroyed without its close sequence takes those still open along first.
+            m_pSplitWnds->CloseAllSplitWnds();
+            break;
         case WM_TIMER: {
             // The start-up tick runs the login window's loop, in which a close request may
             // end the main window and its object: nothing of it may be touched then.

@@ -73,9 +73,10 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         }
         if (CVxvDecoder* d = state->decoder.m_pVxvDecoder) {
             d->SetVideoPayloadMap(kPayloadPairs, int(sizeof kPayloadPairs / 2));
-            // Lost packets are asked for again as the library's resend switch says.
+            // Lost video packets are asked for again as the library's resend switch says, lost
+            // audio packets always (as in the live panes).
             d->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, g_bNcNetRetrans);
-            d->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, g_bNcNetRetrans);
+            d->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, 1);
         }
     };
     env.nvrExists = [nvr](int ins) { return nvr(ins) != nullptr; };

@@ -196,7 +196,9 @@ void CMonitorWndDesktopScheme::OnRowDownload(CControlUI* row) {
     TSchemeInfo* s = SchemeOfRow(row);
     if (!s) return;
     if (m_pHost) m_pHost->StopAllBrowse();
-    if (m_pCenter->SelectViewScheme(s->SchemeId) && m_pHost) m_pHost->RestoreSavedLayout();
+    if (!m_pCenter->SelectViewScheme(s->SchemeId) || !m_pHost) return;
+    m_pHost->SplitPanesForScheme();
+    m_pHost->RestoreSavedLayout();
 }
 
 void CMonitorWndDesktopScheme::OnRowDelete(CControlUI* row) {

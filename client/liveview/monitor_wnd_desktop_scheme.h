@@ -27,6 +27,9 @@ public:
     // The main window's panes stop, and take the current view again after a scheme was loaded.
     virtual void StopAllBrowse() = 0;
     virtual void RestoreSavedLayout() = 0;
+    // The panes are divided among the monitor windows again for the loaded scheme's screens
+    // (split windows open or close with them).
+    virtual void SplitPanesForScheme() = 0;
     // The client's message box over `over` for all NVRs, caption 168; the button pressed.
     virtual int MessageBox(HWND over, const std::string& text, UINT style) = 0;
     // The manager is going away: the main window forgets it.

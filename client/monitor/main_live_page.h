@@ -106,6 +106,8 @@ public:
     // scheme roll's loaded scheme is applied to the panes and selected in the manager.
     void ShowDesktopSchemeWnd();
     void OnDesktopSchemeRolled(uint8_t id);
+    // A loaded scheme's screens: the panes divided among the monitor windows again.
+    void SplitPanesForScheme();
     void OnDesktopSchemeWndGone(class CMonitorWndDesktopScheme* wnd);
     class CMonitorWndDesktopScheme* DesktopSchemeWnd() const {
         return m_pDesktopSchemeWnd;

@@ -4,6 +4,7 @@
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/lang_str.h"
 
@@ -17,6 +18,7 @@ public:
     explicit CMainDesktopSchemeHost(CMainLivePage* page) : m_pPage(page) {}
     void StopAllBrowse() override { m_pPage->StopAll(); }
     void RestoreSavedLayout() override { m_pPage->RestoreSavedLayout(); }
+    void SplitPanesForScheme() override { m_pPage->SplitPanesForScheme(); }
     int MessageBox(HWND over, const std::string& text, UINT style) override {
         return ShowNvrMessageBox(over, 255, text.c_str(), LangStr(168), style);
     }
@@ -51,7 +53,10 @@ void CMainLivePage::OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) {
     if (m_pDesktopSchemeWnd == wnd) m_pDesktopSchemeWnd = nullptr;
 }
 
+void CMainLivePage::SplitPanesForScheme() { MonitorWndsSplitPanes(m_pWnd->m_pRegistry, 1, 0); }
+
 void CMainLivePage::OnDesktopSchemeRolled(uint8_t id) {
+    SplitPanesForScheme();
     // The full-screen window that shows the panes has loaded the scheme itself.
     if (!m_pWnd->FilledMulFullScr()) RestoreSavedLayout();
     if (m_pDesktopSchemeWnd && IsWindow(m_pDesktopSchemeWnd->GetHWND()) &&

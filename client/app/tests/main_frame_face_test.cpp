@@ -2,6 +2,7 @@
 // captures fill the face view's ring only while the face page shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,17 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/intelligent/face_page.h"
 #include "client/intelligent/face_recognition.h"
+#include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/intelligent/fr_monitor_image_pane.h"
+#include "client/intelligent/fr_monitor_play_wnd.h"
+#include "client/monitor/monitor_list.h"
 #include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "media/transport/media_rcv.h"
+#include "media/transport/net_globals.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_pu.h"
@@ -22,6 +32,20 @@ namespace {
 namespace ua = corvane::uitk;
 
 using MainFrameFace = frametest::HeadlessFrameTest;
+
+// The receive state of the media receiver on local RTP port `port`; false when none.
+bool ReceiverOn(uint16_t port, TAdvancedRcvInfo* advanced) {
+    bool found = false;
+    MedianetTableLock(false);
+    for (s32 i = 0; i < MedianetRcvCount() && !found; ++i) {
+        CVxvMediaRcv* rcv = MedianetRcvAt(i);
+        TRcvStatus st{};
+        if (!rcv || rcv->GetStatus(&st) != 0 || st.m_tRcvAddr.m_tLocalNet.m_wRTPPort != port) continue;
+        found = rcv->GetAdvancedRcvInfo(advanced) == 0;
+    }
+    MedianetTableUnlock(false);
+    return found;
+}
 
 // The NVR's announcement of one capture: the share's folder, then up to five entries of the
 // picture's name and its camera.
@@ -108,5 +132,89 @@ TEST_F(MainFrameFace, CapturesReachTheFaceViewOnlyWhileTheFacePageShows) {
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
 }
+
+// The face page's monitored camera, with the library's resend switch (which its debug
+// commands turn) set before the page first shows: its video receiver asks for lost packets
+// again only while the switch is on.
+class MainFrameFaceResend : public frametest::HeadlessFrameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        HeadlessFrameTest::TearDown();
+        g_bNcNetRetrans = 1;
+    }
+};
+
+TEST_P(MainFrameFaceResend, TheMonitoredCamerasVideoAsksForLostPacketsAsTheResendSwitchSays) {
+    const bool resend = GetParam();
+    g_bNcNetRetrans = resend ? 1 : 0;
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.wVersion = 12841;
+    config.byTypeCode = 115;
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}};
+    sim.Configure(config);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    // The page starts monitoring the NVR's first camera when it shows: once the NVR's
+    // synchronisation has ended (its end puts the camera rows into the device tree).
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            CMonitorListUI* tree = f_->GetDevTree();
+            for (int i = 0; tree && i < tree->GetCount(); ++i)
+                if (TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+                    node && node->type == DEVTREE_NODE_ENC)
+                    return true;
+            return false;
+        },
+        30000))
+        << "the NVR's synchronisation does not end";
+
+    CControlUI* offer = ua::FindControl(hwnd_, "FaceRecognitionHor");
+    ASSERT_NE(offer, nullptr);
+    offer->SetVisible(true);
+    CControlUI* faceOption = static_cast<CContainerUI*>(offer)->GetItemAt(0);
+    ASSERT_TRUE(ua::Click(hwnd_, faceOption));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 6);
+    auto* monitor = dynamic_cast<CFRContainerMonitorCtrl*>(ua::FindControl(hwnd_, "ContainerMonitorCtrl"));
+    ASSERT_NE(monitor, nullptr);
+    CFRMonitorPlayWnd* play = monitor->PlayWnd();
+    ASSERT_NE(play, nullptr);
+    uint8_t dst[16] = {};
+    ASSERT_TRUE(nvr->GetLibData()->GetMonitorDst(CFRMonitorPlayWnd::kView, dst));
+    TDevChnNo rcv;
+    std::memcpy(&rcv, dst, sizeof rcv);
+    TAdvancedRcvInfo adv{};
+    // The stream's set-up asks the NVR while other parts of the client may be asking it too
+    // (one question at a time): a start that found the NVR busy is tried again as an operator
+    // would, by leaving the page and opening it again.
+    int idle = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            corvane::win32::AdvanceTestClock(100);  // the page's start is a moment after it shows
+            ua::PumpMessages();
+            if (play->m_bPlaying && ReceiverOn(rcv.wReserved12, &adv)) return true;
+            if (!play->m_bPlaying && ++idle % 20 == 0) {
+                ua::Click(hwnd_, "livefunc");
+                ua::PumpMessages();
+                ua::Click(hwnd_, faceOption);
+            }
+            return false;
+        },
+        30000))
+        << "the monitored camera does not play on port " << rcv.wReserved12;
+    EXPECT_EQ(adv.m_bRepeatSnd != 0, resend);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, MainFrameFaceResend, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace

@@ -1786,8 +1786,15 @@ TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutSto
     ASSERT_TRUE(body->StartSchemeRoll(5));
     EXPECT_NE(dc->m_dwCycleRunning, 0u);
     EXPECT_EQ(t[0].SchemeStyle5, 3);
+    // The rolled schemes use a second screen: a split window shows the panes after the main
+    // window's 36.
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_EQ(reg->monitorWnds.size(), 2u);
+    EXPECT_EQ(reg->monitorWnds[0]->m_nLastPane, 35);
+    EXPECT_EQ(reg->monitorWnds[1]->m_nFirstPane, 36);
     body->SchemeRollToNext();
     EXPECT_EQ(t[0].SchemeStyle5, 4);
+    EXPECT_EQ(reg->monitorWnds.size(), 2u);
 
     std::string said;
     g_pNcGlobal->Profile()->SetInt("AutoLogin", "LoginUsers", 1);

@@ -255,19 +255,7 @@ TEST_F(MainFrameTracking, AWaitingQueryTakesItsWaitAnimationAlongWhenThePageIsLe
 
 // With the page's results shown, the operator's Page Down turns the grid's page and the
 // arrow keys move its selection; on another page the keys leave the grid alone.
-#if defined(__SANITIZE_THREAD__)
-#define TRACKING_KEYS_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TRACKING_KEYS_UNDER_TSAN 1
-#endif
-#endif
-
 TEST_F(MainFrameTracking, PageAndArrowKeysTurnAndMoveTheShownResults) {
-#ifdef TRACKING_KEYS_UNDER_TSAN
-    GTEST_SKIP() << "the result grid's image loader still invalidates its panes from its own thread "
-                    "while a page turns (a known race of the loader, to be mended)";
-#endif
     ASSERT_TRUE(f_->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Reset();
@@ -315,12 +303,32 @@ TEST_F(MainFrameTracking, PageAndArrowKeysTurnAndMoveTheShownResults) {
         << "the results read " << pageText();
     auto* grid = dynamic_cast<CUIITImageSelectBody*>(view->FindSubControl("ImageSelectBody"));
     ASSERT_NE(grid, nullptr);
+    // The load thread's pictures reach the page's panes: 36 on the first page of 40.
+    auto pictures = [&] {
+        int n = 0;
+        for (CUIITImageSelectPane* p : grid->m_vecPanes) n += p->HasPicture();
+        return n;
+    };
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return pictures() == 36;
+        },
+        20000))
+        << pictures() << " pictures shown";
 
     // Keys go to the main window, not to an edit of the page.
     ::SetFocus(hwnd_);
     ua::PressKey(VK_NEXT);
     ua::PumpMessages();
     EXPECT_EQ(pageText(), "2/2");
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return pictures() == 4 && grid->m_vecPanes[3]->HasPicture();
+        },
+        20000))
+        << pictures() << " pictures shown on the last page";
     ua::PressKey(VK_PRIOR);
     ua::PumpMessages();
     EXPECT_EQ(pageText(), "1/2");

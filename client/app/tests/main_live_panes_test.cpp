@@ -352,6 +352,27 @@ TEST_F(MainWindowPanes, ADownloadedSchemeOfSixOrThirteenPanesShowsItsLayoutAndPl
     }
 }
 
+// A scheme saved over two screens, downloaded in the main window: a split window opens for
+// the second screen and the panes are divided between the two windows.
+TEST_F(MainWindowPanes, ADownloadedSchemeOverTwoScreensOpensASplitWindowForTheSecond) {
+    const std::vector<TPaneViewInfo> cameras = CameraEntries();
+    ASSERT_NO_FATAL_FAILURE(SaveScheme(kSixPaneStyle, 6, cameras));
+    f_->DataCenter()->GetViewSchemeByIndex(1)->SchemeStyle5 = kSixPaneStyle;
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_EQ(reg->monitorWnds.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(DownloadScheme());
+    EXPECT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 2; })) << "no split window for the second screen";
+    ASSERT_EQ(reg->monitorWnds.size(), 2u);
+    EXPECT_EQ(reg->monitorWnds[0]->m_nFirstPane, 0);
+    EXPECT_EQ(reg->monitorWnds[0]->m_nLastPane, 35);
+    EXPECT_EQ(reg->monitorWnds[1]->m_nFirstPane, 36);
+    EXPECT_EQ(reg->monitorWnds[1]->m_nLastPane, 63);
+    // Closed, the split window gives its panes back to the main window.
+    ASSERT_TRUE(ua::Click(reg->monitorWnds[1]->GetHWND(), "closebtn"));
+    EXPECT_TRUE(PumpUntil([&] { return reg->monitorWnds.size() == 1; }));
+    EXPECT_EQ(reg->monitorWnds[0]->m_nLastPane, 63);
+}
+
 TEST_F(MainWindowPanes, APaneWhoseViewRightTheNvrWithdrawsStopsPlaying) {
     const std::vector<CControlUI*> rows = CameraRows(f_->GetDevTree());
     ASSERT_TRUE(DoubleClickControl(hwnd_, rows[0]));

@@ -96,7 +96,7 @@ protected:
         env.message = [this](const std::string& t) { messages.push_back(t); };
         env.errorText = [](uint32_t code) { return "NVR error " + std::to_string(code); };
         env.postLoad = [this] {
-            view()->OnImagesLoad(nullptr);
+            view()->OnImagesLoad(nullptr, [this] { view()->OnImagesDecoded(); });
             view()->OnImagesLoaded();
         };
         env.snapshotFolder = [this] { return (tmp.Path() / "snap").string(); };
@@ -356,6 +356,44 @@ TEST_F(TrackingViewTest, TheResultFileFillsThePagesOfTheGrid) {
     EXPECT_TRUE(view()->OnKeyDown(VK_RIGHT));
     EXPECT_EQ(grid()->Selected(), grid()->m_vecPanes[0]);
     EXPECT_FALSE(std::string(view()->FindSubControl("image_name")->GetText().GetData()).empty());
+}
+
+// The load thread only decodes: its pictures wait until the window thread takes them, and
+// land only in panes still waiting for those files; the selected pane's goes to the big picture.
+TEST_F(TrackingViewTest, DecodedPicturesLandOnlyInThePanesStillWaitingForThem) {
+    view()->AddNvr(1);
+    Combo("IntelligentTrackCameraCombox")->SelectItem(1);
+    WriteResults(100);
+    view()->StartQuery();
+    view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+    ua::PumpMessages();
+    ASSERT_EQ(g_ITResultFiles.size(), 100u);
+    CUIITImageSelectPane* first = grid()->m_vecPanes[0];
+    CUIITImageSelectPane* second = grid()->m_vecPanes[1];
+
+    grid()->SetImage(1);
+    int notices = 0;
+    grid()->DelayLoadImage(nullptr, [&] { ++notices; });
+    EXPECT_EQ(notices, 36);
+    EXPECT_FALSE(first->HasPicture()) << "the load thread filled a pane itself";
+    // The page changes before the window thread takes them: page 2's pictures go.
+    grid()->SetImage(2);
+    grid()->TakeDecodedImages();
+    EXPECT_FALSE(first->HasPicture());
+    EXPECT_TRUE(first->m_bNeedLoad);
+
+    grid()->DelayLoadImage(nullptr, [] {});
+    second->ClearImage();
+    ASSERT_TRUE(ua::Click(wnd->GetHWND(), first));
+    ua::PumpMessages();
+    ASSERT_EQ(grid()->Selected(), first);
+    grid()->TakeDecodedImages();
+    EXPECT_TRUE(first->HasPicture());
+    EXPECT_FALSE(second->HasPicture()) << "a cleared pane took the picture of its old file";
+    auto* big = dynamic_cast<CUIITImageBrowseControl*>(view()->FindSubControl("ITImageBody"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->File(), first->m_strFile);
+    EXPECT_TRUE(big->HasPicture());
 }
 
 TEST_F(TrackingViewTest, RefusedAndTimedOutQueriesEndTheWait) {

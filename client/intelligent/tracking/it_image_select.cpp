@@ -46,6 +46,25 @@ std::shared_ptr<TImageInfo> DecodeFile(const std::string& path, int* stage) {
     return picture;
 }
 
+// A pane's picture from its file, on any thread; a pane with nothing to load, and a file
+// that cannot be decoded, are logged and give null.
+std::shared_ptr<TImageInfo> DecodePaneFile(const std::string& path, bool needLoad) {
+    if (path.empty() || !needLoad) {
+        NcLogInfo("UIITImageSelectPane DelayLoadImage failed, FileName=%s\n", path.c_str());
+        char line[1200];
+        std::snprintf(line, sizeof line, "DelayLoadImage name = %s, NeedLoad = %d\n", path.c_str(), needLoad);
+        CNcGlobal::FormatSysError(line, false);
+        return nullptr;
+    }
+    int stage = 0;
+    std::shared_ptr<TImageInfo> picture = DecodeFile(path, &stage);
+    if (!picture) {
+        NcLogInfo("UIITImageSelectPane DelayLoadImage failed, FileName=%s\n", path.c_str());
+        ShareLog("DelayLoadImage Image::FromStream failed, %s\n", path);
+    }
+    return picture;
+}
+
 // The part of rc that a picture of w by h fills, keeping its ratio, centred.
 RECT FitRect(const RECT& rc, int w, int h) {
     const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
@@ -132,16 +151,10 @@ void CUIITImageSelectPane::SetPos(RECT rc, bool needInvalidate) {
     }
 }
 
-bool CUIITImageSelectPane::HasPicture() const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_pImage != nullptr;
-}
+bool CUIITImageSelectPane::HasPicture() const { return m_pImage != nullptr; }
 
 void CUIITImageSelectPane::ClearImage() {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pImage.reset();
-    }
+    m_pImage.reset();
     m_strFile.clear();
     m_bNeedLoad = false;
     Invalidate();
@@ -155,24 +168,13 @@ void CUIITImageSelectPane::SetFile(const std::string& path, int index) {
 }
 
 bool CUIITImageSelectPane::LoadImage() {
-    if (m_strFile.empty() || !m_bNeedLoad) {
-        NcLogInfo("UIITImageSelectPane DelayLoadImage failed, FileName=%s\n", m_strFile.c_str());
-        char line[1200];
-        std::snprintf(line, sizeof line, "DelayLoadImage name = %s, NeedLoad = %d\n", m_strFile.c_str(), m_bNeedLoad);
-        CNcGlobal::FormatSysError(line, false);
-        return false;
-    }
-    int stage = 0;
-    std::shared_ptr<TImageInfo> picture = DecodeFile(m_strFile, &stage);
-    if (!picture) {
-        NcLogInfo("UIITImageSelectPane DelayLoadImage failed, FileName=%s\n", m_strFile.c_str());
-        ShareLog("DelayLoadImage Image::FromStream failed, %s\n", m_strFile);
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pImage = std::move(picture);
-    }
+    std::shared_ptr<TImageInfo> picture = DecodePaneFile(m_strFile, m_bNeedLoad);
+    return picture && TakePicture(m_strFile, std::move(picture));
+}
+
+bool CUIITImageSelectPane::TakePicture(const std::string& path, std::shared_ptr<TImageInfo> picture) {
+    if (!picture || !m_bNeedLoad || path != m_strFile) return false;
+    m_pImage = std::move(picture);
     m_bNeedLoad = false;
     Invalidate();
     return true;
@@ -197,11 +199,7 @@ void CUIITImageSelectPane::DoEvent(TEventUI& event) {
 }
 
 void CUIITImageSelectPane::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
-    std::shared_ptr<TImageInfo> picture;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        picture = m_pImage;
-    }
+    const std::shared_ptr<TImageInfo> picture = m_pImage;
     if (!picture) {
         CContainerUI::DoPaint(dc, rcPaint);
         return;
@@ -300,6 +298,7 @@ int CUIITImageSelectBody::PageCount() const {
 
 void CUIITImageSelectBody::SetImage(int page) {
     if (page < 0) return;
+    std::vector<TLoad> toLoad;
     int placed = 0;
     for (CUIITImageSelectPane* pane : VisiblePanes()) {
         pane->ClearImage();
@@ -313,7 +312,15 @@ void CUIITImageSelectBody::SetImage(int page) {
             continue;
         }
         pane->SetFile(g_ITResultFiles[index], int(index));
+        toLoad.push_back(TLoad{pane->m_nPaneId, pane->m_strFile});
         ++placed;
+    }
+    {
+        // The load thread is idle here (the page changes only after ITWaitLoadIdle): the
+        // new page's files replace the old, and pictures of the old page still queued go.
+        std::lock_guard<std::mutex> lock(m_loadLock);
+        m_vecToLoad = std::move(toLoad);
+        m_vecDecoded.clear();
     }
     const int count = PageCount();
     char text[32];
@@ -459,19 +466,41 @@ void CUIITImageSelectBody::ClearMonitorPanes() {
     }
 }
 
-void CUIITImageSelectBody::DelayLoadImage(const std::atomic<bool>* quit) {
-    for (CUIITImageSelectPane* pane : VisiblePanes()) {
+void CUIITImageSelectBody::DelayLoadImage(const std::atomic<bool>* quit, const std::function<void()>& decoded) {
+    std::vector<TLoad> toLoad;
+    {
+        std::lock_guard<std::mutex> lock(m_loadLock);
+        toLoad = m_vecToLoad;
+    }
+    for (const TLoad& load : toLoad) {
         for (int attempt = 0; attempt < kLoadTries; ++attempt) {
             if ((quit && quit->load()) || g_bITLoadAbort.load()) return;
-            if (pane->LoadImage()) {
-                if (pane == m_pSelPane) pane->ShowInBrowser();
+            if (std::shared_ptr<TImageInfo> picture = DecodePaneFile(load.file, true)) {
+                {
+                    std::lock_guard<std::mutex> lock(m_loadLock);
+                    m_vecDecoded.push_back(TDecoded{load.paneId, load.file, std::move(picture)});
+                }
+                if (decoded) decoded();
                 break;
             }
-            ShareLog("CUIITImageSelectPane::DelayLoadImage failed, %s\n", pane->m_strFile);
-            // A pane with nothing to load is not tried again.
-            if (pane->m_strFile.empty()) break;
+            ShareLog("CUIITImageSelectPane::DelayLoadImage failed, %s\n", load.file);
             std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
         }
+    }
+}
+
+void CUIITImageSelectBody::TakeDecodedImages() {
+    std::vector<TDecoded> done;
+    {
+        std::lock_guard<std::mutex> lock(m_loadLock);
+        done.swap(m_vecDecoded);
+    }
+    for (TDecoded& d : done) {
+        if (d.paneId < 0 || d.paneId >= int(m_vecPanes.size())) continue;
+        CUIITImageSelectPane* pane = m_vecPanes[size_t(d.paneId)];
+        if (!pane->TakePicture(d.file, std::move(d.picture)) || pane != m_pSelPane) continue;
+        ShowImageName(pane);
+        pane->ShowInBrowser();
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,8 +56,11 @@ public:
     void DoEvent(TEventUI& event) override;
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
 
-    // Decodes the pane's picture when its path was set and it is not loaded yet.
+    // Decodes the pane's picture when its path was set and it is not loaded yet (UI thread).
     bool LoadImage();
+    // Takes a picture decoded elsewhere for `path`: kept when the pane still waits for that
+    // file, dropped otherwise (the page changed meanwhile); true when kept.
+    bool TakePicture(const std::string& path, std::shared_ptr<TImageInfo> picture);
     void ShowInBrowser();
     std::string GetFileName() const { return m_strFile; }
     // Empties the path and drops the picture.
@@ -76,7 +80,8 @@ public:
     char m_szLiveText[128] = {};
 
 private:
-    mutable std::mutex m_lock;  // the picture, between the load thread and painting
+    // Only the UI thread touches a pane: the load thread hands its pictures over through the
+    // grid (CUIITImageSelectBody::TakeDecodedImages).
     std::shared_ptr<TImageInfo> m_pImage;
     CCheckButtonUI* m_pCheck = nullptr;
 };
@@ -104,8 +109,13 @@ public:
     bool GetCheckedFiles(std::vector<std::string>* out) const;
     void ClearPanes();
     void ClearMonitorPanes();
-    // Loads the pictures of the visible panes on the calling thread (the image-load thread).
-    void DelayLoadImage(const std::atomic<bool>* quit);
+    // Decodes the pictures of the page last shown on the calling thread (the image-load
+    // thread), touching no pane: each decoded picture is queued and `decoded` is called, which
+    // tells the window thread to run TakeDecodedImages.
+    void DelayLoadImage(const std::atomic<bool>* quit, const std::function<void()>& decoded);
+    // On the UI thread: the queued pictures go into their panes; the selected pane's picture
+    // also goes to the big picture.
+    void TakeDecodedImages();
 
     int RowsPerPage() const { return m_bLargeMode ? kRows / 2 : kRows; }
     int PageSize() const { return RowsPerPage() * kPanesPerRow; }
@@ -120,10 +130,25 @@ public:
     bool m_bLive = true;
 
 private:
+    struct TLoad {
+        int paneId;
+        std::string file;
+    };
+    struct TDecoded {
+        int paneId;
+        std::string file;
+        std::shared_ptr<TImageInfo> picture;
+    };
     void LayoutRows(int width);
     CControlUI* Row(int row) const;
     // A control of the view the grid sits in, by name.
     CControlUI* Find(const char* name) const;
+
+    // Between the UI thread and the load thread: the panes of the shown page and their files,
+    // and the pictures decoded for them, not yet taken.
+    std::mutex m_loadLock;
+    std::vector<TLoad> m_vecToLoad;
+    std::vector<TDecoded> m_vecDecoded;
 };
 
 class CUIITImageBrowseControl : public CControlUI {

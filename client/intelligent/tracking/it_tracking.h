@@ -114,8 +114,11 @@ public:
     void OnQueryNotify(UINT msg, int result, uintptr_t value);
     void OnMonitorNotify(int result, const uint8_t* body);
     bool ParseFile(const std::string& path);
-    // Run by the image-load thread.
-    void OnImagesLoad(const std::atomic<bool>* quit);
+    // Run by the image-load thread; `decoded` tells the window thread that pictures wait
+    // for OnImagesDecoded.
+    void OnImagesLoad(const std::atomic<bool>* quit, const std::function<void()>& decoded);
+    // On the UI thread: the pictures the load thread decoded go into their panes.
+    void OnImagesDecoded();
     // After the load thread finished a page (on the UI thread).
     void OnImagesLoaded();
 

@@ -42,6 +42,7 @@ std::vector<CNcPageMsgs::TRow> TrackingMsgRows(CITTrackingPage* page) {
     return {{WM_NCLIB_ITQUERY_PROGRESS_NTY, take},
             {WM_NCLIB_ITQUERY_RESULT_NTY, take},
             {WM_NC_IT_IMAGES_LOADED, take},
+            {WM_NC_IT_IMAGES_DECODED, take},
             {WM_NC_IT_DOWNLOAD_DONE, take}};
 }
 
@@ -184,8 +185,13 @@ void CITTrackingPage::StartTrackingLoader() {
     CreateITPlaybackWindows();
     CUIIntelligentTracking* view = m_pTracking;
     HWND wnd = m_host.wnd();
-    m_pITLoader = std::make_unique<CITImageLoader>([view](const std::atomic<bool>* quit) { view->OnImagesLoad(quit); },
-                                                   [wnd] { ::PostMessage(wnd, WM_NC_IT_IMAGES_LOADED, 0, 0); });
+    // The thread only decodes: the panes and the big picture are the window thread's, which
+    // takes the pictures when the notice comes.
+    m_pITLoader = std::make_unique<CITImageLoader>(
+        [view, wnd](const std::atomic<bool>* quit) {
+            view->OnImagesLoad(quit, [wnd] { ::PostMessage(wnd, WM_NC_IT_IMAGES_DECODED, 0, 0); });
+        },
+        [wnd] { ::PostMessage(wnd, WM_NC_IT_IMAGES_LOADED, 0, 0); });
     m_pITDownloader = std::make_unique<CITDownloadWorker>(
         [view](int job, const std::atomic<bool>* quit) { view->OnDownloadJob(job, quit); },
         [wnd](int job) { ::PostMessage(wnd, WM_NC_IT_DOWNLOAD_DONE, WPARAM(job), 0); });
@@ -205,6 +211,10 @@ void CITTrackingPage::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (!m_pTracking) return;
     if (uMsg == WM_NC_IT_IMAGES_LOADED) {
         m_pTracking->OnImagesLoaded();
+        return;
+    }
+    if (uMsg == WM_NC_IT_IMAGES_DECODED) {
+        m_pTracking->OnImagesDecoded();
         return;
     }
     if (uMsg == WM_NC_IT_DOWNLOAD_DONE) {

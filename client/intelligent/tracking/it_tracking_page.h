@@ -30,9 +30,10 @@ class CWndFloatWait;
 struct TITEnv;
 
 // What the image-load and download threads post to the main window when they ended a page or
-// a copy job (wParam).
+// a copy job (wParam), and when the load thread has decoded pictures waiting for their panes.
 constexpr UINT WM_NC_IT_IMAGES_LOADED = 6129;
 constexpr UINT WM_NC_IT_DOWNLOAD_DONE = 6130;
+constexpr UINT WM_NC_IT_IMAGES_DECODED = 6131;
 
 // What the page asks of the main window.
 struct TITPageHost {

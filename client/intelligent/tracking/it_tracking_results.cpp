@@ -90,9 +90,13 @@ bool CUIIntelligentTracking::ParseFile(const std::string& path) {
     return !g_ITResultFiles.empty();
 }
 
-void CUIIntelligentTracking::OnImagesLoad(const std::atomic<bool>* quit) {
-    if (m_pGrid) m_pGrid->DelayLoadImage(quit);
+void CUIIntelligentTracking::OnImagesLoad(const std::atomic<bool>* quit, const std::function<void()>& decoded) {
+    if (m_pGrid) m_pGrid->DelayLoadImage(quit, decoded);
     ITEndLoad();
+}
+
+void CUIIntelligentTracking::OnImagesDecoded() {
+    if (m_pGrid) m_pGrid->TakeDecodedImages();
 }
 
 void CUIIntelligentTracking::OnImagesLoaded() { EnableSearch(true); }

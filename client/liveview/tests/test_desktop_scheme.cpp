@@ -23,9 +23,10 @@ namespace ua = corvane::uitk;
 struct SchemeHost : IDesktopSchemeHost {
     std::vector<std::string> boxes;
     int answer = IDYES;
-    int stops = 0, restores = 0, gone = 0;
+    int stops = 0, restores = 0, gone = 0, splits = 0;
     void StopAllBrowse() override { stops++; }
     void RestoreSavedLayout() override { restores++; }
+    void SplitPanesForScheme() override { splits++; }
     int MessageBox(HWND, const std::string& text, UINT style) override {
         boxes.push_back(text);
         return (style & MB_YESNO) ? answer : IDOK;
