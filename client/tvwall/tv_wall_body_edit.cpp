@@ -166,7 +166,8 @@ void CTVWallBodyUI::ClosePaneAt(int i) {
         return;
     }
     CControlUI* pane = m_vecItems[size_t(i)]->pPane;
-    if (pane == m_pSelectedPane) m_pSelectedPane = nullptr;
+    // Its control may come back for another pane: it loses its border, mark and handles.
+    if (pane == m_pSelectedPane) SelectPane(nullptr);
     StopPanePlayback(i);
     if (pane) pane->SetVisible(false);
     m_vecItems.erase(m_vecItems.begin() + i);

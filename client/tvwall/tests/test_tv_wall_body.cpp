@@ -573,6 +573,26 @@ TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsL
     EXPECT_EQ(env_.Geo(0, 0)[3], 125);
 }
 
+// The selected pane's control leaves the scheme unselected: when a later layout takes the
+// control up again it has the normal border and no handles.
+TEST_F(TvWallBody, AClosedSelectedPaneComesBackUnselected) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 0, false);
+    CControlUI* closed = body_->GetItemAt(1);
+    const RECT r = body_->GetPos();
+    Mouse(closed, UIEVENT_BUTTONDOWN, POINT{r.left + 400, r.top + 80});
+    Mouse(closed, UIEVENT_BUTTONUP, POINT{r.left + 400, r.top + 80});
+    ASSERT_EQ(body_->m_pSelectedPane, closed);
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(body_->m_pSelectedPane, nullptr);
+    body_->SetLayoutStyle(4);
+    ASSERT_EQ(body_->Item(2)->pPane, closed);
+    EXPECT_FALSE(static_cast<CTVWallBodyPaneUI*>(closed)->m_bSelected);
+    EXPECT_EQ(closed->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+}
+
 // With no panes the tip shows where and as wide as the skin places it, so that its text
 // is not cut.
 TEST_F(TvWallBody, TheEmptyTipKeepsItsSkinPlaceAndWidth) {
