@@ -171,6 +171,14 @@ void CTVWallBodyUI::ClosePaneAt(int i) {
     StopPanePlayback(i);
     if (pane) pane->SetVisible(false);
     m_vecItems.erase(m_vecItems.begin() + i);
+    // The bindings are kept by pane position: those of the panes after it move up with them.
+    // Bindings of another scheme stay where they are.
+    if (m_nScheme == m_nPlaybackScheme) {
+        std::move(m_anPlayTask.begin() + i + 1, m_anPlayTask.end(), m_anPlayTask.begin() + i);
+        std::move(m_anPlayState.begin() + i + 1, m_anPlayState.end(), m_anPlayState.begin() + i);
+        m_anPlayTask.back() = -1;
+        m_anPlayState.back() = 0;
+    }
     char number[20];
     for (size_t k = 0; k < m_vecItems.size(); ++k) {
         m_vecItems[k]->wNumber = uint16_t(k + 1);

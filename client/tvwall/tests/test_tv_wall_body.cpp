@@ -474,6 +474,30 @@ TEST_F(TvWallBody, PaneButtonsOpenTheOutputsRollAndBindAFreePlaybackTaskOnce) {
 
 // A playback on the output names the played camera on the pane; once the player ends it
 // (its task back to no state), the pane names its own source again, with its close button.
+// A playback bound to an output moves with its pane when a pane before it closes.
+TEST_F(TvWallBody, APlaybackStaysWithItsPaneWhenAPaneBeforeItCloses) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    env_.freeTask = 5;
+    body_->OnPaneButtonClick(Sub(2, "TvChnPlayback"));
+    ASSERT_EQ(body_->m_anPlayTask[2], 5);
+    body_->SetPanePlayState(5, 1, "played", true);
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(body_->m_anPlayTask[1], 5);
+    EXPECT_EQ(body_->m_anPlayState[1], 1);
+    EXPECT_EQ(body_->m_anPlayTask[2], -1);
+    EXPECT_EQ(body_->m_anPlayState[2], 0);
+    EXPECT_TRUE(env_.stoppedTasks.empty());
+    // The task's reports and the stop button reach the pane that plays.
+    body_->SetPanePlayState(5, 2, "played", true);
+    EXPECT_EQ(body_->m_anPlayState[1], 2);
+    body_->OnPaneButtonClick(Sub(2, "StopPlay"));
+    EXPECT_EQ(env_.stoppedTasks, std::vector<int>{5});
+}
+
 TEST_F(TvWallBody, AnEndedPlaybackGivesThePaneItsSourcesNameBack) {
     env_.Pane(0, 0, 1, 1, 200, 0, {10, 10, 300, 200});
     body_->ShowScheme(kNvr, 0, false);
