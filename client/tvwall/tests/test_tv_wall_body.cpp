@@ -498,6 +498,27 @@ TEST_F(TvWallBody, APlaybackStaysWithItsPaneWhenAPaneBeforeItCloses) {
     EXPECT_EQ(env_.stoppedTasks, std::vector<int>{5});
 }
 
+// A close the wall refuses later brings the pane back, and the playback goes back to its pane.
+TEST_F(TvWallBody, APlaybackGoesBackWithItsPaneWhenTheWallRefusesTheCloseLater) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    env_.answerLater = true;
+    body_->ShowScheme(kNvr, 0, false);
+    env_.freeTask = 5;
+    body_->OnPaneButtonClick(Sub(2, "TvChnPlayback"));
+    body_->SetPanePlayState(5, 1, "played", true);
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    ASSERT_EQ(env_.answers.size(), 1u);
+    ASSERT_EQ(body_->m_anPlayTask[1], 5);
+    env_.answers[0](false);
+    ASSERT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(body_->m_anPlayTask[2], 5);
+    EXPECT_EQ(body_->m_anPlayState[2], 1);
+    EXPECT_EQ(body_->m_anPlayTask[1], -1);
+    EXPECT_EQ(body_->m_anPlayTask[0], -1);
+}
+
 TEST_F(TvWallBody, AnEndedPlaybackGivesThePaneItsSourcesNameBack) {
     env_.Pane(0, 0, 1, 1, 200, 0, {10, 10, 300, 200});
     body_->ShowScheme(kNvr, 0, false);
