@@ -147,8 +147,13 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
     if (i < 0 || !HasNvr() || !Blocks(m_nScheme)) return;
     const uint16_t nvr = m_wNvr;
     const int scheme = m_nScheme;
-    m_pEnv->AskChnRollRunsOnOutput(nvr, i + 1, [this, i, nvr, scheme](bool runs) {
-        if (nvr != m_wNvr || scheme != m_nScheme || i >= PaneCount()) return;
+    CControlUI* pane = m_vecItems[size_t(i)]->pPane;
+    m_pEnv->AskChnRollRunsOnOutput(nvr, i + 1, [this, i, nvr, scheme, pane](bool runs) {
+        int now = -1;
+        if (nvr != m_wNvr || scheme != m_nScheme || !pane || !FindPaneIndex(pane, &now)) return;
+        // Panes before it closed meanwhile: the answer was about another output, so its own
+        // output is asked about again.
+        if (now != i) return ClosePane(pane);
         if (runs) return m_pEnv->ShowBox(LangStr(338));
         ClosePaneAt(i);
     });

@@ -474,6 +474,21 @@ TEST_F(TvWallBody, PaneButtonsOpenTheOutputsRollAndBindAFreePlaybackTaskOnce) {
 
 // A playback on the output names the played camera on the pane; once the player ends it
 // (its task back to no state), the pane names its own source again, with its close button.
+// Two closes whose answers come later close the two panes pressed, not the pane that moved
+// into the place of the second.
+TEST_F(TvWallBody, ClosesAnsweredLaterCloseThePanesPressed) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 0, false);
+    env_.askLater = true;
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    for (size_t k = 0; k < env_.rollAsks.size(); ++k) env_.rollAsks[k]();
+    ASSERT_EQ(body_->PaneCount(), 1);
+    EXPECT_EQ(body_->Item(0)->pPane, body_->GetItemAt(2));
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 21], 2) << "the third pane's output is left";
+}
+
 // A playback bound to an output moves with its pane when a pane before it closes.
 TEST_F(TvWallBody, APlaybackStaysWithItsPaneWhenAPaneBeforeItCloses) {
     for (int i = 0; i < 3; ++i)
