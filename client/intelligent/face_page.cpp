@@ -20,6 +20,7 @@
 #include "client/uikit/drag_windows.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
 
@@ -195,7 +196,7 @@ TFacePageEnv CFacePage::FacePageEnv() {
         if (!on)
             sound.Stop();
         else if (!sound.Start(NvrFacematchProgramFolder() + "alarm.wav"))
-            fprintf(stderr, "face alarm: alarm.wav cannot be played\n");
+            NcLogInfo("face alarm: alarm.wav cannot be played\n");
     };
     env.message = [this](const std::string& text) {
         if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_host.wnd(), 255, text, LangStr(168), MB_OK, false, -1, false);

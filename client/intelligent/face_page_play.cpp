@@ -67,8 +67,10 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         state->wnd = wnd;
         const int made = state->decoder.CreateDecoder(false, wnd);
         state->haveDecoder = made == 1 || made == -1;
+        if (made == 1) NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo)创建解码器成功\n");
+        if (made == -1) NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo)创建音频解码器失败，但仍继续\n");
         if (!state->haveDecoder) {
-            NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo) no decoder\n");
+            NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo)创建解码器失败\n");
             return;
         }
         if (CVxvDecoder* d = state->decoder.m_pVxvDecoder) {
@@ -90,18 +92,29 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         param.abyReserved[BP_MODE] = audio ? kModeBoth : kModeVideo;
         IVideoDisp* v = video(ins);
         if (!v) return -1;
-        NcLogInfo("CFRContainerMonitorCtrl::StartMonitor stream mode %d\n", param.abyReserved[BP_MODE]);
+        NcLogInfo("CFRContainerMonitorCtrl::StartMonitor 申请码流, 码流模式%d----\n", param.abyReserved[BP_MODE]);
         NcLibStreamPortTryNat(uint16_t(ins), param.tDst.wReserved12);
         return v->StartMonitor(param, 0);
     };
     env.stopStream = [nvr, video](int ins, int dev) {
         CNcNvrData* data = nvr(ins);
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
-        TBrowseParam param;
-        if (!lib || !BrowseParam(lib, uint8_t(dev), false, &param)) return -1;
-        param.abyReserved[BP_MODE] = kModeBoth;
+        if (!lib) {
+            NcLogInfo("(CFRContainerMonitorCtrl::StopMonitor)获取NcNvrData失败\n");
+            return -1;
+        }
         IVideoDisp* v = video(ins);
-        return v ? v->StopMonitor(param, 0) : -1;
+        TDevInfo base;
+        if (lib->GetDvsBaseInfo(uint8_t(dev), &base) != 1) {
+            NcLogInfo("(CFRContainerMonitorCtrl::StopMonitor)GetEncListBase失败\n");
+            return -1;
+        }
+        TBrowseParam param;
+        if (!BrowseParam(lib, uint8_t(dev), false, &param) || !v) return -1;
+        param.abyReserved[BP_MODE] = kModeBoth;
+        const int rc = v->StopMonitor(param, 0);
+        if (rc != 0) NcLogInfo("发送停止码流请求失败\n");
+        return rc;
     };
     env.unregister = [nvr, state](int ins) {
         CNcNvrData* data = nvr(ins);
@@ -123,7 +136,10 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
             IManagerDisp* m = data->GetManagerDisp();
             INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
             uint8_t rec[6] = {};
-            if (!disp || disp->GetNcConPortInfo30(rec) != 0) return false;
+            if (!disp || disp->GetNcConPortInfo30(rec) != 0) {
+                NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode 获取重传端口失败\n");
+                return false;
+            }
             std::memcpy(&base, rec, sizeof base);
         }
         TFRRcvInput in;
@@ -140,6 +156,12 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
             in.relayIp = block.dwProxyIp;
             lib->GetChnRelayPorts(kView, in.relayPorts);
         }
+        if (kind == kFRStreamForwarded)
+            NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode 接收转发码流,地址:%d,端口:%d, 码流模式%d----\n",
+                      int(in.nvrIp), int(in.back.video), int(mode));
+        if (kind == kFRStreamDirect)
+            NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode 接收直传码流, 端口: %d, 码流模式%d\n", int(in.back.video),
+                      int(mode));
         state->decoder.SetNetParam(FRRcvAddr(in));
         // The NVR's display margins (kept as top, bottom, left, right) cut the picture's edges.
         uint32_t margins[4] = {};
@@ -147,8 +169,10 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         if (CVxvDecoder* d = state->decoder.m_pVxvDecoder)
             d->SetShowMargins(int(margins[kMarginLeft]), int(margins[kMarginTop]), int(margins[kMarginRight]),
                               int(margins[kMarginBottom]), 0);
+        NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode 设置句柄 %d\n", int(reinterpret_cast<intptr_t>(state->wnd)));
         if (!state->decoder.SetPlayHwnd(state->wnd))
-            NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode cannot attach the window\n");
+            NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode 设置句柄失败 %d\n",
+                      int(reinterpret_cast<intptr_t>(state->wnd)));
         if (mode == 0) return true;
         if (state->decoder.Play(mode == kModeVideo || mode == kModeBoth, mode == kModeAudio || mode == kModeBoth) == 0)
             return false;
@@ -162,7 +186,7 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
             TNcChnEntry entry;
             std::memcpy(static_cast<void*>(&entry), &key, sizeof entry);
             if (v->SendKeyFrameCmd(entry) != 0)
-                NcLogInfo("CFRMonitorPlayWnd::StartPlay(%d-%d-%d) key frame request failed\n", ins, dev, chn);
+                NcLogInfo("CFRMonitorPlayWnd::StartPlay(%d-%d-%d)发送关键帧请求失败\n", ins, dev, chn);
         }
         return true;
     };

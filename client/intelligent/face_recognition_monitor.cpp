@@ -13,6 +13,7 @@
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool CFaceRecognition::SendChecked(const std::vector<int>& checked, bool start) 
         if (start && m_pMonitorCtrl) m_pMonitorCtrl->StartMonitor(ins, dev);
         const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, start), start ? 1 : 0);
         if (ret != 0) {
-            std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
+            NcLogInfo("IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
             return false;
         }
         if (start) m_bMonitoring = true;
@@ -95,7 +96,7 @@ void CFaceRecognition::AutoStartMonitor() {
         first = false;
         const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, true), 1);
         if (ret != 0) {
-            std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
+            NcLogInfo("IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
             return;
         }
         m_bMonitoring = true;

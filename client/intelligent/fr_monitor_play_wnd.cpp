@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -69,8 +70,12 @@ void CFRMonitorPlayWnd::StartMonitor(int ins, int dev) {
 
 void CFRMonitorPlayWnd::StopMonitor() {
     if (m_nIns == 255 || m_nDev == 255) return;
-    if (!m_env.nvrExists || !m_env.nvrExists(m_nIns) || !m_env.stopStream) return;
-    if (m_env.stopStream(m_nIns, m_nDev) != 0) std::fprintf(stderr, "face monitor: the stop request failed\n");
+    if (!m_env.nvrExists || !m_env.nvrExists(m_nIns)) {
+        NcLogInfo("(CFRContainerMonitorCtrl::StopMonitor)获取NcNvrData失败\n");
+        return;
+    }
+    // The request logs its own failures.
+    if (m_env.stopStream) m_env.stopStream(m_nIns, m_nDev);
 }
 
 LRESULT CFRMonitorPlayWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -88,16 +93,18 @@ LRESULT CFRMonitorPlayWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         if (view == kView && result == kResultOk) {
             MarkIdle();
             if (m_env.stopDecode) m_env.stopDecode();
-        } else if (view == kView) {
-            std::fprintf(stderr, "face monitor: the stream did not stop (%u)\n", result);
+        } else if (view == kView && result == kResultRefused) {
+            NcLogInfo("CFRMonitorPlayWnd 停止码流失败 Error = %d\n", int((lParam >> 16) & 0xFFFF));
+        } else if (view == kView && result == kResultTimeout) {
+            NcLogInfo("CFRMonitorPlayWnd 停止码流超时\n");
         }
     } else if (uMsg == WM_NCLIB_BEG_VIEW_NTY && lParam) {
         const auto* nty = reinterpret_cast<const uint8_t*>(lParam);
         if (nty[kNtyViewAt] == kView) {
             bool ok = ins == m_nIns && nty[kNtyDevAt] == m_nDev;
             if (!ok)
-                std::fprintf(stderr, "CFRMonitorPlayWnd::StartPlay received device %d, playing %d\n", nty[kNtyDevAt],
-                             m_nDev);
+                NcLogInfo("CFRMonitorPlayWnd::StartPlay 接收到的源设备id:%d, 用户浏览设备id:%d\n", nty[kNtyDevAt],
+                          m_nDev);
             ok = ok && m_env.startDecode && m_env.startDecode(ins, nty);
             if (!ok) MarkIdle();
         }

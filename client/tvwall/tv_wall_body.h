@@ -212,7 +212,13 @@ private:
     // Sends the running scheme after an edit of it. False when nothing could be sent (the
     // caller takes the edit back); a refusal that comes later puts the schemes back as
     // `before` holds them (by scheme number) and shows the panes again from the cache.
-    bool ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before);
+    // `refused` runs first when that refusal comes.
+    bool ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before,
+                   std::function<void()> refused = nullptr);
+    // The playback bindings of the panes after position i move up one place (a pane left the
+    // scheme), or back down (it came back), when they belong to the shown scheme.
+    void ShiftPlaybackUp(int i);
+    void ShiftPlaybackDown(int i);
     void ShowRefusal(CControlUI* pane);
     void HideErrText(CControlUI* pane);
     void OnBlinkTick();

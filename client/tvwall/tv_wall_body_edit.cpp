@@ -109,16 +109,35 @@ void CTVWallBodyUI::SetLayoutStyle(int count) {
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
 }
 
-bool CTVWallBodyUI::ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before) {
+bool CTVWallBodyUI::ApplyEdit(std::shared_ptr<const std::map<int, TNcTvWallTables>> before,
+                              std::function<void()> refused) {
     const uint16_t nvr = m_wNvr;
     const int scheme = m_nScheme;
-    return m_pEnv->ApplyTvWallScheme(scheme, [this, before, nvr, scheme](bool taken) {
+    return m_pEnv->ApplyTvWallScheme(scheme, [this, before, nvr, scheme, refused](bool taken) {
         if (taken) return;
+        if (refused) refused();
         for (const auto& [s, copy] : *before)
             if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(nvr, s)) *b = copy;
         // The panes follow the cache again, unless the body went on to another scheme.
         if (nvr == m_wNvr && scheme == m_nScheme) ShowScheme(nvr, scheme, true);
     });
+}
+
+void CTVWallBodyUI::ShiftPlaybackUp(int i) {
+    // Bindings of another scheme stay where they are.
+    if (i < 0 || i >= int(m_anPlayTask.size()) || m_nScheme != m_nPlaybackScheme) return;
+    std::move(m_anPlayTask.begin() + i + 1, m_anPlayTask.end(), m_anPlayTask.begin() + i);
+    std::move(m_anPlayState.begin() + i + 1, m_anPlayState.end(), m_anPlayState.begin() + i);
+    m_anPlayTask.back() = -1;
+    m_anPlayState.back() = 0;
+}
+
+void CTVWallBodyUI::ShiftPlaybackDown(int i) {
+    if (i < 0 || i >= int(m_anPlayTask.size()) || m_nScheme != m_nPlaybackScheme) return;
+    std::move_backward(m_anPlayTask.begin() + i, m_anPlayTask.end() - 1, m_anPlayTask.end());
+    std::move_backward(m_anPlayState.begin() + i, m_anPlayState.end() - 1, m_anPlayState.end());
+    m_anPlayTask[size_t(i)] = -1;
+    m_anPlayState[size_t(i)] = 0;
 }
 
 // A channel roll on the pane's output refuses the close; the wall's state that tells it is
@@ -128,8 +147,13 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
     if (i < 0 || !HasNvr() || !Blocks(m_nScheme)) return;
     const uint16_t nvr = m_wNvr;
     const int scheme = m_nScheme;
-    m_pEnv->AskChnRollRunsOnOutput(nvr, i + 1, [this, i, nvr, scheme](bool runs) {
-        if (nvr != m_wNvr || scheme != m_nScheme || i >= PaneCount()) return;
+    CControlUI* pane = m_vecItems[size_t(i)]->pPane;
+    m_pEnv->AskChnRollRunsOnOutput(nvr, i + 1, [this, i, nvr, scheme, pane](bool runs) {
+        int now = -1;
+        if (nvr != m_wNvr || scheme != m_nScheme || !pane || !FindPaneIndex(pane, &now)) return;
+        // Panes before it closed meanwhile: the answer was about another output, so its own
+        // output is asked about again.
+        if (now != i) return ClosePane(pane);
         if (runs) return m_pEnv->ShowBox(LangStr(338));
         ClosePaneAt(i);
     });
@@ -159,17 +183,26 @@ void CTVWallBodyUI::ClosePaneAt(int i) {
             std::memset(remoteTo, 0, kRemoteSize);
         }
     }
+    // A refusal that comes later brings the pane back at its place: its bindings follow it
+    // (the pane's own playback has ended with the close).
+    const int scheme = m_nScheme;
+    auto refused = [this, i, scheme] {
+        if (scheme == m_nScheme) ShiftPlaybackDown(i);
+    };
     if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) &&
-        !ApplyEdit(std::make_shared<const std::map<int, TNcTvWallTables>>(saved))) {
+        !ApplyEdit(std::make_shared<const std::map<int, TNcTvWallTables>>(saved), refused)) {
         for (const auto& [s, copy] : saved)
             if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = copy;
         return;
     }
     CControlUI* pane = m_vecItems[size_t(i)]->pPane;
-    if (pane == m_pSelectedPane) m_pSelectedPane = nullptr;
+    // Its control may come back for another pane: it loses its border, mark and handles.
+    if (pane == m_pSelectedPane) SelectPane(nullptr);
     StopPanePlayback(i);
     if (pane) pane->SetVisible(false);
     m_vecItems.erase(m_vecItems.begin() + i);
+    // The bindings are kept by pane position: those of the panes after it move up with them.
+    ShiftPlaybackUp(i);
     char number[20];
     for (size_t k = 0; k < m_vecItems.size(); ++k) {
         m_vecItems[k]->wNumber = uint16_t(k + 1);

@@ -425,8 +425,7 @@ void CTvWallChnRollWnd::TakeStart(int p, const TTwChnCyclePlan& plan, bool edite
     if (a.stopRc > 0) return ReportCtrl(a.stopRc);
     if (!edited) {
         m_atPlan[p] = plan;
-        if (a.saveRc != 0)
-            NcLogInfo("CTvWallChnRollWnd: the plan was not sent again: %s\n", ErrorText(a.saveRc).c_str());
+        if (a.saveRc != 0) NcLogInfo("CTvWallChnRollWnd::UpdatePlanData() failed: %s\n", ErrorText(a.saveRc).c_str());
     } else if (a.saveRc != 0) {
         // A plan the NVR did not take is not started.
         Box(ErrorText(a.saveRc));

@@ -19,6 +19,7 @@
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "client/tvwall/tv_wall_pane_decor.h"
+#include "client/tvwall/tv_wall_remote_src.h"
 #include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int kSchemes = 16;
+constexpr size_t kEthExLen = 60;  // three extended address entries
 // The TV-wall page's tool windows: popups with a dialog frame over the main window.
 constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
@@ -91,21 +93,33 @@ public:
     bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) override {
         CNcNvrData* src = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(srcNvr) : nullptr;
         if (!src) return false;
-        std::memset(record, 0, 143);
-        // The address the client reaches that NVR at (by its login mode), when it is dotted.
-        const bool remote = src->DefaultLoginMode == 1;
-        const char* addr = remote ? src->NvrAddrRemote : src->NvrAddr;
-        in_addr ip{};
-        if (inet_pton(AF_INET, addr, &ip) == 1) std::memcpy(record, &ip.s_addr, 4);
-        const uint16_t port = remote ? src->NvrPortRemote : src->NvrPort;
-        std::memcpy(record + 8, &port, 2);
-        // 32 characters at most and the terminating zero (the record is zeroed).
-        auto put = [&](size_t at, const char* text, size_t max) {
-            std::memcpy(record + at, text, std::min<size_t>(strnlen(text, max), 32));
-        };
-        put(10, src->NvrUserName, sizeof src->NvrUserName);
-        put(43, src->NvrPwd, sizeof src->NvrPwd);
-        put(76, src->NvrName, sizeof src->NvrName);
+        TTvWallRemoteSrcFrom from;
+        CNCLibData* lib = src->GetLibData();
+        TNcConInfo con{};
+        if (lib && lib->GetConnInfo(&con) == 1) {
+            from.dwAddress = con.dwNVRIP;
+            from.wPort = con.wPort;
+        } else {
+            // Without its connection record: the address the client reaches that NVR at (by
+            // its login mode), when it is dotted.
+            const bool remote = src->DefaultLoginMode == 1;
+            in_addr ip{};
+            if (inet_pton(AF_INET, remote ? src->NvrAddrRemote : src->NvrAddr, &ip) == 1) from.dwAddress = ip.s_addr;
+            from.wPort = remote ? src->NvrPortRemote : src->NvrPort;
+        }
+        std::vector<uint8_t> net(NCLIB_NETPARAM_LEN), ethEx(kEthExLen);
+        if (lib) {
+            lib->GetNetParam(net.data(), ethEx.data());
+            from.pbyNet = net.data();
+            if (TvWallHasEthExPorts(lib->GetTypeCode(), lib->GetNvrVersion())) from.pbyEthEx = ethEx.data();
+        }
+        const std::string user(src->NvrUserName, strnlen(src->NvrUserName, sizeof src->NvrUserName));
+        const std::string password(src->NvrPwd, strnlen(src->NvrPwd, sizeof src->NvrPwd));
+        const std::string name(src->NvrName, strnlen(src->NvrName, sizeof src->NvrName));
+        from.szUser = user.c_str();
+        from.szPassword = password.c_str();
+        from.szNvrName = name.c_str();
+        TvWallRemoteSrcRecord(from, record);
         return true;
     }
     void ShowTvWallChnRollWnd(int pane) override { m_pPage->ShowTvWallChnRollWnd(pane); }

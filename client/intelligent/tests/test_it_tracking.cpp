@@ -91,7 +91,7 @@ protected:
         };
         env.resultPath = [](int) { return std::string("/share/it/result.txt"); };
         env.nvrAddress = [](int) { return std::string("127.0.0.1"); };
-        env.deleteFile = [this](const std::string& p) { return deleted.push_back(p), true; };
+        env.deleteFile = [this](const std::string& p) { return deleted.push_back(p), 0; };
         env.wait = [this](bool on) { waits.push_back(on); };
         env.message = [this](const std::string& t) { messages.push_back(t); };
         env.errorText = [](uint32_t code) { return "NVR error " + std::to_string(code); };

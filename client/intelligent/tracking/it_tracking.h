@@ -49,7 +49,8 @@ struct TITEnv {
     // The result file's path the client library kept for the NVR.
     std::function<std::string(int ins)> resultPath;
     std::function<std::string(int ins)> nvrAddress;
-    std::function<bool(const std::string& path)> deleteFile;
+    // Deletes a file: 0, or the system's error number of the failure.
+    std::function<int(const std::string& path)> deleteFile;
     // The main window's wait animation over the content area.
     std::function<void(bool show)> wait;
     // A message box with title 168 over the main window.

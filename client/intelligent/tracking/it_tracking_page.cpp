@@ -2,6 +2,7 @@
 // and the routing of the NVR's query and monitor results to it.
 #include "client/intelligent/tracking/it_tracking_page.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,7 +134,10 @@ TITEnv CITTrackingPage::TrackingEnv() {
         if (!lib(ins) || lib(ins)->GetConnInfo(&info) != 1) return std::string();
         return std::string(info.achAddr, strnlen(info.achAddr, sizeof info.achAddr));
     };
-    env.deleteFile = [](const std::string& path) { return DeleteFileA(path.c_str()) != 0; };
+    env.deleteFile = [](const std::string& path) {
+        errno = 0;
+        return DeleteFileA(path.c_str()) != 0 ? 0 : (errno != 0 ? errno : EIO);
+    };
     env.wait = [this](bool show) {
         CWndFloatWait* wait = m_host.waitWnd();
         if (show)

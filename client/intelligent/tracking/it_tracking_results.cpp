@@ -1,5 +1,6 @@
 // The answers to the view's requests: the query's result file and its pages of pictures, the
 // live pictures of a monitored camera, paging and the selection mode of the grid.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -72,8 +73,9 @@ void CUIIntelligentTracking::OnQueryNotify(UINT msg, int result, uintptr_t value
     }
     const std::string full = "\\\\" + (m_env.nvrAddress ? m_env.nvrAddress(m_nQueryNvr) : std::string()) + path;
     NcLogInfo("%s\n", full.c_str());
-    const bool removed = m_env.deleteFile && m_env.deleteFile(full);
-    NcLogInfo("Delete nc_result %s\n", removed ? "done" : "failed");
+    // The outcome is logged with the system's text of it, also after a deletion that worked.
+    const int error = m_env.deleteFile ? m_env.deleteFile(full) : ENOENT;
+    NcLogInfo("%s error infomation (error code=%d): %s", "Delete nc_result", error, std::strerror(error));
 }
 
 bool CUIIntelligentTracking::ParseFile(const std::string& path) {

@@ -55,8 +55,12 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
     void UpdateTvWallPlayTitle(int) override {}
     int ModelChnCapacity(uint16_t) override { return capacity; }
+    // With `askLater` the answer waits in `rollAsks`.
     void AskChnRollRunsOnOutput(uint16_t, int output, std::function<void(bool)> take) override {
-        take(output == rollOutput);
+        if (askLater)
+            rollAsks.push_back([this, output, take] { take(output == rollOutput); });
+        else
+            take(output == rollOutput);
     }
     bool RemoteSourceRecord(uint16_t src, uint8_t* record) override {
         if (src != 9) return false;
@@ -123,6 +127,8 @@ public:
     bool applyOk = true, answerLater = false;
     std::vector<std::function<void(bool)>> answers;
     int rollOutput = 0;
+    bool askLater = false;
+    std::vector<std::function<void()>> rollAsks;
     bool refuseRemote = false;
     std::vector<int> rollWnds;
     int freeTask = -1;

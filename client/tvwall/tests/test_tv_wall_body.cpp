@@ -474,6 +474,66 @@ TEST_F(TvWallBody, PaneButtonsOpenTheOutputsRollAndBindAFreePlaybackTaskOnce) {
 
 // A playback on the output names the played camera on the pane; once the player ends it
 // (its task back to no state), the pane names its own source again, with its close button.
+// Two closes whose answers come later close the two panes pressed, not the pane that moved
+// into the place of the second.
+TEST_F(TvWallBody, ClosesAnsweredLaterCloseThePanesPressed) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 0, false);
+    env_.askLater = true;
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    for (size_t k = 0; k < env_.rollAsks.size(); ++k) env_.rollAsks[k]();
+    ASSERT_EQ(body_->PaneCount(), 1);
+    EXPECT_EQ(body_->Item(0)->pPane, body_->GetItemAt(2));
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 21], 2) << "the third pane's output is left";
+}
+
+// A playback bound to an output moves with its pane when a pane before it closes.
+TEST_F(TvWallBody, APlaybackStaysWithItsPaneWhenAPaneBeforeItCloses) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    env_.freeTask = 5;
+    body_->OnPaneButtonClick(Sub(2, "TvChnPlayback"));
+    ASSERT_EQ(body_->m_anPlayTask[2], 5);
+    body_->SetPanePlayState(5, 1, "played", true);
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(body_->m_anPlayTask[1], 5);
+    EXPECT_EQ(body_->m_anPlayState[1], 1);
+    EXPECT_EQ(body_->m_anPlayTask[2], -1);
+    EXPECT_EQ(body_->m_anPlayState[2], 0);
+    EXPECT_TRUE(env_.stoppedTasks.empty());
+    // The task's reports and the stop button reach the pane that plays.
+    body_->SetPanePlayState(5, 2, "played", true);
+    EXPECT_EQ(body_->m_anPlayState[1], 2);
+    body_->OnPaneButtonClick(Sub(2, "StopPlay"));
+    EXPECT_EQ(env_.stoppedTasks, std::vector<int>{5});
+}
+
+// A close the wall refuses later brings the pane back, and the playback goes back to its pane.
+TEST_F(TvWallBody, APlaybackGoesBackWithItsPaneWhenTheWallRefusesTheCloseLater) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    env_.answerLater = true;
+    body_->ShowScheme(kNvr, 0, false);
+    env_.freeTask = 5;
+    body_->OnPaneButtonClick(Sub(2, "TvChnPlayback"));
+    body_->SetPanePlayState(5, 1, "played", true);
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    ASSERT_EQ(env_.answers.size(), 1u);
+    ASSERT_EQ(body_->m_anPlayTask[1], 5);
+    env_.answers[0](false);
+    ASSERT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(body_->m_anPlayTask[2], 5);
+    EXPECT_EQ(body_->m_anPlayState[2], 1);
+    EXPECT_EQ(body_->m_anPlayTask[1], -1);
+    EXPECT_EQ(body_->m_anPlayTask[0], -1);
+}
+
 TEST_F(TvWallBody, AnEndedPlaybackGivesThePaneItsSourcesNameBack) {
     env_.Pane(0, 0, 1, 1, 200, 0, {10, 10, 300, 200});
     body_->ShowScheme(kNvr, 0, false);
@@ -571,6 +631,26 @@ TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsL
     Mouse(a, UIEVENT_BUTTONUP, POINT{0, 0});
     EXPECT_EQ(env_.Geo(0, 0)[2], 185);
     EXPECT_EQ(env_.Geo(0, 0)[3], 125);
+}
+
+// The selected pane's control leaves the scheme unselected: when a later layout takes the
+// control up again it has the normal border and no handles.
+TEST_F(TvWallBody, AClosedSelectedPaneComesBackUnselected) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 0, false);
+    CControlUI* closed = body_->GetItemAt(1);
+    const RECT r = body_->GetPos();
+    Mouse(closed, UIEVENT_BUTTONDOWN, POINT{r.left + 400, r.top + 80});
+    Mouse(closed, UIEVENT_BUTTONUP, POINT{r.left + 400, r.top + 80});
+    ASSERT_EQ(body_->m_pSelectedPane, closed);
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(body_->m_pSelectedPane, nullptr);
+    body_->SetLayoutStyle(4);
+    ASSERT_EQ(body_->Item(2)->pPane, closed);
+    EXPECT_FALSE(static_cast<CTVWallBodyPaneUI*>(closed)->m_bSelected);
+    EXPECT_EQ(closed->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
 }
 
 // With no panes the tip shows where and as wide as the skin places it, so that its text
