@@ -168,26 +168,56 @@ TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
     return h;
 }
 
-void CPlaybackPage::BindPlaybackBadge() {
-    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool animate) {
-        CControlUI* badge = m_pFrame->PlaybackPaintManager()->FindControl("playback_recdownload_count");
-        CControlUI* button = m_pFrame->PlaybackPaintManager()->FindControl("playbacktoolbarbtndonwload");
-        if (!badge || !button) return;
-        const RECT rc = RecDownloadCountRect(button->GetPos());
+namespace {
+
+// The badge beside the download button of one window, with the count; false when the window
+// has neither.
+bool PlaceDownloadBadge(CPaintManagerUI* pm, int count) {
+    CControlUI* badge = pm ? pm->FindControl("playback_recdownload_count") : nullptr;
+    CControlUI* button = pm ? pm->FindControl("playbacktoolbarbtndonwload") : nullptr;
+    if (!badge || !button) return false;
+    // Before the window's first layout the badge keeps the place its skin gives it.
+    if (const RECT at = button->GetPos(); at.right > at.left) {
+        const RECT rc = RecDownloadCountRect(at);
         // A floating control keeps its place inside its parent across layouts.
         const RECT parent = badge->GetParent() ? badge->GetParent()->GetPos() : RECT{};
         badge->SetFixedXY(SIZE{rc.left - parent.left, rc.top - parent.top});
         badge->SetFixedWidth(rc.right - rc.left);
         badge->SetFixedHeight(rc.bottom - rc.top);
         badge->SetPos(rc);
-        badge->SetText(std::to_string(count).c_str());
-        badge->SetVisible(true);
-        // A new commit flies in, unless the playback page plays in its own window.
-        if (animate && !IsPlaybackFullScreenWnd()) PlayPlaybackFlyIn(m_pFrame->PlaybackPaintManager(), badge->GetPos());
+    }
+    badge->SetText(std::to_string(count).c_str());
+    badge->SetVisible(true);
+    return true;
+}
+
+void HideDownloadBadge(CPaintManagerUI* pm) {
+    if (CControlUI* badge = pm ? pm->FindControl("playback_recdownload_count") : nullptr) badge->SetVisible(false);
+}
+
+}  // namespace
+
+CPaintManagerUI* CPlaybackPage::ExpandPaintManager() {
+    CPlaybackPageWnd* page = PageWnd();
+    return IsPlaybackFullScreenWnd() ? &page->Twin()->m_PaintManager : nullptr;
+}
+
+// The badge shows in the main window and in the detached window while that is open; a new
+// commit flies in where the operator sees the page.
+void CPlaybackPage::BindPlaybackBadge() {
+    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool animate) {
+        CPaintManagerUI* main = m_pFrame->PlaybackPaintManager();
+        CPaintManagerUI* twin = ExpandPaintManager();
+        const bool shownMain = PlaceDownloadBadge(main, count);
+        const bool shownTwin = PlaceDownloadBadge(twin, count);
+        if (!animate) return;
+        CPaintManagerUI* front = twin ? (shownTwin ? twin : nullptr) : (shownMain ? main : nullptr);
+        if (CControlUI* badge = front ? front->FindControl("playback_recdownload_count") : nullptr)
+            PlayPlaybackFlyIn(front, badge->GetPos());
     };
     m_pPlaybackTab->m_fnHideDownloadCount = [this] {
-        if (CControlUI* badge = m_pFrame->PlaybackPaintManager()->FindControl("playback_recdownload_count"))
-            badge->SetVisible(false);
+        HideDownloadBadge(m_pFrame->PlaybackPaintManager());
+        HideDownloadBadge(ExpandPaintManager());
     };
 }
 
@@ -201,14 +231,15 @@ void CPlaybackPage::ShowPlaybackDownloadMgr() {
         m_pDownloadMgr->ShowWindow(true);
         return;
     }
-    // The first use, or the window was closed: a new one over the main window.
+    // The first use, or the window was closed: a new one over the detached window while that
+    // is open, else over the main window.
+    const HWND owner = IsPlaybackFullScreenWnd() ? PageWnd()->Twin()->GetHWND() : m_pFrame->PlaybackHostWnd();
     m_pDownloadMgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(m_pPlaybackTab.get());
-    if (!m_pDownloadMgr->Create(m_pFrame->PlaybackHostWnd(), "PlaybackDownloadMgrWnd",
-                                WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
+    if (!m_pDownloadMgr->Create(owner, "PlaybackDownloadMgrWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
         m_pDownloadMgr.reset();
         return;
     }
-    CenterWindowOnOwner(m_pDownloadMgr.get(), m_pFrame->PlaybackHostWnd());
+    CenterWindowOnOwner(m_pDownloadMgr.get(), owner);
     m_pDownloadMgr->ShowWindow(true);
 }
 

@@ -108,6 +108,8 @@ public:
     // stay in step), and the page's full screen.
     bool IsPlaybackFullScreenWnd();
     CPlaybackListUI* ExpandPlaybackList();
+    // The detached window's controls while it is open, else null.
+    CPaintManagerUI* ExpandPaintManager();
     void ShowPlaybackFullScreen();
     // A mouse move of the window (client coordinates) while the page shows and its pane
     // toolbars float: to the page's floating toolbars.

@@ -71,6 +71,7 @@ void CPlaybackPage::BindPlaybackPage(CPlaybackPageWnd* page) {
     page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
     page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
     page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
+    page->m_fnShowDownloadMgr = [this] { ShowPlaybackDownloadMgr(); };
     BindPaneDisplays();
     m_pPlaybackTab->m_fnObjectSnapshot = [this](uint16_t nvr, const uint8_t* entry) {
         if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()))

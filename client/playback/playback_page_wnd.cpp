@@ -799,7 +799,7 @@ void CPlaybackPageWnd::OnScaleDragTick(CControlUI* scale) {
     const int i = PaneOfControl("scale%d", scale->GetName().GetData());
     if (i < 0) return;
     if (!m_pTab->IsDragging(i)) return FollowScaleDrag(i + 1, false);
-    if (const uint32_t t = m_pTab->SeekStartTime(i, m_pTab->Scale(i).GetCurTime())) m_pTab->OnPaneDragTimer(i, t);
+    if (const uint32_t t = m_pTab->SeekStartTime(i, m_pTab->Scale(i).GetCentreTime())) m_pTab->OnPaneDragTimer(i, t);
 }
 
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).

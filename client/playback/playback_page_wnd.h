@@ -157,6 +157,8 @@ public:
     void ShowPlaybackExpandWnd();
     std::function<void()> m_fnExpandWndOpened;
     std::function<void()> m_fnExpandWndClosed;
+    // The batch download window, opened from the detached copy's download button.
+    std::function<void()> m_fnShowDownloadMgr;
     // The main window's time tip over the scales: told of the tip notifications of this
     // page's scales and of its detached copy's (show with the time and pane, or hide).
     std::function<void(bool show, uint32_t t, int paneNo)> m_fnScaleTimeTip;

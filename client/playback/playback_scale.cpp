@@ -1,4 +1,6 @@
 #include "client/playback/playback_scale.h"
+
+#include "compat/win32/win32_window.h"
 #include "client/uikit/client_notify.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 namespace {
 
+constexpr uint32_t kMinute = 60;
 constexpr uint32_t kRecordColour = 0xFF519ECA;    // RGB(81, 158, 202)
 constexpr uint32_t kOwnColour = 0xFF4E0091;       // RGB(78, 0, 145)
 constexpr uint32_t kEventColour = 0xFFF04A3E;     // RGB(240, 74, 62)
@@ -138,11 +141,28 @@ int CPlaybackScaleUI::XOfTime(uint32_t t) const {
     return m_left + kMargin + static_cast<int>(static_cast<uint64_t>(t - m_dwViewStart) * Width() / Span());
 }
 
+uint32_t CPlaybackScaleUI::GetCurTime() const {
+    const uint32_t t = GetCentreTime();
+    return m_nLevel == 1 && t % kMinute != 0 ? t + (kMinute - t % kMinute) : t;
+}
+
 void CPlaybackScaleUI::SetCurTime(uint32_t t, int keepView) {
     TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
     pane.m_dwDayStart = t;
     if (m_bDragging || keepView) return;
+    if (m_pCtx->m_nPlayMode != 1 && PointerOnStrip()) return;
     m_dwViewStart = t - Span() / 2;
+}
+
+void CPlaybackScaleUI::CentreView(uint32_t t) {
+    if (!m_bDragging) m_dwViewStart = t - Span() / 2;
+}
+
+bool CPlaybackScaleUI::PointerOnStrip() const {
+    if (!m_hHost || !::IsWindow(m_hHost) || !::IsWindowVisible(m_hHost)) return false;
+    POINT pt{};
+    if (!::GetCursorPos(&pt) || !::ScreenToClient(m_hHost, &pt)) return false;
+    return InStrip(pt.x, pt.y);
 }
 
 bool CPlaybackScaleUI::InStrip(int x, int y) const {
@@ -302,7 +322,7 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
     m_nLastX = x;
     Post(uinotify::kRecscaleTimechangedmove, 0);
     // The tip goes with the pointer and tells where the pane will play from.
-    if (InStrip(x, y)) Post(uinotify::kRecscaleTimetipshow, GetCurTime());
+    if (InStrip(x, y)) Post(uinotify::kRecscaleTimetipshow, GetCentreTime());
 }
 
 void CPlaybackScaleUI::OnButtonUp(int x, int y) {
@@ -589,7 +609,7 @@ void CPlaybackScaleUI::GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) co
 }
 
 void CPlaybackScaleUI::GetDefaultCycleRange(uint32_t* from, uint32_t* to) const {
-    const uint32_t c = GetCurTime();
+    const uint32_t c = GetCentreTime();
     const uint32_t d = Width() > 0 ? Span() * 50u / static_cast<uint32_t>(Width()) : 0;
     *from = c - d;
     *to = c + d;

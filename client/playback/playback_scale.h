@@ -30,6 +30,9 @@ public:
     // the centre line. The rectangle and the bars keep their times (within the strip).
     void SetPos(int left, int top, int right, int bottom);
     void SetNotify(Notify notify) { m_notify = std::move(notify); }
+    // The window whose client coordinates the scale is laid out in (the detached window while
+    // it shows the scale): the pointer is looked for there.
+    void SetHost(HWND host) { m_hHost = host; }
     int Width() const { return m_right - m_left - kMargin; }
     int Level() const { return m_nLevel; }
     uint32_t ViewStart() const { return m_dwViewStart; }
@@ -37,9 +40,17 @@ public:
     uint32_t Span() const;
     uint32_t TimeAtX(int x) const;
     int XOfTime(uint32_t t) const;
-    uint32_t GetCurTime() const { return TimeAtX(m_left + kMargin + Width() / 2); }
-    // Keeps the play time under the centre line unless the scale is dragged or keepView is set.
+    // The time under the centre line as it is: what a seek, a start or a range is taken from.
+    uint32_t GetCentreTime() const { return TimeAtX(m_left + kMargin + Width() / 2); }
+    // The centre time as the scale shows it: at level 1 a time within a minute is the next
+    // whole minute.
+    uint32_t GetCurTime() const;
+    // Keeps the play time under the centre line unless the scale is dragged or keepView is set;
+    // played on its own, a scale the operator points at stays where it is while being read.
     void SetCurTime(uint32_t t, int keepView);
+    // Puts t under the centre line wherever the pointer is (not while the axis is dragged): the
+    // time a seek plays from.
+    void CentreView(uint32_t t);
 
     // Mouse input in the host's client coordinates.
     void OnButtonDown(int x, int y, bool reversePlay = false);
@@ -136,6 +147,7 @@ private:
     void FollowPlaces();
     int MapPlace(int x, int fromLeft, int fromWidth) const;
     bool InStrip(int x, int y) const;
+    bool PointerOnStrip() const;
     uint32_t BarTime(int barLeft) const;
     uint32_t EdgeTime(int x) const;
     bool PressSummaryRect(int x, int y);
@@ -171,4 +183,5 @@ private:
     TSummaryExtInfo m_tTaskSeg;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
+    HWND m_hHost = nullptr;
 };

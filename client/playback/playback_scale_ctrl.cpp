@@ -51,14 +51,20 @@ LPVOID CPlaybackScaleCtrlUI::GetInterface(const char* name) {
 void CPlaybackScaleCtrlUI::SetScale(CPlaybackScaleUI* scale, bool* reversePlay) {
     m_pScale = scale;
     m_pReversePlay = reversePlay;
-    if (m_pScale) m_pScale->SetPos(m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom);
+    if (m_pScale) {
+        m_pScale->SetHost(m_pManager ? m_pManager->GetPaintWindow() : nullptr);
+        m_pScale->SetPos(m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom);
+    }
     FollowSummaryRect();
     Invalidate();
 }
 
 void CPlaybackScaleCtrlUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
-    if (m_pScale) m_pScale->SetPos(rc.left, rc.top, rc.right, rc.bottom);
+    if (m_pScale) {
+        m_pScale->SetHost(m_pManager ? m_pManager->GetPaintWindow() : nullptr);
+        m_pScale->SetPos(rc.left, rc.top, rc.right, rc.bottom);
+    }
     FollowSummaryRect();
 }
 

@@ -197,6 +197,16 @@ void CPlaybackSingleExpandWnd::OnListItemClick(CControlUI* sender, POINT mouse) 
     DragPlaybackListCamera(list, node->userValue);
 }
 
+// The tip over the search field gives way to the field, which takes its text and the focus.
+void CPlaybackSingleExpandWnd::OnPlaybackSearchTipClick(CControlUI* tip) {
+    CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
+    if (!tip || !edit) return;
+    tip->SetVisible(false);
+    edit->SetText(tip->GetText());
+    edit->SetVisible(true);
+    edit->SetFocus();
+}
+
 void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
     const char* type = msg.sType.GetData();
     if (strcasecmp(type, uinotify::kLenItemactivate) == 0) return OnListItemActivate(msg.pSender);
@@ -213,6 +223,11 @@ void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
     if (strcasecmp(type, uinotify::kBnClick) == 0 && msg.pSender) {
         const CDuiString& name = msg.pSender->GetName();
         if (name == "playback_searchbtn") return OnPlaybackSearchEditExpand();
+        if (name == "playback_search_tip") return OnPlaybackSearchTipClick(msg.pSender);
+        if (name == "playbacktoolbarbtndonwload") {
+            if (m_pMain->m_fnShowDownloadMgr) m_pMain->m_fnShowDownloadMgr();
+            return;
+        }
         if (name == "singleplayback_closebtn") {
             if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
             return;

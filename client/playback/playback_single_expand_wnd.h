@@ -59,6 +59,7 @@ public:
     // Find next in this window's list by its search field; a camera under a folded NVR
     // unfolds it and the search runs again on timer 2016 of the field.
     void OnPlaybackSearchEditExpand();
+    void OnPlaybackSearchTipClick(CControlUI* tip);
     static constexpr UINT kSearchRetryTimer = 2016, kSearchRetryMs = 100;
 
 private:

@@ -686,7 +686,7 @@ bool CPlaybackTab::FillPlayChn(uint8_t nvr, int index, uint8_t* out16) {
 
 uint32_t CPlaybackTab::StartPosition(int index, uint32_t dayStart) {
     CPlaybackScaleUI& scale = *m_apScale[index];
-    const uint32_t c = scale.GetCurTime();
+    const uint32_t c = scale.GetCentreTime();
     uint32_t f = 0, l = 0;
     if (c == 0 || !m_tCtx.m_atPane[index].GetRecordTimeRange(&f, &l)) return 0;
     if (f <= c && c < l) return c;
@@ -808,12 +808,16 @@ void CPlaybackTab::SeekPane(int index, uint32_t t) {
     bool playsOn = false;
     const uint32_t from = SeekStartTime(index, t, &playsOn);
     if (from == 0) return;
+    // The scale stands at the time the pane plays from, also under the operator's pointer.
     if (playsOn) {
-        m_apScale[index]->SetCurTime(from, 0);
+        m_apScale[index]->CentreView(from);
         RedrawPlaybackScale(index + 1);
         return;
     }
-    if (TakesSeek(PlayType(index))) SendVcr(index, 4, SpeedStep(index), from, 0);
+    if (!TakesSeek(PlayType(index))) return;
+    SendVcr(index, 4, SpeedStep(index), from, 0);
+    m_apScale[index]->CentreView(from);
+    RedrawPlaybackScale(index + 1);
 }
 
 void CPlaybackTab::BeginPaneScaleDrag(int index) {
@@ -1211,7 +1215,7 @@ void CPlaybackTab::PlaybackStartSyncPlay() {
         std::max(MakeNvrTime(ty, tm, td, 23, 59, 59, nvr), MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
     const uint32_t t0 = MakeNvrTime(y, mo, d, 0, 0, 0, nvr);
     uint32_t pos = t0;
-    const uint32_t c = m_apScale[0]->GetCurTime();
+    const uint32_t c = m_apScale[0]->GetCentreTime();
     if (c != 0) {
         uint32_t f = UINT32_MAX, l = UINT32_MAX;
         bool any = false;

@@ -29,7 +29,7 @@ void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
     if (pane < 1 || pane > kPanes) return;
     const int index = pane - 1;
     // The scales are centred on the play time: the day is that of the centre line.
-    if (const uint32_t c = m_apScale[index]->GetCurTime()) t = c;
+    if (const uint32_t c = m_apScale[index]->GetCentreTime()) t = c;
     TNcRecPlayView& v = m_tCore.aPanes[index];
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
     int y, m, d;
@@ -155,7 +155,7 @@ void CPlaybackTab::OnScaleTimeChangedQuery(uint32_t t, int pane) {
 
 void CPlaybackTab::OnScaleTimeChangedFinish(int pane) {
     if (pane < 1 || pane > kPanes) return;
-    const uint32_t t = m_apScale[pane - 1]->GetCurTime();
+    const uint32_t t = m_apScale[pane - 1]->GetCentreTime();
     if (m_tCore.byMode == 1) {
         SeekSyncPlayback(t);
         return;

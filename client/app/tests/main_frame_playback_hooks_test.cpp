@@ -485,6 +485,37 @@ TEST_F(SecondAPixelPlaces, TheDownloadBarsKeepTheirTimesWhileThePanePlays) {
     EXPECT_NEAR(back.second, moved.second, 1) << "back in the page, bar B stands elsewhere against the play";
 }
 
+// A playing pane's scale under the operator's pointer stays where it is while being read, and
+// follows the play again once the pointer has left it; a double click there still puts the
+// time it plays from under the centre line.
+TEST_F(SecondAPixelPlaces, APlayingScaleUnderThePointerDoesNotScrollAway) {
+    ASSERT_NO_FATAL_FAILURE(PlayAtASecondAPixel());
+    const CPlaybackScaleUI& scale = tab_->Scale(0);
+    const TPlaybackPlayerInfo& pane = tab_->Records().m_atPane[0];
+    auto progress = [&] {
+        const uint32_t was = pane.m_dwDayStart;
+        return PumpUntil([&] { return pane.m_dwDayStart != was; }, 10000);
+    };
+    const RECT row = ua::FindControl(page_->GetHWND(), "scale1")->GetPos();
+    const POINT at{row.left + CPlaybackScaleUI::kMargin + scale.Width() * 2 / 3, (row.top + row.bottom) / 2};
+    MoveTo(at.x, at.y);
+    const uint32_t held = scale.ViewStart();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(progress()) << "pane 1 makes no progress";
+    EXPECT_EQ(scale.ViewStart(), held) << "the scale under the pointer scrolled with the play";
+
+    const uint32_t picked = scale.TimeAtX(at.x);
+    ASSERT_TRUE(ua::DoubleClickAt(page_->GetHWND(), at));
+    ua::PumpMessages();
+    EXPECT_NEAR(int64_t(scale.GetCentreTime()), int64_t(picked), 1) << "the double click's time is not at the centre";
+    const uint32_t sought = scale.ViewStart();
+    ASSERT_TRUE(progress()) << "pane 1 makes no progress after the seek";
+    EXPECT_EQ(scale.ViewStart(), sought) << "the scale under the pointer scrolled with the play after the seek";
+
+    MoveTo(row.left + 10, row.top - 40);
+    ASSERT_TRUE(progress()) << "pane 1 makes no progress";
+    EXPECT_EQ(scale.ViewStart(), pane.m_dwDayStart - scale.Span() / 2) << "the scale left by the pointer stays behind";
+}
+
 // Start: a task the NVR refuses shows the NVR's reason in an error box (its error icon) and
 // keeps the selection for another try; a task it takes ends the selection with the news in the tab's
 // task tip line, and the main window's status line raises no alarm.

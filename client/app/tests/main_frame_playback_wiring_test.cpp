@@ -1,7 +1,9 @@
 // The playback page of the main window against the in-process simulated NVR, by the operator's
 // input: a download with too little room asks before it starts and only Yes starts it; a camera
 // dragged from the list onto a pane lets the list go when the drag ends; in 16 panes a selected
-// pane's scale scrolls into view.
+// pane's scale scrolls into view; the download count follows commits in the open download
+// manager and in the detached window, whose download button and search tip work like the
+// main window's.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -14,7 +16,9 @@
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_single_expand_wnd.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/container.h"
@@ -112,6 +116,33 @@ protected:
             ms);
     }
     static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    // Pane 1's download range in the window given, started by its buttons (Yes to the
+    // question on free space, should the test machine's disk not say); true once it counts
+    // among the new downloads.
+    bool CommitPaneDownload(HWND wnd) {
+        const int was = tab_->Records().m_nNewTaskCount;
+        if (!ua::Click(wnd, "playbackctrldownload1")) return false;
+        ua::PumpMessages();
+        // A long deadline for a busy machine; the looks end with the commit.
+        uikittest::CBoxAnswerer yes(hwnd_, {"IDOK"}, 120000);
+        yes.Until([&] { return tab_->Records().m_nNewTaskCount > was; });
+        if (!ua::Click(wnd, "playbackctrlstartrecloading1")) return false;
+        return PumpUntil([&] { return tab_->Records().m_nNewTaskCount == was + 1; }, 20000);
+    }
+    // The detached window, opened by the page's button.
+    CPlaybackSingleExpandWnd* OpenDetached() {
+        EXPECT_TRUE(ua::Click(page_->GetHWND(), "playbacktoolbarbtnsingle"));
+        ua::PumpMessages();
+        return dynamic_cast<CPlaybackSingleExpandWnd*>(page_->Twin());
+    }
+    CRecPlaybackDownloadMgrWnd* OpenManager() {
+        CRecPlaybackDownloadMgrWnd* m = nullptr;
+        PumpUntil([&] {
+            m = f_->PlaybackPage()->DownloadMgr();
+            return m && IsWindowVisible(m->GetHWND());
+        });
+        return m;
+    }
 
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
@@ -189,6 +220,77 @@ TEST_F(MainFramePlaybackWiring, SelectingALowPaneScrollsItsScaleIntoView) {
     ua::PumpMessages();
     const RECT first = ua::FindControl(page, "playbackscalerow1")->GetPos();
     EXPECT_GE(first.top, body->GetPos().top);
+}
+
+// With the download manager open, each committed download counts in its badge.
+TEST_F(MainFramePlaybackWiring, TheOpenDownloadManagerCountsEachCommittedDownload) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    ASSERT_TRUE(ua::Click(hwnd_, "playbacktoolbarbtndonwload"));
+    CRecPlaybackDownloadMgrWnd* mgr = OpenManager();
+    ASSERT_NE(mgr, nullptr) << "the download manager does not open";
+    const HWND mgrWnd = mgr->GetHWND();
+    EXPECT_FALSE(ua::IsVisible(mgrWnd, "playbackdownloataskcount"));
+    // Beside the pane's buttons, as an operator would move it.
+    RECT frame{};
+    GetWindowRect(hwnd_, &frame);
+    SetWindowPos(mgrWnd, nullptr, frame.right - 200, frame.bottom - 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(CommitPaneDownload(page_->GetHWND())) << "download " << n << " not committed";
+        EXPECT_TRUE(ua::IsVisible(mgrWnd, "playbackdownloataskcount")) << "download " << n;
+        EXPECT_EQ(ua::GetText(mgrWnd, "playbackdownloataskcount"), std::to_string(n));
+    }
+}
+
+// The detached window has the download button and its badge: a download committed there
+// shows its count on the button of both windows, and the button opens the download manager
+// over the detached window, which clears the count in both.
+TEST_F(MainFramePlaybackWiring, TheDetachedWindowShowsTheDownloadCountAndOpensTheManager) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    ASSERT_TRUE(ua::IsVisible(th, "playbacktoolbarbtndonwload"));
+    EXPECT_FALSE(ua::IsVisible(th, "playback_recdownload_count"));
+
+    ASSERT_TRUE(CommitPaneDownload(th)) << "no download committed";
+    ASSERT_TRUE(ua::IsVisible(th, "playback_recdownload_count"));
+    EXPECT_EQ(ua::GetText(th, "playback_recdownload_count"), "1");
+    EXPECT_EQ(ua::GetText(hwnd_, "playback_recdownload_count"), "1");
+    const RECT badge = ua::FindControl(th, "playback_recdownload_count")->GetPos();
+    const RECT button = ua::FindControl(th, "playbacktoolbarbtndonwload")->GetPos();
+    const RECT want = RecDownloadCountRect(button);
+    EXPECT_EQ(badge.left, want.left);
+    EXPECT_EQ(badge.top, want.top);
+    EXPECT_EQ(badge.right, want.right);
+    EXPECT_EQ(badge.bottom, want.bottom);
+
+    ASSERT_TRUE(ua::Click(th, "playbacktoolbarbtndonwload"));
+    CRecPlaybackDownloadMgrWnd* mgr = OpenManager();
+    ASSERT_NE(mgr, nullptr) << "the detached window's button does not open the download manager";
+    EXPECT_EQ(GetWindow(mgr->GetHWND(), GW_OWNER), th) << "the download manager is not over the detached window";
+    EXPECT_EQ(tab_->Records().m_nNewTaskCount, 0);
+    EXPECT_FALSE(ua::IsVisible(th, "playback_recdownload_count"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+}
+
+// The tip over the detached window's search field gives way to the field at a click: the
+// field takes the tip's text and the keys.
+TEST_F(MainFramePlaybackWiring, TheDetachedWindowsSearchTipGivesWayToTheField) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    ASSERT_TRUE(ua::IsVisible(th, "playback_search_tip"));
+    const std::string hint = ua::GetText(th, "playback_search_tip");
+    EXPECT_EQ(hint, LangStr(50013));
+    ASSERT_TRUE(ua::Click(th, "playback_search_tip"));
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(th, "playback_search_tip"));
+    ASSERT_TRUE(ua::IsVisible(th, "playback_search_edit"));
+    EXPECT_EQ(ua::GetText(th, "playback_search_edit"), hint);
+    EXPECT_EQ(twin->m_PaintManager.GetFocus(), ua::FindControl(th, "playback_search_edit"));
 }
 
 }  // namespace

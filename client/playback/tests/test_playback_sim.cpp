@@ -240,10 +240,10 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
     const uint32_t target = m_dwMidnight + 5 * 3600 + 60;
     tab.SeekPane(0, target);
     ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == target; }));
-    EXPECT_EQ(tab.Scale(0).GetCurTime(), target);
+    EXPECT_EQ(tab.Scale(0).GetCentreTime(), target);
     // Played on with no command, the position moves on as the NVR reports it.
     ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= target + 2; }));
-    EXPECT_EQ(tab.Scale(0).GetCurTime(), tab.PlayTime(0));
+    EXPECT_EQ(tab.Scale(0).GetCentreTime(), tab.PlayTime(0));
 
     // Faster: step 60 asked for with the 13-byte form, and reported back.
     tab.FastPlayPane(0);
@@ -358,7 +358,7 @@ TEST_F(PlaybackSim, ReversePlayRunsBackToTheRecordsStartAndEndsThere) {
         ASSERT_TRUE(dec->IsReversePlay());
         // The position runs back to the record's start, and the scale with it.
         ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == recStart; })) << tab.PlayTime(0) - recStart;
-        EXPECT_EQ(tab.Scale(0).GetCurTime(), recStart);
+        EXPECT_EQ(tab.Scale(0).GetCentreTime(), recStart);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1) << "reverse play ended before its data";
         // There the decoder's data ends and its reverse play with it; the tab follows.
         ASSERT_TRUE(pump.Until([&] { return tab.Decoder(0).m_bReversePlay == 0; }));

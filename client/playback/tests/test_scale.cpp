@@ -219,13 +219,13 @@ TEST_F(ScaleFixture, WheelKeepsTheCentreTime) {
 
 TEST_F(ScaleFixture, FollowsThePlayTimeUnlessDragged) {
     scale.SetCurTime(kDay + 1000, 0);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    EXPECT_EQ(scale.GetCentreTime(), kDay + 1000);
     EXPECT_EQ(ctx.m_atPane[0].m_dwDayStart, kDay + 1000);
     scale.SetCurTime(kDay + 5000, 1);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    EXPECT_EQ(scale.GetCentreTime(), kDay + 1000);
     scale.OnButtonDown(600, 10);
     scale.SetCurTime(kDay + 9000, 0);
-    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    EXPECT_EQ(scale.GetCentreTime(), kDay + 1000);
 }
 
 // The cycle range's ends are orange boxes left of the start ("A") and right of the end
@@ -538,3 +538,28 @@ TEST_F(ScaleFixture, SynopsisMarksTakeTheirRowsOverTheRecords) {
                  {"beside it", 351, 22, kRecord}};
     for (const auto& c : cases) EXPECT_EQ(At(img, c.x, c.y), c.colour) << c.what;
 }
+
+namespace {
+
+// The centre time at level 1 shows as a whole minute, the next one when the centre falls
+// within a minute; the finer levels show the second under the centre line. The exact time
+// stays the time under the centre line at every level.
+TEST_F(ScaleFixture, TheCentreTimeOfADayShowsAsAWholeMinute) {
+    constexpr uint32_t kDayStart = 1796083200;  // 2026-12-01 00:00:00 UTC
+    struct TCase {
+        int level;
+        uint32_t view, shown, exact;
+    } cases[] = {
+        {1, kDayStart, kDayStart + 43200, kDayStart + 43200},            // a whole minute stays
+        {1, kDayStart + 7, kDayStart + 43260, kDayStart + 43207},        // 12:00:07 shows 12:01
+        {1, kDayStart + 59, kDayStart + 43260, kDayStart + 43259},       // 12:00:59 shows 12:01
+        {2, kDayStart + 7, kDayStart + 7 + 7200, kDayStart + 7 + 7200},  // level 2: the second itself
+    };
+    for (const TCase& c : cases) {
+        scale.SetView(c.view, c.level);
+        EXPECT_EQ(scale.GetCurTime(), c.shown) << c.level << " " << c.view - kDayStart;
+        EXPECT_EQ(scale.GetCentreTime(), c.exact) << c.level << " " << c.view - kDayStart;
+    }
+}
+
+}  // namespace
