@@ -97,7 +97,8 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kAlarmPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kAlarmInCount] > 0;
     if (index == kMotionPage) return !onvif;
     if (index == kShadePage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.extCap[kShadeCapAt] != 0;
-    return true;
+    // The base and network pages: not on the models that have neither.
+    return IsDvsWithBaseConfig(dev.typeText);
 }
 
 }  // namespace
