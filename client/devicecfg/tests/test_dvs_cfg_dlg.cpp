@@ -142,6 +142,23 @@ TEST_F(DvsCfgDialog, TheOptionsShownFollowTheDeviceKindAndCounts) {
     }
 }
 
+// Each selector entry shows the online camera's icon before its label.
+TEST_F(DvsCfgDialog, TheSelectorShowsTheCameraIconBeforeTheChannel) {
+    Open();
+    const RECT combo = ua::FindControl(h, "dvsSelect")->GetPos();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(h, &img));
+    // The icon is drawn blue; the label and the frame are not.
+    int blue = 0;
+    for (int y = combo.top; y < combo.bottom; ++y)
+        for (int x = combo.left; x < combo.left + 24; ++x) {
+            const uint32_t p = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+            const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
+            if (b > 150 && b - r > 100) ++blue;
+        }
+    EXPECT_GT(blue, 4);
+}
+
 TEST_F(DvsCfgDialog, AnOnvifDeviceShowsItsModelAndIsRenamedThroughTheNvrWithoutTheNameChecks) {
     nvr.typeText = "ONVIF";
     nvr.version = 12812;
