@@ -148,6 +148,8 @@ TEST_F(DvsCfgDialog, TheSelectorShowsTheCameraIconBeforeTheChannel) {
     const RECT combo = ua::FindControl(h, "dvsSelect")->GetPos();
     corvane::win32::Image img;
     ASSERT_TRUE(ua::Capture(h, &img));
+    ASSERT_LE(combo.bottom, img.height);
+    ASSERT_LE(combo.left + 24, img.width);
     // The icon is drawn blue; the label and the frame are not.
     int blue = 0;
     for (int y = combo.top; y < combo.bottom; ++y)
