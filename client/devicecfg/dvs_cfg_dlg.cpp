@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "client/devicecfg/dvs_param_alarm.h"
@@ -48,6 +49,9 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
+// A selector entry: a gap, the online camera's icon, a gap and the channel's label.
+constexpr const char* kSelectorItem = "{x %d}{i %s}{x %d} %s";
+constexpr const char* kOnlineIcon = "playback_camera_online.png";
 // The close reason of a lost NVR connection (as the cancel button's).
 constexpr WPARAM kCloseNvrLost = 2;
 constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
@@ -97,7 +101,8 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kAlarmPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kAlarmInCount] > 0;
     if (index == kMotionPage) return !onvif;
     if (index == kShadePage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.extCap[kShadeCapAt] != 0;
-    return true;
+    // The base and network pages: not on the models that have neither.
+    return IsDvsWithBaseConfig(dev.typeText);
 }
 
 }  // namespace
@@ -314,8 +319,10 @@ void CDvsCfgDlg::FillDeviceSelector() {
     int preselect = -1;
     for (const TDvsCfgChannel& chn : m_tEnv.channels(m_byInsId)) {
         auto* item = new CListLabelElementUI;
-        // The combo draws no inline markup: the label alone.
-        item->SetText(chn.label.c_str());
+        // The camera's icon before its label, in the combo's inline markup.
+        char text[160];
+        std::snprintf(text, sizeof text, kSelectorItem, 0, kOnlineIcon, 0, chn.label.c_str());
+        item->SetText(text);
         item->SetTag(chn.tag);
         combo->Add(item);
         if (preselect < 0 && uint8_t(chn.tag) == m_byCfgDvsId) preselect = combo->GetCount() - 1;

@@ -77,7 +77,8 @@ struct TDvsCfgEnv {
     // The live preview of the video pages.
     // The window takes (on) or no longer takes the NVR's live-view replies.
     std::function<void(uint8_t ins, HWND wnd, bool on)> registerWnd;
-    // The NVR's link is too slow for video.
+    // The NVR's link is too slow for video. Unset: the data centre keeps no such report of an
+    // NVR, so the preview is always asked for and a slow link shows as a stream that stalls.
     std::function<bool(uint8_t ins)> lowBandwidth;
     // The first 16 bytes of the channel record of the device's channel; false when none.
     std::function<bool(uint8_t ins, uint8_t dev, uint8_t chn, uint8_t out[16])> encChnInfo;

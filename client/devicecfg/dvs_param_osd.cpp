@@ -28,6 +28,9 @@ constexpr size_t kCaptionCapAt = 3, kSmallCapAt = 4;
 constexpr char kDeviceBreak[] = "\xA1\xF6";
 constexpr char kDeviceBlank[] = "\xA1\xF5";
 constexpr const char* kTabs[] = {"osd1", "osd2", "osd3", "timealarm"};
+// The row of the device's video inputs, and their count in the device record.
+constexpr const char* kInputRow = "osdoption";
+constexpr size_t kVideoInputCount = 7;
 constexpr const char* kPanels[] = {"caption1", "caption2", "caption3", "alarmtimer"};
 constexpr const char* kSuffix[] = {"", "2", "3", "4", "5"};
 constexpr int kDefaultXMax = 1200, kDefaultYMax = 720;
@@ -96,6 +99,7 @@ CDvsParamOsd::CDvsParamOsd(CPaintManagerUI* owner, const TDvsCfgEnv* env, const 
             m_vecTabs.push_back(option);
     for (const char* panel : kPanels)
         if (CControlUI* c = owner ? owner->FindControl(panel) : nullptr) m_vecPanels.push_back(c);
+    m_vecInputs = CollectTabs(owner, kInputRow);
     InitPage();
 }
 
@@ -162,6 +166,8 @@ void CDvsParamOsd::SetContext(CControlUI* ctrl, int context) {
     CDvsCfgPage::SetContext(ctrl, context);
     if (!NvrReady()) return;
     for (COptionUI* tab : m_vecTabs) tab->SetVisible(false);
+    TDvsCfgDevice dev;
+    if (ReadDevice(&dev)) ShowTabs(m_vecInputs, dev.cap[kVideoInputCount]);
     const Kind kind = DeviceKind();
     if (kind == Kind::None) return;
     m_nXMin = kind == Kind::SmallOne ? 24 : 0;
@@ -228,6 +234,7 @@ bool CDvsParamOsd::LoadData(CControlUI*) {
             tab->Selected(true);
             break;
         }
+    if (!m_vecInputs.empty() && m_vecInputs[0]->IsVisible()) m_vecInputs[0]->Selected(true);
     for (TCaption& cap : m_atCaptions) {
         SetNumberRange(cap.x, m_nXMin, m_nXMax);
         SetNumberRange(cap.y, m_nYMin, m_nYMax);

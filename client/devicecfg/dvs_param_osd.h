@@ -75,6 +75,8 @@ private:
     bool m_bTimeAlarmPos = true;
     bool m_bMultiCaption = true;
     std::vector<COptionUI*> m_vecTabs;
+    // One entry per video input of the device, the first selected.
+    std::vector<COptionUI*> m_vecInputs;
     std::vector<CControlUI*> m_vecPanels;
     OSDGen m_tOsdGen;
     COsdContainer* m_pPreview = nullptr;

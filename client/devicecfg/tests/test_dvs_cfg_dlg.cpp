@@ -111,6 +111,56 @@ TEST_F(DvsCfgDialog, WithNoOnlineChannelTheDialogClosesAtOnce) {
     EXPECT_TRUE(nvr.readTypes.empty());
 }
 
+// The options offered by device kind, all thirteen in the order of the page table.
+TEST_F(DvsCfgDialog, TheOptionsShownFollowTheDeviceKindAndCounts) {
+    const char* options[] = {"baseconfig",   "netconfig",   "mainvideo", "assistvideo", "audiocoding",
+                             "osdparam",     "alarmconfig", "comparam",  "ptzconfig",   "mobilemeasuring",
+                             "imagemasking", "dvs_dns",     "dvs_ntp"};
+    const struct {
+        const char* type;
+        uint8_t secondStream;
+        const char* shown;  // one mark per option: 1 shown, 0 hidden
+    } rows[] = {
+        {"VX-IPC", 1, "1111111111111"},
+        {"VX-IPC", 0, "1110111111111"},
+        {"ONVIF", 1, "1111100000000"},
+        // A model without base and network settings.
+        {"VX-IPC-LITE", 1, "0011100001011"},
+    };
+    for (const auto& r : rows) {
+        nvr.typeText = r.type;
+        nvr.secondStream = r.secondStream;
+        Open();
+        std::string shown;
+        for (const char* o : options) shown += ua::IsVisible(h, o) ? '1' : '0';
+        EXPECT_EQ(shown, r.shown) << r.type << " " << int(r.secondStream);
+        DestroyWindow(h);
+        ua::PumpMessages();
+        delete dlg;
+        dlg = nullptr;
+        h = nullptr;
+    }
+}
+
+// Each selector entry shows the online camera's icon before its label.
+TEST_F(DvsCfgDialog, TheSelectorShowsTheCameraIconBeforeTheChannel) {
+    Open();
+    const RECT combo = ua::FindControl(h, "dvsSelect")->GetPos();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(h, &img));
+    ASSERT_LE(combo.bottom, img.height);
+    ASSERT_LE(combo.left + 24, img.width);
+    // The icon is drawn blue; the label and the frame are not.
+    int blue = 0;
+    for (int y = combo.top; y < combo.bottom; ++y)
+        for (int x = combo.left; x < combo.left + 24; ++x) {
+            const uint32_t p = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+            const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
+            if (b > 150 && b - r > 100) ++blue;
+        }
+    EXPECT_GT(blue, 4);
+}
+
 TEST_F(DvsCfgDialog, AnOnvifDeviceShowsItsModelAndIsRenamedThroughTheNvrWithoutTheNameChecks) {
     nvr.typeText = "ONVIF";
     nvr.version = 12812;

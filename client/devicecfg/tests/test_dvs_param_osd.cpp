@@ -58,6 +58,10 @@ TEST_F(DvsOsdPage, ShowsTheCaptionsOfAThreeCaptionDeviceAndSendsNothingUnchanged
     OpenOsd();
     for (const char* tab : {"osd1", "osd2", "osd3", "timealarm"}) EXPECT_TRUE(ua::IsVisible(h, tab)) << tab;
     EXPECT_TRUE(ua::IsSelected(h, "osd1"));
+    // One entry per video input of the device (two), the first selected.
+    for (const char* input : {"osdoption_1", "osdoption_2", "osdoption_3"})
+        EXPECT_EQ(ua::IsVisible(h, input), input != std::string("osdoption_3")) << input;
+    EXPECT_TRUE(ua::IsSelected(h, "osdoption_1"));
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TITLE11"), "Gate");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TITLE12"), "North");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TITLE13"), "");
