@@ -83,7 +83,11 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     // The mouse edits on the video; the skin's controls (the picture panes) see it too.
     switch (uMsg) {
         case WM_MOUSEMOVE: OnMouseMove(wParam, pt); break;
-        case WM_LBUTTONDOWN: OnLButtonDown(pt); break;
+        case WM_LBUTTONDOWN:
+            // Run inside the browser, two quick clicks are turned into a double click here.
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+            OnLButtonDown(pt);
+            break;
         case WM_LBUTTONUP: OnLButtonUp(pt); break;
         case WM_RBUTTONUP: OnRButtonUp(pt); break;
         case WM_LBUTTONDBLCLK: OnLButtonDblClk(pt); break;

@@ -27,6 +27,7 @@
 #include "client/summary/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "client/uikit/uikit_host.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/combo.h"
 #include "compat/win32/core.h"
@@ -595,6 +596,27 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     EXPECT_EQ(back.left, inPage.left);
     EXPECT_EQ(back.right, inPage.right);
     EXPECT_EQ(back.bottom - back.top, inPage.bottom - inPage.top);
+    // Run inside the browser, where no double click arrives: two quick clicks make one.
+    {
+        const TUikitHost saved = UikitHost();
+        TUikitHost embedded = saved;
+        embedded.embeddedRun = [] { return true; };
+        SetUikitHost(embedded);
+        EXPECT_TRUE(ua::Click(*wnd, "summary_player_fullscreen_btn"));
+        EXPECT_TRUE(player->FullScreen());
+        HWND fullPopup = ::GetParent(player->GetHWND());
+        corvane::win32::InjectMouseButton(200, 200, 0, true);
+        corvane::win32::InjectMouseButton(200, 200, 0, false);
+        ua::PumpMessages();
+        corvane::win32::AdvanceTestClock(100);
+        EXPECT_TRUE(player->FullScreen());
+        corvane::win32::InjectMouseButton(200, 200, 0, true);
+        corvane::win32::InjectMouseButton(200, 200, 0, false);
+        ua::PumpMessages();
+        SetUikitHost(saved);
+        EXPECT_FALSE(player->FullScreen());
+        EXPECT_TRUE(wait([&] { return !::IsWindow(fullPopup); }));
+    }
 
     // The picture mode: its page row in place of the play row, the pages of the one object.
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
