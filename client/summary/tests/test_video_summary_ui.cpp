@@ -649,6 +649,36 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     player->RedrawFrame();
     EXPECT_EQ(boxPixels(), 0);
 
+    // While the NVR's synopsis loads, pointing at an object leaves the play alone; once it is
+    // loaded, the object holds play again.
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_play_btn"));
+    ASSERT_TRUE(player->Feeding());
+    ::SetForegroundWindow(player->GetHWND());
+    ua::PumpMessages();
+    auto pointAtObject = [&] {
+        RECT c{}, box{};
+        ::GetClientRect(player->GetHWND(), &c);
+        for (LONG y = 0; y < c.bottom; y += 4)
+            for (LONG x = 0; x < c.right; x += 4)
+                if (player->HitTestObject(POINT{x, y}, nullptr, &box)) {
+                    POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+                    ::ClientToScreen(player->GetHWND(), &at);
+                    corvane::win32::InjectMouseMove(at.x, at.y);
+                    ua::PumpMessages();
+                    return true;
+                }
+        return false;
+    };
+    view->OpenSynopsisFile("\\\\127.0.0.1\\share1\\synopsis\\9\\clip9");
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(pointAtObject());
+    EXPECT_TRUE(player->Feeding()) << "an object held play while a synopsis loads";
+    Release();
+    ASSERT_TRUE(wait([&] { return !view->Loading(); }));
+    ASSERT_TRUE(wait([&] { return player->Feeding(); }));
+    ::SetForegroundWindow(player->GetHWND());
+    ASSERT_TRUE(wait([&] { return pointAtObject() && !player->Feeding(); }));
+
     wnd.reset();
     ::DestroyWindow(player->GetHWND());
     player.reset();
