@@ -930,6 +930,33 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     ua::PumpMessages();
     EXPECT_GT(whitePixels(), 10000);
 
+    // While the NVR's synopsis loads, the pages neither turn nor take a selection.
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = false;
+    }
+    const std::string pages = Text("SnapshotPageInfo");
+    view->OpenSynopsisFile("\\\\127.0.0.1\\share1\\synopsis\\9\\clip9");
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), pages);
+    int shownPages = 0, page = 0;
+    player->GetPageInfo(&shownPages, &page);
+    EXPECT_EQ(page, 1);
+    auto* second = dynamic_cast<CSummaryPaneImage*>(ua::FindControl(pictures, "pane_image_2"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(ua::Click(pictures, "pane_image_2"));
+    EXPECT_FALSE(second->Selected());
+    Release();
+    ASSERT_TRUE(wait([&] { return !view->Loading(); }));
+    ASSERT_TRUE(ua::Click(pictures, "pane_image_1"));
+    EXPECT_TRUE(first->Selected());
+    EXPECT_FALSE(second->Selected());
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), "2/" + std::to_string(shownPages));
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotPrePage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), pages);
+
     // The task's NVR goes: the player's picture panes are emptied.
     view->OnNvrDisconnect(1);
     ua::PumpMessages();
