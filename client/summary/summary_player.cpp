@@ -389,6 +389,10 @@ int32_t CWndVideoSummaryShow::MergePlay() {
     }
     // The display places the window at the video's ratio.
     if (m_pShowPane) m_pShowPane->LayoutPlayer();
+    // A start that ends while the page shows its running tasks, or another page, plays on
+    // unseen: the player stays hidden until the finished tasks are shown again.
+    if (m_pShowPane && !m_bFullScreen && !m_pShowPane->ShownInPage() && ::IsWindowVisible(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_HIDE);
     // A new run leaves the editing of regions and lines.
     LeaveEditModes();
     {

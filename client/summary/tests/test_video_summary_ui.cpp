@@ -901,6 +901,23 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     EXPECT_FALSE(player->ShowsObjectBoxes());
     ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
 
+    // Opened again while the operator turns to the running page, which takes the player away
+    // as the main window does: the synopsis plays on behind that page, its player unseen.
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = false;
+    }
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryRunning"));
+    ::ShowWindow(player->GetHWND(), SW_HIDE);
+    Release();
+    ASSERT_TRUE(wait([&] { return started.size() == 2; }));
+    ASSERT_TRUE(started[1]);
+    EXPECT_FALSE(::IsWindowVisible(player->GetHWND())) << "the player stands over the running page";
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryDone"));
+    ::ShowWindow(player->GetHWND(), SW_SHOW);
+
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
     ua::PumpMessages();
     EXPECT_EQ(player->ShowMode(), 1);
