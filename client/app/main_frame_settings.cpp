@@ -93,6 +93,8 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
         return rc;
     };
     env.disconnectAllNvrs = [this, dc] {
+        // The auto-connect would connect the NVRs again behind the import.
+        m_pAutoConnect->StopAutoConnect();
         std::vector<uint16_t> dropped;
         CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
         int count = NC_NVR_TABLE_SIZE;
@@ -108,9 +110,10 @@ TSysSettingEnv CMainFrame::SystemSettingEnv() {
         }
         return dropped;
     };
-    env.reconnectNvrs = [dc](const std::vector<uint16_t>& insIds) {
+    env.reconnectNvrs = [this, dc](const std::vector<uint16_t>& insIds) {
         for (uint16_t ins : insIds)
             if (CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr) dc->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode);
+        m_pAutoConnect->StartAutoConnect();
     };
     env.enableMainWnd = [this](bool on) { ::EnableWindow(m_hWnd, on ? TRUE : FALSE); };
     env.exitClient = [this] { RequestExit(false); };

@@ -14,6 +14,7 @@
 #include "client/summary/summary_player.h"
 #include "client/summary/summary_rec_play.h"
 #include "client/summary/summary_rec_scale_ui.h"
+#include "client/summary/summary_show_pane.h"
 #include "client/summary/video_summary_ui.h"
 #include "compat/uitk/button.h"
 #include "compat/win32/core.h"
@@ -256,7 +257,10 @@ bool CSummaryPage::PlaySynopsisFolder(const std::string& folder) {
     }
     const RECT rc = pane->GetPos();
     ::MoveWindow(m_pSummaryShow->GetHWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
-    ::ShowWindow(m_pSummaryShow->GetHWND(), SW_SHOW);
+    // Opened while the finished tasks are out of sight (the running page or another page
+    // came up during the load), the player stays hidden until they come back.
+    auto* showPane = dynamic_cast<CRecordSummaryShowPane*>(pane);
+    ::ShowWindow(m_pSummaryShow->GetHWND(), !showPane || showPane->ShownInPage() ? SW_SHOW : SW_HIDE);
     const std::string local = corvane::win32::detail::NativePath(folder.c_str());
     if (local.empty()) return false;
     m_pSynopsis->SetPlayer(m_pSummaryShow.get());

@@ -83,7 +83,11 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     // The mouse edits on the video; the skin's controls (the picture panes) see it too.
     switch (uMsg) {
         case WM_MOUSEMOVE: OnMouseMove(wParam, pt); break;
-        case WM_LBUTTONDOWN: OnLButtonDown(pt); break;
+        case WM_LBUTTONDOWN:
+            // Run inside the browser, two quick clicks are turned into a double click here.
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+            OnLButtonDown(pt);
+            break;
         case WM_LBUTTONUP: OnLButtonUp(pt); break;
         case WM_RBUTTONUP: OnRButtonUp(pt); break;
         case WM_LBUTTONDBLCLK: OnLButtonDblClk(pt); break;
@@ -385,6 +389,10 @@ int32_t CWndVideoSummaryShow::MergePlay() {
     }
     // The display places the window at the video's ratio.
     if (m_pShowPane) m_pShowPane->LayoutPlayer();
+    // A start that ends while the page shows its running tasks, or another page, plays on
+    // unseen: the player stays hidden until the finished tasks are shown again.
+    if (m_pShowPane && !m_bFullScreen && !m_pShowPane->ShownInPage() && ::IsWindowVisible(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_HIDE);
     // A new run leaves the editing of regions and lines.
     LeaveEditModes();
     {

@@ -194,6 +194,8 @@ private:
     // Gathers the pictures of the finished pass; false when there is none.
     bool CollectPictures(int32_t objects);
     void FillPage();
+    // The page is loading a synopsis: the pictures neither turn nor take a selection.
+    bool PageLoading();
     void ShowPicturePane(bool on);
     // Ends the frame loop for an edit: true when it was feeding.
     bool HaltForEdit();

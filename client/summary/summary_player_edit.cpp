@@ -272,6 +272,9 @@ bool CWndVideoSummaryShow::HitTestObject(POINT pt, int* index, RECT* box) const 
 
 void CWndVideoSummaryShow::OnMouseMove(WPARAM keys, POINT pt) {
     if (m_nShowMode == 1) return;
+    // While the page loads a synopsis the pointer neither edits nor holds play.
+    uint32_t ts = 0, te = 0;
+    if (m_fnTaskSpan && !m_fnTaskSpan(&ts, &te)) return;
     bool editing, dragging;
     {
         std::lock_guard<std::mutex> g(m_muOverlay);

@@ -127,8 +127,13 @@ void CWndVideoSummaryShow::GetPageInfo(int* pages, int* current) const {
     if (current) *current = n > 0 ? m_nPage + 1 : 0;
 }
 
+bool CWndVideoSummaryShow::PageLoading() {
+    uint32_t start = 0, end = 0;
+    return m_fnTaskSpan && !m_fnTaskSpan(&start, &end);
+}
+
 bool CWndVideoSummaryShow::PrevPage() {
-    if (m_nShowMode != 1 || m_nPage <= 0 || m_vecSnapshots.empty()) return false;
+    if (m_nShowMode != 1 || PageLoading() || m_nPage <= 0 || m_vecSnapshots.empty()) return false;
     --m_nPage;
     FillPage();
     return true;
@@ -137,7 +142,7 @@ bool CWndVideoSummaryShow::PrevPage() {
 bool CWndVideoSummaryShow::NextPage() {
     int pages = 0;
     GetPageInfo(&pages, nullptr);
-    if (m_nShowMode != 1 || m_vecSnapshots.empty() || m_nPage + 1 >= pages) return false;
+    if (m_nShowMode != 1 || PageLoading() || m_vecSnapshots.empty() || m_nPage + 1 >= pages) return false;
     ++m_nPage;
     FillPage();
     return true;
@@ -158,10 +163,11 @@ void CWndVideoSummaryShow::FreeSnapshots() { m_vecSnapshots.clear(); }
 
 void CWndVideoSummaryShow::SelectPane(TNotifyUI& msg) {
     if (!msg.pSender || std::strstr(msg.pSender->GetName().GetData(), "pane_image_") == nullptr) return;
+    const bool loading = PageLoading();
     for (int n = 1; n <= kPicturesPerPage; ++n) {
         auto* image = dynamic_cast<CSummaryPaneImage*>(m_PaintManager.FindControl(Numbered("pane_image_", n).c_str()));
         if (!image || !image->IsVisible()) continue;
-        image->SetSelected(image == msg.pSender);
+        if (!loading) image->SetSelected(image == msg.pSender);
         image->Invalidate();
     }
 }

@@ -84,6 +84,12 @@ void CRecordSummaryShowPane::LayoutPlayer() {
     ::MoveWindow(player, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
+bool CRecordSummaryShowPane::ShownInPage() const {
+    for (const CControlUI* c = this; c; c = c->GetParent())
+        if (!c->IsVisible()) return false;
+    return true;
+}
+
 void CRecordSummaryShowPane::ExitFullScreen() {
     if (m_pFullScreen) m_pFullScreen->ExitFullScreen();
 }

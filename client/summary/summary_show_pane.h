@@ -39,6 +39,8 @@ public:
     // A:B, 16:9 from the main window; 0 takes the video's own ratio.
     void SetDisplayRatio(int a, int b) { m_nRatioA = a, m_nRatioB = b; }
     void LayoutPlayer();
+    // The pane and every control round it are shown: the player may stand over it.
+    bool ShownInPage() const;
     void ExitFullScreen();
     CSummaryPlayFullScreenWnd* FullScreenWnd() const { return m_pFullScreen; }
     void FullScreenGone() { m_pFullScreen = nullptr; }

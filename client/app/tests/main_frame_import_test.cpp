@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "client/app/main_device_files.h"
 #include "client/app/main_frame.h"
@@ -72,6 +73,31 @@ TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
 }
 
 }  // namespace
+
+// The group import's disconnection of every NVR stops the NVRs' auto-connect first, so that
+// none is connected again behind the import; an import that fails starts it again.
+TEST_F(MainFrameImport, TheImportStopsTheAutoConnectAndAFailedOneStartsItAgain) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(frametest::LogInToSimNvr(f_, simPort), nullptr);
+    ASSERT_TRUE(f_->AutoConnect()->Running());
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+
+    TSysSettingEnv env = f_->SystemSettingEnv();
+    ASSERT_TRUE(env.disconnectAllNvrs && env.reconnectNvrs);
+    const std::vector<uint16_t> dropped = env.disconnectAllNvrs();
+    ua::PumpMessages();
+    EXPECT_EQ(dropped, std::vector<uint16_t>{ins});
+    EXPECT_FALSE(f_->AutoConnect()->Running());
+    env.reconnectNvrs(dropped);
+    ua::PumpMessages();
+    EXPECT_TRUE(f_->AutoConnect()->Running());
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
 
 // A device file that adds an NVR, imported while the playback page shows: the client turns to
 // the live page, where the new NVR is listed.

@@ -27,6 +27,7 @@
 #include "client/summary/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "client/uikit/uikit_host.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/combo.h"
 #include "compat/win32/core.h"
@@ -595,6 +596,27 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     EXPECT_EQ(back.left, inPage.left);
     EXPECT_EQ(back.right, inPage.right);
     EXPECT_EQ(back.bottom - back.top, inPage.bottom - inPage.top);
+    // Run inside the browser, where no double click arrives: two quick clicks make one.
+    {
+        const TUikitHost saved = UikitHost();
+        TUikitHost embedded = saved;
+        embedded.embeddedRun = [] { return true; };
+        SetUikitHost(embedded);
+        EXPECT_TRUE(ua::Click(*wnd, "summary_player_fullscreen_btn"));
+        EXPECT_TRUE(player->FullScreen());
+        HWND fullPopup = ::GetParent(player->GetHWND());
+        corvane::win32::InjectMouseButton(200, 200, 0, true);
+        corvane::win32::InjectMouseButton(200, 200, 0, false);
+        ua::PumpMessages();
+        corvane::win32::AdvanceTestClock(100);
+        EXPECT_TRUE(player->FullScreen());
+        corvane::win32::InjectMouseButton(200, 200, 0, true);
+        corvane::win32::InjectMouseButton(200, 200, 0, false);
+        ua::PumpMessages();
+        SetUikitHost(saved);
+        EXPECT_FALSE(player->FullScreen());
+        EXPECT_TRUE(wait([&] { return !::IsWindow(fullPopup); }));
+    }
 
     // The picture mode: its page row in place of the play row, the pages of the one object.
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
@@ -626,6 +648,36 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     ASSERT_TRUE(ua::Click(*wnd, "summary_player_pause_btn"));
     player->RedrawFrame();
     EXPECT_EQ(boxPixels(), 0);
+
+    // While the NVR's synopsis loads, pointing at an object leaves the play alone; once it is
+    // loaded, the object holds play again.
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_play_btn"));
+    ASSERT_TRUE(player->Feeding());
+    ::SetForegroundWindow(player->GetHWND());
+    ua::PumpMessages();
+    auto pointAtObject = [&] {
+        RECT c{}, box{};
+        ::GetClientRect(player->GetHWND(), &c);
+        for (LONG y = 0; y < c.bottom; y += 4)
+            for (LONG x = 0; x < c.right; x += 4)
+                if (player->HitTestObject(POINT{x, y}, nullptr, &box)) {
+                    POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+                    ::ClientToScreen(player->GetHWND(), &at);
+                    corvane::win32::InjectMouseMove(at.x, at.y);
+                    ua::PumpMessages();
+                    return true;
+                }
+        return false;
+    };
+    view->OpenSynopsisFile("\\\\127.0.0.1\\share1\\synopsis\\9\\clip9");
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(pointAtObject());
+    EXPECT_TRUE(player->Feeding()) << "an object held play while a synopsis loads";
+    Release();
+    ASSERT_TRUE(wait([&] { return !view->Loading(); }));
+    ASSERT_TRUE(wait([&] { return player->Feeding(); }));
+    ::SetForegroundWindow(player->GetHWND());
+    ASSERT_TRUE(wait([&] { return pointAtObject() && !player->Feeding(); }));
 
     wnd.reset();
     ::DestroyWindow(player->GetHWND());
@@ -849,6 +901,23 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     EXPECT_FALSE(player->ShowsObjectBoxes());
     ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
 
+    // Opened again while the operator turns to the running page, which takes the player away
+    // as the main window does: the synopsis plays on behind that page, its player unseen.
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = false;
+    }
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryRunning"));
+    ::ShowWindow(player->GetHWND(), SW_HIDE);
+    Release();
+    ASSERT_TRUE(wait([&] { return started.size() == 2; }));
+    ASSERT_TRUE(started[1]);
+    EXPECT_FALSE(::IsWindowVisible(player->GetHWND())) << "the player stands over the running page";
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryDone"));
+    ::ShowWindow(player->GetHWND(), SW_SHOW);
+
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
     ua::PumpMessages();
     EXPECT_EQ(player->ShowMode(), 1);
@@ -877,6 +946,33 @@ TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictur
     };
     ua::PumpMessages();
     EXPECT_GT(whitePixels(), 10000);
+
+    // While the NVR's synopsis loads, the pages neither turn nor take a selection.
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = false;
+    }
+    const std::string pages = Text("SnapshotPageInfo");
+    view->OpenSynopsisFile("\\\\127.0.0.1\\share1\\synopsis\\9\\clip9");
+    ASSERT_TRUE(view->Loading());
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), pages);
+    int shownPages = 0, page = 0;
+    player->GetPageInfo(&shownPages, &page);
+    EXPECT_EQ(page, 1);
+    auto* second = dynamic_cast<CSummaryPaneImage*>(ua::FindControl(pictures, "pane_image_2"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(ua::Click(pictures, "pane_image_2"));
+    EXPECT_FALSE(second->Selected());
+    Release();
+    ASSERT_TRUE(wait([&] { return !view->Loading(); }));
+    ASSERT_TRUE(ua::Click(pictures, "pane_image_1"));
+    EXPECT_TRUE(first->Selected());
+    EXPECT_FALSE(second->Selected());
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), "2/" + std::to_string(shownPages));
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotPrePage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), pages);
 
     // The task's NVR goes: the player's picture panes are emptied.
     view->OnNvrDisconnect(1);
