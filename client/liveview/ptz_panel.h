@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ public:
     virtual bool GetDvsInfo(uint16_t ins, uint8_t dev, uint8_t* rec888) = 0;
     // The NVR's type code as its cache tests it.
     virtual int NvrTypeCode(uint16_t ins) = 0;
+
+    // The reads of GetDvsConfiguration / GetDvsParam for the panel's questions away from the
+    // window thread. They find the NVR by its instance in the library and hold nothing of the
+    // window, which may close while a question waits for the NVR's answer.
+    struct TNvrReads {
+        std::function<int(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint8_t* buf, uint16_t len)> config;
+        std::function<bool(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report)> param;
+    };
+    virtual TNvrReads NvrReads() = 0;
 };
 
 // The camera models of the image adjustment (device-type texts from the client profile, see

@@ -153,10 +153,11 @@ void CMonitorPtz::RequestFunctionStates() {
 
 void CMonitorPtz::AskConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint16_t len,
                                    const char* failure) {
-    IMonitorPtzOwner* owner = m_pOwner;
-    auto ask = [owner, ins, cam, type, len, failure] {
+    // The window may close while the NVR has yet to answer: the question goes through the
+    // owner's reads, which hold nothing of it.
+    auto ask = [read = m_pOwner->NvrReads().config, ins, cam, type, len, failure] {
         std::vector<uint8_t> buf(len);
-        if (owner->GetDvsConfiguration(ins, cam, type, len ? buf.data() : nullptr, len) != 0) NcLogError("%s", failure);
+        if (!read || read(ins, cam, type, len ? buf.data() : nullptr, len) != 0) NcLogError("%s", failure);
     };
     const bool asked = AskAway(ins, [ask]() -> CNvrAsker::Answer {
         ask();

@@ -83,11 +83,11 @@ void CMonitorPtz::ClearImageValues() {
 namespace {
 
 // The image block and, where the NVR keeps one, the smoothness block of camera `f`; false
-// without the image block. Runs on any thread: it touches only the owner and the buffers.
-bool ReadImageBlocks(IMonitorPtzOwner* owner, const TPtzFocus& f, bool smoothToo, uint8_t (&image)[70],
+// without the image block. Runs on any thread: it touches only the reads and the buffers.
+bool ReadImageBlocks(const IMonitorPtzOwner::TNvrReads& reads, const TPtzFocus& f, bool smoothToo, uint8_t (&image)[70],
                      uint8_t (&smooth)[8], bool* smoothRead) {
-    if (!owner->GetDvsParam(f, kImageBlock, image, sizeof image, true)) return false;
-    *smoothRead = smoothToo && owner->GetDvsParam(f, kSmoothBlock, smooth, sizeof smooth, false);
+    if (!reads.param || !reads.param(f, kImageBlock, image, sizeof image, true)) return false;
+    *smoothRead = smoothToo && reads.param(f, kSmoothBlock, smooth, sizeof smooth, false);
     if (smoothToo && !*smoothRead) NcLogError("CMonitorPtz: getting the smoothness failed\n");
     return true;
 }
@@ -111,7 +111,8 @@ bool CMonitorPtz::LoadImageParams() {
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f)) return false;
     bool smoothRead = false;
-    if (!ReadImageBlocks(m_pOwner, f, KeepsSmoothness(m_pOwner, env, f), m_abyImage, m_abySmooth, &smoothRead))
+    if (!ReadImageBlocks(m_pOwner->NvrReads(), f, KeepsSmoothness(m_pOwner, env, f), m_abyImage, m_abySmooth,
+                         &smoothRead))
         return false;
     return ShowImageParams(f);
 }
@@ -121,16 +122,17 @@ void CMonitorPtz::AskImageParams() {
     TPtzFocus f;
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f)) return;
-    IMonitorPtzOwner* owner = m_pOwner;
-    const bool smoothToo = KeepsSmoothness(owner, env, f);
-    const bool asked = AskAway(f.wIns, [this, owner, f, smoothToo]() -> CNvrAsker::Answer {
+    const bool smoothToo = KeepsSmoothness(m_pOwner, env, f);
+    // The window may close while the NVR has yet to answer: the reads reach nothing of it, and
+    // the answer, dropped with the asker, is the only part that reaches the panel.
+    const bool asked = AskAway(f.wIns, [this, reads = m_pOwner->NvrReads(), f, smoothToo]() -> CNvrAsker::Answer {
         struct TBlocks {
             uint8_t image[70] = {};
             uint8_t smooth[8] = {};
             bool smoothRead = false;
         };
         auto blocks = std::make_shared<TBlocks>();
-        if (!ReadImageBlocks(owner, f, smoothToo, blocks->image, blocks->smooth, &blocks->smoothRead)) return {};
+        if (!ReadImageBlocks(reads, f, smoothToo, blocks->image, blocks->smooth, &blocks->smoothRead)) return {};
         // On the window thread, while the asker (and so the panel) lives.
         return [this, f, blocks] {
             TPtzFocus now;

@@ -56,9 +56,12 @@ void CMainLivePage::OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) {
 void CMainLivePage::SplitPanesForScheme() { MonitorWndsSplitPanes(m_pWnd->m_pRegistry, 1, 0); }
 
 void CMainLivePage::OnDesktopSchemeRolled(uint8_t id) {
-    SplitPanesForScheme();
-    // The full-screen window that shows the panes has loaded the scheme itself.
-    if (!m_pWnd->FilledMulFullScr()) RestoreSavedLayout();
+    // The full-screen window that shows the panes has loaded the scheme itself and keeps them:
+    // dividing them among the monitor windows now would take its play windows back.
+    if (!m_pWnd->FilledMulFullScr()) {
+        SplitPanesForScheme();
+        RestoreSavedLayout();
+    }
     if (m_pDesktopSchemeWnd && IsWindow(m_pDesktopSchemeWnd->GetHWND()) &&
         IsWindowVisible(m_pDesktopSchemeWnd->GetHWND()))
         m_pDesktopSchemeWnd->SelectSchemeItem(id);

@@ -20,6 +20,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_app.h"
 
 namespace {
 
@@ -40,6 +41,18 @@ constexpr int kProfileWriteTries = 10;
 static_assert(sizeof(TDevFullInfo) == 888, "the device information record travels as 888 bytes");
 
 std::string Text(const char* s, size_t n) { return std::string(s, strnlen(s, n)); }
+
+// A configuration block of a camera, read through the NVR's front-end dispatcher, which the
+// library finds by the NVR's instance: nothing of the window is reached, so a read that runs
+// away from the window thread may outlive the window. The panel's questions to the NVR run
+// in its lane: a read made on the window thread waits for the one still out, which the NVR's
+// dispatcher would otherwise refuse it for.
+int ReadDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint8_t* buf, uint16_t len) {
+    const auto turn = CNvrAsker::TakeTurn(int(ins));
+    IManagerDisp* m = ins >= 1 && ins <= NC_MAX_NVR_OBJS ? NcLibGetManagerDisp(ins) : nullptr;
+    IPUDisp* pu = m ? m->GetPUDisp() : nullptr;
+    return pu ? pu->GetDvsConfiguration(cam.abyData, type, buf, len) : kNoDispatcher;
+}
 
 }  // namespace
 
@@ -138,13 +151,7 @@ bool CMonitorPtzOwner::DeviceHasCruise(uint16_t ins, uint8_t dev) {
 
 int CMonitorPtzOwner::GetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint8_t* buf,
                                           uint16_t len) {
-    CNcNvrData* nvr = Nvr(ins);
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    IPUDisp* pu = m ? m->GetPUDisp() : nullptr;
-    // The panel's questions to the NVR run away from the window thread: a read made here
-    // waits for the one still out, which the NVR's dispatcher would otherwise refuse it for.
-    const auto turn = CNvrAsker::TakeTurn(int(ins));
-    return pu ? pu->GetDvsConfiguration(cam.abyData, type, buf, len) : kNoDispatcher;
+    return ReadDvsConfiguration(ins, cam, type, buf, len);
 }
 
 int CMonitorPtzOwner::SetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, const uint8_t* data,
@@ -169,13 +176,24 @@ TNcCamAddr CMonitorPtzOwner::ParamAddr(const TPtzFocus& cam) {
 }
 
 bool CMonitorPtzOwner::GetDvsParam(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report) {
-    const int rc = GetDvsConfiguration(cam.wIns, ParamAddr(cam), type, buf, len);
+    return ReadDvsParam(cam, type, buf, len, report);
+}
+
+bool CMonitorPtzOwner::ReadDvsParam(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report) {
+    const int rc = ReadDvsConfiguration(cam.wIns, ParamAddr(cam), type, buf, len);
     if (rc == 0) return true;
     // The panel reads on every change of the focus pane: a camera without the block leaves
     // its sliders as they were and the failure in the log, never a box in the operator's way.
     (void)report;
     NcLogError("取得设备参数失败, 类型: %d\n", type);
     return false;
+}
+
+IMonitorPtzOwner::TNvrReads CMonitorPtzOwner::NvrReads() {
+    TNvrReads reads;
+    reads.config = ReadDvsConfiguration;
+    reads.param = ReadDvsParam;
+    return reads;
 }
 
 bool CMonitorPtzOwner::SetDvsParam(const TPtzFocus& cam, uint8_t type, const uint8_t* buf, uint16_t len) {

@@ -44,6 +44,7 @@ public:
     bool SetDvsParam(const TPtzFocus& cam, uint8_t type, const uint8_t* buf, uint16_t len) override;
     bool GetDvsInfo(uint16_t ins, uint8_t dev, uint8_t* rec888) override;
     int NvrTypeCode(uint16_t ins) override;
+    TNvrReads NvrReads() override;
 
     // The sender.
     bool GetFocusPanePlayInfo(TPtzFocus* focus) override;
@@ -65,6 +66,7 @@ private:
     CNcNvrData* Nvr(uint16_t ins) const;
     CNCLibData* Lib(uint16_t ins) const;
     static TNcCamAddr ParamAddr(const TPtzFocus& cam);
+    static bool ReadDvsParam(const TPtzFocus& cam, uint8_t type, uint8_t* buf, uint16_t len, bool report);
 
     CMonitorWndBase* m_pWnd;
     CMonitorPtz* m_pPanel = nullptr;

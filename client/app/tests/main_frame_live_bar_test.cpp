@@ -5,6 +5,9 @@
 // screen; without that start it does nothing there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_sim_login.h"
@@ -14,6 +17,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/main_live_page.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 
@@ -97,7 +101,7 @@ TEST_F(MainFrameLiveBar, TheBarShowsEveryPaneInFullScreenAndKeepsItsButtonsInThe
 }
 
 // While every pane shows in full screen, the desktop-scheme roll lays the full-screen window
-// out by each scheme it steps to.
+// out by each scheme it steps to, and the panes' play windows stay in it.
 TEST_F(MainFrameLiveBar, TheSchemeRollLaysOutTheFullScreenWindowThatShowsThePanes) {
     ASSERT_NO_FATAL_FAILURE(LogIn(false));
     ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mul_full_scr"));
@@ -114,14 +118,23 @@ TEST_F(MainFrameLiveBar, TheSchemeRollLaysOutTheFullScreenWindowThatShowsThePane
     t[2].SchemeStyle = 24;  // nine panes
     t[7].SchemeStyle = 31;  // sixteen panes
     t[2].IsDefault = t[7].IsDefault = 1;
+    const HWND fullHwnd = f_->FilledMulFullScr()->GetHWND();
+    const std::vector<HWND>& plays = f_->m_pRegistry->panePlayWnds;
+    ASSERT_FALSE(plays.empty());
+    const auto panesInFullScreen = [&] {
+        return std::all_of(plays.begin(), plays.end(), [&](HWND play) { return GetParent(play) == fullHwnd; });
+    };
+    ASSERT_TRUE(panesInFullScreen());
     CMonitorBodyUI* body = f_->LivePage()->Body();
     ASSERT_TRUE(body->StartSchemeRoll(5));
     EXPECT_EQ(fullBody->Count(), 9);
     EXPECT_EQ(fullBody->VisiblePaneCount(), 9);
+    EXPECT_TRUE(panesInFullScreen()) << "the roll took the play windows back from the full screen";
     body->SchemeRollToNext();
     EXPECT_EQ(fullBody->Count(), 16);
     EXPECT_EQ(fullBody->VisiblePaneCount(), 16);
     EXPECT_EQ(fullBody->FocusIndex(), 0);
+    EXPECT_TRUE(panesInFullScreen()) << "the roll took the play windows back from the full screen";
     EXPECT_TRUE(body->StopSchemeRoll());
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,41 @@ namespace {
 
 namespace ua = corvane::uitk;
 
+// The NVR's side of the reads the panel asks away from the window thread: the configurations
+// asked for, and a hold that keeps them unanswered as a silent NVR does, for at most 20 s. The
+// reads hold it, not the window's side, which may have gone when they answer.
+struct FakeNvr {
+    std::mutex askedLock;
+    std::condition_variable released;
+    std::vector<uint8_t> getTypes;
+    bool hold = false;
+    std::atomic<int> waiting{0};
+    std::thread::id paramReader;  // the thread of the last parameter-block read
+    uint8_t image[70] = {};
+
+    int GetDvsConfiguration(uint8_t t) {
+        std::unique_lock<std::mutex> g(askedLock);
+        getTypes.push_back(t);
+        ++waiting;
+        released.wait_for(g, std::chrono::seconds(20), [this] { return !hold; });
+        --waiting;
+        return 0;
+    }
+    bool GetDvsParam(uint8_t t, uint8_t* buf, uint16_t len) {
+        if (t == 8) memcpy(buf, image, len);
+        std::lock_guard<std::mutex> g(askedLock);
+        paramReader = std::this_thread::get_id();
+        return true;
+    }
+    void Hold(bool on) {
+        {
+            std::lock_guard<std::mutex> g(askedLock);
+            hold = on;
+        }
+        released.notify_all();
+    }
+};
+
 // The monitor window's side: the focus camera (instance 1, device 3, channel 2), the
 // profile, the speed, the device's records and every request the panel makes.
 struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
@@ -34,16 +70,10 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     int usable = 1;
     bool reachable = true, cruise = false;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> configs;  // type, data of set requests
-    // The configurations asked for (away from the window thread), and a hold that keeps
-    // them unanswered as a silent NVR does, for at most 20 s.
-    std::mutex askedLock;
-    std::condition_variable released;
-    std::vector<uint8_t> getTypes;
-    bool hold = false;
-    std::atomic<int> waiting{0};
-    std::thread::id paramReader;  // the thread of the last parameter-block read
+    std::shared_ptr<FakeNvr> nvr = std::make_shared<FakeNvr>();
+    std::atomic<int>& waiting = nvr->waiting;
+    uint8_t (&image)[70] = nvr->image;
     int setRc = 0;
-    uint8_t image[70] = {};
     uint8_t info[888] = {};
     std::string type = "IPC";
     int imageWrites = 0;
@@ -67,42 +97,43 @@ struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
     int CameraUsable(uint16_t, uint8_t) override { return usable; }
     bool DeviceReachable(uint16_t, uint8_t) override { return reachable; }
     bool DeviceHasCruise(uint16_t, uint8_t) override { return cruise; }
+    // The window's own reads, which count the answers they hand on once the NVR has answered.
+    std::atomic<int> answersHandedOn{0};
     int GetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, uint8_t*, uint16_t) override {
-        std::unique_lock<std::mutex> g(askedLock);
-        getTypes.push_back(t);
-        ++waiting;
-        released.wait_for(g, std::chrono::seconds(20), [this] { return !hold; });
-        --waiting;
-        return 0;
+        const int rc = nvr->GetDvsConfiguration(t);
+        ++answersHandedOn;
+        return rc;
+    }
+    bool GetDvsParam(const TPtzFocus&, uint8_t t, uint8_t* buf, uint16_t len, bool) override {
+        const bool read = nvr->GetDvsParam(t, buf, len);
+        ++answersHandedOn;
+        return read;
+    }
+    TNvrReads NvrReads() override {
+        return {[nvr = nvr](uint16_t, const TNcCamAddr&, uint8_t t, uint8_t*, uint16_t) {
+                    return nvr->GetDvsConfiguration(t);
+                },
+                [nvr = nvr](const TPtzFocus&, uint8_t t, uint8_t* buf, uint16_t len, bool) {
+                    return nvr->GetDvsParam(t, buf, len);
+                }};
     }
     std::vector<uint8_t> Asked() {
-        std::lock_guard<std::mutex> g(askedLock);
-        return getTypes;
+        std::lock_guard<std::mutex> g(nvr->askedLock);
+        return nvr->getTypes;
     }
     std::vector<uint8_t> AskedLast(size_t n) {
-        std::lock_guard<std::mutex> g(askedLock);
-        return std::vector<uint8_t>(getTypes.end() - std::min(n, getTypes.size()), getTypes.end());
+        std::lock_guard<std::mutex> g(nvr->askedLock);
+        const std::vector<uint8_t>& t = nvr->getTypes;
+        return std::vector<uint8_t>(t.end() - std::min(n, t.size()), t.end());
     }
-    void Hold(bool on) {
-        {
-            std::lock_guard<std::mutex> g(askedLock);
-            hold = on;
-        }
-        released.notify_all();
-    }
+    void Hold(bool on) { nvr->Hold(on); }
     int SetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, const uint8_t* d, uint16_t n) override {
         configs.push_back({t, std::vector<uint8_t>(d, d + n)});
         return setRc;
     }
-    bool GetDvsParam(const TPtzFocus&, uint8_t t, uint8_t* buf, uint16_t len, bool) override {
-        if (t == 8) memcpy(buf, image, len);
-        std::lock_guard<std::mutex> g(askedLock);
-        paramReader = std::this_thread::get_id();
-        return true;
-    }
     std::thread::id ParamReader() {
-        std::lock_guard<std::mutex> g(askedLock);
-        return paramReader;
+        std::lock_guard<std::mutex> g(nvr->askedLock);
+        return nvr->paramReader;
     }
     bool SetDvsParam(const TPtzFocus&, uint8_t t, const uint8_t* block, uint16_t len) override {
         imageWrites += t == 8;
@@ -399,6 +430,30 @@ TEST_F(PtzPanel, AnUnansweredFunctionStateRequestHoldsNeitherTheWindowNorThePane
     owner.Hold(false);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.AskedLast(2) == std::vector<uint8_t>{32, 58}; }, 30000));
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return owner.waiting == 0; }, 30000));
+}
+
+// A monitor window that closes while the NVR has yet to answer its panel's question: the
+// question ends on its own thread without reaching the window's side, which is gone.
+TEST_F(PtzPanel, AQuestionStillOutWhenItsWindowClosesReachesNothingOfTheWindow) {
+    auto gone = std::make_unique<PanelOwner>();
+    gone->version = 13000;
+    const std::shared_ptr<FakeNvr> nvr = gone->nvr;
+    auto other = std::make_unique<PanelHost>();
+    ASSERT_TRUE(other->Create(nullptr, "PanelHost", WS_POPUP | WS_VISIBLE, 0, 0, 0, 260, 300));
+    auto* held = new CMonitorPtz(gone.get(), &other->m_PaintManager);
+    static_cast<CContainerUI*>(other->m_PaintManager.FindControl("root"))->Add(held);
+    ua::PumpMessages();
+    nvr->Hold(true);
+    held->EnableForCamera(true);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return nvr->waiting == 1; }, 30000));
+
+    DestroyWindow(*other);
+    ua::PumpMessages();
+    other.reset();
+    gone.reset();
+    nvr->Hold(false);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return nvr->waiting == 0 && nvr.use_count() == 1; }, 30000))
+        << "the question did not end";
 }
 
 // The focus camera's picture values are read away from the window thread, where each read's
