@@ -202,6 +202,7 @@ public:
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override { m_pTreeQueues->QueueDevTreeResort(msg, wParam); }
     void QueueDecListRefresh(WPARAM wParam) override { m_pTreeQueues->QueueDevTreeRefresh(wParam); }
     void SyncNetPortConfig(uint16_t insId) override;
+    void FaceSetCurrentNvr(uint16_t insId) override;
     // Deferred device-tree work: re-sorts and decoder-group refreshes, one per timer tick.
     CDevTreeQueues* DevTreeQueues() const { return m_pTreeQueues.get(); }
     // One queued re-sort: the NVR's encoder lists in every monitor window in the profile's

@@ -42,6 +42,11 @@ UINT ResortTimerOfSortType(int sortType) {
     }
 }
 
+// The face page offers the cameras of the NVR that logged in last, once its lists are in.
+void CMainFrame::FaceSetCurrentNvr(uint16_t insId) {
+    if (m_pFace) m_pFace->OnFaceNvrLoggedIn(insId);
+}
+
 void CMainFrame::SyncNetPortConfig(uint16_t insId) {
     if (insId < 1 || insId > 128 || !m_pDataCenter) return;
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);

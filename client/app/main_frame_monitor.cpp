@@ -360,11 +360,9 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     const uint16_t insId = uint16_t((wParam >> 16) & 0xFF);
     const int code = int(wParam & 0xFFFF);
     MonitorWndsOnConnectNvrNty(env, int(lParam), insId, code);
-    // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
-    if (code != NVR_CONNECT_OK)
-        m_pAutoConnect->SetAutoConnectState(insId, 0);
-    else
-        m_pFace->OnFaceNvrLoggedIn(insId);
+    // An attempt that failed leaves the NVR's auto-connect entry to be tried again. The face
+    // page takes the NVR once its lists are synchronised (its cameras are not known before).
+    if (code != NVR_CONNECT_OK) m_pAutoConnect->SetAutoConnectState(insId, 0);
     // The tracking page lists an NVR by its model and version, which the login thread writes
     // after this notice: the page completes its lists when it is shown.
 }

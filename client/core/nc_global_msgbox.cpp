@@ -3,12 +3,14 @@
 #include "client/core/nc_monitors.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
 constexpr DWORD kBoxStyle = 0x96C80000;
-// Rectangle-form boxes up at the moment (the UI thread alone shows boxes).
-int g_nSingleBoxes = 0;
+// Set while a single-instance rectangle-form box is up (the UI thread alone shows boxes);
+// other rectangle-form boxes leave it alone.
+bool g_bRectMsgBoxUp = false;
 // The box up at the moment that closes when its watched NVR disconnects (at most one).
 CNvrMessageBox* g_pAutoCloseMsgBox = nullptr;
 
@@ -80,12 +82,14 @@ int CNcGlobal::NvrMessageBox(HWND parent, uint8_t ins, const std::string& text, 
 int CNcGlobal::NvrMessageBox(bool closeOnDisc, HWND parent, const std::string& text, const std::string& caption,
                              uint32_t style, int watchIns, bool emphasis, bool single, int left, int top, int right,
                              int bottom) {
-    if (single && g_nSingleBoxes > 0) return IDCANCEL;
+    NcLogInfo("CNcGlobal::NvrMessageBox by Rect Called, Parent = %x, rc.l = %d, rc.t = %d, rc.r = %d, rc.b = %d\n",
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(parent)), left, top, right, bottom);
+    if (single && g_bRectMsgBoxUp) return IDCANCEL;
     const RECT r{left, top, right, bottom};
-    ++g_nSingleBoxes;
+    if (single) g_bRectMsgBoxUp = true;
     const int result =
         RunBox(*this, MakeBox(parent, 255, text, caption, style, closeOnDisc, watchIns, emphasis), parent, &r);
-    --g_nSingleBoxes;
+    if (single) g_bRectMsgBoxUp = false;
     return result;
 }
 

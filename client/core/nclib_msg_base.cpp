@@ -174,6 +174,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     if (INcEMapSink* emap = NcEMapSinkSlot::Get()) emap->OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
     if (INcTrackingSink* tracking = NcTrackingSinkSlot::Get()) tracking->TrackingOnSyncEnd(ins);
+    if (ins != 255) f.FaceSetCurrentNvr(ins);
     if (INcTvWallSink* tv = NcTvWallSinkSlot::Get()) tv->RebuildNvrDevTree(ins);
     f.MonitorWndsRebrowseNvrPanes(ins);
     if (INcPlaybackSink* playback = NcPlaybackSinkSlot::Get()) playback->RefreshPlayback(ins);

@@ -199,6 +199,8 @@ public:
     // The panes of every monitor window that show the NVR's cameras browse them again.
     virtual void MonitorWndsRebrowseNvrPanes(uint16_t) {}
     virtual void SyncNetPortConfig(uint16_t) {}
+    // The face page takes the NVR whose lists are now complete as its current NVR.
+    virtual void FaceSetCurrentNvr(uint16_t) {}
     // The two default-password dialogs; 2 when the user declined.
     virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }
     virtual int RunDefaultPwdModify(uint16_t, const std::string&, const uint8_t*) { return 0; }

@@ -90,7 +90,10 @@ int CNclibMsgNVRRecordHandle::OnTaskFinishFailedNty(WPARAM wParam, const uint8_t
 }
 
 // Opens a finished synopsis: the file lies on the NVR's "share1" share below the task's
-// path, whose disk part "/MTQ6142/disk/" the share does not show.
+// path, whose disk part "/MTQ6142/disk/" the share does not show. The synopsis page forms its
+// share paths with the same disk part (summary_task.cpp) and the NVR writes its task folders
+// under it, so one disk part serves both; another disk name would leave every synopsis
+// unopened here while the page still opens it.
 int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec) {
     static const std::string kDiskPart = "/MTQ6142/disk/";
     INcPlaybackTab* tab = Tab();

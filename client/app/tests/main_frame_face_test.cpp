@@ -133,6 +133,50 @@ TEST_F(MainFrameFace, CapturesReachTheFaceViewOnlyWhileTheFacePageShows) {
     sim.Reset();
 }
 
+// The face page offers the cameras of the NVR that logged in last, as the NVR's synchronised
+// lists name them: the operator who opens the page after the login finds them there.
+TEST_F(MainFrameFace, ThePageOffersTheCamerasOfTheNvrThatLoggedIn) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}, {2, 2, "Yard", true, 0x0200000a, 1}};
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, simPort);
+    ASSERT_NE(nvr, nullptr);
+
+    CControlUI* offer = ua::FindControl(hwnd_, "FaceRecognitionHor");
+    ASSERT_NE(offer, nullptr);
+    offer->SetVisible(true);
+    CControlUI* faceOption = static_cast<CContainerUI*>(offer)->GetItemAt(0);
+    ASSERT_NE(faceOption, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, faceOption));
+    ua::PumpMessages();
+    ASSERT_EQ(f_->CurrentPage(), 6);
+    auto* cameras = dynamic_cast<CListUI*>(ua::FindControl(hwnd_, "listIpc"));
+    ASSERT_NE(cameras, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < cameras->GetCount(); ++i)
+            if (auto* item = dynamic_cast<CListTextElementUI*>(cameras->GetItemAt(i))) out.push_back(item->GetText(0));
+        return out;
+    };
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return names() == std::vector<std::string>{"Gate", "Yard"};
+        },
+        20000))
+        << "the page offers " << names().size() << " cameras";
+    EXPECT_EQ(f_->Face()->View()->m_nCurNvr, int(nvr->m_byInsId));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
 // The face page's monitored camera, with the library's resend switch (which its debug
 // commands turn) set before the page first shows: its video receiver asks for lost packets
 // again only while the switch is on.

@@ -35,6 +35,24 @@ TEST_F(GlobalMessageBoxTest, RectangleBoxIsCentredAndASecondSingleBoxIsRefused) 
     EXPECT_TRUE(box.Answered());
 }
 
+TEST_F(GlobalMessageBoxTest, AnOrdinaryRectangleBoxDoesNotHoldBackASingleOne) {
+    CNcGlobal global((::testing::TempDir() + "msgbox2_dovivo.ini"), "msgbox2_ports_test");
+    TestWnd owner("<Window size=\"300,200\"><VerticalLayout/></Window>");
+    ASSERT_TRUE(owner.Open());
+    int single = -1;
+    RunSoon(owner, [&] {
+        HWND plain = ShownBox();
+        ASSERT_TRUE(plain);
+        CBoxAnswerer inner(owner, {"IDOK_ONE"});
+        inner.Looks(1);
+        single = global.NvrMessageBox(false, owner, "single", "", 0, 0, false, true, 0, 0, 1000, 800);
+        EXPECT_TRUE(inner.Answered());
+        ASSERT_TRUE(QueueClick(plain, "IDOK_ONE"));
+    });
+    EXPECT_EQ(global.NvrMessageBox(false, owner, "plain", "", 0, 0, false, false, 0, 0, 1000, 800), 6);
+    EXPECT_EQ(single, 6);
+}
+
 TEST_F(GlobalMessageBoxTest, BoxesAreCentredByParentAndWebMode) {
     corvane::win32::MonitorDesc a{}, b{};
     a.bounds = {0, 0, 1920, 1080};
