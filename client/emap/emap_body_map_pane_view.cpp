@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr DWORD kNameColour = 0xFF19C4C4;
+// The names' olive yellow: red and green 0xC4, blue 0x19 (the toolkit takes 0xAARRGGBB).
+constexpr DWORD kNameColour = 0xFFC4C419;
 constexpr DWORD kHoverColour = 0xFFFFFF00;
 constexpr int kHoverPen = 2, kNameAboveMiddle = 25, kHintBelowName = 20;
 constexpr int kTextLoadFailed = 41135, kTextHint = 41136;
