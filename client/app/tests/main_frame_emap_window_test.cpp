@@ -339,6 +339,38 @@ TEST_F(MainFrameEMapWindow, AnNvrGoingToSleepTakesItsCamerasAlarmsOffTheMaps) {
     sim.Reset();
 }
 
+// Escape on the map the page shows (clicked first, as the operator does) brings up its area.
+TEST_F(MainFrameEMapWindow, EscapeOnTheMapShownGoesUpToItsArea) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NE(frametest::LogInToSimNvr(f_, nvrsim::CNvrSim::Instance().Start(0)), nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    TEMapInfo gate;
+    ASSERT_TRUE(maps->GetEMapInfo(map, &gate));
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    ua::AdvanceClock(1000);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "emapbody"));
+    ASSERT_TRUE(ua::Click(hwnd_, "emapbody"));
+    ua::PumpMessages();
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_EQ(maps->m_byCurMapId, gate.ParentEMapID) << "Escape leaves the map shown";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
+}
+
 // The page's search box shows its hint while empty, in the language of the moment.
 TEST_F(MainFrameEMapWindow, TheSearchBoxShowsItsHintInTheCurrentLanguage) {
     ASSERT_TRUE(f_->InitLibs());
