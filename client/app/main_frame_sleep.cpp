@@ -5,6 +5,7 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_page.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/lang_str.h"
@@ -19,7 +20,11 @@ constexpr char kNvrTipFmt[] = "NVR(%s)%s";
 
 }  // namespace
 
-void CMainFrame::OnNvrSleepNty(WPARAM wParam) { LetNvrGoWithTip(wParam, LangStr(kTextAsleep)); }
+void CMainFrame::OnNvrSleepNty(WPARAM wParam) {
+    LetNvrGoWithTip(wParam, LangStr(kTextAsleep));
+    // The alarms of the sleeping NVR's cameras leave the maps.
+    if (m_pEMap) m_pEMap->OnEMapNvrSleep(wParam);
+}
 
 void CMainFrame::OnNvrRebootNty(WPARAM wParam) { LetNvrGoWithTip(wParam, LangStr(kTextRestarting)); }
 

@@ -1,6 +1,7 @@
 #include "client/emap/emap_alarm_notice.h"
 
 #include "base/byte_order.h"
+#include "client/emap/emap_alarm_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -63,6 +64,10 @@ void EMapOnNvrAlarmNty(CNCDataEMapManagerEx* manager, const TNvrAlarmInfo& recor
     NcLogDebug("(CNcEMapDevTreeEx::OnNvrAlarmDisposalNtf)收到NCLIB设备 %d-%d-%d 的告警消息，内容如下:\n", localNvr,
                a.byDevId, 0);
     NcLogDebug("(CNcEMapDevTreeEx::OnNvrAlarmDisposalNtf)1:%s\n", a.byState == 0 ? "告警" : "消警");
+    if (const char* type = EMapAlarmTypeText(a.dwAlarmType); type && *type)
+        NcLogDebug("(CNcEMapDevTreeEx::OnNvrAlarmDisposalNtf)2类型为%d:%s (%s)\n", int(a.dwAlarmType), type,
+                   a.byCategory == 0 ? "业务告警" : "设备告警");
+    NcLogDebug("\n");
     const uint32_t alarmId = EMapAlarmId(localNvr, a.byDevId);
     if (a.byState == 0) {
         if (manager->GetAlarmMapId(alarmId) != 0) manager->AddAlarmData(alarmId, a);

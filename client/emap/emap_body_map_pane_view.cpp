@@ -12,15 +12,19 @@
 #include "compat/uitk/container.h"
 #include "compat/uitk/control.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/emap/emap_font.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
-constexpr DWORD kNameColour = 0xFF19C4C4;
+// The names' olive yellow: red and green 0xC4, blue 0x19 (the toolkit takes 0xAARRGGBB).
+constexpr DWORD kNameColour = 0xFFC4C419;
 constexpr DWORD kHoverColour = 0xFFFFFF00;
 constexpr int kHoverPen = 2, kNameAboveMiddle = 25, kHintBelowName = 20;
 constexpr int kTextLoadFailed = 41135, kTextHint = 41136;
+// The hint under the name is written in the names' face, smaller; bold from weight 700.
+constexpr int kHintHeight = 14, kBoldWeight = 700;
 constexpr uint32_t kViewArea = 1;
 
 // Every load gets a number of its own, so that the end of a load whose view has gone (or
@@ -130,10 +134,19 @@ void CEMapBodyMapPaneViewUI::RefreshName(uint32_t id) {
     Invalidate();
 }
 
+int CEMapBodyMapPaneViewUI::NameFont(int height) const {
+    CPaintManagerUI* pm = m_pPane ? m_pPane->GetManager() : nullptr;
+    if (!pm || !m_pManager) return -1;
+    const TEMapFont& f = m_pManager->m_tMapNameFont;
+    return EMapFontIndex(pm, f.lfFaceName, height, f.lfWeight >= kBoldWeight);
+}
+
 void CEMapBodyMapPaneViewUI::MeasureName() {
     CPaintManagerUI* pm = m_pPane ? m_pPane->GetManager() : nullptr;
-    m_szName =
-        pm && !m_strName.empty() ? CRenderEngine::GetTextSize(pm, m_strName.c_str(), -1, DT_SINGLELINE) : SIZE{0, 0};
+    m_szName = pm && !m_strName.empty() && m_pManager
+                   ? CRenderEngine::GetTextSize(pm, m_strName.c_str(), NameFont(m_pManager->m_tMapNameFont.lfHeight),
+                                                DT_SINGLELINE)
+                   : SIZE{0, 0};
 }
 
 RECT CEMapBodyMapPaneViewUI::NameRect() const {
@@ -268,13 +281,14 @@ void CEMapBodyMapPaneViewUI::PaintOverlay(CUiCanvas* dc) {
     CPaintManagerUI* pm = m_pPane ? m_pPane->GetManager() : nullptr;
     if (!pm) return;
     const RECT pane = m_pPane->GetPos();
-    if (m_dwMapId && m_pPicture && !m_strName.empty()) {
+    if (m_dwMapId && m_pPicture && m_pManager && !m_strName.empty()) {
         RECT name = NameRect();
-        CRenderEngine::DrawText(dc, pm, name, m_strName.c_str(), kNameColour, -1, DT_SINGLELINE | DT_VCENTER);
+        CRenderEngine::DrawText(dc, pm, name, m_strName.c_str(), kNameColour,
+                                NameFont(m_pManager->m_tMapNameFont.lfHeight), DT_SINGLELINE | DT_VCENTER);
         if (m_bHover) {
             RECT hint{pane.left, name.bottom + kHintBelowName, pane.right,
                       name.bottom + kHintBelowName + (name.bottom - name.top)};
-            CRenderEngine::DrawText(dc, pm, hint, LangStr(kTextHint), kNameColour, -1,
+            CRenderEngine::DrawText(dc, pm, hint, LangStr(kTextHint), kNameColour, NameFont(kHintHeight),
                                     DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }

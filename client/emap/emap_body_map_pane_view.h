@@ -85,6 +85,8 @@ private:
     void JoinLoad();
     void ReleaseBmp() { m_pPicture.reset(); }
     void MeasureName();
+    // The names' font at a height (the hint's is smaller); -1 without a paint manager.
+    int NameFont(int height) const;
     void Invalidate();
     bool Listening();
 

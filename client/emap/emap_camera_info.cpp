@@ -237,7 +237,8 @@ void CEMapCameraInfoUI::Update(CObserver*, uint32_t event, uint32_t value, uint3
             break;
         case HINT_EMAP_CAMERA_DEVREPLEASE:
             ::KillTimer(m_hWnd, kTimerDeviceGone);
-            if (uint8_t(value >> 16) == Local() && uint8_t(value >> 8) == Dev() && m_pPlayer) {
+            // The client core names the NVR by its instance here, not by its local id.
+            if (ins >= 1 && uint8_t(value >> 16) == ins && uint8_t(value >> 8) == Dev() && m_pPlayer) {
                 NcLogDebug("==============HINT_EMAP_CAMERA_DEVREPLEASE=========\n");
                 m_pPlayer->m_bRestartAfterStop = 1;
                 m_pPlayer->StopPlayReq();

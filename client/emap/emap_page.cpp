@@ -98,6 +98,11 @@ void CEMapPage::RemoveEMapListNvr(uint16_t insId) {
     for (CEMapPaneEncoderUI* list : lists) list->RemoveNvr(uint8_t(insId));
 }
 
+void CEMapPage::OnEMapNvrSleep(WPARAM notice) {
+    const std::vector<CEMapPaneEncoderUI*> lists = DeviceLists(m_pEMapPage, m_pEMapSingle);
+    if (!lists.empty()) lists.front()->ClearNvrMapAlarmsByCode(uint32_t(notice));
+}
+
 void CEMapPage::RenameEMapListNvr(uint16_t insId, const std::string& name) {
     if (insId < 1 || insId > 128) return;
     for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle)) list->RenameNvr(uint8_t(insId), name);

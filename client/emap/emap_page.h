@@ -78,6 +78,9 @@ public:
     // The cameras of the NVR placed on the maps keep the names its channels have now.
     void FollowChannelNames(uint16_t insId);
     void RemoveEMapListNvr(uint16_t insId);
+    // An NVR went to sleep (the notice's parameter, instance in bits 16 to 23): the maps drop
+    // its cameras' alarms.
+    void OnEMapNvrSleep(WPARAM notice);
     // The NVR took a new name: its row in the page's and the e-map window's lists reads it.
     void RenameEMapListNvr(uint16_t insId, const std::string& name);
     // Timer 1016 of the main window (once, taken by the page): the page's device list searches

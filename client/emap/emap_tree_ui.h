@@ -19,8 +19,6 @@ struct TEMapTreeEnv {
     std::function<void(const std::string& text, const std::string& caption)> message;
     // A yes/no question; true for yes.
     std::function<bool(const std::string& text, const std::string& caption)> confirm;
-    // The tree list is ready: the main window keeps it for the NVR alarm notices.
-    std::function<void(CEMapMapTreeUI* tree)> registerTree;
 };
 
 class CEMapTreeUI : public CObserver, public CEMapWndUI {

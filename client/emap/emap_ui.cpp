@@ -85,7 +85,7 @@ int EMapUI::BindViews() {
     m_pArea = dynamic_cast<CEMapBodyAreaUI*>(FindByName(this, "emapbodyarea"));
     CControlUI* mode = FindByName(this, "emappanemode");
     if (!m_pBody || !m_pRoot || !mode) return 0;
-    CControlUI* tree = FindByName(this, "emaptreemenu");
+    CControlUI* tree = FindByName(this, "emappanetree");
     if (tree && !m_pTreeMenu) {
         TEMapTreeEnv env;
         env.message = m_env.message;

@@ -24,6 +24,7 @@
 #include "client/emap/emap_ui.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "compat/uitk/edit.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -284,6 +285,90 @@ TEST_F(MainFrameEMapWindow, TheAllAlarmNoticeAlonePutsTheCamerasAlarmOnTheMap) {
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
+}
+
+// An NVR that goes to sleep takes its cameras' alarms off the maps; another NVR's stay.
+TEST_F(MainFrameEMapWindow, AnNvrGoingToSleepTakesItsCamerasAlarmsOffTheMaps) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    ASSERT_EQ(AddCameraPoint(*maps, map, nvr->NcNvrId, 1), 1);
+    const uint32_t alarm = EMapAlarmId(nvr->NcNvrId, 1);
+    // An alarm of another NVR's camera, which the sleep must leave alone.
+    const uint8_t otherNvr = uint8_t(nvr->NcNvrId + 1);
+    ASSERT_EQ(AddCameraPoint(*maps, map, otherNvr, 1), 1);
+    const uint32_t otherAlarm = EMapAlarmId(otherNvr, 1);
+    TEMapAlarmInfo raised;
+    raised.byDevId = 1;
+    maps->AddAlarmData(otherAlarm, raised);
+    const auto held = [&](uint32_t id) {
+        TEMapAlarmInfo a;
+        return maps->GetAlarmData(id, &a) == 1;
+    };
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::AdvanceClock(20);
+                ua::PumpMessages();
+                return done();
+            },
+            10000);
+    };
+    ASSERT_GT(nvrsim::NotifyAllAlarm(sim, 0, 1, 1, 1, uint32_t(time(nullptr))), 0);
+    ASSERT_TRUE(pumpUntil([&] { return held(alarm); }));
+
+    // The NVR is put to sleep; its notice of the sleep follows the answer.
+    IManagerDisp* disp = nvr->GetManagerDisp();
+    INVRDisp* nvrDisp = disp ? disp->GetNVRDisp() : nullptr;
+    ASSERT_NE(nvrDisp, nullptr);
+    ASSERT_EQ(nvrDisp->Sleep(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return !held(alarm); })) << "the sleeping NVR's alarm stays on the map";
+    EXPECT_TRUE(held(otherAlarm)) << "another NVR's alarm went with it";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// Escape on the map the page shows (clicked first, as the operator does) brings up its area.
+TEST_F(MainFrameEMapWindow, EscapeOnTheMapShownGoesUpToItsArea) {
+    ASSERT_TRUE(f_->InitLibs());
+    ASSERT_NE(frametest::LogInToSimNvr(f_, nvrsim::CNvrSim::Instance().Start(0)), nullptr);
+    corvane_test::CTempDir dir;
+    CNCDataEMapManagerEx* maps = f_->EMap()->EMapManager();
+    ASSERT_NE(maps, nullptr);
+    const uint8_t map = MakePlantWithGate(*maps, dir.File("plan.bmp"),
+                                          corvane_test::Bmp24(200, 150, [](int, int) { return 0x808080u; }));
+    ASSERT_NE(map, 0);
+    TEMapInfo gate;
+    ASSERT_TRUE(maps->GetEMapInfo(map, &gate));
+    MoveWindow(hwnd_, 0, 0, 1600, 900, TRUE);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    ua::PumpMessages();
+    maps->SelectMap(map);
+    ua::PumpMessages();
+    ua::AdvanceClock(1000);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "emapbody"));
+    ASSERT_TRUE(ua::Click(hwnd_, "emapbody"));
+    ua::PumpMessages();
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_EQ(maps->m_byCurMapId, gate.ParentEMapID) << "Escape leaves the map shown";
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::CNvrSim::Instance().Reset();
 }
 
 // The page's search box shows its hint while empty, in the language of the moment.

@@ -2,8 +2,14 @@
 // linked cameras the NVR's version reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "client/emap/emap_alarm_notice.h"
 #include "client/emap/tests/emap_test_support.h"
+#include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -84,6 +90,53 @@ TEST(EMapAlarmNotice, OnlyPlacedCamerasKeepAnAlarm) {
     EMapOnNvrAlarmNty(&mgr, Record(1, 5, 2), 3, 12820);
     EXPECT_EQ(mgr.Take(),
               (EMapEvents{{HINT_EMAP_ALARM_ADD, EMapAlarmId(3, 5)}, {HINT_EMAP_ALARM_DEL, EMapAlarmId(3, 5)}}));
+}
+
+// The debug log tells each alarm with its type's text and kind; a type without text has no
+// type line.
+TEST(EMapAlarmNotice, TheLogNamesTheAlarmsTypeAndKind) {
+    CTempDir dir{"emapalarmlog"};
+    CRecordingEMapManager mgr(dir.Path().string());
+    const std::string before = NcLibLogDir();
+    const uint8_t level = g_byNcLogLevel;
+    const uint32_t file = g_bNcLogFile;
+    NcLibSetLogDir(dir.Path().c_str());
+    g_byNcLogLevel = NCLOG_DEBUG;
+    g_bNcLogFile = 1;
+    // Language tables in which English names type 2 only.
+    for (const char* name :
+         {"LangStringCn.xml", "LangStringTw.xml", "LangStringEn.xml", "LangStringHe.xml", "LangStringEku.xml",
+          "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"})
+        std::ofstream(dir.File(name)) << "<Language>"
+                                      << (std::string(name) == "LangStringEn.xml"
+                                              ? "<String num=\"41157\" text=\"Motion\"/>"
+                                              : "")
+                                      << "</Language>\n";
+    const std::string resources = CPaintManagerUI::GetResourcePath().GetData();
+    const std::string zip = CPaintManagerUI::GetResourceZip().GetData();
+    CPaintManagerUI::SetResourcePath((dir.Path().string() + "/").c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    TNvrAlarmInfo service = Record(0, 5, 15);
+    service.abyHead[1] = 0;
+    EMapOnNvrAlarmNty(&mgr, Record(0, 5, 2), 3, 12820);
+    EMapOnNvrAlarmNty(&mgr, service, 3, 12820);
+    g_byNcLogLevel = level;
+    g_bNcLogFile = file;
+    NcLibSetLogDir(before.c_str());
+    CPaintManagerUI::FreeLangStrings();
+    CPaintManagerUI::SetResourcePath(resources.c_str());
+    CPaintManagerUI::SetResourceZip(zip.c_str());
+    std::ifstream in(dir.File("gui.log"), std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    EXPECT_NE(text.find("(CNcEMapDevTreeEx::OnNvrAlarmDisposalNtf)2类型为2:Motion (设备告警)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("2类型为15"), std::string::npos) << text;
+    EXPECT_EQ(text.find("业务告警"), std::string::npos) << "a type without text is told without its kind";
 }
 
 }  // namespace

@@ -205,6 +205,23 @@ TEST_F(EMapMapPaneTest, ThePictureIsStretchedOrFittedAndTheNameSitsAboveTheMiddl
     EXPECT_EQ(name.top - pane.top, (pane.bottom - pane.top) / 2 - 25);
     EXPECT_LE(std::abs((name.left - pane.left) - (pane.right - name.right)), 1);
     EXPECT_GT(name.right, name.left);
+    // The name is written in olive yellow (red and green 0xC4, blue 0x19; the edges of the
+    // letters blend with the picture).
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(host->GetHWND(), &img));
+    // Its letters are those of the names' 16-pixel font, not of the skin's smaller default one.
+    int inName = 0, firstRow = -1, lastRow = -1;
+    for (LONG y = std::max(name.top, LONG(0)); y < std::min(name.bottom, LONG(img.height)); ++y)
+        for (LONG x = std::max(name.left, LONG(0)); x < std::min(name.right, LONG(img.width)); ++x) {
+            const uint32_t p = img.pixels[size_t(y) * img.width + x];
+            if (((p >> 16) & 0xFF) > 0xA0 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) < 0x50) {
+                ++inName;
+                if (firstRow < 0) firstRow = int(y);
+                lastRow = int(y);
+            }
+        }
+    EXPECT_GT(inName, 10) << "the map's name is not drawn in its colour";
+    EXPECT_GE(lastRow - firstRow + 1, 14) << "the name is not written in its font";
     // The hover frame comes with the mouse and goes with it.
     const POINT mid{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
     MouseAt(host->GetHWND(), mid.x, mid.y);

@@ -337,6 +337,30 @@ TEST_F(EMapCameraWindowTest, OlderNvrsShareViewThreeAndRefusalsAndOfflineDevices
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// The client core names the NVR of a replaced device by its instance (1 here, local id 7): the
+// window's video stops and, with the stop's reply, starts again; another device's replacement
+// leaves it playing.
+TEST_F(EMapCameraWindowTest, AReplacedDeviceStopsAndRestartsTheVideo) {
+    nvr.version = 12813;
+    CEMapCameraInfoUI* wnd = nullptr;
+    ASSERT_TRUE(OpenPlaying(84, &wnd));
+    HWND hwnd = wnd->GetHWND();
+    ASSERT_TRUE(wnd->Player()->IsPlaying());
+    ASSERT_EQ(nvr.starts.size(), 1u);
+    mgr.NotifyObservers(nullptr, HINT_EMAP_CAMERA_DEVREPLEASE, 1u << 16 | 4u << 8, 0);
+    EXPECT_TRUE(nvr.stops.empty()) << "another device was replaced";
+    mgr.NotifyObservers(nullptr, HINT_EMAP_CAMERA_DEVREPLEASE, 1u << 16 | 3u << 8, 0);
+    ASSERT_EQ(nvr.stops.size(), 1u) << "the replaced device's video is not stopped";
+    EXPECT_EQ(nvr.stops[0].tDst.ChnIdx, 84);
+    SendMessageA(hwnd, WM_NCLIB_END_VIEW_RES, 1u << 16, LPARAM(84));
+    ua::PumpMessages();
+    EXPECT_FALSE(wnd->Player()->IsPlaying()) << "the old stream's decoder still plays";
+    ASSERT_EQ(nvr.starts.size(), 2u) << "the video does not start again";
+    EXPECT_EQ(nvr.starts[1].tSrc.tDevNo.byDevId, 3);
+    wnd->Close();
+    ua::PumpMessages();
+}
+
 TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsReleased) {
     nvr.version = 12813;
     CEMapCameraInfoUI* wnd = nullptr;
