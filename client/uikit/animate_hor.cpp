@@ -3,10 +3,10 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "client/uikit/uikit_host.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/text_engine.h"
 #include "compat/win32/win32_codepage.h"
@@ -256,7 +256,9 @@ void CAnimateHorUI::Hide() {
         m_pLabel->SetTextColor(0);
         m_nBlink = 0;
     }
-    SetVisible(false);
+    constexpr bool kShown = false;
+    UikitLogInfo("SetHide == %d \n", int(kShown));
+    SetVisible(kShown);
 }
 
 bool CAnimateHorUI::AnimateStep() {
@@ -303,7 +305,7 @@ void CAnimateHorUI::FocusToggleStep(const char* log) {
         return;
     }
     m_bFocusToggle = false;
-    if (log) std::printf("%s", log);
+    if (log) UikitLogInfo("%s", log);
     Hide();
 }
 

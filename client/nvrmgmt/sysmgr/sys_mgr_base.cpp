@@ -388,11 +388,8 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net) && !send(kNetType, m_tEdit.net, m_tLoaded.net, kNetLen))
         UikitLogError("CDlgNvrCfgPage::SaveChanged 保存录像下载速度失败\n");
     if (SaveExtension(k, tips)) saved = true;
-    // A changed 64-channel ONVIF switch needs a restart like the other settings above: the
-    // sent setting raises the page flag, so the question below covers it. A restart stops
-    // every channel's recording and live view for a while, so it is asked for here as for
-    // the other settings, never started unasked.
-    if (SaveOnvif(k, tips)) saved = true;
+    bool onvif64Changed = false;
+    if (SaveOnvif(k, tips, &onvif64Changed)) saved = true;
     SaveStreamAndFlow(k, tips);
     if (k.version >= kMergeVersion) {
         StoreLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
@@ -410,6 +407,13 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
             if (m_tEdit.telnet != m_tLoaded.telnet && !send(kTelnetType, &m_tEdit.telnet, &m_tLoaded.telnet, 1))
                 UikitLogError("设置TELNET服务失败\n");
         }
+    }
+    // The NVR takes a new 64-channel ONVIF switch only by restarting, and that restart also
+    // takes every other setting saved above: it is started unasked and ends the save.
+    if (onvif64Changed) {
+        SetPageFlag(false);
+        RestartNow(tips);
+        return true;
     }
     if (GetPageFlag()) {
         SetPageFlag(false);

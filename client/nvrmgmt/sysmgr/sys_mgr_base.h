@@ -119,8 +119,11 @@ private:
     void ShowStatusRows(const TNvrKind& k, bool statusRead, const std::string& status);
     void TakeOnvif(const TNvrKind& k, const TSysMgrBaseRead& r);
     bool SaveExtension(const TNvrKind& k, const TSysMgrTips& tips);
-    // Each returns true when it sent something the NVR took.
-    bool SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips);
+    // Each returns true when it sent something the NVR took. SaveOnvif also tells whether
+    // the NVR took a changed 64-channel ONVIF switch.
+    bool SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips, bool* onvif64Changed);
+    // The restart a taken 64-channel ONVIF switch needs, asked of the NVR without a question.
+    void RestartNow(const TSysMgrTips& tips);
     void SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips);
     // The log line of the first ONVIF record found changed, or null.
     const char* OnvifModified();

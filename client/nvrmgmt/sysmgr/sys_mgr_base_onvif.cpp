@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_restarts.h"
 #include "client/uikit/uikit_host.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -248,8 +249,10 @@ bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
     return true;
 }
 
-bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
+bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips, bool* onvif64Changed) {
+    *onvif64Changed = false;
     if (!OnvifRowShown() && k.version < kFlowVersion) return false;
+    const bool switched = m_tEdit.onvif[kOnvif64] != m_tLoaded.onvif[kOnvif64];
     m_tEdit.onvif[kOnvifFixed] = 1;
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
@@ -264,7 +267,21 @@ bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
     }
     std::memcpy(m_tLoaded.onvif, m_tEdit.onvif, kOnvifLen);
     SetPageFlag(true);
+    *onvif64Changed = switched;
     return true;
+}
+
+void CNcSysMgrBase::RestartNow(const TSysMgrTips& tips) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (!disp) return;
+    const int r = SysMgrAwait(m_byNvrIndex, &tips, [disp] { return disp->Reboot(); });
+    if (r == 0) {
+        UikitNoteNvrRestart(m_byNvrIndex);
+        return;
+    }
+    UikitLogError("重启NVR失败\n");
+    tips.ShowError(UikitHost().errorText ? UikitHost().errorText(uint32_t(r)).c_str() : "");
 }
 
 void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips) {

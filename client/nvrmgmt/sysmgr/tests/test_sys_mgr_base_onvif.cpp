@@ -1,7 +1,9 @@
 // The base page's ONVIF switches against nvrsim as an NVR of version 12840 whose type takes
 // 64-channel ONVIF: the switch loads from the NVR's ONVIF setting, a change goes out as that
-// setting and asks before the NVR restarts, and a refused setting shows its text in the
-// error balloon and is sent again by the next save.
+// setting and restarts the NVR without a question while the other restart settings still
+// ask, and a refused setting shows its text in the error balloon and is sent again by the
+// next save.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(SysMgrOnvif, TheSixtyFourChannelSwitchIsSentAndTheRestartAsked) {
+TEST_F(SysMgrOnvif, TheSixtyFourChannelSwitchIsSentAndTheNvrRestartedUnasked) {
     EXPECT_TRUE(ua::IsVisible(h, "baseonvif64support"));
     EXPECT_FALSE(Checked("baseonvif64support"));         // byte 2 is 2: off
     EXPECT_FALSE(ua::IsVisible(h, "baseonvifsupport"));  // from version 12820 on
@@ -55,23 +57,42 @@ TEST_F(SysMgrOnvif, TheSixtyFourChannelSwitchIsSentAndTheRestartAsked) {
     EXPECT_EQ(ua::GetText(h, "baseminorstreamresolution"), "D1");
 
     ASSERT_TRUE(ua::Click(h, "baseonvif64support"));
-    size_t mark = env->Requests().size();
-    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(9356));
-    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }));
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), "");  // no question: a No must not keep the NVR up
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_REBOOT_CMD).empty(); }));
     const auto sent = SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ);
     ASSERT_EQ(sent.size(), 1u);
     // Access on, byte 1 always 1, 64-channel ONVIF on (1), the spare byte as loaded.
     EXPECT_EQ(Hex(sent[0].body), "01010100");
     EXPECT_TRUE(SetsSince(mark).empty());
-    EXPECT_TRUE(SentSince(mark, NC_NVR_REBOOT_CMD).empty());
-    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_EQ(SentSince(mark, NC_NVR_REBOOT_CMD).size(), 1u);
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+}
 
-    // Off again, and Yes restarts the NVR.
-    ASSERT_TRUE(ua::Click(h, "baseonvif64support"));
-    mark = env->Requests().size();
+// The settings the NVR takes at its next restart still ask first: No keeps it running and
+// shows the success balloon, Yes restarts it.
+TEST_F(SysMgrOnvif, TheOtherRestartSettingsAskFirst) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } kCases[] = {
+        {"cloud connection", [&] { ASSERT_TRUE(ua::Click(h, "baseconnectcloudserver")); }},
+        {"secondary-stream resolution", [&] { Pick("baseminorstreamresolution", 0); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const size_t mark = env->Requests().size();
+        EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(9356));
+        ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(h, "Animate_success_tip"); }));
+        EXPECT_EQ(SetsSince(mark).size(), 1u);
+        EXPECT_TRUE(SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty());
+        EXPECT_TRUE(SentSince(mark, NC_NVR_REBOOT_CMD).empty());
+    }
+    ASSERT_TRUE(ua::Click(h, "baseconnectcloudserver"));
+    const size_t mark = env->Requests().size();
     EXPECT_EQ(SaveAnswering("IDOK"), LangStr(9356));
     ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_REBOOT_CMD).empty(); }));
-    EXPECT_EQ(Hex(SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).at(0).body), "01010200");
 }
 
 TEST_F(SysMgrOnvif, ARefusedSettingShowsItsTextAndIsSentAgain) {
