@@ -307,6 +307,8 @@ public:
 
     // Notification dispatch: by type, and clicks by the sender's name.
     void OnClickNotify(TNotifyUI& msg);
+    // A part of a live pane took the focus: its pane becomes the focus pane.
+    void OnPaneSetFocus(TNotifyUI& msg);
     // The PTZ panel "MonitorPtz" of the device column (null until the skin made it).
     CMonitorPtz* PtzPanel() const { return m_ptz.Panel(); }
     CMainPtzPanel& Ptz() { return m_ptz; }

@@ -6,6 +6,8 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/lang_str.h"
@@ -32,6 +34,11 @@ const char* const kWebModeHidden[] = {"nvrloginoutbtn",
 // The start-up tip while the local database opens, and while its file stays busy or read-only.
 constexpr int kTextPleaseWait = 29100;
 constexpr int kTextDbBusy = 29101;
+
+// The start dates of the tracking page's two search forms: a search looks back over the day
+// before by default.
+const char* const kTrackStartDates[] = {"TF_IntelligentTrackStartDate", "NM_IntelligentTrackStartDate"};
+constexpr int64_t kSecondsPerDay = 86400;
 
 // The customer-logo edition: cfg.ini's key of section "version" and the caption's control.
 constexpr const char* kCustomerLogoKey = "CustomerLogo";
@@ -88,6 +95,9 @@ void CMainFrame::OnStartupTick() {
         DetectCpuKind();
         m_pAlarmSign->TakeIcon(dynamic_cast<COptionUI*>(m_PaintManager.FindControl("AlarmInfo")));
         ShowControl("loading_tip", true);
+        for (const char* name : kTrackStartDates)
+            if (auto* date = dynamic_cast<CCMonthUI*>(m_PaintManager.FindControl(name)))
+                date->SetTime(GetCurrentTime64() - kSecondsPerDay);
         // The search box's word is a hint: typing goes into an empty box.
         if (auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("monitor_search_edit")))
             edit->SetTipValue(LangStr(90));

@@ -39,6 +39,7 @@ const TNotifyRow kNotifyTypes[] = {
      }},
     {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->Ptz().ToPtzPanel(m); }},
     {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->Ptz().OnSliderChanged(m); }},
+    {uinotify::kSetfocus, [](CMainFrame* f, TNotifyUI& m) { f->OnPaneSetFocus(m); }},
     {uinotify::kBnClick, [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {uinotify::kTvwallListDevItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallDevItemExpand(m); }},
     {uinotify::kOpnSelectchanged, [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
@@ -241,6 +242,12 @@ void CMainFrame::Notify(TNotifyUI& msg) {
             row.run(this, msg);
             return;
         }
+}
+
+void CMainFrame::OnPaneSetFocus(TNotifyUI& msg) {
+    // A live pane's part that counts (its title, its number, the picture or the tool bar): the
+    // pane becomes the focus pane. The TV-wall panes select themselves on their own click.
+    if (msg.pSender && GetMonitorBody()) HandlePaneNotify(msg);
 }
 
 void CMainFrame::OnClickNotify(TNotifyUI& msg) {

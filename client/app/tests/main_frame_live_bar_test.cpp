@@ -1,6 +1,7 @@
 // The main window's own buttons for the client's administration and for full screen: the
 // device list's header opens the local user manager and the new-area window, the live bar
 // shows every pane in full screen, and the bar keeps all of its buttons inside the window.
+// A click on a pane's title bar makes it the focus pane.
 // After a start in full screen, Escape with the main window holding the keys leaves full
 // screen; without that start it does nothing there.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "compat/uitk/uitk_automation.h"
@@ -147,4 +149,27 @@ TEST_F(MainFrameLiveBar, AfterAStartInFullScreenTheMainWindowsEscapeLeavesIt) {
     EXPECT_TRUE(IsWindow(hwnd_));
 }
 
+// With the pane bars shown, a click on a pane's title or on its number makes that pane the
+// focus pane, as a click on its picture does.
+TEST_F(MainFrameLiveBar, AClickOnAPanesTitleOrNumberMakesItTheFocusPane) {
+    ASSERT_NO_FATAL_FAILURE(LogIn(false));
+    CMonitorBodyUI* body = f_->GetMonitorBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, ua::IsVisible(hwnd_, "toolbar_fix") ? "toolbar_fix" : "toolbar_float"));
+    ua::PumpMessages();
+    const struct {
+        const char* part;
+        int pane;
+    } cases[] = {{"PaneTitle", 3}, {"PaneIndex", 2}};
+    for (const auto& c : cases) {
+        ASSERT_NE(body->FocusIndex(), c.pane);
+        CControlUI* part = body->Pane(c.pane) ? body->Pane(c.pane)->FindPaneControl(c.part) : nullptr;
+        ASSERT_NE(part, nullptr) << c.part;
+        ASSERT_TRUE(part->IsVisible()) << c.part;
+        const RECT r = part->GetPos();
+        ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        ua::PumpMessages();
+        EXPECT_EQ(body->FocusIndex(), c.pane) << c.part;
+    }
+}
 }  // namespace

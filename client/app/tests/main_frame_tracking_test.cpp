@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/tracking/it_tracking.h"
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -95,6 +98,32 @@ TEST_F(MainFrameTracking, TheCameraListFollowsADeviceChangeOfTheNvrThePageShows)
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+// As the client starts, both search forms of the page look back over the day before: their
+// start dates show yesterday, their end dates today.
+TEST_F(MainFrameTracking, BothSearchFormsStartOnTheDayBeforeOnceTheClientHasStarted) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+    auto day = [](int64_t t) { return std::make_tuple(TimeGetYear(t), TimeGetMonth(t), TimeGetDay(t)); };
+    const int64_t now = GetCurrentTime64();
+    for (const char* form : {"TF_", "NM_"}) {
+        SCOPED_TRACE(form);
+        auto* start = dynamic_cast<CCMonthUI*>(
+            f_->m_PaintManager.FindControl((std::string(form) + "IntelligentTrackStartDate").c_str()));
+        auto* end = dynamic_cast<CCMonthUI*>(
+            f_->m_PaintManager.FindControl((std::string(form) + "IntelligentTrackEndDate").c_str()));
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(day(start->GetTime()), day(now - 86400));
+        EXPECT_EQ(day(end->GetTime()), day(now));
+    }
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     sim.Reset();
 }

@@ -116,8 +116,9 @@ CUIIntelligentTracking::CUIIntelligentTracking(TITEnv env, CPaintManagerUI* mana
 
 void CUIIntelligentTracking::SetDayRange() {
     m_bDayRangeSet = FindSubControl("NM_IntelligentTrackStartTime") != nullptr;
-    // Both forms start on today's date (the calendars' own start) from its first second to its
-    // last: the time controls alone would give the same moment for both ends.
+    // Both forms run from the first second of their start day (the day before, set by the main
+    // window as it starts) to the last of their end day: the time controls alone would give the
+    // same moment for both ends.
     const int64_t now = GetCurrentTime64();
     const int y = TimeGetYear(now), m = TimeGetMonth(now), d = TimeGetDay(now);
     const int64_t first = MakeTime64(y, m, d, 0, 0, 0), last = MakeTime64(y, m, d, 23, 59, 59);
