@@ -246,17 +246,25 @@ void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
     rec->QueryDvsEvent30(q, owner);
 }
 
-void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
-    if (index < 0 || index >= kPanes) return;
+bool CPlaybackTab::QueryHeldMonthDay(int index, uint32_t t, bool unlessHeld, uint16_t ownerBase) {
+    if (index < 0 || index >= kPanes) return false;
     const TNcRecPlayView& v = m_tCore.aPanes[index];
-    if (v.byState < 1 || v.byState > 4) return;
+    if (v.byState < 1 || v.byState > 4) return false;
     int y, mo, d;
     SplitNvrTime(t, static_cast<uint8_t>(v.wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     uint32_t mask = 0;
-    if (p.HasDayRecords(y, mo, d) || !p.GetMonthDays(y, mo, &mask)) return;
+    if ((unlessHeld && p.HasDayRecords(y, mo, d)) || !p.GetMonthDays(y, mo, &mask)) return false;
     SendDayQuery(index, MakeNvrTime(y, mo, d, 0, 0, 0, static_cast<uint8_t>(v.wInsId)),
-                 static_cast<uint16_t>(1000 + index + 1));
+                 static_cast<uint16_t>(ownerBase + index + 1));
+    return true;
+}
+
+void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) { QueryHeldMonthDay(index, t, true, 1000); }
+void CPlaybackTab::RequeryPaneDayRecords(int index, uint32_t t) { QueryHeldMonthDay(index, t, false, 1000); }
+// The range's end does not widen the request: the caller asks for a second day itself.
+void CPlaybackTab::QueryPaneRangeDayRecords(int index, uint32_t start, uint32_t) {
+    QueryHeldMonthDay(index, start, false, 1100);
 }
 
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {

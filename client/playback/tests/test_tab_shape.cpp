@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/paint_manager.h"
@@ -294,6 +295,7 @@ TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
     Put(0, 3);
     tab.View(0).byChnType = 4, tab.View(0).byChn = 2;
     CPlaybackScaleUI& scale = tab.Scale(0);
+    tab.Records().m_atPane[0].SetMonthDays(2026, 12, 3u << 25);
     Centre(0, At(2026, 12, 27, 0));       // the view crosses midnight
     scale.SetDownloadBarLefts(700, 300);  // B before A
     tab.ToggleRecFileLockBars(0);
@@ -316,7 +318,11 @@ TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
     EXPECT_EQ(end, scale.GetDownloadBarATime());
     EXPECT_LT(start, end);
     EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeBarShown, 0);
-    EXPECT_EQ(env.rec.days.size(), 2u);  // both days of the view
+    // Both days of the view, each in the background: not the pane's own load.
+    ASSERT_EQ(env.rec.days.size(), 2u);
+    EXPECT_EQ(env.rec.dayOwners, (std::vector<uint16_t>{1101, 1101}));
+    EXPECT_EQ(LoadLe32(env.rec.days[0].data() + 3), At(2026, 12, 26, 0));
+    EXPECT_EQ(LoadLe32(env.rec.days[1].data() + 3), At(2026, 12, 27, 0));
 }
 
 TEST_F(ShapeTest, CycleRangeIsKeptOnlyOverRecords) {
