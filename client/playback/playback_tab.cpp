@@ -238,9 +238,13 @@ void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
     INVRRecord* rec = RecordOf(index);
     if (!rec) return;
     const TNcRecPlayView& v = m_tCore.aPanes[index];
+    // The day's last second: a day the clock is put back or forward on is not 24 hours long.
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    int y, mo, d;
+    SplitNvrTime(dayStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
     uint8_t q[15] = {v.byChnType, v.byChn, 31};
     StoreLe32(q + 3, dayStart);
-    StoreLe32(q + 7, dayStart + 86399);
+    StoreLe32(q + 7, MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
     StoreLe16(q + 13, kDayRecordPageItems);
     if (owner == index + 1) m_anReplyFlags[index] = 0;
     rec->QueryDvsEvent30(q, owner);
