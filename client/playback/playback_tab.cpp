@@ -731,7 +731,16 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
     }
     if (v.byState != 1) return;
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-    if (!m_pEnv->CheckChnRight(nvr, v.byChnType, v.byChn)) return;
+    if (!m_pEnv->CheckChnRight(nvr, v.byChnType, v.byChn)) {
+        // The pane cannot play, so its download range ends too.
+        TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+        if (p.m_bRangeActive) {
+            p.m_bRangeActive = 0;
+            p.m_nRangeKind = 0;
+            UpdatePlaybackPaneCtrls(index);
+        }
+        return;
+    }
     INVRRecord* rec = RecordOf(index);
     if (v.byPending != 0 || !rec) return;
     uint8_t req[60] = {1};
