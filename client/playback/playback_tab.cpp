@@ -1130,8 +1130,11 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
     dec.SetSearchGrid(0);
     m_apScale[index]->SetSearchBarsShown(false);
+    // The synopsis selection ends, with the areas drawn for it.
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.ClearSummarySelection();
     p.m_nRangeKind = 0;
+    if (m_fnClearSummaryAreas) m_fnClearSummaryAreas(index);
     dec.SetZoomMode(!dec.m_bZoomMode);
     UpdatePlaybackPaneCtrls(index);
     // Pinned, the pane's two zoom tools fly into its title row.

@@ -617,6 +617,29 @@ TEST_F(PageTest, PictureMouseToolsZoomAndDrawAreas) {
     tab.Records().m_atPane[0].m_bSummarySelect = 0;
 }
 
+// Switching the digital zoom or the search grid of a playing pane ends its synopsis
+// selection: the areas drawn on its picture go too.
+TEST_F(PageTest, ZoomAndSearchGridEndTheSynopsisSelectionWithItsAreas) {
+    Plays(0, 3);
+    page->PlaceMediaWnds();
+    page->RefreshPaneCtrls(0);
+    CRecMediaWnd* wnd = page->MediaWnd(0);
+    const HWND media = wnd->GetHWND();
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    for (const char* button : {"playbackctrlzoom1", "playbackctrlautosearch1"}) {
+        SCOPED_TRACE(button);
+        p.m_bSummarySelect = 1;
+        SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        SendMessageA(media, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 50));
+        SendMessageA(media, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+        ASSERT_EQ(wnd->SummaryAreas().Areas().size(), 1u);
+        ASSERT_TRUE(ua::Click(hwnd, button));
+        EXPECT_EQ(p.m_bSummarySelect, 0);
+        EXPECT_TRUE(wnd->SummaryAreas().Areas().empty());
+        ASSERT_TRUE(ua::Click(hwnd, button));  // and off again
+    }
+}
+
 TEST(PictureRect, DisplayModes) {
     struct Case {
         int w, h, mode;
