@@ -238,25 +238,37 @@ void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
     INVRRecord* rec = RecordOf(index);
     if (!rec) return;
     const TNcRecPlayView& v = m_tCore.aPanes[index];
+    // The day's last second: a day the clock is put back or forward on is not 24 hours long.
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    int y, mo, d;
+    SplitNvrTime(dayStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
     uint8_t q[15] = {v.byChnType, v.byChn, 31};
     StoreLe32(q + 3, dayStart);
-    StoreLe32(q + 7, dayStart + 86399);
+    StoreLe32(q + 7, MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
     StoreLe16(q + 13, kDayRecordPageItems);
     if (owner == index + 1) m_anReplyFlags[index] = 0;
     rec->QueryDvsEvent30(q, owner);
 }
 
-void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
-    if (index < 0 || index >= kPanes) return;
+bool CPlaybackTab::QueryHeldMonthDay(int index, uint32_t t, bool unlessHeld, uint16_t ownerBase) {
+    if (index < 0 || index >= kPanes) return false;
     const TNcRecPlayView& v = m_tCore.aPanes[index];
-    if (v.byState < 1 || v.byState > 4) return;
+    if (v.byState < 1 || v.byState > 4) return false;
     int y, mo, d;
     SplitNvrTime(t, static_cast<uint8_t>(v.wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     uint32_t mask = 0;
-    if (p.HasDayRecords(y, mo, d) || !p.GetMonthDays(y, mo, &mask)) return;
+    if ((unlessHeld && p.HasDayRecords(y, mo, d)) || !p.GetMonthDays(y, mo, &mask)) return false;
     SendDayQuery(index, MakeNvrTime(y, mo, d, 0, 0, 0, static_cast<uint8_t>(v.wInsId)),
-                 static_cast<uint16_t>(1000 + index + 1));
+                 static_cast<uint16_t>(ownerBase + index + 1));
+    return true;
+}
+
+void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) { QueryHeldMonthDay(index, t, true, 1000); }
+void CPlaybackTab::RequeryPaneDayRecords(int index, uint32_t t) { QueryHeldMonthDay(index, t, false, 1000); }
+// The range's end does not widen the request: the caller asks for a second day itself.
+void CPlaybackTab::QueryPaneRangeDayRecords(int index, uint32_t start, uint32_t) {
+    QueryHeldMonthDay(index, start, false, 1100);
 }
 
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
@@ -719,7 +731,16 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
     }
     if (v.byState != 1) return;
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-    if (!m_pEnv->CheckChnRight(nvr, v.byChnType, v.byChn)) return;
+    if (!m_pEnv->CheckChnRight(nvr, v.byChnType, v.byChn)) {
+        // The pane cannot play, so its download range ends too.
+        TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+        if (p.m_bRangeActive) {
+            p.m_bRangeActive = 0;
+            p.m_nRangeKind = 0;
+            UpdatePlaybackPaneCtrls(index);
+        }
+        return;
+    }
     INVRRecord* rec = RecordOf(index);
     if (v.byPending != 0 || !rec) return;
     uint8_t req[60] = {1};
@@ -1109,8 +1130,11 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
     dec.SetSearchGrid(0);
     m_apScale[index]->SetSearchBarsShown(false);
+    // The synopsis selection ends, with the areas drawn for it.
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.ClearSummarySelection();
     p.m_nRangeKind = 0;
+    if (m_fnClearSummaryAreas) m_fnClearSummaryAreas(index);
     dec.SetZoomMode(!dec.m_bZoomMode);
     UpdatePlaybackPaneCtrls(index);
     // Pinned, the pane's two zoom tools fly into its title row.

@@ -710,6 +710,11 @@ public:
     void UpdatePlaybackPaneCtrls(int index) override;
     void UpdatePlaybackDateIndex(int index) override;
     void QueryPaneDayRecords(int index, uint32_t t) override;
+    // The day of t asked for again although the pane holds it (owner 1000 + pane), and the
+    // day that holds the start of a range (owner 1100 + pane): both only for a pane with a
+    // camera that holds the month's list.
+    void RequeryPaneDayRecords(int index, uint32_t t);
+    void QueryPaneRangeDayRecords(int index, uint32_t start, uint32_t end);
     void RedrawPlaybackScale(int pane) override;
     void UpdatePaneProgress(int pane, uint32_t now, bool end) override;
     // The client core names panes by number (1..16) in these.
@@ -789,6 +794,9 @@ private:
     INVRRecord* RecordOf(int index);
     void SendVcr(int index, uint8_t code, uint8_t speed, uint32_t param, uint32_t fastFlag);
     void SendDayQuery(int index, uint32_t dayStart, uint16_t owner);
+    // The day of t for a pane with a camera that holds the month's list (and, with
+    // `unlessHeld`, not yet the day's records), with owner `ownerBase` + pane.
+    bool QueryHeldMonthDay(int index, uint32_t t, bool unlessHeld, uint16_t ownerBase);
     void OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnDayRecords(const uint8_t* rec, uint32_t len);
     void OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len);

@@ -157,8 +157,12 @@ int CPlaybackTab::LockPaneRecords(int index, bool lock) {
     int y1, m1, d1, y2, m2, d2;
     SplitNvrTime(vs, nvr, &y1, &m1, &d1, nullptr, nullptr, nullptr);
     SplitNvrTime(ve, nvr, &y2, &m2, &d2, nullptr, nullptr, nullptr);
-    SendDayQuery(index, MakeNvrTime(y1, m1, d1, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
-    if (y1 != y2 || m1 != m2 || d1 != d2)
-        SendDayQuery(index, MakeNvrTime(y2, m2, d2, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
+    // In the background: a load of the pane's own day would play a ready pane on auto-play.
+    if (y1 == y2 && m1 == m2 && d1 == d2) {
+        RequeryPaneDayRecords(index, vs);
+    } else {
+        QueryPaneRangeDayRecords(index, vs, vs);
+        QueryPaneRangeDayRecords(index, ve, ve);
+    }
     return 0;
 }

@@ -51,6 +51,12 @@ void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
         const int level = scale.Level();
         SetPaneDate(index, y, m, d);
         scale.SetView(view, level);
+        // The calendar shows the current pane's day (every pane's in synchronous mode).
+        if (m_tCore.byMode == 1) {
+            m_nSyncYear = y, m_nSyncMonth = m, m_nSyncDay = d;
+            m_tCore.tSync.tShownDate = {static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+        }
+        if (m_tCore.byMode == 1 || pane == m_tCtx.m_nCurPane) UpdatePlaybackDateIndex(index);
     };
     auto askMonth = [&] {
         move();

@@ -51,6 +51,8 @@ void CPlaybackTab::ToggleAutoSearchBars(int index) {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     p.ClearSummarySelection();
     p.m_nRangeKind = 0;
+    // The areas drawn for a synopsis go with the selection.
+    if (m_fnClearSummaryAreas) m_fnClearSummaryAreas(index);
     dec.SetSearchGrid(dec.m_bSearchGrid ? 0 : 1);
     m_apScale[index]->SetSearchBarsShown(dec.m_bSearchGrid != 0);
     UpdatePlaybackPaneCtrls(index);

@@ -81,6 +81,8 @@ struct TEnv : IPlaybackTabEnv {
     INVRRecord* Record(uint8_t) override { return &rec; }
     uint16_t NvrVersion(uint8_t) override { return version; }
     uint32_t Now() override { return now; }
+    bool playRight = true;  // the NVR user's playback right on every camera
+    bool CheckChnRight(uint8_t, uint8_t, uint8_t) override { return playRight; }
     bool PlayChnRecord(uint8_t, int chn, uint8_t out[16]) override {
         std::memset(out, 0, 16);
         out[12] = static_cast<uint8_t>(chn);

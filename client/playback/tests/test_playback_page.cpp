@@ -617,6 +617,46 @@ TEST_F(PageTest, PictureMouseToolsZoomAndDrawAreas) {
     tab.Records().m_atPane[0].m_bSummarySelect = 0;
 }
 
+// The current pane's scale dragged back over midnight: the calendar marks the day before.
+TEST_F(PageTest, TheCalendarFollowsTheScaleDraggedIntoAnotherDay) {
+    tab.SelectPlaybackPane(1);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    tab.UpdatePlaybackDateIndex(0);
+    ua::PumpMessages();
+    // 2026-12-01 is a Tuesday: the 27th is cell 29, the 26th cell 28.
+    ASSERT_EQ(ua::FindControl(hwnd, "playbackdateindex29")->GetBorderColor(), 0xFFFF0000);
+    const RECT row = ua::FindControl(hwnd, "scale1")->GetPos();
+    const int x = (row.left + row.right) / 2, y = (row.top + row.bottom) / 2;
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{x, y}, POINT{x + (row.right - row.left) / 4, y}));
+    ua::PumpMessages();
+    ASSERT_EQ(tab.View(0).tShownDate.byDay, 26);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackdateindex28")->GetBorderColor(), 0xFFFF0000);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackdateindex29")->GetBorderColor(), 0u);
+}
+
+// Switching the digital zoom or the search grid of a playing pane ends its synopsis
+// selection: the areas drawn on its picture go too.
+TEST_F(PageTest, ZoomAndSearchGridEndTheSynopsisSelectionWithItsAreas) {
+    Plays(0, 3);
+    page->PlaceMediaWnds();
+    page->RefreshPaneCtrls(0);
+    CRecMediaWnd* wnd = page->MediaWnd(0);
+    const HWND media = wnd->GetHWND();
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    for (const char* button : {"playbackctrlzoom1", "playbackctrlautosearch1"}) {
+        SCOPED_TRACE(button);
+        p.m_bSummarySelect = 1;
+        SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        SendMessageA(media, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 50));
+        SendMessageA(media, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+        ASSERT_EQ(wnd->SummaryAreas().Areas().size(), 1u);
+        ASSERT_TRUE(ua::Click(hwnd, button));
+        EXPECT_EQ(p.m_bSummarySelect, 0);
+        EXPECT_TRUE(wnd->SummaryAreas().Areas().empty());
+        ASSERT_TRUE(ua::Click(hwnd, button));  // and off again
+    }
+}
+
 TEST(PictureRect, DisplayModes) {
     struct Case {
         int w, h, mode;

@@ -597,6 +597,46 @@ TEST_F(PlaybackSim, TheLockButtonsLockAndUnlockTheRecordsBetweenTheBars) {
     DestroyWindow(hwnd);
 }
 
+// A lock on a ready pane fetches its days again in the background, not as the pane's own load
+// (whose end plays a ready pane when auto-play is on).
+TEST_F(PlaybackSim, ALockOnAReadyPaneRefetchesTheDayWithoutPlayingIt) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    pbtest::WatchTaskTips(tab, env.tips);
+    const HWND hwnd = page.GetHWND();
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 1 && v.byPending == 0; }));
+
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfilelock1"));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return ua::IsVisible(hwnd, "playbackscalestartrecfilelock1"); }));
+    const auto dayQueries = [&](uint16_t owner) {
+        int n = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            n += r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.wValue == owner && U32At(r.body, 3) == m_dwMidnight;
+        return n;
+    };
+    const int foreground = dayQueries(1);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscalestartrecfilelock1"));
+    ASSERT_TRUE(UntilPumped(pump, [&] { return !ua::IsVisible(hwnd, "playbackscalestartrecfilelock1"); }));
+    ASSERT_EQ(nvrsim::SimLockedRanges().size(), 1u);
+    // The scale's view runs from the evening before into the day: each day is asked for on its
+    // own, the day of the view start first.
+    const auto background = [&] { return dayQueries(1001) + dayQueries(1101); };
+    ASSERT_TRUE(UntilPumped(pump, [&] { return background() + dayQueries(1) > foreground; }))
+        << "the day was not asked for again";
+    EXPECT_EQ(dayQueries(1), foreground) << "the day was loaded as the pane's own";
+    EXPECT_EQ(background(), 1);
+    EXPECT_EQ(v.byState, 1);
+    EXPECT_TRUE(env.tips.empty()) << env.tips.front();
+    DestroyWindow(hwnd);
+}
+
 // A ready pane's screen on the page offers the large play button: a click on it plays the
 // pane from the simulator, and the pane's picture window then lies over the screen, the play
 // control gone. An empty pane shows neither.

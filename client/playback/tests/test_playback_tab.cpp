@@ -86,6 +86,21 @@ TEST_F(TabTest, OutstandingStartRefusesAnotherUntilItTimesOut) {
     EXPECT_EQ(env.rec.starts.size(), 2u);
 }
 
+// Without the playback right a ready pane does not start, and its download range ends (the
+// provisional task stays listed).
+TEST_F(TabTest, APaneWithoutThePlaybackRightEndsItsDownloadRange) {
+    Ready(0, 2026, 12, 27);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    p.m_bRangeActive = 1;
+    p.m_nRangeKind = 10000;
+    env.playRight = false;
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_TRUE(env.rec.starts.empty());
+    EXPECT_EQ(p.m_bRangeActive, 0);
+    EXPECT_EQ(p.m_nRangeKind, 0u);
+    EXPECT_EQ(tab.View(0).byState, 1);
+}
+
 TEST_F(TabTest, OldNvrsPlayOnlyTheFirstFourPanes) {
     env.version = 12000;
     Ready(4, 2026, 12, 27);

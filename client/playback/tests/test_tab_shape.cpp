@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/paint_manager.h"
@@ -294,6 +295,7 @@ TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
     Put(0, 3);
     tab.View(0).byChnType = 4, tab.View(0).byChn = 2;
     CPlaybackScaleUI& scale = tab.Scale(0);
+    tab.Records().m_atPane[0].SetMonthDays(2026, 12, 3u << 25);
     Centre(0, At(2026, 12, 27, 0));       // the view crosses midnight
     scale.SetDownloadBarLefts(700, 300);  // B before A
     tab.ToggleRecFileLockBars(0);
@@ -316,7 +318,34 @@ TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
     EXPECT_EQ(end, scale.GetDownloadBarATime());
     EXPECT_LT(start, end);
     EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeBarShown, 0);
-    EXPECT_EQ(env.rec.days.size(), 2u);  // both days of the view
+    // Both days of the view, each in the background: not the pane's own load.
+    ASSERT_EQ(env.rec.days.size(), 2u);
+    EXPECT_EQ(env.rec.dayOwners, (std::vector<uint16_t>{1101, 1101}));
+    EXPECT_EQ(LoadLe32(env.rec.days[0].data() + 3), At(2026, 12, 26, 0));
+    EXPECT_EQ(LoadLe32(env.rec.days[1].data() + 3), At(2026, 12, 27, 0));
+}
+
+// A day query covers the NVR day from its midnight to its 23:59:59, also on the days the
+// clock is put back or forward (25 and 23 hours long in a zone with summer time).
+TEST_F(ShapeTest, ADayQueryRunsToTheLastSecondOfDaysOfSummerTimeChanges) {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    struct {
+        int month, day;
+        uint32_t hours;
+    } cases[] = {{10, 25, 25}, {3, 29, 23}, {12, 27, 24}};
+    for (const auto& c : cases) {
+        env.rec.days.clear();
+        Put(0, 1, 2026, c.month, c.day);
+        tab.Records().m_atPane[0].SetMonthDays(2026, c.month, 1u << (c.day - 1));
+        tab.RequeryPaneDayRecords(0, At(2026, c.month, c.day));
+        ASSERT_EQ(env.rec.days.size(), 1u) << c.month;
+        const uint32_t start = LoadLe32(env.rec.days[0].data() + 3), end = LoadLe32(env.rec.days[0].data() + 7);
+        EXPECT_EQ(start, At(2026, c.month, c.day, 0)) << c.month;
+        EXPECT_EQ(end - start, c.hours * 3600 - 1) << c.month;
+    }
+    setenv("TZ", "UTC", 1);
+    tzset();
 }
 
 TEST_F(ShapeTest, CycleRangeIsKeptOnlyOverRecords) {
