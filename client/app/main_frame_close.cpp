@@ -189,6 +189,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     CloseDefaultPwdWnds(insId);
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
+    MonitorWndsCloseLostNvrTools(m_pRegistry, insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFace->View()) m_pFace->View()->Reset(insId);
     m_pTracking->OnTrackingNvrLost(insId);

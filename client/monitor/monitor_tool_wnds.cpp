@@ -1,7 +1,10 @@
 #include "client/monitor/monitor_tool_wnds.h"
 
+#include <vector>
+
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/nvr_broadcast_volume.h"
 #include "compat/uitk/paint_manager.h"
 #include "client/uikit/lang_str.h"
 
@@ -287,6 +290,30 @@ void CloseNvrToolWnds(CMonitorWndBase* wnd) {
 void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId) {
     if (!wnd) return;
     ToolNvrSlot(wnd, kind) = {MonitorToolSlot(wnd, kind), insId};
+}
+
+namespace {
+
+// The system management dialog is left to its own handling of the lost link: a save it holds
+// gives up and the dialog takes input again.
+constexpr K kClosedOnLostNvr[] = {K::RecStatus, K::CustomSort};
+
+void CloseLostNvrTools(CMonitorWndBase* wnd, uint16_t insId) {
+    for (K k : kClosedOnLostNvr) {
+        const CWindowWnd* tool = MonitorToolSlot(wnd, k);
+        if (!tool || !::IsWindow(tool->GetHWND())) continue;
+        const CMonitorWndBase::TToolNvr& noted = ToolNvrSlot(wnd, k);
+        if (noted.tool != tool || noted.insId != insId) continue;
+        ::PostMessageA(tool->GetHWND(), WM_CLOSE, 0, 0);
+    }
+}
+
+}  // namespace
+
+void MonitorWndsCloseLostNvrTools(const TMonitorWndRegistry* reg, uint16_t insId) {
+    if (!reg || insId < 1 || insId > 254) return;
+    for (CMonitorWndBase* w : std::vector<CMonitorWndBase*>(reg->monitorWnds)) CloseLostNvrTools(w, insId);
+    CloseBroadcastVolumeWndsOf(insId);
 }
 
 void CloseNvrToolWndsOf(CMonitorWndBase* wnd, uint16_t insId) {

@@ -238,6 +238,7 @@ LRESULT CMonitorWndBase::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHand
         return 0;
     }
     NcLogDebug("PTZ pFocusPane != NULL\n");
+    NcLogDebug("PTZ pFocusPane 可见, m_bKeyMove=%d\n", int(m_bKeyMove));
     if (m_bKeyMove) return 0;
     NcLogDebug("PTZ pFocusPane->KeyboardPtzCtrl\n");
     if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);

@@ -36,6 +36,7 @@ public:
         OpenWnds().push_back(this);
     }
     uint16_t Ins() const { return m_wIns; }
+    CMonitorWndBase* Owner() const { return m_pWnd; }
 
     int TalkState(uint16_t ins) override {
         CNcNvrData* nvr = NvrOf(m_pWnd, ins);
@@ -103,4 +104,10 @@ void EnableBroadcastVolumeWnds(uint16_t insId, bool on) {
     const std::vector<CBroadcastVolumeWnd*> open = OpenWnds();
     for (CBroadcastVolumeWnd* w : open)
         if (w->Ins() == insId) w->EnableVolume(!on);
+}
+
+void CloseBroadcastVolumeWndsOf(uint16_t insId) {
+    const std::vector<CBroadcastVolumeWnd*> open = OpenWnds();
+    for (CBroadcastVolumeWnd* w : open)
+        if (w->Ins() == insId && w->Owner()) MonitorToolDestroy(w->Owner(), EMonitorTool::BroadcastVolume);
 }

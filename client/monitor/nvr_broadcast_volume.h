@@ -13,3 +13,5 @@ void MonitorWndsShowBroadcastVolume(CMonitorWndBase* asking, uint16_t insId);
 // The NVR's broadcast started (`on`) or ended: the open volume window of that NVR enables or
 // disables its slider.
 void EnableBroadcastVolumeWnds(uint16_t insId, bool on);
+// The volume windows of the NVR close (its connection is lost).
+void CloseBroadcastVolumeWndsOf(uint16_t insId);

@@ -8,10 +8,12 @@
 #include <functional>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_menu_input.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/nvr_broadcast_volume.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/tool_launchers.h"
 #include "compat/uitk/uitk_automation.h"
@@ -81,6 +83,42 @@ TEST_F(MainFrameNvrToolsGone, LoggingOutClosesEveryNvrToolWindowFirst) {
         frametest::AnswerBoxSoon(hwnd_, "IDOK", nullptr);
         f_->OnLocalUserSignOut();
     });
+}
+
+// The NVR's link drops: its record-status, custom-order and broadcast volume windows close.
+TEST_F(MainFrameNvrToolsGone, ALostLinkClosesTheNvrsRecordOrderAndVolumeWindows) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    const struct {
+        const char* command;
+        EMonitorTool kind;
+    } closing[] = {{"monitor_list_enc_record_setting", EMonitorTool::RecStatus},
+                   {"monitor_list_nvr_sortencbyCustom", EMonitorTool::CustomSort}};
+    for (const auto& t : closing) {
+        ASSERT_TRUE(RunToolCommand(f_, t.command, TToolTarget(nvr, ins, 1, 0))) << t.command;
+        ua::PumpMessages();
+        ASSERT_TRUE(ToolOpen(f_, t.kind)) << t.command;
+    }
+    MonitorWndsShowBroadcastVolume(f_, ins);
+    ua::PumpMessages();
+    ASSERT_TRUE(ToolOpen(f_, EMonitorTool::BroadcastVolume));
+
+    // The drop's notice comes to the main window through the result pump, late on a busy machine.
+    sim.DropNode(sim.LastSession());
+    EXPECT_TRUE(frametest::PumpUntil([&] {
+        for (const auto& t : closing)
+            if (ToolOpen(f_, t.kind)) return false;
+        return !ToolOpen(f_, EMonitorTool::BroadcastVolume);
+    })) << "a window of the NVR outlives its link";
+    for (const auto& t : closing) EXPECT_FALSE(ToolOpen(f_, t.kind)) << t.command;
+
+    if (IsWindow(hwnd_)) PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
 }
 
 // The client's own tool windows go with the log-out too, before the login window comes up.

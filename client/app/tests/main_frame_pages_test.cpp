@@ -1704,10 +1704,12 @@ TEST_F(MainFrameControls, PictureStyleBarModeAndSinglePaneFullScreenButtons) {
     const struct {
         const char* button;
         int style;
-    } styles[] = {{"MonitorPaneLayoutStyleOriginSize", 3},
-                  {"MonitorPaneLayoutStyleOriginRate", 2},
-                  {"MonitorPaneLayoutStyleFill", 1}};
+        const char* tip;
+    } styles[] = {{"MonitorPaneLayoutStyleOriginSize", 3, "Original Size"},
+                  {"MonitorPaneLayoutStyleOriginRate", 2, "Keep Aspect Ratio"},
+                  {"MonitorPaneLayoutStyleFill", 1, "Fill Pane"}};
     for (const auto& c : styles) {
+        EXPECT_STREQ(ua::FindControl(hwnd_, c.button)->GetToolTip().GetData(), c.tip) << c.button;
         ClickNamed(c.button);
         EXPECT_EQ(f_->Registry()->paneLayoutStyle, c.style) << c.button;
         EXPECT_EQ(f_->m_nPaneLayoutStyle, c.style) << c.button;

@@ -316,6 +316,22 @@ TEST_F(MonitorSplitTest, TheTreeFoldsByItsHeaderAndTheButtonsSwapTheirShownParts
     EXPECT_EQ(StoredCount(1), 9u);
 }
 
+TEST_F(MonitorSplitTest, ThePictureStyleButtonsNameTheirStyleInTheirTips) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    const struct {
+        const char* button;
+        int text;
+    } tips[] = {{"MonitorPaneLayoutStyleFill", 14},
+                {"MonitorPaneLayoutStyleOriginRate", 15},
+                {"MonitorPaneLayoutStyleOriginSize", 16}};
+    for (const auto& t : tips) {
+        CControlUI* button = ua::FindControl(split->GetHWND(), t.button);
+        ASSERT_NE(button, nullptr) << t.button;
+        EXPECT_STREQ(button->GetToolTip().GetData(), uikittest::TestStrings().at(t.text).c_str()) << t.button;
+    }
+}
+
 TEST_F(MonitorSplitTest, WebModeShowsTheDisabledTreeButtons) {
     services_.webMode = true;
     CWndSplitMonitor* split = OpenOne();

@@ -14,6 +14,9 @@ namespace uikittest {
 
 const std::map<int, std::string>& TestStrings() {
     static const std::map<int, std::string> table = {
+        {14, "Fill Pane"},
+        {15, "Keep Aspect Ratio"},
+        {16, "Original Size"},
         {168, "Reboot"},
         {385, "The reboot failed."},
         {9356, "Reboot the NVR now?"},
