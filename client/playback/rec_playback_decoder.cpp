@@ -197,6 +197,7 @@ void CRecPlaybackDecoder::PauseAudio() {
 }
 
 int CRecPlaybackDecoder::SetPaneMargins(int left, int top, int right, int bottom) {
+    m_anMargins[0] = left, m_anMargins[1] = top, m_anMargins[2] = right, m_anMargins[3] = bottom;
     return m_pAdapter ? m_pAdapter->SetShowMargins(left, top, right, bottom, 0) : 0;
 }
 
