@@ -34,6 +34,14 @@ CNCLibData* CPlaybackDataCenterEnv::Lib(uint8_t nvr) const {
     return d ? d->GetLibData() : nullptr;
 }
 
+bool CPlaybackDataCenterEnv::CropMargins(uint8_t nvr, int out[4]) {
+    CNCLibData* lib = Lib(nvr);
+    uint32_t crop[4] = {};
+    if (lib) lib->GetCropParam(crop);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<int32_t>(crop[i]);
+    return lib != nullptr;
+}
+
 INVRRecord* CPlaybackDataCenterEnv::Record(uint8_t nvr) {
     CNcNvrData* d = Nvr(nvr);
     IManagerDisp* m = d && d->GetLibData() ? d->GetManagerDisp() : nullptr;

@@ -63,6 +63,7 @@ public:
     // The login user's NVR right, refused with the right's own box.
     bool CheckNvrRight(uint8_t nvr, uint16_t right) override;
     void ShowErrorBox(const std::string& text) override;
+    bool CropMargins(uint8_t nvr, int out[4]) override;
 
 private:
     CNcNvrData* Nvr(uint8_t nvr) const;

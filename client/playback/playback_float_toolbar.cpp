@@ -103,6 +103,9 @@ void CPlaybackFloatToolbar::UpdateCtrls() {
         SetBtnImage("tb_playbackctrlbackplay",
                     d.m_bReversePlay ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_slow.png'");
         SetTip("tb_playbackctrlbackplay", d.m_bReversePlay ? LangStr(kForwardTip) : LangStr(kBackTip));
+    } else if (offered && state <= 2) {
+        // A pane that no longer plays leaves reverse play, as on the floating pane toolbar.
+        d.StopReversePlay();
     }
 }
 

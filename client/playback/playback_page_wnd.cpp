@@ -225,6 +225,9 @@ void CPlaybackPageWnd::BindMediaWnd(int i) {
     m->m_fnScreenPlayCtrl = [this](int pane, bool show) { ShowPaneScreenPlayCtrl(show, pane - 1); };
     m->m_fnScreenAlarmText = [this](int pane, const std::string& text) { ShowPaneScreenAlarmText(pane - 1, text); };
     m->m_fnUpdatePaneCtrls = [this](int pane) { m_pTab->UpdatePlaybackPaneCtrls(pane - 1); };
+    m->m_fnCropMargins = [this](uint8_t nvr, int crop[4]) {
+        return m_pTab->Env() && m_pTab->Env()->CropMargins(nvr, crop);
+    };
     m->m_fnAreasFull = [m] {
         ShowNvrMessageBox(m->GetHWND(), 255, LangStr(kAreasFullText), LangStr(kAreasFullCaption), MB_ICONERROR);
     };

@@ -1318,9 +1318,19 @@ void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     // next object once it has left this one.
     TNcRecPlayView& v = m_tCore.aPanes[pane - 1];
     if (m_tCore.bSegMerge && FindCameraSegment(now, v.wInsId, v.byChnType, v.byChn)) v.bJump = true;
-    // In synchronous mode a scale being dragged holds every scale where it is.
-    m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
+    // In synchronous mode the group's time centres every scale of the tab, also those of
+    // panes that do not play; a scale being dragged holds them all where they are.
+    const bool hold = m_tCore.byMode == 1 && AnyScaleDragging();
+    m_apScale[pane - 1]->SetCurTime(now, hold ? 1 : 0);
     RedrawPlaybackScale(pane);
+    if (m_tCore.byMode == 1 && !hold) {
+        const uint32_t viewStart = now - m_apScale[pane - 1]->Span() / 2;
+        for (int i = 0; i < kPanes; ++i) {
+            if (i == pane - 1) continue;
+            m_apScale[i]->SetView(viewStart, m_apScale[i]->Level());
+            RedrawPlaybackScale(i + 1);
+        }
+    }
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
     if (m_fnPaneProgress) m_fnPaneProgress(pane - 1);
 }

@@ -88,6 +88,12 @@ public:
     virtual bool CheckNvrRight(uint8_t, uint16_t) { return true; }
     // An error box over the main window (caption 10732, error icon).
     virtual void ShowErrorBox(const std::string& text) { ShowMessage(text); }
+    // The NVR's own crop margins {top, bottom, left, right} in picture pixels; false when the
+    // NVR has no data (a zoomed picture then gets no margins at all).
+    virtual bool CropMargins(uint8_t, int out[4]) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return false;
+    }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };

@@ -235,7 +235,11 @@ void CRecMediaWnd::ApplyZoom() {
     const TZoomView& v = m_cZoom.View();
     m_pDecoder->SetZoomView(v.left, v.right, v.top, v.bottom);
     if (!m_pView || m_pView->wInsId < 1 || m_pView->wInsId > 254) return;
-    const TPaneMargins m = ZoomMargins(v, m_pDecoder->PicWidth(), m_pDecoder->PicHeight(), TPaneMargins{});
+    int crop[4] = {};
+    if (!m_fnCropMargins || !m_fnCropMargins(static_cast<uint8_t>(m_pView->wInsId), crop)) return;
+    TPaneMargins from;
+    from.top = crop[0], from.bottom = crop[1], from.left = crop[2], from.right = crop[3];
+    const TPaneMargins m = ZoomMargins(v, m_pDecoder->PicWidth(), m_pDecoder->PicHeight(), from);
     NcLogDebug(
         "VxvDecoder()->SetShowMargins(left = %d right = %d, top = %d, bottom = %d      width = %d, height = %d) \n",
         m.left, m.right, m.top, m.bottom, 352 - m.left - m.right, 288 - m.top - m.bottom);

@@ -77,6 +77,9 @@ public:
     // synopsis area was refused.
     std::function<void(int paneNo)> m_fnRelayout;
     std::function<void()> m_fnAreasFull;
+    // The NVR's crop margins {top, bottom, left, right} the zoom margins start from; false
+    // when the NVR has no data, and then no margins reach the decoder.
+    std::function<bool(uint8_t nvr, int crop[4])> m_fnCropMargins;
     // A device-list row dropped on the picture (pane number, node id); the target is made
     // by InitWindow for the sixteen tab panes.
     std::function<void(int paneNo, uint32_t nodeId)> m_fnDropCamera;

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The client library's network-resend switch (the debug shell turns it off and on).
-constexpr int kNetResend = 1;
-
 // COLORREF (0x00BBGGRR) to the surface's 0xAARRGGBB.
 uint32_t Argb(uint32_t colorref) {
     return 0xFF000000u | (colorref & 0xFF) << 16 | (colorref & 0xFF00) | (colorref >> 16 & 0xFF);
@@ -72,7 +69,8 @@ int CRecPlaybackDecoder::CreateAdapter(int bigBuffer, int bigFrame) {
         return 0;
     }
     m_pAdapter->CreateDecoder(bigBuffer, m_hPlayWnd, bigFrame);
-    m_pAdapter->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, kNetResend);
+    // Lost video packets are asked for again as the library's resend switch says.
+    m_pAdapter->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, g_bNcNetRetrans);
     m_pAdapter->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, 1);
     // The new decoder has no picture yet: the window shows its own black and its tip in
     // place of an earlier one. The decoder's clear is not used here: it paints the window
@@ -197,6 +195,7 @@ void CRecPlaybackDecoder::PauseAudio() {
 }
 
 int CRecPlaybackDecoder::SetPaneMargins(int left, int top, int right, int bottom) {
+    m_anMargins[0] = left, m_anMargins[1] = top, m_anMargins[2] = right, m_anMargins[3] = bottom;
     return m_pAdapter ? m_pAdapter->SetShowMargins(left, top, right, bottom, 0) : 0;
 }
 

@@ -6,6 +6,7 @@
 // changes them; one lock serialises the two sides.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,8 @@ public:
     int SetVolumeByte(uint8_t volume);
     int SetMuteFlag(int mute);
     int SetPaneMargins(int left, int top, int right, int bottom);
+    // The margins last handed to the video decoder {left, top, right, bottom}.
+    void GetPaneMargins(int out[4]) const { std::copy(m_anMargins, m_anMargins + 4, out); }
     void ToggleIntelligentInfo();
     int GetSharpen() const { return m_pAdapter ? m_pAdapter->m_bSharpen : 0; }
     int GetIntelligentInfo() const { return m_pAdapter ? m_pAdapter->m_bIntelligentShow : 0; }
@@ -106,6 +109,7 @@ public:
     int m_bAudioFlag = 0;
     uint32_t m_adwDecParam[4] = {};
     int m_nPicWidth = 352, m_nPicHeight = 288;
+    int m_anMargins[4] = {};
     int m_bZoomMode = 0;
     int m_bSearchGrid = 0;
     int m_nGridRows = 6, m_nGridCols = 8;

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "client/playback/rec_playback_decoder.h"
+#include "compat/win32/win32_automation.h"
+#include "compat/win32/win32_window.h"
+#include "media/transport/media_rcv.h"
+#include "media/transport/net_globals.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -38,6 +43,41 @@ TEST(VxmDecAdapter, ReceiveParamsThroughAProxyNameTheForwardTarget) {
     const uint8_t want[10] = {0, 0, 0, 1, 0x0A, 0, 0, 0x0A, 40001 >> 8, 40001 & 0xFF};
     EXPECT_EQ(0, std::memcmp(v.m_tLocalNet.m_dwRtcpUserData, want, 10));
     EXPECT_EQ(proxied.m_tAudioRcvParam.m_wRtcpBackPort, 5002);
+}
+
+// The receivers of this process whose lost packets are not asked for again.
+int ReceiversWithoutResend() {
+    int n = 0;
+    MedianetTableLock(false);
+    for (s32 i = 0; i < MedianetRcvCount(); ++i) {
+        TAdvancedRcvInfo adv{};
+        if (CVxvMediaRcv* rcv = MedianetRcvAt(i); rcv && rcv->GetAdvancedRcvInfo(&adv) == 0 && !adv.m_bRepeatSnd) ++n;
+    }
+    MedianetTableUnlock(false);
+    return n;
+}
+
+// A pane's new decoder asks for lost video packets again only while the library's resend
+// switch (which the debug shell's commands turn) is on; its audio always does.
+TEST(RecPlaybackDecoder, VideoResendFollowsTheLibrarysSwitch) {
+    ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PaneDecoderTestWnd";
+    RegisterClassExA(&wc);
+    HWND wnd =
+        CreateWindowExA(0, "PaneDecoderTestWnd", "", WS_POPUP, 0, 0, 352, 288, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    for (const auto& [on, without] : {std::pair{0u, 1}, std::pair{1u, 0}}) {
+        g_bNcNetRetrans = on;
+        CRecPlaybackDecoder dec;
+        dec.SetPlayWnd(wnd);
+        ASSERT_EQ(dec.CreateAdapter(0, 0), 1);
+        EXPECT_EQ(ReceiversWithoutResend(), without) << on;
+    }
+    g_bNcNetRetrans = 1;
+    DestroyWindow(wnd);
 }
 
 TEST(VxmDecAdapter, ErrorTexts) {

@@ -141,4 +141,21 @@ TEST_F(FullScreenTest, ToolbarFollowsItsBindingAndThePane) {
     EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlstop"));
 }
 
+// Bound to pane 1 of an NVR that plays in reverse, the toolbar takes a pane that stopped
+// out of reverse play; a pane of an NVR without it keeps its flag.
+TEST_F(FullScreenTest, ToolbarTakesAStoppedPaneOutOfReversePlay) {
+    CRecPlaybackDecoder& d = tab.Decoder(0);
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byChn = 0, v.byState = 2;
+    for (const auto& [version, left] : {std::pair{12822, 1}, std::pair{12823, 0}}) {
+        env.version = static_cast<uint16_t>(version);
+        d.m_bReversePlay = 1;
+        wnd->MoveFloatToolbar(960, 10);   // unbinds
+        wnd->MoveFloatToolbar(200, 260);  // pane 1's strip
+        ASSERT_EQ(wnd->Toolbar()->m_nPaneIndex, 0);
+        EXPECT_EQ(d.m_bReversePlay, left) << version;
+        EXPECT_FALSE(ua::IsVisible(wnd->Toolbar()->GetHWND(), "tb_playbackctrlbackplay"));
+    }
+}
+
 }  // namespace

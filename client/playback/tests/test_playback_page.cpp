@@ -657,6 +657,39 @@ TEST_F(PageTest, ZoomAndSearchGridEndTheSynopsisSelectionWithItsAreas) {
     }
 }
 
+// NVR 3 keeps crop margins; NVR 5 has no data.
+struct TCropEnv : TEnv {
+    bool CropMargins(uint8_t nvr, int out[4]) override {
+        const int crop[4] = {4, 6, 8, 2};  // top, bottom, left, right
+        std::memcpy(out, crop, sizeof crop);
+        return nvr == 3;
+    }
+};
+class CropPageTest : public PlaybackPageTest<TCropEnv> {};
+
+TEST_F(CropPageTest, TheZoomMarginsStartFromTheNvrsCropMargins) {
+    page->PlaceMediaWnds();
+    const HWND media = page->MediaWnd(0)->GetHWND();
+    CRecPlaybackDecoder& dec = tab.Decoder(0);
+    dec.SetZoomMode(1);
+    int m[4];
+    tab.View(0).wInsId = 5;
+    SendMessageA(media, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    dec.GetPaneMargins(m);
+    EXPECT_EQ(std::vector<int>(m, m + 4), std::vector<int>({0, 0, 0, 0}));
+    // The whole picture: exactly the NVR's margins {left, top, right, bottom}.
+    tab.View(0).wInsId = 3;
+    SendMessageA(media, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    dec.GetPaneMargins(m);
+    EXPECT_EQ(std::vector<int>(m, m + 4), std::vector<int>({8, 4, 2, 6}));
+    // Zoomed in by one wheel step (0.01 of each side) on top of them.
+    SendMessageA(media, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    dec.GetPaneMargins(m);
+    EXPECT_EQ(m[0], 8 + 3);
+    EXPECT_EQ(m[1], 4 + 2);
+    dec.SetZoomMode(0);
+}
+
 TEST(PictureRect, DisplayModes) {
     struct Case {
         int w, h, mode;

@@ -388,6 +388,30 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     EXPECT_EQ(boxes, std::vector<std::string>{"box"});
     EXPECT_FALSE(env->AskLowSpace());  // no question hook: the download is not started
     EXPECT_EQ(env->Record(static_cast<uint8_t>(ins + 1)), nullptr);
+    // The crop margins the NVR last sent {top, bottom, left, right}; none without its data.
+    const int32_t crop[4] = {4, 6, 8, -2};
+    ASSERT_EQ(lib->SetCropParam(reinterpret_cast<const uint8_t*>(crop), sizeof crop), 1);
+    int got[4];
+    ASSERT_TRUE(env->CropMargins(static_cast<uint8_t>(ins), got));
+    EXPECT_EQ(std::vector<int>(got, got + 4), std::vector<int>(crop, crop + 4));
+    EXPECT_FALSE(env->CropMargins(static_cast<uint8_t>(ins + 1), got));
+}
+
+// In synchronous mode the group's play time centres every scale of the tab, those of panes
+// that do not play too; a scale being dragged holds them all.
+TEST_F(TabTest, SyncProgressCentresEveryScale) {
+    tab.SetPlayMode(1);
+    const uint32_t t = tab.MakeNvrTime(2026, 2, 10, 9, 30, 0, 1);
+    tab.UpdatePaneProgress(1, t, false);
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) EXPECT_EQ(tab.Scale(i).GetCentreTime(), t) << i;
+    CPlaybackScaleUI& dragged = tab.Scale(6);
+    const int x = CPlaybackScaleUI::kMargin + 400;  // the tab's scales are 800 wide
+    dragged.OnButtonDown(x, 5, false);
+    dragged.OnMouseMove(x - 40, 5);
+    const uint32_t held = tab.Scale(3).ViewStart();
+    tab.UpdatePaneProgress(1, t + 600, false);
+    EXPECT_EQ(tab.Scale(3).ViewStart(), held);
+    dragged.OnButtonUp(x - 40, 5);
 }
 
 TEST_F(TabTest, PictureModesOfAPlayingPane) {
