@@ -55,11 +55,11 @@ INVRDisp* CNcSysNetWorkTest::Disp() {
     return m ? m->GetNVRDisp() : nullptr;
 }
 
-void CNcSysNetWorkTest::Message(const std::string& text, int caption, UINT style) {
+void CNcSysNetWorkTest::Message(const std::string& text, CTextNo caption, UINT style) {
     if (m_env.message)
-        m_env.message(text, caption, style);
+        m_env.message(text, caption.Number(), style);
     else
-        ShowMessage(text.c_str(), LangStr(caption), style);
+        ShowMessage(text.c_str(), LangStrOf(caption), style);
 }
 
 void CNcSysNetWorkTest::Register(bool on) {

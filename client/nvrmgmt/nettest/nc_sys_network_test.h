@@ -57,9 +57,9 @@ private:
     void ReadCounts();
     // The window's messages have caption text 37999 and the one-button style; a refused typed
     // address is a warning under caption text 41007.
-    static constexpr int kCaption = 37999, kWarningCaption = 41007;
+    static constexpr CTextNo kCaption = TextNo(37999), kWarningCaption = TextNo(41007);
     static constexpr UINT kBoxStyle = 0x2000, kWarningStyle = 0x2030;
-    void Message(const std::string& text, int caption = kCaption, UINT style = kBoxStyle);
+    void Message(const std::string& text, CTextNo caption = kCaption, UINT style = kBoxStyle);
     void Register(bool on);
     INVRDisp* Disp();
     // Sends the start (or stop) request in the NVR's lane; `answered` takes its result on the
