@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t kChnNameAt = 26, kChnNameLen = 32;
 constexpr uint16_t kPlaybackRight = 4;
+// The play channel whose receive address takes the record download.
+constexpr int kDownloadPlayChn = 1;
 
 std::string Folder(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -222,7 +224,7 @@ bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t c
     if (!lib) return false;
     // The receive address of play channel 1.
     uint8_t rec[16];
-    if (!PlayChnRecord(nvr, 1, rec)) return false;
+    if (!PlayChnRecord(nvr, kDownloadPlayChn, rec)) return false;
     std::memcpy(&out->dwLocalIp, rec + 8, 4);
     std::memcpy(&out->wLocalPort, rec + 12, 2);
     TNcConInfo info{};
@@ -235,6 +237,15 @@ bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t c
     out->strChannelName = CameraName(nvr, chnType, chn);
     out->nTimeBias = lib->GetTimeZoneBias();
     out->dwSenderShift = RecordSenderShift(*lib);
+    // Behind a forwarding proxy the files come through the proxy's relay of the receive
+    // port of play channel 1 (the first of that channel's four ports).
+    TNcSock5Block proxy{};
+    if (lib->GetConnProxyBlock(&proxy) == 1 && proxy.dwUseProxy) {
+        uint16_t relay[4] = {};
+        lib->GetChnRelayPorts(kDownloadPlayChn, relay);
+        out->dwProxyIp = proxy.dwProxyIp;
+        out->wProxyPort = relay[0];
+    }
     return true;
 }
 

@@ -17,11 +17,12 @@
 namespace frametest {
 
 // The logged-in NVR, or nullptr (with the failed check) when the login does not go through.
-inline CNcNvrData* LogInToSimNvr(CMainFrame* f, uint16_t simPort) {
+// With `socksPort` set the NVR is reached through the SOCKS5 proxy on that loopback port.
+inline CNcNvrData* LogInToSimNvr(CMainFrame* f, uint16_t simPort, uint16_t socksPort = 0) {
     EXPECT_NE(simPort, 0);
     if (!simPort || !f->PostInitWindow()) return nullptr;
     bool sawLogin = false;
-    LogInWithSimNvrSoon(f, simPort, 260, &sawLogin);
+    LogInWithSimNvrSoon(f, simPort, 260, &sawLogin, socksPort);
     corvane::uitk::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
     corvane::uitk::PumpMessages();
     EXPECT_TRUE(sawLogin);

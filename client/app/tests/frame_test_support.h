@@ -91,7 +91,9 @@ protected:
 
 // The simulator's NVR on loopback with its administrator account, marked for automatic
 // connection, in the address book of local user 1.
-inline int AddSimNvr(CNcData* db, uint16_t port) {
+// With `socksPort` set the NVR is reached at its remote address through the SOCKS5 proxy on
+// that loopback port.
+inline int AddSimNvr(CNcData* db, uint16_t port, uint16_t socksPort = 0) {
     TNvrInfo r{};
     r.NcUserId = 1;
     std::strcpy(r.AreaName, "default");
@@ -102,6 +104,14 @@ inline int AddSimNvr(CNcData* db, uint16_t port) {
     std::strcpy(r.NvrPwd, "admin123");
     r.IsSavNvrUserName = r.IsSavNvrPwd = 1;
     r.IsAutoConnect = 1;
+    if (socksPort) {
+        std::strcpy(r.NvrAddrRemote, "127.0.0.1");
+        r.NvrPortRemote = port;
+        r.DefaultLoginMode = 1;
+        r.IsUseSocks5 = 1;
+        std::strcpy(r.Socks5Addr, "127.0.0.1");
+        r.Socks5Port = socksPort;
+    }
     return NcDataAddNvr(&r, db);
 }
 
@@ -110,13 +120,13 @@ inline int AddSimNvr(CNcData* db, uint16_t port) {
 // default user logs in with its initial password. `sawLogin` is set when the login window
 // was there. The timer keeps looking until the window is there (a busy machine may open it
 // later than the first tick).
-inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, bool* sawLogin) {
+inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, bool* sawLogin, uint16_t socksPort = 0) {
     static std::function<bool()> s_inModal;
-    s_inModal = [f, simPort, sawLogin] {
+    s_inModal = [f, simPort, sawLogin, socksPort] {
         HWND login = corvane::uitk::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
         if (!login) return false;
         if (sawLogin) *sawLogin = true;
-        EXPECT_EQ(AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
+        EXPECT_EQ(AddSimNvr(f->DataCenter()->Database(), simPort, socksPort), NCDATA_OK);
         corvane::uitk::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
         uikittest::QueueClick(login, "LoginBtn");
         return true;

@@ -2,11 +2,13 @@
 // NVR that records one recording a minute: the step of minute 11 fetches the previous hour of
 // the first camera into the camera's, date's and hour's folders, and the task ends finished
 // with the camera's name; a failed hour is not fetched again by the next previous-hour step,
-// while the week's scan gives it another try.
+// while the week's scan gives it another try. Behind a SOCKS5 proxy the files come through
+// the proxy.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,7 @@
 #include "compat/uitk/list.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/danted/danted_proxy.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/sim_download_service.h"
@@ -38,7 +41,7 @@ protected:
     // The simulator recording a minute at a time around 03:00 today (the test's local time is
     // UTC), its record sender serving a two-second clip; the main window logged in to it, on
     // its playback page, downloading into a folder of the test's.
-    void StartLoggedIn() {
+    void StartLoggedIn(uint16_t socksPort = 0) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
@@ -57,7 +60,9 @@ protected:
         for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath)))
             clip.push_back({codectest::FourByteStartCodes(u.bytes, 6), u.key});
         ASSERT_NE(nvrsim::StartDownloadService(sim, htonl(INADDR_LOOPBACK), clip, 320, 240), 0);
-        ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+        simPort_ = sim.Start(0);
+        nvr_ = frametest::LogInToSimNvr(f_, simPort_, socksPort);
+        ASSERT_NE(nvr_, nullptr);
         recPath_ = (dir_.Path() / "rec").string() + "/";
         std::filesystem::create_directories(recPath_);
         ASSERT_TRUE(f_->DataCenter()->SetRecPath(recPath_.c_str()));
@@ -129,6 +134,8 @@ protected:
     tm day_{};
     uint32_t midnight_ = 0, hour_ = 0;
     std::string recPath_;
+    uint16_t simPort_ = 0;
+    CNcNvrData* nvr_ = nullptr;
     CPlaybackTab* tab_ = nullptr;
 };
 
@@ -200,6 +207,56 @@ TEST_F(MainFrameHourlyDownload, AFailedHourIsNotFetchedAgainByThePreviousHourSte
     ASSERT_TRUE(SearchArrives(searches));
     EXPECT_EQ(Requests(NC_NVR30_QUERY_DVSEVENT_REQ, 1300), searches + 1);
     EXPECT_EQ(LastSearchStart(), hour_);
+}
+
+}  // namespace
+
+namespace {
+
+// Behind a SOCKS5 proxy the receiver is pointed at the proxy's relay of play channel 1's
+// receive port, each datagram headed by the SOCKS5 header that addresses the NVR's sender,
+// and the hour's files come through the proxy.
+TEST_F(MainFrameHourlyDownload, BehindASocksProxyTheFilesComeThroughTheProxysRelay) {
+    if (!corvane_test::CDantedProxy::Installed()) GTEST_SKIP() << "danted is not installed";
+    corvane_test::CDantedProxy proxy;
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(proxy.Port()));
+    CNCLibData* lib = nvr_->GetLibData();
+    TNcSock5Block block{};
+    ASSERT_EQ(lib->GetConnProxyBlock(&block), 1);
+    ASSERT_NE(block.dwUseProxy, 0u) << "the login did not go through the proxy";
+    uint16_t relay[4] = {};
+    ASSERT_EQ(lib->GetChnRelayPorts(1, relay), 1);
+    ASSERT_NE(relay[0], 0);
+    ASSERT_TRUE(StepAt(11));
+    CRecPlaybackDownloadTool& tool = tab_->DownloadTool();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return tool.m_dwSsid != 0;
+        },
+        60000))
+        << "no receiver started";
+    const TFtpUdpRcvParam& p = tool.m_tParam;
+    EXPECT_EQ(p.m_tRemoteAddr.m_dwIp, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(p.m_tRemoteAddr.m_wPort, relay[0]);
+    ASSERT_EQ(p.m_dwProxyUserDataLen, 10u);
+    const uint8_t* h = p.m_abyProxyUserData;
+    EXPECT_EQ(h[0] | h[1] | h[2], 0);
+    EXPECT_EQ(h[3], 1);
+    uint32_t ip = 0;
+    std::memcpy(&ip, h + 4, 4);
+    EXPECT_EQ(ip, htonl(INADDR_LOOPBACK));
+    const uint16_t senderPort = uint16_t(h[8] << 8 | h[9]);
+    EXPECT_NE(senderPort, 0);
+    EXPECT_NE(senderPort, relay[0]);
+    const TRecDownloadTask* t = WaitForAutoTask(0);
+    ASSERT_NE(t, nullptr) << "no automatic task ended";
+    EXPECT_EQ(t->m_nState, 3) << t->m_strFailText;
+    int files = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(recPath_))
+        files += f.path().extension() == ".asf";
+    EXPECT_EQ(files, 60);
 }
 
 }  // namespace

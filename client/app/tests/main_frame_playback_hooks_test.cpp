@@ -4,8 +4,11 @@
 // selection; the scale's time tip keeps off the synopsis selection and its drags; the
 // selection stays over its times in the detached window and back, and at a second a pixel the
 // selection and the download bars keep their times against the play there and back; a
-// synopsis task made is told as done, one refused as the NVR's error.
+// synopsis task made is told as done, one refused as the NVR's error; behind a SOCKS5 proxy
+// a pane receives through the proxy's forwarding ports.
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 
 #include <ctime>
 #include <string>
@@ -18,6 +21,7 @@
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/rec_playback_decoder.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -25,6 +29,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/danted/danted_proxy.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
@@ -40,7 +45,8 @@ protected:
     // The simulator as a synopsis NVR with three records of an hour today (the test's local
     // time is UTC), its rights as given; the main window logged in to it and on its
     // playback page, with the NVR's first camera put into pane 1 from the device list.
-    void StartOnPlaybackPage(uint8_t nvrRights, bool autoPlay = true) {
+    // With `socksPort` set the NVR is reached through the SOCKS5 proxy on that port.
+    void StartOnPlaybackPage(uint8_t nvrRights, bool autoPlay = true, uint16_t socksPort = 0) {
         ASSERT_TRUE(f_->InitLibs());
         nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
         sim.Reset();
@@ -55,7 +61,8 @@ protected:
         std::vector<nvrsim::TSimRecord> store;
         for (uint32_t h : {1u, 3u, 5u}) store.push_back({0, midnight + h * 3600, midnight + h * 3600 + 3599, 1, 5000});
         nvrsim::SetSimRecords(store);
-        ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+        nvr_ = frametest::LogInToSimNvr(f_, sim.Start(0), socksPort);
+        ASSERT_NE(nvr_, nullptr);
 
         ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
         ua::PumpMessages();
@@ -91,6 +98,25 @@ protected:
             },
             30000))
             << "pane 1 state " << int(v.byState) << ", pending " << int(v.byPending);
+    }
+    // Pane 1 playing, started by the operator when it did not start on its own.
+    void PlayPaneOne() {
+        const HWND page = page_->GetHWND();
+        TNcRecPlayView& v = tab_->View(0);
+        if (!tab_->m_bToolbarPinned) {
+            ASSERT_TRUE(ua::Click(page, "playbackbtn_toolbar_float"));
+        }
+        ua::PumpMessages();
+        if (v.byState != 3) {
+            ASSERT_TRUE(ua::Click(page, "playbackctrlplay1"));
+        }
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return v.byState == 3;
+            },
+            30000))
+            << "pane 1 does not play";
     }
     void TearDown() override {
         if (IsWindow(hwnd_)) {
@@ -161,6 +187,7 @@ protected:
     }
 
     CPlaybackTab* tab_ = nullptr;
+    CNcNvrData* nvr_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
 };
 
@@ -248,6 +275,29 @@ TEST_F(MainFramePlaybackHooks, ASynopsisWithoutTheNvrRightShowsTheRefusal) {
     ua::PumpMessages();
     EXPECT_EQ(answer.Text(), "the error");
     EXPECT_EQ(caption, LangStr(10732));
+}
+
+// Behind a SOCKS5 proxy a playing pane receives the record through the proxy: its decoder
+// takes the proxy's address and the forwarding ports of the pane's play channel.
+TEST_F(MainFramePlaybackHooks, BehindASocksProxyAPaneReceivesThroughThePlayChannelsForwardingPorts) {
+    if (!corvane_test::CDantedProxy::Installed()) GTEST_SKIP() << "danted is not installed";
+    corvane_test::CDantedProxy proxy;
+    ASSERT_TRUE(proxy.Start());
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(0x7F, true, proxy.Port()));
+    ASSERT_NO_FATAL_FAILURE(PlayPaneOne());
+    TNcRecPlayView& v = tab_->View(0);
+    const uint8_t chn = v.abyStartInfo[26];
+    uint16_t relay[4] = {};
+    ASSERT_EQ(nvr_->GetLibData()->GetChnRelayPorts(chn, relay), 1);
+    ASSERT_NE(relay[1], 0) << "play channel " << int(chn) << " has no forwarding ports";
+    auto* dec = dynamic_cast<CRecPlaybackDecoder*>(v.pDecoder);
+    ASSERT_NE(dec, nullptr);
+    const TMediaRcvAddr& a = dec->m_tRcvAddr.tAddr;
+    EXPECT_EQ(a.dwRelayMode, 1u);
+    EXPECT_EQ(a.dwRelayIp, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(a.wRelayVideoPort, relay[1]);
+    EXPECT_EQ(a.wRelayAudioPort, relay[3]);
+    EXPECT_NE(a.wRelayVideoPort, a.wRelayAudioPort);
 }
 
 TEST_F(MainFramePlaybackHooks, AStoppedPaneLeavesItsSynopsisSelection) {
