@@ -197,6 +197,22 @@ TEST_F(TrackingViewTest, TheSelectAllBoxTakesTheWidthItsLanguageNeeds) {
     view()->Init();
 }
 
+// A language chosen from the menu after the view was built: entering the selection mode
+// gives the select-all box the width of the new language.
+TEST_F(TrackingViewTest, TheSelectionModeTakesTheSelectAllWidthOfTheLanguageNowChosen) {
+    view()->AddNvr(1);
+    WriteResults(2);
+    view()->StartQuery();
+    view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+    CPaintManagerUI::SetLanguage(6);
+    ASSERT_TRUE(Click("IT_Image_SelMode"));
+    CControlUI* box = view()->FindSubControl("SelAllCheck");
+    EXPECT_TRUE(box->GetParent()->IsVisible());
+    EXPECT_EQ(box->GetFixedWidth(), 105);
+    EXPECT_EQ(box->GetParent()->GetFixedWidth(), 105);
+    CPaintManagerUI::SetLanguage(3);
+}
+
 // The two human-feature options take the width and the images of the language: a narrow
 // look for the Chinese texts, wider ones for the others; every image is one the program has.
 TEST_F(TrackingViewTest, TheHumanFeatureOptionsTakeTheLooksOfTheLanguage) {

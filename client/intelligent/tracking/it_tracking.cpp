@@ -168,12 +168,18 @@ void CUIIntelligentTracking::ApplyFeatureLooks() {
 void CUIIntelligentTracking::Init() {
     CContainerUI::Init();
     if (!m_bDayRangeSet) SetDayRange();
-    const int lang = CPaintManagerUI::GetLanguage();
     ApplyFeatureLooks();
-    if (auto* all = SubCtl<CCheckButtonUI>(this, "SelAllCheck")) {
-        all->SetFixedWidth(SelAllWidth(lang));
-        if (all->GetParent()) all->GetParent()->SetFixedWidth(SelAllWidth(lang));
-        all->SetCheck(false);
+    ApplySelAllWidth();
+    if (auto* all = SubCtl<CCheckButtonUI>(this, "SelAllCheck")) all->SetCheck(false);
+}
+
+// The select-all box and its row as wide as its text in the current language: the language
+// may have changed from the menu since the view was built.
+void CUIIntelligentTracking::ApplySelAllWidth() {
+    const int width = SelAllWidth(CPaintManagerUI::GetLanguage());
+    if (CControlUI* all = FindSubControl("SelAllCheck")) {
+        all->SetFixedWidth(width);
+        if (all->GetParent()) all->GetParent()->SetFixedWidth(width);
     }
 }
 

@@ -160,6 +160,7 @@ public:
 
 private:
     void ApplyFeatureLooks();
+    void ApplySelAllWidth();
     void Show(const char* name, bool show);
     void SetText(const char* name, const std::string& text);
     void FillCameraList(int nvr, bool forQuery);

@@ -194,6 +194,7 @@ void CUIIntelligentTracking::EnterSelectMode() {
     m_pGrid->ShowCheckBoxes(true);
     Show("IT_Image_SelMode_Quit", true);
     Show("IT_Image_SelMode", false);
+    ApplySelAllWidth();
     if (auto* all = SubCtl<CCheckButtonUI>(this, "SelAllCheck")) {
         all->SetCheck(false);
         if (all->GetParent()) all->GetParent()->SetVisible(true);
