@@ -10,6 +10,7 @@
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/win32/win32_profile.h"
 #include "compat/win32/win32_shell.h"
 
 namespace {
@@ -88,12 +89,20 @@ std::string HelpFileName(int language) {
     return "vidodovuza_en.chm";
 }
 
+std::string HelpFileName(int language, const std::string& cfgIni) {
+    auto on = [&](const char* key) { return GetPrivateProfileIntA("stream", key, 0, cfgIni.c_str()) == 1; };
+    if (on("edition_customer_a")) return "vidodovuza_en_custa.chm";
+    if (on("edition_customer_b")) return "vidodovuza_en_custb.chm";
+    if (on("edition_region_a") || on("edition_region_b")) return "vidodovuza.chm";
+    return HelpFileName(language);
+}
+
 bool OpenHelp(const TDevTreeEnv& env, const std::string& programDir, const std::string& systemDir, int language) {
     if (HWND help = FindWindowA(nullptr, kHelpWindowTitle)) {
         SetForegroundWindow(help);
         return true;
     }
-    const std::string file = HelpFileName(language);
+    const std::string file = HelpFileName(language, Join(programDir, "cfg.ini"));
     for (const std::string& dir : {programDir, systemDir}) {
         const std::string path = Join(dir, file);
         if (!dir.empty() && IsFile(path)) return OpenDocument(path);

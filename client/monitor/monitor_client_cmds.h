@@ -26,6 +26,10 @@ bool ApplyMenuLanguage(const std::string& element, CNcDataProfile* profile);
 // The help file of a language: Chinese "vidodovuza.chm", Russian "vidodovuza_rus.chm",
 // every other "vidodovuza_en.chm".
 std::string HelpFileName(int language);
+// The help file of the edition that the program folder's "cfg.ini" ([stream]) names: a customer
+// edition has its own English help ("vidodovuza_en_custa.chm", "vidodovuza_en_custb.chm"), a
+// regional edition the Chinese one; the ordinary edition the file of the language.
+std::string HelpFileName(int language, const std::string& cfgIni);
 // Opens the help: an open help window comes to the front; else the file in the program folder,
 // else in the system folder, is handed to the desktop's opener; else text 208.
 bool OpenHelp(const TDevTreeEnv& env, const std::string& programDir, const std::string& systemDir, int language);

@@ -132,27 +132,62 @@ bool OnNvrItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
     return true;
 }
 
-bool OnEncItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
-    CMonitorListUI* tree = wnd ? wnd->GetDevTree() : nullptr;
-    CNcLocalDataCenter* center = wnd && wnd->m_pServices ? wnd->m_pServices->center : nullptr;
-    CControlUI* row = RowOfSender(msg);
-    if (!tree || !center || !row || tree->GetItemIndex(row) < 0) return false;
-    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+namespace {
+
+// The menu key of a channel of the channel-group tree: state byte 8, the NVR's instance, the
+// device id and channel 0.
+constexpr uint8_t kGroupMenuKeyState = 8;
+
+struct TEncMenuTarget {
+    bool groupTree = false;
+    uint8_t insId = 0, devId = 0, chn = 0;
+    LPARAM key = 0;
+    CMonitorListEncItemUI* item = nullptr;
+};
+
+// The device row of the window's device tree, or else the channel row of its channel-group tree
+// (whose key holds the NVR's local id in place of its instance).
+bool FindEncMenuTarget(CMonitorWndBase* wnd, CNcLocalDataCenter* center, CControlUI* row, TEncMenuTarget* t) {
+    CMonitorListUI* tree = wnd->GetDevTree();
+    TDevTreeNode* node = row ? CMonitorListUI::NodeOfRow(row) : nullptr;
     if (!node || node->type != DEVTREE_NODE_ENC) return false;
     const auto key = uint32_t(node->key);
-    const auto insId = uint8_t(key >> 16), devId = uint8_t(key >> 8), chn = uint8_t(key);
-    if (!center->GetNvrData(insId)) return false;
-    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(node);
-    if (!item || !EncMenuAllowed(item->GetPictureText())) return false;
-    INCLibData* cache = NcGetLibData(insId);
+    if (tree && tree->GetItemIndex(row) >= 0 && center->GetNvrData(uint8_t(key >> 16))) {
+        t->insId = uint8_t(key >> 16);
+        t->devId = uint8_t(key >> 8);
+        t->chn = uint8_t(key);
+        t->key = EncMenuKey(t->insId, t->devId, t->chn);
+    } else {
+        CMonitorListUI* groups = wnd->GetGroupTree();
+        if (!groups || groups->GetItemIndex(row) < 0) return false;
+        CNcNvrData* nvr = center->FindNvrDataById(uint8_t(key >> 16));
+        if (!nvr) return false;
+        t->groupTree = true;
+        t->insId = nvr->m_byInsId;
+        t->devId = uint8_t(key >> 8);
+        t->chn = 0;
+        t->key = LPARAM(uint32_t(kGroupMenuKeyState) << 24 | uint32_t(EncMenuKey(t->insId, t->devId, 0)));
+    }
+    t->item = CMonitorListUI::EncItemOfNode(node);
+    return t->item != nullptr;
+}
+
+}  // namespace
+
+bool OnEncItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
+    CNcLocalDataCenter* center = wnd && wnd->m_pServices ? wnd->m_pServices->center : nullptr;
+    TEncMenuTarget target;
+    if (!center || !FindEncMenuTarget(wnd, center, RowOfSender(msg), &target)) return false;
+    if (!EncMenuAllowed(target.item->GetPictureText())) return false;
+    INCLibData* cache = NcGetLibData(target.insId);
     if (!cache) return false;
     TDevInfo base{};
-    const bool virtualCam = cache->GetDvsBaseInfo(devId, &base) == 1 &&
+    const bool virtualCam = cache->GetDvsBaseInfo(target.devId, &base) == 1 &&
                             std::strncmp(base.achTypeName, "VXVIRTUAL-IPC", sizeof base.achTypeName) == 0;
     const bool hosted = wnd->m_pServices->webMode;
-    TTreeMenu menu = EncMenuFor(false, cache->GetNvrType(), cache->GetNvrVersion(), virtualCam, hosted);
+    TTreeMenu menu = EncMenuFor(target.groupTree, cache->GetNvrType(), cache->GetNvrVersion(), virtualCam, hosted);
     // Without a camera plug-in the entry would do nothing.
     if (!CamPluginAvailable()) menu.hidden.push_back("monitor_list_enc_ipcproxy");
-    OpenMenu(wnd, msg, menu, EncMenuKey(insId, devId, chn));
+    OpenMenu(wnd, msg, menu, target.key);
     return true;
 }

@@ -4,6 +4,7 @@
 // The area-plan entry follows the model and the plan capability the NVR reports at login.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "client/app/main_frame.h"
@@ -211,6 +212,55 @@ void CloseAndReset(HWND hwnd) {
     ua::PumpMessages();
     EXPECT_TRUE(CMainFrame::UninitLibs());
     nvrsim::CNvrSim::Instance().Reset();
+}
+
+// A right click on a camera of a channel group opens the group tree's camera menu: the entries
+// of the device tree's menu without the record setting.
+TEST_F(MainFrameTreeMenus, AGroupedCameraOpensTheGroupTreesCameraMenu) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
+    ASSERT_NE(nvr, nullptr);
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(f_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    ASSERT_TRUE(frametest::PumpUntil([&] { return !node->children.empty(); }));
+    const auto devId = uint8_t(uint32_t(node->children.front()->key) >> 8);
+
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(f_->Groups()->AddGroupNode("Gate"));
+    ASSERT_FALSE(dc->m_vecGroups.empty());
+    TGroupEncDetail member{};
+    member.GroupID = dc->m_vecGroups.back().GroupID;
+    member.UserID = dc->m_vecGroups.back().UserID;
+    member.NvrID = nvr->NcNvrId;
+    member.DevID = devId;
+    member.ChnID = 0;
+    std::snprintf(member.m_szDevName, sizeof member.m_szDevName, "%s", "gate-cam");
+    ASSERT_TRUE(dc->SetEncGroupDetail({member}));
+    f_->BuildGroupTree();
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
+    CMonitorListUI* groups = f_->GetGroupTree();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->GetCount(), 2);
+    TDevTreeNode* group = CMonitorListUI::NodeOfRow(groups->GetItemAt(0));
+    groups->SetItemExpanded(group, true);
+    ua::PumpMessages();
+    ASSERT_EQ(group->children.size(), 1u);
+
+    POINT pt{};
+    CControlUI* item = CMonitorListUI::EncItemOfNode(group->children.front());
+    ASSERT_TRUE(item && ua::ControlCenter(f_->GetHWND(), item, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 1, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 1, false);
+    ASSERT_TRUE(frametest::PumpUntil([] { return !CMenuWnd::OpenMenus().empty(); })) << "no menu opened";
+    CMenuWnd* menu = CMenuWnd::OpenMenus().back();
+    ua::PumpMessages();
+    EXPECT_NE(frametest::MenuEntry(menu, "monitor_list_enc_status"), nullptr);
+    EXPECT_NE(frametest::MenuEntry(menu, "monitor_list_enc_rename"), nullptr);
+    EXPECT_EQ(frametest::MenuEntry(menu, "monitor_list_enc_record_setting"), nullptr);
+    CloseAndReset(hwnd_);
 }
 
 // The area-plan entry of an NVR's menu is there for a model of the smart family that reports

@@ -89,6 +89,30 @@ TEST_F(MonitorClientCmdsTest, ExternalProgramRunsOnlyWhenEnabledAndWithoutAShell
     EXPECT_FALSE(fs::exists(temp_ / "pwned"));
 }
 
+// An edition named in the program folder's cfg.ini opens its own help file, whatever the language.
+TEST_F(MonitorClientCmdsTest, HelpFileFollowsTheEditionOfTheProgramFolder) {
+    const fs::path prog = temp_ / "edition", sys = temp_ / "edition-sys";
+    fs::create_directories(prog);
+    fs::create_directories(sys);
+    struct {
+        const char* key;
+        const char* file;
+    } cases[] = {{"edition_customer_a", "vidodovuza_en_custa.chm"},
+                 {"edition_customer_b", "vidodovuza_en_custb.chm"},
+                 {"edition_region_a", "vidodovuza.chm"},
+                 {"edition_region_b", "vidodovuza.chm"},
+                 {"other_switch", "vidodovuza_rus.chm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::ofstream(prog / "cfg.ini") << "[stream]\n" << c.key << "=1\n";
+        std::ofstream(prog / c.file) << "help";
+        fs::remove(temp_ / "opened");
+        ASSERT_TRUE(OpenHelp(env_, prog.string(), sys.string(), 9));
+        EXPECT_EQ(Opened(), (prog / c.file).string() + "\n");
+        fs::remove(prog / c.file);
+    }
+}
+
 TEST_F(MonitorClientCmdsTest, HelpFileByLanguageGoesToTheOpenerAsOneArgument) {
     struct {
         int language;
