@@ -94,7 +94,10 @@ protected:
                 ua::PumpMessages();
                 const TRecDayInfo* d = tab_->Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth,
                                                                                v.tShownDate.byDay);
-                return d && d->m_vecRec.size() == 3 && v.byPending == 0 && (v.byState == 1 || v.byState == 3);
+                // With "play at once" the pane goes on from ready to playing, and its start
+                // centres the scale on the time it plays from: the tests measure after that.
+                const bool settled = autoPlay ? v.byState == 3 : (v.byState == 1 || v.byState == 3);
+                return d && d->m_vecRec.size() == 3 && v.byPending == 0 && settled;
             },
             30000))
             << "pane 1 state " << int(v.byState) << ", pending " << int(v.byPending);
