@@ -11,6 +11,8 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -121,6 +123,10 @@ LRESULT CMainFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 void CMainFrame::OnCloseRepeatTick() {
     KillTimer(m_hWnd, TIMER_CLOSE_REPEAT);
     if (!IsWindow(m_hWnd)) return;
+    // An open download-time window runs its own loop under this tick: it ends first, so that
+    // its loop has returned before the close below takes the playback page away.
+    if (m_pPlaybackPage)
+        if (CPlaybackPageWnd* page = m_pPlaybackPage->PageWnd()) page->EndDownloadTimeWnd();
     m_bQuitting = true;
     OnPreClose();
     ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);

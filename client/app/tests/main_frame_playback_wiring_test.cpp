@@ -6,6 +6,7 @@
 // main window's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -175,6 +176,49 @@ TEST_F(MainFramePlaybackWiring, ADownloadWithTooLittleRoomAsksAndOnlyYesStartsIt
         EXPECT_EQ(yes.Text(), question);
     }
     EXPECT_TRUE(PumpUntil([&] { return tab_->Records().m_nNewTaskCount == 1; })) << "Yes did not start the download";
+}
+
+// The host program's quit request comes while the download-time window is open over the
+// page: a timer of the test posts it as soon as the window shows, and moves the test clock on
+// until the window has gone, so that the main window's timers come due inside its loop.
+std::atomic<HWND> g_quitTarget{nullptr};
+std::atomic<bool> g_quitPosted{false};
+void CALLBACK PostQuitOnceTimeWindowShows(HWND, UINT, UINT_PTR id, DWORD) {
+    const bool open = FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr) != nullptr;
+    if (g_quitPosted && !open) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    if (open && !g_quitPosted) {
+        g_quitPosted = true;
+        PostMessageA(g_quitTarget, WM_NC_QUIT_REQ, 0, 0);
+    }
+    corvane::win32::AdvanceTestClock(50);
+}
+
+// The download-time window ends on the host's quit request and its loop returns into the
+// playback page and its tab before the main window closes.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesCleanly) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    const HWND page = page_->GetHWND();
+    ASSERT_TRUE(ua::Click(page, "playbackctrldownload1"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Records().m_atPane[0].m_bRangeActive, 1);
+    ASSERT_NE(tab_->Records().FindDownloadTask(tab_->Records().m_atPane[0].m_nRangeKind), nullptr);
+
+    g_quitTarget = hwnd_;
+    g_quitPosted = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, PostQuitOnceTimeWindowShows);
+    ASSERT_NE(timer, 0u);
+    corvane::win32::AdvanceTestClock(20);
+    // The click runs the window's loop and returns once that has ended (the pump after it may
+    // already have closed the main window); before, the close took the page and its tab away
+    // inside that loop, which then returned into them.
+    ASSERT_TRUE(ua::Click(page, "playbackscalerecloadingtimeset1"));
+    ASSERT_TRUE(g_quitPosted) << "the download-time window did not open";
+    EXPECT_FALSE(FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
 }
 
 // A camera row dragged onto pane 2's picture: the pane takes the camera, and the list's
