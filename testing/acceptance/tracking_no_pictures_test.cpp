@@ -44,7 +44,7 @@ std::vector<int> TimeAt(const std::vector<uint8_t>& body, size_t at) {
     return {body[at] | (body[at + 1] << 8), body[at + 2], body[at + 3], body[at + 4], body[at + 5], body[at + 6]};
 }
 
-TEST(Tracking, ASearchOfTodayThatFindsNothingSaysSo) {
+TEST(Tracking, ASearchOfTheLastTwoDaysThatFindsNothingSaysSo) {
     corvane_test::CTempDir tmp("tracknone");
     const std::string log = (tmp / "requests.log").string();
     CDeskSession s;
@@ -71,12 +71,16 @@ TEST(Tracking, ASearchOfTodayThatFindsNothingSaysSo) {
 
     const auto queries = corvane_test::SimRequestsOf(log, NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ);
     ASSERT_EQ(queries.size(), 2u) << "the search does not work again after the box";
-    const time_t now = time(nullptr);
-    struct tm today {};
+    // The form starts on the day before, set as the client started, and ends today.
+    const time_t now = time(nullptr), before = now - 86400;
+    struct tm today {
+    }, dayBefore{};
     localtime_r(&now, &today);
-    const int y = today.tm_year + 1900, m = today.tm_mon + 1, d = today.tm_mday;
-    EXPECT_EQ(TimeAt(queries[0].body, kStartAt), (std::vector<int>{y, m, d, 0, 0, 0}));
-    EXPECT_EQ(TimeAt(queries[0].body, kEndAt), (std::vector<int>{y, m, d, 23, 59, 59}));
+    localtime_r(&before, &dayBefore);
+    EXPECT_EQ(TimeAt(queries[0].body, kStartAt),
+              (std::vector<int>{dayBefore.tm_year + 1900, dayBefore.tm_mon + 1, dayBefore.tm_mday, 0, 0, 0}));
+    EXPECT_EQ(TimeAt(queries[0].body, kEndAt),
+              (std::vector<int>{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 23, 59, 59}));
 }
 
 }  // namespace
