@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "client/app/main_frame.h"
-#include "client/app/page_containers.h"
 #include "client/app/main_screen_lock.h"
 #include "client/app/main_split_wnds.h"
 #include "client/tvwall/tv_wall_page.h"
@@ -131,8 +130,6 @@ EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlo
 }  // namespace
 
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, kMonitorPageClass) == 0) return new CMonitorUI(&m_PaintManager, this);
-    if (pstrClass && std::strcmp(pstrClass, kTvWallPageClass) == 0) return new CTvWallUI(&m_PaintManager, this);
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();
