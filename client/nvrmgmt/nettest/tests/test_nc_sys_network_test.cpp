@@ -3,10 +3,8 @@
 // refused before anything is sent.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 
 namespace {
@@ -146,10 +145,10 @@ TEST_F(NetworkTestSim, CountsAbove254GiveWayToTheCachedCounts) {
                   "ok 1")
             << "one client";
         uint32_t reached = 0, lost = 0;
-        for (int i = 0; i < 500 && reached != 5; i++) {
+        corvane_test::WaitUntil([&] {
             lib->GetPingStat(&reached, &lost);
-            if (reached != 5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return reached == 5;
+        });
         ASSERT_EQ(reached, 5u);
         ASSERT_EQ(lost, 3u);
     };
