@@ -2,14 +2,6 @@
 // socket, as an operator's telnet client does) and called directly for their effects.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,6 +12,7 @@
 #include "testing/support/clip_support.h"
 #include "media/codec/video_dec.h"
 #include "platform/osp/osp.h"
+#include "testing/support/telnet_shell.h"
 
 namespace {
 
@@ -38,57 +31,14 @@ u32 EmptySlot() {
     return u32(CVxvDecoder::kRegistrySlots);
 }
 
-// A telnet client of the shell: logs in, then runs one command at a time and returns what
-// the shell printed up to its prompt.
-class Shell {
+// The tests' telnet client of the shell, its lines without their carriage returns.
+class Shell : public corvane_test::CTelnetShell {
 public:
-    bool Open(u16 port, const char* user, const char* password) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
-        if (ReadUntil("Username:").empty()) return false;
-        Send(std::string(user) + "\r");
-        if (ReadUntil("Password:").empty()) return false;
-        Send(std::string(password) + "\r");
-        return !ReadUntil("->").empty();
-    }
-    ~Shell() {
-        if (m_fd >= 0) close(m_fd);
-    }
     std::string Run(const std::string& line) {
-        Send(line + "\r");
-        std::string out = ReadUntil("->", "value=");
+        std::string out = CTelnetShell::Run(line);
         std::erase(out, '\r');
         return out;
     }
-
-private:
-    void Send(const std::string& s) { (void)send(m_fd, s.data(), s.size(), MSG_NOSIGNAL); }
-    // Text up to `end` (after `after` when given); empty after ten seconds without it.
-    std::string ReadUntil(const char* end, const char* after = nullptr) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const size_t from = after ? m_buf.find(after) : 0;
-            const size_t at = from == std::string::npos ? std::string::npos : m_buf.find(end, from);
-            if (at != std::string::npos) {
-                std::string out = m_buf.substr(0, at + std::strlen(end));
-                m_buf.erase(0, at + std::strlen(end));
-                return out;
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = recv(m_fd, chunk, sizeof chunk, 0);
-            if (n <= 0) return {};
-            m_buf.append(chunk, size_t(n));
-        }
-        return {};
-    }
-    int m_fd = -1;
-    std::string m_buf;
 };
 
 TVideoDecoder VideoRecord() {
