@@ -621,6 +621,8 @@ TEST_F(PlaybackSim, ALockOnAReadyPaneRefetchesTheDayWithoutPlayingIt) {
             n += r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.wValue == owner && U32At(r.body, 3) == m_dwMidnight;
         return n;
     };
+    // The pane's own day query leaves after its month answer: count it once it has come.
+    ASSERT_TRUE(UntilPumped(pump, [&] { return dayQueries(1) > 0; }));
     const int foreground = dayQueries(1);
     ASSERT_TRUE(ua::Click(hwnd, "playbackscalestartrecfilelock1"));
     ASSERT_TRUE(UntilPumped(pump, [&] { return !ua::IsVisible(hwnd, "playbackscalestartrecfilelock1"); }));
