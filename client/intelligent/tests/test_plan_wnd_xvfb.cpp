@@ -197,6 +197,11 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
              PutEntry(b, 4, 0, 5, 7, {});
          },
          2 + 70, 1, 0, "0", true},
+        {"refuelling flag 0 with four numbered refuelling entries",
+         [](TBlock* b) {
+             for (int e = 4; e < 8; ++e) PutEntry(b, e, 0, uint8_t(e + 1), 3, {});
+         },
+         kPlanBlockSize, 0, 0, "3", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,6 +233,9 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         ua::Click(hwnd, "BTN_ADD_OILAREA");
         ua::PumpMessages();
         EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.addEnabled ? c.unload + 1 : c.unload);
+        ua::Click(hwnd, "BTN_ADD_ADDOILAREA");
+        ua::PumpMessages();
+        EXPECT_EQ(count("List_AddAreaPlanTrainning"), c.addEnabled ? c.refuel + 1 : c.refuel);
         ::DestroyWindow(hwnd);
         ua::PumpMessages();
     }
