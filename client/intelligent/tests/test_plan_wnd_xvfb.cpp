@@ -241,4 +241,48 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
     }
 }
 
+// A plan read with its unloading flag off still numbers two areas the window does not show:
+// when the one area the operator added is deleted again, no unloading area is shown and the
+// block goes out with its unloading flag off.
+TEST(PlanWndXvfb, TheFlagsSentFollowTheAreasShown) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
+    ASSERT_TRUE(corvane_test::UseXDisplay(xvfb.Display()));
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    TBlock plan{};
+    PutEntry(&plan, 0, 1, 1, 5, {3});
+    PutEntry(&plan, 1, 1, 2, 5, {4});
+    std::vector<TBlock> sent;
+    TPlanEnv env;
+    env.read = [&plan](uint8_t* b, size_t n) {
+        std::memcpy(b, plan.data(), std::min(n, plan.size()));
+        return int(plan.size());
+    };
+    env.save = [&sent](const uint8_t* b, size_t n) {
+        TBlock copy{};
+        std::memcpy(copy.data(), b, std::min(n, copy.size()));
+        sent.push_back(copy);
+        return 0;
+    };
+    auto* w = new CPlanTrainningWnd(env);
+    ASSERT_TRUE(w->Create(nullptr, "plantraining", WS_POPUP, 0, 0, 0, 0, 0));
+    HWND hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 20, 20, 840, 520, SWP_NOZORDER);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_ADD_OILAREA"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, ItemOf(hwnd, "HOR_OILAREA_LAYOUT_MGR", 0)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_DEL_OILAREA"));
+    ua::PumpMessages();
+    EXPECT_EQ(ItemOf(hwnd, "HOR_OILAREA_LAYOUT_MGR", 0), nullptr);
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_Sava"));
+    ua::PumpMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(int(sent[0][1]), 0);
+    ::DestroyWindow(hwnd);
+    ua::PumpMessages();
+}
+
 }  // namespace
