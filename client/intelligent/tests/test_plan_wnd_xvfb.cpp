@@ -169,6 +169,7 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         int unload, refuel;
         const char* refuelTime;
         bool addEnabled;
+        const char* firstRefuelRow = nullptr;  // the caption of the first refuelling row, when checked
     };
     const TCase cases[] = {
         {"unloading flag 0 with numbered entries",
@@ -202,6 +203,12 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
              for (int e = 4; e < 8; ++e) PutEntry(b, e, 0, uint8_t(e + 1), 3, {});
          },
          kPlanBlockSize, 0, 0, "3", true},
+        {"a refuelling area numbered apart from its entry",
+         [](TBlock* b) {
+             (*b)[0] = 1;
+             PutEntry(b, 6, 0, 2, 4, {});
+         },
+         kPlanBlockSize, 0, 1, "0", true, "Area 2"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +232,9 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         };
         EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.unload);
         EXPECT_EQ(count("List_AddAreaPlanTrainning"), c.refuel);
+        if (c.firstRefuelRow) {
+            EXPECT_STREQ(RowOf(hwnd, "List_AddAreaPlanTrainning", 0)->GetText().GetData(), c.firstRefuelRow);
+        }
         EXPECT_EQ(ua::GetText(hwnd, "edit_addlio_time"), c.refuelTime);
         EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_OILAREA"), c.addEnabled);
         EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_ADDOILAREA"), c.addEnabled);
