@@ -163,14 +163,18 @@ void CPlanTrainningWnd::BuildFromPlan() {
     if (m_pRefuelList && m_pRefuelList->GetCount() > 0) m_pRefuelList->SelectItem(0);
     SwitchRefuelArea(-1);
     UpdateButtons();
-    // The refuelling time shown is that of the first refuelling entry, which every one shares
-    // once typed here. The second entry is often free in a plan written elsewhere, and the time
-    // shown is what saving stores into the chosen area, so showing a free entry's time would
-    // overwrite the area's own on a save the operator made without touching the time.
+    // The refuelling time shown is that of the refuelling area shown first, else of the first
+    // refuelling entry; every entry shares it once typed here. The time shown is what saving
+    // stores into the chosen area, so showing the time of an entry left free (a fixed entry
+    // often is in a plan written elsewhere) would overwrite the area's own on a save the
+    // operator made without touching the time.
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_plan.Time(0));
     if (m_pUnloadTime) m_pUnloadTime->SetText(text);
-    std::snprintf(text, sizeof text, "%d", m_plan.Time(kPlanFirstRefuel));
+    const int shown = m_pRefuelList && m_pRefuelList->GetCurSel() >= 0
+                          ? int(m_pRefuelList->GetItemAt(m_pRefuelList->GetCurSel())->GetTag())
+                          : kPlanFirstRefuel;
+    std::snprintf(text, sizeof text, "%d", m_plan.Time(shown));
     if (m_pRefuelTime) m_pRefuelTime->SetText(text);
 }
 

@@ -208,7 +208,7 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
              (*b)[0] = 1;
              PutEntry(b, 6, 0, 2, 4, {});
          },
-         kPlanBlockSize, 0, 1, "0", true, "Area 2"},
+         kPlanBlockSize, 0, 1, "4", true, "Area 2"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
