@@ -41,9 +41,9 @@ std::vector<int> CPlanBlock::RefuelAreas() const {
 
 int CPlanBlock::AddUnloadArea(int32_t time) {
     m_bytes[1] = 1;
-    if (UnloadAreas().size() >= size_t(kPlanAreasPerKind)) return -1;
     int entry = 0;
     while (entry < kPlanFirstRefuel && AreaNumber(entry)) ++entry;
+    if (entry == kPlanFirstRefuel) entry = 0;
     Entry(entry)[0] = 1;
     Entry(entry)[1] = uint8_t(entry + 1);
     SetTime(entry, time);
@@ -53,14 +53,13 @@ int CPlanBlock::AddUnloadArea(int32_t time) {
 void CPlanBlock::DeleteUnloadArea(uint8_t device) {
     for (int i = 0; i < kPlanFirstRefuel; ++i)
         if (AreaNumber(i) && Slot(i, 0) == device) ClearArea(i);
-    m_bytes[1] = UnloadAreas().empty() ? 0 : 1;
 }
 
 int CPlanBlock::AddRefuelArea() {
     m_bytes[0] = 1;
-    if (RefuelAreas().size() >= size_t(kPlanAreasPerKind)) return -1;
     int entry = kPlanFirstRefuel;
     while (entry < int(kPlanEntries) && AreaNumber(entry)) ++entry;
+    if (entry == int(kPlanEntries)) entry = kPlanFirstRefuel;
     Entry(entry)[1] = uint8_t(entry + 1);
     return entry;
 }
@@ -68,7 +67,6 @@ int CPlanBlock::AddRefuelArea() {
 void CPlanBlock::DeleteRefuelArea(int entry) {
     if (entry < kPlanFirstRefuel || entry >= int(kPlanEntries)) return;
     ClearArea(entry);
-    m_bytes[0] = RefuelAreas().empty() ? 0 : 1;
 }
 
 void CPlanBlock::StoreRefuelArea(int entry, int32_t time, const std::array<uint8_t, kPlanSlots>& devices) {
@@ -91,6 +89,11 @@ void CPlanBlock::RenumberUnloadAreas(const std::vector<uint8_t>& devices) {
         Entry(int(i))[1] = uint8_t(i + 1);
         Entry(int(i))[6] = devices[i];
     }
+}
+
+void CPlanBlock::SetFlags(bool unload, bool refuel) {
+    m_bytes[0] = refuel ? 1 : 0;
+    m_bytes[1] = unload ? 1 : 0;
 }
 
 void CPlanBlock::MarkUnloadEntries() {

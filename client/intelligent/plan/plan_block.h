@@ -29,11 +29,13 @@ public:
     std::vector<int> UnloadAreas() const;
     std::vector<int> RefuelAreas() const;
 
-    // The first free unloading entry gets the area (number, in-use mark, time); -1 at four.
+    // The first free unloading entry gets the area (number, in-use mark, time). A block read
+    // with its unloading flag off may hold numbered entries the window does not show: with all
+    // four numbered, entry 0 is taken again.
     int AddUnloadArea(int32_t time);
     // Every unloading area watched by `device` loses its number and its cameras.
     void DeleteUnloadArea(uint8_t device);
-    // The first free refuelling entry gets the area number; -1 at four.
+    // The first free refuelling entry gets the area number; entry 4 when all four are numbered.
     int AddRefuelArea();
     void DeleteRefuelArea(int entry);
     // A refuelling area's number, time and eight cameras, from the window's slot labels.
@@ -43,6 +45,8 @@ public:
     void SetRefuelTime(int32_t time);
     // The unloading entries numbered after the window's labels, in order, with their cameras.
     void RenumberUnloadAreas(const std::vector<uint8_t>& devices);
+    // The two flags follow the areas the window shows, not the numbers left in the block.
+    void SetFlags(bool unload, bool refuel);
     // Before the block is sent: the in-use mark of every unloading entry.
     void MarkUnloadEntries();
 

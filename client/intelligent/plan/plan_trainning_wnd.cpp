@@ -138,7 +138,7 @@ CPlanTraninningUI* CPlanTrainningWnd::NewUnloadLabel(uint8_t device) {
 void CPlanTrainningWnd::AddRefuelRow(int entry) {
     if (!m_pRefuelList) return;
     char caption[128];
-    std::snprintf(caption, sizeof caption, LangStr(kTextAreaCaption), entry + 1);
+    std::snprintf(caption, sizeof caption, LangStr(kTextAreaCaption), int(m_plan.AreaNumber(entry)));
     auto* row = new CListLabelElementUI;
     row->SetText(caption);
     row->SetTag(UINT_PTR(entry));
@@ -163,11 +163,18 @@ void CPlanTrainningWnd::BuildFromPlan() {
     if (m_pRefuelList && m_pRefuelList->GetCount() > 0) m_pRefuelList->SelectItem(0);
     SwitchRefuelArea(-1);
     UpdateButtons();
-    // The refuelling time shown is that of the first refuelling entry, which every one shares.
+    // The refuelling time shown is that of the refuelling area shown first, else of the first
+    // refuelling entry; every entry shares it once typed here. The time shown is what saving
+    // stores into the chosen area, so showing the time of an entry left free (a fixed entry
+    // often is in a plan written elsewhere) would overwrite the area's own on a save the
+    // operator made without touching the time.
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_plan.Time(0));
     if (m_pUnloadTime) m_pUnloadTime->SetText(text);
-    std::snprintf(text, sizeof text, "%d", m_plan.Time(kPlanFirstRefuel));
+    const int shown = m_pRefuelList && m_pRefuelList->GetCurSel() >= 0
+                          ? int(m_pRefuelList->GetItemAt(m_pRefuelList->GetCurSel())->GetTag())
+                          : kPlanFirstRefuel;
+    std::snprintf(text, sizeof text, "%d", m_plan.Time(shown));
     if (m_pRefuelTime) m_pRefuelTime->SetText(text);
 }
 
@@ -221,13 +228,13 @@ void CPlanTrainningWnd::DeleteUnloadArea() {
     m_plan.DeleteUnloadArea(uint8_t(label->GetTag()));
     CPlanTraninningUI::ClearSelection();
     m_pUnloadLayout->Remove(label);
+    m_plan.SetFlags(m_pUnloadLayout->GetCount() > 0, m_plan.RefuelFlag());
     UpdateButtons();
 }
 
 void CPlanTrainningWnd::AddRefuelArea() {
     if (m_pRefuelList && m_pRefuelList->GetCount() >= kPlanAreasPerKind) return;
     const int entry = m_plan.AddRefuelArea();
-    if (entry < 0) return;
     NcLogDebug("ret nUseTAG = %d \n", entry);
     AddRefuelRow(entry);
     UpdateButtons();
@@ -241,6 +248,7 @@ void CPlanTrainningWnd::DeleteRefuelArea() {
     m_plan.DeleteRefuelArea(int(row->GetTag()));
     m_pRefuelList->RemoveAt(sel);
     UpdateButtons();
+    m_plan.SetFlags(m_plan.UnloadFlag(), m_pRefuelList->GetCount() > 0);
     if (m_pRefuelList->GetCount() == 0)
         for (CPlanTraninningUI* label : SlotLabels()) label->SetText("");
 }

@@ -40,20 +40,24 @@ TEST(PlanBlock, AreasAddedDeletedAndSavedGiveTheHandWrittenBlock) {
     EXPECT_EQ(plan.RefuelAreas(), std::vector<int>{4});
 }
 
-// A fifth area of either kind is refused; deleting the last area of a kind clears its flag.
-TEST(PlanBlock, FourAreasOfAKindAtMostAndFlagsFollowTheAreas) {
+// A block read with its flags off may hold four numbered areas of a kind the window does not
+// show: a new area of that kind takes the kind's first entry again, and deleting touches only
+// the entries, the flags being the window's.
+TEST(PlanBlock, WithFourNumberedEntriesANewAreaTakesTheFirstOneAgain) {
     CPlanBlock plan;
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(plan.AddUnloadArea(1), i);
         EXPECT_EQ(plan.AddRefuelArea(), 4 + i);
     }
-    EXPECT_EQ(plan.AddUnloadArea(1), -1);
-    EXPECT_EQ(plan.AddRefuelArea(), -1);
+    plan.SetFlags(false, false);
+    EXPECT_EQ(plan.AddUnloadArea(9), 0);
+    EXPECT_EQ(plan.Time(0), 9);
+    EXPECT_EQ(plan.AddRefuelArea(), 4);
+    EXPECT_TRUE(plan.UnloadFlag() && plan.RefuelFlag());
     for (int i = 4; i < 8; ++i) plan.DeleteRefuelArea(i);
-    EXPECT_FALSE(plan.RefuelFlag());
     plan.DeleteUnloadArea(0);  // no camera in any of them: all four go
-    EXPECT_FALSE(plan.UnloadFlag());
-    EXPECT_TRUE(plan.UnloadAreas().empty());
+    EXPECT_TRUE(plan.UnloadAreas().empty() && plan.RefuelAreas().empty());
+    EXPECT_TRUE(plan.UnloadFlag() && plan.RefuelFlag());
 }
 
 TEST(PlanBlock, AShortAnswerFillsOnlyTheStart) {

@@ -169,6 +169,7 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         int unload, refuel;
         const char* refuelTime;
         bool addEnabled;
+        const char* firstRefuelRow = nullptr;  // the caption of the first refuelling row, when checked
     };
     const TCase cases[] = {
         {"unloading flag 0 with numbered entries",
@@ -197,6 +198,17 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
              PutEntry(b, 4, 0, 5, 7, {});
          },
          2 + 70, 1, 0, "0", true},
+        {"refuelling flag 0 with four numbered refuelling entries",
+         [](TBlock* b) {
+             for (int e = 4; e < 8; ++e) PutEntry(b, e, 0, uint8_t(e + 1), 3, {});
+         },
+         kPlanBlockSize, 0, 0, "3", true},
+        {"a refuelling area numbered apart from its entry",
+         [](TBlock* b) {
+             (*b)[0] = 1;
+             PutEntry(b, 6, 0, 2, 4, {});
+         },
+         kPlanBlockSize, 0, 1, "4", true, "Area 2"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +232,9 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         };
         EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.unload);
         EXPECT_EQ(count("List_AddAreaPlanTrainning"), c.refuel);
+        if (c.firstRefuelRow) {
+            EXPECT_STREQ(RowOf(hwnd, "List_AddAreaPlanTrainning", 0)->GetText().GetData(), c.firstRefuelRow);
+        }
         EXPECT_EQ(ua::GetText(hwnd, "edit_addlio_time"), c.refuelTime);
         EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_OILAREA"), c.addEnabled);
         EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_ADDOILAREA"), c.addEnabled);
@@ -228,9 +243,56 @@ TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
         ua::Click(hwnd, "BTN_ADD_OILAREA");
         ua::PumpMessages();
         EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.addEnabled ? c.unload + 1 : c.unload);
+        ua::Click(hwnd, "BTN_ADD_ADDOILAREA");
+        ua::PumpMessages();
+        EXPECT_EQ(count("List_AddAreaPlanTrainning"), c.addEnabled ? c.refuel + 1 : c.refuel);
         ::DestroyWindow(hwnd);
         ua::PumpMessages();
     }
+}
+
+// A plan read with its unloading flag off still numbers two areas the window does not show:
+// when the one area the operator added is deleted again, no unloading area is shown and the
+// block goes out with its unloading flag off.
+TEST(PlanWndXvfb, TheFlagsSentFollowTheAreasShown) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
+    ASSERT_TRUE(corvane_test::UseXDisplay(xvfb.Display()));
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    TBlock plan{};
+    PutEntry(&plan, 0, 1, 1, 5, {3});
+    PutEntry(&plan, 1, 1, 2, 5, {4});
+    std::vector<TBlock> sent;
+    TPlanEnv env;
+    env.read = [&plan](uint8_t* b, size_t n) {
+        std::memcpy(b, plan.data(), std::min(n, plan.size()));
+        return int(plan.size());
+    };
+    env.save = [&sent](const uint8_t* b, size_t n) {
+        TBlock copy{};
+        std::memcpy(copy.data(), b, std::min(n, copy.size()));
+        sent.push_back(copy);
+        return 0;
+    };
+    auto* w = new CPlanTrainningWnd(env);
+    ASSERT_TRUE(w->Create(nullptr, "plantraining", WS_POPUP, 0, 0, 0, 0, 0));
+    HWND hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 20, 20, 840, 520, SWP_NOZORDER);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_ADD_OILAREA"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, ItemOf(hwnd, "HOR_OILAREA_LAYOUT_MGR", 0)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_DEL_OILAREA"));
+    ua::PumpMessages();
+    EXPECT_EQ(ItemOf(hwnd, "HOR_OILAREA_LAYOUT_MGR", 0), nullptr);
+    ASSERT_TRUE(ua::Click(hwnd, "BTN_Sava"));
+    ua::PumpMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(int(sent[0][1]), 0);
+    ::DestroyWindow(hwnd);
+    ua::PumpMessages();
 }
 
 }  // namespace
