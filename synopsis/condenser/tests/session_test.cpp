@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,55 @@ struct Session : ::testing::Test {
     }
 };
 
+// Refuses the n-th allocation request of one size; every other request is served the way
+// the library's own hook serves it (the heap address in the word before the block), so the
+// blocks of either hook are freed alike. Installed once, it stays for the process.
+struct AllocFault {
+    static inline std::atomic<u32> size{0};
+    static inline std::atomic<int> skip{0};
+    static void* Malloc(u32 n, u32 a) {
+        if (n == size.load() && skip.fetch_sub(1) == 0) return nullptr;
+        if (a < 8) a = 8;
+        void* raw = std::malloc(static_cast<size_t>(n) + a);
+        if (!raw) return nullptr;
+        const uintptr_t addr = (reinterpret_cast<uintptr_t>(raw) + a) & ~static_cast<uintptr_t>(a - 1);
+        reinterpret_cast<void**>(addr)[-1] = raw;
+        return reinterpret_cast<void*>(addr);
+    }
+    static void Free(void* p) {
+        if (p) std::free(static_cast<void**>(p)[-1]);
+    }
+    static void Install() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            TAVEnv env{Malloc, Free, AVGetGlobal()->GetPrintFunc()};
+            AVInitEnv(&env);
+        });
+    }
+};
+
+// Collects the printed lines while it lives.
+struct LogCapture {
+    static inline std::mutex mutex;
+    static inline std::string text;
+    TAVPrintFunc previous = AVGetGlobal()->GetPrintFunc();
+    LogCapture() {
+        std::lock_guard<std::mutex> lock(mutex);
+        text.clear();
+        AVGetGlobal()->SetPrintFunc(Hook);
+    }
+    ~LogCapture() { AVGetGlobal()->SetPrintFunc(previous); }
+    static s32 Hook(const char* line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        text += line;
+        return static_cast<s32>(strlen(line));
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
+};
+
 }  // namespace
 
 TEST(SessionExports, DynamicSymbolsAreExactlyTheInterface) {
@@ -94,6 +144,47 @@ TEST(SessionOpen, RefusesBadArguments) {
     EXPECT_EQ(OASynopOpen(&h, &in), OA_ERR_PARAM);
     EXPECT_EQ(h, reinterpret_cast<void*>(0x1));  // the handle is left untouched
     EXPECT_EQ(OASynopClose(nullptr), OA_ERR_PARAM);
+}
+
+TEST(SessionOpen, AFailedBufferIsNamedByItsCodeAndLeavesNothingBehind) {
+    AllocFault::Install();
+    corvane_test::CTempDir tmp{"condenser_openfault"};
+    const char* previousTmp = getenv("TMPDIR");
+    const std::string savedTmp = previousTmp ? previousTmp : "";
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    std::vector<char> dirs(OA_DATA_DIR_LEN, 0);
+    snprintf(dirs.data(), OA_DATA_DIR_LEN, "%s", tmp.File("data0").c_str());
+    const struct {
+        u32 size;
+        int skip;  // requests of that size served before the refused one
+        const char* code;
+    } cases[] = {
+        {1920 * 1088 * 3, 0, "0x85400076"},      // composite picture
+        {1920 * 1088, 1, "0x8540007a"},          // largest mask, after the mask
+        {1920 * 1088 * 4, 1, "0x8540007d"},      // weight sums, after the filter's frame buffer
+        {1048576, 0, "0x8540007e"},              // coded data
+        {1920 * 1088 * 3 / 2, 0, "0x85400085"},  // best picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LogCapture log;
+        AllocFault::skip = c.skip;
+        AllocFault::size = c.size;
+        void* h = nullptr;
+        TOASynopOpenIn in{sizeof(TOASynopOpenIn), 1, dirs.data(), {}};
+        EXPECT_EQ(OASynopOpen(&h, &in), OA_ERR_NOMEM);
+        AllocFault::size = 0;
+        EXPECT_EQ(h, nullptr);
+        EXPECT_NE(
+            log.Text().find("/OASynopOpen: AVMalloc Buffer[" + std::to_string(c.size) + "] error[" + c.code + "]"),
+            std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(fs::is_empty(tmp.Path()));  // the session's folder went with the tear-down
+    }
+    if (previousTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(Session, OpenMakesAPrivateTempDirAndCloseRemovesIt) {
