@@ -191,3 +191,33 @@ TEST_F(GroupFile, FilterGroupsFileCarriesThePlayLengthInItsName) {
     EXPECT_EQ(pu8Buf, pu8First);
     EXPECT_EQ(l32BufSize, int32_t(fs::file_size(path)));
 }
+
+// The per-segment reset leaves valid, empty lists and vectors even after a damaged list or a
+// lost vector, making them anew from the pool.
+TEST_F(GroupFile, TheSegmentResetRemakesADamagedListAndALostVector) {
+    NewGroup(pass.pt3DFilterGroupsList);
+    OAListPushBack(pass.ptSubDirList, 255);
+    const struct {
+        const char* what;
+        void (*damage)(TOAFilterData*, TOAPass*);
+    } cases[] = {
+        {"no damage", [](TOAFilterData*, TOAPass*) {}},
+        {"damaged list", [](TOAFilterData*, TOAPass* p) { p->ptIdxFileList->l32ListFlag = 0; }},
+        {"damaged group list", [](TOAFilterData* d, TOAPass*) { d->ptAllGroupsList->l32ListFlag = 0; }},
+        {"lost vector", [](TOAFilterData* d, TOAPass*) { d->ptFilterBgInfoVector = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(&data, &pass);
+        ASSERT_EQ(OAInitSegment(&pass), 1);
+        for (TOAList* l : {data.ptAllGroupsList, pass.pt3DFilterGroupsList, data.ptDatFileList, data.pl32XmlObjIDList,
+                           pass.ptSubDirList, pass.ptIdxFileList, pass.ptReadFileList}) {
+            ASSERT_EQ(OAListCheck(l), OA_LIST_VALID);
+            EXPECT_EQ(OAListGetLength(l), 0);
+        }
+        ASSERT_NE(data.ptFilterBgInfoVector, nullptr);
+        EXPECT_EQ(OAVectorGetActualSize(data.ptFilterBgInfoVector), 0);
+        EXPECT_EQ(data.ptFilterBgInfoVector->l32ElementSize, 28);
+        EXPECT_EQ(data.tCurSegInfo.l32MinObjId, INT32_MAX);
+    }
+}
