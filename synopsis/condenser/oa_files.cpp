@@ -107,7 +107,8 @@ bool OAGetSingleSpecDoc(const char* ps8Dir, const char* ps8Kind, char* ps8Out, i
     const std::string sBase = WithSlash(ps8Dir);
     DirCloser tDir{opendir(sBase.c_str())};
     if (!tDir.d) {
-        OA_WARN("Wrong File path[%s]\n", sBase.c_str());
+        // Logged under the shared helpers' module, as the start-play pass's other texts expect.
+        AVPrintf(4, "oa_synop_common", __LINE__, __func__, "Wrong File path[%s]\n", sBase.c_str());
         return false;
     }
     while (dirent* e = readdir(tDir.d)) {

@@ -82,18 +82,26 @@ TEST(WorkFiles, ListingsFindKindsWithOrWithoutTrailingSlash) {
     // Each listing logs under its own name.
     const struct {
         int32_t (*list)(TOAList*, const char*);
+        const char* module;
         const char* line;
     } logged[] = {
-        {[](TOAList* t, const char* d) { return OAGetSubDirList(d, t, 0); },
+        {[](TOAList* t, const char* d) { return OAGetSubDirList(d, t, 0); }, "oa_manage_file(",
          "OAGetSubDirList: Wrong File path[/nonexistent/folder]\n"},
-        {[](TOAList* t, const char* d) { return OAGetDirSpecDocList(d, "idx", t, 0); },
+        {[](TOAList* t, const char* d) { return OAGetDirSpecDocList(d, "idx", t, 0); }, "oa_manage_file(",
          "OAGetDirSpecDocList: Wrong File path[/nonexistent/folder]\n"},
+        {[](TOAList*, const char* d) {
+             char one[255];
+             return OAGetSingleSpecDoc(d, "fgvm", one, sizeof one) ? 0 : OA_E_LIST_DIR;
+         },
+         "oa_synop_common(", "OAGetSingleSpecDoc: Wrong File path[/nonexistent/folder/]\n"},
     };
     for (const auto& c : logged) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(c.list(l, "/nonexistent/folder"), OA_E_LIST_DIR);
         fflush(stdout);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.line), std::string::npos) << c.line;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.line;
+        EXPECT_NE(out.find(c.module), std::string::npos) << out;
     }
     OADestroyMemPool(pool);
 }
