@@ -13,6 +13,7 @@
 
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/condenser.h"
+#include "synopsis/condenser/tests/alloc_fault.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/test_support.h"
 
@@ -63,33 +64,6 @@ struct Session : ::testing::Test {
         std::vector<fs::path> v;
         for (const auto& e : fs::directory_iterator(tmp.Path())) v.push_back(e.path());
         return v;
-    }
-};
-
-// Refuses the n-th allocation request of one size; every other request is served the way
-// the library's own hook serves it (the heap address in the word before the block), so the
-// blocks of either hook are freed alike. Installed once, it stays for the process.
-struct AllocFault {
-    static inline std::atomic<u32> size{0};
-    static inline std::atomic<int> skip{0};
-    static void* Malloc(u32 n, u32 a) {
-        if (n == size.load() && skip.fetch_sub(1) == 0) return nullptr;
-        if (a < 8) a = 8;
-        void* raw = std::malloc(static_cast<size_t>(n) + a);
-        if (!raw) return nullptr;
-        const uintptr_t addr = (reinterpret_cast<uintptr_t>(raw) + a) & ~static_cast<uintptr_t>(a - 1);
-        reinterpret_cast<void**>(addr)[-1] = raw;
-        return reinterpret_cast<void*>(addr);
-    }
-    static void Free(void* p) {
-        if (p) std::free(static_cast<void**>(p)[-1]);
-    }
-    static void Install() {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            TAVEnv env{Malloc, Free, AVGetGlobal()->GetPrintFunc()};
-            AVInitEnv(&env);
-        });
     }
 };
 
@@ -173,7 +147,7 @@ TEST(SessionOpen, AFailedBufferIsNamedByItsCodeAndLeavesNothingBehind) {
         void* h = nullptr;
         TOASynopOpenIn in{sizeof(TOASynopOpenIn), 1, dirs.data(), {}};
         EXPECT_EQ(OASynopOpen(&h, &in), OA_ERR_NOMEM);
-        AllocFault::size = 0;
+        AllocFault::Reset();
         EXPECT_EQ(h, nullptr);
         EXPECT_NE(
             log.Text().find("/OASynopOpen: AVMalloc Buffer[" + std::to_string(c.size) + "] error[" + c.code + "]"),
