@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <time.h>
 
+#include "oa_files.h"
 #include "oa_session.h"
 #define OA_LOG_MODULE "oa_synop"
 #include "oa_log.h"
@@ -26,8 +25,6 @@ u32 SynopFilterThread(void* pvArg);
 u32 SynopStartPlayThread(void* pvArg);
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kFilterPoolSize = 314572800;
 constexpr int32_t kStartPlayPoolSize = 52428800;
@@ -132,8 +129,7 @@ bool MakeOwnTmpDir(const char* ps8Dir) {
     struct stat st {};
     if (lstat(sDir.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(sDir, ec)) fs::remove_all(e.path(), ec);
+        if (!OAIsDirEmpty(sDir.c_str())) OARemoveDirContents(sDir.c_str());
         return true;
     }
     if (mkdir(sDir.c_str(), 0700) != 0) {
@@ -145,10 +141,14 @@ bool MakeOwnTmpDir(const char* ps8Dir) {
 
 void RemoveTmpDir(const char* ps8Dir) {
     if (!ps8Dir[0]) return;
-    std::error_code ec;
-    // remove_all does not follow links: only the session's own files go.
-    fs::remove_all(ps8Dir, ec);
-    if (ec) AVPrintf(1, "oa_file_windows", __LINE__, "OARemoveDir", "OARemoveDir [%s] fail!\n", ps8Dir);
+    std::string sDir(ps8Dir);
+    while (sDir.size() > 1 && sDir.back() == '/') sDir.pop_back();
+    struct stat st {};
+    if (lstat(sDir.c_str(), &st) != 0) return;
+    // A link in the folder's place is removed itself; what it leads to is left alone.
+    if (S_ISDIR(st.st_mode)) OARemoveDirContents(sDir.c_str());
+    if ((S_ISDIR(st.st_mode) ? rmdir(sDir.c_str()) : unlink(sDir.c_str())) != 0)
+        AVPrintf(1, "oa_file_windows", __LINE__, "OARemoveDir", "OARemoveDir [%s] fail!\n", ps8Dir);
 }
 
 }  // namespace

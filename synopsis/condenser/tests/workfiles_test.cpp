@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,4 +105,37 @@ TEST(WorkFiles, ListingsFindKindsWithOrWithoutTrailingSlash) {
         EXPECT_NE(out.find(c.module), std::string::npos) << out;
     }
     OADestroyMemPool(pool);
+}
+
+// The session's temporary folder: what it holds is removed, nested folders first, a link
+// only as itself; an unusable path tells why and removes nothing.
+TEST(WorkFiles, TheTemporaryFolderIsEmptiedWithoutFollowingLinks) {
+    namespace fs = std::filesystem;
+    corvane_test::CTempDir dir{"condenser_tmpdir"};
+    const fs::path tmp = dir.Path() / "session", outside = dir.Path() / "outside";
+    fs::create_directories(tmp / "0" / "deep");
+    fs::create_directories(outside);
+    std::ofstream(tmp / "0" / "sg0.fgvm") << "x";
+    std::ofstream(tmp / "0" / "deep" / "f") << "x";
+    std::ofstream(outside / "kept") << "x";
+    fs::create_directory_symlink(outside, tmp / "link");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OAIsDirEmpty(outside.c_str()));
+    EXPECT_FALSE(OAIsDirEmpty(nullptr));
+    EXPECT_FALSE(OAIsDirEmpty((dir.Path() / "missing").c_str()));
+    EXPECT_FALSE(OAIsDirEmpty((tmp / "link").c_str()));  // not listed through the link
+    EXPECT_FALSE(OAIsDirEmpty(tmp.c_str()));
+    OARemoveDirContents(tmp.c_str());
+    EXPECT_TRUE(OAIsDirEmpty(tmp.c_str()));
+    OARemoveDirContents((dir.Path() / "missing").c_str());
+    OARemoveDirContents((outside / "kept").c_str());
+    fflush(stdout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(tmp));
+    EXPECT_TRUE(fs::exists(outside / "kept"));
+    for (const char* line : {"/OAIsDirEmpty: Input address = null !", "does not exsit!", "link] error!",
+                             "Path is invalid.\n", "Given path is not a directory, the directory is not empty"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find("oa_file_windows("), std::string::npos) << log;
 }
