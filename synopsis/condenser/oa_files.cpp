@@ -2,8 +2,11 @@
 #include "oa_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,7 +94,98 @@ int32_t ListInto(const char* ps8Dir, Kind eKind, const char* ps8Ext, TOAList* pt
     return n == 0 ? tListing.l32NoneCode : 0;
 }
 
+// Why an entry of the temporary folder could not be listed or removed, by its error number.
+void PrintRemoveFault(int l32Errno, const std::string& sPath) {
+    switch (l32Errno) {
+        case ENOENT: printf("Path is invalid.\n"); break;
+        case EACCES:
+        case EPERM:
+        case EBUSY: printf("%s had been opend by some application, can't delete.\n", sPath.c_str()); break;
+        case ENOTDIR:
+        case ENOTEMPTY:
+        case EEXIST:
+        case ELOOP:
+            printf(
+                "Given path is not a directory, the directory is not empty, or the directory is either the "
+                "current working directory or the root directory.\n");
+            break;
+        default: break;
+    }
+}
+
+// Opens a real folder for listing, never through a link.
+DIR* OpenOwnDir(int l32At, const char* ps8Path) {
+    const int fd = openat(l32At, ps8Path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        const int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return d;
+}
+
+// Empties the folder d lists (its path with a final "/" is sPath): sub-folders are emptied and
+// removed, everything else (links too, never followed) is deleted; the walk goes on after a fault.
+void RemoveContents(DIR* d, const std::string& sPath) {
+    const int fd = dirfd(d);
+    while (dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        const std::string sEntry = sPath + e->d_name;
+        struct stat st {};
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            PrintRemoveFault(errno, sEntry);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (DIR* sub = OpenOwnDir(fd, e->d_name)) {
+                RemoveContents(sub, sEntry + "/");
+                closedir(sub);
+            } else {
+                PrintRemoveFault(errno, sEntry);
+            }
+        }
+        if (unlinkat(fd, e->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) PrintRemoveFault(errno, sEntry);
+    }
+}
+
 }  // namespace
+
+bool OAIsDirEmpty(const char* ps8Dir) {
+    if (!ps8Dir) {
+        AVPrintf(1, "oa_file_windows", __LINE__, __func__, "Input address = null !\n");
+        return false;
+    }
+    struct stat st {};
+    if (lstat(ps8Dir, &st) != 0) {
+        AVPrintf(1, "oa_file_windows", __LINE__, __func__, "Dir[%s] does not exsit!\n", ps8Dir);
+        return false;
+    }
+    DIR* d = OpenOwnDir(AT_FDCWD, ps8Dir);
+    if (!d) {
+        AVPrintf(1, "oa_file_windows", __LINE__, __func__, "Dir[%s] error!\n", ps8Dir);
+        return false;
+    }
+    bool bEmpty = true;
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+            bEmpty = false;
+            break;
+        }
+    closedir(d);
+    return bEmpty;
+}
+
+void OARemoveDirContents(const char* ps8Dir) {
+    DIR* d = OpenOwnDir(AT_FDCWD, ps8Dir);
+    if (!d) {
+        PrintRemoveFault(errno, ps8Dir);
+        return;
+    }
+    RemoveContents(d, WithSlash(ps8Dir));
+    closedir(d);
+}
 
 int32_t OAMakeDir(const char* ps8Path) {
     struct stat st {};
@@ -107,7 +201,8 @@ bool OAGetSingleSpecDoc(const char* ps8Dir, const char* ps8Kind, char* ps8Out, i
     const std::string sBase = WithSlash(ps8Dir);
     DirCloser tDir{opendir(sBase.c_str())};
     if (!tDir.d) {
-        OA_WARN("Wrong File path[%s]\n", sBase.c_str());
+        // Logged under the shared helpers' module, as the start-play pass's other texts expect.
+        AVPrintf(4, "oa_synop_common", __LINE__, __func__, "Wrong File path[%s]\n", sBase.c_str());
         return false;
     }
     while (dirent* e = readdir(tDir.d)) {

@@ -10,6 +10,12 @@ namespace condenser {
 constexpr int32_t OA_PATH_ENTRY_LEN = 255;
 
 int32_t OAMakeDir(const char* ps8Path);
+// True when the folder exists, can be listed and holds nothing; a null path, a missing folder
+// or one that cannot be listed (a link is not listed through) is logged and gives false.
+bool OAIsDirEmpty(const char* ps8Dir);
+// Removes everything the folder holds, its sub-folders emptied and removed first; links are
+// removed, never followed. A fault prints its cause and the removal goes on; the folder stays.
+void OARemoveDirContents(const char* ps8Dir);
 // Directory + name of the first plain file whose extension (after the last ".") is ps8Kind;
 // false when there is none.
 bool OAGetSingleSpecDoc(const char* ps8Dir, const char* ps8Kind, char* ps8Out, int32_t l32OutLen);

@@ -311,17 +311,27 @@ const char* SectionName(int32_t k) {
     }
 }
 
+// The module and function a reader's texts are logged under.
+struct TLogAs {
+    const char* ps8Module;
+    const char* ps8Func;
+};
+#define AS_ERR(as, ...) AVPrintf(1, (as).ps8Module, __LINE__, (as).ps8Func, __VA_ARGS__)
+constexpr TLogAs kAllGroupsLog{OA_LOG_MODULE, "OAReadAllGroupFile"};
+constexpr TLogAs kFilterGroupsLog{"oa_manage_file", "OAReadFilterGroupFile"};
+
 // Reads a whole file into the buffer, growing it from the pool.
-int32_t ReadWhole(const char* ps8Path, TOAMemPool* ptPool, uint8_t** ppu8Buf, int32_t* pl32Cap, int64_t* ps64Size) {
+int32_t ReadWhole(const TLogAs& as, const char* ps8Path, TOAMemPool* ptPool, uint8_t** ppu8Buf, int32_t* pl32Cap,
+                  int64_t* ps64Size) {
     FILE* f = fopen(ps8Path, "rb");
     if (!f) return OA_E_AG_READ;
     int32_t l32Ret = 0;
     int64_t s64Size = -1;
     if (fseeko(f, 0, SEEK_END) != 0) {
-        OA_ERR("Fseek file[%s] error\n", ps8Path);
+        AS_ERR(as, "Fseek file[%s] error\n", ps8Path);
         l32Ret = OA_E_AG_READ;
     } else if ((s64Size = ftello(f)) < 0 || s64Size > INT32_MAX) {
-        OA_ERR("Ftell file[%s] error\n", ps8Path);
+        AS_ERR(as, "Ftell file[%s] error\n", ps8Path);
         l32Ret = OA_E_AG_READ;
     }
     if (l32Ret == 0 && *pl32Cap < s64Size) {
@@ -329,7 +339,7 @@ int32_t ReadWhole(const char* ps8Path, TOAMemPool* ptPool, uint8_t** ppu8Buf, in
         *pl32Cap = 0;
         *ppu8Buf = static_cast<uint8_t*>(OAMallocBuff(ptPool, static_cast<int32_t>(std::max<int64_t>(s64Size, 4))));
         if (!*ppu8Buf) {
-            OA_ERR("From MemPool[0x%p] OAMallocBuff size[%d] fail\n", static_cast<void*>(ptPool),
+            AS_ERR(as, "From MemPool[0x%p] OAMallocBuff size[%d] fail\n", static_cast<void*>(ptPool),
                    static_cast<int32_t>(s64Size));
             l32Ret = OA_E_POOL_BUFFER;
         } else {
@@ -338,7 +348,7 @@ int32_t ReadWhole(const char* ps8Path, TOAMemPool* ptPool, uint8_t** ppu8Buf, in
     }
     if (l32Ret == 0 &&
         (fseeko(f, 0, SEEK_SET) != 0 || fread(*ppu8Buf, 1, s64Size, f) != static_cast<size_t>(s64Size))) {
-        OA_ERR("Read file[%s] error\n", ps8Path);
+        AS_ERR(as, "Read file[%s] error\n", ps8Path);
         l32Ret = OA_E_AG_READ;
     }
     fclose(f);
@@ -357,14 +367,17 @@ struct Sinks {
     TOAList* ptNext;
 };
 
+// In a filter-groups file a name that cannot be kept and a group record that cannot be read
+// have codes of their own.
 int32_t ParseSections(In* c, const Sinks& s, TOAMemPool* ptPool, bool bFilterGroups) {
+    const TLogAs& as = bFilterGroups ? kFilterGroupsLog : kAllGroupsLog;
     while (c->s64End - c->s64Pos > 4) {
         int32_t k = 0, l32Len = 0;
         if (!c->I32(&k) || !c->I32(&l32Len)) return OA_E_AG_READ;
         const bool bKnown = bFilterGroups ? (k >= 0 && k <= 3) || k == 5 : (k >= 0 && k <= 3) || k == 6 || k == 8;
         if (!bKnown) return OA_E_AG_READ;
         if (l32Len < 4 || !c->Has(l32Len)) {
-            OA_ERR("%s Error!\n", SectionName(k));
+            AS_ERR(as, "%s Error!\n", SectionName(k));
             return OA_E_AG_READ;
         }
         In tSec{};
@@ -383,7 +396,9 @@ int32_t ParseSections(In* c, const Sinks& s, TOAMemPool* ptPool, bool bFilterGro
             default: r = s.ptNext ? GetCross(&tSec, s.ptNext, ptPool) : 0; break;
         }
         if (r != 0) {
-            OA_ERR("%s Error!\n", SectionName(k));
+            AS_ERR(as, "%s Error!\n", SectionName(k));
+            if (bFilterGroups && k == 0 && r == OA_E_LIST_PUSH) return OA_E_LIST_PUSH_COPY;
+            if (bFilterGroups && k == 3) return OA_E_AG_READ;
             return r;
         }
     }
@@ -441,7 +456,7 @@ int32_t OAReadAllGroupFile(TOAFilterData* d, const char* ps8Path) {
     DestroyCrossVehicles(d->ptCurCrossList);
     DestroyCrossVehicles(d->ptNextCrossList);
     int64_t s64Size = 0;
-    int32_t r = ReadWhole(ps8Path, d->ptPool, &d->pu8ReadBuf, &d->l32ReadBufLen, &s64Size);
+    int32_t r = ReadWhole(kAllGroupsLog, ps8Path, d->ptPool, &d->pu8ReadBuf, &d->l32ReadBufLen, &s64Size);
     if (r != 0) return r;
     In c{};
     c.pu8 = d->pu8ReadBuf;
@@ -559,7 +574,7 @@ int32_t OAReadFilterGroupFile(TOAFilterGroups* t, TOAMemPool* ptPool, const char
     uint8_t** ppu8 = bKept ? t->ppu8ReadBuf : &pu8Own;
     int32_t* pl32Cap = bKept ? t->pl32ReadBufSize : &l32OwnCap;
     int64_t s64Size = 0;
-    int32_t r = ReadWhole(ps8Path, ptPool, ppu8, pl32Cap, &s64Size);
+    int32_t r = ReadWhole(kFilterGroupsLog, ps8Path, ptPool, ppu8, pl32Cap, &s64Size);
     uint8_t* pu8 = *ppu8;
     if (r == OA_E_AG_READ) r = OA_E_FG_READ;
     In c{};

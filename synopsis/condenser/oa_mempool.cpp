@@ -93,6 +93,25 @@ void AddBlock(TOAMemPool* ptPool, void* pvBlock, int32_t l32DataSize) {
     if (l32DataSize > ptPool->l32MaxSize) ptPool->l32MaxSize = l32DataSize;
 }
 
+// Takes one system block for s64Want data bytes (rounded up to the placement) and its header.
+// A block the system refuses is asked for as two blocks of half of it, each of which halves
+// again when refused, down to the pool's minimum; blocks already had are kept. A pool that
+// would need more blocks than its table holds fails.
+bool AddSystemBlock(TOAMemPool* ptPool, int64_t s64Want) {
+    const int32_t l32Place = Place(ptPool->l32AlignNum), l32NodeSize = OANodeSize(ptPool->l32AlignNum);
+    const int64_t s64Data = RoundUp(s64Want, l32Place);
+    if (ptPool->l32BlockNum >= MEMPOOL_MAX_BLOCKS || s64Data + l32NodeSize > INT32_MAX ||
+        ptPool->l32TotalSize + s64Data > INT32_MAX)
+        return false;
+    if (void* pvBlock = AVAlignedMalloc(static_cast<u32>(s64Data + l32NodeSize), static_cast<u32>(l32Place))) {
+        AddBlock(ptPool, pvBlock, static_cast<int32_t>(s64Data));
+        return true;
+    }
+    const int64_t s64Half = (s64Data + l32NodeSize) / 2;
+    if (s64Half < MIN_MEMPOOL_SIZE) return false;
+    return AddSystemBlock(ptPool, s64Half) && AddSystemBlock(ptPool, s64Half);
+}
+
 }  // namespace
 
 int32_t OANodeSize(int32_t l32AlignNum) {
@@ -120,31 +139,8 @@ TOAMemPool* OACreateMemPool(int32_t l32MemPoolSize, int32_t l32AlignNum) {
         ptList->l32ListFlag = MEMLIST_LIST_MEMPOOLADDR_IS_VALID;
         ptList->ptMemPool = ptPool;
     }
-    const int32_t l32NodeSize = OANodeSize(l32AlignNum);
-    int64_t s64Part = l32MemPoolSize;
-    int32_t l32Parts = 1;
-    while (l32Parts <= MEMPOOL_MAX_BLOCKS) {
-        const int64_t s64Data = RoundUp(s64Part, Place(l32AlignNum));
-        bool bOk = s64Data + l32NodeSize <= INT32_MAX && s64Data * l32Parts <= INT32_MAX;
-        for (int32_t i = 0; bOk && i < l32Parts; ++i) {
-            void* pvBlock =
-                AVAlignedMalloc(static_cast<u32>(s64Data + l32NodeSize), static_cast<u32>(Place(l32AlignNum)));
-            if (!pvBlock) {
-                bOk = false;
-                break;
-            }
-            AddBlock(ptPool, pvBlock, static_cast<int32_t>(s64Data));
-        }
-        if (bOk) return ptPool;
-        for (int32_t i = 0; i < ptPool->l32BlockNum; ++i) AVAlignedFree(ptPool->apvBlock[i]);
-        ptPool->l32BlockNum = 0;
-        ptPool->l32TotalSize = ptPool->l32FreeSize = ptPool->l32MaxSize = 0;
-        ptPool->tFreeList.ptHead = ptPool->tFreeList.ptTail = nullptr;
-        ptPool->tFreeList.l32ListLen = 0;
-        if (s64Part / 2 < MIN_MEMPOOL_SIZE) break;
-        s64Part /= 2;
-        l32Parts *= 2;
-    }
+    if (AddSystemBlock(ptPool, l32MemPoolSize)) return ptPool;
+    for (int32_t i = 0; i < ptPool->l32BlockNum; ++i) AVAlignedFree(ptPool->apvBlock[i]);
     printf("OACreateMemPool l32MemPoolSize[%d] error!\n", l32MemPoolSize);
     ptPool->l32MemPoolFlag = 0;
     AVAlignedFree(ptPool);

@@ -87,6 +87,11 @@ struct TOAPass {
 
 // Makes the lists and vectors of a pass in the data's pool; 0 or an error code.
 int32_t OAPassInit(TOAPass* ptPass, TOAFilterData* ptData);
+// Empties a list (groups with their objects when bGroups), or one that cannot be emptied is
+// made anew from the pool; false only when no list could be had.
+bool OAResetList(TOAList** pptList, TOAMemPool* ptPool, bool bGroups);
+// Empties a vector; a missing one is made anew with its element size.
+bool OAResetVector(TOAVector** pptVector, TOAMemPool* ptPool, int32_t l32ElementSize);
 // Segment set-up before each segment; 1 on success.
 int32_t OAInitSegment(TOAPass* ptPass);
 // The segment directory "<tmp><segment>"; false when it does not fit.

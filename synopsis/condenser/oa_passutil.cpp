@@ -35,6 +35,25 @@ bool OASegDir(const TOAPass* p, char* ps8Out, int32_t l32OutLen) {
     return n > 0 && n < l32OutLen;
 }
 
+bool OAResetList(TOAList** pptList, TOAMemPool* ptPool, bool bGroups) {
+    TOAList*& l = *pptList;
+    if (l && (bGroups ? OAEmptyGroups(l) : OAListClear(l)) == 1) return true;
+    // A damaged list is given up (what it still holds goes back with the pool at close).
+    if (l) OAListDestory(l);
+    l = OAListCreate(ptPool);
+    return l != nullptr;
+}
+
+bool OAResetVector(TOAVector** pptVector, TOAMemPool* ptPool, int32_t l32ElementSize) {
+    if (*pptVector) {
+        (*pptVector)->l32ActualNum = 0;
+        return true;
+    }
+    printf("pvVector = NULL\n");
+    *pptVector = OAVectorCreate(ptPool, 0, l32ElementSize);
+    return *pptVector != nullptr;
+}
+
 int32_t OAInitSegment(TOAPass* p) {
     TOAFilterData* d = p->ptData;
     TOACurSegInfo& seg = d->tCurSegInfo;
@@ -50,15 +69,16 @@ int32_t OAInitSegment(TOAPass* p) {
     p->l32SelObjNum = p->l32CrossSelNum = 0;
     p->l32PlayFloorNum = p->l32PlayCeilNum = 0;
     memset(d->au8AttrFlags, 0, sizeof d->au8AttrFlags);
-    if (OAEmptyGroups(d->ptAllGroupsList) != 1 || OAEmptyGroups(p->pt3DFilterGroupsList) != 1) return 0;
-    for (TOAList* l : {d->ptDatFileList, d->pl32XmlObjIDList, p->ptSubDirList, p->ptIdxFileList, p->ptReadFileList})
-        if (OAListClear(l) != 1) return 0;
+    bool bOk = true;
+    for (TOAList** pp : {&d->ptAllGroupsList, &p->pt3DFilterGroupsList}) bOk = OAResetList(pp, d->ptPool, true) && bOk;
+    for (TOAList** pp :
+         {&d->ptDatFileList, &d->pl32XmlObjIDList, &p->ptSubDirList, &p->ptIdxFileList, &p->ptReadFileList})
+        bOk = OAResetList(pp, d->ptPool, false) && bOk;
     // Each segment has its own backgrounds and histogram; the readers only append.
-    d->ptFilterBgInfoVector->l32ActualNum = 0;
-    d->pu32FilterBgActHistVector->l32ActualNum = 0;
-    p->pl32BMBgIdsList->l32ActualNum = 0;
-    p->pl32BMShowFrameList->l32ActualNum = 0;
-    return 1;
+    bOk = OAResetVector(&d->ptFilterBgInfoVector, d->ptPool, static_cast<int32_t>(sizeof(TOABgInfo))) && bOk;
+    for (TOAVector** pp : {&d->pu32FilterBgActHistVector, &p->pl32BMBgIdsList, &p->pl32BMShowFrameList})
+        bOk = OAResetVector(pp, d->ptPool, 4) && bOk;
+    return bOk ? 1 : 0;
 }
 
 void OACollectVideoIdx(TOAPass* p, const TOAObj* o) {

@@ -14,6 +14,9 @@ namespace condenser {
 
 namespace {
 
+// The coded record's faults are the loader's own.
+#define LOAD_ERR(...) AVPrintf(1, OA_LOG_MODULE, __LINE__, "OALoadPic", __VA_ARGS__)
+
 // Reads a coded record (byte count, then the planes) and decodes its planes: the mask first
 // unless l32MaskFlag is set, then Y, U and V. Each plane starts at the byte after the last
 // one the plane before used.
@@ -21,16 +24,16 @@ int32_t LoadCodedPic(FILE* f, int32_t w, int32_t h, uint8_t* pu8Mask, uint8_t* p
                      uint8_t* pu8Pic, int32_t l32MaskFlag) {
     int32_t N = 0;
     if (fread(&N, 1, 4, f) != 4) {
-        OA_ERR("read mask file error.\n");
+        LOAD_ERR("read mask file error.\n");
         return 0;
     }
     // The count comes from the file: more than the coded-data buffer holds is refused.
     if (N < 0 || N > l32CodedLen) {
-        OA_ERR("coded picture of %d bytes is over the buffer of %d!\n", N, l32CodedLen);
+        LOAD_ERR("coded picture of %d bytes is over the buffer of %d!\n", N, l32CodedLen);
         return 0;
     }
     if (fread(pu8Coded, 1, static_cast<size_t>(N), f) != static_cast<size_t>(N)) {
-        OA_ERR("read mask file error.\n");
+        LOAD_ERR("read mask file error.\n");
         return 0;
     }
     const size_t n = static_cast<size_t>(w) * h;

@@ -8,14 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <time.h>
 
+#include "oa_files.h"
 #include "oa_session.h"
 #define OA_LOG_MODULE "oa_synop"
 #include "oa_log.h"
+
+// Every fault of the build is logged under the open's name, whichever helper meets it.
+#define OPEN_ERR(...) AVPrintf(1, OA_LOG_MODULE, __LINE__, "OASynopOpen", __VA_ARGS__)
 
 namespace condenser {
 
@@ -23,8 +25,6 @@ u32 SynopFilterThread(void* pvArg);
 u32 SynopStartPlayThread(void* pvArg);
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kFilterPoolSize = 314572800;
 constexpr int32_t kStartPlayPoolSize = 52428800;
@@ -42,7 +42,7 @@ template <typename T>
 T* NewRecord(TOASynop* s, int32_t l32Code) {
     void* p = AVMalloc(sizeof(T));
     if (!p) {
-        OA_ERR("AVMalloc Buffer[%d] error[0x%x]\n", static_cast<int32_t>(sizeof(T)), l32Code);
+        OPEN_ERR("AVMalloc Buffer[%d] error[0x%x]\n", static_cast<int32_t>(sizeof(T)), l32Code);
         return nullptr;
     }
     s->l32SynopMemSize += sizeof(T);
@@ -57,10 +57,10 @@ void FreeRecord(T*& p) {
     p = nullptr;
 }
 
-bool NewBuf(TOASynop* s, TOABuf* b, int32_t l32Size, int32_t l32Code) {
+bool NewBuf(TOASynop* s, TOABuf* b, int32_t l32Size, uint32_t u32Code) {
     b->pu8 = static_cast<uint8_t*>(AVMalloc(static_cast<u32>(l32Size)));
     if (!b->pu8) {
-        OA_ERR("AVMalloc Buffer[%d] error[0x%x]\n", l32Size, l32Code);
+        OPEN_ERR("AVMalloc Buffer[%d] error[0x%x]\n", l32Size, u32Code);
         return false;
     }
     memset(b->pu8, 0, l32Size);
@@ -75,30 +75,35 @@ void FreeBuf(TOABuf* b) {
     b->l32Size = 0;
 }
 
-TOAMemPool* NewPool(TOASynop* s, int32_t l32Size, const char* ps8Name) {
+// The filter pool's failure text carries no code: its code is the open's result itself.
+TOAMemPool* NewPool(TOASynop* s, int32_t l32Size, const char* ps8Name, bool bLogCode = true) {
     TOAMemPool* p = OACreateMemPool(l32Size, AlignNum());
     if (!p) {
-        OA_ERR("Create MemPool[%s = %d, l32AlignNum = %d] error[0x%x]!\n", ps8Name, l32Size, AlignNum(),
-               static_cast<unsigned>(OA_ERR_POOL_CREATE));
+        if (bLogCode)
+            OPEN_ERR("Create MemPool[%s = %d, l32AlignNum = %d] error[0x%x]!\n", ps8Name, l32Size, AlignNum(),
+                     static_cast<unsigned>(OA_ERR_POOL_CREATE));
+        else
+            OPEN_ERR("Create MemPool[%s = %d, l32AlignNum = %d] error!\n", ps8Name, l32Size, AlignNum());
         return nullptr;
     }
     s->l32SynopMemSize += l32Size;
     return p;
 }
 
-bool NewLists(TOAMemPool* p, TOAList** ppList, int32_t n) {
+// Each list and vector names its failure by its own code in the log.
+bool NewLists(TOAMemPool* p, TOAList** ppList, const uint32_t* pu32Codes, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (!(ppList[i] = OAListCreate(p))) {
-            OA_ERR("From MemPool[0x%p], Create pList error[0x%x]!\n", static_cast<void*>(p), 0x8540004Bu + i);
+            OPEN_ERR("From MemPool[0x%p], Create pList error[0x%x]!\n", static_cast<void*>(p), pu32Codes[i]);
             return false;
         }
     return true;
 }
 
-bool NewVectors(TOAMemPool* p, TOAVector** ppVec, const int32_t* pl32Sizes, int32_t n) {
+bool NewVectors(TOAMemPool* p, TOAVector** ppVec, const int32_t* pl32Sizes, const uint32_t* pu32Codes, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (!(ppVec[i] = OAVectorCreate(p, 0, pl32Sizes[i]))) {
-            OA_ERR("From MemPool[0x%p], Create pVector error[0x%x]!\n", static_cast<void*>(p), 0x85400054u + i);
+            OPEN_ERR("From MemPool[0x%p], Create pVector error[0x%x]!\n", static_cast<void*>(p), pu32Codes[i]);
             return false;
         }
     return true;
@@ -124,8 +129,7 @@ bool MakeOwnTmpDir(const char* ps8Dir) {
     struct stat st {};
     if (lstat(sDir.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(sDir, ec)) fs::remove_all(e.path(), ec);
+        if (!OAIsDirEmpty(sDir.c_str())) OARemoveDirContents(sDir.c_str());
         return true;
     }
     if (mkdir(sDir.c_str(), 0700) != 0) {
@@ -137,10 +141,14 @@ bool MakeOwnTmpDir(const char* ps8Dir) {
 
 void RemoveTmpDir(const char* ps8Dir) {
     if (!ps8Dir[0]) return;
-    std::error_code ec;
-    // remove_all does not follow links: only the session's own files go.
-    fs::remove_all(ps8Dir, ec);
-    if (ec) AVPrintf(1, "oa_file_windows", __LINE__, "OARemoveDir", "OARemoveDir [%s] fail!\n", ps8Dir);
+    std::string sDir(ps8Dir);
+    while (sDir.size() > 1 && sDir.back() == '/') sDir.pop_back();
+    struct stat st {};
+    if (lstat(sDir.c_str(), &st) != 0) return;
+    // A link in the folder's place is removed itself; what it leads to is left alone.
+    if (S_ISDIR(st.st_mode)) OARemoveDirContents(sDir.c_str());
+    if ((S_ISDIR(st.st_mode) ? rmdir(sDir.c_str()) : unlink(sDir.c_str())) != 0)
+        AVPrintf(1, "oa_file_windows", __LINE__, "OARemoveDir", "OARemoveDir [%s] fail!\n", ps8Dir);
 }
 
 }  // namespace
@@ -188,7 +196,7 @@ void OADrainSem(void* pvSem) {
 int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     void* pvRec = AVMalloc(sizeof(TOASynop));
     if (!pvRec) {
-        OA_ERR("Malloc ptOASynop[%d] error!\n", static_cast<int32_t>(sizeof(TOASynop)));
+        OPEN_ERR("Malloc ptOASynop[%d] error!\n", static_cast<int32_t>(sizeof(TOASynop)));
         return OA_ERR_NOMEM;
     }
     auto* s = new (pvRec) TOASynop{};
@@ -206,7 +214,7 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     const int64_t s64DirBytes = int64_t{ptIn->l32DataDirNum} * OA_DATA_DIR_LEN;
     c.ps8DataDir = s64DirBytes > INT32_MAX ? nullptr : static_cast<char*>(AVMalloc(static_cast<u32>(s64DirBytes)));
     if (!c.ps8DataDir) {
-        OA_ERR("AVMalloc Buffer[%d] error[0x%x]\n", static_cast<int32_t>(s64DirBytes), 0x85400049u);
+        OPEN_ERR("AVMalloc Buffer[%d] error[0x%x]\n", static_cast<int32_t>(s64DirBytes), 0x85400049u);
         return Fail(OA_ERR_NOMEM);
     }
     memcpy(c.ps8DataDir, ptIn->ps8DataDir, s64DirBytes);
@@ -217,22 +225,26 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     TOAFilter* f = s->ptFilter = NewRecord<TOAFilter>(s, 0x8540004A);
     if (!f) return Fail(OA_ERR_NOMEM);
     f->ptCommon = &c;
-    if (!(f->ptPool = NewPool(s, kFilterPoolSize, "l32FilterMemPoolSize"))) return Fail(OA_ERR_POOL_CREATE);
+    if (!(f->ptPool = NewPool(s, kFilterPoolSize, "l32FilterMemPoolSize", false))) return Fail(OA_ERR_POOL_CREATE);
     static const int32_t al32FilterVec[4] = {28, 4, 4, 4};
-    if (!NewLists(f->ptPool, f->aptList, 10) || !NewVectors(f->ptPool, f->aptVector, al32FilterVec, 4))
+    static const uint32_t au32FilterList[10] = {0x8540004B, 0x8540004C, 0x8540004D, 0x85400069, 0x8540004E,
+                                                0x8540004F, 0x85400050, 0x85400051, 0x85400052, 0x85400053};
+    static const uint32_t au32FilterVec[4] = {0x85400054, 0x85400055, 0x85400056, 0x85400057};
+    if (!NewLists(f->ptPool, f->aptList, au32FilterList, 10) ||
+        !NewVectors(f->ptPool, f->aptVector, al32FilterVec, au32FilterVec, 4))
         return Fail(OA_ERR_INTERNAL);
     if (OAFilterDataInit(&f->tData, f->ptPool) != 0) return Fail(OA_ERR_INTERNAL);
     std::string sTmp;
     if (!SystemTempPath(&sTmp)) {
         printf("Get system Temp Path error!\n");
-        OA_ERR("OAGetSystemTempPath error!\n");
+        OPEN_ERR("OAGetSystemTempPath error!\n");
         return Fail(OA_ERR_TEMP_PATH);
     }
     const int32_t l32WorkLen = kPixels * 3 / 2;
     f->pu8WorkBuf = static_cast<uint8_t*>(OAMallocBuff(f->ptPool, l32WorkLen));
     if (!f->pu8WorkBuf) {
-        OA_ERR("From MemPool[%p] OAMallocBuff size[%d] error[0x%x]\n", static_cast<void*>(f->ptPool), l32WorkLen,
-               0x85400048u);
+        OPEN_ERR("From MemPool[%p] OAMallocBuff size[%d] error[0x%x]\n", static_cast<void*>(f->ptPool), l32WorkLen,
+                 0x85400048u);
         return Fail(OA_ERR_INTERNAL);
     }
     memset(f->pu8WorkBuf, 0, l32WorkLen);
@@ -251,16 +263,16 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
             sName += as8Hex;
         }
     } else {
-        OA_ERR("OAGenerate2ParaUUID error!\n");
+        OPEN_ERR("OAGenerate2ParaUUID error!\n");
         sName = kFixedTmpName;
     }
     const std::string sDir = sTmp + sName + "/";
     if (sDir.size() >= sizeof c.as8TmpDir) {
-        OA_ERR("OAGetSystemTempPath error!\n");
+        OPEN_ERR("OAGetSystemTempPath error!\n");
         return Fail(OA_ERR_TEMP_PATH);
     }
     if (!MakeOwnTmpDir(sDir.c_str())) {
-        OA_ERR("OAMakeDir tmp file[%s] error(0x%x)!\n", sDir.c_str(), 0x85400018u);
+        OPEN_ERR("OAMakeDir tmp file[%s] error(0x%x)!\n", sDir.c_str(), 0x85400018u);
         return Fail(OA_ERR_INTERNAL);
     }
     snprintf(c.as8TmpDir, sizeof c.as8TmpDir, "%s", sDir.c_str());
@@ -276,11 +288,11 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     f->tPass.l32OccCap = f->tFrameBuf.l32Size;
     f->l32ThreadCmd = OA_THREAD_RUN;
     if (!(f->pvSemFilterOn = OSCreateSem())) {
-        OA_ERR("Create ptOASynop->ptFilter->pvSemFilterOn error[0x%x]\n", 0x85400058u);
+        OPEN_ERR("Create ptOASynop->ptFilter->pvSemFilterOn error[0x%x]\n", 0x85400058u);
         return Fail(OA_ERR_INTERNAL);
     }
     if (!(f->pvFilterThread = OSCreateThread(SynopFilterThread, f))) {
-        OA_ERR("Create ptOASynop->ptFilter->pvFilterThread error[0x%x]\n", 0x85400059u);
+        OPEN_ERR("Create ptOASynop->ptFilter->pvFilterThread error[0x%x]\n", 0x85400059u);
         return Fail(OA_ERR_INTERNAL);
     }
 
@@ -290,19 +302,22 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     if (!(sp->ptPool = NewPool(s, kStartPlayPoolSize, "l32SPMemPoolSize"))) return Fail(OA_ERR_NOMEM);
     sp->ptCommon = &c;
     static const int32_t al32SPVec[5] = {4, 28, 4, 4, 4};
-    if (!NewVectors(sp->ptPool, sp->aptVector, al32SPVec, 5) || !NewLists(sp->ptPool, &sp->ptList, 1))
+    static const uint32_t au32SPVec[5] = {0x8540005B, 0x8540005C, 0x8540005D, 0x8540005E, 0x8540005F};
+    static const uint32_t au32SPList[1] = {0x85400060};
+    if (!NewVectors(sp->ptPool, sp->aptVector, al32SPVec, au32SPVec, 5) ||
+        !NewLists(sp->ptPool, &sp->ptList, au32SPList, 1))
         return Fail(OA_ERR_INTERNAL);
     sp->l32ThreadCmd = OA_THREAD_RUN;
     if (!(c.pvSemStartPlayOn = OSCreateSem())) {
-        OA_ERR("Create ptOASynop->tThreadCommon.pvSemStartPlayOn error[0x%x]\n", 0x85400061u);
+        OPEN_ERR("Create ptOASynop->tThreadCommon.pvSemStartPlayOn error[0x%x]\n", 0x85400061u);
         return Fail(OA_ERR_INTERNAL);
     }
     if (!(c.pvSemStartPlayStart = OSCreateSem())) {
-        OA_ERR("Create ptOASynop->tThreadCommon.pvSemStartPlayStart error[0x%x]\n", 0x85400062u);
+        OPEN_ERR("Create ptOASynop->tThreadCommon.pvSemStartPlayStart error[0x%x]\n", 0x85400062u);
         return Fail(OA_ERR_INTERNAL);
     }
     if (!(sp->pvThread = OSCreateThread(SynopStartPlayThread, sp))) {
-        OA_ERR("Create ptOASynop->ptStartPlay->pvStartPlayThread error[0x%x]\n", 0x85400063u);
+        OPEN_ERR("Create ptOASynop->ptStartPlay->pvStartPlayThread error[0x%x]\n", 0x85400063u);
         return Fail(OA_ERR_INTERNAL);
     }
 
@@ -313,16 +328,21 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     pf->l32CurBgIdx = -1;
     pf->ptCommon = &c;
     static const int32_t al32PlayVec[3] = {4, 4, 28};
-    if (!NewVectors(pf->pvSynopMemPool, pf->aptVector, al32PlayVec, 3) || !NewLists(pf->pvSynopMemPool, pf->aptList, 2))
+    static const uint32_t au32PlayVec[3] = {0x85400065, 0x85400066, 0x85400067};
+    static const uint32_t au32PlayList[2] = {0x85400068, 0x85400069};
+    if (!NewVectors(pf->pvSynopMemPool, pf->aptVector, al32PlayVec, au32PlayVec, 3) ||
+        !NewLists(pf->pvSynopMemPool, pf->aptList, au32PlayList, 2))
         return Fail(OA_ERR_INTERNAL);
     static const int32_t al32Frame[8] = {kPixels * 3, kPixels * 3,  kPixels * 3, kPixels,
                                          kPixels,     kPixels * 12, kPixels * 4, 1048576};
+    static const uint32_t au32Frame[8] = {0x85400076, 0x85400077, 0x85400078, 0x85400079,
+                                          0x8540007A, 0x8540007B, 0x8540007D, 0x8540007E};
     for (int32_t i = 0; i < 8; ++i)
-        if (!NewBuf(s, &pf->atFrameBuf[i], al32Frame[i], 0x85400076 + i)) return Fail(OA_ERR_NOMEM);
+        if (!NewBuf(s, &pf->atFrameBuf[i], al32Frame[i], au32Frame[i])) return Fail(OA_ERR_NOMEM);
     pf->l32PixelCapacity = kPixels;
     pf->ptClonBuf = new (std::nothrow) TSeamlessClonBuf;
     if (!pf->ptClonBuf || OASeamlessCloningOpen(pf->ptClonBuf, OA_MAX_WIDTH, OA_MAX_HEIGHT) != 0) {
-        OA_ERR("SeamlessCloningOpen Error[0x%x]!\n", 0x8540007Fu);
+        OPEN_ERR("SeamlessCloningOpen Error[0x%x]!\n", 0x8540007Fu);
         return Fail(OA_ERR_NOMEM);
     }
     s->l32SynopMemSize += static_cast<int32_t>(OASeamlessCloningBytes(*pf->ptClonBuf));
@@ -334,7 +354,8 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     TOAGetFilterObj* go = s->ptGetFilterObj = NewRecord<TOAGetFilterObj>(s, 0x8540006B);
     if (!go) return Fail(OA_ERR_NOMEM);
     if (!(go->ptPool = NewPool(s, kGetFilterObjPoolSize, "l32GetFilterMPSize"))) return Fail(OA_ERR_NOMEM);
-    if (!NewLists(go->ptPool, &go->ptList, 1)) return Fail(OA_ERR_INTERNAL);
+    static const uint32_t au32GoList[1] = {0x8540006A};
+    if (!NewLists(go->ptPool, &go->ptList, au32GoList, 1)) return Fail(OA_ERR_INTERNAL);
     if (!NewBuf(s, &go->tSelectObjInfo, 8000, 0x8540006C) || !NewBuf(s, &go->tObjTypeInfo, 112000, 0x8540006D))
         return Fail(OA_ERR_NOMEM);
 
@@ -343,7 +364,9 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
     if (!ps) return Fail(OA_ERR_NOMEM);
     if (!(ps->ptPool = NewPool(s, kSavePicPoolSize, "l32SavePicMemPoolSize"))) return Fail(OA_ERR_NOMEM);
     ps->ptCommon = &c;
-    if (!NewLists(ps->ptPool, &ps->ptDataFileList, 1) || !NewLists(ps->ptPool, &ps->pt3DSSavePicGroupsList, 1))
+    static const uint32_t au32SavePicList[2] = {0x8540006F, 0x85400070};
+    if (!NewLists(ps->ptPool, &ps->ptDataFileList, au32SavePicList, 1) ||
+        !NewLists(ps->ptPool, &ps->pt3DSSavePicGroupsList, au32SavePicList + 1, 1))
         return Fail(OA_ERR_INTERNAL);
     ps->ptFrame = NewRecord<TAlgFrame>(s, 0x85400084);
     if (!ps->ptFrame || !NewBuf(s, &ps->tFramePicture, kPixels * 3 / 2, 0x85400085)) return Fail(OA_ERR_NOMEM);

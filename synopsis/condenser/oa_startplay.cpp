@@ -46,20 +46,12 @@ int32_t HistBinLen(TOAVector* ptBg, TOAVector* ptHist) {
 }  // namespace
 
 int32_t InitSPInfo(TOAStartPlay* sp) {
+    static const int32_t al32ElementSize[5] = {4, static_cast<int32_t>(sizeof(TOABgInfo)), 4, 4, 4};
     memset(&sp->tCurSegInfo, 0, sizeof sp->tCurSegInfo);
     sp->tSPStatus = {};
-    if (OAEmptyGroups(sp->ptList) != 1) {
-        OAListDestory(sp->ptList);
-        if (!(sp->ptList = OAListCreate(sp->ptPool))) return 0;
-    }
-    for (TOAVector* v : sp->aptVector) {
-        if (!v) {
-            printf("pvVector = NULL\n");
-            return 0;
-        }
-        v->l32ActualNum = 0;
-    }
-    return 1;
+    bool bOk = OAResetList(&sp->ptList, sp->ptPool, true);
+    for (int32_t i = 0; i < 5; ++i) bOk = OAResetVector(&sp->aptVector[i], sp->ptPool, al32ElementSize[i]) && bOk;
+    return bOk ? 1 : 0;
 }
 
 void PlaceSPGroups(TOAStartPlay* sp) {

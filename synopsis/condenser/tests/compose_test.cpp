@@ -223,7 +223,13 @@ TEST_F(Compose, ACodedRecordOverTheBufferOrPastTheFileFails) {
     insts = OAListCreate(pool);
     dat.b.clear();
     AddCoded(4, 4, 8, 8, 200, 200);  // the count runs past the end of the file
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Run(&out.img), 0);
+    fflush(stdout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("oa_present("), std::string::npos) << log;
+    EXPECT_NE(log.find("/OALoadPic: read mask file error."), std::string::npos) << log;
+    EXPECT_NE(log.find("/PresentBuildYUV420: Load Pic Failed!"), std::string::npos) << log;
 }
 
 TEST_F(Compose, ACodedRecordWithoutMaskHoldsThePictureOnly) {

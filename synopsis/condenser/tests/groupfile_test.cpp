@@ -191,3 +191,86 @@ TEST_F(GroupFile, FilterGroupsFileCarriesThePlayLengthInItsName) {
     EXPECT_EQ(pu8Buf, pu8First);
     EXPECT_EQ(l32BufSize, int32_t(fs::file_size(path)));
 }
+
+// A filter-groups file that cannot be read whole is refused under the reader's own name, with
+// the group list left empty; names that do not fit the pool have a code of their own.
+TEST_F(GroupFile, AFilterGroupsFileThatCannotBeKeptIsRefusedWithItsCode) {
+    Object(NewGroup(pass.pt3DFilterGroupsList), 5, 4);
+    const int32_t show = 3;
+    OAVectorPushBack(pass.pl32BMShowFrameList, &show);
+    pass.l32PlayFloorNum = 1, pass.l32PlayCeilNum = 2;
+    ASSERT_EQ(OAWriteFilterGroupFile(&pass), 0);
+    const std::string path = dir + "2/sg2_ff1_tf2.fgvm";
+    std::vector<uint8_t> b;
+    {
+        std::ifstream f(path, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    // The group record is made one byte longer than what is left of the file.
+    for (size_t pos = 24; pos + 8 <= b.size();) {
+        int32_t kind = 0, len = 0;
+        memcpy(&kind, b.data() + pos, 4);
+        memcpy(&len, b.data() + pos + 4, 4);
+        if (kind == 3) {
+            len = static_cast<int32_t>(b.size() - pos - 8 + 1);
+            memcpy(b.data() + pos + 4, &len, 4);
+            break;
+        }
+        pos += 8 + static_cast<size_t>(len);
+    }
+    condenser_test::WriteFile(path, b);
+    TOAFilterGroups t{{}, 0, 0, OAListCreate(pool), nullptr, nullptr, nullptr, OAListCreate(pool)};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OAReadFilterGroupFile(&t, pool, path.c_str()), OA_E_FG_READ);
+    fflush(stdout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("oa_manage_file("), std::string::npos) << log;
+    EXPECT_NE(log.find("/OAReadFilterGroupFile: OA_FILE_STRUCT_GROUP Error!"), std::string::npos) << log;
+    EXPECT_EQ(OAListGetLength(t.ptGroupList), 0);
+
+    // More names than a small pool holds, read through the caller's own buffer.
+    constexpr int32_t kNames = 5000;
+    std::vector<uint8_t> f(24 + 12 + static_cast<size_t>(kNames) * 255, 0);
+    const int32_t head[9] = {300, 704, 576, 352, 288, 0, 0, 4 + kNames * 255, kNames};
+    memcpy(f.data(), head, sizeof head);
+    const std::string names = dir + "2/sg3_ff1_tf2.fgvm";
+    condenser_test::WriteFile(names, f);
+    TOAMemPool* small = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
+    std::vector<uint8_t> buf(f.size());
+    uint8_t* pu8Buf = buf.data();
+    int32_t l32Cap = static_cast<int32_t>(buf.size());
+    TOAFilterGroups n{{}, 0, 0, OAListCreate(small), nullptr, nullptr, nullptr, nullptr, &pu8Buf, &l32Cap};
+    EXPECT_EQ(OAReadFilterGroupFile(&n, small, names.c_str()), OA_E_LIST_PUSH_COPY);
+    EXPECT_EQ(pu8Buf, buf.data());  // the caller's buffer was used as it was
+    OADestroyMemPool(small);
+}
+
+// The per-segment reset leaves valid, empty lists and vectors even after a damaged list or a
+// lost vector, making them anew from the pool.
+TEST_F(GroupFile, TheSegmentResetRemakesADamagedListAndALostVector) {
+    NewGroup(pass.pt3DFilterGroupsList);
+    OAListPushBack(pass.ptSubDirList, 255);
+    const struct {
+        const char* what;
+        void (*damage)(TOAFilterData*, TOAPass*);
+    } cases[] = {
+        {"no damage", [](TOAFilterData*, TOAPass*) {}},
+        {"damaged list", [](TOAFilterData*, TOAPass* p) { p->ptIdxFileList->l32ListFlag = 0; }},
+        {"damaged group list", [](TOAFilterData* d, TOAPass*) { d->ptAllGroupsList->l32ListFlag = 0; }},
+        {"lost vector", [](TOAFilterData* d, TOAPass*) { d->ptFilterBgInfoVector = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage(&data, &pass);
+        ASSERT_EQ(OAInitSegment(&pass), 1);
+        for (TOAList* l : {data.ptAllGroupsList, pass.pt3DFilterGroupsList, data.ptDatFileList, data.pl32XmlObjIDList,
+                           pass.ptSubDirList, pass.ptIdxFileList, pass.ptReadFileList}) {
+            ASSERT_EQ(OAListCheck(l), OA_LIST_VALID);
+            EXPECT_EQ(OAListGetLength(l), 0);
+        }
+        ASSERT_NE(data.ptFilterBgInfoVector, nullptr);
+        EXPECT_EQ(OAVectorGetActualSize(data.ptFilterBgInfoVector), 0);
+        EXPECT_EQ(data.ptFilterBgInfoVector->l32ElementSize, 28);
+        EXPECT_EQ(data.tCurSegInfo.l32MinObjId, INT32_MAX);
+    }
+}

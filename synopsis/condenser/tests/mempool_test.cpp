@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "synopsis/condenser/oa_mempool.h"
+#include "synopsis/condenser/tests/alloc_fault.h"
 
 using namespace condenser;
 
@@ -160,4 +161,48 @@ TEST(MemPool, ListCheckCodesAndTheirMessages) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     }
     EXPECT_EQ(OAListCheckNode(nullptr), OA_NODE_NULL);
+}
+
+// A block the system refuses is taken as two halves, and a refused half as two quarters,
+// keeping what was had; a pool that would need more blocks than its table fails cleanly.
+TEST(MemPool, ARefusedBlockIsTakenInHalvesKeepingTheBlocksAlreadyHad) {
+    AllocFault::Install();
+    constexpr int32_t kSize = 8 * MIN_MEMPOOL_SIZE;
+    const int32_t h = OANodeSize(8);
+    auto round8 = [](int32_t v) { return (v + 7) / 8 * 8; };
+    const int32_t half = round8((kSize + h) / 2), quarter = round8((half + h) / 2);
+    const struct {
+        const char* what;
+        int32_t size;
+        u32 above;
+        int skip;  // the half refused once after this many halves (-1: none)
+        std::vector<int32_t> blocks;
+    } cases[] = {
+        {"whole", kSize, UINT32_MAX, -1, {kSize}},
+        {"halves", kSize, u32(kSize), -1, {half, half}},
+        {"a refused second half", kSize, u32(kSize), 1, {half, quarter, quarter}},
+        // Blocks below 2 MiB only: 128 of them would be needed.
+        {"more blocks than the table", 128 * MIN_MEMPOOL_SIZE, u32(2 * MIN_MEMPOOL_SIZE), -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllocFault::above = c.above;
+        if (c.skip >= 0) AllocFault::skip = c.skip, AllocFault::size = u32(half + h);
+        TOAMemPool* p = OACreateMemPool(c.size, 8);
+        AllocFault::Reset();
+        if (c.blocks.empty()) {
+            EXPECT_EQ(p, nullptr);
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        std::vector<int32_t> sizes;
+        for (int32_t i = 0; i < p->l32BlockNum; ++i) sizes.push_back(static_cast<TOAMemNode*>(p->apvBlock[i])->l32Size);
+        EXPECT_EQ(sizes, c.blocks);
+        EXPECT_EQ(p->l32MaxSize, c.blocks.front());
+        int32_t total = 0;
+        for (int32_t b : c.blocks) total += b;
+        EXPECT_EQ(p->l32TotalSize, total);
+        EXPECT_EQ(p->l32FreeSize, total);
+        OADestroyMemPool(p);
+    }
 }

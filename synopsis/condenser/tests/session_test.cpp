@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/condenser.h"
+#include "synopsis/condenser/tests/alloc_fault.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/test_support.h"
 
@@ -65,6 +67,28 @@ struct Session : ::testing::Test {
     }
 };
 
+// Collects the printed lines while it lives.
+struct LogCapture {
+    static inline std::mutex mutex;
+    static inline std::string text;
+    TAVPrintFunc previous = AVGetGlobal()->GetPrintFunc();
+    LogCapture() {
+        std::lock_guard<std::mutex> lock(mutex);
+        text.clear();
+        AVGetGlobal()->SetPrintFunc(Hook);
+    }
+    ~LogCapture() { AVGetGlobal()->SetPrintFunc(previous); }
+    static s32 Hook(const char* line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        text += line;
+        return static_cast<s32>(strlen(line));
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
+};
+
 }  // namespace
 
 TEST(SessionExports, DynamicSymbolsAreExactlyTheInterface) {
@@ -94,6 +118,47 @@ TEST(SessionOpen, RefusesBadArguments) {
     EXPECT_EQ(OASynopOpen(&h, &in), OA_ERR_PARAM);
     EXPECT_EQ(h, reinterpret_cast<void*>(0x1));  // the handle is left untouched
     EXPECT_EQ(OASynopClose(nullptr), OA_ERR_PARAM);
+}
+
+TEST(SessionOpen, AFailedBufferIsNamedByItsCodeAndLeavesNothingBehind) {
+    AllocFault::Install();
+    corvane_test::CTempDir tmp{"condenser_openfault"};
+    const char* previousTmp = getenv("TMPDIR");
+    const std::string savedTmp = previousTmp ? previousTmp : "";
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    std::vector<char> dirs(OA_DATA_DIR_LEN, 0);
+    snprintf(dirs.data(), OA_DATA_DIR_LEN, "%s", tmp.File("data0").c_str());
+    const struct {
+        u32 size;
+        int skip;  // requests of that size served before the refused one
+        const char* code;
+    } cases[] = {
+        {1920 * 1088 * 3, 0, "0x85400076"},      // composite picture
+        {1920 * 1088, 1, "0x8540007a"},          // largest mask, after the mask
+        {1920 * 1088 * 4, 1, "0x8540007d"},      // weight sums, after the filter's frame buffer
+        {1048576, 0, "0x8540007e"},              // coded data
+        {1920 * 1088 * 3 / 2, 0, "0x85400085"},  // best picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LogCapture log;
+        AllocFault::skip = c.skip;
+        AllocFault::size = c.size;
+        void* h = nullptr;
+        TOASynopOpenIn in{sizeof(TOASynopOpenIn), 1, dirs.data(), {}};
+        EXPECT_EQ(OASynopOpen(&h, &in), OA_ERR_NOMEM);
+        AllocFault::Reset();
+        EXPECT_EQ(h, nullptr);
+        EXPECT_NE(
+            log.Text().find("/OASynopOpen: AVMalloc Buffer[" + std::to_string(c.size) + "] error[" + c.code + "]"),
+            std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(fs::is_empty(tmp.Path()));  // the session's folder went with the tear-down
+    }
+    if (previousTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(Session, OpenMakesAPrivateTempDirAndCloseRemovesIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,18 +83,59 @@ TEST(WorkFiles, ListingsFindKindsWithOrWithoutTrailingSlash) {
     // Each listing logs under its own name.
     const struct {
         int32_t (*list)(TOAList*, const char*);
+        const char* module;
         const char* line;
     } logged[] = {
-        {[](TOAList* t, const char* d) { return OAGetSubDirList(d, t, 0); },
+        {[](TOAList* t, const char* d) { return OAGetSubDirList(d, t, 0); }, "oa_manage_file(",
          "OAGetSubDirList: Wrong File path[/nonexistent/folder]\n"},
-        {[](TOAList* t, const char* d) { return OAGetDirSpecDocList(d, "idx", t, 0); },
+        {[](TOAList* t, const char* d) { return OAGetDirSpecDocList(d, "idx", t, 0); }, "oa_manage_file(",
          "OAGetDirSpecDocList: Wrong File path[/nonexistent/folder]\n"},
+        {[](TOAList*, const char* d) {
+             char one[255];
+             return OAGetSingleSpecDoc(d, "fgvm", one, sizeof one) ? 0 : OA_E_LIST_DIR;
+         },
+         "oa_synop_common(", "OAGetSingleSpecDoc: Wrong File path[/nonexistent/folder/]\n"},
     };
     for (const auto& c : logged) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(c.list(l, "/nonexistent/folder"), OA_E_LIST_DIR);
         fflush(stdout);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.line), std::string::npos) << c.line;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.line;
+        EXPECT_NE(out.find(c.module), std::string::npos) << out;
     }
     OADestroyMemPool(pool);
+}
+
+// The session's temporary folder: what it holds is removed, nested folders first, a link
+// only as itself; an unusable path tells why and removes nothing.
+TEST(WorkFiles, TheTemporaryFolderIsEmptiedWithoutFollowingLinks) {
+    namespace fs = std::filesystem;
+    corvane_test::CTempDir dir{"condenser_tmpdir"};
+    const fs::path tmp = dir.Path() / "session", outside = dir.Path() / "outside";
+    fs::create_directories(tmp / "0" / "deep");
+    fs::create_directories(outside);
+    std::ofstream(tmp / "0" / "sg0.fgvm") << "x";
+    std::ofstream(tmp / "0" / "deep" / "f") << "x";
+    std::ofstream(outside / "kept") << "x";
+    fs::create_directory_symlink(outside, tmp / "link");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OAIsDirEmpty(outside.c_str()));
+    EXPECT_FALSE(OAIsDirEmpty(nullptr));
+    EXPECT_FALSE(OAIsDirEmpty((dir.Path() / "missing").c_str()));
+    EXPECT_FALSE(OAIsDirEmpty((tmp / "link").c_str()));  // not listed through the link
+    EXPECT_FALSE(OAIsDirEmpty(tmp.c_str()));
+    OARemoveDirContents(tmp.c_str());
+    EXPECT_TRUE(OAIsDirEmpty(tmp.c_str()));
+    OARemoveDirContents((dir.Path() / "missing").c_str());
+    OARemoveDirContents((outside / "kept").c_str());
+    fflush(stdout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(tmp));
+    EXPECT_TRUE(fs::exists(outside / "kept"));
+    for (const char* line : {"/OAIsDirEmpty: Input address = null !", "does not exsit!", "link] error!",
+                             "Path is invalid.\n", "Given path is not a directory, the directory is not empty"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find("oa_file_windows("), std::string::npos) << log;
 }
