@@ -58,6 +58,7 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/win32/win32_resource.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/tests/cache_bodies.h"
 #include "testing/support/test_support.h"
@@ -1242,6 +1243,21 @@ TEST_F(MainFrameControls, TheLiveAndTvWallPagesAreBuiltIntoTheirContainers) {
     ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
     EXPECT_TRUE(liveBox->IsVisible());
     EXPECT_FALSE(wallBox->IsVisible());
+}
+
+// A page whose skin the program's resources lack stays empty, and each page takes its own
+// number: a store that holds only the live page's skin builds that page alone.
+TEST_F(MainFrameControls, APageWhoseSkinResourceIsMissingStaysEmpty) {
+    corvane_test::CTempDir store;
+    std::filesystem::create_directories(store / "XML");
+    std::ofstream(store.File("XML/281.xml")) << "<Window><VerticalLayout name=\"probe\" /></Window>";
+    ASSERT_TRUE(corvane::win32::SetModuleResourceStore(nullptr, store.Path().string()));
+    CMonitorUI live(&f_->m_PaintManager, f_);
+    CTvWallUI wall(&f_->m_PaintManager, f_);
+    corvane::win32::SetModuleResourceStore(nullptr, "");
+    ASSERT_EQ(live.GetCount(), 1);
+    EXPECT_EQ(std::string(live.GetItemAt(0)->GetName().GetData()), "probe");
+    EXPECT_EQ(wall.GetCount(), 0);
 }
 
 TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
