@@ -7,6 +7,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_screen_lock.h"
 #include "client/app/main_split_wnds.h"
+#include "client/app/page_containers.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/app/main_group_tree.h"
@@ -130,6 +131,8 @@ EEncOrder CurrentEncOrder() { return EncOrderFromSortType(g_pNcGlobal ? g_pNcGlo
 }  // namespace
 
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
+    if (pstrClass && std::strcmp(pstrClass, kMonitorPageClass) == 0) return new CMonitorUI(&m_PaintManager, this);
+    if (pstrClass && std::strcmp(pstrClass, kTvWallPageClass) == 0) return new CTvWallUI(&m_PaintManager, this);
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();

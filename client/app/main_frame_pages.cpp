@@ -37,7 +37,7 @@ const TPage kPages[] = {
     {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
-constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kSynopsis = 4, kTracking = 5, kFace = 6;
+constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kTvWall = 3, kSynopsis = 4, kTracking = 5, kFace = 6;
 
 void Toggle(CControlUI* page) {
     if (page) page->SetVisible(!page->IsVisible());
@@ -60,7 +60,9 @@ CControlUI* CMainFrame::PageControl(int tab) {
     for (const TPage& p : kPages)
         if (p.tab == tab) {
             CControlUI* c = m_PaintManager.FindControl(p.control);
-            return tab == kEMap && c ? c->GetParent() : c;
+            // The e-map, the live and the TV-wall pages sit in containers of their own.
+            const bool held = tab == kEMap || tab == kLive || tab == kTvWall;
+            return held && c ? c->GetParent() : c;
         }
     return nullptr;
 }

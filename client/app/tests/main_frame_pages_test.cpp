@@ -19,6 +19,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_alarm_sign.h"
 #include "client/app/main_frame.h"
+#include "client/app/page_containers.h"
 #include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
@@ -57,6 +58,7 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/win32/win32_resource.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/tests/cache_bodies.h"
 #include "testing/support/test_support.h"
@@ -1219,6 +1221,44 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
 }  // namespace
 
 namespace {
+
+// The live and the TV-wall pages are built into their own containers from the program's
+// resources, each the container's only child; the page buttons show and hide the containers.
+TEST_F(MainFrameControls, TheLiveAndTvWallPagesAreBuiltIntoTheirContainers) {
+    CControlUI* live = f_->m_PaintManager.FindControl("Monitor");
+    CControlUI* wall = f_->m_PaintManager.FindControl("TvWall");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(wall, nullptr);
+    auto* liveBox = dynamic_cast<CMonitorUI*>(live->GetParent());
+    auto* wallBox = dynamic_cast<CTvWallUI*>(wall->GetParent());
+    ASSERT_NE(liveBox, nullptr);
+    ASSERT_NE(wallBox, nullptr);
+    EXPECT_EQ(liveBox->GetCount(), 1);
+    EXPECT_EQ(wallBox->GetCount(), 1);
+    for (const char* name : {"MonitorBody", "TvwallSchemeList", "TvwallDeviceTree", "TvwallBody"})
+        EXPECT_NE(f_->m_PaintManager.FindControl(name), nullptr) << name;
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+    EXPECT_TRUE(wallBox->IsVisible());
+    EXPECT_FALSE(liveBox->IsVisible());
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    EXPECT_TRUE(liveBox->IsVisible());
+    EXPECT_FALSE(wallBox->IsVisible());
+}
+
+// A page whose skin the program's resources lack stays empty, and each page takes its own
+// number: a store that holds only the live page's skin builds that page alone.
+TEST_F(MainFrameControls, APageWhoseSkinResourceIsMissingStaysEmpty) {
+    corvane_test::CTempDir store;
+    std::filesystem::create_directories(store / "XML");
+    std::ofstream(store.File("XML/281.xml")) << "<Window><VerticalLayout name=\"probe\" /></Window>";
+    ASSERT_TRUE(corvane::win32::SetModuleResourceStore(nullptr, store.Path().string()));
+    CMonitorUI live(&f_->m_PaintManager, f_);
+    CTvWallUI wall(&f_->m_PaintManager, f_);
+    corvane::win32::SetModuleResourceStore(nullptr, "");
+    ASSERT_EQ(live.GetCount(), 1);
+    EXPECT_EQ(std::string(live.GetItemAt(0)->GetName().GetData()), "probe");
+    EXPECT_EQ(wall.GetCount(), 0);
+}
 
 TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
     CTVWallBodyUI* body = f_->TvWallPage()->TvWallBody();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -137,14 +138,19 @@ public:
     std::vector<std::pair<int, int>> rollStops;  // output, schemes applied before the stop
 };
 
+// The pane skin the program takes from its resources (number 395), read here as the file it
+// is built from, wherever the test's resource folder is.
+inline std::string PaneSkinFile() { return std::filesystem::absolute(TVWALL_RES_DIR "/XML/395.xml").string(); }
+
 // A window of the body alone with `panes` pane controls; `attrs` are further attributes of
 // the body (its colour, its scroll bar).
 inline std::string BodyXml(int panes, const std::string& attrs = "") {
     std::string xml = "<Window size=\"1200,800\"><VerticalLayout><TVWallBody name=\"TvwallBody\" " + attrs + ">";
+    const std::string pane = PaneSkinFile();
     for (int i = 1; i <= panes; ++i)
         xml += "<TVWallBodyPane name=\"TvwallBodyPane_" + std::to_string(i) +
-               "\" bordersize=\"1\" bordercolor=\"#FF2F3235\" visible=\"false\"><Include source=\"TvWallBodyPane.xml\" "
-               "/></TVWallBodyPane>";
+               "\" bordersize=\"1\" bordercolor=\"#FF2F3235\" visible=\"false\"><Include source=\"" + pane +
+               "\" /></TVWallBodyPane>";
     xml += "<Label name=\"TvEmptyTip\" float=\"true\" pos=\"10,10,310,32\" text=\"tip\" />";
     return xml + "</TVWallBody></VerticalLayout></Window>";
 }
