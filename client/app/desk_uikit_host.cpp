@@ -24,10 +24,10 @@ constexpr uint16_t kNotConnected = 56;
 // The client's alarm notice carries the alarm record's first 797 bytes.
 constexpr size_t kAlarmNoticeLen = 797;
 // The channel records: the encoder channel's device at byte 0 and channel at byte 5, its name
-// at byte 26 (36 bytes), its number within the NVR at byte 62; the device channel's name at
-// byte 46.
+// at byte 26 (36 bytes), its number within the NVR at byte 62; the decoder channel's name at
+// byte 46 and its number in the NVR's decoder channel list at byte 74.
 constexpr size_t kEncDeviceAt = 0, kEncChannelAt = 5, kEncNameAt = 26, kEncNameLen = 36, kEncNumberAt = 62;
-constexpr size_t kDecNameAt = 46;
+constexpr size_t kDecNameAt = 46, kDecNumberAt = 74;
 
 const CDeskUikitHost* g_pInstalled = nullptr;
 
@@ -233,11 +233,20 @@ bool CDeskUikitNvr::GetDecChnName(int n, std::string* name) const {
 
 bool CDeskUikitNvr::GetDeviceChannelNumber(int device, int* channel) const {
     CNCLibData* lib = LibData(m_pFrame, m_nIndex);
-    // The cache keeps no second channel list, so devices from 128 on have no channel record.
-    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-    if (!lib || device < 0 || device >= 128 || lib->GetEncChnInfo(0, uint8_t(device), rec) != 1) return false;
-    static_assert(kEncNumberAt < NCLIB_ENCCHN_ITEM, "the channel number lies inside the record");
-    if (channel) *channel = rec[kEncNumberAt];
+    if (!lib || device < 0 || device > 255) return false;
+    // Devices below 128 are encoders, numbered by their first channel; the decoders from 128 on
+    // by the first channel of the NVR's second (decoder) channel list.
+    if (device < 128) {
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (lib->GetEncChnInfo(0, uint8_t(device), rec) != 1) return false;
+        static_assert(kEncNumberAt < NCLIB_ENCCHN_ITEM, "the channel number lies inside the record");
+        if (channel) *channel = rec[kEncNumberAt];
+        return true;
+    }
+    uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+    if (lib->GetDecChnInfo(0, uint8_t(device), rec) != 1) return false;
+    static_assert(kDecNumberAt < NCLIB_DECCHN_ITEM, "the channel number lies inside the record");
+    if (channel) *channel = rec[kDecNumberAt];
     return true;
 }
 

@@ -132,7 +132,7 @@ bool IsOnvifDevice(uint16_t insId, uint8_t devId, bool checkModel) {
     INCLibData* cache = NcGetLibData(insId);
     if (!cache || cache->GetNvrVersion() <= 12818) return false;
     const int model = cache->GetNvrType();
-    if (checkModel && (IsModelGroup1(model) || IsModelGroup2(model) || (model >= 111 && model <= 114))) return false;
+    if (checkModel && (IsModelGroup1(model) || IsModelGroup2(model) || IsModelGroup3(model))) return false;
     TDevInfo base{};
     if (cache->GetDvsBaseInfo(devId, &base) != 1) return false;
     return std::strncmp(base.achTypeName, "ONVIF", sizeof base.achTypeName) == 0;

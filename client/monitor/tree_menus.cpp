@@ -55,6 +55,7 @@ CMenuWnd* OpenMenu(CMonitorWndBase* wnd, const TNotifyUI& msg, const TTreeMenu& 
 
 bool IsModelGroup1(int m) { return In(m, {{95, 102}, {111, 111}, {125, 130}, {135, 168}, {175, 180}, {185, 205}}); }
 bool IsModelGroup2(int m) { return In(m, {{103, 110}, {112, 114}, {118, 124}, {169, 174}}); }
+bool IsModelGroup3(int m) { return In(m, {{29, 32}, {84, 85}}); }
 bool IsModelGroup4(int m) { return In(m, {{135, 168}, {175, 180}, {185, 205}}); }
 bool IsModelGroup5(int m) { return In(m, {{131, 134}}); }
 

@@ -14,6 +14,7 @@ class CMonitorWndBase;
 // The NVR model families by model code.
 bool IsModelGroup1(int model);
 bool IsModelGroup2(int model);
+bool IsModelGroup3(int model);
 bool IsModelGroup4(int model);
 bool IsModelGroup5(int model);
 

@@ -187,6 +187,8 @@ void CWndAreasEdit::DrawGrid(const Canvas& c) const {
     for (int r = 0; r < kRows; ++r)
         for (int col = 0; col < kCols; ++col)
             if (m_aCells[r][col]) DrawCell(c, r, col);
+    // The band shows only while a drag is open; no outline of the last cell clicked stays on
+    // the picture after the button is released.
     if (m_bDragging) DrawDragBand(c);
 }
 
@@ -282,7 +284,7 @@ void CWndAreasEdit::EndDrag(POINT pt) {
         uint32_t& cell = m_aCells[m_ptDragStart.y][m_ptDragStart.x];
         cell = cell ? 0 : 1;
         DrawCellOnScreen(m_ptDragStart.y, m_ptDragStart.x);
-        m_bModified = 1;
+        m_bModified = 1;  // a toggled cell is a change as much as a band
     } else {
         ApplyDragRect();
     }

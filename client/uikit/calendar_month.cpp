@@ -68,6 +68,8 @@ void CCMonthUI::SetTimeSilent(int64_t t) {
     m_wYear = uint16_t(TimeGetYear(t));
     m_wMonth = uint16_t(TimeGetMonth(t));
     m_wDay = uint16_t(TimeGetDay(t));
+    // A date set from outside counts as a valid year too: a 0 typed over it shows that year
+    // again, where remembering only typed years would show 1990 and commit it on leaving.
     if (m_wYear > 1990) m_wLastValidYear = m_wYear;
     Invalidate();
 }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/alarm_info_wnd.h"
+#include "client/uikit/data_exchange.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/uitk_automation.h"
@@ -22,6 +24,7 @@
 #include "nvrlink/dispatch/disp_names.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/sim_options.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -182,6 +185,47 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
     EXPECT_FALSE(IsWindow(hwnd_));
     EXPECT_EQ(UikitNvr(ins), nullptr);
     EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+// On an NVR that numbers its channels by device (type codes 12 to 19 and 21 to 28) a camera's
+// display name leads with its channel number: encoder channel 0 for devices below 128, the
+// decoder channel list for the decoders from 128 on.
+TEST_F(DeskUikitHost, ACameraNameLeadsWithTheChannelNumberOfItsEncoderOrDecoder) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.byTypeCode = 14;
+    nvrsim::TSimDevice wall, spare;
+    ASSERT_TRUE(nvrsim::ParseSimDecoder("200:Wall:online:127.0.0.1:2", &wall));
+    ASSERT_TRUE(nvrsim::ParseSimDecoder("201:Spare:online:127.0.0.1:1", &spare));
+    config.decoders = {wall, spare};
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    CNcNvrData* nvr = frametest::LogInToSimNvr(f_, simPort);
+    ASSERT_NE(nvr, nullptr);
+    const int ins = nvr->m_byInsId;
+    CNCLibData* lib = nvr->GetLibData();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return lib->GetDecChnCount() >= 3;
+        },
+        30000))
+        << "the decoder channel list never came in";
+    ASSERT_TRUE(lib->IsChnNoByDevId());
+
+    EXPECT_STREQ(GetCameraDisplayName(2, "cam-2", ins), "02 cam-2");
+    // The list numbers the decoder channels from 1 in its order: Spare's one channel comes third.
+    EXPECT_STREQ(GetCameraDisplayName(200, "Wall", ins), "01 Wall");
+    EXPECT_STREQ(GetCameraDisplayName(201, "Spare", ins), "03 Spare");
+    EXPECT_STREQ(GetCameraDisplayName(202, "None", ins), "None");  // no channel record
+    EXPECT_EQ(GetCameraDisplayName(2, "cam-2", ins + 1), nullptr);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
 }
 
 }  // namespace

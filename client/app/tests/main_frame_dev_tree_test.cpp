@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
@@ -196,5 +197,65 @@ TEST_F(MainFrameDevTree, AGroupsChannelTakesItsNvrsStateWhenTheNvrHasSynchronise
     g_pNcGlobal->SetDevSortType(0);
     sim.Reset();
 }
+
+// The camera of an "ONVIF" device that the NVR found but has not registered shows the ONVIF
+// icon only on an NVR of none of the three model families (the third holds types 29 to 32, 84
+// and 85; the sim's firmware is newer than 12818).
+class MainFrameOnvifIcon : public frametest::HeadlessFrameTest,
+                           public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(MainFrameOnvifIcon, AnUnregisteredOnvifCameraShowsTheIconOutsideTheModelFamilies) {
+    const auto [typeCode, shown] = GetParam();
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    nvrsim::TSimConfig config;
+    config.byTypeCode = uint8_t(typeCode);
+    config.devices[1].byChannels = 0;  // found by the NVR, not registered
+    config.devices[1].typeName = "ONVIF";
+    sim.Configure(config);
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+
+    static std::function<bool()> s_inModal;
+    s_inModal = [&] {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return false;
+        EXPECT_EQ(frametest::AddSimNvr(f_->DataCenter()->Database(), simPort), NCDATA_OK);
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+        return true;
+    };
+    SetTimer(hwnd_, 0x7779, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        if (s_inModal()) KillTimer(h, 0x7779);
+    });
+    ua::AdvanceClock(300);
+    ua::PumpMessages();
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    ua::AdvanceClock(3500);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return CameraRow(tree, 1) && CameraRow(tree, 2);
+        },
+        30000))
+        << "the NVR's cameras never appear in the device tree";
+    TEncLook look;  // not registered
+    ASSERT_EQ(CameraRow(tree, 2)->image, ResImageText(EncNodeImageRes(look)));
+    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(CameraRow(tree, 2));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->IsOnvifIconActive(), shown) << "NVR type " << typeCode;
+    EXPECT_FALSE(CMonitorListUI::EncItemOfNode(CameraRow(tree, 1))->IsOnvifIconActive());
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    sim.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(NvrTypes, MainFrameOnvifIcon,
+                         ::testing::Values(std::pair{40, true}, std::pair{30, false}, std::pair{84, false},
+                                           std::pair{112, false}));
 
 }  // namespace
