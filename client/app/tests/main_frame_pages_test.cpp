@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/uikit/lang_str.h"
 #include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
@@ -480,6 +481,33 @@ TEST_F(MainFrameControls, APanesRefusedQueryShowsTheNvrsErrorAndAnotherNvrsAnswe
     EXPECT_FALSE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
     SendMessageA(hwnd_, WM_NCLIB30_GET_RECMONTHLIST_RES, nvr3, reinterpret_cast<LPARAM>(month.data()));
     EXPECT_TRUE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
+}
+
+// A day asked for again while its last record still grows: the first page replaces the day's
+// records, so the record's earlier copy does not stay beside the new one.
+TEST_F(MainFrameControls, TheFirstPageOfADayAskedForAgainReplacesItsRecords) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
+    ASSERT_NE(tab, nullptr);
+    tab->PlaceCamera(0, 3, 0, 1);
+    const TNcRecDate shown = tab->View(0).tShownDate;
+    const uint32_t dayStart = tab->MakeNvrTime(shown.wYear, shown.byMonth, shown.byDay, 0, 0, 0, 3);
+    auto page = [&](uint16_t caller, uint32_t growingEnd) {
+        std::vector<uint8_t> r = CallerRecord(25 + 2 * 42, caller);
+        r[0] = 2;
+        StoreLe32(r.data() + 4 + 3, dayStart);  // the query: its day, first index 0
+        r[19] = 2;                              // the day's total
+        TNvrRecItem items[2] = {};
+        items[0].dwStart = dayStart + 3600, items[0].dwEnd = dayStart + 4200;
+        items[1].dwStart = dayStart + 7200, items[1].dwEnd = growingEnd;
+        std::memcpy(r.data() + 23, items, sizeof items);
+        SendMessageA(hwnd_, WM_NCLIB30_QUERY_DVSREC_NTY, WPARAM(3) << 16, reinterpret_cast<LPARAM>(r.data()));
+    };
+    page(1, dayStart + 7800);
+    page(1001, dayStart + 9000);
+    const TRecDayInfo* day = tab->Records().m_atPane[0].FindDayInfo(shown.wYear, shown.byMonth, shown.byDay);
+    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(day->m_vecRec.size(), 2u);
+    EXPECT_EQ(day->m_vecRec[1].dwEnd, dayStart + 9000);
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
