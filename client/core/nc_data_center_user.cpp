@@ -44,6 +44,8 @@ bool CNcLocalDataCenter::UDFuncLoadCurUserData(const char* name) {
     {
         TEncGroupInfo groups[33];
         uint16_t n = 0;
+        // The lists are replaced, not appended to: the log-out does not empty them, and the
+        // next user's groups must not follow the last user's.
         if (NcDataGetEncGroups(uid, groups, 33, &n) == NCDATA_OK) m_vecGroups.assign(groups, groups + n);
         std::vector<TGroupEncDetail> members(kMaxMembers);
         uint16_t m = kMaxMembers;
@@ -177,6 +179,10 @@ int CNcLocalDataCenter::UDFuncReadStoredUser(TNcStoredUser* out) const {
     return m_pData ? NcDataReadStoredUser(m_tCurUser.NcUserId, out) : NCDATA_NO_TABLE;
 }
 
+// The group import's replacement of the user's own rows, in one transaction: clearing the
+// areas and NVRs first (UDFuncDelUserData) and adding the file's areas, NVRs and groups one by
+// one afterwards would leave the user without an address book when any later step failed, and
+// would have to open and protect again passwords the file keeps in their stored forms.
 int CNcLocalDataCenter::UDFuncReplaceStoredUser(const TNcStoredUser& in) {
     if (!m_pData) return NCDATA_NO_TABLE;
     int rc = NcDataReplaceStoredUser(m_tCurUser.NcUserId, in);
@@ -190,22 +196,31 @@ int CNcLocalDataCenter::UDFuncReplaceStoredUser(const TNcStoredUser& in) {
     return NCDATA_OK;
 }
 
+// The record read back after the first area was deleted keeps that slot empty (the stored
+// row is closed up one step per gap only), so the user's names are looked for in every slot
+// and each new name goes into the first empty one: a name the user has after a gap is not
+// added twice (which the database refuses, failing the whole merge), and no later name is
+// overwritten.
 int CNcLocalDataCenter::UDFuncCopyUser(const TNcUserInfo& other) {
     const uint8_t uid = m_tCurUser.NcUserId;
     if (uid < 1 || uid > NCDATA_MAX_USERS) return NCDATA_BAD_ARG;
-    int n = 0;
-    while (n < NCDATA_MAX_AREAS && m_tCurUser.Area[n][0]) ++n;
-    const int start = n;
+    auto firstEmpty = [this] {
+        int i = 0;
+        while (i < NCDATA_MAX_AREAS && m_tCurUser.Area[i][0]) ++i;
+        return i;
+    };
+    auto known = [this](const char* area) {
+        for (const char* mine : m_tCurUser.Area)
+            if (mine[0] && std::strncmp(mine, area, 250) == 0) return true;
+        return false;
+    };
     for (const char* area : other.Area) {
-        if (!area[0]) continue;
-        bool known = false;
-        for (int i = 0; i < start && !known; ++i) known = std::strcmp(m_tCurUser.Area[i], area) == 0;
-        if (known) continue;
-        if (n >= NCDATA_MAX_AREAS) return NCDATA_AREAS_FULL;
+        if (!area[0] || known(area)) continue;
+        int slot = firstEmpty();
+        if (slot >= NCDATA_MAX_AREAS) return NCDATA_AREAS_FULL;
         if (!m_pData || NcDataAddArea(area, uid) != NCDATA_OK) return 0;
-        std::snprintf(m_tCurUser.Area[n], 250, "%s", area);
-        ++n;
-        if (n == NCDATA_MAX_AREAS) return NCDATA_AREAS_FULL;
+        std::snprintf(m_tCurUser.Area[slot], 250, "%s", area);
+        if (firstEmpty() >= NCDATA_MAX_AREAS) return NCDATA_AREAS_FULL;
     }
     return 1;
 }

@@ -80,6 +80,12 @@ uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec) {
     }
 }
 
+int PaneOfCaller(uint16_t caller) {
+    if (caller >= 1 && caller <= CPlaybackTab::kPanes) return caller - 1;
+    if (caller >= 1001 && caller <= 1000 + CPlaybackTab::kPanes) return caller - 1001;
+    return -1;
+}
+
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
     // Download start replies name the tab's own download tasks.
     if (msg == kDownloadStartRes) return true;
@@ -127,7 +133,16 @@ bool CPlaybackPage::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
     const uint16_t result = ncrec::ResultOf(wParam);
     const uint32_t len = RecordQueryLength(msg, result, rec);
     if (len < 2) return false;
-    if (!IsPlaybackTabCaller(msg, LoadLe16(rec + len - 2))) return false;
+    const uint16_t caller = LoadLe16(rec + len - 2);
+    if (!IsPlaybackTabCaller(msg, caller)) return false;
+    const int pane = msg == kDownloadStartRes ? -1 : PaneOfCaller(caller);
+    if (pane >= 0) {
+        // A refused or timed-out query of a pane is the record handler's: it ends the pane's
+        // wait and shows the NVR's error text on the pane.
+        if (result != 0) return false;
+        // An answer for a pane that shows another NVR's camera by now is dropped.
+        if (m_pPlaybackTab->View(pane).wInsId != ncrec::InsOf(wParam)) return true;
+    }
     return m_pPlaybackTab->OnRecordQueryMsg(static_cast<uint16_t>(msg), result, rec, len) != 0;
 }
 

@@ -152,6 +152,8 @@ private:
 bool IsRecordQueryMsg(UINT msg);
 uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
+// The pane index a caller value of a pane's own or background query names, else -1.
+int PaneOfCaller(uint16_t caller);
 // The playback tab's environment over the data centre, with the NVRs' device types.
 std::unique_ptr<IPlaybackTabEnv> CreateMainPlaybackEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks);
 

@@ -326,6 +326,21 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     UpdatePlaybackPaneCtrls(index);
 }
 
+namespace {
+
+// A page whose count is above the day's total is logged, and still filed.
+constexpr const char* kDayRecordsTooMany = "错误,查询录像获取数目 %d 大于总数 %d!\n";
+constexpr const char* kDayEventsTooMany = "错误,查询录像告警获取数目 %d 大于总数 %d!\n";
+constexpr const char* kDayTagsTooMany = "错误,查询录像标签获取数目 %d 大于总数 %d!\n";
+
+void LogOverCount(const char* text, const uint8_t* rec) {
+    constexpr uint32_t kTotalAt = 4 + 15;
+    const uint32_t count = LoadLe32(rec), total = LoadLe32(rec + kTotalAt);
+    if (count > total) NcLogError(text, static_cast<int>(count), static_cast<int>(total));
+}
+
+}  // namespace
+
 // The page head of a day's records holds the day query as sent, with the page's first index
 // at 11, then the u32 total of the day's records: the page that reaches the total is the
 // day's last, and so is a short page (under 512 items) that an NVR sends below its total.
@@ -349,12 +364,20 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     else if (owner >= 1001 && owner <= 1000 + kPanes)
         index = owner - 1001;
     if (index < 0) return;
+    LogOverCount(kDayRecordsTooMany, rec);
     const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     std::vector<TNvrRecItem> items(count);
     if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
-    // Each record is filed into the NVR day it starts on.
     const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
+    // The first page replaces what the query's day held, so that a day asked for again
+    // (a record still growing) keeps no earlier copy of a record beside the new one.
+    if (LoadLe16(rec + kQueryAt + 11) == 0) {
+        int y, mo, d;
+        SplitNvrTime(LoadLe32(rec + kQueryAt + 3), nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
+        p.AddDayRecords(y, mo, d, nullptr, 0, 1);
+    }
+    // Each record is filed into the NVR day it starts on.
     for (const TNvrRecItem& it : items) {
         int y, mo, d;
         SplitNvrTime(it.dwStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
@@ -389,6 +412,7 @@ void CPlaybackTab::OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len)
     else if (owner >= 1001 && owner <= 1000 + kPanes)
         index = owner - 1001;
     if (index < 0) return;
+    LogOverCount(kind == 1 ? kDayEventsTooMany : kDayTagsTooMany, rec);
     const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / kItemSize[kind]);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/uikit/lang_str.h"
 #include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
@@ -41,6 +42,7 @@
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/rec_media_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
@@ -444,12 +446,70 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     send(WM_NCLIB30_START_PLAYREC_RES, ok, &month);
     EXPECT_EQ(seen, (std::vector<UINT>{WM_NCLIB30_GET_RECMONTHLIST_RES, WM_NCLIB30_GET_RECMONTHLIST_RES,
                                        WM_NCLIB30_QUERY_DVSEVENT_RES, WM_NCLIB30_START_PLAYREC_RES}));
-    // A refusal names its caller after the error code.
-    tab->View(0).byPending = 1;
+    // A pane's refusal (its caller after the error code) is the record handler's too.
     std::vector<uint8_t> refused = {7, 0, 1, 0};
     send(WM_NCLIB30_GET_RECMONTHLIST_RES, ok | 51, &refused);
-    EXPECT_EQ(tab->View(0).byPending, 0);
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+// A refused month list or day query of a pane ends the pane's wait and shows the NVR's error
+// text on the pane's picture; an answer from an NVR the pane no longer shows is dropped.
+TEST_F(MainFrameControls, APanesRefusedQueryShowsTheNvrsErrorAndAnotherNvrsAnswerIsDropped) {
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));  // the page and its panes' pictures
+    ua::PumpMessages();
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
+    ASSERT_NE(tab, nullptr);
+    tab->PlaceCamera(0, 3, 0, 1);
+    auto* media = dynamic_cast<CRecMediaWnd*>(tab->View(0).pMedia);
+    ASSERT_NE(media, nullptr);
+    const TNcRecDate shown = tab->View(0).tShownDate;
+    const WPARAM nvr3 = WPARAM(3) << 16;
+    const std::string text = g_pNcGlobal->GetTxtResource(7);
+    ASSERT_FALSE(text.empty());
+    for (UINT msg : {WM_NCLIB30_GET_RECMONTHLIST_RES, WM_NCLIB30_QUERY_DVSEVENT_RES}) {
+        tab->View(0).byPending = 1;
+        media->ShowTextTip(std::string());
+        std::vector<uint8_t> refused = {7, 0, 1, 0};
+        SendMessageA(hwnd_, msg, nvr3 | 51, reinterpret_cast<LPARAM>(refused.data()));
+        EXPECT_EQ(tab->View(0).byPending, 0) << msg;
+        EXPECT_EQ(ua::GetText(media->GetHWND(), "playbackmediaalarmtexttip"), text) << msg;
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    std::vector<uint8_t> month = CallerRecord(14, 1);
+    const uint32_t mask = 1u << (shown.byDay - 1);
+    std::memcpy(month.data(), &mask, 4);
+    SendMessageA(hwnd_, WM_NCLIB30_GET_RECMONTHLIST_RES, WPARAM(4) << 16, reinterpret_cast<LPARAM>(month.data()));
+    uint32_t got = 0;
+    EXPECT_FALSE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
+    SendMessageA(hwnd_, WM_NCLIB30_GET_RECMONTHLIST_RES, nvr3, reinterpret_cast<LPARAM>(month.data()));
+    EXPECT_TRUE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
+}
+
+// A day asked for again while its last record still grows: the first page replaces the day's
+// records, so the record's earlier copy does not stay beside the new one.
+TEST_F(MainFrameControls, TheFirstPageOfADayAskedForAgainReplacesItsRecords) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
+    ASSERT_NE(tab, nullptr);
+    tab->PlaceCamera(0, 3, 0, 1);
+    const TNcRecDate shown = tab->View(0).tShownDate;
+    const uint32_t dayStart = tab->MakeNvrTime(shown.wYear, shown.byMonth, shown.byDay, 0, 0, 0, 3);
+    auto page = [&](uint16_t caller, uint32_t growingEnd) {
+        std::vector<uint8_t> r = CallerRecord(25 + 2 * 42, caller);
+        r[0] = 2;
+        StoreLe32(r.data() + 4 + 3, dayStart);  // the query: its day, first index 0
+        r[19] = 2;                              // the day's total
+        TNvrRecItem items[2] = {};
+        items[0].dwStart = dayStart + 3600, items[0].dwEnd = dayStart + 4200;
+        items[1].dwStart = dayStart + 7200, items[1].dwEnd = growingEnd;
+        std::memcpy(r.data() + 23, items, sizeof items);
+        SendMessageA(hwnd_, WM_NCLIB30_QUERY_DVSREC_NTY, WPARAM(3) << 16, reinterpret_cast<LPARAM>(r.data()));
+    };
+    page(1, dayStart + 7800);
+    page(1001, dayStart + 9000);
+    const TRecDayInfo* day = tab->Records().m_atPane[0].FindDayInfo(shown.wYear, shown.byMonth, shown.byDay);
+    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(day->m_vecRec.size(), 2u);
+    EXPECT_EQ(day->m_vecRec[1].dwEnd, dayStart + 9000);
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "client/core/tests/center_fixture.h"
@@ -63,6 +65,42 @@ TEST_F(UserData, AreasFollowTheDatabaseInTheCurrentRecord) {
     EXPECT_STREQ(m_center->m_tCurUser.NcUserPwd, "newpw");
     uint8_t id = 0;
     EXPECT_EQ(NcDataGetUserByName("newpw", "admin", &id), NCDATA_OK);
+}
+
+// Deleting the first area leaves its slot empty in the stored row, so the next log-in reads
+// the user's names after a gap: a merge (the device-list import) must still find them and fill
+// the gap rather than add a name twice or write over one.
+TEST_F(UserData, AMergeAfterTheFirstAreaWasDeletedKeepsTheNamesAfterTheGap) {
+    ASSERT_TRUE(m_center->UDFuncLoadCurUserData("admin"));
+    ASSERT_EQ(m_center->UDFuncAddArea(1, "hall"), NCDATA_OK);
+    ASSERT_EQ(m_center->UDFuncAddArea(1, "yard"), NCDATA_OK);
+    ASSERT_EQ(m_center->UDFuncDelArea(1, "default"), NCDATA_OK);
+    ASSERT_TRUE(m_center->UDFuncSaveCurUserData());
+    m_center->RemoveAllNvr();
+    ASSERT_TRUE(m_center->UDFuncLoadCurUserData("admin"));
+    ASSERT_STREQ(m_center->m_tCurUser.Area[0], "");
+    ASSERT_STREQ(m_center->m_tCurUser.Area[2], "yard");
+
+    TNcUserInfo file{};
+    std::strcpy(file.Area[0], "yard");
+    std::strcpy(file.Area[1], "gate");
+    EXPECT_EQ(m_center->UDFuncCopyUser(file), 1);
+    EXPECT_STREQ(m_center->m_tCurUser.Area[0], "gate");
+    EXPECT_STREQ(m_center->m_tCurUser.Area[1], "hall");
+    EXPECT_STREQ(m_center->m_tCurUser.Area[2], "yard");
+    TNcUserInfo stored[NCDATA_MAX_USERS]{};
+    uint8_t users = 0;
+    ASSERT_EQ(m_center->UDFuncGetAllNcUser(stored, &users), NCDATA_OK);
+    int gates = 0;
+    for (const char* a : stored[0].Area) gates += std::strcmp(a, "gate") == 0;
+    EXPECT_EQ(gates, 1);
+
+    // Sixteen names in all: the last one written answers that the areas are full.
+    TNcUserInfo many{};
+    for (int i = 0; i < NCDATA_MAX_AREAS; ++i) std::snprintf(many.Area[i], 250, "area%d", i);
+    EXPECT_EQ(m_center->UDFuncCopyUser(many), NCDATA_AREAS_FULL);
+    for (const char* a : m_center->m_tCurUser.Area) EXPECT_NE(a[0], '\0');
+    EXPECT_STREQ(m_center->m_tCurUser.Area[2], "yard");
 }
 
 TEST_F(UserData, ChannelGroupsAreNumberedNamedAndSaved) {
