@@ -114,3 +114,27 @@ TEST_F(NvrDispSim, LateAnswerOfACallThatGaveUpIsNotTheNextCallsAnswer) {
     EXPECT_EQ(first[0], 0) << "the answer was written for a caller that had left";
     EXPECT_EQ(asked->load(), 2);
 }
+
+// The same for a dispatcher of another domain: the late acceptance of a set that gave up does
+// not stand for the refusal of the next one.
+TEST_F(NvrDispSim, LateAcceptanceOfASetThatGaveUpIsNotTheNextSetsOutcome) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    sim.SetHandler(NC_NVR_SET_RECORD_CONFIG_REQ,
+                   [asked](nvrsim::CNvrSim& s, nvrsim::TSimSession& ses, const nvrsim::TSimRequest& r) {
+                       if (asked->fetch_add(1) == 0)
+                           s.Reply(ses, NVR_NC_SET_RECORD_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       else
+                           s.Reply(ses, NVR_NC_SET_RECORD_CONFIG_NACK, nullptr, 0, r.wValue, 7);
+                   });
+    sim.SetFault(NC_NVR_SET_RECORD_CONFIG_REQ, {nvrsim::EFault::Delay, 0, 3000, 2});
+    TNcLibTimings quick;
+    quick.dwWaitSteps = 1;
+    quick.dwWaitStepMs = 300;
+    NcLibSetTimings(quick);
+    const uint8_t rec[16] = {1, 2, 3};
+    EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), NCLIB_WAIT_FAILED);
+    NcLibSetTimings(TNcLibTimings{});
+    EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), 7);
+    EXPECT_EQ(asked->load(), 2);
+}
