@@ -115,6 +115,27 @@ TEST_F(NvrDispSim, LateAnswerOfACallThatGaveUpIsNotTheNextCallsAnswer) {
     EXPECT_EQ(asked->load(), 2);
 }
 
+// An answer that never comes costs the next call of the same operation its answer at most
+// (the two cannot be told apart): the call after that gets its own again.
+TEST_F(NvrDispSim, AnswerThatNeverComesCostsOneMoreCallAtMost) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetHandler(NC_NVR30_GET_SNTPDOMAIN_REQ, nvrsim::ReplyWith(NVR30_NC_GET_SNTPDOMAIN_ACK, Name("ntp.lan")));
+    sim.SetFault(NC_NVR30_GET_SNTPDOMAIN_REQ, {nvrsim::EFault::Silent, 0, 0, 1});
+    TNcLibTimings quick;
+    quick.dwWaitSteps = 1;
+    quick.dwWaitStepMs = 300;
+    NcLibSetTimings(quick);
+    uint8_t got[256] = {};
+    EXPECT_EQ(nvr->GetSntpDns(got, 1), NCLIB_WAIT_FAILED);
+    // Its answer, well within this wait, is taken for the late one of the call before.
+    quick.dwWaitStepMs = 3000;
+    NcLibSetTimings(quick);
+    EXPECT_EQ(nvr->GetSntpDns(got, 1), NCLIB_WAIT_FAILED);
+    NcLibSetTimings(TNcLibTimings{});
+    EXPECT_EQ(nvr->GetSntpDns(got, 1), 0);
+    EXPECT_EQ(Text(got), "ntp.lan");
+}
+
 // The same for a dispatcher of another domain: the late acceptance of a set that gave up does
 // not stand for the refusal of the next one.
 TEST_F(NvrDispSim, LateAcceptanceOfASetThatGaveUpIsNotTheNextSetsOutcome) {
