@@ -78,7 +78,8 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     // A flag operation waits for its reply without the wait slot and the response timer.
     int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
     if (rc == 0) {
-        if (!m_pSelf->SemApplySyn(&m_cReply)) {
+        // A flag operation's request did not take the wait slot: another request may hold it.
+        if (!m_pSelf->SemApplySyn(&m_cReply, op.eMode != DISP_OP_FLAG)) {
             rc = NCLIB_WAIT_FAILED;
             m_cReply.Take(nullptr, nullptr);
             // The connection drops the late answer of a request that held the wait slot; the

@@ -159,3 +159,21 @@ TEST_F(NvrDispSim, LateAcceptanceOfASetThatGaveUpIsNotTheNextSetsOutcome) {
     EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), 7);
     EXPECT_EQ(asked->load(), 2);
 }
+
+// A waiting call sent without the wait slot that gives up leaves the request that holds the
+// slot alone: that request's answer still reaches the windows.
+TEST_F(NvrDispSim, CallThatGivesUpWithoutTheSlotLeavesTheAwaitedRequestItsAnswer) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NC_NVR_GET_HDSTATUS_REQ, {nvrsim::EFault::Delay, 0, 2000, 1});
+    sim.SetFault(NC_NVR30_GET_SNTPDOMAIN_REQ, {nvrsim::EFault::Silent, 0, 0, 1});
+    ASSERT_EQ(nvr->GetHdStatus(), 0);
+    ASSERT_GE(sim.WaitRequest(NC_NVR_GET_HDSTATUS_REQ, 30000), 1);
+    TNcLibTimings quick;
+    quick.dwWaitSteps = 1;
+    quick.dwWaitStepMs = 300;
+    NcLibSetTimings(quick);
+    uint8_t got[256] = {};
+    EXPECT_EQ(nvr->GetSntpDns(got, 1), NCLIB_WAIT_FAILED);
+    NcLibSetTimings(TNcLibTimings{});
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_DISK_TAB_RES).result, 0);
+}
