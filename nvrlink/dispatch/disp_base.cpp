@@ -6,6 +6,16 @@
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/data/nclib_settings.h"
+#include "platform/osp/osp.h"
+
+namespace {
+thread_local CDispRouting* t_pRouting = nullptr;
+}  // namespace
+
+CDispRouting::CDispRouting(uint16_t event) : m_wEvent(event), m_pOuter(t_pRouting) { t_pRouting = this; }
+CDispRouting::~CDispRouting() { t_pRouting = m_pOuter; }
+CDispRouting* CDispRouting::Current() { return t_pRouting; }
 
 void NcDispReportMissingOp(EDispOpId op) {
     NcLogError("dispatch: no operation \"%s\" (%u) in the table\n", NcLibDispOpName(op), static_cast<unsigned>(op));
@@ -63,13 +73,18 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     m_wSynResult = NCLIB_ERROR;
     if (hooks && hooks->fnHold) hooks->fnHold();
     m_cReply.Arm(out, out ? outSize : 0);
+    SetWaiting(op.awWait);
     const CNcSynWho named(who);
     // A flag operation waits for its reply without the wait slot and the response timer.
     int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
     if (rc == 0) {
-        if (!m_pSelf->SemApplySyn(&m_cReply)) {
+        // A flag operation's request did not take the wait slot: another request may hold it.
+        if (!m_pSelf->SemApplySyn(&m_cReply, op.eMode != DISP_OP_FLAG)) {
             rc = NCLIB_WAIT_FAILED;
             m_cReply.Take(nullptr, nullptr);
+            // The connection drops the late answer of a request that held the wait slot; the
+            // answer of one sent without it is dropped here when it comes.
+            if (op.eMode == DISP_OP_FLAG) NoteLate(op);
         } else {
             uint16_t result = NCLIB_WAIT_FAILED;
             rc = m_cReply.Take(nullptr, &result) ? result : NCLIB_WAIT_FAILED;
@@ -78,10 +93,82 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
         m_cReply.Take(nullptr, nullptr);
     }
     if (hooks && hooks->fnDone) hooks->fnDone();
+    SetWaiting(nullptr);
     m_pStructBuf = nullptr;
     m_dwStructSize = 0;
     m_bSynBusy = false;
     return rc;
+}
+
+void CDispCore::SetWaiting(const uint16_t* events) {
+    std::lock_guard<std::mutex> g(m_synLock);
+    m_awSynWait[0] = events ? events[0] : 0;
+    m_awSynWait[1] = events ? events[1] : 0;
+    if (events) m_bLateTookWaited = false;
+}
+
+void CDispCore::NoteLate(const TDispOpDef& op) {
+    CNCInsCfg* cfg = Cfg();
+    // A connection that is closed or lost sends no more answers.
+    if (!cfg || cfg->IsClosing() || cfg->GetState() != NCSTATE_NORMAL || (!op.awWait[0] && !op.awWait[1])) return;
+    const uint64_t until = OspTickGet64() + NcLibGetTimings().dwRspTimeoutMs;
+    std::lock_guard<std::mutex> g(m_synLock);
+    if (m_bLateTookWaited) return;
+    TLateAnswer* slot = &m_atLate[0];
+    for (TLateAnswer& l : m_atLate) {
+        if (!l.awEvent[0] && !l.awEvent[1]) {
+            slot = &l;
+            break;
+        }
+        if (l.qwUntil < slot->qwUntil) slot = &l;
+    }
+    *slot = TLateAnswer{{op.awWait[0], op.awWait[1]}, until, cfg->ConnectGeneration()};
+}
+
+CDispCore::TLateAnswer* CDispCore::FindLate(uint16_t event) {
+    if (!event) return nullptr;
+    const uint64_t now = OspTickGet64();
+    const uint32_t connect = Cfg() ? Cfg()->ConnectGeneration() : 0;
+    for (TLateAnswer& l : m_atLate) {
+        if (!l.awEvent[0] && !l.awEvent[1]) continue;
+        if (l.qwUntil <= now || l.dwConnect != connect) {
+            l = {};
+            continue;
+        }
+        if (l.awEvent[0] == event || l.awEvent[1] == event) return &l;
+    }
+    return nullptr;
+}
+
+bool CDispCore::TakeLate(uint16_t event) {
+    std::lock_guard<std::mutex> g(m_synLock);
+    TLateAnswer* late = FindLate(event);
+    if (!late) return false;
+    *late = {};
+    if (m_awSynWait[0] == event || m_awSynWait[1] == event) m_bLateTookWaited = true;
+    return true;
+}
+
+bool CDispCore::DropLate() {
+    CDispRouting* routed = CDispRouting::Current();
+    if (!routed) return false;
+    if (!routed->m_bLate) {
+        if (!TakeLate(routed->m_wEvent)) return false;
+        routed->m_bLate = true;
+        NcLogInfo("%s(%d): answer of a synchronous call that gave up, dropped.\n", NcLibEventName(routed->m_wEvent),
+                  routed->m_wEvent);
+    }
+    return true;
+}
+
+bool CDispCore::SynOwns(uint16_t event) {
+    if (!event) return false;
+    {
+        std::lock_guard<std::mutex> g(m_synLock);
+        if (FindLate(event)) return true;
+        if (m_awSynWait[0] != event && m_awSynWait[1] != event) return false;
+    }
+    return m_cReply.Pending();
 }
 
 void CDispCore::ReportBusy(const char* who, const TSynBusyLines& busy) {
@@ -131,6 +218,7 @@ int CDispCore::WaitOnly(const char* who, void* out, uint32_t outSize) {
 }
 
 void CDispCore::SynResult(uint16_t result) {
+    if (DropLate()) return;
     m_wSynResult = result;
     // Only a caller that still waits is woken; a late reply finds nobody and is dropped
     // without holding the NVR's task in the release.
@@ -138,12 +226,13 @@ void CDispCore::SynResult(uint16_t result) {
 }
 
 void CDispCore::SynDeliver(const void* data, uint32_t len, uint16_t result) {
+    if (DropLate()) return;
     m_wSynResult = result;
     if (Cfg() && m_cReply.Deliver(data, len, result)) m_pSelf->SemReleaseSyn();
 }
 
 void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult, bool atMost) {
-    if (!Cfg()) return;
+    if (!Cfg() || DropLate()) return;
     uint16_t result = NCLIB_ERROR;
     const void* data = nullptr;
     uint32_t len = 0;

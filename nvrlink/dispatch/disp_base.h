@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -86,6 +87,23 @@ struct TSynBusyLines {
     bool bQuiet = false;                   // refused without a line
 };
 
+// Marks, on the handling thread, the event under which the message handled now was routed
+// (for a response time-out, the first awaited event of the request that timed out), and
+// whether the message was found to be the late answer of a synchronous call that gave up.
+class CDispRouting {
+public:
+    explicit CDispRouting(uint16_t event);
+    ~CDispRouting();
+    CDispRouting(const CDispRouting&) = delete;
+    CDispRouting& operator=(const CDispRouting&) = delete;
+    static CDispRouting* Current();
+    uint16_t m_wEvent;
+    bool m_bLate = false;
+
+private:
+    CDispRouting* m_pOuter;
+};
+
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
 public:
@@ -124,6 +142,11 @@ public:
     // and wakes it; a caller that no longer waits gets nothing.
     void SynDeliver(const void* data, uint32_t len, uint16_t result);
     bool SynRunning() const { return m_bSynBusy.load(); }
+    // True when a reply of `event` belongs to a synchronous call of this dispatcher: the one
+    // that waits now, when its operation awaits that reply and it has none yet, or one that
+    // gave up before its answer came (that answer is dropped when it arrives). An operation
+    // that can be asked with or without waiting tells its replies apart by this, call by call.
+    bool SynOwns(uint16_t event);
 
     // The common result handler for a row's window message.
     void Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg);
@@ -149,10 +172,32 @@ public:
 
 private:
     static void ReportBusy(const char* who, const TSynBusyLines& busy);
+    // The answer a synchronous call sent without the wait slot still owes after its caller
+    // gave up: the replies that end it, until when it may still come, and on which connect.
+    struct TLateAnswer {
+        uint16_t awEvent[2];
+        uint64_t qwUntil;
+        uint32_t dwConnect;
+    };
+    // The late answer a reply of `event` would be (expired ones cleared; under m_synLock).
+    TLateAnswer* FindLate(uint16_t event);
+    // Consumes the late answer that a reply of `event` is, if it is one.
+    bool TakeLate(uint16_t event);
+    // True (and the reply dropped) when the message handled now is a late answer.
+    bool DropLate();
+    void NoteLate(const TDispOpDef& op);
+    void SetWaiting(const uint16_t* events);
     IDispEvent* m_pSelf;
     std::atomic<bool> m_bSynBusy{false};
     // Where the reply of this dispatcher's synchronous call goes.
     CNcSynReply m_cReply;
+    // The replies the waiting call's operation awaits, and the late answers still owed.
+    std::mutex m_synLock;
+    uint16_t m_awSynWait[2] = {};
+    TLateAnswer m_atLate[4] = {};
+    // A late answer was taken while a call of the same replies waited: when that call gives
+    // up too, the answer taken was more likely its own, and it leaves none owed.
+    bool m_bLateTookWaited = false;
 };
 
 // Event routing and registration from the dispatcher's own tables. `D` provides
@@ -217,6 +262,7 @@ private:
         for (const TDispEvDef<D>& row : D::Events()) {
             if (row.wEvent != event || row.eForm == (ext ? DISP_SHORT : DISP_LONG)) continue;
             TDispMsg m{wEvent, value, result, body, len, ext};
+            const CDispRouting routed(row.wEvent);
             if (row.pfn)
                 (static_cast<D*>(this)->*row.pfn)(row, m);
             else

@@ -362,7 +362,9 @@ public:
 
     // 1 while a set-configuration request of this dispatcher waits for its reply.
     std::atomic<uint32_t> m_bIsUserReq{0};
-    // Wait mode of the operations that take one (1: the caller waits).
+    // Wait mode of the last operation that took one (1: the caller waits). Their replies are
+    // not told apart by it, as calls with either mode may run at once: a reply goes to the
+    // waiting call whose operation awaits it (CDispCore::SynOwns), else to the windows.
     std::atomic<uint32_t> m_bSynMode{1};
 
 private:

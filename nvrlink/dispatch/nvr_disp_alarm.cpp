@@ -67,7 +67,7 @@ int CNVRDisp::SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, ui
 }
 
 void CNVRDisp::OnSetSvrAlarm20(const Row& row, const TDispMsg& msg) {
-    if (m_bSynMode == 1) {
+    if (m_cCore.SynOwns(row.wEvent)) {
         OnStatus(row, msg);
         return;
     }

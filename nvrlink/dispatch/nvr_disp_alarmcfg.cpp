@@ -61,7 +61,7 @@ int CNVRDisp::SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) {
 }
 
 void CNVRDisp::OnSetAlarmAlias(const Row& row, const TDispMsg& msg) {
-    if (m_bSynMode != 1) {
+    if (!m_cCore.SynOwns(row.wEvent)) {
         const uint32_t result = msg.IsTimeout() ? NCLIB_TIMEOUT : row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_OK;
         m_cCore.Post(row.wWm, result, 0, msg);
         return;

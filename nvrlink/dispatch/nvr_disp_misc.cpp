@@ -71,7 +71,7 @@ void CNVRDisp::OnAllRecordConfig(const Row& row, const TDispMsg& msg) {
 }
 
 void CNVRDisp::OnGetCutLine(const Row& row, const TDispMsg& msg) {
-    if (m_bSynMode == 1) {
+    if (m_cCore.SynOwns(row.wEvent)) {
         OnExact(row, msg);
         return;
     }

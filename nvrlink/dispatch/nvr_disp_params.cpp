@@ -547,7 +547,7 @@ int CNVRDisp::GetSntpDns(uint8_t rec[256], uint32_t mode) {
 }
 
 void CNVRDisp::OnSntpDns(const Row& row, const TDispMsg& msg) {
-    if (m_bSynMode == 1)
+    if (m_cCore.SynOwns(row.wEvent))
         m_cCore.SynReply(msg, row.eKind);
     else
         Common(row, msg);  // ACK sent with the body, NACK 51 with the code, time-out 1

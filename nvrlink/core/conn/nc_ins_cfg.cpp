@@ -383,7 +383,7 @@ bool CNCInsCfg::SoleWaiter(const CNcSynReply* own) {
     return m_vecWaiters.size() == 1 && m_vecWaiters.front() == own;
 }
 
-int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
+int CNCInsCfg::SemApplySyn(CNcSynReply* target, bool holdsSlot) {
     if (m_byQuitting || m_byReiniting) return 0;
     NcLibNoteSynWait();
     CNcSynReply* own = target ? target : &m_cReply;
@@ -448,7 +448,7 @@ int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
         // the next request.
         own->Abandon();
         OspSemTakeByTime(m_semSynObject2, 0);  // withdraw the "a waiter exists" token
-        GiveUpWaiting();
+        if (holdsSlot) GiveUpWaiting();
         if (!quit) NcLogError("SemApplySyn: 申请同步接口信号量超时，同步接口没有正确接受到回馈消息. \n");
     }
     {

@@ -102,8 +102,11 @@ public:
     void ClearWaiting();
 
     // Waits for the release of a synchronous request whose reply goes to `target` (the
-    // connection's own target when null).
-    int SemApplySyn(CNcSynReply* target = nullptr);
+    // connection's own target when null). A caller whose request took the wait slot
+    // (`holdsSlot`) frees it when it gives up, its awaited answer then dropped when it comes;
+    // one that waits without it (a request sent without the slot, or none) leaves the slot
+    // and the answer of the request holding it alone.
+    int SemApplySyn(CNcSynReply* target = nullptr, bool holdsSlot = true);
     void SemReleaseSyn(int flag);
     int Disconnect(bool full);
     void KillNatTimer();

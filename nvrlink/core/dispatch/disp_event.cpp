@@ -104,9 +104,9 @@ void IDispEvent::RegEnvent2Disp(uint16_t event, IDispEvent* disp) {
     if (m_pDispManager && m_pDispManager != this) m_pDispManager->RegEnvent2Disp(event, this);
 }
 
-int IDispEvent::SemApplySyn(CNcSynReply* target) {
+int IDispEvent::SemApplySyn(CNcSynReply* target, bool holdsSlot) {
     NcLogDebug("开启信号量SemApplySyn()\n");
-    return m_pInsCfg ? m_pInsCfg->SemApplySyn(target) : 0;
+    return m_pInsCfg ? m_pInsCfg->SemApplySyn(target, holdsSlot) : 0;
 }
 
 void IDispEvent::SemReleaseSyn() {

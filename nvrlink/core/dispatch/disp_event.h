@@ -50,8 +50,9 @@ public:
     // The window in slot i, 0 for an empty or out-of-range slot.
     uintptr_t GetWnd(uint32_t i);
     // Waits for the release of a synchronous request; `target` is the caller's reply
-    // target (the connection's own when null).
-    int SemApplySyn(class CNcSynReply* target = nullptr);
+    // target (the connection's own when null). `holdsSlot`: the request took the wait slot
+    // (see CNCInsCfg::SemApplySyn).
+    int SemApplySyn(class CNcSynReply* target = nullptr, bool holdsSlot = true);
     void SemReleaseSyn();
 
     IManagerDisp* m_pDispManager = nullptr;
