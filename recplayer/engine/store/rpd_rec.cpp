@@ -1235,6 +1235,7 @@ void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bo
         t.byType = FRMIDX_TYPE_INVALID;
         t.startPos = t.posLen = 0;
     }
+    if (c.bIntel) IntelAccount(c, f, c.dwIdxDiskOff + c.dwIdxUsed);
     frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
     c.dwIdxUsed += FRMIDX_LEN;
     if (bAssigned) c.dwIdxAssigned = c.dwIdxUsed;
@@ -1324,18 +1325,32 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
         RPD_LOG(RPD_LOG_INFO, "[r_b_c]CT:%u, LT:%u, chID:%d\n", f.m_dwTimeSecond, c.dwLastTime, c.byChannel);
         nRec = 4;
     }
-    if (nData || nIdx || nRec) {
+    int nIntel = 0;
+    if (c.bIntel) {
+        if (uint64_t(c.dwFreeIntel) < uint64_t(c.dwIntelUsed) + 4160)
+            nIntel = 5;
+        else if (c.dwIntelUnit < c.dwIntelUsed + INTEL_LEN)
+            nIntel = 3;
+    }
+    if (nData || nIdx || nRec || nIntel) {
         uint32_t dwStart = 0;
         const bool bFail = WriteData(pInst, c, true, dwStart) != RPD_OK;
         if (bFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
         AssignPositions(c, !bFail, dwStart);
-        const bool bClose = nData == 5 || nIdx == 5 || nRec == 5;
-        if (bFail || bClose || nRec == 4 || nIdx == 2) {
+        const bool bClose = nData == 5 || nIdx == 5 || nRec == 5 || nIntel == 5;
+        if (bFail || bClose || nRec == 4 || nIdx == 2 || nIntel == 3) {
             TIdxWritten w;
             bool bIdxFail =
                 WriteFrameIndex(c, (bFail || bClose || nRec == 4) ? IDX_RECCHANGE : IDX_PERIODIC, w) != RPD_OK;
-            if (bIdxFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+            if (bIdxFail) {
+                RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+                RPD_LOG(RPD_LOG_ERROR, "[r_r_w] NeedFLushFrame faild RecID %d\n", byRecId);
+            }
             const bool bAnyFail = bFail || bIdxFail;
+            // A full page of intelligent entries goes out with the periodic write.
+            const EIdxMode eIntel = (bAnyFail || bClose || nRec == 4) ? IDX_CLOSE : IDX_PERIODIC;
+            if (uint16_t wI = WriteIntel(c, eIntel, w); wI && wI != RPD_ERR_NO_AREA)
+                RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
             UpdateEntry(c, bAnyFail, (bAnyFail || bClose) ? UPD_CLOSED : (nRec == 4 ? UPD_NEWREC : UPD_NORMAL), w);
             if (bAnyFail || bClose) {
                 WriteEntry(pInst, c);

@@ -527,6 +527,66 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact) {
     rpdata2_exit(0);
 }
 
+// A backup store that keeps intelligent indexes: the copied frames get one intelligent entry
+// per second, as the recorder's do.
+TEST(RecBackup, CopiedFramesGetIntelligentEntries) {
+    corvane_test::CTempDir dirSrc{"rpdbakisrc"}, dirDst{"rpdbakidst"};
+    CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2);
+    TFixBlock b;
+    TFixRecord r;
+    r.dwStart = 8000;
+    r.wDuration = 4;
+    for (uint32_t i = 0; i < 40; ++i) {
+        TFixFrame f;
+        f.dwSecond = 8000 + i / 10;
+        f.dwMilli = (i % 10) * 100;
+        f.bKey = i % 20 == 0;
+        f.dwVideoBytes = 300;
+        r.vecFrames.push_back(f);
+    }
+    b.vecRecords = {r};
+    src.vecBlocks = {b};
+    src.Write();
+    CStoreFixture dst(dirDst.Path().string(), 3, true, 64, 2);
+    dst.Write();
+    TRpdataInitParam p0, p1;
+    p1.dwType = 1;
+    p1.dwIntelIdx = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wSrc = 0, wDst = 0;
+    ASSERT_EQ(rpdata2_init(&p0, &byId), 0);
+    ASSERT_EQ(rpdata2_init(&p1, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, src.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = src.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wSrc), 0);
+    ASSERT_EQ(rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk), 0);
+    parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    ASSERT_EQ(rpdata2_partition_add(1, byDisk, 0, &parm, &wDst), 0);
+    ASSERT_EQ(rpdata2_channel_attach(1, 0, 0), 0);
+    ASSERT_EQ(rpdata2_rec_start(1, 0, 0, nullptr), 0);
+    CReadBuf rb;
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(wSrc, 0, 0, 1), &fd, nullptr), 0);
+    while (rpdata_read_frame(0, fd, rb.Reset(), 0, 0, 0, nullptr) == 0) ASSERT_EQ(rpdata_bak_write(1, 0, &rb.f), 0);
+    rpdata2_play_stop(0, fd);
+    ASSERT_EQ(rpdata_bak_stop(1, 0), 0);
+    CRpdPartition* pPart = blkmgr_part(rpi_get(1), wDst);
+    std::vector<uint8_t> e(BLKIDX_LEN), a(4096);
+    ASSERT_EQ(pPart->BlockIndexRead(0, e.data()), 0);
+    ASSERT_EQ(blkidx_rec_count(e.data()), 1u);
+    // The last second's entry is finished by a frame of a next second only.
+    EXPECT_EQ(blkidx_record(e.data(), 0).wIntelUnits, 3u);
+    ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), 4096), 0);
+    const uint32_t adwPos[] = {0, 19 * 32, 20 * 32};  // key frame 0, the last frame of 8001, key frame 20
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(LoadLe32(&a[64 * k]), 8000 + k) << k;
+        EXPECT_EQ(LoadLe32(&a[64 * k + 4]), adwPos[k]) << k;
+    }
+    rpdata2_exit(1);
+    rpdata2_exit(0);
+}
+
 }  // namespace
 
 namespace {
