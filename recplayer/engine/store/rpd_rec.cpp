@@ -1010,7 +1010,10 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         FlushCalled(c);
         if (!wRet) return RPD_OK;
         TIdxWritten w;
-        WriteFrameIndex(c, IDX_CLOSE, w);
+        if (WriteFrameIndex(c, IDX_CLOSE, w))
+            RPD_LOG(RPD_LOG_ERROR, "[r_r_w] NeedFLushFrame faild RecID %d\n", byRecId);
+        if (uint16_t wI = WriteIntel(c, IDX_CLOSE, w); wI && wI != RPD_ERR_NO_AREA)
+            RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
         UpdateEntry(c, true, UPD_CLOSED, w);
         WriteEntry(pInst, c);
         GiveBack(pInst, c);

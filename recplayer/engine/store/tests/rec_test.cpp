@@ -643,6 +643,44 @@ TEST(RecPartitionRemove, DeferredUntilReadersLetGoAndRecordersMoveOn) {
 
 namespace {
 
+// A flush whose frame data cannot be written (the process may not write past 8 KiB of its
+// files: the frame data lies behind the block's frame index) closes the block with the
+// intelligent entries of the seconds it finished.
+[[noreturn]] void FailedFlushKeepsIntelligentEntries() {
+    corvane_test::CTempDir dir{"rpdintelfail"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    TRpdataInitParam p;
+    p.dwIntelIdx = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    TPartInfoParm parm = fx.Parm();
+    parm.dwOpenMode = 0;
+    if (rpdata2_init(&p, &byId) || rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk) ||
+        rpdata2_partition_add(0, byDisk, 0, &parm, &wPart) || rpdata2_channel_attach(0, 3, 0) ||
+        rpdata2_rec_start(0, 0, 3, nullptr))
+        _exit(3);
+    CRtpBuf buf;
+    for (uint32_t i = 0; i < 30; ++i) {
+        TRpdFrameInfo f = buf.Frame(8000 + i / 10, (i % 10) * 100, i % 20 == 0, 300);
+        if (rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0)) _exit(4);
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    TRpdFrameInfo carrier;
+    if (rpdata_rec_write_no_copy(0, 0, buf.base, 0, &carrier, 1) == 0) _exit(5);
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    if (blkmgr_part(rpi_get(0), wPart)->BlockIndexRead(0, e.data()) || blkidx_rec_count(e.data()) != 1) _exit(6);
+    // Seconds 8000 and 8001 are finished; 8002 has no next second yet.
+    _exit(blkidx_record(e.data(), 0).wIntelUnits == 2 ? 0 : 1);
+}
+
+TEST(RecWrite, FailedFlushKeepsIntelligentEntries) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FailedFlushKeepsIntelligentEntries(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
     corvane_test::CTempDir dir{"rpdintel"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
