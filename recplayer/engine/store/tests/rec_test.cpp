@@ -527,6 +527,52 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact) {
     rpdata2_exit(0);
 }
 
+// A backup write that fails (the process may not write past 8 KiB of its files: the frame
+// data lies behind the block's frame index) steps over a whole backup buffer's worth of the
+// area after each failed attempt.
+[[noreturn]] void FailedBackupWriteSkipsBuffers() {
+    corvane_test::CTempDir dir{"rpdbakfail"};
+    CStoreFixture dst(dir.Path().string(), 3, true, 64, 2);
+    dst.Write();
+    TRpdataInitParam p1;
+    p1.dwType = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wDst = 0;
+    TPartInfoParm parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    if (rpdata2_init(&p1, &byId) || rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk) ||
+        rpdata2_partition_add(1, byDisk, 0, &parm, &wDst) || rpdata2_channel_attach(1, 0, 0) ||
+        rpdata2_rec_start(1, 0, 0, nullptr))
+        _exit(3);
+    std::vector<uint8_t> pkt(4 + 200, 0);
+    StoreLe32(pkt.data(), 200);
+    pkt[4] = 0x80, pkt[5] = 106;
+    for (uint32_t i = 0; i < 10; ++i) {
+        TRpdFrameInfo f;
+        f.FrameId = i + 1;
+        f.byKey = i == 0;
+        f.m_dwTimeSecond = 8000;
+        f.m_dwTimeMilliSecond = i * 40;
+        f.byHdrVersion = 1;
+        f.m_pbyVideoBuf1 = pkt.data();
+        f.dwVideoLen1 = uint32_t(pkt.size());
+        f.wVideoPkts = 1;
+        if (rpdata_bak_write(1, 0, &f)) _exit(4);
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    rpdata_bak_stop(1, 0);
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    if (blkmgr_part(rpi_get(1), wDst)->BlockIndexRead(0, e.data())) _exit(5);
+    _exit(blkidx_video_used(e.data()) >= 2 * 0x300000u ? 0 : 1);
+}
+
+TEST(RecBackup, FailedWriteStepsOverBufferSizedAreas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FailedBackupWriteSkipsBuffers(), ::testing::ExitedWithCode(0), "");
+}
+
 // A backup store that keeps intelligent indexes: the copied frames get one intelligent entry
 // per second, as the recorder's do.
 TEST(RecBackup, CopiedFramesGetIntelligentEntries) {
