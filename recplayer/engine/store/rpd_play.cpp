@@ -349,6 +349,7 @@ uint16_t SetposSearch(TReadCtx& c, uint32_t s, uint32_t ms, uint32_t& dwKey) {
         q -= FRMIDX_LEN;
         if (uint16_t wRet = GetEntry(c, q, t, true)) return readErr(wRet);
         if (t.Type() == FRMIDX_TYPE_FRAME && t.IsKey()) {
+            RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] dwFrameTime=%u\n", t.dwSecond);
             RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] Find key pos\n");
             dwKey = q;
             return RPD_OK;
@@ -469,7 +470,10 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
         TFrameIndexData t;
         if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos) return RPD_ERR_END;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet) return wRet;
+        if (wRet) {
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err ,the record had been destoryed\n");
+            return wRet;
+        }
         if (t.Type() == FRMIDX_TYPE_PAD || t.Type() == FRMIDX_TYPE_INVALID || t.Type() != FRMIDX_TYPE_FRAME) {
             RPD_LOG(RPD_LOG_INFO,
                     "record to the end: frame type %d, record FrameNum %d, playedframnum %d, currFrameIndexPos:%u, "
@@ -532,7 +536,11 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
         if (c->bBeforeStart || c->dwCurPos < c->dwStartPos) return RPD_ERR_END;
         TFrameIndexData t;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t, true);
-        if (wRet) return wRet;
+        if (wRet) {
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err, wRet %d\n", wRet);
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err ,the record had been destoryed\n");
+            return wRet;
+        }
         if (t.Type() != FRMIDX_TYPE_FRAME) {
             RPD_LOG(RPD_LOG_DEBUG, "%s frame, bytype:%d, record FrameNum:%d, playframnum:%d\n",
                     t.Type() == FRMIDX_TYPE_PAD ? "pad" : "invalid", t.Type(), int((c->dwEndPos - c->dwStartPos) / 512),
@@ -595,6 +603,9 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
         if (wRet) return wRet;
         if (t.Type() != FRMIDX_TYPE_FRAME) {
+            RPD_LOG(RPD_LOG_INFO,
+                    "record to the end ,reason FrameIndex->bytype =%d,this record FrameNum %d ,had playframnum %d\n",
+                    t.Type(), int((c->dwEndPos - c->dwStartPos) / 512), int(c->dwLastPlayedFrame));
             RPD_LOG(RPD_LOG_INFO, "REACH TO END, pos:%d, lastPlayedFrames:%d\n", int(c->dwCurPos),
                     int(c->dwLastPlayedFrame));
             return RPD_ERR_END;
@@ -605,8 +616,10 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
             f->FrameId = t.FrameId;
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
+            RPD_LOG(RPD_LOG_DEBUG, "skip P frame:sec:%u , milSec:%u\n", t.dwSecond, t.dwMilliSecond);
             continue;
         }
+        RPD_LOG(RPD_LOG_DEBUG, "I frame:sec:%u , milSec:%u\n", t.dwSecond, t.dwMilliSecond);
         if (!bRead) return RPD_OK;
         if (!f->m_pbyVideoBuf1) {
             RPD_LOG(RPD_LOG_WARN, "[Warning] rpdata2_setFramePos_before_key:Frameinfo video buf is null\n");
@@ -614,6 +627,20 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, true, bConsume);
+        if (t.posLen > BIG_FRAME_LEN)
+            RPD_LOG(RPD_LOG_DEBUG, "play_read_bigframe: dwFrameIndexBuffPos=%d, dwLastPlayedFrame=%d, key=%d\n",
+                    int(c->dwCurPos - c->dwIdxBase), int(c->dwLastPlayedFrame), 1);
+        if (wRet == RPD_ERR_FRAME) {
+            RPD_LOG(RPD_LOG_WARN, "rpdata2_setFramePos_before_key frameID err\n");
+            RPD_LOG(RPD_LOG_WARN, "ver: %u, startpos: %u, CurFrmIdxPos: %u,%u, BufSize: %u, pb: %u,%u\n",
+                    unsigned(t.byVerFlags & 0x3F), t.startPos, c->dwCurPos, c->dwCurPos - c->dwIdxBase, c->dwIdxValid,
+                    c->dwDataBase, c->dwDataValid);
+        } else if (wRet == RPD_ERR_FRAME_POS) {
+            RPD_LOG(RPD_LOG_WARN,
+                    "ptCurntFrameIndex: byChannelID:%u, recordId:%u type:%d FrameId:%u, st:%u, startPos:%u, "
+                    "posLen:%u\n",
+                    t.byChannelID, t.byRecordId, t.Type(), t.FrameId, t.dwSecond, t.startPos, t.posLen);
+        }
         if (wRet == RPD_ERR_FRAME || wRet == RPD_ERR_FRAME_POS) {
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
