@@ -14,9 +14,16 @@ constexpr u32 kMaxFrameBuffNum = 200;
 u16 CStreamBuff::Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 duration) {
     Destroy();
     m_pcMemMgr = memMgr;
-    if (duration == 0) duration = audio ? RpSysParam().m_dwAudioFrameDuration : RpSysParam().m_dwVideoFrameDuration;
+    if (duration == 0) {
+        duration = audio ? RpSysParam().m_dwAudioFrameDuration : RpSysParam().m_dwVideoFrameDuration;
+        RP_LOG(RP_INFO_BUFF, "[CStreamBuff::Create]frame duration 0, take %u for %s\n", duration,
+               audio ? "audio" : "video");
+    }
     if (duration == 0) duration = 1;
     m_nBuffNum = std::clamp(buffTime / duration, kMinFrameBuffNum, kMaxFrameBuffNum);
+    if (m_nBuffNum != buffTime / duration)
+        RP_LOG(RP_INFO_BUFF, "[CStreamBuff::Create]buffer num %u %s to %u\n", buffTime / duration,
+               m_nBuffNum == kMinFrameBuffNum ? "raised" : "lowered", m_nBuffNum);
     m_bAudio = audio;
     m_nFrameDuration = duration;
     m_bCreated = true;
@@ -72,19 +79,37 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f) {
     if (m_bAudio) e.hdr.m_wWidth = e.hdr.m_wHeight = 0;
     const u64 stamp = f.m_qwTime & 0xFFFFFFFFu;
     if (m_qwFirstStamp == ~0ull) m_qwFirstStamp = stamp;
-    if (m_qwPrevStamp != ~0ull && m_qwPrevStamp < m_qwFirstStamp && stamp >= m_qwFirstStamp) ++m_dwRevTimes;
-    if (m_nRtpSampleRate == 0) m_nRtpSampleRate = 1;
+    if (m_qwPrevStamp != ~0ull && m_qwPrevStamp < m_qwFirstStamp && stamp >= m_qwFirstStamp) {
+        ++m_dwRevTimes;
+        RP_LOG(RP_INFO_BUFF, "[%d][w]revtimes:%d, PreFrameTime:%llu, FirstFrameStamp=%llu\n", f.m_dwWriterId,
+               m_dwRevTimes, static_cast<unsigned long long>(m_qwPrevStamp),
+               static_cast<unsigned long long>(m_qwFirstStamp));
+    }
+    if (m_nRtpSampleRate == 0) {
+        RP_ERR("[%d][w]rtp sample rate %u, take 1\n", f.m_dwWriterId, m_nRtpSampleRate);
+        m_nRtpSampleRate = 1;
+    }
     u64 ms =
         (((stamp - m_qwFirstStamp) & 0xFFFFFFFFu) + static_cast<u64>(m_dwRevTimes) * 0xFFFFFFFFu) / m_nRtpSampleRate;
     if (m_bAudio && m_dwTimeType == 0 && m_nRtpSampleRate == 1) {
         u32 rate = 0, ch = 0;
-        RpGetSampleRate(f.m_byMediaType, f.m_byAudioMode, &rate, &ch);
-        if (rate / 1000 > 1) ms /= rate / 1000;
+        if (RpGetSampleRate(f.m_byMediaType, f.m_byAudioMode, &rate, &ch) == 0 || rate == 0) {
+            RP_ERR("[w][rtp]WARNING get tmp sample err.\n");
+        } else if (rate / 1000 > 1) {
+            const u64 before = ms;
+            ms /= rate / 1000;
+            RP_LOG(RP_INFO_BUFF, "[%d][w]reset rtpframeTs from %llu to %llu, by tmpRtpSampleRate(%d).\n",
+                   f.m_dwWriterId, static_cast<unsigned long long>(before), static_cast<unsigned long long>(ms),
+                   int(rate / 1000));
+        }
     }
     m_qwPrevStamp = stamp;
     e.hdr.m_qwTime = ms;
     m_qwLastTime = ms;
-    if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) m_nFrameDuration = f.m_dwDuration;
+    if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) {
+        RP_LOG(RP_INFO_BUFF, "[%d][w]frame duration %u --> %u\n", f.m_dwWriterId, m_nFrameDuration, f.m_dwDuration);
+        m_nFrameDuration = f.m_dwDuration;
+    }
     if (!m_bAudio) e.hdr.m_dwDuration = m_nFrameDuration;
     m_ring.push_back(e);
     ++m_dwIn;
@@ -120,6 +145,8 @@ u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out) {
         if (m_bReadWaitKey && !e.hdr.m_bKeyFrame) {
             m_pcMemMgr->Free(e.chain);
             ++m_dwLost;
+            RP_ERR("[%d][r]error: WAIT_KEYFRAME,read from buf error %d, this:%x, type:%d\n", e.hdr.m_dwWriterId,
+                   RPCTRL_WAIT_KEYFRAME, static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), e.hdr.m_byMediaType);
             return RPCTRL_WAIT_KEYFRAME;
         }
         m_bReadWaitKey = false;
@@ -167,8 +194,10 @@ u16 CRecBuff::DecideTimeType(CStreamBuff& s, const TRecFrame& f) {
                 s.m_nRtpSampleRate != 90) {
                 s.m_nRtpSampleRate = 90;
                 s.m_dwTimeType = 2;
+                RP_LOG(RP_INFO_BUFF, "[%d][w]video time type %s\n", f.m_dwWriterId, "SAMPLERATE_TIMETYPE");
             } else if (m_qwLastVideoStamp != ~0ull && s.m_nRtpSampleRate == 1) {
                 s.m_dwTimeType = 1;
+                RP_LOG(RP_INFO_BUFF, "[%d][w]video time type %s\n", f.m_dwWriterId, "MILLSECOND_TIMETYPE");
             }
             m_qwLastVideoStamp = stamp;
         }
@@ -207,18 +236,32 @@ u16 CRecBuff::InputFrame(const TRecFrame& f) {
         RpPrintf("[%d][InputFrame]ssrc changed, clear for new stream,audionum=%d.\n", f.m_dwWriterId, m_byAudioNum);
     }
     if (m_bWaitKey) {
-        if (s.m_bAudio || !f.m_bKeyFrame) return RPCTRL_WAIT_KEYFRAME;
+        if (s.m_bAudio || !f.m_bKeyFrame) {
+            RP_LOG(RP_INFO_BUFF, "[%d][InputFrame]WAIT_KEYFRAME, toss audio frame and not key frames.\n",
+                   f.m_dwWriterId);
+            return RPCTRL_WAIT_KEYFRAME;
+        }
         m_bWaitKey = false;
     }
     if (const u16 ret = DecideTimeType(s, f)) return ret;
     if (s.m_qwPrevSsrc == ~0ull) {
         if (++s.m_dwRtpSsrcCount == 0) s.m_dwRtpSsrcCount = 1;
+        RP_ERR("[%d][w]WARNING init ssrc %llu,fid:%u,t:%d,m_dwRtpSsrcCount=%u.\n", f.m_dwWriterId,
+               static_cast<unsigned long long>(f.m_dwSSRC), f.m_dwFrameId, int(f.m_byMediaType), s.m_dwRtpSsrcCount);
     }
     s.m_qwPrevSsrc = f.m_dwSSRC;
     TRecFrame in = f;
     in.m_dwSsrcCount = 0;
     for (const CStreamBuff& o : m_atStream) in.m_dwSsrcCount = std::max(in.m_dwSsrcCount, o.m_dwRtpSsrcCount);
-    return s.InputFrame(in);
+    const u16 ret = s.InputFrame(in);
+    // Audio and video of one camera should not drift apart in the buffer.
+    const u64 audio = m_atStream[0].m_qwLastTime, video = m_atStream[m_byAudioNum].m_qwLastTime;
+    if (m_byAudioNum > 0 && audio != ~0ull && video != ~0ull && (audio > video ? audio - video : video - audio) > 200)
+        RP_LOG(RP_INFO_BUFF, "[%d][InputFrame]err aud[0,1](%llu,%llu) and vid[%d](%llu) ts diff:%lld\n", f.m_dwWriterId,
+               static_cast<unsigned long long>(audio), static_cast<unsigned long long>(m_atStream[1].m_qwLastTime),
+               int(m_byAudioNum), static_cast<unsigned long long>(video),
+               static_cast<long long>(audio) - static_cast<long long>(video));
+    return ret;
 }
 
 u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out) {
@@ -263,14 +306,22 @@ u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out) {
     CStreamBuff& c = m_atStream[candidate];
     if (!(all && c.Used() > 1)) {
         if (overFull < 0 || m_atStream[overFull].Span() <= 2 * m_dwBuffTime / 3) return RPCTRL_RECASF_WAIT_FRAME;
-        if (overFull == candidate && c.m_bAudio) return RPCTRL_RECASF_WAIT_FRAME;
+        if (overFull == candidate && c.m_bAudio) {
+            RP_ERR("[GetFrame]WARNING audio stream %d is getting full, wait for the other streams\n", overFull);
+            return RPCTRL_RECASF_WAIT_FRAME;
+        }
+        RP_ERR("[GetFrame]WARNING stream %d is getting full, read stream %d\n", overFull, candidate);
     }
     return Read(c, f, out);
 }
 
 u16 CRecBuff::Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out) {
     const u16 ret = s.ReadFrame(f, out);
-    if (ret == 0) m_qwNowTime = f.m_qwTime;
+    if (ret != 0) return ret;
+    if (f.m_qwTime < m_qwNowTime)
+        RP_LOG(RP_INFO_BUFF, "[GetFrame]frame time %llu before the time read last %llu\n",
+               static_cast<unsigned long long>(f.m_qwTime), static_cast<unsigned long long>(m_qwNowTime));
+    m_qwNowTime = f.m_qwTime;
     return ret;
 }
 

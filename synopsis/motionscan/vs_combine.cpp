@@ -117,8 +117,7 @@ u32 CombineItem(const TMotCutCombineItem& it, const std::string& strDir, TCombin
         }
         // The new marker is made before the old one goes, so a failure loses no marker.
         std::error_code ec;
-        std::filesystem::create_directory(newPath, ec);
-        if (ec) {
+        if (VSMakeDir(newPath) != 0) {
             LOG_INFO("VSMakeDir dir[%s] failed, Combine SubTaskID[%d] failed\n", newPath.c_str(),
                      it.tSplitInfo.l32SplitID);
             return MOTCUT_ERR_PROCESS;

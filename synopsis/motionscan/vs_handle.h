@@ -291,7 +291,7 @@ u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const
 // Writes the index and object list of the part and renames its files. 0 or 0x80000005;
 // on a write failure the temporary files are left under their temporary names.
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount);
-void VSMakeDir(const std::string& strPath);
+int VSMakeDir(const std::string& strPath);
 // Prepares the output location: start marker, part sub-directory, temporary files and the
 // directory identifier. 0, or the failing step's code (0x80000001 or 0x80000005).
 u32 VSPrepareOutput(TVSHandle* h, const std::string& strDir, const std::string& strPrefix);

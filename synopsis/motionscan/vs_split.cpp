@@ -2,6 +2,7 @@
 // within one day, each extracted by a task of its own and numbered over the splitter's life.
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "scriptlog/scriptlog.h"
@@ -69,7 +70,12 @@ MOTCUT_API u32 MotCutSplitOpen(void** ppvHandle, const void* pvParam) {
         LOG_ERR("ptMotCutSplitParam->l32SplitType[%d] <= 0\n", p->l32SplitType);
         return MOTCUT_ERR_PARAM;
     }
-    *ppvHandle = new TMotCutSplitHandle{0, 0, {}};
+    auto* h = new (std::nothrow) TMotCutSplitHandle{0, 0, {}};
+    if (!h) {
+        LOG_ERR("AVMalloc ptSplitHandle[size:%d] fail\n", int(sizeof(TMotCutSplitHandle)));
+        return MOTCUT_ERR_PARAM;
+    }
+    *ppvHandle = h;
     return 0;
 }
 

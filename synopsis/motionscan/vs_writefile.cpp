@@ -167,9 +167,13 @@ u32 VSWritePartIndex(TVSHandle* h, l32 l32FrameCount) {
     return WriteAll(f->fpIdx, idx.data(), idx.size()) ? 0 : VS_ERR_FILE;
 }
 
-void VSMakeDir(const std::string& strPath) {
-    if (mkdir(strPath.c_str(), 0755) != 0 && errno != EEXIST)
-        AVPrintf(1, "vs_file_windows", __LINE__, "VSMakeDir", "mkdir [%s] fail!\n", strPath.c_str());
+int VSMakeDir(const std::string& strPath) {
+    struct stat st {};
+    if (mkdir(strPath.c_str(), 0755) == 0 ||
+        (errno == EEXIST && stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return 0;
+    AVPrintf(1, "vs_file_windows", __LINE__, "VSMakeDir", "mkdir [%s] fail!\n", strPath.c_str());
+    return -1;
 }
 
 void VSCloseFiles(TVSFile* f) {

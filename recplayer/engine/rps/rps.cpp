@@ -453,7 +453,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     for (uint32_t i = 0; i < t.m_dwInitBakNum; ++i) {
         bm.vecBak.push_back(std::make_unique<CBp2File>());
         PrintAlloc("Backuper_E", sizeof(CBp2File));
-        bm.vecBak.back()->dwID = i;
+        bp2file_create(i, bm.vecBak.back().get());
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;

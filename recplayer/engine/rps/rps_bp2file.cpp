@@ -5,6 +5,7 @@
 #include "platform/osapi/osapi.h"
 #include "media/transport/payload_types.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <cstdio>
@@ -27,13 +28,26 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
     }
     uint32_t dwEnd = n, dwOff = 12;
     if (p[0] & 0x20) {
-        if (p[n - 1] >= n || n - p[n - 1] <= 12) return RPS_ERR_RTP;
+        if (p[n - 1] >= n) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPRtp2Stream]rtp size err 1.\n");
+            return RPS_ERR_RTP;
+        }
+        if (n - p[n - 1] <= 12) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPRtp2Stream]rtp size err 2.\n");
+            return RPS_ERR_RTP;
+        }
         dwEnd = n - p[n - 1];
     }
     if (p[0] & 0x10) {
-        if (n <= 16) return RPS_ERR_RTP;
+        if (n <= 16) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPRtp2Stream]rtp size err 3.\n");
+            return RPS_ERR_RTP;
+        }
         dwOff += 4 + 4u * LoadBe16(p + 14);
-        if (dwOff >= dwEnd) return RPS_ERR_RTP;
+        if (dwOff >= dwEnd) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPRtp2Stream]rtp size err 4.\n");
+            return RPS_ERR_RTP;
+        }
     }
     const uint8_t* d = p + dwOff;
     uint32_t m = dwEnd - dwOff;
@@ -139,16 +153,21 @@ const char* Extension(uint16_t wType) {
     return wType == BAK_TYPE_MP4 ? ".mp4" : wType == BAK_TYPE_ASF ? ".asf" : ".m4a";
 }
 
-uint16_t FileDoStart(CBp2File& b) {
+// Opens and begins the next file; `bSwitch` when it follows a full one (its own messages).
+uint16_t FileDoStart(CBp2File& b, bool bSwitch = false) {
     if (b.hFile) {
         RPS_PRINT(RPS_LVL_ERR, "[file_rec_write] FileStatus:%d\n", 1);
         return RPS_ERR_FILE_STATE;
     }
     char szName[300];
     snprintf(szName, sizeof(szName), "%.245s%04u%s", b.tParam.szFileName, b.dwFileNo, Extension(b.tParam.wBakType));
+    RPS_PRINT(RPS_LVL_DEBUG, "[file_do_start]fileName:%s\n", szName);
     uint16_t wRet = File_Open(szName, nullptr, &b.hFile);
     if (wRet || !b.hFile) {
-        RPS_PRINT(RPS_LVL_ERR, "[file_rec_write]Open false,fname:%s,wRet:%d\n", szName, wRet);
+        if (bSwitch)
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] reopen fails, path:%s, wRet:%d\n", szName, wRet);
+        else
+            RPS_PRINT(RPS_LVL_ERR, "[file_rec_write]Open false,fname:%s,wRet:%d\n", szName, wRet);
         b.hFile = nullptr;
         return RPS_ERR_FILE_OPEN;
     }
@@ -156,7 +175,10 @@ uint16_t FileDoStart(CBp2File& b) {
     // off by a crash can still be played and repaired.
     if (b.tParam.wBakType != BAK_TYPE_ASF) File_SetMoovFreq(b.hFile, kMoovCopySamples);
     if ((wRet = File_BeginWriting(b.hFile))) {
-        RPS_PRINT(RPS_LVL_ERR, "[file_rec_write]BeginWriting false, wRet:%d\n", wRet);
+        if (bSwitch)
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] rebegin fails，wRet:%d\n", wRet);
+        else
+            RPS_PRINT(RPS_LVL_ERR, "[file_rec_write]BeginWriting false，wRet:%d\n", wRet);
         return RPS_ERR_FILE_BEGIN;
     }
     b.qwFileBytes = 0;
@@ -180,16 +202,41 @@ void StopHandle(CBp2File& b) {
     b.dwRPfd = 0xFFFFFFFF;
 }
 
-// Time stamp and duration of a sample against the last time of its stream (ms).
-void Stamp(CBp2File& b, uint64_t qwLast, uint32_t& dwTs, uint16_t& wDur, bool bVideo) {
-    uint64_t cur = b.qwCurTime;
+// Time stamp and duration of a sample against the last time of its stream (ms). A video
+// frame earlier than the file's start, after a video frame that was earlier as well, moves
+// the start back to the earlier of the two, so that the frames after it get their own steps
+// again instead of all sitting at 0.
+enum EStampKind { STAMP_VIDEO, STAMP_AUDIO, STAMP_AUDIO_ONLY };
+
+void Stamp(CBp2File& b, uint64_t qwLast, uint32_t& dwTs, uint16_t& wDur, EStampKind eKind) {
+    const bool bVideo = eKind == STAMP_VIDEO, bOwn = eKind != STAMP_AUDIO_ONLY;
+    const uint64_t cur = b.qwCurTime;
+    auto sec = [](uint64_t t) { return uint32_t(t / 1000); };
+    auto milli = [](uint64_t t) { return uint32_t(t % 1000); };
     if (cur >= b.qwStart) {
-        uint64_t ts = cur - b.qwStart;
+        const uint64_t ts = cur - b.qwStart;
+        if (ts < b.qwGap && bOwn)
+            RPS_PRINT(RPS_LVL_WARN,
+                      bVideo ? "dwTimeStamp %u < dwGapWidth %u\n" : "aud dwTimeStamp %u < dwGapWidth %u\n",
+                      uint32_t(ts), uint32_t(b.qwGap));
         dwTs = uint32_t(ts >= b.qwGap ? ts - b.qwGap : ts);
     } else {
-        uint64_t base = qwLast >= b.qwStart ? qwLast - b.qwStart : 0;
-        dwTs = uint32_t(base >= b.qwGap ? base - b.qwGap : 0);
+        const uint64_t base = qwLast >= b.qwStart ? qwLast - b.qwStart : 0;
+        dwTs = uint32_t(qwLast >= b.qwStart && base >= b.qwGap ? base - b.qwGap : 0);
+        if (bOwn)
+            RPS_PRINT(RPS_LVL_WARN,
+                      bVideo ? "[f_r_w]vid %u.%u<%u.%u last:%u.%u, GapWidth:%u, ts:%u\n"
+                             : "[f_r_w]aud %u.%u<%u.%u last:%u.%u,GapWidth:%u, ts:%u\n",
+                      sec(cur), milli(cur), sec(b.qwStart), milli(b.qwStart), sec(qwLast), milli(qwLast),
+                      uint32_t(b.qwGap), dwTs);
+        if (bVideo && qwLast < b.qwStart) b.qwStart = std::min(cur, qwLast);
     }
+    if (cur < qwLast)
+        RPS_PRINT(RPS_LVL_WARN,
+                  bVideo ? "[f_r_w]2vid %llu < vl:%llu.\n"
+                  : bOwn ? "[f_r_w]aud %llu<alf %llu.\n"
+                         : "[f_a_r_w]aud%llu<%llu.",
+                  static_cast<unsigned long long>(cur), static_cast<unsigned long long>(qwLast));
     uint64_t d = cur >= qwLast ? cur - qwLast : 0;
     if (bVideo && d > 1000) d = 40;
     wDur = uint16_t(d);
@@ -220,14 +267,16 @@ uint16_t ForEachPacket(const uint8_t* p, uint32_t dwLen, uint8_t byVer, uint16_t
     return RPD_OK;
 }
 
-uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
+// The audio packets of a frame; `bOnly` for the audio-only writer.
+uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f, bool bOnly) {
     return ForEachPacket(
         f.m_pbyAudioBuf1, f.dwAudioLen1, f.byHdrVersion, f.wAudioSlot, f.wAudioPkts,
         [&](const uint8_t* rtp, uint32_t n) -> uint16_t {
             uint8_t byPt = rtp[1] & 0x7F;
             b.vecStream.clear();
             if (uint16_t wRet = RPRtp2Stream(rtp, n, byPt, b.vecStream)) {
-                RPS_PRINT(RPS_LVL_ERR, "[f_r_w]aud Rtp2S err, wRet:%d\n", wRet);
+                RPS_PRINT(RPS_LVL_ERR, bOnly ? "[f_a_r_w]Rtp2Stream,wRet:%d\n" : "[f_r_w]aud Rtp2S err, wRet:%d\n",
+                          wRet);
                 return wRet;
             }
             if (!b.tAudio.bAdded) {
@@ -242,14 +291,17 @@ uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
             if (b.qwLastAudio == 0) b.qwLastAudio = b.qwCurTime;
             uint32_t ts;
             uint16_t dur;
-            Stamp(b, b.qwLastAudio, ts, dur, false);
+            Stamp(b, b.qwLastAudio, ts, dur, bOnly ? STAMP_AUDIO_ONLY : STAMP_AUDIO);
             uint32_t dwLen = 0;
             if (rps_switch_word() & 0x1000000)
                 OsApi_Printf(1, 0, "aud m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, 0);
             uint16_t wRet = File_WriteSample(STREAM_AUDIO, b.vecStream.data(), uint32_t(b.vecStream.size()), false, ts,
                                              dur, &dwLen, b.hFile);
             if (wRet) {
-                RPS_PRINT(RPS_LVL_ERR, "[f_r_w]Aud fileWriteSample err. wRet: %u\n", wRet);
+                if (bOnly)
+                    RPS_PRINT(RPS_LVL_ERR, "[f_a_r_w]Aud W_Sample err.\n");
+                else
+                    RPS_PRINT(RPS_LVL_ERR, "[f_r_w]Aud fileWriteSample err. wRet: %u\n", wRet);
                 return wRet == 21 ? uint16_t(21) : uint16_t(RPS_ERR_FILE_WRITE);
             }
             b.qwFileBytes += b.vecStream.size();
@@ -259,13 +311,17 @@ uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
         });
 }
 
+// Ends the current file and begins the next one under the next number.
 uint16_t SwitchFile(CBp2File& b) {
-    FileClose(b);
+    uint16_t wRet = File_EndWriting(b.hFile);
+    if (wRet) RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] switch file end fail, wRet:%u\n", wRet);
+    if ((wRet = File_Close(b.hFile))) RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] close, wRet:%u\n", wRet);
+    b.hFile = nullptr;
     if (++b.dwFileNo > 9999) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] bakup file name index are too large\n");
         return RPS_ERR_FILE_NUMBER;
     }
-    return FileDoStart(b);
+    return FileDoStart(b, true);
 }
 
 // ---- stored program streams ----
@@ -423,7 +479,7 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
         }
         uint32_t ts;
         uint16_t dur;
-        Stamp(b, b.qwLastVideo, ts, dur, true);
+        Stamp(b, b.qwLastVideo, ts, dur, STAMP_VIDEO);
         uint32_t dwLen = 0;
         if (rps_switch_word() & 0x1000000)
             OsApi_Printf(1, 0, "vid m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, int(f.byKey == 1));
@@ -439,7 +495,7 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
         if (dur) b.wLastVideoDur = dur;
         b.qwLastVideo = b.qwCurTime;
     }
-    return WriteAudio(b, f);
+    return WriteAudio(b, f, false);
 }
 
 uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
@@ -451,6 +507,7 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] bp2file_do_start: type(%d) error\n", int(b.dwID), t.wBakType);
         return RPS_ERR_BAK_TYPE;
     }
+    RPS_PRINT(RPS_LVL_INFO, "[RPS BAK %d] param st:%u, et:%u\n", int(b.dwID), t.dwStartTime, t.dwEndTime);
     b.tParam = t;
     b.m_bExcepOccurred = false;
     b.bGapPending = false;
@@ -468,9 +525,12 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
     wRet = rpdata2_play_setpos(t.bySrcInstance, b.dwRPfd, t.dwStartTime, 0);
     if (wRet && wRet != RPD_ERR_BEFORE_START) {
         StopHandle(b);
+        RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] Do start: set position %u fail.\n", int(b.dwID), t.dwStartTime);
         return wRet;
     }
+    RPS_PRINT(RPS_LVL_DEBUG, "bp2file setpos at: %u\n", t.dwStartTime);
     b.qwCurTime = uint64_t(t.dwStartTime) * 1000;
+    RPS_PRINT(RPS_LVL_DEBUG, "bp2file setkeypos at: %u\n", t.dwStartTime);
     b.dwFileNo = 1;
     rps_bak_frames_set(400);
     b.dwNextProg = 0;
@@ -497,8 +557,13 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
 }
 
 uint16_t DoStop(CBp2File& b) {
-    if (!(b.dwState & BAK_START)) return RPD_OK;
-    StopHandle(b);
+    if (!(b.dwState & BAK_START)) {
+        if (rps_detail_on(0)) RPS_PRINT(RPS_LVL_DEBUG, "[RPS BAK %d] Has been closed.\n", int(b.dwID));
+        return RPD_OK;
+    }
+    if (b.dwRPfd != 0xFFFFFFFF)
+        RPS_PRINT(RPS_LVL_DEBUG, "[B%u]b2_d_sp rpd:%hu\n", b.dwID, rpdata2_play_stop(b.tParam.bySrcInstance, b.dwRPfd));
+    b.dwRPfd = 0xFFFFFFFF;
     b.dwState = BAK_USED;
     b.dwPsExcp = 0;
     if (b.tParam.wBakType == BAK_TYPE_RAW) {
@@ -508,6 +573,11 @@ uint16_t DoStop(CBp2File& b) {
             return wRet;
         }
         RPS_PRINT(RPS_LVL_DEBUG, "[RPS BAK %u]rpdata_bak_stop called\n", b.dwID);
+        RPS_PRINT(RPS_LVL_DEBUG, "[B%u]b2_d_sp ok\n", b.dwID);
+        return RPD_OK;
+    }
+    if (b.tParam.wBakType > BAK_TYPE_M4A) {
+        RPS_PRINT(RPS_LVL_ERR, "[B%d]b2_d_sp type%d\n", int(b.dwID), b.tParam.wBakType);
         return RPD_OK;
     }
     if (b.hTsps) {
@@ -515,8 +585,14 @@ uint16_t DoStop(CBp2File& b) {
         b.hTsps = nullptr;
         if (wClose) return RPS_ERR_PS_CLOSE;
     }
-    FileClose(b);
-    return RPD_OK;
+    uint16_t wRet = RPD_OK;
+    if (b.hFile) {
+        if ((wRet = File_EndWriting(b.hFile))) RPS_PRINT(RPS_LVL_ERR, "[f_d_s]EWfail, wRet:%d\n", wRet);
+        if ((wRet = File_Close(b.hFile))) RPS_PRINT(RPS_LVL_ERR, "[f_d_s] close, wRet:%d\n", wRet);
+        b.hFile = nullptr;
+    }
+    RPS_PRINT(RPS_LVL_DEBUG, "[B%u]b2_d_sp ok\n", b.dwID);
+    return wRet;
 }
 
 void SpanDone(CBp2File& b) {
@@ -532,16 +608,39 @@ uint16_t Excp(CBp2File& b, uint16_t wRet, uint32_t dwReason) {
 
 }  // namespace
 
+uint16_t bp2file_create(uint32_t dwID, CBp2File* hBak) {
+    if (!hBak) {
+        RPS_PRINT(RPS_LVL_ERR, "[bp2file_create]hBak is NULL\n");
+        return RPS_ERR_NULL;
+    }
+    if (dwID > 1) {
+        RPS_PRINT(RPS_LVL_ERR, "[bp2file_create] dwID:%d bigerr than MAX_BAK num\n", int(dwID));
+        return RPS_ERR_BAK_NUM;
+    }
+    hBak->dwID = dwID;
+    hBak->dwState = 0;
+    hBak->m_bExcepOccurred = false;
+    hBak->dwRPfd = 0xFFFFFFFF;
+    return RPD_OK;
+}
+
 uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& a) {
+    RPS_PRINT(RPS_LVL_DEBUG, "[backuper_cmd_assign] 1\n");
+    RPS_PRINT(RPS_LVL_DEBUG, "[bp2file_cmd_assign]%d\n", int(b.dwID));
+    RPS_PRINT(RPS_LVL_DEBUG, "bp2file cmd, new cmd: %u\n", dwCmd);
+    uint16_t wAck = RPD_OK;
     if (dwCmd == 3) {
         TBp2FileParam t;
         if (a.size() < sizeof(t)) return RPS_ERR_NULL;
         memcpy(&t, a.data(), sizeof(t));
-        return DoStart(b, t);
+        wAck = DoStart(b, t);
+    } else if (dwCmd == 4) {
+        wAck = DoStop(b);
+    } else {
+        RPS_PRINT(RPS_LVL_WARN, "[B%u]b2f cmd%u err\n", b.dwID, dwCmd);
     }
-    if (dwCmd == 4) return DoStop(b);
-    RPS_PRINT(RPS_LVL_WARN, "[B%u]b2f cmd%u err\n", b.dwID, dwCmd);
-    return RPD_OK;
+    RPS_PRINT(RPS_LVL_DEBUG, "bp2file cmd, finished cmd: %u, ack: %u\n", dwCmd, uint32_t(wAck));
+    return wAck;
 }
 
 uint16_t bp2file_work_proc(CBp2File& b) {
@@ -560,6 +659,8 @@ uint16_t bp2file_work_proc(CBp2File& b) {
         uint16_t wRet = rpdata_read_frame(t.bySrcInstance, b.dwRPfd, &f, 0, 0, 0, nullptr);
         if (wRet == RPD_OK) {
             if (f.m_dwTimeSecond > t.dwEndTime) {
+                RPS_PRINT(RPS_LVL_INFO, "[BAK FILE %d] Reach end.ct:%u et:%u,B:%d,I:%d,type:%d\n", int(b.dwID),
+                          f.m_dwTimeSecond, t.dwEndTime, int(b.dwID), int(i), int(t.wBakType));
                 SpanDone(b);
                 return RPD_OK;
             }
@@ -571,12 +672,15 @@ uint16_t bp2file_work_proc(CBp2File& b) {
                     AddGap(b, b.qwLastAudio, b.wLastAudioDur);
                     b.bGapPending = false;
                 }
-                wRet = b.hFile ? WriteAudio(b, f) : uint16_t(RPS_ERR_FILE_STATE);
+                wRet = b.hFile ? WriteAudio(b, f, true) : uint16_t(RPS_ERR_FILE_STATE);
             } else {
                 wRet = WriteFile(b, f);
                 if (!wRet) wRet = PsException(b);
             }
             if (wRet == RPS_ERR_SIZE_CHANGED || wRet == RPS_ERR_AUDIO_CHANGED || wRet == RPS_ERR_VIDEO_CHANGED) {
+                RPS_PRINT(RPS_LVL_ERR, wRet == RPS_ERR_SIZE_CHANGED ? "[asf_or_mp4_rec_write] height or width changed\n"
+                                       : wRet == RPS_ERR_AUDIO_CHANGED ? "[asf_or_mp4_rec_write] audio type changed\n"
+                                                                       : "[asf_or_mp4_rec_write] video type changed\n");
                 if (t.pfExcpCB) {
                     t.pfExcpCB(b.dwID, wRet == RPS_ERR_SIZE_CHANGED ? 4 : wRet == RPS_ERR_AUDIO_CHANGED ? 5 : 6);
                     b.dwState |= wRet == RPS_ERR_SIZE_CHANGED    ? BAK_SIZE_CHG
@@ -602,26 +706,58 @@ uint16_t bp2file_work_proc(CBp2File& b) {
             continue;
         }
         if (wRet == RPD_ERR_END) {
+            RPS_PRINT(RPS_LVL_INFO, "[RPS BAK %d] One record reach end.\n", int(b.dwID));
             b.bGapPending = true;
-            uint32_t dwSec = b.tRecord.dwStartTime + b.tRecord.recordLen;
+            const uint32_t dwRecEnd = uint32_t(b.tRecord.dwStartTime + b.tRecord.recordLen);
+            uint32_t dwSec = uint32_t(b.qwCurTime / 1000);
+            const uint32_t dwMilli = uint32_t(b.qwCurTime % 1000);
+            if (dwSec != dwRecEnd) {
+                RPS_PRINT(RPS_LVL_WARN, "[bp2file] CurPosSec != Recordlen, Cursec: %u, RecLen: %u, TID: %u\n", dwSec,
+                          dwRecEnd, uint32_t(b.tRecord.dwRpTaskId));
+                dwSec = dwRecEnd;
+            }
             if (dwSec >= t.dwEndTime || dwSec < t.dwStartTime) {
+                RPS_PRINT(RPS_LVL_INFO, "[RPS BAK %d] BackupProc: Reach end time. dwCurPosSec: %u param st:%u et: %u\n",
+                          int(b.dwID), dwSec, t.dwStartTime, t.dwEndTime);
                 SpanDone(b);
                 return RPD_OK;
             }
+            RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY %d] dwChanID:%u dwStartTime:%u dwEndTime:%u\n", int(b.dwID), t.dwChanID,
+                      dwSec + 1, t.dwEndTime);
             TRPDSearchWindow w{0, t.dwChanID, dwSec + 1, t.dwEndTime};
             TRPDRecordInfo r{};
             wRet = rpdata_search_one(t.bySrcInstance, &w, 0, &r);
             if (wRet == RPD_ERR_NOT_FOUND) {
+                RPS_PRINT(RPS_LVL_INFO, "[RPS BAK %d] BackupProc: rpdata2_search() no record. wRet: %u\n", int(b.dwID),
+                          uint32_t(wRet));
                 SpanDone(b);
+                RPS_PRINT(RPS_LVL_INFO, " [bp2file_work_proc]backup end \n");
                 return RPD_OK;
             }
-            if (wRet) return wRet;
-            StopHandle(b);
+            if (wRet) {
+                RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] BackupProc: rpdata2_search() fail. wRet: %u\n", int(b.dwID),
+                          uint32_t(wRet));
+                return wRet;
+            }
+            if (b.dwRPfd != 0xFFFFFFFF) {
+                if (uint16_t wStop = rpdata2_play_stop(t.bySrcInstance, b.dwRPfd))
+                    RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] BackupProc: rpdata2_play_stop() fail. wRet: %u\n", int(b.dwID),
+                              uint32_t(wStop));
+                b.dwRPfd = 0xFFFFFFFF;
+            }
             b.tRecord = r;
-            if ((wRet = rpdata2_play_start(t.bySrcInstance, r.dwRpTaskId, &b.dwRPfd, &b.tRecord)))
+            if ((wRet = rpdata2_play_start(t.bySrcInstance, r.dwRpTaskId, &b.dwRPfd, &b.tRecord))) {
+                // The handle counts as stopped; the read failure is what the callback hears.
+                RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] BackupProc: rpdata2_play_start() fail. wRet: %u\n", int(b.dwID),
+                          uint32_t(wRet));
+                b.dwRPfd = 0xFFFFFFFF;
                 return Excp(b, wRet, 1);
-            wRet = rpdata2_play_setpos(t.bySrcInstance, b.dwRPfd, dwSec, 0);
-            if (wRet && wRet != RPD_ERR_BEFORE_START) return Excp(b, wRet, 1);
+            }
+            // A place not found leaves the handle on the record's first frame; reading goes on.
+            wRet = rpdata2_play_setpos(t.bySrcInstance, b.dwRPfd, dwSec, dwMilli);
+            if (wRet && wRet != RPD_ERR_BEFORE_START)
+                RPS_PRINT(RPS_LVL_WARN, "[RPS BAK %d] BackupProc: set position %u-%u fail.\n", int(b.dwID), dwSec,
+                          dwMilli);
             continue;
         }
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] Backup_read() fail. wROC: %d\n", int(b.dwID), wRet);

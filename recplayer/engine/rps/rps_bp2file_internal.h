@@ -54,6 +54,9 @@ struct CBp2File {
     uint32_t dwPsExcp = 0;
 };
 
+// Sets up the backuper record of an index (0 or 1) at the service's start-up; its command
+// block's lock and signal cannot fail to exist.
+uint16_t bp2file_create(uint32_t dwID, CBp2File* hBak);
 uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& vecArgs);
 uint16_t bp2file_work_proc(CBp2File& b);
 // The status print of one backuper (rpsbak).

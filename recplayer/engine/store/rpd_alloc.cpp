@@ -18,6 +18,7 @@ uint16_t blkmgr_genid_open(TRpdInstance* pInst, const char* szFile) {
         RPD_LOG(RPD_LOG_ERROR, "gen file path %s too long\n", szFile);
         return RPD_ERR_PARAM;
     }
+    pInst->strGenFile = szFile;
     if (!pInst->tGenFile.Open(szFile, true)) {
         int fd = ::open(szFile, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) ::close(fd);
@@ -39,7 +40,8 @@ uint16_t blkmgr_genid_get(TRpdInstance* pInst, uint32_t* pdwId) {
         pInst->dwGenReserved += 128;
         uint8_t ab[4];
         StoreLe32(ab, pInst->dwGenReserved);
-        if (!pInst->tGenFile.WriteAt(ab, 4, 0)) RPD_LOG(RPD_LOG_WARN, "write genid to gen file fail\n");
+        if (!pInst->tGenFile.WriteAt(ab, 4, 0))
+            RPD_LOG(RPD_LOG_WARN, "write genid to %s fail\n", pInst->strGenFile.c_str());
     }
     *pdwId = ++pInst->dwGenCur;
     return RPD_OK;

@@ -77,6 +77,8 @@ void rpd_log(int nLevel, const char* szFunc, int nLine, const char* szFormat, ..
     va_end(args);
 }
 
+bool rpd_log_type_on(int nType) { return nType > 0 && nType < 64 && ((g_qwTypeMask.load() >> nType) & 1); }
+
 void rpd_log_typed(int nType, int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) {
     if (nType == 0 ? nLevel < g_nLevel.load() : (nType >= 64 || !((g_qwTypeMask.load() >> nType) & 1))) return;
     va_list args;

@@ -26,6 +26,8 @@ void rpd_log_set_level(int nLevel);
 void rpd_log_set_detail(int nDetail);
 // Bit t lets messages of log type t through (start value 1).
 void rpd_log_set_type_mask(uint64_t qwMask);
+// Whether messages of log type t (1..63) are let through.
+bool rpd_log_type_on(int nType);
 void rpd_log_typed(int nType, int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
     __attribute__((format(printf, 5, 6)));
 void rpd_log(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)

@@ -14,10 +14,15 @@ uint32_t AlignDown(uint32_t v) { return v & ~4095u; }
 uint64_t AlignUp(uint64_t v) { return (v + 4095) & ~uint64_t(4095); }
 
 // Makes the frame-index entry at block position dwPos available; reads the 64 KiB piece
-// that holds it when it is not buffered.
-uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t) {
+// that holds it when it is not buffered: the piece that starts at its page, or, for reading
+// backwards, the one that ends behind it.
+uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t, bool bBackward = false) {
     if (dwPos < c.dwIdxBase || dwPos + FRMIDX_LEN > c.dwIdxBase + c.dwIdxValid) {
         uint32_t dwBase = AlignDown(dwPos);
+        if (bBackward) {
+            const uint64_t qwTop = AlignUp(uint64_t(dwPos) + FRMIDX_LEN);
+            dwBase = uint32_t(std::max<uint64_t>(qwTop > IDX_PIECE ? qwTop - IDX_PIECE : 0, AlignDown(c.dwStartPos)));
+        }
         uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmIdxSize;
         uint64_t qwLen = std::min<uint64_t>(IDX_PIECE, AlignUp(uint64_t(c.dwEndPos) - dwBase));
         qwLen = std::min<uint64_t>(qwLen, dwSize > dwBase ? dwSize - dwBase : 0);
@@ -36,22 +41,33 @@ uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t) {
 }
 
 // Brings the stored frame of an entry into the data window; a batch starts at its aligned
-// start and covers up to 512 KiB of the following frames as well.
-uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby) {
+// start and covers up to 512 KiB of the following frames as well, or, for reading
+// backwards, ends behind it and covers up to 516 KiB of the frames before it.
+uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby, bool bBackward = false) {
     uint64_t qwEnd = uint64_t(t.startPos) + t.posLen;
     if (!(t.startPos >= c.dwDataBase && qwEnd <= uint64_t(c.dwDataBase) + c.dwDataValid)) {
         uint32_t dwBase = AlignDown(t.startPos);
         uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
         if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
+        if (bBackward) {
+            // A frame up to 512 KiB spans at most 516 KiB of pages: the window holds it whole.
+            const uint64_t qwTop = AlignUp(qwEnd), qwWin = c.vecData.size();
+            dwBase = uint32_t(std::min<uint64_t>(dwBase, qwTop > qwWin ? qwTop - qwWin : 0));
+            RPD_LOG(RPD_LOG_DEBUG, "start 0x%x, size 0x%x, updateFrameNum:%d\n", dwBase, uint32_t(qwTop - dwBase), 0);
+        }
         // The batch covers the whole frame even when it starts inside a page, so a frame of
         // just under 512 KiB may take the buffer's last page as well.
-        const uint64_t qwSpan = std::max<uint64_t>(DATA_BATCH, AlignUp(qwEnd) - dwBase);
+        const uint64_t qwSpan =
+            bBackward ? AlignUp(qwEnd) - dwBase : std::max<uint64_t>(DATA_BATCH, AlignUp(qwEnd) - dwBase);
         uint32_t dwLen = uint32_t(std::min<uint64_t>({qwSpan, c.vecData.size(), uint64_t(dwSize) - dwBase}));
         uint32_t dwGot = 0;
         c.dwDataValid = 0;
         uint16_t wRet = c.pPart->AreaRead(AREA_FRMDATA, c.dwBid, dwBase, c.vecData.data(), dwLen, &dwGot);
         if (wRet) {
-            RPD_LOG(RPD_LOG_ERROR, "read recorddata err try read wsize = %u\n", dwLen);
+            if (bBackward)
+                RPD_LOG(RPD_LOG_ERROR, "read recorddata err dwSize:%X\n", dwLen);
+            else
+                RPD_LOG(RPD_LOG_ERROR, "read recorddata err try read wsize = %u\n", dwLen);
             return RPD_ERR_DATA_READ;
         }
         c.dwDataBase = dwBase;
@@ -94,8 +110,13 @@ uint16_t Deliver(const TFrameIndexData& t, const uint8_t* pby, uint32_t dwLen, T
         return RPD_ERR_FRAME;
     }
     if (uint64_t(h.dwHdrLen) + h.dwVideoLen + h.dwAudioLen > dwLen) return RPD_ERR_FRAME;
-    if (h.dwVideoLen > f->dwVideoLen1 || (!bVideoOnly && h.dwAudioLen > f->dwAudioLen1)) {
+    if (h.dwVideoLen > f->dwVideoLen1) {
         RPD_LOG(RPD_LOG_WARN, "frame %u video len %u > buff len %u\n", t.FrameId, h.dwVideoLen, f->dwVideoLen1);
+        bConsume = false;
+        return RPD_ERR_PARAM;
+    }
+    if (!bVideoOnly && h.dwAudioLen > f->dwAudioLen1) {
+        RPD_LOG(RPD_LOG_WARN, "frame %u audio len %u > buff len %u\n", t.FrameId, h.dwAudioLen, f->dwAudioLen1);
         bConsume = false;
         return RPD_ERR_PARAM;
     }
@@ -203,11 +224,12 @@ uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, b
 }
 
 // Reads the frame of the current entry (normal or big) into the frame record.
-uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume) {
+uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume,
+                        bool bBackward = false) {
     bConsume = true;
     if (t.posLen > BIG_FRAME_LEN) return ReadBigFrame(c, t, f, bVideoOnly, bConsume);
     const uint8_t* pby = nullptr;
-    uint16_t wRet = FetchFrame(c, t, pby);
+    uint16_t wRet = FetchFrame(c, t, pby, bBackward);
     if (wRet) {
         RPD_LOG(RPD_LOG_WARN, "byChannelID:%u, type:%d FrameId:%u, st:%u, posLen:%u\n", t.byChannelID, t.Type(),
                 t.FrameId, t.startPos, t.posLen);
@@ -235,6 +257,107 @@ void RefreshRecord(TReadCtx& c, TRPDRecordInfo* ptRecord) {
             rpd_datasize_unit(rpd_nominal_blksize(c.pPart->tInfo.tPartDesInfo.dwBlkSize, c.pPart->tInfo.dwAlignSize));
         ptRecord->rec_size = uint32_t(uint64_t(r.wDataUnits) * dwUnit / 2048);
     }
+}
+
+// ---- positioning ----
+// The place of a time is the last key frame among the entries strictly before it, up to the
+// first entry at or after it (a pad entry ends the record's entries); without one, the
+// record's first entry. Entries of lost frames keep their time and are no key frames.
+bool EntryBefore(const TFrameIndexData& t, uint32_t s, uint32_t ms) {
+    return t.dwSecond < s || (t.dwSecond == s && t.dwMilliSecond < ms);
+}
+
+// The buffered piece of the frame index holds the first entry at or after the time and a key
+// frame before it: the place is found without reading.
+bool SetposInBuffer(TReadCtx& c, uint32_t s, uint32_t ms, uint32_t& dwKey) {
+    const uint32_t dwFrom = std::max(c.dwIdxBase, c.dwStartPos);
+    const uint32_t dwTo = std::min(c.dwIdxBase + c.dwIdxValid, c.dwEndPos);
+    if (!c.dwIdxValid || dwFrom + FRMIDX_LEN > dwTo) return false;
+    TFrameIndexData t;
+    frmidx_parse(&c.vecIdx[dwFrom - c.dwIdxBase], t);
+    if (t.Type() == FRMIDX_TYPE_PAD || s < t.dwSecond) return false;
+    bool bKey = false;
+    for (uint32_t dwPos = dwFrom; dwPos + FRMIDX_LEN <= dwTo; dwPos += FRMIDX_LEN) {
+        frmidx_parse(&c.vecIdx[dwPos - c.dwIdxBase], t);
+        if (t.Type() == FRMIDX_TYPE_PAD || !EntryBefore(t, s, ms)) return bKey;
+        if (t.Type() == FRMIDX_TYPE_FRAME && t.IsKey()) {
+            dwKey = dwPos;
+            bKey = true;
+        }
+    }
+    return false;
+}
+
+// Finds the place by reading: from a position estimated at 800 bytes of frame index a second,
+// whole pieces forward or back to the piece that holds the first entry at or after the
+// time, then back from there to the key frame before it.
+uint16_t SetposSearch(TReadCtx& c, uint32_t s, uint32_t ms, uint32_t& dwKey) {
+    const uint32_t dwStart = c.dwStartPos, dwEnd = c.dwEndPos;
+    const uint64_t qwEst = (uint64_t(s - c.dwStartTime) * 800) & ~uint64_t(4095);
+    uint64_t qwPos = dwStart + qwEst;
+    if (qwPos + FRMIDX_LEN <= dwEnd) {
+        RPD_LOG(RPD_LOG_DEBUG, "dwLastPlayedFrame:%u, ptReadContext->tRecord.dwStartTime:%u\n",
+                uint32_t(qwEst / FRMIDX_LEN), c.dwStartTime);
+    } else if (uint64_t(dwEnd) >= uint64_t(dwStart) + IDX_PIECE) {
+        RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] the frame index is greater than the end of record.\n");
+        qwPos = dwEnd - IDX_PIECE;
+    } else {
+        RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] the frame index less than 32k.\n");
+        qwPos = dwStart;
+    }
+    uint32_t dwPos = uint32_t(qwPos) & ~(FRMIDX_LEN - 1);
+    // dwKnownAt: an entry known to be at or after the time (or a pad entry), once a piece
+    // was left backwards because of it.
+    uint32_t dwFirstAt = dwEnd, dwKnownAt = dwEnd;
+    TFrameIndexData t;
+    auto readErr = [](uint16_t wRet) {
+        RPD_LOG(RPD_LOG_ERROR, "[play_setpos]readframeindex err\n");
+        return wRet;
+    };
+    for (uint32_t nPass = 0;; ++nPass) {
+        if (nPass >= 1048576) return RPD_ERR_FRMIDX_READ;
+        if (dwPos + FRMIDX_LEN > dwEnd) break;
+        if (uint16_t wRet = GetEntry(c, dwPos, t)) return readErr(wRet);
+        const uint32_t dwLo = std::max(c.dwIdxBase, dwStart);
+        const uint32_t dwHi = std::min(c.dwIdxBase + c.dwIdxValid, dwEnd);
+        frmidx_parse(&c.vecIdx[dwLo - c.dwIdxBase], t);
+        RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] dwStartTime=%u, dwFrameTime=%u\n", s, t.dwSecond);
+        if (dwLo > dwStart && (t.Type() == FRMIDX_TYPE_PAD || !EntryBefore(t, s, ms))) {
+            RPD_LOG(RPD_LOG_DEBUG, "[play_setpos]the framebuff time later then then the set time\n");
+            if (uint16_t wRet = GetEntry(c, dwLo - FRMIDX_LEN, t, true)) return readErr(wRet);
+            dwKnownAt = dwLo;
+            dwPos = dwLo - FRMIDX_LEN;
+            continue;
+        }
+        uint32_t dwAt = dwLo;
+        while (dwAt + FRMIDX_LEN <= dwHi) {
+            frmidx_parse(&c.vecIdx[dwAt - c.dwIdxBase], t);
+            if (t.Type() == FRMIDX_TYPE_PAD || !EntryBefore(t, s, ms)) break;
+            dwAt += FRMIDX_LEN;
+        }
+        if (dwAt + FRMIDX_LEN <= dwHi || dwHi >= dwEnd || dwHi >= dwKnownAt) {
+            dwFirstAt = std::min(dwAt, dwEnd);
+            break;
+        }
+        RPD_LOG(RPD_LOG_DEBUG,
+                "[play_setpos]this buff  the last framtime =%u ,next will read go after  dwFrameIndexReadPose %u,"
+                "dwCurReadedSize %u\n",
+                t.dwSecond, dwHi, dwHi - dwStart);
+        dwPos = dwHi;
+    }
+    for (uint32_t q = dwFirstAt; q >= dwStart + FRMIDX_LEN;) {
+        q -= FRMIDX_LEN;
+        if (uint16_t wRet = GetEntry(c, q, t, true)) return readErr(wRet);
+        if (t.Type() == FRMIDX_TYPE_FRAME && t.IsKey()) {
+            RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] dwFrameTime=%u\n", t.dwSecond);
+            RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] Find key pos\n");
+            dwKey = q;
+            return RPD_OK;
+        }
+    }
+    RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] There isn't key frame before start time\n");
+    dwKey = dwStart;
+    return RPD_OK;
 }
 
 // Checks a play handle; on success the context is handed back.
@@ -310,7 +433,8 @@ uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRP
             uint8_t((ptRecord->byChanFlags & 0xF8) | (r.byChanFlags & 3) | ((r.byChanFlags >> 7) << 2));
     }
     *pdwRPfd = fd;
-    RPD_LOG(RPD_LOG_INFO, "startplay ok dwRpTaskId=%u ,get the fd %d\n ", dwRpTaskId, int(fd));
+    rpd_log_typed(2, RPD_LOG_INFO, __func__, __LINE__, "startplay ok dwRpTaskId=%u ,get the fd %d\n ", dwRpTaskId,
+                  int(fd));
     return RPD_OK;
 }
 
@@ -325,6 +449,7 @@ uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd) {
     }
     blkmgr_blkinfo_unref(pInst, c->dwPid, c->dwBid);
     *c = TReadCtx{};
+    rpd_log_typed(2, RPD_LOG_INFO, __func__, __LINE__, "stop play fd= %d\n", int(dwRPfd));
     return RPD_OK;
 }
 
@@ -345,7 +470,10 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
         TFrameIndexData t;
         if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos) return RPD_ERR_END;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet) return wRet;
+        if (wRet) {
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err ,the record had been destoryed\n");
+            return wRet;
+        }
         if (t.Type() == FRMIDX_TYPE_PAD || t.Type() == FRMIDX_TYPE_INVALID || t.Type() != FRMIDX_TYPE_FRAME) {
             RPD_LOG(RPD_LOG_INFO,
                     "record to the end: frame type %d, record FrameNum %d, playedframnum %d, currFrameIndexPos:%u, "
@@ -407,8 +535,12 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
     for (;;) {
         if (c->bBeforeStart || c->dwCurPos < c->dwStartPos) return RPD_ERR_END;
         TFrameIndexData t;
-        uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet) return wRet;
+        uint16_t wRet = GetEntry(*c, c->dwCurPos, t, true);
+        if (wRet) {
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err, wRet %d\n", wRet);
+            RPD_LOG(RPD_LOG_ERROR, "read frameindex err ,the record had been destoryed\n");
+            return wRet;
+        }
         if (t.Type() != FRMIDX_TYPE_FRAME) {
             RPD_LOG(RPD_LOG_DEBUG, "%s frame, bytype:%d, record FrameNum:%d, playframnum:%d\n",
                     t.Type() == FRMIDX_TYPE_PAD ? "pad" : "invalid", t.Type(), int((c->dwEndPos - c->dwStartPos) / 512),
@@ -417,7 +549,7 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
             continue;
         }
         bool bConsume = true;
-        wRet = ReadEntryFrame(*c, t, f, false, bConsume);
+        wRet = ReadEntryFrame(*c, t, f, false, bConsume, true);
         if (bConsume) stepBack();
         return wRet;
     }
@@ -437,30 +569,18 @@ uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32
         RPD_LOG(RPD_LOG_WARN, "starttime %u err early than record starttime %u\n", s, c->dwStartTime);
         return RPD_ERR_BEFORE_START;
     }
-    // The key frame strictly before the time is the place; without one, the record's first
-    // entry. The walk is bounded by the record's frame index.
     uint32_t dwKey = c->dwStartPos;
-    bool bKey = false;
-    for (uint32_t dwPos = c->dwStartPos; dwPos + FRMIDX_LEN <= c->dwEndPos; dwPos += FRMIDX_LEN) {
-        TFrameIndexData t;
-        uint16_t wRet = GetEntry(*c, dwPos, t);
-        if (wRet) {
-            RPD_LOG(RPD_LOG_ERROR, "[play_setpos]readframeindex err\n");
-            return wRet;
-        }
-        if (t.Type() != FRMIDX_TYPE_FRAME) break;
-        bool bBefore = t.dwSecond < s || (t.dwSecond == s && t.dwMilliSecond < ms);
-        if (!bBefore) break;
-        if (t.IsKey()) {
-            dwKey = dwPos;
-            bKey = true;
-        }
+    if (SetposInBuffer(*c, s, ms, dwKey)) {
+        RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] this frame is in the buff\n");
+    } else {
+        RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] this frame is not in the buff\n");
+        if (uint16_t wRet = SetposSearch(*c, s, ms, dwKey)) return wRet;
     }
     RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] dwFrameIndexPos=%u\n", dwKey);
-    (void)bKey;
     c->dwCurPos = dwKey;
     c->bBeforeStart = false;
     c->dwLastPlayedFrame = (dwKey - c->dwStartPos) / FRMIDX_LEN;
+    RPD_LOG(RPD_LOG_DEBUG, "[setpos]CurFrameIndexPos:%u\n", c->dwCurPos);
     return RPD_OK;
 }
 
@@ -483,6 +603,9 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
         if (wRet) return wRet;
         if (t.Type() != FRMIDX_TYPE_FRAME) {
+            RPD_LOG(RPD_LOG_INFO,
+                    "record to the end ,reason FrameIndex->bytype =%d,this record FrameNum %d ,had playframnum %d\n",
+                    t.Type(), int((c->dwEndPos - c->dwStartPos) / 512), int(c->dwLastPlayedFrame));
             RPD_LOG(RPD_LOG_INFO, "REACH TO END, pos:%d, lastPlayedFrames:%d\n", int(c->dwCurPos),
                     int(c->dwLastPlayedFrame));
             return RPD_ERR_END;
@@ -493,8 +616,10 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
             f->FrameId = t.FrameId;
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
+            RPD_LOG(RPD_LOG_DEBUG, "skip P frame:sec:%u , milSec:%u\n", t.dwSecond, t.dwMilliSecond);
             continue;
         }
+        RPD_LOG(RPD_LOG_DEBUG, "I frame:sec:%u , milSec:%u\n", t.dwSecond, t.dwMilliSecond);
         if (!bRead) return RPD_OK;
         if (!f->m_pbyVideoBuf1) {
             RPD_LOG(RPD_LOG_WARN, "[Warning] rpdata2_setFramePos_before_key:Frameinfo video buf is null\n");
@@ -502,6 +627,20 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, true, bConsume);
+        if (t.posLen > BIG_FRAME_LEN)
+            RPD_LOG(RPD_LOG_DEBUG, "play_read_bigframe: dwFrameIndexBuffPos=%d, dwLastPlayedFrame=%d, key=%d\n",
+                    int(c->dwCurPos - c->dwIdxBase), int(c->dwLastPlayedFrame), 1);
+        if (wRet == RPD_ERR_FRAME) {
+            RPD_LOG(RPD_LOG_WARN, "rpdata2_setFramePos_before_key frameID err\n");
+            RPD_LOG(RPD_LOG_WARN, "ver: %u, startpos: %u, CurFrmIdxPos: %u,%u, BufSize: %u, pb: %u,%u\n",
+                    unsigned(t.byVerFlags & 0x3F), t.startPos, c->dwCurPos, c->dwCurPos - c->dwIdxBase, c->dwIdxValid,
+                    c->dwDataBase, c->dwDataValid);
+        } else if (wRet == RPD_ERR_FRAME_POS) {
+            RPD_LOG(RPD_LOG_WARN,
+                    "ptCurntFrameIndex: byChannelID:%u, recordId:%u type:%d FrameId:%u, st:%u, startPos:%u, "
+                    "posLen:%u\n",
+                    t.byChannelID, t.byRecordId, t.Type(), t.FrameId, t.dwSecond, t.startPos, t.posLen);
+        }
         if (wRet == RPD_ERR_FRAME || wRet == RPD_ERR_FRAME_POS) {
             c->dwCurPos += FRMIDX_LEN;
             ++c->dwLastPlayedFrame;
@@ -531,6 +670,8 @@ uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId
     CRpdPartition* pPart = blkmgr_part(pInst, pid);
     if (!pPart) return 9046;
     *pnDiskId = pPart->byDiskId;
+    RPD_LOG(RPD_LOG_DEBUG, "[rpdata2_play_get_disk_id]byRpID:%d dwRPfd:%d PID:%d  DID:%d\n", byRpId, int(dwRPfd),
+            int(pid), *pnDiskId);
     return RPD_OK;
 }
 

@@ -162,12 +162,17 @@ uint16_t WriteEntryCopies(TRecCtx& c) {
         rpd_crc16_seal(out.data(), BLKIDX_LEN);
     };
     seal();
+    const bool bV1 = c.g.byVersion == 1;
     if (p->AreaWrite(AREA_BLKIDX_M, c.g.dwBlkId, 0, out.data(), dwLen)) {
-        RPD_LOG(RPD_LOG_ERROR, "WM b i err\n");
+        RPD_LOG(RPD_LOG_ERROR, bV1 ? "W M b i err\n" : "WM b i err\n");
         e[2] |= 0x80;
         seal();
+        if (bV1) RPD_LOG(RPD_LOG_ERROR, "[r_b_w] w mindex faild\n");
         if (p->AreaWrite(AREA_BLKIDX_S, c.g.dwBlkId, 0, out.data(), dwLen)) {
-            RPD_LOG(RPD_LOG_ERROR, "W M/S b i err,v lost,P: %u,B: %u\n", c.g.wPartId, c.g.dwBlkId);
+            if (bV1)
+                RPD_LOG(RPD_LOG_ERROR, "W M/S b i err,vlost\n");
+            else
+                RPD_LOG(RPD_LOG_ERROR, "W M/S b i err,v lost,P: %u,B: %u\n", c.g.wPartId, c.g.dwBlkId);
             return RPD_ERR_BLKIDX_WRITE;
         }
         RPD_LOG(RPD_LOG_WARN, "[r_b_w] w m faild,sindex ok P: %u, B: %u\n", c.g.wPartId, c.g.dwBlkId);
@@ -462,8 +467,12 @@ uint16_t WriteDataPiece(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, const 
             return RPD_OK;
         }
         RPD_LOG(RPD_LOG_ERROR, "w t d error times=%d\n", nTry);
-        RPD_LOG(RPD_LOG_ERROR, "%d-%d,ptr_h:%p,vld_data_off:%u,ptr:%p,data_used:%d\n", c.byRecId, nTry,
-                static_cast<void*>(c.pbyBase), c.dwVldOff, static_cast<void*>(c.pbyBase + t.dwFrom), int(c.dwBuffUsed));
+        if (c.bBak)
+            RPD_LOG(RPD_LOG_ERROR, "%d-%d\n", c.byRecId, nTry);
+        else
+            RPD_LOG(RPD_LOG_ERROR, "%d-%d,ptr_h:%p,vld_data_off:%u,ptr:%p,data_used:%d\n", c.byRecId, nTry,
+                    static_cast<void*>(c.pbyBase), c.dwVldOff, static_cast<void*>(c.pbyBase + t.dwFrom),
+                    int(c.dwBuffUsed));
         if (c.dwFreeData >= t.qwSkipNeed && t.dwSkip) {
             c.dwDiskOff += t.dwSkip;
             c.dwFreeData -= t.dwSkip;
@@ -551,6 +560,12 @@ uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& d
     t.dwAdvance = t.dwSize;
     t.dwSkip = 2 * t.dwSize;
     t.qwSkipNeed = 3ull * t.dwSize;
+    if (c.bBak) {
+        // The backup writer steps over a whole buffer's worth of a failing area.
+        t.dwSkip = BAK_BUF;
+        t.qwSkipNeed = uint64_t(c.dwBuffUsed) + BAK_BUF;
+        RPD_LOG(RPD_LOG_DEBUG, "frame data disk off=%u\n", t.dwAt);
+    }
     rpd_log_typed(9, RPD_LOG_DEBUG, __func__, __LINE__,
                   "[4K write]cid:%d\ndisk       : w_off:%u  w_size:%u\nrtp buffer : w_pos:%u  ori_pos:%u  "
                   "vld_data_off:%u\ndata_buff_used:%u\n",
@@ -853,6 +868,9 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
         } else {
             r.wDuration = uint16_t(w.t - r.dwStartTime);
         }
+    } else if (w.n) {
+        RPD_LOG(RPD_LOG_DEBUG, "new end time[%d] is less than Record end time[%d]\n", int(w.t),
+                int(r.dwStartTime + uint32_t(r.wDuration)));
     }
     blkidx_set_record(e, dwCount - 1, r, bExtra);
     if (c.dwDiskOff % PAGE) RPD_LOG(RPD_LOG_ERROR, "error pBlockIndex->dwVideoUsed:%u\n", c.dwDiskOff);
@@ -900,24 +918,49 @@ TRecCtx* Recorder(TRpdInstance* pInst, uint8_t byRecId) {
     return byRecId < pInst->vecRec.size() ? pInst->vecRec[byRecId].get() : nullptr;
 }
 
+// The messages of a write cycle's failures, by who runs it: the failed frame data (and a
+// second line for the timers), the failed frame index (likewise) and the intelligent index.
+enum EFlushBy { FLUSH_REC_TIMER, FLUSH_BAK_TIMER, FLUSH_REC_STOP, FLUSH_BAK_STOP };
+struct TFlushTexts {
+    const char *szData, *szData2, *szIdx, *szIdx2, *szIntel;
+};
+constexpr TFlushTexts kFlushTexts[] = {
+    {"[rec_timer_update][RecID %d] Write video data fail, lose some video\n", "[r_t_u][wr]faild ID%d\n",
+     "[rec_timer_update][RecID %d] Write frame item fail, lose some video\n", "[r_t_u][wf]faild ID%d\n",
+     "[rec_timer_update]chid:%d write intelligent index error:%hu\n"},
+    {"[bak_timer_update][RecID %d] Write video data fail, lose some video\n", "[b_t_u][wr]faild ID%d\n",
+     "[bak_timer_update][RecID %d] Write frame item fail, lose some video\n", "[b_t_u][wf]faild ID%d\n",
+     "[bak_timer_update]chid:%d write intelligent index error:%hu\n"},
+    {"[RecID %d]Write video data fail, lose some video\n", nullptr, "Write frame item fail, lose some video\n", nullptr,
+     "[rpdata2_rec_stop]chid:%d write intelligent index error:%hu\n"},
+    {"[bakID %d]Write video data fail, lose some video\n", nullptr, "Write frame item fail, lose some video\n", nullptr,
+     "[rpdata_bak_stop]chid:%d write intelligent index error:%hu\n"},
+};
+
 // One write cycle of the periodic update or the stop: data, positions, frame index, entry.
 // The entry write's result; `pwFirst` (when given) gets the first failure of the cycle:
 // the intelligent index's (1, or 9050 without its area), else that of the frame data, the
 // frame index or the entry.
-uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail, uint16_t* pwFirst = nullptr) {
+uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, EFlushBy eBy, bool bClose, bool& bFail,
+                  uint16_t* pwFirst = nullptr) {
+    const TFlushTexts& x = kFlushTexts[eBy];
     uint32_t dwStart = 0;
     const uint16_t wData = WriteData(pInst, c, false, dwStart);
     bFail = wData != RPD_OK;
-    if (bFail) RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video\n", c.byRecId);
+    if (bFail) {
+        RPD_LOG(RPD_LOG_ERROR, x.szData, c.byRecId);
+        if (x.szData2) RPD_LOG(RPD_LOG_ERROR, x.szData2, c.byRecId);
+    }
     AssignPositions(c, !bFail, dwStart);
     TIdxWritten w;
     const uint16_t wIdx = WriteFrameIndex(c, bClose || bFail ? IDX_CLOSE : IDX_PERIODIC, w);
     if (wIdx) {
-        RPD_LOG(RPD_LOG_ERROR, "Write frame item fail, lose some video\n");
+        RPD_LOG(RPD_LOG_ERROR, x.szIdx, c.byRecId);
+        if (x.szIdx2) RPD_LOG(RPD_LOG_ERROR, x.szIdx2, c.byRecId);
         bFail = true;
     }
     const uint16_t wI = WriteIntel(c, bClose || bFail ? IDX_CLOSE : IDX_TIMER, w);
-    if (wI) RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
+    if (wI && wI != RPD_ERR_NO_AREA) RPD_LOG(RPD_LOG_ERROR, x.szIntel, c.byChannel, wI);
     UpdateEntry(c, bFail, UPD_NORMAL, w);
     const uint16_t wEntry = WriteEntry(pInst, c);
     if (pwFirst) {
@@ -1010,7 +1053,10 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         FlushCalled(c);
         if (!wRet) return RPD_OK;
         TIdxWritten w;
-        WriteFrameIndex(c, IDX_CLOSE, w);
+        if (WriteFrameIndex(c, IDX_CLOSE, w))
+            RPD_LOG(RPD_LOG_ERROR, "[r_r_w] NeedFLushFrame faild RecID %d\n", byRecId);
+        if (uint16_t wI = WriteIntel(c, IDX_CLOSE, w); wI && wI != RPD_ERR_NO_AREA)
+            RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
         UpdateEntry(c, true, UPD_CLOSED, w);
         WriteEntry(pInst, c);
         GiveBack(pInst, c);
@@ -1040,6 +1086,8 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     ++c.qwFrames;
     c.qwBytes += F;
     if (c.bNewRec && f.byKey) {
+        RPD_LOG(RPD_LOG_DEBUG, "[RecID %d] ptFrame height %d ,width %d key %d\n", byRecId, f.wHeight, f.wWidth,
+                f.byKey);
         c.byMediaType = rpd_resolution_code(c.g.byVersion, f.wWidth, f.wHeight);
         RPD_LOG(RPD_LOG_DEBUG, "[RecID %d] ver:%d,mediatype:%d\n", byRecId, c.g.byVersion, c.byMediaType);
     }
@@ -1110,7 +1158,27 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     return RPD_OK;
 }
 
-uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
+namespace {
+// Tells the block manager how far the block has come, once its entry is written.
+uint16_t ReportProgress(TRpdInstance* pInst, const TRecCtx& c) {
+    if (!c.bBlock) {
+        RPD_LOG(RPD_LOG_ERROR, "BlockUpdate, But no block\n");
+        return RPD_ERR_PARAM;
+    }
+    if (c.bDirty) {
+        RPD_LOG(RPD_LOG_ERROR, "BlockUpdate, But not flushed\n");
+        return RPD_ERR_PARAM;
+    }
+    if (c.bFresh) {
+        RPD_LOG(RPD_LOG_DEBUG, "update block information in memory tree, but block context is updated\n");
+        return RPD_OK;
+    }
+    const uint8_t* e = c.vecEntry.data();
+    return blkmgr_recorder_update(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, blkidx_start(e), blkidx_end(e),
+                                  blkidx_tag(e), e[7] & 1);
+}
+
+uint16_t TimerUpdate(TRpdInstance* pInst, uint8_t byRecId, bool bBak) {
     std::lock_guard<std::mutex> lk(pInst->mtxRec);
     TRecCtx* pc = Recorder(pInst, byRecId);
     if (!pc) {
@@ -1119,17 +1187,18 @@ uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
     }
     TRecCtx& c = *pc;
     if (!c.bOpen) {
-        RPD_LOG(RPD_LOG_ERROR, "[rec_timer_updateChannel no opened, RecID:%d\n", byRecId);
+        RPD_LOG(
+            RPD_LOG_ERROR,
+            bBak ? "[bak_timer_update]Channel no opened, RecID:%d\n" : "[rec_timer_updateChannel no opened, RecID:%d\n",
+            byRecId);
         return RPD_ERR_PARAM;
     }
-    RPD_LOG(RPD_LOG_DEBUG, "[rec_timer_update] RecordID %d CID %d\n", byRecId, c.byChannel);
+    RPD_LOG(RPD_LOG_DEBUG, bBak ? "[bak_timer_update] RecordID %d CID %d\n" : "[rec_timer_update] RecordID %d CID %d\n",
+            byRecId, c.byChannel);
     if (!c.bBlock) return RPD_OK;
     bool bFail = false;
-    uint16_t wRet = FlushAll(pInst, c, false, bFail);
-    uint16_t wUpd = RPD_OK;
-    if (!c.bDirty && !c.bFresh)
-        wUpd = blkmgr_recorder_update(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, blkidx_start(c.vecEntry.data()),
-                                      blkidx_end(c.vecEntry.data()), blkidx_tag(c.vecEntry.data()), c.vecEntry[7] & 1);
+    uint16_t wRet = FlushAll(pInst, c, bBak ? FLUSH_BAK_TIMER : FLUSH_REC_TIMER, false, bFail);
+    const uint16_t wUpd = ReportProgress(pInst, c);
     if (wRet == RPD_ERR_BLKIDX_WRITE || bFail || wUpd) {
         GiveBack(pInst, c);
         TakeBlock(pInst, c);
@@ -1137,9 +1206,13 @@ uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
     return RPD_OK;
 }
 
+}  // namespace
+
+uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) { return TimerUpdate(pInst, byRecId, false); }
+
 uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
     // The backup writer's periodic update follows the recorder's, writing its own buffer.
-    return rec_timer_update_inst(pInst, byRecId);
+    return TimerUpdate(pInst, byRecId, true);
 }
 
 uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId) {
@@ -1168,7 +1241,7 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
     uint16_t wRet = RPD_OK;
     if (c.bBlock) {
         bool bFail = false;
-        FlushAll(pInst, c, true, bFail, &wRet);
+        FlushAll(pInst, c, FLUSH_REC_STOP, true, bFail, &wRet);
         GiveBack(pInst, c);
     }
     blkmgr_block_deprealloc(pInst, byRecId, c.byChannel);  // 9086 when none is held
@@ -1235,10 +1308,40 @@ void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bo
         t.byType = FRMIDX_TYPE_INVALID;
         t.startPos = t.posLen = 0;
     }
+    if (c.bIntel) IntelAccount(c, f, c.dwIdxDiskOff + c.dwIdxUsed);
     frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
     c.dwIdxUsed += FRMIDX_LEN;
     if (bAssigned) c.dwIdxAssigned = c.dwIdxUsed;
     c.dwLastTime = f.m_dwTimeSecond;
+}
+
+// The frame a backup write gets, for log type 8: its times, sizes and every packet of its
+// first video and audio pieces (a 4-byte length, then the RTP packet).
+void BakDescribe(uint8_t byRecId, uint8_t byChannel, const TRpdFrameInfo& f, uint32_t F) {
+    auto log = [](const char* szFmt, auto... args) {
+        rpd_log_typed(8, RPD_LOG_DEBUG, "rpdata_bak_write", 0, szFmt, args...);
+    };
+    if (F >= BAK_BUF) rpd_log_typed(8, RPD_LOG_DEBUG, "rpdata_bak_write", 0, "big frame\n");
+    log("[BakID %d CID%d] frame time %u milltime %u\n", byRecId, byChannel, f.m_dwTimeSecond, f.m_dwTimeMilliSecond);
+    log("[BakID %d] frame AudioPackNum %d ,VideoPackNum %d ,AudioLen1 %d, VideoLen1 %d, AudioLen2 %d, VideoLen2 %d \n",
+        byRecId, f.wAudioPkts, f.wVideoPkts, int(f.dwAudioLen1), int(f.dwVideoLen1), int(f.dwAudioLen2),
+        int(f.dwVideoLen2));
+    log("[BakID :%d]freame k:%d,w:%d,h:%d\n", byRecId, f.byKey, f.wWidth, f.wHeight);
+    if (f.byHdrVersion == 0) return;
+    auto walk = [&](const uint8_t* p, uint32_t n, bool bVideo) {
+        for (uint32_t o = 0; p && o + 4 + 12 <= n;) {
+            const uint32_t dwLen = LoadLe32(p + o);
+            if (dwLen < 12 || dwLen > n - o - 4) break;
+            const uint8_t* r = p + o + 4;
+            const uint32_t dwSeq = (uint32_t(r[2]) << 8) | r[3];
+            const uint32_t dwTs = (uint32_t(r[4]) << 24) | (uint32_t(r[5]) << 16) | (uint32_t(r[6]) << 8) | r[7];
+            log(bVideo ? "Len:%u, Seq:%u,TS:%u, vPackLen:%u, t:%d\n" : "Len:%u, Seq:%u, TS:%u, APackLen:%u, t:%d\n", n,
+                dwSeq, dwTs, dwLen, r[1] & 0x7F);
+            o += 4 + dwLen;
+        }
+    };
+    walk(f.m_pbyVideoBuf1, f.dwVideoLen1, true);
+    walk(f.m_pbyAudioBuf1, f.dwAudioLen1, false);
 }
 
 // A frame larger than the backup buffer goes to disk through it in pieces at once.
@@ -1299,7 +1402,10 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
     c.pbyBase = c.pbyBak;
     ++c.qwFrames;
     c.qwBytes += F;
+    if (rpd_log_type_on(8)) BakDescribe(byRecId, c.byChannel, f, F);
     if (c.bNewRec && f.byKey) {
+        RPD_LOG(RPD_LOG_DEBUG, "[BakID %d] st:%u height %d ,width %d k %d, rid:%d\n", byRecId, f.m_dwTimeSecond,
+                f.wHeight, f.wWidth, f.byKey, int(c.dwRecNo));
         c.byMediaType = rpd_resolution_code(c.g.byVersion, f.wWidth, f.wHeight);
         RPD_LOG(RPD_LOG_DEBUG, "[BakID %d] ver:%d,mediatype:%d\n", byRecId, c.g.byVersion, c.byMediaType);
     }
@@ -1324,18 +1430,35 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
         RPD_LOG(RPD_LOG_INFO, "[r_b_c]CT:%u, LT:%u, chID:%d\n", f.m_dwTimeSecond, c.dwLastTime, c.byChannel);
         nRec = 4;
     }
-    if (nData || nIdx || nRec) {
+    int nIntel = 0;
+    if (c.bIntel) {
+        if (uint64_t(c.dwFreeIntel) < uint64_t(c.dwIntelUsed) + 4160)
+            nIntel = 5;
+        else if (c.dwIntelUnit < c.dwIntelUsed + INTEL_LEN)
+            nIntel = 3;
+    }
+    if (nData || nIdx || nRec || nIntel) {
         uint32_t dwStart = 0;
         const bool bFail = WriteData(pInst, c, true, dwStart) != RPD_OK;
-        if (bFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
+        if (bFail) {
+            RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
+            RPD_LOG(RPD_LOG_ERROR, "[r_r_w]FData BakID %d\n", byRecId);
+        }
         AssignPositions(c, !bFail, dwStart);
-        const bool bClose = nData == 5 || nIdx == 5 || nRec == 5;
-        if (bFail || bClose || nRec == 4 || nIdx == 2) {
+        const bool bClose = nData == 5 || nIdx == 5 || nRec == 5 || nIntel == 5;
+        if (bFail || bClose || nRec == 4 || nIdx == 2 || nIntel == 3) {
             TIdxWritten w;
             bool bIdxFail =
                 WriteFrameIndex(c, (bFail || bClose || nRec == 4) ? IDX_RECCHANGE : IDX_PERIODIC, w) != RPD_OK;
-            if (bIdxFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+            if (bIdxFail) {
+                RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+                RPD_LOG(RPD_LOG_ERROR, "[r_r_w] NeedFLushFrame faild RecID %d\n", byRecId);
+            }
             const bool bAnyFail = bFail || bIdxFail;
+            // A full page of intelligent entries goes out with the periodic write.
+            const EIdxMode eIntel = (bAnyFail || bClose || nRec == 4) ? IDX_CLOSE : IDX_PERIODIC;
+            if (uint16_t wI = WriteIntel(c, eIntel, w); wI && wI != RPD_ERR_NO_AREA)
+                RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
             UpdateEntry(c, bAnyFail, (bAnyFail || bClose) ? UPD_CLOSED : (nRec == 4 ? UPD_NEWREC : UPD_NORMAL), w);
             if (bAnyFail || bClose) {
                 WriteEntry(pInst, c);
@@ -1344,6 +1467,7 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
                     RPD_LOG(RPD_LOG_ERROR, "rpbakwrite block malloc error: %u\n", wT);
                     return RPD_ERR_DISK_FULL;
                 }
+                RPD_LOG(RPD_LOG_DEBUG, "rpbakwrite block used successfu\n");
                 c.pbyBase = c.pbyBak;
             }
         }
@@ -1372,7 +1496,7 @@ uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId) {
     }
     if (c.bBlock) {
         bool bFail = false;
-        FlushAll(pInst, c, true, bFail);
+        FlushAll(pInst, c, FLUSH_BAK_STOP, true, bFail);
         GiveBack(pInst, c);
     }
     pInst->pTimer->Send(RPD_TMSG_STOP, byRecId, 0);

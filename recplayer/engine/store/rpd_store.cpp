@@ -156,7 +156,10 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId) {
     if (!p->pfEvent) RPD_LOG(RPD_LOG_INFO, "rpdata callback is null\n");
     {
         std::lock_guard<std::mutex> lk(g_mtxInst);
+        RPD_LOG(RPD_LOG_INFO, p->dwType == INSTANCE_REC ? "rpi create 0\n" : "rpi create 1\n");
         if (g_apInst[p->dwType]) {
+            RPD_LOG(RPD_LOG_ERROR, "instance %s already been inited\n",
+                    p->dwType == INSTANCE_REC ? "INSTANCE_REC" : "INSTANCE_BAK");
             RPD_LOG(RPD_LOG_ERROR, "failed to create rpdata instance, err %d\n", RPD_ERR_EXIST);
             return RPD_ERR_EXIST;
         }
@@ -330,6 +333,10 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
     };
     for (uint32_t dwFirst = 0; dwFirst < d.dwBlkNr; dwFirst += dwPer) {
         const uint32_t dwNr = std::min(dwPer, d.dwBlkNr - dwFirst);
+        if (!bV1)
+            RPD_LOG(RPD_LOG_DEBUG, "bgv3: BlkIndxSize: %llu BlkNr: %u BLKUNITSZ: %u AlignSize: %u, BlkCnt: %u\n",
+                    (unsigned long long)d.qwBlkIdxSize, d.dwBlkNr, rpd_blkidx_slot(part.tInfo), part.tInfo.dwAlignSize,
+                    dwNr);
         for (uint32_t k = dwFirst; k < dwFirst + dwNr; ++k) {
             TBlkInfo& b = part.vecBlk[k];
             b.wPartId = wPartId;
@@ -353,15 +360,27 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
                 if (p) {
                     BlkInfoCopy(b, p, false);
                 } else {
-                    RPD_LOG(RPD_LOG_WARN, "Block[%u:%u] Fail, Master CRC fail, Slave read or CRC fail.\n",
-                            uint32_t(wPartId), dwFirst + i);
+                    if (bV1)
+                        RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master CRC fail, Slave read/CRC fail\n",
+                                (unsigned long)(dwFirst + i));
+                    else
+                        RPD_LOG(RPD_LOG_WARN,
+                                "Block[%u:%u] Fail, Master CRC fail, Slave read or CRC fail. read: %u size: %u, CRC: "
+                                "%x, pos: %llu\n",
+                                uint32_t(wPartId), dwFirst + i, bRead ? dwLen : 0u, dwLen,
+                                bRead ? unsigned(rpd_crc16(vecS.data(), dwLen)) : 0u,
+                                (unsigned long long)(uint64_t(dwFirst + i) * rpd_blkidx_slot(part.tInfo)));
                     fail(b);
                 }
             } else if (!bSlavePiece) {
-                RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master/Slave read fail\n", (unsigned long)(dwFirst + i));
+                RPD_LOG(RPD_LOG_WARN,
+                        bV1 ? "Block[%lx] Fail, Master&Slave read fail\n" : "Block[%lx] Fail, Master/Slave read fail\n",
+                        (unsigned long)(dwFirst + i));
                 fail(b);
             } else if (const uint8_t* p = entry(&vecS[size_t(i) * dwLen])) {
-                RPD_LOG(RPD_LOG_WARN, "Block[%lx] Fail, Master read fail, slave crc ok\n",
+                RPD_LOG(RPD_LOG_WARN,
+                        bV1 ? "Block[%lx] Fail,Master read fail, slave crc ok\n"
+                            : "Block[%lx] Fail, Master read fail, slave crc ok\n",
                         (unsigned long)(dwFirst + i));
                 BlkInfoCopy(b, p, true);
             } else {
@@ -550,11 +569,13 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
 // closes it.
 uint16_t blkmgr_ref_locked(TRpdInstance* pInst, TBlkInfo& b) {
     CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
+    if (p) RPD_LOG(RPD_LOG_DEBUG, "part:%s blk:%d ref++\n", p->tInfo.strPath.c_str(), int(b.dwBlkId));
     if (b.wUsedCount == 0 && p && p->tInfo.bFileIO) {
         const uint8_t byPair = pInst->tFdCache.Open(p->tInfo.strPath, b.dwBlkId, p->tInfo.dwOpenMode);
         if (byPair == CBlockFdCache::NONE) return RPD_ERR_OPEN;
         std::atomic_ref<uint8_t>(b.byFdPair).store(byPair, std::memory_order_release);
     }
+    if (b.wUsedCount == 0 && p) RPD_LOG(RPD_LOG_DEBUG, "part:%s ref++\n", p->tInfo.strPath.c_str());
     ++b.wUsedCount;
     return RPD_OK;
 }

@@ -133,6 +133,7 @@ struct TRpdInstance {
     std::mutex mtxGen;
     uint32_t dwGenCur = 0, dwGenReserved = 0;
     CRpdFile tGenFile;
+    std::string strGenFile;  // its path
     // Recorders: the recorder lock and one context per recorder number.
     std::mutex mtxRec;
     std::vector<std::unique_ptr<TRecCtx>> vecRec;

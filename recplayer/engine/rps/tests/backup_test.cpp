@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -130,6 +131,71 @@ TEST(RecBackupRtp, PayloadsAreUnwrapped) {
     out.clear();
     EXPECT_EQ(RPRtp2Stream(a.data(), uint32_t(a.size()), 50, out), 0);
     EXPECT_TRUE(out.empty());
+}
+
+// Runs one backup of channel 0 over a span of a generated store and waits for its end.
+void RunBackup(const std::string& strStore, const CStoreFixture& fx, TBp2FileParam t) {
+    TRpdataInitParam sp;
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    RPInitParam ip;
+    ip.m_dwInitBakNum = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    uint32_t dwBak = 9;
+    ASSERT_EQ(RPBakOpen(&dwBak), 0);
+    t.pfProgCB = OnProg;
+    g_nDone = 0;
+    ASSERT_EQ(RPBakStart(dwBak, &t), 0);
+    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(g_nDone.load(), 1);
+    EXPECT_EQ(RPBakStop(dwBak), 0);
+    EXPECT_EQ(RPBakClose(dwBak), 0);
+    RPSQuit();
+    rpdata2_exit(0);
+}
+
+// A record whose frames step back 2 s after the fifth: the file's start moves back with the
+// video, so the frames after the step keep their 40 ms steps instead of all lying at 0.
+TEST(RecBackupTime, VideoBeforeTheFileStartMovesTheStart) {
+    corvane_test::CTempDir dir("rpsbakback");
+    std::string strStore = dir.Path().string() + "/store";
+    std::filesystem::create_directory(strStore);
+    std::vector<TAccessUnit> vecAu = EncodeH264(dir.Path().string(), 25);
+    ASSERT_EQ(vecAu.size(), 25u) << "ffmpeg did not encode the source";
+    CStoreFixture fx(strStore, 3, true, 64, 2);
+    TFixRecord rec;
+    rec.dwStart = T0;
+    rec.wDuration = 3;
+    uint16_t seq = 0;
+    for (uint32_t i = 0; i < 25; ++i) {
+        const uint32_t ms = i < 5 ? 2000 + i * 40 : (i - 5) * 40;
+        rec.vecFrames.push_back(Frame(vecAu[i], T0 + ms / 1000, ms % 1000, seq));
+    }
+    TFixBlock b;
+    b.vecRecords = {rec};
+    fx.vecBlocks = {b};
+    fx.Write();
+    TBp2FileParam t;
+    t.dwStartTime = T0;
+    t.dwEndTime = T0 + 10;
+    t.wBakType = BAK_TYPE_ASF;
+    const std::string strBase = dir.Path().string() + "/back";
+    snprintf(t.szFileName, sizeof(t.szFileName), "%s", strBase.c_str());
+    RunBackup(strStore, fx, t);
+    const std::string strFile = strBase + "0001.asf";
+    ASSERT_TRUE(std::filesystem::exists(strFile));
+    std::istringstream pkts(
+        RunTool("ffprobe -v error -select_streams v -show_entries packet=dts_time -of csv=p=0 '" + strFile + "'"));
+    std::vector<double> vecPts;
+    for (std::string line; std::getline(pkts, line);) vecPts.push_back(std::atof(line.c_str()));
+    ASSERT_EQ(vecPts.size(), 25u);
+    // The last frame lies 760 ms after the earliest one.
+    EXPECT_NEAR(*std::max_element(vecPts.begin(), vecPts.end()) - *std::min_element(vecPts.begin(), vecPts.end()), 0.76,
+                0.002);
 }
 
 // A record that holds an MPEG program stream (payload type 96): the pieces the program-stream

@@ -527,6 +527,112 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact) {
     rpdata2_exit(0);
 }
 
+// A backup write that fails (the process may not write past 8 KiB of its files: the frame
+// data lies behind the block's frame index) steps over a whole backup buffer's worth of the
+// area after each failed attempt.
+[[noreturn]] void FailedBackupWriteSkipsBuffers() {
+    corvane_test::CTempDir dir{"rpdbakfail"};
+    CStoreFixture dst(dir.Path().string(), 3, true, 64, 2);
+    dst.Write();
+    TRpdataInitParam p1;
+    p1.dwType = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wDst = 0;
+    TPartInfoParm parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    if (rpdata2_init(&p1, &byId) || rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk) ||
+        rpdata2_partition_add(1, byDisk, 0, &parm, &wDst) || rpdata2_channel_attach(1, 0, 0) ||
+        rpdata2_rec_start(1, 0, 0, nullptr))
+        _exit(3);
+    std::vector<uint8_t> pkt(4 + 200, 0);
+    StoreLe32(pkt.data(), 200);
+    pkt[4] = 0x80, pkt[5] = 106;
+    for (uint32_t i = 0; i < 10; ++i) {
+        TRpdFrameInfo f;
+        f.FrameId = i + 1;
+        f.byKey = i == 0;
+        f.m_dwTimeSecond = 8000;
+        f.m_dwTimeMilliSecond = i * 40;
+        f.byHdrVersion = 1;
+        f.m_pbyVideoBuf1 = pkt.data();
+        f.dwVideoLen1 = uint32_t(pkt.size());
+        f.wVideoPkts = 1;
+        if (rpdata_bak_write(1, 0, &f)) _exit(4);
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    rpdata_bak_stop(1, 0);
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    if (blkmgr_part(rpi_get(1), wDst)->BlockIndexRead(0, e.data())) _exit(5);
+    _exit(blkidx_video_used(e.data()) >= 2 * 0x300000u ? 0 : 1);
+}
+
+TEST(RecBackup, FailedWriteStepsOverBufferSizedAreas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FailedBackupWriteSkipsBuffers(), ::testing::ExitedWithCode(0), "");
+}
+
+// A backup store that keeps intelligent indexes: the copied frames get one intelligent entry
+// per second, as the recorder's do.
+TEST(RecBackup, CopiedFramesGetIntelligentEntries) {
+    corvane_test::CTempDir dirSrc{"rpdbakisrc"}, dirDst{"rpdbakidst"};
+    CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2);
+    TFixBlock b;
+    TFixRecord r;
+    r.dwStart = 8000;
+    r.wDuration = 4;
+    for (uint32_t i = 0; i < 40; ++i) {
+        TFixFrame f;
+        f.dwSecond = 8000 + i / 10;
+        f.dwMilli = (i % 10) * 100;
+        f.bKey = i % 20 == 0;
+        f.dwVideoBytes = 300;
+        r.vecFrames.push_back(f);
+    }
+    b.vecRecords = {r};
+    src.vecBlocks = {b};
+    src.Write();
+    CStoreFixture dst(dirDst.Path().string(), 3, true, 64, 2);
+    dst.Write();
+    TRpdataInitParam p0, p1;
+    p1.dwType = 1;
+    p1.dwIntelIdx = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wSrc = 0, wDst = 0;
+    ASSERT_EQ(rpdata2_init(&p0, &byId), 0);
+    ASSERT_EQ(rpdata2_init(&p1, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, src.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = src.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wSrc), 0);
+    ASSERT_EQ(rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk), 0);
+    parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    ASSERT_EQ(rpdata2_partition_add(1, byDisk, 0, &parm, &wDst), 0);
+    ASSERT_EQ(rpdata2_channel_attach(1, 0, 0), 0);
+    ASSERT_EQ(rpdata2_rec_start(1, 0, 0, nullptr), 0);
+    CReadBuf rb;
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(wSrc, 0, 0, 1), &fd, nullptr), 0);
+    while (rpdata_read_frame(0, fd, rb.Reset(), 0, 0, 0, nullptr) == 0) ASSERT_EQ(rpdata_bak_write(1, 0, &rb.f), 0);
+    rpdata2_play_stop(0, fd);
+    ASSERT_EQ(rpdata_bak_stop(1, 0), 0);
+    CRpdPartition* pPart = blkmgr_part(rpi_get(1), wDst);
+    std::vector<uint8_t> e(BLKIDX_LEN), a(4096);
+    ASSERT_EQ(pPart->BlockIndexRead(0, e.data()), 0);
+    ASSERT_EQ(blkidx_rec_count(e.data()), 1u);
+    // The last second's entry is finished by a frame of a next second only.
+    EXPECT_EQ(blkidx_record(e.data(), 0).wIntelUnits, 3u);
+    ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), 4096), 0);
+    const uint32_t adwPos[] = {0, 19 * 32, 20 * 32};  // key frame 0, the last frame of 8001, key frame 20
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(LoadLe32(&a[64 * k]), 8000 + k) << k;
+        EXPECT_EQ(LoadLe32(&a[64 * k + 4]), adwPos[k]) << k;
+    }
+    rpdata2_exit(1);
+    rpdata2_exit(0);
+}
+
 }  // namespace
 
 namespace {
@@ -582,6 +688,44 @@ TEST(RecPartitionRemove, DeferredUntilReadersLetGoAndRecordersMoveOn) {
 }  // namespace
 
 namespace {
+
+// A flush whose frame data cannot be written (the process may not write past 8 KiB of its
+// files: the frame data lies behind the block's frame index) closes the block with the
+// intelligent entries of the seconds it finished.
+[[noreturn]] void FailedFlushKeepsIntelligentEntries() {
+    corvane_test::CTempDir dir{"rpdintelfail"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    TRpdataInitParam p;
+    p.dwIntelIdx = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    TPartInfoParm parm = fx.Parm();
+    parm.dwOpenMode = 0;
+    if (rpdata2_init(&p, &byId) || rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk) ||
+        rpdata2_partition_add(0, byDisk, 0, &parm, &wPart) || rpdata2_channel_attach(0, 3, 0) ||
+        rpdata2_rec_start(0, 0, 3, nullptr))
+        _exit(3);
+    CRtpBuf buf;
+    for (uint32_t i = 0; i < 30; ++i) {
+        TRpdFrameInfo f = buf.Frame(8000 + i / 10, (i % 10) * 100, i % 20 == 0, 300);
+        if (rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0)) _exit(4);
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    TRpdFrameInfo carrier;
+    if (rpdata_rec_write_no_copy(0, 0, buf.base, 0, &carrier, 1) == 0) _exit(5);
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    if (blkmgr_part(rpi_get(0), wPart)->BlockIndexRead(0, e.data()) || blkidx_rec_count(e.data()) != 1) _exit(6);
+    // Seconds 8000 and 8001 are finished; 8002 has no next second yet.
+    _exit(blkidx_record(e.data(), 0).wIntelUnits == 2 ? 0 : 1);
+}
+
+TEST(RecWrite, FailedFlushKeepsIntelligentEntries) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FailedFlushKeepsIntelligentEntries(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
     corvane_test::CTempDir dir{"rpdintel"};

@@ -1,5 +1,6 @@
 // Store start-up, record search with paging and reading stored records.
 #include "rpdata.h"
+#include "rpd_iostat.h"
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
 #include "store_fixture.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -252,6 +254,59 @@ TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore) {
     ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
     EXPECT_EQ(buf.f.FrameId, stored[10].dwFrameId);
     EXPECT_EQ(rpdata_get_rtp_timestamp(&buf.f), 5002u * 90000 + 500 * 90);
+    rpdata2_play_stop(0, fd);
+}
+
+// A record of 480 s at 25 frames a second (a key frame every second): 375 KiB of frame
+// index in six pieces. Positioning reads from where the time is estimated, not from the
+// record's start; a place inside the buffered piece reads nothing; reading backwards takes
+// the frames before the current one in batches as well.
+TEST(RecStorePlay, PositioningAndBackwardReadingReadInPieces) {
+    TFixRecord r;
+    r.dwStart = 9000;
+    r.wDuration = 480;
+    for (uint32_t i = 0; i < 480 * 25; ++i) {
+        TFixFrame f;
+        f.dwSecond = 9000 + i / 25;
+        f.dwMilli = (i % 25) * 40;
+        f.bKey = i % 25 == 0;
+        r.vecFrames.push_back(f);
+    }
+    TFixBlock b;
+    b.vecRecords = {r};
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    auto reads = [] { return rpd_iostat_get().dwCount; };
+    rpd_get_time(8, 1, 0);
+    ASSERT_EQ(rpdata2_play_setpos(0, fd, 9470, 500), 0);
+    EXPECT_LE(reads(), 3u);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[470 * 25].dwFrameId);
+    // Later in the same second: the key frame and its data are still buffered.
+    const uint32_t dwBefore = reads();
+    ASSERT_EQ(rpdata2_play_setpos(0, fd, 9470, 900), 0);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[470 * 25].dwFrameId);
+    EXPECT_EQ(reads(), dwBefore);
+    // Early in the record, and on a key frame's own time: the key frame before it.
+    for (auto [sec, ms, idx] : {std::tuple{9001u, 0u, 0u}, {9100u, 20u, 100u * 25}, {9479u, 960u, 479u * 25}}) {
+        ASSERT_EQ(rpdata2_play_setpos(0, fd, sec, ms), 0);
+        ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+        EXPECT_EQ(buf.f.FrameId, stored[idx].dwFrameId) << sec << "." << ms;
+    }
+    // A thousand frames backwards from the middle (from the entry after the frame read).
+    ASSERT_EQ(rpdata2_play_setpos(0, fd, 9200, 0), 0);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    const uint32_t dwBack = reads();
+    for (uint32_t k = 1; k <= 1000; ++k) {
+        ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0) << k;
+        ASSERT_EQ(buf.f.FrameId, stored[199 * 25 + 2 - k].dwFrameId) << k;
+    }
+    EXPECT_LE(reads() - dwBack, 3u);
+    rpd_get_time(0, 0, 0);
     rpdata2_play_stop(0, fd);
 }
 
