@@ -43,6 +43,10 @@ constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 constexpr const char* kTaskTipNoticeColour = "#FFFF0000";
 constexpr const char* kTaskTipPlainColour = "#FFFFFFFF";
 
+// A pane's volume slider: the name stem its value changes are known by, and its name.
+constexpr const char* kVoiceSliderStem = "playbackctrlvoiceslider";
+constexpr const char* kVoiceSliderPattern = "playbackctrlvoiceslider%d";
+
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
     const char* pattern;
@@ -819,13 +823,31 @@ void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
     line->SetText(text.c_str());
 }
 
+void CPlaybackPageWnd::OnPlaybackCtrlVoiceSlider(const std::string& name) {
+    const int i = PaneOfControl(kVoiceSliderPattern, name);
+    if (i < 0) return;
+    char own[48];
+    std::snprintf(own, sizeof own, kVoiceSliderPattern, i + 1);
+    auto sliderOf = [&own](CPlaybackPageWnd* page) -> CSliderUI* {
+        CControlUI* c = page->m_PaintManager.FindControl(own);
+        return c ? static_cast<CSliderUI*>(c->GetInterface("Slider")) : nullptr;
+    };
+    // While the detached copy is open its slider is the one the operator sees and moves.
+    const bool twinOpen = m_pTwin && ::IsWindow(m_pTwin->GetHWND());
+    CSliderUI* shown = sliderOf(twinOpen ? m_pTwin : this);
+    if (!shown) return;
+    const int volume = std::clamp(shown->GetValue(), 0, 255);
+    if (CSliderUI* page = twinOpen ? sliderOf(this) : nullptr; page && page->GetValue() != volume)
+        page->SetValue(volume);  // repaints
+    m_pTab->SetPaneVolume(i, static_cast<uint8_t>(volume));
+}
+
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kBnClick && msg.pSender) {
         DispatchPaneCommand(msg.pSender->GetName().GetData());
-    } else if (msg.sType == uinotify::kSnValuechanged && msg.pSender) {
-        const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
-        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
-            m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if (msg.sType == uinotify::kSnValuechanged && msg.pSender &&
+               std::strstr(msg.pSender->GetName().GetData(), kVoiceSliderStem)) {
+        (m_pMain ? m_pMain : this)->OnPlaybackCtrlVoiceSlider(msg.pSender->GetName().GetData());
     } else if (msg.sType == uinotify::kMthDateChanged && msg.pSender &&
                msg.pSender->GetName() == "playbackcalendardate") {
         if (auto* date = static_cast<CCMonthUI*>(msg.pSender->GetInterface("CMonth")))

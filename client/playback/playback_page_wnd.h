@@ -72,6 +72,10 @@ public:
     void ScrollScaleIntoView(int pane);
     void PlaceMediaWnd(int index);
     void RefreshPaneCtrls(int index);
+    // A pane's volume slider (named "playbackctrlvoiceslider<n>") moved on this page or on
+    // its detached copy: the copy's slider gives the volume while the copy is open, and this
+    // page's slider then follows it; a playing pane's decoder takes the volume.
+    void OnPlaybackCtrlVoiceSlider(const std::string& name);
     // The play control and the error text over a pane's screen, on this page and on the
     // detached copy while it is open.
     void ShowPaneScreenPlayCtrl(bool show, int index);

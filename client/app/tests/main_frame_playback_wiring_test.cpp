@@ -2,8 +2,8 @@
 // input: a download with too little room asks before it starts and only Yes starts it; a camera
 // dragged from the list onto a pane lets the list go when the drag ends; in 16 panes a selected
 // pane's scale scrolls into view; the download count follows commits in the open download
-// manager and in the detached window, whose download button and search tip work like the
-// main window's.
+// manager and in the detached window, whose download button, search tip and volume sliders
+// work like the main window's.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +23,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/container.h"
+#include "compat/uitk/progress.h"
 #include "compat/uitk/uitk_automation.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
@@ -335,6 +336,31 @@ TEST_F(MainFramePlaybackWiring, TheDetachedWindowsSearchTipGivesWayToTheField) {
     ASSERT_TRUE(ua::IsVisible(th, "playback_search_edit"));
     EXPECT_EQ(ua::GetText(th, "playback_search_edit"), hint);
     EXPECT_EQ(twin->m_PaintManager.GetFocus(), ua::FindControl(th, "playback_search_edit"));
+}
+
+// Pane 1 plays with the detached window open and its sound turned on there: a click on the
+// detached window's volume slider sets the pane decoder's volume, and the main window's
+// slider of pane 1 moves with it.
+TEST_F(MainFramePlaybackWiring, TheDetachedWindowsVolumeSliderSetsTheVolumeAndMovesTheMainSlider) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    auto* mainSlider = dynamic_cast<CSliderUI*>(ua::FindControl(page_->GetHWND(), "playbackctrlvoiceslider1"));
+    ASSERT_NE(mainSlider, nullptr);
+    ASSERT_EQ(mainSlider->GetValue(), 255);
+    // A pane starts muted; the voice button gives it its sound and shows the slider.
+    ASSERT_TRUE(ua::Click(th, "playbackctrlvoice1"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab_->Decoder(0).m_bMute, 0);
+    ASSERT_TRUE(ua::IsVisible(th, "playbackctrlvoiceslider1"));
+    const int clicked = ua::SlideTo(th, "playbackctrlvoiceslider1", 64);
+    ASSERT_GE(clicked, 0);
+    ASSERT_LT(clicked, 128);
+    ua::PumpMessages();
+    EXPECT_EQ(tab_->Decoder(0).m_byVolume, clicked) << "the pane decoder's volume";
+    EXPECT_EQ(mainSlider->GetValue(), clicked) << "the main window's slider of pane 1";
 }
 
 }  // namespace
