@@ -63,6 +63,7 @@ std::vector<TSimRecord> g_vStore;
 std::vector<TSimLockRange> g_vLocked;
 std::vector<TSimRecEvent> g_vEvents;
 std::vector<uint32_t> g_vTagTimes;
+int64_t g_nAlarmTotal = -1, g_nTagTotal = -1;
 // The tags the clients stored (39 bytes each, the time at 2), and the times of those a
 // client was told already exist: its repeat overwrites.
 std::vector<std::vector<uint8_t>> g_vStoredTags;
@@ -90,8 +91,15 @@ void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tag
     std::lock_guard<std::mutex> g(g_storeMutex);
     g_vEvents = std::move(events);
     g_vTagTimes = std::move(tagTimes);
+    g_nAlarmTotal = g_nTagTotal = -1;
     g_vStoredTags.clear();
     g_vTagsRefused.clear();
+}
+
+void SetSimRecEventTotals(int64_t alarmTotal, int64_t tagTotal) {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    g_nAlarmTotal = alarmTotal;
+    g_nTagTotal = tagTotal;
 }
 
 std::vector<TSimLockRange> SimLockedRanges() {
@@ -193,10 +201,14 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         if (total == 0) break;
     }
     // The alarm events (18 bytes: two reserved, kind, start, end, an extra 0) and the tags
-    // (39 bytes, the time at 2) whose start lies in the window, in one page each.
+    // (39 bytes, the time at 2) whose start lies in the window, in one page each, with the
+    // totals set for them.
     std::vector<std::vector<uint8_t>> events, tags;
+    int64_t alarmTotal = -1, tagTotal = -1;
     {
         std::lock_guard<std::mutex> g(g_storeMutex);
+        alarmTotal = g_nAlarmTotal;
+        tagTotal = g_nTagTotal;
         for (const TSimRecEvent& e : g_vEvents) {
             if (e.dwStart < from || e.dwStart > to) continue;
             std::vector<uint8_t> item(18, 0);
@@ -216,11 +228,15 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             if (t >= from && t <= to) tags.push_back(tag);
         }
     }
-    for (const auto& [event, items] :
-         {std::pair{NVR30_NC_QUERY_ALARM_NTY, &events}, std::pair{NVR30_NC_QUERY_TAG_NTY, &tags}}) {
+    const struct {
+        uint16_t event;
+        const std::vector<std::vector<uint8_t>>* items;
+        int64_t total;
+    } kinds[] = {{NVR30_NC_QUERY_ALARM_NTY, &events, alarmTotal}, {NVR30_NC_QUERY_TAG_NTY, &tags, tagTotal}};
+    for (const auto& [event, items, given] : kinds) {
         const uint32_t n = std::min<uint32_t>(kPageItems, (uint32_t)items->size());
         const uint32_t len = n ? (uint32_t)items->front().size() : 0;
-        std::vector<uint8_t> body = page(0, n, n, len);
+        std::vector<uint8_t> body = page(0, n, given < 0 ? n : (uint32_t)given, len);
         for (uint32_t i = 0; i < n; i++) std::memcpy(&body[kEventHead + i * len], (*items)[i].data(), len);
         sim.Reply(s, event, body.data(), (uint32_t)body.size(), r.wValue);
     }

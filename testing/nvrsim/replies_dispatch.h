@@ -32,6 +32,9 @@ struct TSimRecEvent {
     uint32_t dwStart = 0, dwEnd = 0;
 };
 void SetSimRecEvents(std::vector<TSimRecEvent> events, std::vector<uint32_t> tagTimes);
+// The totals the day's alarm-event and tag pages give, for an NVR whose count differs from
+// the items it sends (-1: as many as the page holds, as by default and after SetSimRecEvents).
+void SetSimRecEventTotals(int64_t alarmTotal, int64_t tagTotal);
 
 // The record ranges locked by the client (a new store unlocks them all).
 struct TSimLockRange {
