@@ -397,6 +397,24 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     RedrawPlaybackScale(index + 1);
 }
 
+namespace {
+
+// The alarm-event total an NVR sends when it does not count the day's events: the page in
+// hand is then all there is.
+constexpr uint32_t kUncountedEventTotal = 801;
+
+// Where a page of a day's alarm events or tags leaves its kind. Unlike records, a short page
+// says nothing: the kind is done once the first index and the page's count reach the total
+// (or pass it, when an NVR miscounts), and the next page is asked for while they are below.
+bool IsLastDayEventOrTagPage(int kind, const uint8_t* rec, uint32_t count) {
+    constexpr uint32_t kHeadAt = 4, kFirstIndexAt = kHeadAt + 11, kTotalAt = kHeadAt + 15;
+    uint32_t total = LoadLe32(rec + kTotalAt);
+    if (kind == 1 && total == kUncountedEventTotal) total = count;
+    return uint64_t(LoadLe16(rec + kFirstIndexAt)) + count >= total;
+}
+
+}  // namespace
+
 // A page of a pane's alarm events (kind 1, 18-byte items) or tags (kind 2, 39 bytes), laid
 // out as a page of records: each item goes into the NVR day it starts on, the first page of
 // a kind replaces what the query's day held, and a page short of the total asks for the next.
@@ -436,8 +454,7 @@ void CPlaybackTab::OnDayEventsOrTags(int kind, const uint8_t* rec, uint32_t len)
             p.AddDayTags(y, mo, d, &g, 1, 0);
         }
     }
-    const uint64_t reached = uint64_t(LoadLe16(rec + kQueryAt + 11)) + count;
-    if (reached < LoadLe32(rec + kQueryAt + 15) && count >= kDayRecordPageItems) {
+    if (!IsLastDayEventOrTagPage(kind, rec, count)) {
         INVRRecord* record = RecordOf(index);
         if (!record) return;
         uint8_t q[kQueryLen];

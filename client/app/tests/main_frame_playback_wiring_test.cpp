@@ -3,7 +3,8 @@
 // dragged from the list onto a pane lets the list go when the drag ends; in 16 panes a selected
 // pane's scale scrolls into view; the download count follows commits in the open download
 // manager and in the detached window, whose download button, search tip and volume sliders
-// work like the main window's.
+// work like the main window's; a pane's day counts as loaded once its alarm-event and tag
+// pages reach their totals, and below them the next page is asked for.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
 #include "client/app/tests/frame_test_support.h"
@@ -25,6 +27,7 @@
 #include "compat/uitk/container.h"
 #include "compat/uitk/progress.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
@@ -50,10 +53,7 @@ protected:
         nvrsim::TSimConfig config = sim.Config();
         config.users[0].byNvrRights = kAllRights;
         sim.Configure(config);
-        const time_t now = time(nullptr);
-        tm day{};
-        gmtime_r(&now, &day);
-        const uint32_t midnight = uint32_t(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+        const uint32_t midnight = Midnight();
         std::vector<nvrsim::TSimRecord> store;
         for (uint32_t h : {1u, 3u, 5u})
             store.push_back({0, midnight + h * 3600, midnight + h * 3600 + 3599, 1, recordSize});
@@ -84,10 +84,20 @@ protected:
         }
         ua::PumpMessages();
     }
-    // The first camera double-clicked into pane 1, which then holds the day's records.
-    void PlayFirstCamera() {
+    // Today's start (the test's local time is UTC).
+    static uint32_t Midnight() {
+        const time_t now = time(nullptr);
+        tm day{};
+        gmtime_r(&now, &day);
+        return uint32_t(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+    }
+    void DoubleClickFirstCamera() {
         TreeNode* camera = list_->GetRoot()->children[0]->children[0].get();
         ASSERT_TRUE(ua::DoubleClick(hwnd_, camera->element));
+    }
+    // The first camera double-clicked into pane 1, which then holds the day's records.
+    void PlayFirstCamera() {
+        ASSERT_NO_FATAL_FAILURE(DoubleClickFirstCamera());
         ASSERT_TRUE(PaneHoldsItsDay(0)) << "pane 1 state " << int(tab_->View(0).byState);
     }
     bool PaneHoldsItsDay(int i) {
@@ -106,6 +116,7 @@ protected:
             ua::PumpMessages();
         }
         CMainFrame::UninitLibs();
+        nvrsim::SetSimRecEvents({}, {});
         nvrsim::CNvrSim::Instance().Reset();
         frametest::HeadlessFrameTest::TearDown();
     }
@@ -362,5 +373,71 @@ TEST_F(MainFramePlaybackWiring, TheDetachedWindowsVolumeSliderSetsTheVolumeAndMo
     EXPECT_EQ(tab_->Decoder(0).m_byVolume, clicked) << "the pane decoder's volume";
     EXPECT_EQ(mainSlider->GetValue(), clicked) << "the main window's slider of pane 1";
 }
+
+// The alarm events and tags of a day come in pages with the day's total in each. A kind is
+// complete once a page reaches its total, whatever the page's size, except that an alarm
+// total of 801 stands for the page in hand; below the total the next page is asked for
+// (first index 512, kind byte 30 for alarm events, 1 for tags). With "play at once" on, the
+// pane plays once its day is loaded.
+struct TDayPagesCase {
+    const char* name;
+    uint32_t alarms, tags;         // the day's alarm events and tags on the NVR (a page holds 512)
+    int64_t alarmTotal, tagTotal;  // the totals its pages give (-1: the page's count)
+    int nextKind;                  // the kind byte of the next page asked for, -1 for none
+};
+
+void PrintTo(const TDayPagesCase& c, std::ostream* os) { *os << c.name; }
+
+class MainFramePlaybackDayPages : public MainFramePlaybackWiring,
+                                  public ::testing::WithParamInterface<TDayPagesCase> {};
+
+TEST_P(MainFramePlaybackDayPages, APanesDayIsLoadedExactlyWhenEachKindReachesItsTotal) {
+    const TDayPagesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    const uint32_t from = Midnight() + 6 * 3600;
+    std::vector<nvrsim::TSimRecEvent> events;
+    std::vector<uint32_t> tags;
+    for (uint32_t i = 0; i < c.alarms; ++i) events.push_back({1, from + i * 10, from + i * 10 + 5});
+    for (uint32_t i = 0; i < c.tags; ++i) tags.push_back(from + i * 10);
+    nvrsim::SetSimRecEvents(events, tags);
+    nvrsim::SetSimRecEventTotals(c.alarmTotal, c.tagTotal);
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    // The kind byte of the day query for a second page, -1 while none came.
+    auto nextPageKind = [&] {
+        for (const nvrsim::TSimRequest& r : sim.Requests())
+            if (r.wEvent == NC_NVR30_QUERY_DVSEVENT_REQ && r.body.size() >= 15 && LoadLe16(&r.body[11]) == 512)
+                return int(r.body[2]);
+        return -1;
+    };
+    auto playAsked = [&] {
+        for (const nvrsim::TSimRequest& r : sim.Requests())
+            if (r.wEvent == NC_NVR_START_PLAY_REQ) return true;
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstCamera());
+    const TNcRecPlayView& v = tab_->View(0);
+    if (c.nextKind < 0) {
+        ASSERT_TRUE(PaneHoldsItsDay(0)) << "the day never counted as loaded: pane 1 state " << int(v.byState);
+        EXPECT_EQ(nextPageKind(), -1) << "a next page was asked for";
+    } else {
+        // The next page is asked for from the handling of the page before it, in which the
+        // day would also have been found loaded.
+        ASSERT_TRUE(PumpUntil([&] { return nextPageKind() >= 0; }, 30000)) << "no next page was asked for";
+        EXPECT_EQ(nextPageKind(), c.nextKind);
+        EXPECT_EQ(v.byState, 1) << "the day counted as loaded before its last page";
+        EXPECT_FALSE(playAsked()) << "the pane started before its day's last page";
+    }
+    const TRecDayInfo* day =
+        tab_->Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->m_vecEvent.size(), c.alarms);
+    EXPECT_EQ(day->m_vecTag.size(), c.tags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MainFramePlaybackDayPages,
+                         ::testing::Values(TDayPagesCase{"AShortTagPageBelowItsTotal", 0, 3, -1, 5, 1},
+                                           TDayPagesCase{"AnAlarmTotalOf801OverAFullPage", 512, 2, 801, -1, -1},
+                                           TDayPagesCase{"AFullAlarmPageBelowItsTotal", 512, 0, 700, -1, 30}),
+                         [](const ::testing::TestParamInfo<TDayPagesCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
