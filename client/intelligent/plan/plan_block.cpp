@@ -52,7 +52,10 @@ int CPlanBlock::AddUnloadArea(int32_t time) {
 
 void CPlanBlock::DeleteUnloadArea(uint8_t device) {
     for (int i = 0; i < kPlanFirstRefuel; ++i)
-        if (AreaNumber(i) && Slot(i, 0) == device) ClearArea(i);
+        if (AreaNumber(i) && Slot(i, 0) == device) {
+            ClearArea(i);
+            return;
+        }
 }
 
 int CPlanBlock::AddRefuelArea() {

@@ -33,7 +33,9 @@ public:
     // with its unloading flag off may hold numbered entries the window does not show: with all
     // four numbered, entry 0 is taken again.
     int AddUnloadArea(int32_t time);
-    // Every unloading area watched by `device` loses its number and its cameras.
+    // The area of one deleted label: the first unloading area watched by `device` loses its
+    // number and its cameras. Other areas of that device (or, for 0, other areas still without
+    // a camera) have labels of their own and stay.
     void DeleteUnloadArea(uint8_t device);
     // The first free refuelling entry gets the area number; entry 4 when all four are numbered.
     int AddRefuelArea();

@@ -117,4 +117,23 @@ TEST_F(PlanWndTest, APlanSavedComesBackInTheNextWindow) {
     EXPECT_TRUE(PumpUntil([this] { return wnd == nullptr; }, 30000));
 }
 
+// Two unloading areas not yet given a camera: deleting one leaves the other, also on the NVR.
+TEST_F(PlanWndTest, DeletingOneOfTwoAreasWithoutACameraKeepsTheOther) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "BTN_ADD_OILAREA"));
+    ASSERT_TRUE(ua::Click(h, "BTN_ADD_OILAREA"));
+    ASSERT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 2);
+    ASSERT_TRUE(ua::Click(h, Item("HOR_OILAREA_LAYOUT_MGR", 1)));
+    ASSERT_TRUE(ua::Click(h, "BTN_DEL_OILAREA"));
+    ASSERT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 1);
+    ASSERT_TRUE(ua::Click(h, "BTN_Sava"));
+    ua::PumpMessages();
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    ASSERT_EQ(wnd, nullptr);
+
+    Open();
+    EXPECT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 1) << "the area left in the window did not reach the NVR";
+}
+
 }  // namespace
