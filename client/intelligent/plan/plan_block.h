@@ -46,6 +46,8 @@ public:
     void SetUnloadTime(int32_t time);
     void SetRefuelTime(int32_t time);
     // The unloading entries numbered after the window's labels, in order, with their cameras.
+    // While the unloading areas are shown, an entry behind the last label holds no area: what
+    // it held has moved to a lower entry.
     void RenumberUnloadAreas(const std::vector<uint8_t>& devices);
     // The two flags follow the areas the window shows, not the numbers left in the block.
     void SetFlags(bool unload, bool refuel);
