@@ -6,6 +6,7 @@
 #include "client/intelligent/plan/plan_trainning_wnd.h"
 #include "client/monitor/tool_factory.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
+#include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
@@ -36,9 +37,10 @@ CWindowWnd* MakePlanWnd(CMonitorWndBase* owner, const TToolTarget& target) {
         }
         return rows;
     };
-    env.attach = [disp](HWND hwnd, bool on) {
-        if (INVRDisp* d = disp())
-            on ? d->SetWnd(reinterpret_cast<uintptr_t>(hwnd)) : d->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    // The window listens where the NVR's loss is told: its manager dispatcher.
+    env.attach = [manager = NvrManagerHook(owner, insId)](HWND hwnd, bool on) {
+        if (IManagerDisp* m = manager())
+            on ? m->SetWnd(reinterpret_cast<uintptr_t>(hwnd)) : m->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
     };
     auto* wnd = new CPlanTrainningWnd(TPlanEnv{});
     env.closed = [owner, wnd] { ForgetTool(owner, EMonitorTool::PlanWnd, wnd); };

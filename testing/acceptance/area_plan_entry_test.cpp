@@ -40,6 +40,23 @@ TEST(AreaPlanEntry, ASmartNvrWithPlansOffersTheEntryAndItOpensThePlanWindow) {
     s.Keep("area_plan_window");
 }
 
+// The plan window belongs to its NVR: when the NVR goes away the window closes, so that no
+// plan is edited for, or saved to, an NVR that is not there.
+TEST(AreaPlanEntry, ThePlanWindowClosesWhenItsNvrGoes) {
+    CDeskSession s;
+    ASSERT_TRUE(StartSmartNvr(s, true)) << "the client does not start and log in";
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kPlanEntry) > 0.05; }, 30000, 50))
+        << "the menu has no area-plan entry";
+    s.Screen().Click(kMenuTextX, MenuEntryY(17));
+    ASSERT_TRUE(s.Screen().WaitWindow("plantraining", 30000)) << "the plan window does not open";
+    ASSERT_TRUE(s.StopSim());
+    EXPECT_TRUE(s.Screen().WaitNoWindow("plantraining", 60000)) << "the plan window stays open without its NVR";
+    s.Keep("area_plan_nvr_gone");
+}
+
 TEST(AreaPlanEntry, ASmartNvrWithoutPlansEndsItsMenuBeforeTheEntry) {
     CDeskSession s;
     ASSERT_TRUE(StartSmartNvr(s, false)) << "the client does not start and log in";

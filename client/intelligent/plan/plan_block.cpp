@@ -52,7 +52,10 @@ int CPlanBlock::AddUnloadArea(int32_t time) {
 
 void CPlanBlock::DeleteUnloadArea(uint8_t device) {
     for (int i = 0; i < kPlanFirstRefuel; ++i)
-        if (AreaNumber(i) && Slot(i, 0) == device) ClearArea(i);
+        if (AreaNumber(i) && Slot(i, 0) == device) {
+            ClearArea(i);
+            return;
+        }
 }
 
 int CPlanBlock::AddRefuelArea() {
@@ -89,6 +92,9 @@ void CPlanBlock::RenumberUnloadAreas(const std::vector<uint8_t>& devices) {
         Entry(int(i))[1] = uint8_t(i + 1);
         Entry(int(i))[6] = devices[i];
     }
+    if (!UnloadFlag()) return;
+    for (int i = int(devices.size()); i < kPlanFirstRefuel; ++i)
+        if (AreaNumber(i)) ClearArea(i);
 }
 
 void CPlanBlock::SetFlags(bool unload, bool refuel) {

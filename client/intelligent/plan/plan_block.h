@@ -33,7 +33,9 @@ public:
     // with its unloading flag off may hold numbered entries the window does not show: with all
     // four numbered, entry 0 is taken again.
     int AddUnloadArea(int32_t time);
-    // Every unloading area watched by `device` loses its number and its cameras.
+    // The area of one deleted label: the first unloading area watched by `device` loses its
+    // number and its cameras. Other areas of that device (or, for 0, other areas still without
+    // a camera) have labels of their own and stay.
     void DeleteUnloadArea(uint8_t device);
     // The first free refuelling entry gets the area number; entry 4 when all four are numbered.
     int AddRefuelArea();
@@ -44,6 +46,8 @@ public:
     void SetUnloadTime(int32_t time);
     void SetRefuelTime(int32_t time);
     // The unloading entries numbered after the window's labels, in order, with their cameras.
+    // While the unloading areas are shown, an entry behind the last label holds no area: what
+    // it held has moved to a lower entry.
     void RenumberUnloadAreas(const std::vector<uint8_t>& devices);
     // The two flags follow the areas the window shows, not the numbers left in the block.
     void SetFlags(bool unload, bool refuel);

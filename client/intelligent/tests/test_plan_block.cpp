@@ -55,8 +55,9 @@ TEST(PlanBlock, WithFourNumberedEntriesANewAreaTakesTheFirstOneAgain) {
     EXPECT_EQ(plan.AddRefuelArea(), 4);
     EXPECT_TRUE(plan.UnloadFlag() && plan.RefuelFlag());
     for (int i = 4; i < 8; ++i) plan.DeleteRefuelArea(i);
-    plan.DeleteUnloadArea(0);  // no camera in any of them: all four go
-    EXPECT_TRUE(plan.UnloadAreas().empty() && plan.RefuelAreas().empty());
+    plan.DeleteUnloadArea(0);  // no camera in any of them: the first goes, the others stay
+    EXPECT_EQ(plan.UnloadAreas(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(plan.RefuelAreas().empty());
     EXPECT_TRUE(plan.UnloadFlag() && plan.RefuelFlag());
 }
 

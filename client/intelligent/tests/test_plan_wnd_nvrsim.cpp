@@ -117,4 +117,50 @@ TEST_F(PlanWndTest, APlanSavedComesBackInTheNextWindow) {
     EXPECT_TRUE(PumpUntil([this] { return wnd == nullptr; }, 30000));
 }
 
+// Two unloading areas not yet given a camera: deleting one leaves the other, also on the NVR.
+TEST_F(PlanWndTest, DeletingOneOfTwoAreasWithoutACameraKeepsTheOther) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "BTN_ADD_OILAREA"));
+    ASSERT_TRUE(ua::Click(h, "BTN_ADD_OILAREA"));
+    ASSERT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 2);
+    ASSERT_TRUE(ua::Click(h, Item("HOR_OILAREA_LAYOUT_MGR", 1)));
+    ASSERT_TRUE(ua::Click(h, "BTN_DEL_OILAREA"));
+    ASSERT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 1);
+    ASSERT_TRUE(ua::Click(h, "BTN_Sava"));
+    ua::PumpMessages();
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    ASSERT_EQ(wnd, nullptr);
+
+    Open();
+    EXPECT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 1) << "the area left in the window did not reach the NVR";
+}
+
+// The unloading areas left after a deletion are numbered again on the next camera placed; the
+// area that was behind the last label then is no second copy of it.
+TEST_F(PlanWndTest, AreasNumberedAgainAfterADeletionAreNotSentTwice) {
+    Open();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ua::Click(h, "BTN_ADD_OILAREA"));
+        ASSERT_TRUE(ua::Click(h, Item("HOR_OILAREA_LAYOUT_MGR", i)));
+        ASSERT_TRUE(ua::DoubleClick(h, Row("List_DeviceList", i)));
+    }
+    ASSERT_TRUE(ua::Click(h, Item("HOR_OILAREA_LAYOUT_MGR", 0)));
+    ASSERT_TRUE(ua::Click(h, "BTN_DEL_OILAREA"));
+    ASSERT_TRUE(ua::Click(h, "BTN_ADD_ADDOILAREA"));
+    ASSERT_TRUE(ua::Click(h, Row("List_AddAreaPlanTrainning", 0)));
+    ASSERT_TRUE(ua::Click(h, Item("HOR_ADDOILAREA_LAYOUT_FIRST", 0)));
+    ASSERT_TRUE(ua::DoubleClick(h, Row("List_DeviceList", 0)));
+    ASSERT_TRUE(ua::Click(h, "BTN_Sava"));
+    ua::PumpMessages();
+    const std::string kept = Item("HOR_OILAREA_LAYOUT_MGR", 0)->GetText().Str();
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    ASSERT_EQ(wnd, nullptr);
+
+    Open();
+    ASSERT_EQ(Count("HOR_OILAREA_LAYOUT_MGR"), 1);
+    EXPECT_EQ(Item("HOR_OILAREA_LAYOUT_MGR", 0)->GetText().Str(), kept);
+}
+
 }  // namespace
