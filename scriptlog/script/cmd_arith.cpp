@@ -107,8 +107,9 @@ int32_t AddCmd(CScriptUnit* pUser) {
     }
     ++pUser->m_nCurWord;
     // Each operand is read once (a read may print, as a message operand does); the values
-    // are kept for the joined text.
-    std::vector<TScriptValue> vecValues;
+    // are kept for the joined text, in the unit's list that is reused from call to call.
+    std::vector<TScriptValue>& vecValues = pUser->m_vecAddValues;
+    vecValues.clear();
     uint32_t nSum = 0;
     bool bAllInts = true;
     int32_t nResult = SCRIPT_OK;
@@ -120,7 +121,7 @@ int32_t AddCmd(CScriptUnit* pUser) {
         }
         nSum += static_cast<uint32_t>(value.nValue);
         bAllInts = bAllInts && value.bIsInt;
-        vecValues.push_back(value);
+        vecValues.push_back(std::move(value));
         const TWord* pNext = pUser->CurWord();
         if (pNext == nullptr) {
             ScriptPrint("add cmd not end with semicolon.\n");
@@ -139,6 +140,7 @@ int32_t AddCmd(CScriptUnit* pUser) {
             strJoined += value.bIsInt ? std::to_string(value.nValue) : value.strValue;
         pUser->m_strGRets = std::move(strJoined);
     }
+    vecValues.clear();  // no string operand kept until the next call
     ++pUser->m_nCurWord;
     return nResult;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scriptlog/script/sentence_list.h"
+#include "scriptlog/script/value_reader.h"
 #include "scriptlog/script/varb.h"
 #include "scriptlog/script/zero_buffer.h"
 
@@ -105,6 +106,8 @@ public:
     CZeroBuffer m_hostResult{kHostResultSize};
     std::vector<std::string> m_vecHostArgs;
     std::vector<char*> m_vecHostArgv;
+    // The operands of an "add", kept from call to call.
+    std::vector<TScriptValue> m_vecAddValues;
 
 private:
     bool CountStep();
