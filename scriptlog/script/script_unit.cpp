@@ -57,12 +57,22 @@ int32_t CScriptUnit::DefineVarb(const std::string& strName, int32_t nKind, bool 
         return 0;
     }
     m_mapVarb.emplace(strName, std::move(pVarb));
+    NextVarbGeneration();
     return 1;
 }
 
-int32_t CScriptUnit::DeleteVarb(const std::string& strName) { return m_mapVarb.erase(strName) > 0 ? 1 : 0; }
+int32_t CScriptUnit::DeleteVarb(const std::string& strName) {
+    if (m_mapVarb.erase(strName) == 0) {
+        return 0;
+    }
+    NextVarbGeneration();
+    return 1;
+}
 
-void CScriptUnit::ClearVarb() { m_mapVarb.clear(); }
+void CScriptUnit::ClearVarb() {
+    m_mapVarb.clear();
+    NextVarbGeneration();
+}
 
 bool CScriptUnit::CountStep() {
     CScriptUnit* pRoot = this;

@@ -77,7 +77,6 @@ public:
     // True when the run must stop: the engine is shutting down or the step budget is spent.
     bool StopRequested() const;
 
-    std::map<std::string, std::unique_ptr<CVarbBaseType>> m_mapVarb;
     CSentenceList m_vecSentence;
     int32_t m_nGRet = 0;
     std::string m_strGRets;
@@ -111,6 +110,9 @@ public:
 
 private:
     bool CountStep();
+    // Changed only by DefineVarb, DeleteVarb and ClearVarb, which move the variables'
+    // generation on.
+    std::map<std::string, std::unique_ptr<CVarbBaseType>> m_mapVarb;
     int64_t m_nSteps = 0;
     bool m_bRunning = false;
 };

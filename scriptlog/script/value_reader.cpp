@@ -75,7 +75,7 @@ int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue) {
         ScriptPrint("$ cmd not valid.LineNum=%d\n", pSentence->GetLineNum());
         return SCRIPT_ERR_PARAM;
     }
-    CVarbBaseType* pVarb = FindVisibleVarb(pUnit, pName->Text());
+    CVarbBaseType* pVarb = FindVisibleVarb(pUnit, *pName);
     if (pVarb == nullptr) {
         ScriptPrint("varb not define.name :%s\n", pName->Text().c_str());
         return SCRIPT_ERR_NOVARB;
