@@ -114,14 +114,13 @@ int32_t AddCmd(CScriptUnit* pUser) {
     bool bAllInts = true;
     int32_t nResult = SCRIPT_OK;
     while (true) {
-        TScriptValue value;
+        TScriptValue& value = vecValues.emplace_back();
         nResult = GetValue(pUser, &value);
         if (nResult != 0) {
             break;
         }
         nSum += static_cast<uint32_t>(value.nValue);
         bAllInts = bAllInts && value.bIsInt;
-        vecValues.push_back(std::move(value));
         const TWord* pNext = pUser->CurWord();
         if (pNext == nullptr) {
             ScriptPrint("add cmd not end with semicolon.\n");

@@ -98,7 +98,9 @@ int32_t CScriptUnit::Run(const char* pszText) {
         return SCRIPT_ERR_MISSING;
     }
     CRunningFlag running(&m_bRunning);
+    m_pCurSentence = nullptr;  // the list is replaced
     m_vecSentence.LexAnalyse(pszText);
+    GoToSentence(0);
     if (m_vecSentence.GetSentenceCount() == 0) {
         ScriptPrint("lexical analysis err.\n");
         return SCRIPT_ERR_MISSING;
@@ -110,7 +112,6 @@ int32_t CScriptUnit::Run(const char* pszText) {
     auto pBase = std::make_unique<CBaseState>(STATE_BASE);
     pBase->SetUnit(this);
     m_stackState.push_back(std::move(pBase));
-    m_nCurSentence = 0;
     m_nCurWord = 0;
     m_bStatement = true;
     m_bStop = false;
@@ -179,9 +180,9 @@ int32_t CScriptUnit::Run(const char* pszText) {
             m_stackState.pop_back();
         }
         if (nStep & STEP_JUMP) {
-            m_nCurSentence = m_nJumpSentence;
+            GoToSentence(m_nJumpSentence);
         } else {
-            ++m_nCurSentence;
+            GoToSentence(m_nCurSentence + 1);
         }
     }
     if (!bFinished && m_stackState.size() > 1) {

@@ -57,10 +57,16 @@ public:
     // Sentence and word access; null at or past the end.
     const TSentence* GetSentence(uint32_t nIndex) const { return m_vecSentence.GetSentence(nIndex); }
     uint32_t GetSentenceCount() const { return m_vecSentence.GetSentenceCount(); }
-    const TSentence* CurSentence() const { return GetSentence(static_cast<uint32_t>(m_nCurSentence)); }
+    const TSentence* CurSentence() const { return m_pCurSentence; }
+    int32_t CurSentenceIndex() const { return m_nCurSentence; }
+    // Moves the sentence cursor; every move goes through here, so that the current sentence
+    // is found without indexing the list on each word read.
+    void GoToSentence(int32_t nIndex) {
+        m_nCurSentence = nIndex;
+        m_pCurSentence = GetSentence(static_cast<uint32_t>(nIndex));
+    }
     const TWord* CurWord() const {
-        const TSentence* pSentence = CurSentence();
-        return pSentence != nullptr ? pSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
+        return m_pCurSentence != nullptr ? m_pCurSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
     }
     // The type code of the current word, or 0 when there is none.
     int32_t CurType() const {
@@ -82,7 +88,6 @@ public:
     std::string m_strGRets;
     int32_t m_nGRetCmd = 0;
     std::deque<std::unique_ptr<CBaseState>> m_stackState;
-    int32_t m_nCurSentence = 0;
     int32_t m_nJumpSentence = 0;
     int32_t m_nCurWord = 0;
     bool m_bStatement = true;
@@ -110,6 +115,8 @@ public:
 
 private:
     bool CountStep();
+    int32_t m_nCurSentence = 0;
+    const TSentence* m_pCurSentence = nullptr;  // null at or past the end
     // Changed only by DefineVarb, DeleteVarb and ClearVarb, which move the variables'
     // generation on.
     std::map<std::string, std::unique_ptr<CVarbBaseType>> m_mapVarb;
