@@ -120,7 +120,7 @@ int32_t CScriptUnit::Run(const char* pszText) {
 
     int32_t nResult = SCRIPT_OK;
     bool bFinished = false;
-    while (!bFinished && static_cast<uint32_t>(m_nCurSentence) < GetSentenceCount()) {
+    while (!bFinished && m_pCurSentence != nullptr) {
         if (m_stackState.empty()) {
             bFinished = true;
             break;

@@ -24,13 +24,11 @@ int32_t GetValue(CScriptUnit* pUnit, TScriptValue* pValue) {
         return SCRIPT_ERR_MISSING;
     }
     switch (pWord->GetType()) {
-        case TYPE_NUMBER: {
-            int32_t nResult = GetIntValue(pUnit, &pValue->nValue);
-            if (nResult == 0) {
-                pValue->bIsInt = true;
-            }
-            return nResult;
-        }
+        case TYPE_NUMBER:
+            pValue->bIsInt = true;
+            pValue->nValue = pWord->GetIntValue();
+            ++pUnit->m_nCurWord;
+            return SCRIPT_OK;
         case TYPE_SQUOTE:
         case TYPE_DQUOTE: {
             int32_t nResult = GetStringValue(pUnit, &pValue->strValue);
