@@ -34,6 +34,7 @@ CScriptUnit::~CScriptUnit() {
 
 void CScriptUnit::AttachToParent(CScriptUnit* pParent) {
     m_pParent = pParent;
+    m_pRoot = pParent->m_pRoot;
     m_pParseManager = pParent->m_pParseManager;
     m_bInTask = pParent->m_bInTask;
     m_nTaskId = pParent->m_nTaskId;
@@ -75,13 +76,9 @@ void CScriptUnit::ClearVarb() {
 }
 
 bool CScriptUnit::CountStep() {
-    CScriptUnit* pRoot = this;
-    while (pRoot->m_pParent != nullptr) {
-        pRoot = pRoot->m_pParent;
-    }
-    ++pRoot->m_nSteps;
+    ++m_pRoot->m_nSteps;
     int64_t nLimit = script_harness::GetStepLimit();
-    return nLimit <= 0 || pRoot->m_nSteps <= nLimit;
+    return nLimit <= 0 || m_pRoot->m_nSteps <= nLimit;
 }
 
 bool CScriptUnit::StopRequested() const { return m_pCancel != nullptr && m_pCancel->load(); }
@@ -189,9 +186,7 @@ int32_t CScriptUnit::Run(const char* pszText) {
         ScriptPrint("state err.\n");
         nResult = SCRIPT_ERR_SYNTAX;
     }
-    while (!m_stackState.empty()) {
-        m_stackState.pop_front();
-    }
+    m_stackState.clear();
     ScriptPrint("run script finished.return value = %d\n", nResult);
     return nResult;
 }

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,7 +86,7 @@ public:
     int32_t m_nGRet = 0;
     std::string m_strGRets;
     int32_t m_nGRetCmd = 0;
-    std::deque<std::unique_ptr<CBaseState>> m_stackState;
+    std::vector<std::unique_ptr<CBaseState>> m_stackState;
     int32_t m_nJumpSentence = 0;
     int32_t m_nCurWord = 0;
     bool m_bStatement = true;
@@ -115,6 +114,7 @@ public:
 
 private:
     bool CountStep();
+    CScriptUnit* m_pRoot = this;  // the unit at the top of the chain of parents, which counts the steps
     int32_t m_nCurSentence = 0;
     const TSentence* m_pCurSentence = nullptr;  // null at or past the end
     // Changed only by DefineVarb, DeleteVarb and ClearVarb, which move the variables'
