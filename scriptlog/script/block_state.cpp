@@ -12,7 +12,7 @@ int32_t CBaseState::FirstKind() const { return m_pUnit->CurType(); }
 bool CBaseState::JumpPending() const { return m_pUnit->m_bBreak || m_pUnit->m_bContinue; }
 
 bool CBaseState::ElseFollows() const {
-    const TSentence* pNext = m_pUnit->GetSentence(static_cast<uint32_t>(m_pUnit->m_nCurSentence) + 1);
+    const TSentence* pNext = m_pUnit->GetSentence(static_cast<uint32_t>(m_pUnit->CurSentenceIndex()) + 1);
     const TWord* pWord = pNext != nullptr ? pNext->GetWord(0) : nullptr;
     return pWord != nullptr && pWord->GetType() == TYPE_ELSE;
 }
@@ -79,7 +79,7 @@ int32_t CWhileState::Step() {
                     return STEP_ERROR;
                 }
                 m_bCond = nValue != 0;
-                m_nCondSentence = pUnit->m_nCurSentence;
+                m_nCondSentence = pUnit->CurSentenceIndex();
                 m_bEvaluated = true;
                 return STEP_SKIP;
             }
@@ -94,14 +94,14 @@ int32_t CWhileState::Step() {
             if (m_nDepth > 0) {
                 return (m_bCond && !JumpPending()) ? STEP_ERROR : STEP_SKIP;
             }
-            m_nEndSentence = pUnit->m_nCurSentence + 1;
+            m_nEndSentence = pUnit->CurSentenceIndex() + 1;
             if (m_bCond && !pUnit->m_bBreak) {
                 pUnit->m_nJumpSentence = m_nCondSentence;
                 pUnit->m_bContinue = false;
                 m_bEvaluated = false;
                 return STEP_JUMP;
             }
-            pUnit->m_nJumpSentence = pUnit->m_nCurSentence + 1;
+            pUnit->m_nJumpSentence = pUnit->CurSentenceIndex() + 1;
             pUnit->m_bBreak = false;
             pUnit->m_bContinue = false;
             return STEP_POP | STEP_JUMP;
@@ -109,7 +109,7 @@ int32_t CWhileState::Step() {
     }
     if (m_nDepth == 0) {
         // A body of one sentence without braces.
-        m_nEndSentence = pUnit->m_nCurSentence + 1;
+        m_nEndSentence = pUnit->CurSentenceIndex() + 1;
         if (m_bCond && nKind != TYPE_BREAK) {
             pUnit->m_nJumpSentence = m_nCondSentence;
             m_bEvaluated = false;
@@ -118,7 +118,7 @@ int32_t CWhileState::Step() {
         return STEP_POP;
     }
     if (!m_bCond || pUnit->m_bBreak) {
-        if (m_nEndSentence > pUnit->m_nCurSentence) {
+        if (m_nEndSentence > pUnit->CurSentenceIndex()) {
             pUnit->m_nJumpSentence = m_nEndSentence;
             pUnit->m_bBreak = false;
             pUnit->m_bContinue = false;

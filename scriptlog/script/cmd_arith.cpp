@@ -107,20 +107,20 @@ int32_t AddCmd(CScriptUnit* pUser) {
     }
     ++pUser->m_nCurWord;
     // Each operand is read once (a read may print, as a message operand does); the values
-    // are kept for the joined text.
-    std::vector<TScriptValue> vecValues;
+    // are kept for the joined text, in the unit's list that is reused from call to call.
+    std::vector<TScriptValue>& vecValues = pUser->m_vecAddValues;
+    vecValues.clear();
     uint32_t nSum = 0;
     bool bAllInts = true;
     int32_t nResult = SCRIPT_OK;
     while (true) {
-        TScriptValue value;
+        TScriptValue& value = vecValues.emplace_back();
         nResult = GetValue(pUser, &value);
         if (nResult != 0) {
             break;
         }
         nSum += static_cast<uint32_t>(value.nValue);
         bAllInts = bAllInts && value.bIsInt;
-        vecValues.push_back(value);
         const TWord* pNext = pUser->CurWord();
         if (pNext == nullptr) {
             ScriptPrint("add cmd not end with semicolon.\n");
@@ -139,6 +139,7 @@ int32_t AddCmd(CScriptUnit* pUser) {
             strJoined += value.bIsInt ? std::to_string(value.nValue) : value.strValue;
         pUser->m_strGRets = std::move(strJoined);
     }
+    vecValues.clear();  // no string operand kept until the next call
     ++pUser->m_nCurWord;
     return nResult;
 }

@@ -36,7 +36,7 @@ int32_t SetCmd(CScriptUnit* pUser) {
         ScriptPrint("set cmd param err.\n");
         return SCRIPT_ERR_PARAM;
     }
-    CVarbBaseType* pVarb = FindVisibleVarb(pUser, pName->Text());
+    CVarbBaseType* pVarb = FindVisibleVarb(pUser, *pName);
     if (pVarb == nullptr) {
         pUser->DefineVarb(pName->Text(), VARB_INT, false);
         pVarb = pUser->FindVarb(pName->Text());

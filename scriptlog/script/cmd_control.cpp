@@ -25,7 +25,7 @@ int32_t EnterCondition(CScriptUnit* pUser, const TCondMessages& msg, int32_t* pn
         return SCRIPT_ERR_MISSING;
     }
     pUser->m_nCurWord = 0;
-    ++pUser->m_nCurSentence;
+    pUser->GoToSentence(pUser->CurSentenceIndex() + 1);
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("%s", msg.pszNoExp);
         return SCRIPT_ERR_SYNTAX;
@@ -100,7 +100,7 @@ int32_t WhileCmd(CScriptUnit* pUser) {
     auto pState = std::make_unique<CWhileState>();
     pState->SetUnit(pUser);
     pState->SetCond(nValue != 0);
-    pState->SetCondSentence(pUser->m_nCurSentence);
+    pState->SetCondSentence(pUser->CurSentenceIndex());
     pUser->m_stackState.push_back(std::move(pState));
     return SCRIPT_OK;
 }

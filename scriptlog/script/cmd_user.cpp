@@ -28,7 +28,7 @@ int32_t RegisterFunCmd(CScriptUnit* pUser) {
         return SCRIPT_ERR_MISSING;
     }
     const std::string& strName = pName->Text();
-    ScriptCmdFunc pfCmd = pUser->m_pParseManager->FindCmd(strName.c_str());
+    ScriptCmdFunc pfCmd = pUser->m_pParseManager->FindCmd(strName);
     if (pfCmd == nullptr) {
         ScriptPrint("%s Cmd: undefined cmd.LineNum=%d\n", strName.c_str(), pSentence->GetLineNum());
         return SCRIPT_ERR_UNDEFINED;

@@ -58,7 +58,7 @@ int32_t CParseManager::CmdRegister(const char* pszName, ScriptCmdFunc pfHandler)
 
 int32_t CParseManager::CmdUnRegister(const char* pszName) { return m_mapUserCmd.erase(pszName) > 0 ? 0 : 3; }
 
-ScriptCmdFunc CParseManager::FindCmd(const char* pszName) const {
-    auto it = m_mapUserCmd.find(pszName);
+ScriptCmdFunc CParseManager::FindCmd(const std::string& strName) const {
+    auto it = m_mapUserCmd.find(strName);
     return it != m_mapUserCmd.end() ? it->second : nullptr;
 }

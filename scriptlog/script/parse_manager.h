@@ -19,7 +19,7 @@ public:
     int32_t Run(const char* pszText);
     int32_t CmdRegister(const char* pszName, ScriptCmdFunc pfHandler);
     int32_t CmdUnRegister(const char* pszName);
-    ScriptCmdFunc FindCmd(const char* pszName) const;
+    ScriptCmdFunc FindCmd(const std::string& strName) const;
 
     // The number that names this engine in the texts of its tasks.
     int32_t EngineId() const { return m_nEngineId; }

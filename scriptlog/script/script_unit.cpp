@@ -34,6 +34,7 @@ CScriptUnit::~CScriptUnit() {
 
 void CScriptUnit::AttachToParent(CScriptUnit* pParent) {
     m_pParent = pParent;
+    m_pRoot = pParent->m_pRoot;
     m_pParseManager = pParent->m_pParseManager;
     m_bInTask = pParent->m_bInTask;
     m_nTaskId = pParent->m_nTaskId;
@@ -57,21 +58,27 @@ int32_t CScriptUnit::DefineVarb(const std::string& strName, int32_t nKind, bool 
         return 0;
     }
     m_mapVarb.emplace(strName, std::move(pVarb));
+    NextVarbGeneration();
     return 1;
 }
 
-int32_t CScriptUnit::DeleteVarb(const std::string& strName) { return m_mapVarb.erase(strName) > 0 ? 1 : 0; }
+int32_t CScriptUnit::DeleteVarb(const std::string& strName) {
+    if (m_mapVarb.erase(strName) == 0) {
+        return 0;
+    }
+    NextVarbGeneration();
+    return 1;
+}
 
-void CScriptUnit::ClearVarb() { m_mapVarb.clear(); }
+void CScriptUnit::ClearVarb() {
+    m_mapVarb.clear();
+    NextVarbGeneration();
+}
 
 bool CScriptUnit::CountStep() {
-    CScriptUnit* pRoot = this;
-    while (pRoot->m_pParent != nullptr) {
-        pRoot = pRoot->m_pParent;
-    }
-    ++pRoot->m_nSteps;
+    ++m_pRoot->m_nSteps;
     int64_t nLimit = script_harness::GetStepLimit();
-    return nLimit <= 0 || pRoot->m_nSteps <= nLimit;
+    return nLimit <= 0 || m_pRoot->m_nSteps <= nLimit;
 }
 
 bool CScriptUnit::StopRequested() const { return m_pCancel != nullptr && m_pCancel->load(); }
@@ -88,7 +95,9 @@ int32_t CScriptUnit::Run(const char* pszText) {
         return SCRIPT_ERR_MISSING;
     }
     CRunningFlag running(&m_bRunning);
+    m_pCurSentence = nullptr;  // the list is replaced
     m_vecSentence.LexAnalyse(pszText);
+    GoToSentence(0);
     if (m_vecSentence.GetSentenceCount() == 0) {
         ScriptPrint("lexical analysis err.\n");
         return SCRIPT_ERR_MISSING;
@@ -100,7 +109,6 @@ int32_t CScriptUnit::Run(const char* pszText) {
     auto pBase = std::make_unique<CBaseState>(STATE_BASE);
     pBase->SetUnit(this);
     m_stackState.push_back(std::move(pBase));
-    m_nCurSentence = 0;
     m_nCurWord = 0;
     m_bStatement = true;
     m_bStop = false;
@@ -109,7 +117,7 @@ int32_t CScriptUnit::Run(const char* pszText) {
 
     int32_t nResult = SCRIPT_OK;
     bool bFinished = false;
-    while (!bFinished && static_cast<uint32_t>(m_nCurSentence) < GetSentenceCount()) {
+    while (!bFinished && m_pCurSentence != nullptr) {
         if (m_stackState.empty()) {
             bFinished = true;
             break;
@@ -169,18 +177,16 @@ int32_t CScriptUnit::Run(const char* pszText) {
             m_stackState.pop_back();
         }
         if (nStep & STEP_JUMP) {
-            m_nCurSentence = m_nJumpSentence;
+            GoToSentence(m_nJumpSentence);
         } else {
-            ++m_nCurSentence;
+            GoToSentence(m_nCurSentence + 1);
         }
     }
     if (!bFinished && m_stackState.size() > 1) {
         ScriptPrint("state err.\n");
         nResult = SCRIPT_ERR_SYNTAX;
     }
-    while (!m_stackState.empty()) {
-        m_stackState.pop_front();
-    }
+    m_stackState.clear();
     ScriptPrint("run script finished.return value = %d\n", nResult);
     return nResult;
 }

@@ -3,13 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "scriptlog/script/sentence_list.h"
+#include "scriptlog/script/value_reader.h"
 #include "scriptlog/script/varb.h"
 #include "scriptlog/script/zero_buffer.h"
 
@@ -56,10 +56,16 @@ public:
     // Sentence and word access; null at or past the end.
     const TSentence* GetSentence(uint32_t nIndex) const { return m_vecSentence.GetSentence(nIndex); }
     uint32_t GetSentenceCount() const { return m_vecSentence.GetSentenceCount(); }
-    const TSentence* CurSentence() const { return GetSentence(static_cast<uint32_t>(m_nCurSentence)); }
+    const TSentence* CurSentence() const { return m_pCurSentence; }
+    int32_t CurSentenceIndex() const { return m_nCurSentence; }
+    // Moves the sentence cursor; every move goes through here, so that the current sentence
+    // is found without indexing the list on each word read.
+    void GoToSentence(int32_t nIndex) {
+        m_nCurSentence = nIndex;
+        m_pCurSentence = GetSentence(static_cast<uint32_t>(nIndex));
+    }
     const TWord* CurWord() const {
-        const TSentence* pSentence = CurSentence();
-        return pSentence != nullptr ? pSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
+        return m_pCurSentence != nullptr ? m_pCurSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
     }
     // The type code of the current word, or 0 when there is none.
     int32_t CurType() const {
@@ -76,13 +82,11 @@ public:
     // True when the run must stop: the engine is shutting down or the step budget is spent.
     bool StopRequested() const;
 
-    std::map<std::string, std::unique_ptr<CVarbBaseType>> m_mapVarb;
     CSentenceList m_vecSentence;
     int32_t m_nGRet = 0;
     std::string m_strGRets;
     int32_t m_nGRetCmd = 0;
-    std::deque<std::unique_ptr<CBaseState>> m_stackState;
-    int32_t m_nCurSentence = 0;
+    std::vector<std::unique_ptr<CBaseState>> m_stackState;
     int32_t m_nJumpSentence = 0;
     int32_t m_nCurWord = 0;
     bool m_bStatement = true;
@@ -105,9 +109,17 @@ public:
     CZeroBuffer m_hostResult{kHostResultSize};
     std::vector<std::string> m_vecHostArgs;
     std::vector<char*> m_vecHostArgv;
+    // The operands of an "add", kept from call to call.
+    std::vector<TScriptValue> m_vecAddValues;
 
 private:
     bool CountStep();
+    CScriptUnit* m_pRoot = this;  // the unit at the top of the chain of parents, which counts the steps
+    int32_t m_nCurSentence = 0;
+    const TSentence* m_pCurSentence = nullptr;  // null at or past the end
+    // Changed only by DefineVarb, DeleteVarb and ClearVarb, which move the variables'
+    // generation on.
+    std::map<std::string, std::unique_ptr<CVarbBaseType>> m_mapVarb;
     int64_t m_nSteps = 0;
     bool m_bRunning = false;
 };

@@ -17,45 +17,59 @@ int32_t GetIntValue(CScriptUnit* pUnit, int32_t* pnValue) {
     return SCRIPT_OK;
 }
 
+namespace {
+
+// The readers of the values that are texts, and the failures, kept out of line: every case
+// of GetValue then ends in a return or a tail call, and the integer cases, which loops read
+// most, run without a stack frame.
+[[gnu::noinline]] int32_t ReadQuoted(CScriptUnit* pUnit, TScriptValue* pValue) {
+    int32_t nResult = GetStringValue(pUnit, &pValue->strValue);
+    if (nResult == 0) {
+        pValue->bIsInt = false;
+    }
+    return nResult;
+}
+
+[[gnu::noinline]] int32_t ReadGRets(CScriptUnit* pUnit, TScriptValue* pValue) {
+    pValue->bIsInt = false;
+    pValue->strValue = pUnit->m_strGRets;
+    ++pUnit->m_nCurWord;
+    return SCRIPT_OK;
+}
+
+[[gnu::noinline]] int32_t NotAValue(const char* pszMessage, int32_t nResult) {
+    ScriptPrint("%s", pszMessage);
+    return nResult;
+}
+
+}  // namespace
+
 int32_t GetValue(CScriptUnit* pUnit, TScriptValue* pValue) {
     const TWord* pWord = pUnit->CurWord();
     if (pWord == nullptr) {
-        ScriptPrint("not a value.\n");
-        return SCRIPT_ERR_MISSING;
+        return NotAValue("not a value.\n", SCRIPT_ERR_MISSING);
     }
     switch (pWord->GetType()) {
-        case TYPE_NUMBER: {
-            int32_t nResult = GetIntValue(pUnit, &pValue->nValue);
-            if (nResult == 0) {
-                pValue->bIsInt = true;
-            }
-            return nResult;
-        }
+        case TYPE_NUMBER:
+            pValue->bIsInt = true;
+            pValue->nValue = pWord->GetIntValue();
+            ++pUnit->m_nCurWord;
+            return SCRIPT_OK;
         case TYPE_SQUOTE:
-        case TYPE_DQUOTE: {
-            int32_t nResult = GetStringValue(pUnit, &pValue->strValue);
-            if (nResult == 0) {
-                pValue->bIsInt = false;
-            }
-            return nResult;
-        }
+        case TYPE_DQUOTE: return ReadQuoted(pUnit, pValue);
         case TYPE_DOLLAR: return GetVarbValue(pUnit, pValue);
         case TYPE_GRET:
             pValue->bIsInt = true;
             pValue->nValue = pUnit->m_nGRet;
             ++pUnit->m_nCurWord;
             return SCRIPT_OK;
-        case TYPE_GRETS:
-            pValue->bIsInt = false;
-            pValue->strValue = pUnit->m_strGRets;
-            ++pUnit->m_nCurWord;
-            return SCRIPT_OK;
+        case TYPE_GRETS: return ReadGRets(pUnit, pValue);
         case TYPE_GRETCMD:
             pValue->bIsInt = true;
             pValue->nValue = pUnit->m_nGRetCmd;
             ++pUnit->m_nCurWord;
             return SCRIPT_OK;
-        default: ScriptPrint("value format error.\n"); return SCRIPT_ERR_PARAM;
+        default: return NotAValue("value format error.\n", SCRIPT_ERR_PARAM);
     }
 }
 
@@ -75,7 +89,7 @@ int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue) {
         ScriptPrint("$ cmd not valid.LineNum=%d\n", pSentence->GetLineNum());
         return SCRIPT_ERR_PARAM;
     }
-    CVarbBaseType* pVarb = FindVisibleVarb(pUnit, pName->Text());
+    CVarbBaseType* pVarb = FindVisibleVarb(pUnit, *pName);
     if (pVarb == nullptr) {
         ScriptPrint("varb not define.name :%s\n", pName->Text().c_str());
         return SCRIPT_ERR_NOVARB;

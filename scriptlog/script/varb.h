@@ -16,7 +16,7 @@ public:
 
     int32_t GetType() const { return m_nVarbType; }
     bool IsEnv() const { return m_bEnv; }
-    void SetEnv(bool bEnv) { m_bEnv = bEnv; }
+    void SetEnv(bool bEnv);
 
 private:
     int32_t m_nVarbType;
@@ -45,11 +45,19 @@ private:
 };
 
 class CScriptUnit;
+class TWord;
+
+// A count that moves on whenever a variable of any unit is defined or deleted or changes its
+// export flag: a lookup kept from an earlier generation may be out of date.
+uint64_t VarbGeneration();
+void NextVarbGeneration();
 
 // Scope rules along the chain of units that run each other with "script".
 // Visible: own variable; else the nearest ancestor's exported one; else the farthest
 // ancestor's, exported or not. Used by $(varname), single-quoted strings and "set".
 CVarbBaseType* FindVisibleVarb(CScriptUnit* pUnit, const std::string& strName);
+// The same for the name word of a sentence of the unit, kept in the word between lookups.
+CVarbBaseType* FindVisibleVarb(CScriptUnit* pUnit, const TWord& name);
 // Exported: own variable; else the nearest ancestor's exported one. Used by "ifdef" and
 // "cancelenv".
 CVarbBaseType* FindExportedVarb(CScriptUnit* pUnit, const std::string& strName);

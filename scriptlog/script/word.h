@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CVarbBaseType;
+
 // Word type codes. The top four bits group them: 1 names, 2 statement keywords and built-in
 // values, 3 literals, 4 library commands, 5 comparisons, 6 arithmetic, 7 brackets, 8 marks.
 // Codes with the top bit set are negative as signed numbers.
@@ -65,10 +67,23 @@ public:
     int32_t GetIntValue() const { return m_nIntValue; }
     void SetIntValue(int32_t nValue) { m_nIntValue = nValue; }
 
+    // The variable a name word last resolved to, kept by the interpreter so that a loop does
+    // not look the same name up on every pass; good only while the variables' generation
+    // (varb.h) is the one it was kept at, null otherwise.
+    CVarbBaseType* MemoVarb(uint64_t nGeneration) const {
+        return m_nMemoGeneration == nGeneration ? m_pMemoVarb : nullptr;
+    }
+    void SetMemoVarb(CVarbBaseType* pVarb, uint64_t nGeneration) const {
+        m_pMemoVarb = pVarb;
+        m_nMemoGeneration = nGeneration;
+    }
+
 private:
     int32_t m_nType = 0;
     std::string m_strText;
     int32_t m_nIntValue = 0;
+    mutable CVarbBaseType* m_pMemoVarb = nullptr;
+    mutable uint64_t m_nMemoGeneration = 0;  // generations start at 1
 };
 
 // One sentence: its words in script order and the line on which it was closed.

@@ -346,6 +346,50 @@ TEST_F(ScriptCaseTest, NestedScripts) {
     });
 }
 
+// A name read on every pass of a loop reads the variable it names on that pass, after the
+// loop has defined, deleted, retyped or unexported variables of that name.
+TEST_F(ScriptCaseTest, LoopPassesSeeVariableChanges) {
+    const std::string strCount = "  add $(n) 1;\n  set n GRET;\n}\n";
+    RunCases({
+        {"retyped in the loop",
+         "int n;\nint a;\nset a 4;\nwhile (less $(n) 2) {\n  add $(a) \"-\";\n  printf \"%s\" GRETS;\n"
+         "  string a;\n  set a 'z';\n" +
+             strCount,
+         0, 0, "z-", 0, "4-z-" + Fin(0)},
+        {"own variable defined over the caller's",
+         "int x;\nset x 7;\nscript \"c.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "75" + Fin(0) + Fin(0),
+         {{"c.scr", "int n;\nwhile (less $(n) 2) {\n  printf \"%d\" $(x);\n  int x;\n  set x 5;\n" + strCount}}},
+        {"own variable deleted, the caller's shows",
+         "int x;\nset x 7;\nscript \"c.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "57" + Fin(0) + Fin(0),
+         {{"c.scr",
+           "int x;\nset x 5;\nint n;\nwhile (less $(n) 2) {\n  printf \"%d\" $(x);\n"
+           "  if (equal $(n) 0) {\n    delvarb x;\n  }\n" +
+               strCount}}},
+        {"export cancelled, the top's shows",
+         "int x;\nset x 1;\nscript \"m.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "31" + Fin(0) + Fin(0) + Fin(0),
+         {{"m.scr", "int x;\nset x 3;\nexport x;\nscript \"g.scr\";\n"},
+          {"g.scr",
+           "int n;\nwhile (less $(n) 2) {\n  printf \"%d\" $(x);\n"
+           "  if (equal $(n) 0) {\n    cancelenv x;\n  }\n" +
+               strCount}}},
+    });
+}
+
 TEST_F(ScriptCaseTest, RunLoop) {
     RunCases({
         {"null text", "", 1, 0, "", 0, "script is null.\n"},
