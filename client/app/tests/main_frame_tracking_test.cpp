@@ -449,9 +449,10 @@ TEST_F(MainFrameTracking, ASightingPlayedInTheTrackingViewDrivesItsRecordControl
 
     CControlUI* play = view->FindSubControl("IT_rec_play_btn");
     CControlUI* stop = view->FindSubControl("IT_rec_stop_btn");
+    CControlUI* download = view->FindSubControl("IT_rec_download_btn");
     CControlUI* time = view->FindSubControl("IT_rec_time_info");
     auto* slider = dynamic_cast<CSliderUI*>(view->FindSubControl("playprogressslider"));
-    ASSERT_TRUE(play && stop && time && slider);
+    ASSERT_TRUE(play && stop && download && time && slider);
     auto playImage = [&] { return std::string(static_cast<CButtonUI*>(play)->GetNormalImage()); };
     CPlaybackTab* tab = f_->PlaybackPage()->Tab();
     ASSERT_NE(tab, nullptr);
@@ -467,6 +468,7 @@ TEST_F(MainFrameTracking, ASightingPlayedInTheTrackingViewDrivesItsRecordControl
     EXPECT_EQ(playImage(), "file='summary_pause_btn_nor.png'");
     EXPECT_TRUE(play->IsEnabled());
     EXPECT_TRUE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
     EXPECT_TRUE(slider->IsEnabled());
     for (const char* hidden : {"IT_rec_voice_slider", "IT_rec_voice_btn", "IT_rec_fullscreen_btn_1",
                                "IT_rec_fullscreen_btn_4", "IT_rec_snap_btn"})
@@ -495,6 +497,7 @@ TEST_F(MainFrameTracking, ASightingPlayedInTheTrackingViewDrivesItsRecordControl
     EXPECT_EQ(playImage(), "file='summary_play_btn_nor.png'");
     EXPECT_TRUE(play->IsEnabled());
     EXPECT_TRUE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
     EXPECT_TRUE(slider->IsEnabled());
 
     // Stopped: the group is ready to play again from the start, with nothing to show.
@@ -503,6 +506,7 @@ TEST_F(MainFrameTracking, ASightingPlayedInTheTrackingViewDrivesItsRecordControl
     EXPECT_EQ(playImage(), "file='summary_play_btn_nor.png'");
     EXPECT_TRUE(play->IsEnabled());
     EXPECT_FALSE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
     EXPECT_FALSE(slider->IsEnabled());
     EXPECT_EQ(slider->GetValue(), 0);
     EXPECT_EQ(std::string(time->GetText().GetData()), "");
