@@ -104,6 +104,10 @@ CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame)
       m_msgReg({{WM_NC_RECDOWNLOAD_EVENT, [this](UINT, WPARAM w, LPARAM l) { OnRecDownloadEvent(w, l); }}}) {
     m_pPlaybackEnv = CreateMainPlaybackEnv(m_pFrame->PlaybackDataCenter(), PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
+    // The settings window's choices (event marks, play at once, fast play) as the client
+    // profile keeps them from the last run.
+    if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
+        m_pPlaybackTab->ReadPlaybackSettings(*profile);
     // Snapshots of the panes that play without the page (the alarm-record pane) show their
     // folder too; the page window gives the same opener while it is there.
     m_pPlaybackTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };

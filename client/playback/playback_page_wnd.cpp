@@ -613,7 +613,9 @@ void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
 }
 
 void CPlaybackPageWnd::ShowPlaybackSettingWnd() {
-    CDialogBase::ShowOnce(m_pSettingWnd, {m_hWnd, "PlaybackSettingWnd", kPopupStyle, true}, [this] {
+    // One settings window for the page and its detached copy, over the copy while it is open.
+    if (m_pMain) return m_pMain->ShowPlaybackSettingWnd();
+    CDialogBase::ShowOnce(m_pSettingWnd, {Front()->m_hWnd, "PlaybackSettingWnd", kPopupStyle, true}, [this] {
         return new CSelfOwnedWnd<CPlaybackSettingWnd>([this](CWindowWnd*) { m_pSettingWnd = nullptr; }, m_pTab,
                                                       m_cProfile);
     });

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "client/playback/playback_records.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -136,6 +137,8 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
         }
     if (items.empty()) return 1;
     std::sort(items.begin(), items.end(), CompareRecStart);
+    for (const auto& r : items)
+        NcLogDebug("synopsis record: task %u, %u - %u\n", RecTask(r), uint32_t{r.dwStart}, uint32_t{r.dwEnd});
     // Neighbours in start order: of two records of one recording task the earlier goes; of
     // two with one start and different ends the longer goes. Earlier pairs never change
     // when a later item goes, so one pass over a stack gives the same list as rescanning.
@@ -160,13 +163,21 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
         }
         if (!dropNext) kept.push_back(next);
     }
-    for (const auto& r : kept) segments->emplace_back(uint32_t{r.dwStart}, uint32_t{r.dwEnd});
+    for (const auto& r : kept) {
+        NcLogDebug("该录像分辨率为%d，起始时间从%d到%d\n", RecResolution(r), static_cast<int>(r.dwStart),
+                   static_cast<int>(r.dwEnd));
+        segments->emplace_back(uint32_t{r.dwStart}, uint32_t{r.dwEnd});
+    }
     if (!segments->empty()) {
         if (segments->front().first < lo) segments->front().first = lo;
         if (segments->back().second > hi) segments->back().second = hi;
     }
     std::erase_if(*segments, [](const auto& p) { return p.first == p.second; });
-    return segments->empty() ? 1 : 0;
+    if (segments->empty()) return 1;
+    for (const auto& p : *segments)
+        NcLogDebug("摘要删除重复后总数=%d，开始时间 = %d, 结束时间 = %d\n", static_cast<int>(segments->size()),
+                   static_cast<int>(p.first), static_cast<int>(p.second));
+    return 0;
 }
 
 TRecDownloadTask* TPlaybackContext::FindDownloadTask(uint32_t taskId) {

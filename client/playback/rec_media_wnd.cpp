@@ -352,6 +352,12 @@ void CRecMediaWnd::PushOverlay() {
 
 void CRecMediaWnd::OnZoomTimer() {
     if (!m_pDecoder) return;
+    // Switching the zoom off shows the whole picture: a flight still under way goes with it.
+    if (!ZoomOn()) {
+        m_cZoom.StopFlight();
+        KillTimer(m_hWnd, kZoomTimer);
+        return;
+    }
     if (!m_cZoom.Step()) KillTimer(m_hWnd, kZoomTimer);
     ApplyZoom();
 }

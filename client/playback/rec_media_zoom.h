@@ -37,6 +37,8 @@ public:
     void RecentreAt(int x, int y, int cl, int ct, int cr, int cb);
     // One step of the flight; false once the view has reached its target.
     bool Step();
+    // Ends a flight where it is (the zoom it served was switched off).
+    void StopFlight() { m_bAnimating = false; }
 
 private:
     void StartFlight(const TZoomView& target, float sl, float sr, float st, float sb);

@@ -115,11 +115,11 @@ void CVxmDecAdapter::SetRcvParam(const TMediaRcvAddr& a) {
     SetAdpcmDiscard(g_pNcGlobal && g_pNcGlobal->GetSoundMix() ? 0 : 1);
 }
 
-void CVxmDecAdapter::LogParams(const TLocalNetParam& p) {
+void CVxmDecAdapter::LogParams(const char* lead, const TLocalNetParam& p) {
     NcLogDebug(
-        "参数为：RTCP回发地址(网络序):%d, RTCP回发端口（本机序）:%d\n, RTP地址(网络序):%d, RTP端口(本机序):%d, "
+        "%s参数为：RTCP回发地址(网络序):%d, RTCP回发端口（本机序）:%d\n, RTP地址(网络序):%d, RTP端口(本机序):%d, "
         "RTCP地址(网络序):%d, RTCP端口(本机序):%d,\n Rtp用户数据长度:%d, Rtcp用户数据长度:%d\n",
-        static_cast<int>(p.m_dwRtcpBackAddr), p.m_wRtcpBackPort, static_cast<int>(p.m_tLocalNet.m_dwRTPAddr),
+        lead, static_cast<int>(p.m_dwRtcpBackAddr), p.m_wRtcpBackPort, static_cast<int>(p.m_tLocalNet.m_dwRTPAddr),
         p.m_tLocalNet.m_wRTPPort, static_cast<int>(p.m_tLocalNet.m_dwRTCPAddr), p.m_tLocalNet.m_wRTCPPort,
         static_cast<int>(p.m_tLocalNet.m_dwRtpUserDataLen), static_cast<int>(p.m_tLocalNet.m_dwRtcpUserDataLen));
 }
@@ -132,8 +132,8 @@ int CVxmDecAdapter::Play(int video, int audio) {
 }
 
 int CVxmDecAdapter::PlayVideo() {
-    NcLogDebug("开始视频解码，");
-    LogParams(m_tVideoRcvParam);
+    // One line: the video's parameters follow their lead-in.
+    LogParams("开始视频解码，", m_tVideoRcvParam);
     NcLogInfo("CPlaybackVxmDecAdapter:开始播放视频......\n");
     u16 rc = SetVideoNetRcvParam(&m_tVideoRcvParam);
     NcLogInfo("[PlayVideo]SetVideoNetRcvParam: ErrorCode(%d)\n", rc);
@@ -166,7 +166,7 @@ void CVxmDecAdapter::StopVideo() {
 
 int CVxmDecAdapter::PlayAudio() {
     NcLogInfo("CVxmDecAdapter::PlayAudio 开始接收音频......(bStart == %d)\n", 1);
-    LogParams(m_tAudioRcvParam);
+    LogParams("", m_tAudioRcvParam);
     u16 rc = SetAudioNetRcvParam(&m_tAudioRcvParam);
     NcLogInfo("[PlayAudio]SetAudioNetRcvParam: ErrorCode(%d)\n", rc);
     if (rc != 0) {

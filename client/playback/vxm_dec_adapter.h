@@ -55,5 +55,5 @@ public:
 private:
     uint32_t LastCode();
     bool BindWindow(HWND wnd);
-    void LogParams(const TLocalNetParam& p);
+    void LogParams(const char* lead, const TLocalNetParam& p);
 };

@@ -5,7 +5,8 @@
 // selection stays over its times in the detached window and back, and at a second a pixel the
 // selection and the download bars keep their times against the play there and back; a
 // synopsis task made is told as done, one refused as the NVR's error; behind a SOCKS5 proxy
-// a pane receives through the proxy's forwarding ports.
+// a pane receives through the proxy's forwarding ports; the playback settings of the last run
+// are the next main window's.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -656,6 +657,36 @@ TEST_F(MainFramePlaybackHooks, ALoadedDayAsksForTheDayBefore) {
     };
     EXPECT_TRUE(askedFor(midnight));
     EXPECT_TRUE(PumpUntil([&] { return askedFor(midnight - 86400); })) << "the day before was never asked for";
+}
+
+// The playback settings the operator chose in the last run (event marks, play at once, fast
+// play) are those of the next main window's playback tab.
+class PlaybackSettingsOfTheLastRun : public frametest::HeadlessFrameTest {
+protected:
+    static void Store(int events, int autoPlay, int fast) {
+        CNcDataProfile& profile = *g_pNcGlobal->Profile();
+        profile.SetInt("PlaybackEventShow", "PlayBackSetting", events);
+        profile.SetInt("PlaybackAutoPlay", "PlayBackSetting", autoPlay);
+        profile.SetInt("Playback4KPlay", "PlayBackSetting", fast);
+    }
+    void SetUp() override {
+        // Play at once only for the value 1.
+        Store(5, 2, 2);
+        frametest::HeadlessFrameTest::SetUp();
+    }
+    void TearDown() override {
+        frametest::HeadlessFrameTest::TearDown();
+        // The suite's later main windows start from the defaults again.
+        Store(15, 1, 0);
+    }
+};
+
+TEST_F(PlaybackSettingsOfTheLastRun, TheNextMainWindowsPlaybackTabTakesThem) {
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->Records().m_dwEventShow, 5u);
+    EXPECT_EQ(tab->Records().m_bAutoPlay, 0);
+    EXPECT_EQ(tab->m_b4KPlay, 2);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The tracking page in the main window against the in-process simulated NVR: a change of the
 // NVR's device list reaches the page, whose camera list follows when it shows that NVR, and
-// so does the device list that comes after the operator opened the page.
+// so does the device list that comes after the operator opened the page; a sighting played
+// in the tracking view drives its record controls.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,8 +18,12 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/intelligent/tracking/it_image_select.h"
 #include "client/intelligent/tracking/it_tracking.h"
+#include "client/playback/playback_tab.h"
+#include "compat/uitk/button.h"
+#include "compat/uitk/progress.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -378,6 +384,132 @@ TEST_F(MainFrameTracking, PageAndArrowKeysTurnAndMoveTheShownResults) {
     ua::PumpMessages();
     EXPECT_EQ(pageText(), "1/2");
     EXPECT_EQ(grid->Selected(), grid->m_vecPanes[6]);
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    nvrsim::SetSimTrackPictures("", 0);
+    nvrsim::SetSimShareDir("");
+    unsetenv("CORVANE_SHARES");
+    sim.Reset();
+}
+
+// A result picture opened on the big picture and double-clicked plays its sighting in the
+// tracking view: the record controls follow the group's playback (pause image and stop while
+// it plays, play image while paused, both reset once stopped), the slider and the time text
+// follow the NVR's progress over the four-minute window of the hit, and a click on the second
+// camera's pane frames it as the selected one.
+TEST_F(MainFrameTracking, ASightingPlayedInTheTrackingViewDrivesItsRecordControls) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.Reset();
+    nvrsim::TSimConfig config = sim.Config();
+    config.wVersion = 12841;
+    config.byTypeCode = 115;
+    config.devices = {{1, 2, "Gate", true, 0x0100000a, 1}, {2, 2, "Yard", true, 0x0200000a, 1}};
+    sim.Configure(config);
+    corvane_test::CTempDir tmp("trackplay");
+    const std::string share = (tmp / "tracks").string();
+    nvrsim::SetSimShareDir(share);
+    setenv("CORVANE_SHARES", ("127.0.0.1/tracks=" + share).c_str(), 1);
+    const std::string picture = std::string(getenv("CORVANE_SOURCE_DIR")) + "/recplayer/skin/bg0.jpg";
+    ASSERT_EQ(nvrsim::SetSimTrackPictures(picture, 4), "ok");
+    ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
+
+    ASSERT_TRUE(ua::Click(hwnd_, CaptionOption(f_, "IntelligentTracking")));
+    CUIIntelligentTracking* view = f_->Tracking()->View();
+    ASSERT_NE(view, nullptr);
+    auto pump = [](const std::function<bool()>& done, int ms = 20000) {
+        return corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return done();
+            },
+            ms);
+    };
+    auto* cameras = dynamic_cast<CComboUI*>(view->FindSubControl("IntelligentTrackCameraCombox"));
+    ASSERT_TRUE(pump([&] { return cameras && cameras->GetCount() == 2; }));
+    auto pageText = [&] { return std::string(view->FindSubControl("CurPage")->GetText().GetData()); };
+    {
+        // A refusal's box is answered while the query is asked for; the answerer's looks end
+        // with the results (on the test clock they would run its timers on for the rest).
+        uikittest::CBoxAnswerer refusal(hwnd_, {"IDOK"}, 60000);
+        refusal.Until([&] { return pageText() == "1/1"; });
+        ASSERT_TRUE(pump([&] {
+            ua::Click(hwnd_, view->FindSubControl("IntelligentTrackSearchBtn"));
+            ua::PumpMessages();
+            return view->m_bQuerying || pageText() == "1/1";
+        })) << "the query is refused: "
+            << refusal.Text();
+        ASSERT_TRUE(pump([&] { return pageText() == "1/1"; }, 30000)) << "the results read " << pageText();
+    }
+    auto* grid = dynamic_cast<CUIITImageSelectBody*>(view->FindSubControl("ImageSelectBody"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(pump([&] { return grid->m_vecPanes[1]->HasPicture(); })) << "the second picture never shows";
+
+    CControlUI* play = view->FindSubControl("IT_rec_play_btn");
+    CControlUI* stop = view->FindSubControl("IT_rec_stop_btn");
+    CControlUI* download = view->FindSubControl("IT_rec_download_btn");
+    CControlUI* time = view->FindSubControl("IT_rec_time_info");
+    auto* slider = dynamic_cast<CSliderUI*>(view->FindSubControl("playprogressslider"));
+    ASSERT_TRUE(play && stop && download && time && slider);
+    auto playImage = [&] { return std::string(static_cast<CButtonUI*>(play)->GetNormalImage()); };
+    CPlaybackTab* tab = f_->PlaybackPage()->Tab();
+    ASSERT_NE(tab, nullptr);
+
+    // The second picture on the big picture, then its record.
+    ASSERT_TRUE(ua::DoubleClick(hwnd_, grid->m_vecPanes[1]));
+    ua::PumpMessages();
+    CControlUI* big = view->FindSubControl("ITImageBody");
+    ASSERT_NE(big, nullptr);
+    ASSERT_TRUE(ua::DoubleClick(hwnd_, big));
+    ASSERT_TRUE(pump([&] { return tab->Context().byTrackState == 3; }))
+        << "the tracking group does not play; state " << int(tab->Context().byTrackState);
+    EXPECT_EQ(playImage(), "file='summary_pause_btn_nor.png'");
+    EXPECT_TRUE(play->IsEnabled());
+    EXPECT_TRUE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
+    EXPECT_TRUE(slider->IsEnabled());
+    for (const char* hidden : {"IT_rec_voice_slider", "IT_rec_voice_btn", "IT_rec_fullscreen_btn_1",
+                               "IT_rec_fullscreen_btn_4", "IT_rec_snap_btn"})
+        EXPECT_FALSE(view->FindSubControl(hidden)->IsVisible()) << hidden;
+    // The hit's window is 120 s either side; the group starts 6 s before the hit and moves on.
+    const std::regex running(R"(00:0[1-3]:\d\d / 00:04:00)");
+    std::string shown;
+    ASSERT_TRUE(pump([&] {
+        shown = time->GetText().GetData();
+        return std::regex_match(shown, running) && slider->GetValue() >= 114;
+    })) << "the time text reads '"
+        << shown << "', the slider " << slider->GetValue();
+
+    // A click on the second camera's pane frames it alone.
+    ASSERT_TRUE(ua::Click(hwnd_, view->FindSubControl("ITPlaybackPane02")));
+    ua::PumpMessages();
+    for (int n = 1; n <= 4; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ITPlaybackPane0%d", n);
+        EXPECT_EQ(view->FindSubControl(name)->GetBorderColor(), n == 2 ? 0xFFFFFF00u : 0xFF666666u) << name;
+    }
+
+    // Paused by the play button: the play image again, stop still offered.
+    ASSERT_TRUE(ua::Click(hwnd_, play));
+    ASSERT_TRUE(pump([&] { return tab->Context().byTrackState == 4; }));
+    EXPECT_EQ(playImage(), "file='summary_play_btn_nor.png'");
+    EXPECT_TRUE(play->IsEnabled());
+    EXPECT_TRUE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
+    EXPECT_TRUE(slider->IsEnabled());
+
+    // Stopped: the group is ready to play again from the start, with nothing to show.
+    ASSERT_TRUE(ua::Click(hwnd_, stop));
+    ASSERT_TRUE(pump([&] { return tab->Context().byTrackState == 1; })) << "state " << int(tab->Context().byTrackState);
+    EXPECT_EQ(playImage(), "file='summary_play_btn_nor.png'");
+    EXPECT_TRUE(play->IsEnabled());
+    EXPECT_FALSE(stop->IsEnabled());
+    EXPECT_TRUE(download->IsEnabled());
+    EXPECT_FALSE(slider->IsEnabled());
+    EXPECT_EQ(slider->GetValue(), 0);
+    EXPECT_EQ(std::string(time->GetText().GetData()), "");
 
     PostMessageA(hwnd_, WM_CLOSE, 1, 0);
     ua::PumpMessages();

@@ -6,6 +6,9 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "client/playback/rec_playback_decoder.h"
@@ -14,6 +17,7 @@
 #include "media/transport/media_rcv.h"
 #include "media/transport/net_globals.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -43,6 +47,41 @@ TEST(VxmDecAdapter, ReceiveParamsThroughAProxyNameTheForwardTarget) {
     const uint8_t want[10] = {0, 0, 0, 1, 0x0A, 0, 0, 0x0A, 40001 >> 8, 40001 & 0xFF};
     EXPECT_EQ(0, std::memcmp(v.m_tLocalNet.m_dwRtcpUserData, want, 10));
     EXPECT_EQ(proxied.m_tAudioRcvParam.m_wRtcpBackPort, 5002);
+}
+
+// A video start writes its receive parameters as one debug line behind its lead-in, then each
+// decoder step with its code; the first failing step ends it with the decoder's error text.
+TEST(VxmDecAdapter, AVideoStartLogsItsParametersAndSteps) {
+    corvane_test::CTempDir dir;
+    const std::string before = NcLibLogDir();
+    const uint8_t level = g_byNcLogLevel;
+    const uint32_t file = g_bNcLogFile;
+    NcLibSetLogDir(dir.Path().c_str());
+    g_byNcLogLevel = NCLOG_DEBUG;
+    g_bNcLogFile = 1;
+    TMediaRcvAddr a{};
+    a.tVideoRtp = {30000, 7};
+    a.tVideoRtcp = {30001, 8};
+    a.tVideoBack = {40001, 9};
+    CVxmDecAdapter adapter;  // its decoder never made: the first step fails
+    adapter.SetRcvParam(a);
+    EXPECT_EQ(adapter.PlayVideo(), 0);
+    g_byNcLogLevel = level;
+    g_bNcLogFile = file;
+    NcLibSetLogDir(before.c_str());
+    std::ifstream in(dir.File("gui.log"), std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    for (const char* line :
+         {"[Debug] 开始视频解码，参数为：RTCP回发地址(网络序):9, RTCP回发端口（本机序）:40001\n, RTP地址(网络序):7, "
+          "RTP端口(本机序):30000, RTCP地址(网络序):8, RTCP端口(本机序):30001,\n Rtp用户数据长度:0, "
+          "Rtcp用户数据长度:0\n",
+          "[Info] CPlaybackVxmDecAdapter:开始播放视频......\n", "[PlayVideo]SetVideoNetRcvParam: ErrorCode(",
+          "解码器出错："})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    EXPECT_EQ(text.find("StartVideoDec"), std::string::npos) << "a step after the failing one ran";
+    EXPECT_EQ(adapter.m_bVideoStart, 0);
 }
 
 // The receivers of this process whose lost packets are not asked for again.

@@ -483,6 +483,30 @@ TEST_F(FloatTest, DetachedWindowClosesWithThePage) {
     EXPECT_EQ(page->Twin(), nullptr);
 }
 
+// While the detached window is open the settings button of either window opens the one
+// settings window, over the detached window.
+TEST_F(FloatTest, OneSettingsWindowOverTheDetachedWindow) {
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    CPlaybackPageWnd* twin = page->Twin();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    ::SetForegroundWindow(th);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(th, "playbacktoolbarbtnsetting"));
+    ua::PumpMessages();
+    ASSERT_NE(page->SettingWnd(), nullptr);
+    const HWND settings = page->SettingWnd()->GetHWND();
+    EXPECT_EQ(GetWindow(settings, GW_OWNER), th);
+    EXPECT_EQ(twin->SettingWnd(), nullptr);
+    ::SetForegroundWindow(hwnd);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsetting"));
+    ua::PumpMessages();
+    EXPECT_EQ(page->SettingWnd() ? page->SettingWnd()->GetHWND() : nullptr, settings);
+    EXPECT_EQ(twin->SettingWnd(), nullptr);
+}
+
 // A camera row dropped on a pane's picture area of the detached window goes into that pane;
 // an NVR row, other text or a point beside the panes places nothing.
 TEST_F(FloatTest, CameraDroppedOnTheDetachedWindow) {

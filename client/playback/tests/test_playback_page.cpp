@@ -665,7 +665,13 @@ struct TCropEnv : TEnv {
         return nvr == 3;
     }
 };
-class CropPageTest : public PlaybackPageTest<TCropEnv> {};
+class CropPageTest : public PlaybackPageTest<TCropEnv> {
+protected:
+    void SetUp() override {
+        tab.m_bToolbarPinned = 1;  // the pane toolbars where the tests click them
+        PlaybackPageTest::SetUp();
+    }
+};
 
 TEST_F(CropPageTest, TheZoomMarginsStartFromTheNvrsCropMargins) {
     page->PlaceMediaWnds();
@@ -688,6 +694,38 @@ TEST_F(CropPageTest, TheZoomMarginsStartFromTheNvrsCropMargins) {
     EXPECT_EQ(m[0], 8 + 3);
     EXPECT_EQ(m[1], 4 + 2);
     dec.SetZoomMode(0);
+}
+
+// The zoom switched off by its button while the picture still flies towards a band: the
+// flight ends there and the whole picture stays shown.
+TEST_F(CropPageTest, ZoomSwitchedOffDuringItsFlightShowsTheWholePicture) {
+    Plays(0, 3);
+    tab.View(0).wInsId = 3;
+    page->PlaceMediaWnds();
+    page->RefreshPaneCtrls(0);
+    const HWND media = page->MediaWnd(0)->GetHWND();
+    CRecPlaybackDecoder& dec = tab.Decoder(0);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlzoom1"));
+    ASSERT_EQ(dec.m_bZoomMode, 1);
+    RECT rc{};
+    GetClientRect(media, &rc);
+    ASSERT_TRUE(ua::Drag(media, POINT{rc.right / 4, rc.bottom / 4}, POINT{rc.right * 3 / 4, rc.bottom * 3 / 4}));
+    ua::PumpMessages();
+    float l, r, t, b;
+    dec.GetZoomView(&l, &r, &t, &b);
+    ASSERT_GT(l, 0.0f) << "the band started no flight";
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlzoom1"));
+    ASSERT_EQ(dec.m_bZoomMode, 0);
+    // Long enough for the whole flight (a tenth of the way every 40 ms).
+    for (int i = 0; i < 40; ++i) {
+        corvane::win32::AdvanceTestClock(40);
+        ua::PumpMessages();
+    }
+    int m[4];
+    dec.GetPaneMargins(m);
+    EXPECT_EQ(std::vector<int>(m, m + 4), std::vector<int>({0, 0, 0, 0}));
+    dec.GetZoomView(&l, &r, &t, &b);
+    EXPECT_EQ(std::vector<float>({l, r, t, b}), std::vector<float>({0, 1, 0, 1}));
 }
 
 TEST(PictureRect, DisplayModes) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "client/playback/tests/tab_fixture.h"
 #include "client/uikit/local_time.h"
 #include "compat/uitk/uitk.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -235,6 +239,40 @@ TEST_F(SummaryTest, StartSendsTheSegmentsOfTheRange) {
         EXPECT_EQ(lineShow, kTaskTipNotice);
         line.clear();
     }
+}
+
+// The records of the range and the segments left of them go to the debug log, each with its
+// resolution and times, the segments with their number.
+TEST_F(SummaryTest, StartLogsTheRecordsAndSegmentsItSends) {
+    corvane_test::CTempDir dir;
+    const std::string before = NcLibLogDir();
+    const uint8_t level = g_byNcLogLevel;
+    const uint32_t file = g_bNcLogFile;
+    NcLibSetLogDir(dir.Path().c_str());
+    g_byNcLogLevel = NCLOG_DEBUG;
+    g_bNcLogFile = 1;
+    const uint32_t lo = day + 3600, hi = day + 7200;
+    Put(0);
+    TNvrRecItem first = Rec(lo - 100, lo + 100, 1);
+    first.abyChn[2] = 4;  // its resolution code
+    AddRecords(0, {first, Rec(hi - 50, hi + 50, 3)});
+    tab.OnScaleSummaryBtn();
+    Type(lo, hi);
+    tab.OnSummarySettingStart();
+    g_byNcLogLevel = level;
+    g_bNcLogFile = file;
+    NcLibSetLogDir(before.c_str());
+    ASSERT_EQ(env.syn.creates.size(), 1u);
+    std::ifstream in(dir.File("gui.log"), std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    auto t = [](uint32_t v) { return std::to_string(v); };
+    for (const std::string& line : {"该录像分辨率为4，起始时间从" + t(lo - 100) + "到" + t(lo + 100) + "\n",
+                                    "该录像分辨率为0，起始时间从" + t(hi - 50) + "到" + t(hi + 50) + "\n",
+                                    "摘要删除重复后总数=2，开始时间 = " + t(lo) + ", 结束时间 = " + t(lo + 100) + "\n",
+                                    "摘要删除重复后总数=2，开始时间 = " + t(hi - 50) + ", 结束时间 = " + t(hi) + "\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 
 TEST_F(SummaryTest, StartRefusals) {
