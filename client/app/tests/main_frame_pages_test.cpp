@@ -509,7 +509,8 @@ TEST_F(MainFrameControls, TheFirstPageOfADayAskedForAgainReplacesItsRecords) {
     const TRecDayInfo* day = tab->Records().m_atPane[0].FindDayInfo(shown.wYear, shown.byMonth, shown.byDay);
     ASSERT_NE(day, nullptr);
     ASSERT_EQ(day->m_vecRec.size(), 2u);
-    EXPECT_EQ(day->m_vecRec[1].dwEnd, dayStart + 9000);
+    const uint32_t end = day->m_vecRec[1].dwEnd;  // a packed field: read by value
+    EXPECT_EQ(end, dayStart + 9000);
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
