@@ -1,6 +1,7 @@
 // The image operations: enrolment, removal, listing, comparison and the copy through the
 // NVR's share. Each turns a picture into a face feature and keeps the feature file and the
 // library database in step, one transaction per change.
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -17,6 +18,7 @@ namespace {
 
 using Feature = std::vector<float>;
 constexpr char kClearedSlotMark[] = "000";
+constexpr uint32_t kLastSlot = uint32_t(INT32_MAX) / FC_SLOT_BYTES;  // the last slot a file offset reaches
 
 template <size_t N>
 void CopyText(char (&field)[N], const char* text) {
@@ -209,7 +211,9 @@ bool NvrFacematchPutImageInfoInLib(TFaceImageInfo info, uint32_t libId, uint32_t
 }
 
 bool NvrFacematchDeleteImageInfoOfImageLib(uint32_t imageId, uint32_t libId, uint32_t* code) {
-    if (imageId < 1) {
+    // The image's slot must lie where the feature file's offsets reach: a larger number would
+    // wrap round onto a live slot and wipe that image's feature.
+    if (imageId < 1 || imageId - 1 > kLastSlot) {
         if (code) *code = FC_ERR_ARGUMENT;
         return false;
     }

@@ -22,6 +22,8 @@ public:
 u16 StartShell() {
     setenv("CORVANE_OSP_TELNET_USER", "developer", 1);
     setenv("CORVANE_OSP_TELNET_PASSWORD", "face-shell-3", 1);
+    // One shell serves every test of a run: OSP starts once per process.
+    if (const u16 open = OspTelnetPort()) return open;
     if (!OspInit(1, 0, "facecmp_shell")) return 0;
     u16 port = 0;
     for (int i = 0; i < 250 && (port = OspTelnetPort()) == 0; ++i) usleep(20000);
@@ -98,6 +100,28 @@ TEST_F(FaceClientTest, DebugCommandsRunTheClientFromTheTelnetShell) {
     out = sh.Run("testputinall \"" + a + "\", 2");
     EXPECT_TRUE(Has(out, "NvrFacematchPutBatchImageInfoInLib error! nErrorCode:0\n")) << out;
     unsetenv("CORVANE_FACE_TEST_NVR");
+}
+
+// An image number typed in the shell whose slot lies beyond what the feature file can address
+// is refused: its offset would otherwise wrap round onto a live slot (8388609 onto slot 0) and
+// wipe that image's feature.
+TEST_F(FaceClientTest, DebugRemovalOfAnImageBeyondTheFileLeavesTheLibrary) {
+    const u16 port = StartShell();
+    ASSERT_NE(port, 0);
+    Start();
+    Shell sh;
+    ASSERT_TRUE(sh.Open(port, "developer", "face-shell-3"));
+    const std::string a = Picture(1);
+    std::string out = sh.Run("testputin \"" + a + "\", 1");
+    ASSERT_TRUE(Has(out, "NvrFacematchPutImageInfoInLib success \n")) << out;
+    const std::string before = ReadAll(home_ / "Black.bin");
+    for (const char* image : {"8388609", "4194305", "2147483649"}) {
+        out = sh.Run(std::string("testdeleteimage 1, ") + image);
+        EXPECT_TRUE(Has(out, "NvrFacematchDeleteImageInfoOfImageLib failed!  error:10006 \n")) << image << out;
+        EXPECT_TRUE(ReadAll(home_ / "Black.bin") == before) << image;
+    }
+    out = sh.Run("testcompare \"" + a + "\", 1");
+    EXPECT_TRUE(Has(out, "VerScore:1.000000,Verified:1 \n")) << out;
 }
 
 TEST_F(FaceClientTest, DebugCompareOfAFacelessPictureFails) {
