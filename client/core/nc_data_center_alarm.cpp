@@ -117,7 +117,7 @@ bool CNcLocalDataCenter::ADFuncApplyAlarmScheme(const uint32_t* keys) {
             p.byNvrId = nvr->NcNvrId;
             p.byDevId = rec.LinkDevId(k);
             p.byChnId = rec.LinkChnId(k);
-            std::snprintf(p.szChnName, sizeof p.szChnName, "%.*s", 62 - 26, reinterpret_cast<const char*>(chn + 26));
+            std::snprintf(p.szChnName, sizeof p.szChnName, "%s", CNcGlobal::GetChnName(chn).c_str());
             TDevFullInfo dev;
             int support2 = data->GetDvsInfo(p.byDevId, &dev) == 1 ? dev.tInfo.bySupport2Stream : 0;
             NcLogDebug("ADFuncApplyAlarmScheme, Dev Name = %s, Support2 = %d\n", p.szChnName, support2);

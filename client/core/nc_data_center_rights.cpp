@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nclib_msg_handle.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -76,10 +77,8 @@ bool CNcLocalDataCenter::CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t c
         case 4: {
             uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
             if (data->GetEncChnInfo(chnId, devId, chn) == 1) {
-                // The channel name stands at byte 26 of the channel record; the text names it.
-                char name[512];
-                std::snprintf(name, sizeof name, "%.*s", 62 - 26, reinterpret_cast<const char*>(chn + 26));
-                const std::string shown = NcFormatLangText(TextNo(259), {name});
+                // The text names the channel.
+                const std::string shown = NcFormatLangText(TextNo(259), {CNcGlobal::GetChnName(chn)});
                 return Refuse(show, TextNo(259), kChnPriStyle, shown.c_str());
             }
             return Refuse(show, TextNo(260), kChnPriStyle);

@@ -145,19 +145,29 @@ bool CNcGlobal::FormatSysError(const char* message, bool withSystemText) {
     return true;
 }
 
+namespace {
+
+// The name field of an encoder channel record: a name that fills it has no terminator, and
+// the bytes after it are other fields.
+constexpr size_t kChnNameAt = 26, kChnNameLen = 33, kChnNumberAt = 62;
+
+std::string ChnNameOf(const uint8_t* chn) {
+    const char* name = reinterpret_cast<const char*>(chn + kChnNameAt);
+    return std::string(name, strnlen(name, kChnNameLen));
+}
+
+}  // namespace
+
 std::string CNcGlobal::GetChnDisplayName(const uint8_t* chn) {
     if (!chn) return {};
-    char name[37] = {};
-    std::memcpy(name, chn + 26, 36);
     char out[64];
-    std::snprintf(out, sizeof out, "%.2d %s", chn[62], name);
+    std::snprintf(out, sizeof out, "%.2d %s", chn[kChnNumberAt], ChnNameOf(chn).c_str());
     return out;
 }
 
 std::string CNcGlobal::GetChnName(const uint8_t* chn) {
     if (!chn) return {};
-    const char* name = reinterpret_cast<const char*>(chn + 26);
-    return std::string(name, strnlen(name, 33));
+    return ChnNameOf(chn);
 }
 
 bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField) {

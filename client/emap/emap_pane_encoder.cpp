@@ -226,9 +226,8 @@ bool CEMapPaneEncoderUI::LabelOf(const TreeNode* node, std::string* label) const
     if (!IsCameraNode(node) || !nvr.lib) return false;
     uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
     if (!nvr.lib->GetEncChnInfo(uint8_t(node->userValue), uint8_t(node->userValue >> 8), chn)) return false;
-    // The channel's own name (36 bytes from byte 26), without its number.
-    *label = Lower(
-        std::string(reinterpret_cast<const char*>(chn + 26), strnlen(reinterpret_cast<const char*>(chn + 26), 36)));
+    // The channel's own name, without its number.
+    *label = Lower(CNcGlobal::GetChnName(chn));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
@@ -108,6 +110,11 @@ TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
         r[67] = 0xC7;
         list.insert(list.end(), r.begin(), r.end());
     }
+    // Device 2's name fills its 33 bytes; the fields after it are not part of it.
+    const std::string fullName(33, 'g');
+    uint8_t* second = &list[68 + 26];
+    std::memcpy(second, fullName.data(), fullName.size());
+    second[33] = 'x', second[34] = 'y', second[35] = 'z';
     ASSERT_EQ(data->UpdateEncChnList(list.data(), static_cast<uint32_t>(list.size())), 1);
     std::vector<std::pair<uint8_t, uint8_t>> links;
     for (uint8_t d = 1; d <= 40; ++d) links.emplace_back(d, 0);
@@ -125,6 +132,7 @@ TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
     EXPECT_EQ(s->SchemeStyle5, CNcLocalDataCenter::StyleIdFor(25));
     EXPECT_EQ(s->atPane[39].byDevId, 40);
     EXPECT_STREQ(s->atPane[39].szChnName, "cam 40");
+    EXPECT_EQ(s->atPane[1].szChnName, fullName);
     EXPECT_EQ(s->atPane[39].byNvrId, n.NcNvrId);
     EXPECT_EQ(s->atPane[40].byNvrId, 0);
 }

@@ -91,6 +91,12 @@ TEST(Global, ChannelDisplayNameAndSystemErrors) {
     std::memcpy(chn + 26, "gate", 4);
     chn[62] = 7;
     EXPECT_EQ(CNcGlobal::GetChnDisplayName(chn), "07 gate");
+    // A name that fills its 33 bytes ends there: the bytes after it are other fields.
+    const std::string full(33, 'n');
+    std::memcpy(chn + 26, full.data(), full.size());
+    chn[59] = 'x', chn[60] = 'y', chn[61] = 'z';
+    EXPECT_EQ(CNcGlobal::GetChnDisplayName(chn), "07 " + full);
+    EXPECT_EQ(CNcGlobal::GetChnName(chn), full);
     EXPECT_TRUE(CNcGlobal::FormatSysError("disk %s %n full", true));
     EXPECT_FALSE(CNcGlobal::FormatSysError(std::string(4095, 'x').c_str(), false));
 }

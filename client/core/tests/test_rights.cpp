@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
@@ -119,6 +121,20 @@ TEST_F(Rights, PlaybackRefusalNamesTheChannel) {
     CPaintManagerUI::FreeLangStrings();
     EXPECT_EQ(m_shown, (std::vector<std::pair<int, uint32_t>>{{259, 0x2000}, {260, 0x2000}}));
     EXPECT_EQ(m_texts, (std::vector<std::string>{"No playback of Gate.", ""}));
+
+    // A name that fills its 33 bytes is named without the fields that follow it.
+    const std::string full(33, 'G');
+    std::memcpy(&rec[26], full.data(), full.size());
+    rec[59] = 'x', rec[60] = 'y', rec[61] = 'z';
+    ASSERT_EQ(m_nvr->GetLibData()->UpdateEncChnList(rec.data(), static_cast<uint32_t>(rec.size())), 1);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_TRUE(
+        CPaintManagerUI::LoadLangFile("<Language><String num=\"259\" text=\"No playback of %s.\"/></Language>", 3));
+    CPaintManagerUI::SetLanguage(3);
+    m_texts.clear();
+    EXPECT_FALSE(m_center->CheckNvrChnPri(m_ins, 1, 0, 4, true));
+    CPaintManagerUI::FreeLangStrings();
+    EXPECT_EQ(m_texts, (std::vector<std::string>{"No playback of " + full + "."}));
 }
 
 }  // namespace

@@ -258,6 +258,21 @@ TEST_F(EMapDevicesTest, TheSearchFindsNamesInTurnUnfoldingAnNvrForItsCamera) {
     EXPECT_EQ(SelectedNode(), yardNode);
 }
 
+// A channel name that fills its 33 bytes is searched without the record's next fields.
+TEST_F(EMapDevicesTest, TheSearchReadsAFullLengthNameOnlyToItsEnd) {
+    std::vector<uint8_t> chn = NamedChn(1, 0, 1, std::string(33, 'p').c_str());
+    chn[59] = 'q', chn[60] = 'q', chn[61] = 'q';
+    auto pierCams = Cameras({chn});
+    table[3] = {"Pier", 11, pierCams.get()};
+    Devices()->AddNvr(3);
+    TreeNode* pier = Top(0);
+    SearchFor("pq");
+    EXPECT_FALSE(pier->expanded);
+    EXPECT_EQ(Selected(), -1);
+    SearchFor(std::string(33, 'p').c_str());
+    EXPECT_TRUE(pier->expanded);
+}
+
 TEST_F(EMapDevicesTest, TheNvrTableChangesReachTheListAndTheMapAlarms) {
     Devices()->AddNvr(1);
     List()->SetChildVisible(Top(0), true);
