@@ -280,7 +280,8 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
         case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
         case kDayQueryRes: {
             const int pane = owner >= 1 && owner <= kPanes ? owner : 0;
-            if (pane && len >= 13 && LoadLe32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
+            // The echo of a new query (first index 0, u16 at 11): none of its kinds has come yet.
+            if (pane && len >= 13 && LoadLe16(rec + 11) == 0) m_anReplyFlags[pane - 1] = 0;
             return 1;
         }
         case kDayRecordsNty: OnDayRecords(rec, len); return 1;
@@ -307,6 +308,8 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     const uint32_t mask = LoadLe32(rec);
     const int year = v.tShownDate.wYear, month = v.tShownDate.byMonth;
     p.SetMonthDays(year, month, mask);
+    // The view keeps the mask too: the stop that a day click waits for reads it there.
+    v.dwMonthDayMask = mask;
     if (maskOnly) return;
     v.byPending = 0;
     const bool plays = Playing(v);
@@ -480,7 +483,8 @@ void CPlaybackTab::OnDayKindDone(int index, int kind) {
 void CPlaybackTab::OnDayQueryDone(int index) {
     RedrawPlaybackScale(index + 1);
     TNcRecPlayView& v = m_tCore.aPanes[index];
-    if (v.byPending == 1) v.byPending = 0;
+    // A month's day query (1), or the day a stop was to load once it came (5), is answered.
+    if (v.byPending == 1 || v.byPending == 5) v.byPending = 0;
     if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) {
         PlaybackStartPlaybyIndex(index);
         UpdatePlaybackPaneCtrls(index);

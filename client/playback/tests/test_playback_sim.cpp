@@ -1120,6 +1120,59 @@ TEST_F(PlaybackSim, ACalendarClickDuringGroupPlayReloadsThePanesAfterTheStop) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(tab.View(i).tShownDate.byMonth, prevMonth) << i;
 }
 
+// A click on another recorded day of the calendar while the pane plays: the stop reply
+// loads that day's records and the pane is ready to play it, not "No records".
+TEST_F(PlaybackSim, ACalendarClickWhileThePanePlaysLoadsTheChosenDay) {
+    namespace ua = corvane::uitk;
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
+    corvane_test::CTempDir dir("pbplayday");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, kClipW, kClipH));
+    int y, mo, d;
+    tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+    const int other = d == 1 ? 2 : 1;
+    const uint32_t otherMidnight = uint32_t(int64_t(m_dwMidnight) + int64_t(other - d) * 86400);
+    std::vector<nvrsim::TSimRecord> store;
+    for (uint32_t day : {m_dwMidnight, otherMidnight})
+        for (uint32_t h : {1u, 3u}) store.push_back({0, day + h * 3600, day + h * 3600 + 3599, 1, 5000});
+    nvrsim::SetSimRecords(store);
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    tab.m_bToolbarPinned = 1;
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    struct TClose {
+        HWND h;
+        ~TClose() {
+            DestroyWindow(h);
+            corvane::uitk::PumpMessages();
+        }
+    } close{hwnd};
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(UntilPumped(
+        pump, [&] { return v.byState == 1 && v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(y, mo, d); }));
+    tab.Scale(0).SetCurTime(m_dwMidnight + 3600 + 60, 0);
+    tab.PlaybackStartPlaybyIndex(0);
+    ASSERT_TRUE(UntilPumped(pump, [&] { return v.byState == 3; }));
+    std::tm first{};
+    first.tm_year = y - 1900;
+    first.tm_mon = mo - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    std::mktime(&first);
+    const std::string otherCell = "playbackdateindex" + std::to_string(first.tm_wday + other);
+    ASSERT_EQ(ua::GetText(hwnd, otherCell.c_str()), std::to_string(other));
+
+    ASSERT_TRUE(ua::Click(hwnd, otherCell.c_str()));
+    EXPECT_TRUE(UntilPumped(
+        pump,
+        [&] { return v.byState == 1 && v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(y, mo, other); }))
+        << "the chosen day did not load: state " << int(v.byState) << ", pending " << int(v.byPending);
+    EXPECT_EQ(v.tShownDate.byDay, other);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackscreenalarmtexttip1"));
+}
+
 // A pane that plays yesterday's last record past midnight: its play position in a day it
 // does not hold makes it ask for that day's records.
 TEST_F(PlaybackSim, APlaybackThatPlaysIntoTheNextDayAsksForThatDay) {
