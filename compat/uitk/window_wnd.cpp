@@ -1,5 +1,6 @@
 #include "compat/uitk/window_wnd.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -14,7 +15,28 @@ struct TModalRun {
 };
 // The modal loops running on this thread, the innermost last.
 thread_local std::vector<TModalRun> t_modals;
+// The windows of this thread waiting for the modal loops within them to end.
+thread_local std::vector<CWindowWnd*> t_awaiting;
+// Deeper than any real window tree: a loop in the window links ends the walk.
+constexpr int kMaxHoldDepth = 64;
+
+// The window that holds `h`: its parent, or for a top-level window its owner.
+HWND HolderOf(HWND h) {
+    HWND up = GetAncestor(h, GA_PARENT);
+    if (!up || up == GetDesktopWindow()) up = GetWindow(h, GW_OWNER);
+    return up;
+}
+
+bool HeldBy(HWND h, HWND wnd) {
+    for (int depth = 0; h && depth < kMaxHoldDepth; ++depth, h = HolderOf(h))
+        if (h == wnd) return true;
+    return false;
+}
+
+void Forget(std::vector<CWindowWnd*>& list, CWindowWnd* wnd) { std::erase(list, wnd); }
 }  // namespace
+
+CWindowWnd::~CWindowWnd() { Forget(t_awaiting, this); }
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXA wc{};
@@ -130,15 +152,27 @@ UINT CWindowWnd::ShowModal() {
     if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
     if (owner) giveBack();
     if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
+    // The windows that waited for this loop, and have none other within them, are told; one
+    // told may end a window of the list or ask again, so each is looked up afresh.
+    for (CWindowWnd* wnd : std::vector<CWindowWnd*>(t_awaiting)) {
+        if (std::find(t_awaiting.begin(), t_awaiting.end(), wnd) == t_awaiting.end()) continue;
+        if (!ModalsWithin(wnd->m_hWnd).empty()) continue;
+        Forget(t_awaiting, wnd);
+        wnd->OnModalsWithinEnded();
+    }
     return ret;
 }
 
-std::vector<CWindowWnd*> CWindowWnd::ModalsOver(HWND owner) {
-    std::vector<CWindowWnd*> over;
-    if (!owner) return over;
+std::vector<CWindowWnd*> CWindowWnd::ModalsWithin(HWND wnd) {
+    std::vector<CWindowWnd*> within;
+    if (!wnd) return within;
     for (const TModalRun& run : t_modals)
-        if (run.owner == owner) over.push_back(run.wnd);
-    return over;
+        if (HeldBy(run.owner, wnd)) within.push_back(run.wnd);
+    return within;
+}
+
+void CWindowWnd::AwaitModalsWithin() {
+    if (std::find(t_awaiting.begin(), t_awaiting.end(), this) == t_awaiting.end()) t_awaiting.push_back(this);
 }
 
 void CWindowWnd::Close(UINT ret) {
@@ -216,6 +250,7 @@ LRESULT CWindowWnd::Route(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             Slot::Clear(hWnd);
             if (self->m_bSubclassed) self->Unsubclass();
             self->m_hWnd = nullptr;
+            Forget(t_awaiting, self);
             self->OnWindowDestroyed(hWnd);
             // Destroyed from inside one of its own handlers: the object ends once they are done.
             if (self->m_nHandlerDepth > 0)

@@ -35,7 +35,7 @@
 class CWindowWnd {
 public:
     CWindowWnd() = default;
-    virtual ~CWindowWnd() = default;
+    virtual ~CWindowWnd();
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
@@ -57,8 +57,9 @@ public:
     void ShowWindow(HWND, int) = delete;
     // Runs the window modally over its owner until it is gone; the closing WM_CLOSE's wParam.
     UINT ShowModal();
-    // The windows whose ShowModal runs on this thread over `owner`, the innermost last.
-    static std::vector<CWindowWnd*> ModalsOver(HWND owner);
+    // The windows whose ShowModal runs on this thread over `wnd` or over a window it holds
+    // (a child of it, or a window it owns, at any depth), the innermost last.
+    static std::vector<CWindowWnd*> ModalsWithin(HWND wnd);
     // Asks the window to close: OnPreClose, then WM_CLOSE posted with wParam = ret.
     void Close(UINT ret = IDOK);
     void CenterWindow();
@@ -84,6 +85,10 @@ protected:
     int HandlerDepth() const { return m_nHandlerDepth; }
     // The outermost of the window's handlers has returned and the window is still there.
     virtual void OnHandlersReturned() {}
+    // Asks for OnModalsWithinEnded once no modal loop runs within this window any more.
+    void AwaitModalsWithin();
+    // The last modal loop within this window that it awaited has ended.
+    virtual void OnModalsWithinEnded() {}
 
     static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK __ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -145,6 +145,8 @@ protected:
         return m;
     }
 
+    void QuitWhileOpen(const char* windowClass, uint32_t recordSize, const std::vector<const char*>& clicks);
+
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
     CPlaybackListUI* list_ = nullptr;
@@ -178,13 +180,15 @@ TEST_F(MainFramePlaybackWiring, ADownloadWithTooLittleRoomAsksAndOnlyYesStartsIt
     EXPECT_TRUE(PumpUntil([&] { return tab_->Records().m_nNewTaskCount == 1; })) << "Yes did not start the download";
 }
 
-// The host program's quit request comes while the download-time window is open over the
-// page: a timer of the test posts it as soon as the window shows, and moves the test clock on
-// until the window has gone, so that the main window's timers come due inside its loop.
+// The host program's quit request comes while a modal window of the page is open: a timer
+// of the test posts it as soon as a window of the awaited class shows, and moves the test
+// clock on until that window has gone, so that the main window's timers come due inside its
+// loop.
 std::atomic<HWND> g_quitTarget{nullptr};
 std::atomic<bool> g_quitPosted{false};
+std::atomic<const char*> g_awaitedClass{"PlaybackDownloadTimeSettingWnd"};
 void CALLBACK PostQuitOnceTimeWindowShows(HWND, UINT, UINT_PTR id, DWORD) {
-    const bool open = FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr) != nullptr;
+    const bool open = FindWindowA(g_awaitedClass, nullptr) != nullptr;
     if (g_quitPosted && !open) {
         KillTimer(nullptr, id);
         return;
@@ -209,6 +213,7 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesC
 
     g_quitTarget = hwnd_;
     g_quitPosted = false;
+    g_awaitedClass = "PlaybackDownloadTimeSettingWnd";
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, PostQuitOnceTimeWindowShows);
     ASSERT_NE(timer, 0u);
     corvane::win32::AdvanceTestClock(20);
@@ -219,6 +224,40 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesC
     ASSERT_TRUE(g_quitPosted) << "the download-time window did not open";
     EXPECT_FALSE(FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr));
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
+}
+
+// The host's quit request while another modal window of the playback page runs its loop
+// (the last of `clicks` opens it): it ends as cancelled and its loop returns into the page
+// before the main window closes; before, the close took the page away inside the loop.
+void MainFramePlaybackWiring::QuitWhileOpen(const char* windowClass, uint32_t recordSize,
+                                            const std::vector<const char*>& clicks) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(recordSize));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    const HWND page = page_->GetHWND();
+    for (size_t i = 0; i + 1 < clicks.size(); ++i) {
+        ASSERT_TRUE(ua::Click(page, clicks[i]));
+        ua::PumpMessages();
+    }
+    g_quitTarget = hwnd_;
+    g_quitPosted = false;
+    g_awaitedClass = windowClass;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, PostQuitOnceTimeWindowShows);
+    ASSERT_NE(timer, 0u);
+    corvane::win32::AdvanceTestClock(20);
+    ASSERT_TRUE(ua::Click(page, clicks.back()));
+    ASSERT_TRUE(g_quitPosted) << "the window did not open";
+    EXPECT_FALSE(FindWindowA(windowClass, nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
+}
+
+// The cycle-time window, run over the page.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheCycleTimeWindowIsOpenClosesCleanly) {
+    QuitWhileOpen("PlaybackCycleTimeSettingWnd", 5000, {"playbackctrlcycle1"});
+}
+
+// The question on free space, a message box over the main window asked from the page.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheFreeSpaceQuestionIsOpenClosesCleanly) {
+    QuitWhileOpen("nvrmessagebox", kHugeRecord, {"playbackctrldownload1", "playbackctrlstartrecloading1"});
 }
 
 // A camera row dragged onto pane 2's picture: the pane takes the camera, and the list's
