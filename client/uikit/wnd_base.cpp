@@ -99,11 +99,11 @@ LRESULT CWndBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 // windows are asked to end first, the innermost first, each with its result for a closing
 // owner.
 bool CWndBase::HoldClose(WPARAM result) {
-    const std::vector<CWindowWnd*> modals = CWindowWnd::ModalsWithin(m_hWnd);
+    const std::vector<CWindowWnd*> modals = ModalsBeforeClose();
     if (HandlerDepth() <= 1 && modals.empty()) return false;
     m_bCloseDue = true;
     m_wCloseDue = result;
-    if (!modals.empty()) AwaitModalsWithin();
+    if (!modals.empty()) AwaitModalsBeforeClose();
     for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
         auto* wnd = dynamic_cast<CWndBase*>(*it);
         if (wnd)
@@ -115,14 +115,14 @@ bool CWndBase::HoldClose(WPARAM result) {
 }
 
 void CWndBase::PostDueClose() {
-    if (!m_bCloseDue || HandlerDepth() > 0 || !CWindowWnd::ModalsWithin(m_hWnd).empty()) return;
+    if (!m_bCloseDue || HandlerDepth() > 0 || !ModalsBeforeClose().empty()) return;
     m_bCloseDue = false;
     ::PostMessageA(m_hWnd, WM_CLOSE, m_wCloseDue, 0);
 }
 
 void CWndBase::OnHandlersReturned() { PostDueClose(); }
 
-void CWndBase::OnModalsWithinEnded() { PostDueClose(); }
+void CWndBase::OnModalsBeforeCloseEnded() { PostDueClose(); }
 
 void CWndBase::OnFinalMessage(HWND) {
     m_PaintManager.RemovePreMessageFilter(this);

@@ -83,7 +83,7 @@ public:
 
 protected:
     void OnHandlersReturned() override;
-    void OnModalsWithinEnded() override;
+    void OnModalsBeforeCloseEnded() override;
     // True when a close with `result` that reaches the window now must wait (see the file's
     // head): it is posted again once it can run. A window that does close work of its own on
     // WM_CLOSE before this base sees the message asks here first.

@@ -12,10 +12,12 @@ const char kThisProp[] = "CorvaneUiWindow";
 struct TModalRun {
     CWindowWnd* wnd;
     HWND owner;
+    uint64_t number;
 };
-// The modal loops running on this thread, the innermost last.
+// The modal loops running on this thread, the innermost last, and the last run's number.
 thread_local std::vector<TModalRun> t_modals;
-// The windows of this thread waiting for the modal loops within them to end.
+thread_local uint64_t t_lastModalRun = 0;
+// The windows of this thread waiting for modal loops to end before they close.
 thread_local std::vector<CWindowWnd*> t_awaiting;
 // Deeper than any real window tree: a loop in the window links ends the walk.
 constexpr int kMaxHoldDepth = 64;
@@ -131,7 +133,7 @@ UINT CWindowWnd::ShowModal() {
     };
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
-    t_modals.push_back({this, owner});
+    t_modals.push_back({this, owner, ++t_lastModalRun});
     MSG msg{};
     bool quit = false;
     while (IsWindow(m_hWnd) && GetMessageA(&msg, nullptr, 0, 0)) {
@@ -152,13 +154,13 @@ UINT CWindowWnd::ShowModal() {
     if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
     if (owner) giveBack();
     if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
-    // The windows that waited for this loop, and have none other within them, are told; one
+    // The windows that waited for this loop, and for none other still running, are told; one
     // told may end a window of the list or ask again, so each is looked up afresh.
     for (CWindowWnd* wnd : std::vector<CWindowWnd*>(t_awaiting)) {
         if (std::find(t_awaiting.begin(), t_awaiting.end(), wnd) == t_awaiting.end()) continue;
-        if (!ModalsWithin(wnd->m_hWnd).empty()) continue;
+        if (!wnd->ModalsBeforeClose().empty()) continue;
         Forget(t_awaiting, wnd);
-        wnd->OnModalsWithinEnded();
+        wnd->OnModalsBeforeCloseEnded();
     }
     return ret;
 }
@@ -171,7 +173,16 @@ std::vector<CWindowWnd*> CWindowWnd::ModalsWithin(HWND wnd) {
     return within;
 }
 
-void CWindowWnd::AwaitModalsWithin() {
+uint64_t CWindowWnd::NextModalRun() { return t_lastModalRun + 1; }
+
+std::vector<CWindowWnd*> CWindowWnd::ModalsSince(uint64_t run) {
+    std::vector<CWindowWnd*> since;
+    for (const TModalRun& r : t_modals)
+        if (r.number >= run) since.push_back(r.wnd);
+    return since;
+}
+
+void CWindowWnd::AwaitModalsBeforeClose() {
     if (std::find(t_awaiting.begin(), t_awaiting.end(), this) == t_awaiting.end()) t_awaiting.push_back(this);
 }
 

@@ -145,7 +145,9 @@ protected:
         return m;
     }
 
-    void QuitWhileOpen(const char* windowClass, uint32_t recordSize, const std::vector<const char*>& clicks);
+    enum class EOver { kPage, kDetached };
+    void QuitWhileOpen(const char* windowClass, uint32_t recordSize, const std::vector<const char*>& clicks,
+                       EOver over = EOver::kPage);
 
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
@@ -227,13 +229,19 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesC
 }
 
 // The host's quit request while another modal window of the playback page runs its loop
-// (the last of `clicks` opens it): it ends as cancelled and its loop returns into the page
-// before the main window closes; before, the close took the page away inside the loop.
+// (the last of `clicks`, on the page or on the detached window, opens it): it ends as
+// cancelled and its loop returns into the page before the main window closes; before, the
+// close took the page away inside the loop.
 void MainFramePlaybackWiring::QuitWhileOpen(const char* windowClass, uint32_t recordSize,
-                                            const std::vector<const char*>& clicks) {
+                                            const std::vector<const char*>& clicks, EOver over) {
     ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(recordSize));
     ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
-    const HWND page = page_->GetHWND();
+    HWND page = page_->GetHWND();
+    if (over == EOver::kDetached) {
+        CPlaybackSingleExpandWnd* twin = OpenDetached();
+        ASSERT_NE(twin, nullptr);
+        page = twin->GetHWND();
+    }
     for (size_t i = 0; i + 1 < clicks.size(); ++i) {
         ASSERT_TRUE(ua::Click(page, clicks[i]));
         ua::PumpMessages();
@@ -253,6 +261,11 @@ void MainFramePlaybackWiring::QuitWhileOpen(const char* windowClass, uint32_t re
 // The cycle-time window, run over the page.
 TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheCycleTimeWindowIsOpenClosesCleanly) {
     QuitWhileOpen("PlaybackCycleTimeSettingWnd", 5000, {"playbackctrlcycle1"});
+}
+
+// The cycle-time window over the detached window, a top-level window of its own.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheCycleTimeWindowIsOpenOverTheDetachedWindowClosesCleanly) {
+    QuitWhileOpen("PlaybackCycleTimeSettingWnd", 5000, {"playbackctrlcycle1"}, EOver::kDetached);
 }
 
 // The question on free space, a message box over the main window asked from the page.
