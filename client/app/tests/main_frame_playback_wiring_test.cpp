@@ -273,6 +273,48 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheFreeSpaceQuestionIsOpenClosesCl
     QuitWhileOpen("nvrmessagebox", kHugeRecord, {"playbackctrldownload1", "playbackctrlstartrecloading1"});
 }
 
+// The operator's clicks while the cycle-time window is open: the caption's close button of the
+// main window once the window shows, then Yes in the exit question; the test clock moves on
+// until both windows have gone. Should a step not come while the window is open, the window
+// is closed, so that the test ends and says which.
+std::atomic<int> g_captionStep{0};
+std::atomic<int> g_captionTicks{0};
+constexpr int kCaptionTicks = 600;
+void CALLBACK CloseByCaptionOnceCycleWindowShows(HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND cycle = FindWindowA("PlaybackCycleTimeSettingWnd", nullptr);
+    const HWND box = uikittest::ShownBox();
+    if (g_captionStep == 0 && cycle && uikittest::QueueClick(g_quitTarget, "closebtn")) g_captionStep = 1;
+    if (g_captionStep == 1 && box && uikittest::QueueClick(box, "IDOK")) g_captionStep = 2;
+    if (cycle) ++g_captionTicks;
+    if ((g_captionStep == 2 && !cycle && !box) || g_captionTicks > kCaptionTicks) {
+        KillTimer(nullptr, id);
+        if (cycle) PostMessageA(cycle, WM_CLOSE, IDCANCEL, 0);
+        return;
+    }
+    corvane::win32::AdvanceTestClock(50);
+}
+
+// The operator closes the main window by its caption's button while the cycle-time window is
+// open over the detached window (the main window stays enabled beside it), and answers Yes to
+// the exit question: the cycle-time window ends as cancelled, its loop returns, and only then
+// does the main window close.
+TEST_F(MainFramePlaybackWiring, TheCaptionsCloseWhileTheCycleTimeWindowIsOpenClosesCleanly) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    g_quitTarget = hwnd_;
+    g_captionStep = 0;
+    g_captionTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseByCaptionOnceCycleWindowShows);
+    ASSERT_NE(timer, 0u);
+    corvane::win32::AdvanceTestClock(20);
+    ASSERT_TRUE(ua::Click(twin->GetHWND(), "playbackctrlcycle1"));
+    ASSERT_EQ(g_captionStep, 2) << "the cycle-time window or the exit question did not show";
+    EXPECT_FALSE(FindWindowA("PlaybackCycleTimeSettingWnd", nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
+}
+
 // A camera row dragged onto pane 2's picture: the pane takes the camera, and the list's
 // window holds the pointer no longer, so the hover follows the pointer again.
 TEST_F(MainFramePlaybackWiring, ADragOntoAPaneLetsTheListGoWhenItEnds) {
