@@ -117,6 +117,10 @@ public:
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    // The close ends the client's every window: each modal window run since this window was
+    // made ends first, over whichever window it runs (a page, a split or detached window, a
+    // tool window). A host's own loop, older than the embedded client, is left alone.
+    std::vector<CWindowWnd*> ModalsBeforeClose() const override { return ModalsSince(m_uFirstModalRun); }
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     LRESULT OnSysCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(TNotifyUI& msg) override;
@@ -386,6 +390,7 @@ public:
     bool m_bCpuCoreI7 = false;
 
 private:
+    const uint64_t m_uFirstModalRun = CWindowWnd::NextModalRun();
     // The factory-password prompts running over the window, each with its NVR (a prompt for
     // another NVR may open inside the loop of the first).
     std::vector<std::pair<uint16_t, CWindowWnd*>> m_vecDefaultPwdWnds;

@@ -123,10 +123,6 @@ LRESULT CMainFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 void CMainFrame::OnCloseRepeatTick() {
     KillTimer(m_hWnd, TIMER_CLOSE_REPEAT);
     if (!IsWindow(m_hWnd)) return;
-    // An open download-time window runs its own loop under this tick: it ends first, so that
-    // its loop has returned before the close below takes the playback page away.
-    if (m_pPlaybackPage)
-        if (CPlaybackPageWnd* page = m_pPlaybackPage->PageWnd()) page->EndDownloadTimeWnd();
     m_bQuitting = true;
     OnPreClose();
     ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);

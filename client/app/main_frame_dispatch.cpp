@@ -16,6 +16,9 @@ static_assert(TIMER_FACE_AUTO_START == CFacePage::kAutoStartTimer);
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_CLOSE:
+            // The client's modal windows end first, and their loops return, before anything
+            // they run in goes.
+            if (HoldClose(wParam)) return 0;
             if (!IsZoomed(m_hWnd)) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             m_pAlarmSign->StopSound();
             OnCloseMainFrame();

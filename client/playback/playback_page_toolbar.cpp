@@ -79,10 +79,6 @@ bool CPlaybackPageWnd::RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, 
     return w->Result() == 1;
 }
 
-void CPlaybackPageWnd::EndDownloadTimeWnd() {
-    if (m_pDownloadTimeWnd) m_pDownloadTimeWnd->Close(UINT(m_pDownloadTimeWnd->OwnerClosingResult()));
-}
-
 void CPlaybackPageWnd::BindTabToolbar() {
     m_pTab->m_fnPaneCount = [this] { return Body() ? Body()->Layout() : 16; };
     m_pTab->m_fnSetPaneCount = [this](int n) {
@@ -111,11 +107,8 @@ void CPlaybackPageWnd::BindTabToolbar() {
                                     index, from, to);
     };
     m_pTab->m_fnDownloadTimeWnd = [this](int index, uint32_t from, uint32_t to) {
-        auto w = std::make_unique<CPlaybackDownloadTimeSettingWnd>(m_pTab);
-        m_pDownloadTimeWnd = w.get();
-        const bool ok = Front()->RunRangeWnd(std::move(w), "PlaybackDownloadTimeSetting", index, from, to);
-        m_pDownloadTimeWnd = nullptr;
-        return ok;
+        return Front()->RunRangeWnd(std::make_unique<CPlaybackDownloadTimeSettingWnd>(m_pTab),
+                                    "PlaybackDownloadTimeSetting", index, from, to);
     };
     m_pTab->m_fnScreenMode = [this](int mode) {
         for (CPlaybackPageWnd* p : {this, m_pTwin})

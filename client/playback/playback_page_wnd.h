@@ -57,9 +57,6 @@ public:
     void ShowScaleTip(uint32_t t, int paneNo);
     CPlaybackBodyUI* Body() const;
     CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index]; }
-    // Ends the download-time window while it runs (cancelled), so that its modal loop has
-    // returned before the window it runs over goes.
-    void EndDownloadTimeWnd();
     // Lays the page out again and places its media windows.
     void RelayoutPage() {
         m_PaintManager.NeedUpdate();
@@ -201,7 +198,6 @@ protected:
     // The pop-ups go with their windows and leave these when they end.
     CRecPlaybackDecoderStatusWnd* m_pStatusWnd = nullptr;
     CRecPlaybackTagSettingWnd* m_pTagWnd = nullptr;
-    CPlaybackDownloadTimeSettingWnd* m_pDownloadTimeWnd = nullptr;
     CPlaybackSettingWnd* m_pSettingWnd = nullptr;
     CNcDataProfile m_cProfile;
 };

@@ -93,27 +93,36 @@ LRESULT CWndBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
-// Inside another of this window's handlers (this WM_CLOSE is the innermost) the close is kept
-// for when they have returned, and the modal windows run over this one are asked to end.
+// Inside another of this window's handlers (this WM_CLOSE is the innermost), or while a modal
+// window runs over it or over a window it holds (a page's box, a tool window's dialog), the
+// close is kept until those handlers have returned and those loops have ended: the modal
+// windows are asked to end first, the innermost first, each with its result for a closing
+// owner.
 bool CWndBase::HoldClose(WPARAM result) {
-    if (HandlerDepth() <= 1) return false;
+    const std::vector<CWindowWnd*> modals = ModalsBeforeClose();
+    if (HandlerDepth() <= 1 && modals.empty()) return false;
     m_bCloseDue = true;
     m_wCloseDue = result;
-    for (CWindowWnd* modal : CWindowWnd::ModalsOver(m_hWnd)) {
-        auto* wnd = dynamic_cast<CWndBase*>(modal);
+    if (!modals.empty()) AwaitModalsBeforeClose();
+    for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
+        auto* wnd = dynamic_cast<CWndBase*>(*it);
         if (wnd)
             wnd->Close(UINT(wnd->OwnerClosingResult()));
         else
-            ::PostMessageA(modal->GetHWND(), WM_CLOSE, IDCANCEL, 0);
+            ::PostMessageA((*it)->GetHWND(), WM_CLOSE, IDCANCEL, 0);
     }
     return true;
 }
 
-void CWndBase::OnHandlersReturned() {
-    if (!m_bCloseDue) return;
+void CWndBase::PostDueClose() {
+    if (!m_bCloseDue || HandlerDepth() > 0 || !ModalsBeforeClose().empty()) return;
     m_bCloseDue = false;
     ::PostMessageA(m_hWnd, WM_CLOSE, m_wCloseDue, 0);
 }
+
+void CWndBase::OnHandlersReturned() { PostDueClose(); }
+
+void CWndBase::OnModalsBeforeCloseEnded() { PostDueClose(); }
 
 void CWndBase::OnFinalMessage(HWND) {
     m_PaintManager.RemovePreMessageFilter(this);

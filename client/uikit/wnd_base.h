@@ -2,8 +2,10 @@
 // its paint manager, builds the controls from the window's skin when the window is created,
 // routes the raw messages to a fixed set of handlers with defaults for a frameless window,
 // and keeps the window in the language and skin broadcast lists. A close that reaches the
-// window inside one of its own handlers (from a modal box's loop, say) waits until they have
-// returned: the modal boxes over the window end first, then the window closes as asked.
+// window inside one of its own handlers (from a modal box's loop, say), or while a modal
+// window runs over it or over one of its pages and owned windows, waits until those handlers
+// have returned and those loops have ended: the modal windows end first, then the window
+// closes as asked.
 #pragma once
 
 #include "compat/uitk/uitk.h"
@@ -81,9 +83,14 @@ public:
 
 protected:
     void OnHandlersReturned() override;
+    void OnModalsBeforeCloseEnded() override;
+    // True when a close with `result` that reaches the window now must wait (see the file's
+    // head): it is posted again once it can run. A window that does close work of its own on
+    // WM_CLOSE before this base sees the message asks here first.
+    bool HoldClose(WPARAM result);
 
 private:
-    bool HoldClose(WPARAM result);
+    void PostDueClose();
     bool m_bCloseDue = false;
     WPARAM m_wCloseDue = 0;
 };

@@ -1,5 +1,6 @@
 #include "compat/uitk/window_wnd.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -11,10 +12,33 @@ const char kThisProp[] = "CorvaneUiWindow";
 struct TModalRun {
     CWindowWnd* wnd;
     HWND owner;
+    uint64_t number;
 };
-// The modal loops running on this thread, the innermost last.
+// The modal loops running on this thread, the innermost last, and the last run's number.
 thread_local std::vector<TModalRun> t_modals;
+thread_local uint64_t t_lastModalRun = 0;
+// The windows of this thread waiting for modal loops to end before they close.
+thread_local std::vector<CWindowWnd*> t_awaiting;
+// Deeper than any real window tree: a loop in the window links ends the walk.
+constexpr int kMaxHoldDepth = 64;
+
+// The window that holds `h`: its parent, or for a top-level window its owner.
+HWND HolderOf(HWND h) {
+    HWND up = GetAncestor(h, GA_PARENT);
+    if (!up || up == GetDesktopWindow()) up = GetWindow(h, GW_OWNER);
+    return up;
+}
+
+bool HeldBy(HWND h, HWND wnd) {
+    for (int depth = 0; h && depth < kMaxHoldDepth; ++depth, h = HolderOf(h))
+        if (h == wnd) return true;
+    return false;
+}
+
+void Forget(std::vector<CWindowWnd*>& list, CWindowWnd* wnd) { std::erase(list, wnd); }
 }  // namespace
+
+CWindowWnd::~CWindowWnd() { Forget(t_awaiting, this); }
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXA wc{};
@@ -109,7 +133,7 @@ UINT CWindowWnd::ShowModal() {
     };
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (owner) EnableWindow(owner, FALSE);
-    t_modals.push_back({this, owner});
+    t_modals.push_back({this, owner, ++t_lastModalRun});
     MSG msg{};
     bool quit = false;
     while (IsWindow(m_hWnd) && GetMessageA(&msg, nullptr, 0, 0)) {
@@ -130,15 +154,36 @@ UINT CWindowWnd::ShowModal() {
     if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
     if (owner) giveBack();
     if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
+    // The windows that waited for this loop, and for none other still running, are told; one
+    // told may end a window of the list or ask again, so each is looked up afresh.
+    for (CWindowWnd* wnd : std::vector<CWindowWnd*>(t_awaiting)) {
+        if (std::find(t_awaiting.begin(), t_awaiting.end(), wnd) == t_awaiting.end()) continue;
+        if (!wnd->ModalsBeforeClose().empty()) continue;
+        Forget(t_awaiting, wnd);
+        wnd->OnModalsBeforeCloseEnded();
+    }
     return ret;
 }
 
-std::vector<CWindowWnd*> CWindowWnd::ModalsOver(HWND owner) {
-    std::vector<CWindowWnd*> over;
-    if (!owner) return over;
+std::vector<CWindowWnd*> CWindowWnd::ModalsWithin(HWND wnd) {
+    std::vector<CWindowWnd*> within;
+    if (!wnd) return within;
     for (const TModalRun& run : t_modals)
-        if (run.owner == owner) over.push_back(run.wnd);
-    return over;
+        if (HeldBy(run.owner, wnd)) within.push_back(run.wnd);
+    return within;
+}
+
+uint64_t CWindowWnd::NextModalRun() { return t_lastModalRun + 1; }
+
+std::vector<CWindowWnd*> CWindowWnd::ModalsSince(uint64_t run) {
+    std::vector<CWindowWnd*> since;
+    for (const TModalRun& r : t_modals)
+        if (r.number >= run) since.push_back(r.wnd);
+    return since;
+}
+
+void CWindowWnd::AwaitModalsBeforeClose() {
+    if (std::find(t_awaiting.begin(), t_awaiting.end(), this) == t_awaiting.end()) t_awaiting.push_back(this);
 }
 
 void CWindowWnd::Close(UINT ret) {
@@ -216,6 +261,7 @@ LRESULT CWindowWnd::Route(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             Slot::Clear(hWnd);
             if (self->m_bSubclassed) self->Unsubclass();
             self->m_hWnd = nullptr;
+            Forget(t_awaiting, self);
             self->OnWindowDestroyed(hWnd);
             // Destroyed from inside one of its own handlers: the object ends once they are done.
             if (self->m_nHandlerDepth > 0)

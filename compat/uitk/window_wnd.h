@@ -1,6 +1,7 @@
 // CWindowWnd: a native window owned by a C++ object, with modal and modeless showing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "compat/uitk/ui_base.h"
@@ -35,7 +36,7 @@
 class CWindowWnd {
 public:
     CWindowWnd() = default;
-    virtual ~CWindowWnd() = default;
+    virtual ~CWindowWnd();
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
@@ -57,8 +58,15 @@ public:
     void ShowWindow(HWND, int) = delete;
     // Runs the window modally over its owner until it is gone; the closing WM_CLOSE's wParam.
     UINT ShowModal();
-    // The windows whose ShowModal runs on this thread over `owner`, the innermost last.
-    static std::vector<CWindowWnd*> ModalsOver(HWND owner);
+    // The windows whose ShowModal runs on this thread over `wnd` or over a window it holds
+    // (a child of it, or a window it owns, at any depth), the innermost last.
+    static std::vector<CWindowWnd*> ModalsWithin(HWND wnd);
+    // The number the next modal run on this thread gets (they count up), and the windows whose
+    // run on this thread has that number or a later one, whatever they run over.
+    static uint64_t NextModalRun();
+    static std::vector<CWindowWnd*> ModalsSince(uint64_t run);
+    // The modal windows that end before this window closes: those run within it by default.
+    virtual std::vector<CWindowWnd*> ModalsBeforeClose() const { return ModalsWithin(m_hWnd); }
     // Asks the window to close: OnPreClose, then WM_CLOSE posted with wParam = ret.
     void Close(UINT ret = IDOK);
     void CenterWindow();
@@ -84,6 +92,10 @@ protected:
     int HandlerDepth() const { return m_nHandlerDepth; }
     // The outermost of the window's handlers has returned and the window is still there.
     virtual void OnHandlersReturned() {}
+    // Asks for OnModalsBeforeCloseEnded once ModalsBeforeClose has none left.
+    void AwaitModalsBeforeClose();
+    // The last of the modal windows this window awaited has ended.
+    virtual void OnModalsBeforeCloseEnded() {}
 
     static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK __ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

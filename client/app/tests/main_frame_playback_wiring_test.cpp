@@ -157,6 +157,10 @@ protected:
         return m;
     }
 
+    enum class EOver { kPage, kDetached };
+    void QuitWhileOpen(const char* windowClass, uint32_t recordSize, const std::vector<const char*>& clicks,
+                       EOver over = EOver::kPage);
+
     CPlaybackTab* tab_ = nullptr;
     CPlaybackPageWnd* page_ = nullptr;
     CPlaybackListUI* list_ = nullptr;
@@ -190,13 +194,15 @@ TEST_F(MainFramePlaybackWiring, ADownloadWithTooLittleRoomAsksAndOnlyYesStartsIt
     EXPECT_TRUE(PumpUntil([&] { return tab_->Records().m_nNewTaskCount == 1; })) << "Yes did not start the download";
 }
 
-// The host program's quit request comes while the download-time window is open over the
-// page: a timer of the test posts it as soon as the window shows, and moves the test clock on
-// until the window has gone, so that the main window's timers come due inside its loop.
+// The host program's quit request comes while a modal window of the page is open: a timer
+// of the test posts it as soon as a window of the awaited class shows, and moves the test
+// clock on until that window has gone, so that the main window's timers come due inside its
+// loop.
 std::atomic<HWND> g_quitTarget{nullptr};
 std::atomic<bool> g_quitPosted{false};
+std::atomic<const char*> g_awaitedClass{"PlaybackDownloadTimeSettingWnd"};
 void CALLBACK PostQuitOnceTimeWindowShows(HWND, UINT, UINT_PTR id, DWORD) {
-    const bool open = FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr) != nullptr;
+    const bool open = FindWindowA(g_awaitedClass, nullptr) != nullptr;
     if (g_quitPosted && !open) {
         KillTimer(nullptr, id);
         return;
@@ -221,6 +227,7 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesC
 
     g_quitTarget = hwnd_;
     g_quitPosted = false;
+    g_awaitedClass = "PlaybackDownloadTimeSettingWnd";
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, PostQuitOnceTimeWindowShows);
     ASSERT_NE(timer, 0u);
     corvane::win32::AdvanceTestClock(20);
@@ -230,6 +237,93 @@ TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheDownloadTimeWindowIsOpenClosesC
     ASSERT_TRUE(ua::Click(page, "playbackscalerecloadingtimeset1"));
     ASSERT_TRUE(g_quitPosted) << "the download-time window did not open";
     EXPECT_FALSE(FindWindowA("PlaybackDownloadTimeSettingWnd", nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
+}
+
+// The host's quit request while another modal window of the playback page runs its loop
+// (the last of `clicks`, on the page or on the detached window, opens it): it ends as
+// cancelled and its loop returns into the page before the main window closes; before, the
+// close took the page away inside the loop.
+void MainFramePlaybackWiring::QuitWhileOpen(const char* windowClass, uint32_t recordSize,
+                                            const std::vector<const char*>& clicks, EOver over) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(recordSize));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    HWND page = page_->GetHWND();
+    if (over == EOver::kDetached) {
+        CPlaybackSingleExpandWnd* twin = OpenDetached();
+        ASSERT_NE(twin, nullptr);
+        page = twin->GetHWND();
+    }
+    for (size_t i = 0; i + 1 < clicks.size(); ++i) {
+        ASSERT_TRUE(ua::Click(page, clicks[i]));
+        ua::PumpMessages();
+    }
+    g_quitTarget = hwnd_;
+    g_quitPosted = false;
+    g_awaitedClass = windowClass;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, PostQuitOnceTimeWindowShows);
+    ASSERT_NE(timer, 0u);
+    corvane::win32::AdvanceTestClock(20);
+    ASSERT_TRUE(ua::Click(page, clicks.back()));
+    ASSERT_TRUE(g_quitPosted) << "the window did not open";
+    EXPECT_FALSE(FindWindowA(windowClass, nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
+}
+
+// The cycle-time window, run over the page.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheCycleTimeWindowIsOpenClosesCleanly) {
+    QuitWhileOpen("PlaybackCycleTimeSettingWnd", 5000, {"playbackctrlcycle1"});
+}
+
+// The cycle-time window over the detached window, a top-level window of its own.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheCycleTimeWindowIsOpenOverTheDetachedWindowClosesCleanly) {
+    QuitWhileOpen("PlaybackCycleTimeSettingWnd", 5000, {"playbackctrlcycle1"}, EOver::kDetached);
+}
+
+// The question on free space, a message box over the main window asked from the page.
+TEST_F(MainFramePlaybackWiring, AHostQuitWhileTheFreeSpaceQuestionIsOpenClosesCleanly) {
+    QuitWhileOpen("nvrmessagebox", kHugeRecord, {"playbackctrldownload1", "playbackctrlstartrecloading1"});
+}
+
+// The operator's clicks while the cycle-time window is open: the caption's close button of the
+// main window once the window shows, then Yes in the exit question; the test clock moves on
+// until both windows have gone. Should a step not come while the window is open, the window
+// is closed, so that the test ends and says which.
+std::atomic<int> g_captionStep{0};
+std::atomic<int> g_captionTicks{0};
+constexpr int kCaptionTicks = 600;
+void CALLBACK CloseByCaptionOnceCycleWindowShows(HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND cycle = FindWindowA("PlaybackCycleTimeSettingWnd", nullptr);
+    const HWND box = uikittest::ShownBox();
+    if (g_captionStep == 0 && cycle && uikittest::QueueClick(g_quitTarget, "closebtn")) g_captionStep = 1;
+    if (g_captionStep == 1 && box && uikittest::QueueClick(box, "IDOK")) g_captionStep = 2;
+    if (cycle) ++g_captionTicks;
+    if ((g_captionStep == 2 && !cycle && !box) || g_captionTicks > kCaptionTicks) {
+        KillTimer(nullptr, id);
+        if (cycle) PostMessageA(cycle, WM_CLOSE, IDCANCEL, 0);
+        return;
+    }
+    corvane::win32::AdvanceTestClock(50);
+}
+
+// The operator closes the main window by its caption's button while the cycle-time window is
+// open over the detached window (the main window stays enabled beside it), and answers Yes to
+// the exit question: the cycle-time window ends as cancelled, its loop returns, and only then
+// does the main window close.
+TEST_F(MainFramePlaybackWiring, TheCaptionsCloseWhileTheCycleTimeWindowIsOpenClosesCleanly) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    g_quitTarget = hwnd_;
+    g_captionStep = 0;
+    g_captionTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseByCaptionOnceCycleWindowShows);
+    ASSERT_NE(timer, 0u);
+    corvane::win32::AdvanceTestClock(20);
+    ASSERT_TRUE(ua::Click(twin->GetHWND(), "playbackctrlcycle1"));
+    ASSERT_EQ(g_captionStep, 2) << "the cycle-time window or the exit question did not show";
+    EXPECT_FALSE(FindWindowA("PlaybackCycleTimeSettingWnd", nullptr));
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }, 30000)) << "the main window did not close";
 }
 

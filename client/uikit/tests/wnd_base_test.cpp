@@ -378,16 +378,32 @@ private:
 
 // The question runs its own loop inside the click's handler, where the window's end comes:
 // asked to close, the window lets the question end first (as No) and closes after the click;
-// destroyed with its owner, its object waits for the click to return before it goes.
+// destroyed with its owner, its object waits for the click to return before it goes. Its
+// owner asked to close waits the same way for the question over the window it owns, then
+// takes that window along.
 TEST_F(WndBaseTest, AWindowThatEndsUnderItsOwnHandlerGoesOnlyOnceTheHandlerReturned) {
-    for (const bool ownerGoes : {false, true}) {
-        SCOPED_TRACE(ownerGoes ? "owner destroyed" : "close asked");
+    enum class EEnd { kCloseAsked, kOwnerDestroyed, kOwnerCloseAsked };
+    struct TCase {
+        const char* what;
+        EEnd end;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {"close asked", EEnd::kCloseAsked, {"question up", "answer 7, window shown", "window ended", "deleted"}},
+        {"owner destroyed", EEnd::kOwnerDestroyed, {"question up", "window ended", "answer 0, window gone", "deleted"}},
+        {"owner's close asked",
+         EEnd::kOwnerCloseAsked,
+         {"question up", "answer 7, window shown", "window ended", "deleted"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
         auto owner = std::make_unique<TestWnd>(kSkin);
         ASSERT_TRUE(owner->Open());
         std::vector<std::string> log;
         auto* wnd = new CAskingWnd(&log);
         ASSERT_TRUE(wnd->Create(*owner, "asking", WS_POPUP | WS_VISIBLE, 0, 100, 100, 300, 200));
         const HWND h = wnd->GetHWND();
+        const HWND ownerWnd = owner->GetHWND();
         ua::PumpMessages();
         HWND box = nullptr;
         int looks = 0;
@@ -396,20 +412,20 @@ TEST_F(WndBaseTest, AWindowThatEndsUnderItsOwnHandlerGoesOnlyOnceTheHandlerRetur
             if (!box && ++looks < 100) return RunSoon(*owner, look);
             if (!box) return;
             log.push_back("question up");
-            if (ownerGoes)
+            if (c.end == EEnd::kOwnerDestroyed)
                 ::DestroyWindow(*owner);
+            else if (c.end == EEnd::kOwnerCloseAsked)
+                owner->Close(2);
             else
                 wnd->Close(2);
         };
         RunSoon(*owner, look);
         ASSERT_TRUE(QueueClick(h, "ask"));
         for (int i = 0; i < 20 && (log.empty() || log.back() != "deleted"); ++i) ua::PumpMessages();
-        const std::vector<std::string> expected =
-            ownerGoes ? std::vector<std::string>{"question up", "window ended", "answer 0, window gone", "deleted"}
-                      : std::vector<std::string>{"question up", "answer 7, window shown", "window ended", "deleted"};
-        EXPECT_EQ(log, expected);
+        EXPECT_EQ(log, c.expected);
         EXPECT_FALSE(::IsWindow(h));
         EXPECT_FALSE(box && ::IsWindow(box)) << "the question stays";
+        EXPECT_EQ(::IsWindow(ownerWnd) != FALSE, c.end == EEnd::kCloseAsked);
     }
 }
 
