@@ -488,3 +488,54 @@ TEST_F(MainFramePlaybackWiring, APanesBarButtonsStayInsideTheirPaneInEveryLayout
     ua::PumpMessages();
     EXPECT_EQ(FirstUnreachableBarControl(page_->GetHWND()), "") << "the main window";
 }
+
+// The info and tag buttons of the detached window open the page's one decoder-status and one
+// tag window, owned by the detached window; a second click keeps the window. Once the
+// detached window is closed, the main window's buttons open a window that is alive and owned
+// by a live window.
+TEST_F(MainFramePlaybackWiring, TheDetachedWindowsInfoAndTagButtonsOpenThePagesOneWindowOverIt) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    const struct {
+        const char* button;
+        std::function<CWndBase*(CPlaybackPageWnd*)> wnd;
+    } cases[] = {
+        {"playbackctrlinfo1", [](CPlaybackPageWnd* p) -> CWndBase* { return p->DecoderStatusWnd(); }},
+        {"playbackctrltag1", [](CPlaybackPageWnd* p) -> CWndBase* { return p->TagSettingWnd(); }},
+    };
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(th);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(th, c.button)) << c.button;
+        ua::PumpMessages();
+        CWndBase* w = c.wnd(page_);
+        ASSERT_NE(w, nullptr) << c.button;
+        const HWND h = w->GetHWND();
+        EXPECT_TRUE(IsWindowVisible(h)) << c.button;
+        EXPECT_EQ(GetWindow(h, GW_OWNER), th) << c.button;
+        EXPECT_EQ(c.wnd(twin), nullptr) << c.button;
+        ::SetForegroundWindow(th);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(th, c.button)) << c.button;
+        ua::PumpMessages();
+        EXPECT_EQ(c.wnd(page_), w) << c.button;
+        EXPECT_EQ(c.wnd(twin), nullptr) << c.button;
+    }
+    ASSERT_TRUE(ua::Click(th, "singleplayback_closebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return page_->Twin() == nullptr; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(page_->GetHWND());
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(page_->GetHWND(), c.button)) << c.button;
+        ua::PumpMessages();
+        CWndBase* w = c.wnd(page_);
+        ASSERT_NE(w, nullptr) << c.button;
+        EXPECT_TRUE(IsWindowVisible(w->GetHWND())) << c.button;
+        EXPECT_TRUE(IsWindow(GetWindow(w->GetHWND(), GW_OWNER))) << c.button;
+    }
+}
