@@ -1,7 +1,10 @@
 #include "client/playback/playback_body.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 LPVOID CPlaybackBodyUI::GetInterface(const char* name) {
     if (name && std::strcmp(name, "PlaybackBody") == 0) return this;
@@ -56,6 +59,48 @@ void CPlaybackBodyUI::SetPos(RECT rc, bool needInvalidate) {
 LPVOID CPlaybackPaneUI::GetInterface(const char* name) {
     if (name && std::strcmp(name, "PlaybackPane") == 0) return this;
     return CVerticalLayoutUI::GetInterface(name);
+}
+
+namespace {
+
+// A pane narrower than its toolbar's buttons would leave the last buttons past its right
+// edge, clipped and under the next pane, where a click never reaches them. The row's shown
+// children then share the row's width in proportion to their widths, with no gaps between
+// them, so that every button stays inside the pane.
+void FitRowInPane(CContainerUI* row) {
+    const RECT pos = row->GetPos();
+    const RECT inset = row->GetInset();
+    const int left = pos.left + inset.left, right = pos.right - inset.right;
+    std::vector<CControlUI*> shown;
+    int total = 0, end = left;
+    for (int i = 0; i < row->GetCount(); ++i) {
+        CControlUI* c = row->GetItemAt(i);
+        if (!c->IsVisible() || c->IsFloat()) continue;
+        shown.push_back(c);
+        const RECT r = c->GetPos();
+        total += r.right - r.left;
+        end = std::max<int>(end, r.right);
+    }
+    if (end <= right || total <= 0 || right <= left) return;
+    const int room = right - left;
+    int x = left, used = 0;
+    for (CControlUI* c : shown) {
+        const RECT r = c->GetPos();
+        used += r.right - r.left;
+        const int next = left + int(int64_t(used) * room / total);
+        c->SetPos(RECT{x, r.top, next, r.bottom}, false);
+        x = next;
+    }
+}
+
+}  // namespace
+
+void CPlaybackPaneUI::SetPos(RECT rc, bool needInvalidate) {
+    CVerticalLayoutUI::SetPos(rc, needInvalidate);
+    for (int i = 0; i < GetCount(); ++i)
+        if (auto* row = static_cast<CContainerUI*>(GetItemAt(i)->GetInterface("HorizontalLayout"));
+            row && row->IsVisible())
+            FitRowInPane(row);
 }
 
 int CPlaybackPaneUI::PaneNo() const {

@@ -36,6 +36,7 @@ public:
     const char* GetClass() const override { return "PlaybackPaneUI"; }
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
     // The page: the pane's number (1..16) is pressed or double-clicked.
     std::function<void(int paneNo)> m_fnPressed;
     std::function<void(int paneNo)> m_fnDoubleClicked;

@@ -592,19 +592,23 @@ void CPlaybackPageWnd::ShowPaneScreenAlarmText(int index, const std::string& tex
     }
 }
 
+// The decoder-status and tag windows are one each for the page and its detached copy, made
+// over the copy while it is open; a shown one is left where it is.
 void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {
+    if (m_pMain) return m_pMain->ShowDecoderStatusWnd(index);
     const uint8_t state = m_pTab->View(index).byState;
     if (state != 3 && state != 4) return;
-    CDialogBase::ShowOnce(m_pStatusWnd, {m_hWnd, "DecoderStatusWnd", kPopupStyle}, [this, index] {
+    CDialogBase::ShowOnce(m_pStatusWnd, {Front()->m_hWnd, "DecoderStatusWnd", kPopupStyle, true}, [this, index] {
         return new CSelfOwnedWnd<CRecPlaybackDecoderStatusWnd>([this](CWindowWnd*) { m_pStatusWnd = nullptr; }, m_pTab,
                                                                index + 1);
     });
 }
 
 void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
+    if (m_pMain) return m_pMain->ShowTagSettingWnd(index);
     const uint8_t state = m_pTab->View(index).byState;
     if (state != 3 && state != 4) return;
-    CDialogBase::ShowOnce(m_pTagWnd, {m_hWnd, "TagSettingWnd", kPopupStyle}, [this, index] {
+    CDialogBase::ShowOnce(m_pTagWnd, {Front()->m_hWnd, "TagSettingWnd", kPopupStyle, true}, [this, index] {
         auto* w = new CSelfOwnedWnd<CRecPlaybackTagSettingWnd>([this](CWindowWnd*) { m_pTagWnd = nullptr; }, m_pTab,
                                                                index + 1);
         w->m_dwTagTime = m_pTab->PlayTime(index);

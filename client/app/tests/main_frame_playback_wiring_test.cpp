@@ -535,3 +535,101 @@ INSTANTIATE_TEST_SUITE_P(Pages, MainFramePlaybackDayPages,
                          [](const ::testing::TestParamInfo<TDayPagesCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// Every shown control of pane 1's bottom bar in the window given lies inside the pane and is
+// what a click at its centre reaches; the first that is not is named.
+std::string FirstUnreachableBarControl(HWND wnd) {
+    CPaintManagerUI* pm = ua::ManagerOf(wnd);
+    pm->PaintNow();
+    auto* bar = static_cast<CContainerUI*>(ua::FindControl(wnd, "playbacktoolbarbottompane1"));
+    const RECT pane = ua::FindControl(wnd, "playbackplayer1")->GetPos();
+    for (int k = 0; bar && k < bar->GetCount(); ++k) {
+        CControlUI* c = bar->GetItemAt(k);
+        const RECT r = c->GetPos();
+        if (!c->IsVisible() || r.right <= r.left) continue;
+        const POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (r.left < pane.left || r.right > pane.right || pm->FindControl(mid) != c)
+            return c->GetName().IsEmpty() ? std::string("an unnamed control") : std::string(c->GetName().GetData());
+    }
+    return "";
+}
+
+// In every layout of the detached window, and in the main window once the panes are back,
+// pane 1's bar keeps its buttons inside the pane: the info button of a playing pane opens
+// the decoder-status window, where a narrow pane used to leave it under the next pane.
+TEST_F(MainFramePlaybackWiring, APanesBarButtonsStayInsideTheirPaneInEveryLayout) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    for (const char* layout : {"playbacktoolbarbtnstyle4", "playbacktoolbarbtnstyle9", "playbacktoolbarbtnstyle16"}) {
+        ASSERT_TRUE(ua::Click(th, layout));
+        ua::PumpMessages();
+        EXPECT_EQ(FirstUnreachableBarControl(th), "") << layout;
+        ASSERT_TRUE(ua::Click(th, "playbackctrlinfo1")) << layout;
+        ua::PumpMessages();
+        CRecPlaybackDecoderStatusWnd* status = page_->DecoderStatusWnd();
+        ASSERT_NE(status, nullptr) << layout;
+        EXPECT_TRUE(IsWindowVisible(status->GetHWND())) << layout;
+        ::ShowWindow(status->GetHWND(), SW_HIDE);
+        ua::PumpMessages();
+    }
+    ASSERT_TRUE(ua::Click(th, "playbacktoolbarbtnstyle4"));
+    ASSERT_TRUE(ua::Click(th, "singleplayback_closebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return page_->Twin() == nullptr; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    EXPECT_EQ(FirstUnreachableBarControl(page_->GetHWND()), "") << "the main window";
+}
+
+// The info and tag buttons of the detached window open the page's one decoder-status and one
+// tag window, owned by the detached window; a second click keeps the window. Once the
+// detached window is closed, the main window's buttons open a window that is alive and owned
+// by a live window.
+TEST_F(MainFramePlaybackWiring, TheDetachedWindowsInfoAndTagButtonsOpenThePagesOneWindowOverIt) {
+    ASSERT_NO_FATAL_FAILURE(StartOnPlaybackPage(5000));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstCamera());
+    CPlaybackSingleExpandWnd* twin = OpenDetached();
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    const struct {
+        const char* button;
+        std::function<CWndBase*(CPlaybackPageWnd*)> wnd;
+    } cases[] = {
+        {"playbackctrlinfo1", [](CPlaybackPageWnd* p) -> CWndBase* { return p->DecoderStatusWnd(); }},
+        {"playbackctrltag1", [](CPlaybackPageWnd* p) -> CWndBase* { return p->TagSettingWnd(); }},
+    };
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(th);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(th, c.button)) << c.button;
+        ua::PumpMessages();
+        CWndBase* w = c.wnd(page_);
+        ASSERT_NE(w, nullptr) << c.button;
+        const HWND h = w->GetHWND();
+        EXPECT_TRUE(IsWindowVisible(h)) << c.button;
+        EXPECT_EQ(GetWindow(h, GW_OWNER), th) << c.button;
+        EXPECT_EQ(c.wnd(twin), nullptr) << c.button;
+        ::SetForegroundWindow(th);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(th, c.button)) << c.button;
+        ua::PumpMessages();
+        EXPECT_EQ(c.wnd(page_), w) << c.button;
+        EXPECT_EQ(c.wnd(twin), nullptr) << c.button;
+    }
+    ASSERT_TRUE(ua::Click(th, "singleplayback_closebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return page_->Twin() == nullptr; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(page_->GetHWND());
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(page_->GetHWND(), c.button)) << c.button;
+        ua::PumpMessages();
+        CWndBase* w = c.wnd(page_);
+        ASSERT_NE(w, nullptr) << c.button;
+        EXPECT_TRUE(IsWindowVisible(w->GetHWND())) << c.button;
+        EXPECT_TRUE(IsWindow(GetWindow(w->GetHWND(), GW_OWNER))) << c.button;
+    }
+}
