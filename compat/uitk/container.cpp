@@ -1,6 +1,7 @@
 #include "compat/uitk/container.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/notify_types.h"
@@ -344,6 +345,19 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     AxisPlan plan;
     for (int i = 0; i < ChildCount(); ++i) plan.Add(Child(i), false, SIZE{width, height});
     plan.Share(width, m_iChildPadding);
+    // Children of a fixed width that name a minimum width below it give way when the row is too
+    // narrow for them all: each gives its share of the shortfall, in proportion to what it can
+    // give. The others keep their width.
+    int shortfall = plan.fixed - width, give = 0;
+    auto canGive = [&](CControlUI* c) {
+        if (!c->IsVisible() || c->IsFloat() || c->GetMinWidth() <= 0) return 0;
+        const int w = c->EstimateSize(SIZE{width, height}).cx;
+        return w == 0 ? 0 : std::max(0, std::min(w, c->GetMaxWidth()) - c->GetMinWidth());
+    };
+    if (shortfall > 0)
+        for (int i = 0; i < ChildCount(); ++i) give += canGive(Child(i));
+    shortfall = std::min(std::max(shortfall, 0), give);
+    int given = 0, giveSeen = 0;
     int x = rc.left;
     int adjustSeen = 0;
     for (int i = 0; i < ChildCount(); ++i) {
@@ -361,6 +375,13 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
                            c->GetMaxWidth());
         else
             w = std::clamp<int>(w, c->GetMinWidth(), c->GetMaxWidth());
+        if (const int own = sz.cx != 0 && shortfall > 0 ? canGive(c) : 0; own > 0) {
+            giveSeen += own;
+            // Rounded on the running totals, so the shares add up to the shortfall.
+            const int due = int(int64_t(shortfall) * giveSeen / give);
+            w -= due - given;
+            given = due;
+        }
         int h =
             sz.cy == 0 ? height - pad.top - pad.bottom : std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
         h = std::min<int>(h, height - pad.top - pad.bottom);

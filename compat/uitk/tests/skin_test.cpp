@@ -581,5 +581,38 @@ TEST_F(SkinTest, MalformedSkinGivesTheParserErrorAndNoWindow) {
     EXPECT_EQ(missing.builderError, "Could not find ziped file");
 }
 
+// A row too narrow for its fixed-width children: those with a minimum width below their width
+// give way in proportion to what they can give, never below their minimum; the others keep
+// their width, and a wide enough row lays them out as before.
+TEST_F(SkinTest, FixedWidthChildrenGiveWayToTheirMinimumInANarrowRow) {
+    struct {
+        int width;
+        int a, b, c;
+    } const cases[] = {
+        {300, 100, 100, 50},  // room for all: the spacer takes the rest
+        {250, 100, 100, 50},  // exactly enough
+        {220, 78, 100, 42},   // 30 short: 60 and 20 to give
+        {100, 40, 100, 30},   // far too narrow: the minimums, the row runs over
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.width);
+        SkinWindow w(
+            "<Window size=\"" + std::to_string(k.width) +
+            ",40\"><HorizontalLayout>"
+            "<Control name=\"a\" width=\"100\" minwidth=\"40\"/><Control name=\"b\" width=\"100\"/>"
+            "<Control name=\"c\" width=\"50\" minwidth=\"30\"/><Control name=\"rest\"/></HorizontalLayout></Window>");
+        ASSERT_TRUE(w.Open(k.width, 40)) << w.builderError;
+        auto width = [&](const char* name) {
+            const RECT r = w.Manager().FindControl(name)->GetPos();
+            return int(r.right - r.left);
+        };
+        EXPECT_EQ(width("a"), k.a);
+        EXPECT_EQ(width("b"), k.b);
+        EXPECT_EQ(width("c"), k.c);
+        EXPECT_EQ(w.Manager().FindControl("c")->GetPos().left, k.a + k.b);
+        EXPECT_EQ(width("rest"), std::max(0, k.width - k.a - k.b - k.c));
+    }
+}
+
 }  // namespace
 }  // namespace uitktest
