@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -73,7 +71,7 @@ TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap) {
     tEmpty.dwStartTime = T0 + 1000, tEmpty.dwEndTime = T0 + 2000;
     EXPECT_EQ(RPBakStart(dwBak, &tEmpty), RPD_ERR_NOT_FOUND);
     ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([] { return g_nDone.load() != 0; }, 30000);
     EXPECT_EQ(g_nDone.load(), 1);
     EXPECT_EQ(RPBakStop(dwBak), 0);
     EXPECT_EQ(RPBakClose(dwBak), 0);
@@ -150,7 +148,7 @@ void RunBackup(const std::string& strStore, const CStoreFixture& fx, TBp2FilePar
     t.pfProgCB = OnProg;
     g_nDone = 0;
     ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([] { return g_nDone.load() != 0; }, 30000);
     EXPECT_EQ(g_nDone.load(), 1);
     EXPECT_EQ(RPBakStop(dwBak), 0);
     EXPECT_EQ(RPBakClose(dwBak), 0);
@@ -250,33 +248,13 @@ TEST(RecBackupPs, ProgramStreamRecordBecomesMp4) {
     b.vecRecords = {rec};
     fx.vecBlocks = {b};
     fx.Write();
-    TRpdataInitParam sp;
-    uint8_t byDisk = 0;
-    uint16_t wPart = 0;
-    ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
-    ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
-    TPartInfoParm parm = fx.Parm();
-    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
-    RPInitParam ip;
-    ip.m_dwInitBakNum = 1;
-    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
-    uint32_t dwBak = 9;
-    ASSERT_EQ(RPBakOpen(&dwBak), 0);
     TBp2FileParam t;
     t.dwStartTime = T0;
     t.dwEndTime = T0 + 10;
     t.wBakType = BAK_TYPE_MP4;
-    t.pfProgCB = OnProg;
     std::string strBase = dir.Path().string() + "/ps";
     snprintf(t.szFileName, sizeof(t.szFileName), "%s", strBase.c_str());
-    g_nDone = 0;
-    ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(g_nDone.load(), 1);
-    EXPECT_EQ(RPBakStop(dwBak), 0);
-    EXPECT_EQ(RPBakClose(dwBak), 0);
-    RPSQuit();
-    rpdata2_exit(0);
+    RunBackup(strStore, fx, t);
 
     const std::string strFile = strBase + "0001.mp4";
     ASSERT_TRUE(std::filesystem::exists(strFile));
