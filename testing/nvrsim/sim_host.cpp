@@ -5,6 +5,7 @@
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/sim_talkback.h"
 
 namespace nvrsim {
 
@@ -26,6 +27,25 @@ void SetBusy(uint16_t insId, bool on) {
     if (g_pApp) static_cast<CSimIns*>(g_pApp->GetInstance(insId))->Busy(on);
 }
 
+// The NVR takes talk-back audio over UDP at its own TCP port number. A port the system picks
+// is free for TCP only, and another program's UDP socket may hold the same number (a
+// client's claimed receive range reaches into the system's range): the listen port is
+// therefore one whose UDP number the talk-back socket already holds.
+int ListenWithTalkbackPort() {
+    constexpr int kTries = 64;
+    for (int i = 0; i < kTries; ++i) {
+        uint16_t port = 0;
+        const int fd = CSimTalkback::BindLoopback(0, &port);
+        if (fd < 0) return OspCreateTcpNode(0, 0, 1);
+        if (OspCreateTcpNode(0, port, 1) >= 0) {
+            CSimTalkback::Instance().Reserve(fd, port);
+            return 0;
+        }
+        CSimTalkback::CloseSocket(fd);
+    }
+    return -1;
+}
+
 }  // namespace
 
 CSimHost& CSimHost::Get() {
@@ -44,7 +64,7 @@ uint16_t CSimHost::Start(uint16_t port) {
     if (m_bStarted && appUp && OspGetServerPort() != 0) return m_wPort;
     if (!g_pApp) g_pApp = new zTemplate<CSimIns, kSessions>();
     if (!appUp && g_pApp->CreateApp("NVRSIM", kSimAppId, 80, 2000) != OSP_OK) return 0;
-    if (OspGetServerPort() == 0 && OspCreateTcpNode(0, port, 1) < 0) return 0;
+    if (OspGetServerPort() == 0 && (port ? OspCreateTcpNode(0, port, 1) : ListenWithTalkbackPort()) < 0) return 0;
     m_wPort = OspGetServerPort();
     for (int i = 0; i <= kSessions; i++) {
         m_atSessions[i] = TSimSession{};

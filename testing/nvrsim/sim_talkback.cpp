@@ -15,23 +15,51 @@ CSimTalkback& CSimTalkback::Instance() {
     return talkback;
 }
 
-CSimTalkback::~CSimTalkback() { Stop(); }
+CSimTalkback::~CSimTalkback() {
+    Stop();
+    CloseSocket(m_iReserved);
+}
 
-bool CSimTalkback::Start(uint16_t port) {
-    std::lock_guard<std::mutex> g(m_mutex);
-    if (m_fd >= 0 && m_wPort == port) return true;
-    if (m_fd >= 0) return false;
+int CSimTalkback::BindLoopback(uint16_t port, uint16_t* bound) {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
     timeval tv{0, 100000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         close(fd);
-        return false;
+        return -1;
+    }
+    if (bound) *bound = ntohs(a.sin_port);
+    return fd;
+}
+
+void CSimTalkback::CloseSocket(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+void CSimTalkback::Reserve(int fd, uint16_t port) {
+    Stop();
+    std::lock_guard<std::mutex> g(m_mutex);
+    CloseSocket(m_iReserved);
+    m_iReserved = fd;
+    m_wReservedPort = port;
+}
+
+bool CSimTalkback::Start(uint16_t port) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_fd >= 0 && m_wPort == port) return true;
+    if (m_fd >= 0) return false;
+    const int fd = (m_iReserved >= 0 && m_wReservedPort == port) ? m_iReserved : BindLoopback(port, nullptr);
+    if (fd < 0) return false;
+    // What reached the reserved socket between calls belongs to no call.
+    uint8_t stale[2048];
+    while (recv(fd, stale, sizeof stale, MSG_DONTWAIT) > 0) {
     }
     m_fd = fd;
     m_wPort = port;
@@ -50,7 +78,7 @@ void CSimTalkback::Stop() {
     }
     if (t.joinable()) t.join();
     std::lock_guard<std::mutex> g(m_mutex);
-    close(m_fd);
+    if (m_fd != m_iReserved) close(m_fd);
     m_fd = -1;
     m_wPort = 0;
 }

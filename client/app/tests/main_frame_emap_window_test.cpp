@@ -511,7 +511,8 @@ TEST_F(MainFrameEMapWindow, TheTalkSliderSetsTheVolumeOfTheMapCamerasRunningCall
     EXPECT_TRUE(pumpUntil([&] { return play->Calling(); })) << "the NVR's agreement starts no call";
     EXPECT_TRUE(play->HasTalkSender()) << "the call does not talk through the window's sender";
     EXPECT_TRUE(pumpUntil([&] { return nvrsim::CSimTalkback::Instance().Stats().dwPackets > 0; }))
-        << "no voice reaches the NVR";
+        << "no voice reaches the NVR (its talk-back socket "
+        << (nvrsim::CSimTalkback::Instance().Receiving() ? "receives)" : "is not open)");
 
     // The talk slider, let go at a new value, sets the running encoder's volume.
     ASSERT_TRUE(hover());
