@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/unanswered_window_guard.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_global.h"
@@ -79,6 +80,7 @@ protected:
         f_ = new CMainFrame();
         ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
         hwnd_ = f_->GetHWND();
+        guard_ = std::make_unique<CUnansweredWindowGuard>(hwnd_);
         corvane::uitk::PumpMessages();
     }
     void TearDown() override {
@@ -87,6 +89,7 @@ protected:
     }
     CMainFrame* f_ = nullptr;
     HWND hwnd_ = nullptr;
+    std::unique_ptr<CUnansweredWindowGuard> guard_;
 };
 
 // The simulator's NVR on loopback with its administrator account, marked for automatic
