@@ -13,6 +13,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_audio_call.h"
 #include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/nvrsim/sim_talkback.h"
 #include "testing/support/test_support.h"
 
 using namespace NORV_RECSDK;
@@ -35,15 +36,12 @@ protected:
     int id = 0;
 };
 
-// A UDP socket on the NVR's address and port, where the call's RTP goes.
+// A UDP socket on the NVR's address and port, where the call's RTP goes: the simulator's
+// own socket of that number.
 struct TUdpSink {
     explicit TUdpSink(uint16_t port) {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        fd = nvrsim::CSimTalkback::Instance().TakeSocket(port);
+        bound = fd >= 0;
         timeval tv{2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
     }

@@ -51,6 +51,16 @@ void CSimTalkback::Reserve(int fd, uint16_t port) {
     m_wReservedPort = port;
 }
 
+int CSimTalkback::TakeSocket(uint16_t port) {
+    if (Receiving()) Stop();
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_iReserved < 0 || m_wReservedPort != port) return BindLoopback(port, nullptr);
+    const int fd = m_iReserved;
+    m_iReserved = -1;
+    m_wReservedPort = 0;
+    return fd;
+}
+
 bool CSimTalkback::Start(uint16_t port) {
     std::lock_guard<std::mutex> g(m_mutex);
     if (m_fd >= 0 && m_wPort == port) return true;

@@ -31,6 +31,10 @@ public:
     // Takes a bound socket to receive on once Start names its port; it stays open across
     // Stop. A socket reserved earlier is closed.
     void Reserve(int fd, uint16_t port);
+    // For a test that listens for the calls' audio itself: the socket at 127.0.0.1:port,
+    // owned by the caller from now on (the reserved one when it is that port's). The
+    // simulator's own receiver then cannot bind the number and leaves the packets to it.
+    int TakeSocket(uint16_t port);
     // A UDP socket bound to 127.0.0.1:port (0: one the system picks) and its port, or -1.
     static int BindLoopback(uint16_t port, uint16_t* bound);
     static void CloseSocket(int fd);

@@ -17,6 +17,7 @@
 #include "client/core/tests/disk_capture.h"
 #include "client/core/tests/connect_fixture.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "testing/nvrsim/sim_talkback.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -135,13 +136,10 @@ protected:
 TEST_F(PortsTest, TalkbackLeavesFromTheFirstPortOfTheRange) {
     CNcNvrData* nvr = Add(Record("talk", "127.0.0.1", m_simPort));
     ASSERT_NO_FATAL_FAILURE(Login(nvr, 0));
-    // The audio goes to the NVR's address and port: listen there for UDP.
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(m_simPort);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    // The audio goes to the NVR's address and port: listen there for UDP, on the
+    // simulator's own socket of that number.
+    const int fd = nvrsim::CSimTalkback::Instance().TakeSocket(m_simPort);
+    ASSERT_GE(fd, 0);
     timeval tv{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 
