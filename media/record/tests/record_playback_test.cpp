@@ -29,21 +29,36 @@ protected:
     void TearDown() override { File_VxmFileCleanUp(); }
 };
 
+// What the timers' callbacks recorded, in firing order: written on the timer thread, read by
+// the test.
+std::mutex g_orderLock;
 std::vector<int> g_order;
-void Record(uintptr_t context, u32) { g_order.push_back(static_cast<int>(context)); }
+void Record(uintptr_t context, u32) {
+    std::lock_guard<std::mutex> g(g_orderLock);
+    g_order.push_back(static_cast<int>(context));
+}
+std::vector<int> Order() {
+    std::lock_guard<std::mutex> g(g_orderLock);
+    return g_order;
+}
+void ClearOrder() {
+    std::lock_guard<std::mutex> g(g_orderLock);
+    g_order.clear();
+}
 
 TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded) {
     // A second start-up starts nothing new; its clean-up stops nothing.
     File_VxmFileStartUp();
     File_VxmFileCleanUp();
     CRecordTimerMgr& mgr = AsfTimerMgr();
-    g_order.clear();
+    ClearOrder();
     // Held back by a later first timer, the three fire in due order, equal ones as added.
     ASSERT_TRUE(mgr.Add(50, &Record, 3));
     ASSERT_TRUE(mgr.Add(20, &Record, 1));
     ASSERT_TRUE(mgr.Add(20, &Record, 2));
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return mgr.Count(3) == 0; }, 30000, 5));
-    EXPECT_EQ(g_order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Order().size() == 3; }, 30000, 5));
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(mgr.Count(3), 0u);
     for (u32 i = 0; i < CRecordTimerMgr::kMaxTimers; ++i) ASSERT_TRUE(mgr.Add(100000, &Record, 7));
     EXPECT_FALSE(mgr.Add(0, &Record, 8));
     EXPECT_EQ(mgr.Count(7), CRecordTimerMgr::kMaxTimers);
@@ -113,10 +128,11 @@ bool WaitForEnd(TDelivery& d) {
 
 // The file-layer manager takes an interval past 1,000,000,000 ms as 0; the ASF one keeps it.
 TEST_F(PlaybackTest, AFileTimerBeyondABillionMillisecondsFiresAtOnce) {
-    g_order.clear();
+    ClearOrder();
     ASSERT_TRUE(VxmTimerMgr().Add(2000000000u, &Record, 5));
-    EXPECT_TRUE(corvane_test::WaitUntil([] { return VxmTimerMgr().Count(5) == 0; }, 30000, 5));
-    EXPECT_EQ(g_order, std::vector<int>{5});
+    EXPECT_TRUE(corvane_test::WaitUntil([] { return !Order().empty(); }, 30000, 5));
+    EXPECT_EQ(Order(), std::vector<int>{5});
+    EXPECT_EQ(VxmTimerMgr().Count(5), 0u);
     ASSERT_TRUE(AsfTimerMgr().Add(2000000000u, &Record, 6));
     EXPECT_EQ(AsfTimerMgr().Count(6), 1u);
     EXPECT_EQ(AsfTimerMgr().Kill(6), 1u);
