@@ -66,11 +66,17 @@ protected:
         ASSERT_NE(nvr_, nullptr);
 
         ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        ua::PumpMessages();
-        tab_ = f_->PlaybackPage()->Tab();
-        page_ = f_->PlaybackPage()->PageWnd();
-        ASSERT_NE(tab_, nullptr);
-        ASSERT_NE(page_, nullptr);
+        // The page is made from the window's queue after the click: on a busy machine that can
+        // take more than one turn of it.
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                tab_ = f_->PlaybackPage()->Tab();
+                page_ = f_->PlaybackPage()->PageWnd();
+                return tab_ && page_;
+            },
+            30000))
+            << "the playback page does not open";
         // The setting window's "play at once" choice, as the operator left it.
         tab_->Records().m_bAutoPlay = autoPlay ? 1 : 0;
         CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
