@@ -60,11 +60,16 @@ protected:
         nvrsim::SetSimRecords(store);
         ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
         ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        ua::PumpMessages();
-        tab_ = f_->PlaybackPage()->Tab();
-        page_ = f_->PlaybackPage()->PageWnd();
-        ASSERT_NE(tab_, nullptr);
-        ASSERT_NE(page_, nullptr);
+        // The page is made from the window's queue after the click, possibly a few turns later.
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                tab_ = f_->PlaybackPage()->Tab();
+                page_ = f_->PlaybackPage()->PageWnd();
+                return tab_ && page_;
+            },
+            30000))
+            << "the playback page does not open";
         list_ = f_->PlaybackPage()->PlaybackList();
         ASSERT_TRUE(PumpUntil(
             [&] {

@@ -36,8 +36,15 @@ class MainFrameWiring : public frametest::HeadlessFrameTest {
 protected:
     CPlaybackPageWnd* OpenPlaybackPage() {
         EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        ua::PumpMessages();
-        return f_->PlaybackPage()->PageWnd();
+        // The page is made from the window's queue after the click, possibly a few turns later.
+        CPlaybackPageWnd* page = nullptr;
+        corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return (page = f_->PlaybackPage()->PageWnd()) != nullptr;
+            },
+            30000);
+        return page;
     }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
 };
