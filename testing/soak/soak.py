@@ -66,6 +66,11 @@ WALL_TREE = (285, 40, 230, 70)
 PASSWORD = "quorl846"
 CAMERAS_PER_NVR = 8
 RECOVER_S = 30
+# How long the client waits for an NVR's one wait slot before it sends an awaited request all the
+# same (its wait steps for a busy slot times the step). While a silent fault holds the slot each
+# of the playback round's requests can come that much later, so its steps allow for it.
+SLOT_WAIT_S = 30
+PAGE_STEP_S = 20 + SLOT_WAIT_S
 FAULT_EVERY_S, LINK_EVERY_S, DRIVER_EVERY_S, SAMPLE_EVERY_S = 10, 30, 20, 5
 # The end of the run over which memory, threads and open files must stay flat.
 FLAT_TAIL_S = 300
@@ -703,12 +708,14 @@ class Driver:
 
         screen.click(PLAYBACK_LIST_X, PLAYBACK_FIRST_CAMERA_Y, count=2)
         # A pane that took the camera asks first for its month of records.
-        placed = self.seen(wait_until(lambda: asked(NC_NVR30_GET_RECMONTHLIST_REQ), 20, 0.5), keep, "place")
+        placed = self.seen(wait_until(lambda: asked(NC_NVR30_GET_RECMONTHLIST_REQ), PAGE_STEP_S, 0.5), keep, "place")
         if not placed:
             return False
-        searched = self.seen(wait_until(lambda: asked(NC_NVR30_QUERY_DVSEVENT_REQ), 20, 0.5), keep, "search")
+        searched = self.seen(wait_until(lambda: asked(NC_NVR30_QUERY_DVSEVENT_REQ), PAGE_STEP_S, 0.5), keep,
+                             "search")
         # A new profile plays automatically once the day's records have arrived.
-        played = searched and self.seen(wait_until(lambda: asked(NC_NVR30_START_PLAYREC_REQ), 30, 0.5), keep, "play")
+        played = searched and self.seen(wait_until(lambda: asked(NC_NVR30_START_PLAYREC_REQ), PAGE_STEP_S, 0.5),
+                                        keep, "play")
         picture = played and self.seen(wait_until(lambda: shows_moving_video(screen, PLAYBACK_PANE), 30, 0.5), keep,
                                        "picture")
         screen.move(PLAYBACK_PANE[0] + 10, PLAYBACK_PANE[1] + PLAYBACK_PANE[3] + 300)
@@ -718,6 +725,10 @@ class Driver:
         """The main window answers a click on a page tab (the screen changes to that page)
         and the live page comes back; a window left disabled fails here."""
         screen = self.screen
+        # From the live page: a round that failed midway may have left its page shown, and a
+        # click on the tab of the page already shown changes nothing.
+        screen.click(LIVE_TAB_X, TITLE_Y)
+        time.sleep(1)
         before = screen.shot()
         screen.click(PLAYBACK_TAB_X, TITLE_Y)
         went = self.seen(wait_until(lambda: changed(before, screen.shot(), PANE_AREA) > 0.3, 20, 0.5), keep,
