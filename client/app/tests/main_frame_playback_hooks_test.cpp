@@ -17,6 +17,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_playback_page.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_main_page.h"
@@ -65,18 +66,9 @@ protected:
         nvr_ = frametest::LogInToSimNvr(f_, sim.Start(0), socksPort);
         ASSERT_NE(nvr_, nullptr);
 
-        ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        // The page is made from the window's queue after the click: on a busy machine that can
-        // take more than one turn of it.
-        ASSERT_TRUE(corvane_test::WaitUntil(
-            [&] {
-                ua::PumpMessages();
-                tab_ = f_->PlaybackPage()->Tab();
-                page_ = f_->PlaybackPage()->PageWnd();
-                return tab_ && page_;
-            },
-            30000))
-            << "the playback page does not open";
+        page_ = frametest::OpenPlaybackPage(f_, hwnd_);
+        ASSERT_NE(page_, nullptr) << "the playback page does not open";
+        tab_ = f_->PlaybackPage()->Tab();
         // The setting window's "play at once" choice, as the operator left it.
         tab_->Records().m_bAutoPlay = autoPlay ? 1 : 0;
         CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();

@@ -15,6 +15,7 @@
 #include "base/byte_order.h"
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_sim_login.h"
+#include "client/app/tests/frame_playback_page.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_main_page.h"
@@ -59,17 +60,9 @@ protected:
             store.push_back({0, midnight + h * 3600, midnight + h * 3600 + 3599, 1, recordSize});
         nvrsim::SetSimRecords(store);
         ASSERT_NE(frametest::LogInToSimNvr(f_, sim.Start(0)), nullptr);
-        ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        // The page is made from the window's queue after the click, possibly a few turns later.
-        ASSERT_TRUE(corvane_test::WaitUntil(
-            [&] {
-                ua::PumpMessages();
-                tab_ = f_->PlaybackPage()->Tab();
-                page_ = f_->PlaybackPage()->PageWnd();
-                return tab_ && page_;
-            },
-            30000))
-            << "the playback page does not open";
+        page_ = frametest::OpenPlaybackPage(f_, hwnd_);
+        ASSERT_NE(page_, nullptr) << "the playback page does not open";
+        tab_ = f_->PlaybackPage()->Tab();
         list_ = f_->PlaybackPage()->PlaybackList();
         ASSERT_TRUE(PumpUntil(
             [&] {

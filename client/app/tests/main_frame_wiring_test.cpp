@@ -12,6 +12,7 @@
 #include "client/app/main_frame.h"
 #include "client/monitor/main_live_page.h"
 #include "client/playback/playback_main_host.h"
+#include "client/app/tests/frame_playback_page.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
@@ -34,18 +35,7 @@ namespace ua = corvane::uitk;
 
 class MainFrameWiring : public frametest::HeadlessFrameTest {
 protected:
-    CPlaybackPageWnd* OpenPlaybackPage() {
-        EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
-        // The page is made from the window's queue after the click, possibly a few turns later.
-        CPlaybackPageWnd* page = nullptr;
-        corvane_test::WaitUntil(
-            [&] {
-                ua::PumpMessages();
-                return (page = f_->PlaybackPage()->PageWnd()) != nullptr;
-            },
-            30000);
-        return page;
-    }
+    CPlaybackPageWnd* OpenPlaybackPage() { return frametest::OpenPlaybackPage(f_, hwnd_); }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
 };
 
