@@ -54,6 +54,9 @@ static_assert(offsetof(TNcConInfo, dwNvrIID) == kSharedFrom + 4 && kSharedTo == 
 
 void ClearForConnect(TNcConInfo* info) {
     const uint32_t closing = info->dwClosing;
+    // A connect task still dialing keeps its handle: the instance starts no second one
+    // before it has ended.
+    const TASKHANDLE task = info->hConnectTask;
     auto* bytes = reinterpret_cast<char*>(info);
     memset(bytes, 0, kSharedFrom);
     memset(bytes + kSharedTo, 0, sizeof(*info) - kSharedTo);
@@ -61,6 +64,7 @@ void ClearForConnect(TNcConInfo* info) {
     StoreShared(info->dwNvrIID, 0);
     StoreShared(info->dwOwnIID, 0);
     info->dwClosing = closing;
+    info->hConnectTask = task;
 }
 
 void CopyForConnect(const TNcConInfo& from, TNcConInfo* to) {
