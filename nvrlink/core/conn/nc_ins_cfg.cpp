@@ -493,7 +493,8 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
 int CNCInsCfg::Disconnect(bool full) {
     std::lock_guard<CInsLock> lk(m_insLock);
     if (m_tNcConnect.byThroughNat) KillNatTimer();
-    if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
+    // A dialing task still uses the connector: it releases it itself on its stale result.
+    if (m_ptConInfo->tSock5.dwUseProxy && !m_bDialing) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
     m_dwConnectGen = NextConnectGen();  // a connect task still running drops its result
     if (full) {

@@ -146,6 +146,9 @@ public:
     bool LetGo() { return m_nHolds.fetch_sub(1) == 1; }
     // The connect generation the running connect task was started for (under the instance lock).
     uint32_t m_dwTaskGen = 0;
+    // A connect task is dialing (under the instance lock): it owns the SOCKS5 connector until
+    // it is done, and releases it itself when its result is no longer wanted.
+    bool m_bDialing = false;
 
     const uint16_t m_wInsId;
     TNcConInfo* m_ptConInfo;
