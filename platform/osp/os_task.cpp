@@ -2,8 +2,8 @@
 //
 // Priorities: an OSP priority maps to one of six bands; the band is applied as the
 // thread's nice value. Raising a thread above normal needs privileges: when the system
-// refuses, the task runs at the default priority and still starts (the band asked for
-// is what OspTaskGetPriority reports).
+// refuses a start priority the task still starts at the level it has, the refusal is
+// logged, and OspTaskGetPriority reports the band the system applied.
 #include <cxxabi.h>
 #include <pthread.h>
 #include <sched.h>
@@ -49,6 +49,13 @@ const Band& BandOf(u8 prio) {
 // privilege), and the thread stays as it is.
 bool ApplyNice(pid_t tid, u8 prio) { return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), BandOf(prio).nice) == 0; }
 
+// The OSP priority of the band a nice value belongs to; any other level reads as normal.
+u8 PrioOfNice(int nice) {
+    for (const Band& b : kBands)
+        if (b.nice == nice) return b.low;
+    return 120;
+}
+
 struct StartInfo {
     LINUXFUNC entry;
     void* param;
@@ -77,11 +84,13 @@ void* Trampoline(void* arg) {
     delete static_cast<StartInfo*>(arg);
     t_self = si.task;
     {
-        // A priority set before the thread ran is applied here; one set later, by the setter.
-        // A start priority the system refuses leaves the thread at the creator's level.
+        // The creator waits for the start priority's outcome; a refused one leaves the band
+        // the thread has, which is then what a read-back reports.
         std::lock_guard<std::mutex> lk(si.task->m);
         si.task->ktid = static_cast<pid_t>(syscall(SYS_gettid));
-        (void)ApplyNice(si.task->ktid, si.task->prio);
+        si.task->startErr = ApplyNice(si.task->ktid, si.task->prio) ? 0 : (errno ? errno : EPERM);
+        if (si.task->startErr != 0) si.task->prio = PrioOfNice(getpriority(PRIO_PROCESS, 0));
+        si.task->cv.notify_all();
     }
     EndGuard guard{si.task};
     // An exception out of a task body ends that task only, never the process.
@@ -209,8 +218,11 @@ TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksi
     }
     // The id is in place (in the caller's object too) before the thread can read it.
     t->tid = static_cast<u32>(reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(t->thread)) & 0xffffffffu);
-    if (taskid) *taskid = t->tid;
+    t->cv.wait(lk, [t] { return t->startErr >= 0; });
+    const int err = t->startErr;
     lk.unlock();
+    if (err != 0) OspPrintf(1, 0, "osp:OspTaskCreate task %u priority %u refused: %s\n", t->tid, prio, strerror(err));
+    if (taskid) *taskid = t->tid;
     return t;
 }
 

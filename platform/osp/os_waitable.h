@@ -24,6 +24,7 @@ struct OspWaitable {
     u32 tid = 0;
     pid_t ktid = 0;  // the thread's system id once it runs (under m)
     u8 prio = 120;
+    int startErr = -1;  // the start priority's outcome: -1 pending, 0 applied, else errno (under m)
     bool suspended = false;
     std::atomic<int> refs{1};
 };

@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kAlgLibrary = "libfacematch.so";
 constexpr const char* kModels[4] = {"det1.bin", "det2.bin", "det3.bin", "face_resnetv1_17_new.bin"};
 constexpr const char* kDefaultLibs[3] = {"Black", "White", "RealTime"};
+// A library's file while its deletion is under way.
+constexpr const char* kAsideExt = ".deleting";
 
 HMODULE g_hAlgModule = nullptr;
 TFaceAlgEntries g_alg;
@@ -186,6 +188,7 @@ bool NvrFacematchQueryImageLib(TFeaLibList* list, uint32_t* code) {
     uint32_t count = 0;
     if (!FacematchDBQueryFeaLibNum(&count)) {
         NvrFacematchLog("FacematchDBQueryFeaLibNum failed!\n");
+        if (code) *code = FC_ERR_ROWS_READ;
         return false;
     }
     static TFeaLibDbItem rows[FC_MAX_LIBS];
@@ -193,6 +196,7 @@ bool NvrFacematchQueryImageLib(TFeaLibList* list, uint32_t* code) {
     const uint32_t ret = FacematchQueryAllFeaLibInfo(rows, FC_MAX_LIBS, &read);
     if (ret != 0) {
         NvrFacematchLog("FacematchQueryAllFeaLibInfo failed! nRet:%d\n", int(ret));
+        if (code) *code = ret;  // the list's result: never 0 here
         return false;
     }
     list->dwCount = uint32_t(read);  // never more entries than the list holds
@@ -214,21 +218,32 @@ bool NvrFacematchDeleteImageLib(const char* folder, const char* name, uint32_t* 
         if (code) *code = FC_ERR_ARGUMENT;
         return false;
     }
+    // The files are put aside first and removed only once the list has let go of the
+    // library: a step that fails puts them back, so the library stays whole and listed.
     const std::string base = std::string(folder) + name;
-    if (!DeleteFileA((base + ".db").c_str())) {
+    const std::string db = base + ".db", bin = base + ".bin";
+    const std::string dbAside = db + kAsideExt, binAside = bin + kAsideExt;
+    DeleteFileA(dbAside.c_str());
+    DeleteFileA(binAside.c_str());
+    if (!MoveFileA(db.c_str(), dbAside.c_str())) {
         if (code) *code = FC_ERR_LIB_DB_DELETE;
         return false;
     }
-    if (!DeleteFileA((base + ".bin").c_str())) {
+    if (!MoveFileA(bin.c_str(), binAside.c_str())) {
+        MoveFileA(dbAside.c_str(), db.c_str());
         if (code) *code = FC_ERR_LIB_FEATURE_DELETE;
         return false;
     }
     const uint32_t ret = FacematchDBDelete(name);
     if (ret != 0) {
         NvrFacematchLog("FacematchDBDelete failed,nRet:%d \n", int(ret));
+        MoveFileA(dbAside.c_str(), db.c_str());
+        MoveFileA(binAside.c_str(), bin.c_str());
         if (code) *code = ret;
         return false;
     }
+    DeleteFileA(dbAside.c_str());
+    DeleteFileA(binAside.c_str());
     if (code) *code = FC_OK;
     return true;
 }

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -107,6 +110,49 @@ TEST(OspOsLayer, PriorityOfAnotherTaskReachesItsThread) {
     probe.stop = true;
     EXPECT_EQ(OspSemTakeByTime(t, 10000), 1);
     EXPECT_EQ(OspTaskSetPriority(t, 150), 0);
+    OspTaskHandleClose(t);
+}
+
+// A start priority the system refuses leaves the task at the level it has, and that level is
+// what is read back; a root run checks it in a child that has given up root.
+TEST(OspOsLayer, ARefusedStartPriorityReadsBackWhatTheSystemApplied) {
+    if (geteuid() == 0) {
+        if (getenv("OSP_TEST_CHILD")) GTEST_SKIP() << "still root in the child";
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to give it up";
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+        ASSERT_GT(n, 0);
+        const std::string cmd = std::string(
+                                    "OSP_TEST_CHILD=1 /usr/bin/setpriv --reuid 65534 --regid 65534 "
+                                    "--clear-groups ") +
+                                exe +
+                                " --gtest_filter=OspOsLayer.ARefusedStartPriorityReadsBackWhatTheSystemApplied 2>&1";
+        FILE* f = popen(cmd.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::string out;
+        char buf[512];
+        while (fgets(buf, sizeof(buf), f)) out += buf;
+        const int rc = pclose(f);
+        if (out.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << "the child may raise priorities";
+        EXPECT_EQ(rc, 0) << out;
+        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+        return;
+    }
+    if (getenv("OSP_TEST_CHILD")) {
+        const rlimit none{0, 0};  // no nice allowance either
+        ASSERT_EQ(setrlimit(RLIMIT_NICE, &none), 0);
+    }
+    if (MayRaisePriority()) GTEST_SKIP() << "this process may raise priorities";
+    TNiceProbe probe;
+    TASKHANDLE t = OspTaskCreate(RunNiceProbe, "urgent", 40, 0, reinterpret_cast<uintptr_t>(&probe), 0, nullptr);
+    ASSERT_NE(t, nullptr);  // the task starts at the level it has
+    ASSERT_TRUE(WaitFor([&] { return probe.tid.load() != 0; }));
+    u8 p = 0;
+    EXPECT_EQ(OspTaskGetPriority(t, &p), 1);
+    EXPECT_EQ(p, 120);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(probe.tid.load())), 0);
+    probe.stop = true;
+    EXPECT_EQ(OspSemTakeByTime(t, 10000), 1);
     OspTaskHandleClose(t);
 }
 

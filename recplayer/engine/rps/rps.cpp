@@ -207,6 +207,14 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
         CRpsPlayer& p = *m.vecPly[size_t(anArg[0])];
         uint32_t s = p.dwState;
         if (s == PLY_USED) {
+            // A closed player leaves its group, which would otherwise wait on it, and is
+            // handed out again without one.
+            if (CSyncGrp* pGrp = p.pGrp) {
+                std::lock_guard<std::mutex> lk(pGrp->mtx);
+                pGrp->RemoveMember(p.dwID);
+            }
+            std::vector<uint8_t> vecNone;
+            player_cmd_assign(p, 14, vecNone, 0);
             p.dwState = 0;
             if (anArg[1] == -1) rps_event(3, p.dwID);
             return RPD_OK;

@@ -122,7 +122,8 @@ TEST_F(FaceClientTest, LibraryNamesAreFileStemsAndTheListHoldsThirtyTwo) {
 }
 
 // A library the list does not take leaves no file behind: its name can be made later. A
-// creation or deletion the list refuses never reports code 0.
+// creation or deletion the list refuses never reports code 0, and a refused deletion keeps
+// the library whole.
 TEST_F(FaceClientTest, AFailedCreationLeavesTheNameFree) {
     Start();
     const std::string folder = home_.string() + "/";
@@ -134,14 +135,26 @@ TEST_F(FaceClientTest, AFailedCreationLeavesTheNameFree) {
     code = FC_OK;
     EXPECT_FALSE(NvrFacematchDeleteImageLib(folder.c_str(), "White", &code));
     EXPECT_NE(code, FC_OK);
+    // The deletion the list refused keeps the library's files.
+    EXPECT_TRUE(fs::exists(home_ / "White.db"));
+    EXPECT_TRUE(fs::exists(home_ / "White.bin"));
+    // A list that cannot be read is a failure with its code.
+    static TFeaLibList list;
+    code = FC_OK;
+    EXPECT_FALSE(NvrFacematchQueryImageLib(&list, &code));
+    EXPECT_NE(code, FC_OK);
     EXPECT_FALSE(fs::exists(home_ / "Visitors.bin"));
     EXPECT_FALSE(fs::exists(home_ / "Visitors.db"));
     Sqlite(libs, "ALTER TABLE put_away RENAME TO face_match_fealib_item");
     ASSERT_TRUE(NvrFacematchCreatImageLib("Visitors", folder.c_str(), &code)) << code;
-    static TFeaLibList list;
     ASSERT_TRUE(NvrFacematchQueryImageLib(&list, &code));
     ASSERT_EQ(list.dwCount, 4u);
+    EXPECT_STREQ(list.info[1].szFeaName, "White");
     EXPECT_STREQ(list.info[3].szFeaName, "Visitors");
+    // Still whole, the library deletes once the list takes it.
+    ASSERT_TRUE(NvrFacematchDeleteImageLib(folder.c_str(), "White", &code)) << code;
+    EXPECT_FALSE(fs::exists(home_ / "White.db"));
+    EXPECT_FALSE(fs::exists(home_ / "White.bin"));
 }
 
 // Each image's extra data is its own, also when the data row of another image is missing.

@@ -180,6 +180,86 @@ TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
     EXPECT_TRUE(sentAny());
 }
 
+// A closed player leaves its group: the group plays on without it, and the player handed
+// out again is ungrouped (it plays alone and its progress reports no group).
+TEST(RpsSyncGroup, AClosedMemberLeavesItsGroup) {
+    corvane_test::CTempDir dir{"rpsgrpclose"};
+    CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
+    TFixBlock a;
+    a.byChannel = 0;
+    a.vecRecords = {Rec(0, 50)};
+    fx.vecBlocks = {a};
+    fx.Write();
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    TRpdataInitParam tInit;
+    ASSERT_EQ(rpdata2_init(&tInit, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    RPInitParam ip;
+    ip.m_dwInitPlyNum = 3;
+    ip.m_dwInitSyncGrp = 2;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        g_mapSent.clear();
+        g_vecGroups.clear();
+    }
+
+    uint32_t p0 = 0, p1 = 0;
+    ASSERT_EQ(RPPlyOpen(&p0), 0);
+    ASSERT_EQ(RPPlyOpen(&p1), 0);
+    uint32_t adw[2] = {p0, p1};
+    ASSERT_EQ(RPGrpSetPlayers(0, adw, 2), 0);
+    ASSERT_EQ(RPPlyClose(p1), 0);
+    auto play = [](uint32_t dwPlayer, uintptr_t ctx) {
+        TPlayParam t;
+        t.dwChannelID = 0;
+        t.dwReqTimeBegin = t.dwStartPoint = T0;
+        t.dwReqTimeEnd = T0 + 10;
+        t.pfSendCB = OnSend;
+        t.pfPlayProgCB = OnProgress;
+        t.dwContext = uint32_t(ctx);
+        return RPPlyStart(dwPlayer, &t, nullptr);
+    };
+    auto sentBy = [](uintptr_t ctx) {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        for (auto& [k, v] : g_mapSent)
+            if (k.first == ctx) return true;
+        return false;
+    };
+    auto waitSent = [&](uintptr_t ctx) {
+        for (int i = 0; i < 1000 && !sentBy(ctx); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return sentBy(ctx);
+    };
+    ASSERT_EQ(play(p0, 0), 0);
+    ASSERT_EQ(RPGrpStart(0), 0);
+    EXPECT_TRUE(waitSent(0));  // group 0 does not wait for the closed p1
+    RPPlyStop(p0);
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        g_vecGroups.clear();
+    }
+
+    uint32_t q = 0;
+    ASSERT_EQ(RPPlyOpen(&q), 0);
+    ASSERT_EQ(q, p1);  // the same index, handed out again
+    ASSERT_EQ(play(q, 1), 0);
+    EXPECT_TRUE(waitSent(1));  // not held by group 0's start flag
+    auto reported = [] {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        return !g_vecGroups.empty();
+    };
+    for (int i = 0; i < 1000 && !reported(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RPPlyStop(q);
+    RPSQuit();
+    rpdata2_exit(0);
+    std::lock_guard<std::mutex> lk(g_mtx);
+    ASSERT_FALSE(g_vecGroups.empty());
+    for (int32_t n : g_vecGroups) EXPECT_EQ(n, -1);
+}
+
 TEST(RpsSyncGroup, LeadsEndsAndSkips) {
     CSyncGrp g;
     g.Reset(3);
