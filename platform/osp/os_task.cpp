@@ -218,11 +218,12 @@ TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksi
     }
     // The id is in place (in the caller's object too) before the thread can read it.
     t->tid = static_cast<u32>(reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(t->thread)) & 0xffffffffu);
+    if (taskid) *taskid = t->tid;
+    // The start priority's outcome, which the thread settles before its body runs.
     t->cv.wait(lk, [t] { return t->startErr >= 0; });
     const int err = t->startErr;
     lk.unlock();
     if (err != 0) OspPrintf(1, 0, "osp:OspTaskCreate task %u priority %u refused: %s\n", t->tid, prio, strerror(err));
-    if (taskid) *taskid = t->tid;
     return t;
 }
 
