@@ -25,6 +25,8 @@ using namespace sysmgr_4g;
 namespace {
 
 constexpr int kSavedText = 29112, kRangeText = 238;
+// The result of a request that could not be made: the page's NVR is not there.
+constexpr uint16_t kNotConnected = 56;
 constexpr int kSimReady = 20832, kNoSim = 20833, kNetUp = 20835, kNetDown = 20836;
 constexpr DWORD kRed = 0xFFFF0000, kSimColour = 0xF0000000, kNetColour = 0xFF000000;
 constexpr int kLimitMin = 1, kLimitMax = 200;
@@ -295,7 +297,13 @@ bool CNcSysMgr4g::SaveData(CControlUI* pageCtrl) {
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     CollectParams(m_tWork);
     const ETab tab = TabInView();
-    if (!disp || !Differs(m_tWork, tab)) return true;
+    if (!Differs(m_tWork, tab)) return true;
+    // An NVR gone meanwhile takes nothing: told as the refusal it is, never as a save, and
+    // the page stays changed.
+    if (!disp) {
+        m_pTips->ShowError(TSysMgrTips::ResultText(kNotConnected).c_str());
+        return false;
+    }
     // Each write goes out in turn with the reads of this NVR, away from the window thread; a
     // refusal shows the NVR's reason.
     const auto set = [&](uint8_t type, const void* buf, uint16_t len) {
