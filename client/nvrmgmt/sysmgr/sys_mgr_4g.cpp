@@ -127,13 +127,13 @@ static bool BoxChecked(CControlUI* c) {
 
 static CComboUI* ComboOf(CControlUI* c) { return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr; }
 
-static bool SelectedTag(CControlUI* c, uint32_t* tag) {
+// The tag of the item chosen in the combo, `current` when none is chosen (taken and given by
+// value: the records' fields are packed).
+static uint32_t SelectedTag(CControlUI* c, uint32_t current) {
     CComboUI* combo = ComboOf(c);
     const int sel = combo ? combo->GetCurSel() : -1;
     CControlUI* item = sel >= 0 ? combo->GetItemAt(sel) : nullptr;
-    if (!item) return false;
-    *tag = uint32_t(item->GetTag());
-    return true;
+    return item ? uint32_t(item->GetTag()) : current;
 }
 
 void CNcSysMgr4g::ShowState() {
@@ -242,7 +242,7 @@ void CNcSysMgr4g::TakeRead(const TRead& r) {
 void CNcSysMgr4g::CollectParams(TBlocks& b) const {
     TWwanFlowMonitorCfg& f = b.flow;
     f.byEnable = BoxChecked(Find("EnableFlowMonitorCheckBtn")) ? 1 : 0;
-    SelectedTag(Find("StatisticalCycleCombo"), &f.dwCycle);
+    f.dwCycle = SelectedTag(Find("StatisticalCycleCombo"), f.dwCycle);
     if (CControlUI* c = Find("TotalFlowEdit")) f.dwTotalMB = uint32_t(std::atoi(c->GetText().GetData()));
     if (CControlUI* c = Find("FlowLimitEdit")) f.byLimit = uint8_t(std::atoi(c->GetText().GetData()));
     CControlUI* yes = Find("OverFlowYesRadio");
@@ -261,7 +261,7 @@ void CNcSysMgr4g::CollectParams(TBlocks& b) const {
     Store(a.szUser, sizeof a.szUser, text("ConfigUserNameEdit"), 50);
     Store(a.szPassword, sizeof a.szPassword, text("ConfigPasswordEdit"), 30);
     b.ext[kExtRestart] = BoxChecked(Find("EnableRestarNvrCheckBtn")) ? 1 : 0;
-    SelectedTag(Find("VerifyTypeCombo"), &b.ext[kExtVerify]);
+    b.ext[kExtVerify] = SelectedTag(Find("VerifyTypeCombo"), b.ext[kExtVerify]);
 }
 
 bool CNcSysMgr4g::Differs(const TBlocks& b, ETab tab) const {
