@@ -294,17 +294,27 @@ void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId) {
 
 namespace {
 
-// The system management dialog is left to its own handling of the lost link: a save it holds
-// gives up and the dialog takes input again.
-constexpr K kClosedOnLostNvr[] = {K::RecStatus, K::CustomSort};
+// The windows of an NVR that close when its link is lost, and how: the system management
+// dialog as its own close button ends it (a save it holds gives up), the others by a plain
+// close.
+struct TClosedOnLostNvr {
+    K kind;
+    bool preClose;
+    WPARAM code;
+};
+constexpr TClosedOnLostNvr kClosedOnLostNvr[] = {
+    {K::RecStatus, false, 0}, {K::CustomSort, false, 0}, {K::NvrSysMgr, true, 1}};
 
 void CloseLostNvrTools(CMonitorWndBase* wnd, uint16_t insId) {
-    for (K k : kClosedOnLostNvr) {
-        const CWindowWnd* tool = MonitorToolSlot(wnd, k);
+    for (const TClosedOnLostNvr& c : kClosedOnLostNvr) {
+        CWindowWnd* tool = MonitorToolSlot(wnd, c.kind);
         if (!tool || !::IsWindow(tool->GetHWND())) continue;
-        const CMonitorWndBase::TToolNvr& noted = ToolNvrSlot(wnd, k);
+        const CMonitorWndBase::TToolNvr& noted = ToolNvrSlot(wnd, c.kind);
         if (noted.tool != tool || noted.insId != insId) continue;
-        ::PostMessageA(tool->GetHWND(), WM_CLOSE, 0, 0);
+        if (c.preClose)
+            tool->Close(UINT(c.code));
+        else
+            ::PostMessageA(tool->GetHWND(), WM_CLOSE, c.code, 0);
     }
 }
 

@@ -143,9 +143,9 @@ void NoteToolNvr(CMonitorWndBase* wnd, EMonitorTool kind, uint16_t insId);
 // The same tools, only those made for the NVR `insId` (and those of an unknown NVR), before
 // the data centre lets that NVR's object go.
 void CloseNvrToolWndsOf(CMonitorWndBase* wnd, uint16_t insId);
-// The connection to the NVR `insId` is lost: its record-status and custom-order windows close
-// in every monitor window (their own close handling runs, as for the window's close box), and
-// its broadcast volume window goes.
+// The connection to the NVR `insId` is lost: its system management dialog, record-status and
+// custom-order windows close in every monitor window (their own close handling runs, as for
+// the window's close box), and its broadcast volume window goes.
 void MonitorWndsCloseLostNvrTools(const TMonitorWndRegistry* reg, uint16_t insId);
 
 // The chart window of a pane's environment sensor: the chart set of the sensor kind (1 -> 3,

@@ -85,8 +85,9 @@ TEST_F(MainFrameNvrToolsGone, LoggingOutClosesEveryNvrToolWindowFirst) {
     });
 }
 
-// The NVR's link drops: its record-status, custom-order and broadcast volume windows close.
-TEST_F(MainFrameNvrToolsGone, ALostLinkClosesTheNvrsRecordOrderAndVolumeWindows) {
+// The NVR's link drops: its system management, record-status, custom-order and broadcast
+// volume windows close.
+TEST_F(MainFrameNvrToolsGone, ALostLinkClosesTheNvrsSysMgrRecordOrderAndVolumeWindows) {
     ASSERT_TRUE(f_->InitLibs());
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     CNcNvrData* nvr = frametest::LogInToSimNvr(f_, sim.Start(0));
@@ -96,7 +97,8 @@ TEST_F(MainFrameNvrToolsGone, ALostLinkClosesTheNvrsRecordOrderAndVolumeWindows)
         const char* command;
         EMonitorTool kind;
     } closing[] = {{"monitor_list_enc_record_setting", EMonitorTool::RecStatus},
-                   {"monitor_list_nvr_sortencbyCustom", EMonitorTool::CustomSort}};
+                   {"monitor_list_nvr_sortencbyCustom", EMonitorTool::CustomSort},
+                   {"nvr_item_sys_mgr", EMonitorTool::NvrSysMgr}};
     for (const auto& t : closing) {
         ASSERT_TRUE(RunToolCommand(f_, t.command, TToolTarget(nvr, ins, 1, 0))) << t.command;
         ua::PumpMessages();

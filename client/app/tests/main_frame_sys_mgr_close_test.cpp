@@ -49,14 +49,13 @@ enum class EDuringSave { MainWindowCloses, GroupImport, LinkDrops };
 struct TCase {
     const char* name;
     EDuringSave during;
-    bool dialogStays;
     bool behindAnother = false;
 };
 const TCase kCases[] = {
-    {"MainWindowCloses", EDuringSave::MainWindowCloses, false},
-    {"GroupImport", EDuringSave::GroupImport, false},
-    {"LinkDrops", EDuringSave::LinkDrops, true},
-    {"MainWindowClosesBeforeTheSavesTurn", EDuringSave::MainWindowCloses, false, true},
+    {"MainWindowCloses", EDuringSave::MainWindowCloses},
+    {"GroupImport", EDuringSave::GroupImport},
+    {"LinkDrops", EDuringSave::LinkDrops},
+    {"MainWindowClosesBeforeTheSavesTurn", EDuringSave::MainWindowCloses, true},
 };
 
 class MainFrameSysMgrClose : public frametest::HeadlessFrameTest, public ::testing::WithParamInterface<TCase> {};
@@ -145,14 +144,9 @@ TEST_P(MainFrameSysMgrClose, TheEventDuringAHeldSaveLeavesNothingFreedTouched) {
     ua::PumpMessages();
     *look = nullptr;
     EXPECT_TRUE(happened) << "the save's write never went out";
-    if (c.dialogStays) {
-        // The save has given up: the dialog takes input again and closes as it does.
-        EXPECT_TRUE(PumpUntil([&] { return IsWindow(dialog) && IsWindowEnabled(dialog); }));
-        EXPECT_TRUE(ua::IsEnabled(dialog, "sysmgrsave"));
-        EXPECT_EQ(MonitorToolSlot(f_, EMonitorTool::NvrSysMgr), tool);
-    } else {
-        EXPECT_FALSE(IsWindow(dialog));
-    }
+    // The dialog goes with the event: at once, or once the notice of the lost link has reached
+    // the main window.
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
     if (c.during != EDuringSave::MainWindowCloses) {
         EXPECT_TRUE(IsWindow(main));
         PostMessageA(main, WM_CLOSE, 1, 0);

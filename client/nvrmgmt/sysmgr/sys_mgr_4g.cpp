@@ -25,6 +25,8 @@ using namespace sysmgr_4g;
 namespace {
 
 constexpr int kSavedText = 29112, kRangeText = 238;
+// The result of a request that could not be made: the page's NVR is not there.
+constexpr uint16_t kNotConnected = 56;
 constexpr int kSimReady = 20832, kNoSim = 20833, kNetUp = 20835, kNetDown = 20836;
 constexpr DWORD kRed = 0xFFFF0000, kSimColour = 0xF0000000, kNetColour = 0xFF000000;
 constexpr int kLimitMin = 1, kLimitMax = 200;
@@ -125,13 +127,13 @@ static bool BoxChecked(CControlUI* c) {
 
 static CComboUI* ComboOf(CControlUI* c) { return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr; }
 
-static bool SelectedTag(CControlUI* c, uint32_t* tag) {
+// The tag of the item chosen in the combo, `current` when none is chosen (taken and given by
+// value: the records' fields are packed).
+static uint32_t SelectedTag(CControlUI* c, uint32_t current) {
     CComboUI* combo = ComboOf(c);
     const int sel = combo ? combo->GetCurSel() : -1;
     CControlUI* item = sel >= 0 ? combo->GetItemAt(sel) : nullptr;
-    if (!item) return false;
-    *tag = uint32_t(item->GetTag());
-    return true;
+    return item ? uint32_t(item->GetTag()) : current;
 }
 
 void CNcSysMgr4g::ShowState() {
@@ -240,7 +242,7 @@ void CNcSysMgr4g::TakeRead(const TRead& r) {
 void CNcSysMgr4g::CollectParams(TBlocks& b) const {
     TWwanFlowMonitorCfg& f = b.flow;
     f.byEnable = BoxChecked(Find("EnableFlowMonitorCheckBtn")) ? 1 : 0;
-    SelectedTag(Find("StatisticalCycleCombo"), &f.dwCycle);
+    f.dwCycle = SelectedTag(Find("StatisticalCycleCombo"), f.dwCycle);
     if (CControlUI* c = Find("TotalFlowEdit")) f.dwTotalMB = uint32_t(std::atoi(c->GetText().GetData()));
     if (CControlUI* c = Find("FlowLimitEdit")) f.byLimit = uint8_t(std::atoi(c->GetText().GetData()));
     CControlUI* yes = Find("OverFlowYesRadio");
@@ -259,7 +261,7 @@ void CNcSysMgr4g::CollectParams(TBlocks& b) const {
     Store(a.szUser, sizeof a.szUser, text("ConfigUserNameEdit"), 50);
     Store(a.szPassword, sizeof a.szPassword, text("ConfigPasswordEdit"), 30);
     b.ext[kExtRestart] = BoxChecked(Find("EnableRestarNvrCheckBtn")) ? 1 : 0;
-    SelectedTag(Find("VerifyTypeCombo"), &b.ext[kExtVerify]);
+    b.ext[kExtVerify] = SelectedTag(Find("VerifyTypeCombo"), b.ext[kExtVerify]);
 }
 
 bool CNcSysMgr4g::Differs(const TBlocks& b, ETab tab) const {
@@ -295,7 +297,13 @@ bool CNcSysMgr4g::SaveData(CControlUI* pageCtrl) {
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
     CollectParams(m_tWork);
     const ETab tab = TabInView();
-    if (!disp || !Differs(m_tWork, tab)) return true;
+    if (!Differs(m_tWork, tab)) return true;
+    // An NVR gone meanwhile takes nothing: told as the refusal it is, never as a save, and
+    // the page stays changed.
+    if (!disp) {
+        m_pTips->ShowError(TSysMgrTips::ResultText(kNotConnected).c_str());
+        return false;
+    }
     // Each write goes out in turn with the reads of this NVR, away from the window thread; a
     // refusal shows the NVR's reason.
     const auto set = [&](uint8_t type, const void* buf, uint16_t len) {

@@ -33,7 +33,9 @@ constexpr TScreenCombos kScreens[kConnectors] = {{"mainscreentype", "mainscreens
                                                  {"minorscreen2type", "minorscreen2solution", "minorscreen2fresh"}};
 constexpr const char* kContainer = "screenparam1";
 constexpr uint16_t kVga = 0, kHdmi = 1, kHdmi2 = 2;
-constexpr int kTextRestored = 61246;
+constexpr int kTextRestored = 61246, kNothingToSaveText = 65191;
+// The result of a request that could not be made: the page's NVR is not there.
+constexpr uint16_t kNotConnected = 56;
 constexpr int kRightToLeftCodePage = 1255;  // Hebrew
 
 // The widths of the resolution captions ("ResolutionStr", "ResolutionStr1") by language
@@ -374,8 +376,16 @@ bool CNcSysMgrVidOutput5024::SaveData(CControlUI*) {
         m_pTips->ShowError(LangStr(28058));
         return false;
     }
-    if (!IsModified(nullptr)) return true;
-    if (!UikitNvr(m_byNvrIndex)) return false;
+    // A save with nothing changed sends nothing, and says so as the other pages do.
+    if (!IsModified(nullptr)) {
+        m_pTips->ShowSuccess(LangStr(kNothingToSaveText));
+        return true;
+    }
+    // An NVR gone meanwhile takes nothing: told as the refusal it is, never as a save.
+    if (!UikitNvr(m_byNvrIndex)) {
+        m_pTips->ShowError(TSysMgrTips::ResultText(kNotConnected).c_str());
+        return false;
+    }
     if (!Send(m_tCur)) return false;
     const std::weak_ptr<bool> alive = m_pAlive;
     CDlgResolutionRestore countdown(false);

@@ -214,6 +214,23 @@ TEST_F(SysMgr4g, TheApnBlockGoesOutFromItsTabWithTheHiddenValues) {
     EXPECT_TRUE(page->IsModified(nullptr));
 }
 
+// The NVR is gone when the save comes: nothing can be sent, so the page says that it could not
+// save and stays changed, with no success shown.
+TEST_F(SysMgr4g, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
+    Tab("4gFlowMonitorOption");
+    Retype("FlowLimitEdit", "150");
+    TUikitHost gone;
+    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
+    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+    SetUikitHost(gone);
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_EQ(Written(mark), "sent 0");
+    EXPECT_TRUE(ErrorSays("refused 56")) << ua::GetText(h, "Animate_tip");
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_TRUE(page->IsModified(nullptr));
+}
+
 // The texts the page makes of the module's figures, at their edges.
 TEST(SysMgr4gTexts, SignalSpeedsAndTypesAtTheirEdges) {
     using namespace sysmgr_4g;

@@ -123,6 +123,32 @@ TEST_F(DisplayParamNvrsim, ANewMainModeIsSentWholeAndARestoreSendsTheBlockThatAr
     EXPECT_NE(Shown("mainscreensolution").find("1280 * 720"), std::string::npos);
 }
 
+// Save with nothing changed sends nothing and says so, as the other pages do.
+TEST_F(DisplayParamNvrsim, ASaveWithNoChangeSendsNothingAndSaysSo) {
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SentParams(mark).empty());
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_NE(Bare(ua::GetText(h, "Animate_success_tip")).find(Bare(LangStr(65191))), std::string::npos)
+        << ua::GetText(h, "Animate_success_tip");
+}
+
+// The NVR is gone when the save comes: nothing is sent, the page says it could not save and
+// stays changed.
+TEST_F(DisplayParamNvrsim, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
+    Pick("mainscreensolution", 1);
+    TUikitHost gone;
+    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
+    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+    SetUikitHost(gone);
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SentParams(mark).empty());
+    EXPECT_TRUE(ErrorSays("refused 56")) << ua::GetText(h, "Animate_tip");
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_TRUE(page->IsModified(nullptr));
+}
+
 TEST_F(DisplayParamNvrsim, TwoScreensOnOneConnectorAreRefused) {
     Pick("minorscreentype", 0);  // VGA, the main screen's connector
     EXPECT_TRUE(page->IsModified(nullptr));
