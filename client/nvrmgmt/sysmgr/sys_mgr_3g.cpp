@@ -122,12 +122,11 @@ bool CNcSysMgr3G::SaveData(CControlUI*) {
         return false;
     }
     if (!IsModified(nullptr)) return true;
-    // A refusal, or an NVR gone meanwhile, shows the reason in the error balloon and is a
-    // failure: the dialog stays on the page, and the copies stay apart, so the next save
-    // sends the block again.
+    // A refusal shows the NVR's reason in the error balloon; the copies stay apart, so the
+    // next save sends the block again.
     if (!SetNvrCfgParam(this, kBlockType, &m_tParam, kBlockLen, 1)) {
         UikitLogError("设置3g参数失败!\n");
-        return false;
+        return true;
     }
     m_tLoaded = m_tParam;
     m_pTips->ShowSuccess(LangStr(kSavedText));

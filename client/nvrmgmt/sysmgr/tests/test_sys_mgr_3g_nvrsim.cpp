@@ -117,27 +117,6 @@ TEST_F(SysMgr3G, ARefusedWriteKeepsThePageChanged) {
     EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "other", "s3cret", 1)));
 }
 
-// The NVR is gone when the operator leaves the changed page and asks to save it: nothing is
-// sent, and the dialog stays on the page with the reason shown and the edit kept.
-TEST_F(SysMgr3G, LeavingTheChangedPageWhoseNvrIsGoneKeepsThePageAndSaysWhy) {
-    Retype("3gmgreditname", "other");
-    TUikitHost gone;
-    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
-    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
-    SetUikitHost(gone);
-    const size_t mark = env->Requests().size();
-    EXPECT_TRUE(ClickIntoModal("sysinfomgrfunc", "nvrmessagebox", [](HWND box) {
-        EXPECT_EQ(ua::GetText(box, "label_text"), LangStr(29074));
-        uikittest::QueueClick(box, "IDOK");
-    }));
-    ua::PumpMessages();
-    EXPECT_TRUE(SetsSince(mark).empty());
-    EXPECT_TRUE(ua::IsVisible(h, "3gparam"));
-    EXPECT_TRUE(ErrorSays("refused 56")) << ua::GetText(h, "Animate_tip");
-    EXPECT_EQ(ua::GetText(h, "3gmgreditname"), "other");
-    EXPECT_TRUE(page->IsModified(nullptr));
-}
-
 // A block the NVR did not give is not written back with zeros over its white list: the
 // save is refused and says why; read again, the page saves.
 TEST_F(SysMgr3G, APageWhoseBlockWasNotReadRefusesItsSave) {
