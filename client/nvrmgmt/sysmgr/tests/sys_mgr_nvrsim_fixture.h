@@ -216,6 +216,14 @@ protected:
         EXPECT_TRUE(side || end) << control << " at " << c.left << "," << c.top << " balloon at " << at.left << ","
                                  << at.top;
     }
+    // The NVR is gone by the next save: the host finds no NVR, and an error code shows as
+    // "refused <code>".
+    void LoseTheNvr() {
+        TUikitHost gone;
+        gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
+        gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+        SetUikitHost(gone);
+    }
     bool ErrorSays(const std::string& text) {
         return ua::IsVisible(h, "Animate_tip") && !Bare(text).empty() &&
                Bare(ua::GetText(h, "Animate_tip")).find(Bare(text)) != std::string::npos;

@@ -219,10 +219,7 @@ TEST_F(SysMgr4g, TheApnBlockGoesOutFromItsTabWithTheHiddenValues) {
 TEST_F(SysMgr4g, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
     Tab("4gFlowMonitorOption");
     Retype("FlowLimitEdit", "150");
-    TUikitHost gone;
-    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
-    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
-    SetUikitHost(gone);
+    LoseTheNvr();
     const size_t mark = env->Requests().size();
     Save();
     EXPECT_EQ(Written(mark), "sent 0");

@@ -177,10 +177,7 @@ TEST_F(SysMgrTimerReboot, ARefusedWriteIsAnErrorAndThePageStaysChanged) {
 // save and stays changed, with no success shown.
 TEST_F(SysMgrTimerReboot, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
     Pick("maintenanceweek", 2);
-    TUikitHost gone;
-    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
-    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
-    SetUikitHost(gone);
+    LoseTheNvr();
     const size_t mark = env->Requests().size();
     Save();
     EXPECT_TRUE(SetsSince(mark).empty());

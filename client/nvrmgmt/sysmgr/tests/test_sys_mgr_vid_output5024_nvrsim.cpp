@@ -137,10 +137,7 @@ TEST_F(DisplayParamNvrsim, ASaveWithNoChangeSendsNothingAndSaysSo) {
 // stays changed.
 TEST_F(DisplayParamNvrsim, ASaveWhoseNvrIsGoneIsAnErrorAndThePageStaysChanged) {
     Pick("mainscreensolution", 1);
-    TUikitHost gone;
-    gone.nvr = [](int) -> IUikitNvr* { return nullptr; };
-    gone.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
-    SetUikitHost(gone);
+    LoseTheNvr();
     const size_t mark = env->Requests().size();
     Save();
     EXPECT_TRUE(SentParams(mark).empty());

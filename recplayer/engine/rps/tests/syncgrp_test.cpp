@@ -129,11 +129,9 @@ TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap) {
     for (int32_t n : g_vecGroups) EXPECT_EQ(n, 0);
 }
 
-// A player moved into another group leaves its old one, which plays on without it; a list
-// that names a player twice is refused.
-TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
-    corvane_test::CTempDir dir{"rpsgrpmove"};
-    CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
+// Two seconds of channel 0 in the fixture's store, and the service started with three
+// players and two groups.
+void StartOnOneChannel(CStoreFixture& fx) {
     TFixBlock a;
     a.byChannel = 0;
     a.vecRecords = {Rec(0, 50)};
@@ -150,6 +148,14 @@ TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
     ip.m_dwInitPlyNum = 3;
     ip.m_dwInitSyncGrp = 2;
     ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+}
+
+// A player moved into another group leaves its old one, which plays on without it; a list
+// that names a player twice is refused.
+TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
+    corvane_test::CTempDir dir{"rpsgrpmove"};
+    CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
+    ASSERT_NO_FATAL_FAILURE(StartOnOneChannel(fx));
     g_mapSent.clear();
 
     uint32_t p0 = 0, p1 = 0, p2 = 0;
@@ -185,22 +191,7 @@ TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
 TEST(RpsSyncGroup, AClosedMemberLeavesItsGroup) {
     corvane_test::CTempDir dir{"rpsgrpclose"};
     CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
-    TFixBlock a;
-    a.byChannel = 0;
-    a.vecRecords = {Rec(0, 50)};
-    fx.vecBlocks = {a};
-    fx.Write();
-    uint8_t byDisk = 0;
-    uint16_t wPart = 0;
-    TRpdataInitParam tInit;
-    ASSERT_EQ(rpdata2_init(&tInit, nullptr), 0);
-    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
-    TPartInfoParm parm = fx.Parm();
-    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
-    RPInitParam ip;
-    ip.m_dwInitPlyNum = 3;
-    ip.m_dwInitSyncGrp = 2;
-    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(StartOnOneChannel(fx));
     {
         std::lock_guard<std::mutex> lk(g_mtx);
         g_mapSent.clear();
