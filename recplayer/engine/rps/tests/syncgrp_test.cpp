@@ -10,7 +10,6 @@
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -100,8 +99,7 @@ TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap) {
         auto it = g_mapSent.find({ctx, uint64_t(T0) * 1000 + ms});
         return it == g_mapSent.end() ? uint64_t(0) : it->second;
     };
-    for (int i = 0; i < 1500 && !(sent(0, 27960) && sent(1, 27960)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil([&] { return sent(0, 27960) && sent(1, 27960); }, 15000);
     const uint64_t qwEnd = NowMs();
     RPPlyStop(p0);
     RPPlyStop(p1);
@@ -178,7 +176,7 @@ TEST(RpsSyncGroup, AMovedMemberLeavesItsOldGroup) {
         std::lock_guard<std::mutex> lk(g_mtx);
         return !g_mapSent.empty();
     };
-    for (int i = 0; i < 1000 && !sentAny(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil(sentAny);
     RPPlyStop(p0);
     RPSQuit();
     rpdata2_exit(0);
@@ -220,10 +218,7 @@ TEST(RpsSyncGroup, AClosedMemberLeavesItsGroup) {
             if (k.first == ctx) return true;
         return false;
     };
-    auto waitSent = [&](uintptr_t ctx) {
-        for (int i = 0; i < 1000 && !sentBy(ctx); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return sentBy(ctx);
-    };
+    auto waitSent = [&](uintptr_t ctx) { return corvane_test::WaitUntil([&] { return sentBy(ctx); }); };
     ASSERT_EQ(play(p0, 0), 0);
     ASSERT_EQ(RPGrpStart(0), 0);
     EXPECT_TRUE(waitSent(0));  // group 0 does not wait for the closed p1
@@ -242,7 +237,7 @@ TEST(RpsSyncGroup, AClosedMemberLeavesItsGroup) {
         std::lock_guard<std::mutex> lk(g_mtx);
         return !g_vecGroups.empty();
     };
-    for (int i = 0; i < 1000 && !reported(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    corvane_test::WaitUntil(reported);
     RPPlyStop(q);
     RPSQuit();
     rpdata2_exit(0);
