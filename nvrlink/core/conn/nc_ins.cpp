@@ -185,8 +185,12 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
         cfg->Hold();
         // Each connect task has a generation of its own: the result of an earlier one is never its.
         cfg->m_dwTaskGen = cfg->NewConnectGeneration();
+        cfg->m_bDialing = true;
         info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)cfg, 0);
-        if (!info->hConnectTask) NcLibLetGoOfInsCfg(cfg);
+        if (!info->hConnectTask) {
+            cfg->m_bDialing = false;
+            NcLibLetGoOfInsCfg(cfg);
+        }
     } else {
         SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
     }
@@ -351,6 +355,10 @@ void* NclibConnectNVR(void* param) {
         ~TLetGo() { NcLibLetGoOfInsCfg(cfg); }
     } hold{cfg};
     if (cfg->IsClosing()) {
+        {
+            std::lock_guard<CInsLock> lk(cfg->InsLock());
+            cfg->m_bDialing = false;
+        }
         EndForReleasedObject(cfg, 0);
         return nullptr;
     }
@@ -370,15 +378,20 @@ void* NclibConnectNVR(void* param) {
     uint32_t node = DialNvr(cfg, info, &reason, &localIp);
     uint32_t result[2] = {0, gen};
     std::unique_lock<CInsLock> lk(cfg->InsLock());
+    cfg->m_bDialing = false;
     info = shared;
+    const bool stale = info->dwClosing || cfg->IsClosing() || cfg->ConnectGeneration() != gen;
+    // Nobody wants what this dial set up: the proxy's control connections go with it (a
+    // disconnect meanwhile left the connector to the task).
+    if (stale) cfg->m_cSock5.Release();
     if (info->dwClosing || cfg->IsClosing()) {
         lk.unlock();
         EndForReleasedObject(cfg, node);
         return nullptr;
     }
-    if (cfg->ConnectGeneration() != gen) {
-        // Disconnected or released meanwhile: the result answers nobody; the instance only
-        // lets go of the task's handle.
+    if (stale) {
+        // Disconnected or connected anew meanwhile: the result answers nobody; the instance
+        // only lets go of the task's handle.
         if (node) OspDisconnectTcpNode(node);
         cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
         return nullptr;
