@@ -188,8 +188,11 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
         cfg->m_bDialing = true;
         info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)cfg, 0);
         if (!info->hConnectTask) {
+            // The connect stays asked: the event comes round again and tries once more.
             cfg->m_bDialing = false;
             NcLibLetGoOfInsCfg(cfg);
+            NcLogError("ins EV_NCLIB_CONNECT_TIMER insID = %d: the connect task could not start\n", GetInsID());
+            SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
         }
     } else {
         SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
@@ -202,14 +205,15 @@ void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
     uint32_t node = BodyU32(msg);
     uint32_t gen = 0;
     if (msg->content && msg->length >= 8) memcpy(&gen, msg->content + 4, 4);
-    // The connect task has ended: its handle is released here, in the task that made it. A
-    // result of another object's task (the slot was reclaimed meanwhile) touches nothing.
-    if (info && info->hConnectTask && gen == cfg->m_dwTaskGen) {
-        OspTaskHandleClose(info->hConnectTask);
-        info->hConnectTask = nullptr;
-    }
+    // The task let go of its handle before it sent this: a result of another object's task
+    // (the slot was reclaimed meanwhile) or of an earlier connect touches nothing here.
     if (!info || info->dwClosing) return;
-    if (gen != cfg->ConnectGeneration()) return;
+    if (gen != cfg->ConnectGeneration()) {
+        // Superseded after it was sent (a later connect task started meanwhile): its node,
+        // when the connection still holds it, is nobody's now.
+        if (node) cfg->DropNode(node);
+        return;
+    }
     if (node == 0) {
         cfg->SetState(NCSTATE_IDLE);
         if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_TIMEOUT, info->wFailReason);
@@ -330,18 +334,35 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
 
 namespace {
 
-// The end of a connect task whose object was released while it dialed: nobody takes its
-// result (the slot's next object must not), so it lets go of its own handle.
-void EndForReleasedObject(CNCInsCfg* cfg, uint32_t node) {
-    if (node) OspDisconnectTcpNode(node);
-    TASKHANDLE own;
-    {
-        std::lock_guard<CInsLock> lk(cfg->InsLock());
-        own = cfg->m_ptConInfo->hConnectTask;
-        cfg->m_ptConInfo->hConnectTask = nullptr;
+// However a connect task ends (a result, a stale one, a released object, an unwinding), it
+// lets go of its own handle and of the dialing mark itself, under the instance lock: the
+// instance never waits for a message to learn that no task runs any more.
+class CTaskEnd {
+public:
+    explicit CTaskEnd(CNCInsCfg* cfg) : m_pCfg(cfg) {}
+    ~CTaskEnd() {
+        {
+            std::lock_guard<CInsLock> lk(m_pCfg->InsLock());
+            Now();
+        }
+        NcLibLetGoOfInsCfg(m_pCfg);
     }
-    if (own) OspTaskHandleClose(own);
-}
+    CTaskEnd(const CTaskEnd&) = delete;
+    CTaskEnd& operator=(const CTaskEnd&) = delete;
+    // Under the instance lock; once only (a later connect task may own the slot afterwards).
+    void Now() {
+        if (m_bDone) return;
+        m_bDone = true;
+        m_pCfg->m_bDialing = false;
+        TASKHANDLE own = m_pCfg->m_ptConInfo->hConnectTask;
+        m_pCfg->m_ptConInfo->hConnectTask = nullptr;
+        if (own) OspTaskHandleClose(own);
+    }
+
+private:
+    CNCInsCfg* m_pCfg;
+    bool m_bDone = false;
+};
 
 uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reason, uint32_t* localIp);
 
@@ -350,18 +371,11 @@ uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reason, uint32_t* l
 // The task's parameter is the connection object it holds (CNCInsCfg::Hold), let go at its end.
 void* NclibConnectNVR(void* param) {
     CNCInsCfg* cfg = static_cast<CNCInsCfg*>(param);
-    struct TLetGo {
-        CNCInsCfg* cfg;
-        ~TLetGo() { NcLibLetGoOfInsCfg(cfg); }
-    } hold{cfg};
-    if (cfg->IsClosing()) {
-        {
-            std::lock_guard<CInsLock> lk(cfg->InsLock());
-            cfg->m_bDialing = false;
-        }
-        EndForReleasedObject(cfg, 0);
-        return nullptr;
-    }
+    CTaskEnd end{cfg};
+    // The object was released before the dial: nobody takes a result (the slot's next object
+    // must not).
+    if (cfg->IsClosing()) return nullptr;
+
     TNcConInfo* shared = cfg->m_ptConInfo;
     // The connection's record as the connect asked for it: a disconnect or a new connect
     // changes the shared record under the instance lock while this task dials.
@@ -378,7 +392,9 @@ void* NclibConnectNVR(void* param) {
     uint32_t node = DialNvr(cfg, info, &reason, &localIp);
     uint32_t result[2] = {0, gen};
     std::unique_lock<CInsLock> lk(cfg->InsLock());
-    cfg->m_bDialing = false;
+    // From here on the connect event may start the next task; the result below is matched
+    // by its generation.
+    end.Now();
     info = shared;
     const bool stale = info->dwClosing || cfg->IsClosing() || cfg->ConnectGeneration() != gen;
     // Nobody wants what this dial set up: the proxy's control connections go with it (a
@@ -386,14 +402,12 @@ void* NclibConnectNVR(void* param) {
     if (stale) cfg->m_cSock5.Release();
     if (info->dwClosing || cfg->IsClosing()) {
         lk.unlock();
-        EndForReleasedObject(cfg, node);
+        if (node) OspDisconnectTcpNode(node);
         return nullptr;
     }
     if (stale) {
-        // Disconnected or connected anew meanwhile: the result answers nobody; the instance
-        // only lets go of the task's handle.
+        // Disconnected or connected anew meanwhile: the result answers nobody.
         if (node) OspDisconnectTcpNode(node);
-        cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
         return nullptr;
     }
     info->dwNVRIP = copy.dwNVRIP;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
+#include <errno.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -20,6 +23,37 @@
 #include "nvrlink/core/data/nclib_settings.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/msg/nclib_defs.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CONNECT_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CONNECT_TEST_SANITIZED 1
+#endif
+
+namespace {
+// The connect task's stack; the next n threads of that size are refused while n > 0.
+constexpr size_t kConnectTaskStack = 1048576;
+std::atomic<int> g_nRefuseConnectTasks{0};
+}  // namespace
+
+// The sanitizers keep their own thread creation: there the test that needs it is skipped.
+#ifndef CONNECT_TEST_SANITIZED
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*), void* arg) {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    size_t stack = 0;
+    if (attr && pthread_attr_getstacksize(attr, &stack) == 0 && stack == kConnectTaskStack) {
+        int n = g_nRefuseConnectTasks.load();
+        while (n > 0 && !g_nRefuseConnectTasks.compare_exchange_weak(n, n - 1)) {
+        }
+        if (n > 0) return EAGAIN;
+    }
+    return real(thread, attr, entry, arg);
+}
+#endif
 
 namespace {
 
@@ -236,4 +270,128 @@ TEST(ConnectTask, DisconnectDuringTheAssociationsLeavesNoProxyConnectionOpen) {
     EXPECT_TRUE(WaitFor([&] { return socks.Open() == 0; }, std::chrono::seconds(10)))
         << socks.Open() << " proxy connections outlived the connection";
     NcLibReleaseInstance(ins);
+}
+
+namespace {
+
+// An NVR's port on the loopback that refuses connects until it is back (then the kernel
+// completes every connect; nobody needs to accept them for the node to come up).
+class CComingBackPeer {
+public:
+    CComingBackPeer() {
+        m_nSock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t alen = sizeof a;
+        if (m_nSock < 0 || bind(m_nSock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(m_nSock, reinterpret_cast<sockaddr*>(&a), &alen) != 0) {
+            if (m_nSock >= 0) close(m_nSock);
+            m_nSock = -1;
+            return;
+        }
+        m_wPort = ntohs(a.sin_port);
+    }
+    ~CComingBackPeer() {
+        if (m_nSock >= 0) close(m_nSock);
+    }
+    bool Ok() const { return m_nSock >= 0; }
+    uint16_t Port() const { return m_wPort; }
+    bool Back() { return listen(m_nSock, 64) == 0; }
+
+private:
+    int m_nSock = -1;
+    uint16_t m_wPort = 0;
+};
+
+bool Connected(CNCInsCfg* cfg) { return cfg->GetState() == NCSTATE_LOGOUT; }
+
+bool Idle(CNCInsCfg* cfg) { return !TaskRuns(cfg) && cfg->GetState() == NCSTATE_IDLE; }
+
+}  // namespace
+
+// However the connects before it went (refused, superseded by a new connect, cut by a
+// disconnect), the last connect asked ends connected once the NVR is back, without being
+// asked again.
+TEST(ConnectTask, TheLastConnectAskedEndsConnectedOnceTheNvrIsBack) {
+    uint16_t silentPort = 0;
+    int silent = ListenOnLoopback(&silentPort);
+    ASSERT_GE(silent, 0);
+    const TNcSock5Block held = ProxyAt(silentPort);  // a SOCKS5 dial that stays open
+    auto heldDial = [&] {
+        pollfd p{silent, POLLIN, 0};
+        return poll(&p, 1, 20000) == 1 ? accept(silent, nullptr, nullptr) : -1;
+    };
+    // What went before the last connect; a dial it holds open is let go (fails) only after
+    // the last connect was asked.
+    struct TCase {
+        const char* name;
+        std::function<int(uint16_t ins, uint16_t port)> before;
+    };
+    const TCase cases[] = {
+        {"refused, then back",
+         [&](uint16_t ins, uint16_t port) {
+             EXPECT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", port, 0, nullptr), 1);
+             EXPECT_TRUE(WaitFor([&] { return Idle(NcLibGetInsCfg(ins)); }, std::chrono::seconds(20)));
+             return -1;
+         }},
+        {"connects in quick succession",
+         [&](uint16_t ins, uint16_t port) {
+             for (int i = 0; i < 3; i++) EXPECT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", port, 0, nullptr), 1);
+             return -1;
+         }},
+        {"a connect while a dial is held",
+         [&](uint16_t ins, uint16_t) {
+             EXPECT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", 1730, 0, &held), 1);
+             return heldDial();
+         }},
+        {"a disconnect while a dial is held",
+         [&](uint16_t ins, uint16_t) {
+             EXPECT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", 1730, 0, &held), 1);
+             int fd = heldDial();
+             NcLibDisconnectNvr(ins);
+             return fd;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComingBackPeer peer;
+        ASSERT_TRUE(peer.Ok());
+        uint16_t ins = g_cNcLibApp.NewNvrInstance();
+        ASSERT_NE(ins, NCLIB_INVALID_INS);
+        CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+        const int heldFd = c.before(ins, peer.Port());
+        ASSERT_TRUE(peer.Back());
+        EXPECT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", peer.Port(), 0, nullptr), 1);
+        if (heldFd >= 0) close(heldFd);
+        EXPECT_TRUE(WaitFor([&] { return Connected(cfg); }, std::chrono::seconds(30)))
+            << "state " << cfg->GetState() << ", a task " << (TaskRuns(cfg) ? "runs" : "does not run");
+        NcLibDisconnectNvr(ins);
+        NcLibReleaseInstance(ins);
+    }
+    close(silent);
+}
+
+// No thread can be had for the connect task when the connect event comes: the connect stays
+// asked and its task starts on a later turn of the event.
+TEST(ConnectTask, AConnectWhoseTaskCannotStartIsTriedAgain) {
+#ifdef CONNECT_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers create the threads";
+#else
+    CShortRetry retry;
+    CComingBackPeer peer;
+    ASSERT_TRUE(peer.Ok());
+    ASSERT_TRUE(peer.Back());
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    ASSERT_NE(ins, NCLIB_INVALID_INS);
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    g_nRefuseConnectTasks = 2;
+    ASSERT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", peer.Port(), 0, nullptr), 1);
+    EXPECT_TRUE(WaitFor([&] { return Connected(cfg); }, std::chrono::seconds(20)))
+        << "state " << cfg->GetState() << ", a task " << (TaskRuns(cfg) ? "runs" : "does not run");
+    EXPECT_EQ(g_nRefuseConnectTasks.load(), 0);
+    g_nRefuseConnectTasks = 0;
+    NcLibDisconnectNvr(ins);
+    NcLibReleaseInstance(ins);
+#endif
 }
