@@ -205,8 +205,12 @@ void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
     uint32_t node = BodyU32(msg);
     uint32_t gen = 0;
     if (msg->content && msg->length >= 8) memcpy(&gen, msg->content + 4, 4);
-    // The task let go of its handle before it sent this: a result of another object's task
-    // (the slot was reclaimed meanwhile) or of an earlier connect touches nothing here.
+    // The connect task has ended: its handle is released here, in the task that made it. A
+    // result of another object's task (the slot was reclaimed meanwhile) touches nothing.
+    if (info && info->hConnectTask && gen == cfg->m_dwTaskGen) {
+        OspTaskHandleClose(info->hConnectTask);
+        info->hConnectTask = nullptr;
+    }
     if (!info || info->dwClosing) return;
     if (gen != cfg->ConnectGeneration()) {
         // Superseded after it was sent (a later connect task started meanwhile): its node,
@@ -334,9 +338,10 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
 
 namespace {
 
-// However a connect task ends (a result, a stale one, a released object, an unwinding), it
-// lets go of its own handle and of the dialing mark itself, under the instance lock: the
-// instance never waits for a message to learn that no task runs any more.
+// However a connect task ends (a stale result, a released object, an unwinding, a result
+// that could not be posted), it lets go of its own handle and of the dialing mark itself,
+// under the instance lock. Only a result the instance takes hands the handle over to it: until
+// the instance has taken that result, the connect event starts no second task beside it.
 class CTaskEnd {
 public:
     explicit CTaskEnd(CNCInsCfg* cfg) : m_pCfg(cfg) {}
@@ -358,6 +363,8 @@ public:
         m_pCfg->m_ptConInfo->hConnectTask = nullptr;
         if (own) OspTaskHandleClose(own);
     }
+    // The instance's result handler lets go of the handle.
+    void HandOver() { m_bDone = true; }
 
 private:
     CNCInsCfg* m_pCfg;
@@ -392,14 +399,17 @@ void* NclibConnectNVR(void* param) {
     uint32_t node = DialNvr(cfg, info, &reason, &localIp);
     uint32_t result[2] = {0, gen};
     std::unique_lock<CInsLock> lk(cfg->InsLock());
-    // From here on the connect event may start the next task; the result below is matched
-    // by its generation.
-    end.Now();
+    // The dial is over: a disconnect from here on releases the connector itself.
+    cfg->m_bDialing = false;
     info = shared;
     const bool stale = info->dwClosing || cfg->IsClosing() || cfg->ConnectGeneration() != gen;
-    // Nobody wants what this dial set up: the proxy's control connections go with it (a
-    // disconnect meanwhile left the connector to the task).
-    if (stale) cfg->m_cSock5.Release();
+    if (stale) {
+        // Nobody wants what this dial set up: the proxy's control connections go with it (a
+        // disconnect meanwhile left the connector to the task), and the connect event may
+        // start the next task.
+        cfg->m_cSock5.Release();
+        end.Now();
+    }
     if (info->dwClosing || cfg->IsClosing()) {
         lk.unlock();
         if (node) OspDisconnectTcpNode(node);
@@ -425,7 +435,7 @@ void* NclibConnectNVR(void* param) {
     info->dwConnectCount++;
     if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", IpToStr(info->dwNVRIP));
     result[0] = node;
-    cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
+    if (cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result))) end.HandOver();
     return nullptr;
 }
 

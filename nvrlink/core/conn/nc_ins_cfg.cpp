@@ -184,8 +184,8 @@ void CNCInsCfg::ReleaseOspSem() {
     }
 }
 
-void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
-    OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000);
+bool CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
+    return OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000) == OSP_OK;
 }
 
 void CNCInsCfg::DropNode(uint32_t node) {

@@ -132,7 +132,8 @@ public:
     void SetWatchedNode(uint32_t node) { m_dwWatchedNode = node; }
     uint32_t WatchedNode() const { return m_dwWatchedNode.load(); }
 
-    void PostToOwn(uint16_t event, const void* body, uint16_t len);
+    // True when the message is queued for the connection's own instance.
+    bool PostToOwn(uint16_t event, const void* body, uint16_t len);
     // Unique among all connection objects, so that a result of another object's connect
     // that reaches this slot's instance is never taken for one of this object's.
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
