@@ -126,6 +126,9 @@ int CNCLibApp::ConnectNVR(uint16_t insId, const char* addr, uint16_t port, uint8
     std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     ClearForConnect(info);
+    // The result of a connect task still dialing the earlier record is stale: the connect
+    // event waits for that task to end and starts a fresh one.
+    m_apInsCfg[insId].load()->NewConnectGeneration();
     in_addr a{};
     info->dwNVRIP = (addr && inet_pton(AF_INET, addr, &a) == 1) ? a.s_addr : 0;
     if (addr) strncpy(info->achAddr, addr, sizeof(info->achAddr) - 1);
@@ -147,6 +150,9 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
     std::lock_guard<CInsLock> lk(m_apInsCfg[insId].load()->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     ClearForConnect(info);
+    // The result of a connect task still dialing the earlier record is stale: the connect
+    // event waits for that task to end and starts a fresh one.
+    m_apInsCfg[insId].load()->NewConnectGeneration();
     info->wPort = port;
     info->wInsId = insId;
     StoreShared(info->dwNvrIID, NCLIB_NVR_IID);

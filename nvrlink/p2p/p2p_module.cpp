@@ -189,6 +189,8 @@ int P2PModuleInit() {
     CP2PChannelPool& pool = P2PPool();
     if (pool.m_dwInited) {
         OspPrintf(1, 0, "P2PModuleInit has inited.\n");
+        // A signalling client that could not start with the module is started now.
+        if (InitSignalClient(&P2PSignalCallBack) != 0) return P2P_ERR_NOT_STARTED;
         return OspIceProxyStart() ? 0 : P2P_ERR_ICE_PROXY;
     }
     if (!IsOspInitd() && !OspInit(1, 5151, nullptr)) {
@@ -216,7 +218,9 @@ int P2PModuleInit() {
     IceAgentPoolInit(&P2PIceCallback);
     TP2PSettings s = P2PSettings();
     IceSetLocalAddress(s.achLocalAddress);
-    InitSignalClient(&P2PSignalCallBack);
+    // The rest of the start still runs: a later start only has to start the client.
+    const bool signalling = InitSignalClient(&P2PSignalCallBack) == 0;
+    if (!signalling) printf("fail to start the signal client.\n");
     SetServerListUrl(std::string("http://") + s.achDefaultHost + "/download/mnc/server.xml");
     SignalClientDebugLevel(7, 7);
     printf("SignalClientDebugLevel(0x%x,0x%x)\n", 7, 7);
@@ -245,6 +249,7 @@ int P2PModuleInit() {
         [](intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
            intptr_t) -> intptr_t { return SetRtpLog((int)value); },
         "SetRtpLog(value): the stream proxy's RTP log switch");
+    if (!signalling) return P2P_ERR_NOT_STARTED;
     return iceProxy ? 0 : P2P_ERR_ICE_PROXY;
 }
 

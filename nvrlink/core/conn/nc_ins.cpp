@@ -185,8 +185,15 @@ void CNCIns::OnConnectTimer(CNCInsCfg* cfg) {
         cfg->Hold();
         // Each connect task has a generation of its own: the result of an earlier one is never its.
         cfg->m_dwTaskGen = cfg->NewConnectGeneration();
+        cfg->m_bDialing = true;
         info->hConnectTask = OspTaskCreate(NclibConnectNVR, name, 100, 1048576, (uintptr_t)cfg, 0);
-        if (!info->hConnectTask) NcLibLetGoOfInsCfg(cfg);
+        if (!info->hConnectTask) {
+            // The connect stays asked: the event comes round again and tries once more.
+            cfg->m_bDialing = false;
+            NcLibLetGoOfInsCfg(cfg);
+            NcLogError("ins EV_NCLIB_CONNECT_TIMER insID = %d: the connect task could not start\n", GetInsID());
+            SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
+        }
     } else {
         SetTimer(EV_NCLIB_CONNECT_TIMER, (s32)NcLibGetTimings().dwConnectRetryMs);
     }
@@ -205,7 +212,12 @@ void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
         info->hConnectTask = nullptr;
     }
     if (!info || info->dwClosing) return;
-    if (gen != cfg->ConnectGeneration()) return;
+    if (gen != cfg->ConnectGeneration()) {
+        // Superseded after it was sent (a later connect task started meanwhile): its node,
+        // when the connection still holds it, is nobody's now.
+        if (node) cfg->DropNode(node);
+        return;
+    }
     if (node == 0) {
         cfg->SetState(NCSTATE_IDLE);
         if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_TIMEOUT, info->wFailReason);
@@ -326,18 +338,38 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
 
 namespace {
 
-// The end of a connect task whose object was released while it dialed: nobody takes its
-// result (the slot's next object must not), so it lets go of its own handle.
-void EndForReleasedObject(CNCInsCfg* cfg, uint32_t node) {
-    if (node) OspDisconnectTcpNode(node);
-    TASKHANDLE own;
-    {
-        std::lock_guard<CInsLock> lk(cfg->InsLock());
-        own = cfg->m_ptConInfo->hConnectTask;
-        cfg->m_ptConInfo->hConnectTask = nullptr;
+// However a connect task ends (a stale result, a released object, an unwinding, a result
+// that could not be posted), it lets go of its own handle and of the dialing mark itself,
+// under the instance lock. Only a result the instance takes hands the handle over to it: until
+// the instance has taken that result, the connect event starts no second task beside it.
+class CTaskEnd {
+public:
+    explicit CTaskEnd(CNCInsCfg* cfg) : m_pCfg(cfg) {}
+    ~CTaskEnd() {
+        {
+            std::lock_guard<CInsLock> lk(m_pCfg->InsLock());
+            Now();
+        }
+        NcLibLetGoOfInsCfg(m_pCfg);
     }
-    if (own) OspTaskHandleClose(own);
-}
+    CTaskEnd(const CTaskEnd&) = delete;
+    CTaskEnd& operator=(const CTaskEnd&) = delete;
+    // Under the instance lock; once only (a later connect task may own the slot afterwards).
+    void Now() {
+        if (m_bDone) return;
+        m_bDone = true;
+        m_pCfg->m_bDialing = false;
+        TASKHANDLE own = m_pCfg->m_ptConInfo->hConnectTask;
+        m_pCfg->m_ptConInfo->hConnectTask = nullptr;
+        if (own) OspTaskHandleClose(own);
+    }
+    // The instance's result handler lets go of the handle.
+    void HandOver() { m_bDone = true; }
+
+private:
+    CNCInsCfg* m_pCfg;
+    bool m_bDone = false;
+};
 
 uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reason, uint32_t* localIp);
 
@@ -346,14 +378,11 @@ uint32_t DialNvr(CNCInsCfg* cfg, TNcConInfo* info, uint16_t* reason, uint32_t* l
 // The task's parameter is the connection object it holds (CNCInsCfg::Hold), let go at its end.
 void* NclibConnectNVR(void* param) {
     CNCInsCfg* cfg = static_cast<CNCInsCfg*>(param);
-    struct TLetGo {
-        CNCInsCfg* cfg;
-        ~TLetGo() { NcLibLetGoOfInsCfg(cfg); }
-    } hold{cfg};
-    if (cfg->IsClosing()) {
-        EndForReleasedObject(cfg, 0);
-        return nullptr;
-    }
+    CTaskEnd end{cfg};
+    // The object was released before the dial: nobody takes a result (the slot's next object
+    // must not).
+    if (cfg->IsClosing()) return nullptr;
+
     TNcConInfo* shared = cfg->m_ptConInfo;
     // The connection's record as the connect asked for it: a disconnect or a new connect
     // changes the shared record under the instance lock while this task dials.
@@ -370,17 +399,25 @@ void* NclibConnectNVR(void* param) {
     uint32_t node = DialNvr(cfg, info, &reason, &localIp);
     uint32_t result[2] = {0, gen};
     std::unique_lock<CInsLock> lk(cfg->InsLock());
+    // The dial is over: a disconnect from here on releases the connector itself.
+    cfg->m_bDialing = false;
     info = shared;
+    const bool stale = info->dwClosing || cfg->IsClosing() || cfg->ConnectGeneration() != gen;
+    if (stale) {
+        // Nobody wants what this dial set up: the proxy's control connections go with it (a
+        // disconnect meanwhile left the connector to the task), and the connect event may
+        // start the next task.
+        cfg->m_cSock5.Release();
+        end.Now();
+    }
     if (info->dwClosing || cfg->IsClosing()) {
         lk.unlock();
-        EndForReleasedObject(cfg, node);
+        if (node) OspDisconnectTcpNode(node);
         return nullptr;
     }
-    if (cfg->ConnectGeneration() != gen) {
-        // Disconnected or released meanwhile: the result answers nobody; the instance only
-        // lets go of the task's handle.
+    if (stale) {
+        // Disconnected or connected anew meanwhile: the result answers nobody.
         if (node) OspDisconnectTcpNode(node);
-        cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
         return nullptr;
     }
     info->dwNVRIP = copy.dwNVRIP;
@@ -398,7 +435,7 @@ void* NclibConnectNVR(void* param) {
     info->dwConnectCount++;
     if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", IpToStr(info->dwNVRIP));
     result[0] = node;
-    cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
+    if (cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result))) end.HandOver();
     return nullptr;
 }
 

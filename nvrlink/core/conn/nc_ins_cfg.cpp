@@ -54,6 +54,9 @@ static_assert(offsetof(TNcConInfo, dwNvrIID) == kSharedFrom + 4 && kSharedTo == 
 
 void ClearForConnect(TNcConInfo* info) {
     const uint32_t closing = info->dwClosing;
+    // A connect task still dialing keeps its handle: the instance starts no second one
+    // before it has ended.
+    const TASKHANDLE task = info->hConnectTask;
     auto* bytes = reinterpret_cast<char*>(info);
     memset(bytes, 0, kSharedFrom);
     memset(bytes + kSharedTo, 0, sizeof(*info) - kSharedTo);
@@ -61,6 +64,7 @@ void ClearForConnect(TNcConInfo* info) {
     StoreShared(info->dwNvrIID, 0);
     StoreShared(info->dwOwnIID, 0);
     info->dwClosing = closing;
+    info->hConnectTask = task;
 }
 
 void CopyForConnect(const TNcConInfo& from, TNcConInfo* to) {
@@ -180,8 +184,8 @@ void CNCInsCfg::ReleaseOspSem() {
     }
 }
 
-void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
-    OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000);
+bool CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
+    return OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000) == OSP_OK;
 }
 
 void CNCInsCfg::DropNode(uint32_t node) {
@@ -489,7 +493,8 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
 int CNCInsCfg::Disconnect(bool full) {
     std::lock_guard<CInsLock> lk(m_insLock);
     if (m_tNcConnect.byThroughNat) KillNatTimer();
-    if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
+    // A dialing task still uses the connector: it releases it itself on its stale result.
+    if (m_ptConInfo->tSock5.dwUseProxy && !m_bDialing) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
     m_dwConnectGen = NextConnectGen();  // a connect task still running drops its result
     if (full) {

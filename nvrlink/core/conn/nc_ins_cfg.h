@@ -32,7 +32,8 @@ void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInf
 inline uint32_t LoadShared(const uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_RELAXED); }
 inline void StoreShared(uint32_t& v, uint32_t x) { __atomic_store_n(&v, x, __ATOMIC_RELAXED); }
 inline uint32_t TakeShared(uint32_t& v) { return __atomic_exchange_n(&v, 0u, __ATOMIC_RELAXED); }
-// Clears the record for a new connect, the shared words whole; a released slot's closing mark stays.
+// Clears the record for a new connect, the shared words whole; a released slot's closing mark
+// and the handle of a connect task still running stay.
 void ClearForConnect(TNcConInfo* info);
 // The connect task's own copy of the record, the shared words read whole.
 void CopyForConnect(const TNcConInfo& from, TNcConInfo* to);
@@ -131,7 +132,8 @@ public:
     void SetWatchedNode(uint32_t node) { m_dwWatchedNode = node; }
     uint32_t WatchedNode() const { return m_dwWatchedNode.load(); }
 
-    void PostToOwn(uint16_t event, const void* body, uint16_t len);
+    // True when the message is queued for the connection's own instance.
+    bool PostToOwn(uint16_t event, const void* body, uint16_t len);
     // Unique among all connection objects, so that a result of another object's connect
     // that reaches this slot's instance is never taken for one of this object's.
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
@@ -145,6 +147,9 @@ public:
     bool LetGo() { return m_nHolds.fetch_sub(1) == 1; }
     // The connect generation the running connect task was started for (under the instance lock).
     uint32_t m_dwTaskGen = 0;
+    // A connect task is dialing (under the instance lock): it owns the SOCKS5 connector until
+    // it is done, and releases it itself when its result is no longer wanted.
+    bool m_bDialing = false;
 
     const uint16_t m_wInsId;
     TNcConInfo* m_ptConInfo;

@@ -14,8 +14,8 @@ void CSock5Proxy::Clear() {
 }
 
 void CSock5Proxy::SetProxy(const TNcSock5Block& block) {
-    m_dwAssociated = 0;
-    for (SOCKHANDLE& h : m_ahCtrl) h = INVALID_SOCKET_OSP;
+    // The control connections of an earlier association are closed, not forgotten.
+    Release();
     m_dwInUse = 1;
     memset(&m_tProxy, 0, sizeof(m_tProxy));
     m_tProxy.m_byAuthenNum = 2;

@@ -141,3 +141,36 @@ TEST(SignalClientStart, TaskThatCannotStartFailsTheStartAndTheNextStartRuns) {
     OspQuit();
 #endif
 }
+
+// The signalling client cannot start within the module's start: the start fails, and the next
+// start runs it.
+TEST(P2PModuleStart, SignalClientThatCannotStartFailsTheStartUntilItDoes) {
+#ifdef P2P_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers create the threads";
+#else
+    OspSetIceProxyPort(0);
+    // The platform's own tasks start before the count.
+    if (!IsOspInitd()) {
+        ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
+    }
+    g_nRefuseNthBigStack = 3;  // the poll task and the receiver start, the POST task does not
+    EXPECT_EQ(P2PModuleInit(), -1001);
+    g_nRefuseNthBigStack = 0;
+    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 1);  // no task takes it
+    EXPECT_EQ(P2PModuleInit(), 0);
+    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 0);
+    P2PModuleUninit();
+#endif
+}
+
+// A start after a stop starts the signalling client again.
+TEST(P2PModuleStart, StartAfterAStopRunsTheSignalClientAgain) {
+    OspSetIceProxyPort(0);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(P2PModuleInit(), 0);
+        EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 0);
+        P2PModuleUninit();
+        EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 1);  // no task takes it
+    }
+}
