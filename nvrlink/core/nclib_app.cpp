@@ -80,6 +80,9 @@ void NcLibLetGoOfInsCfg(CNCInsCfg* cfg) {
     cfg->InsLock().LockWhenIdle();
     cfg->InsLock().unlock();
     TNcConInfo* info = cfg->m_ptConInfo;
+    // A connect task's result the instance never took (the slot was released meanwhile) left
+    // its handle here; the task itself has ended, it held the object.
+    if (info && info->hConnectTask) OspTaskHandleClose(info->hConnectTask);
     delete cfg;
     delete info;
 }

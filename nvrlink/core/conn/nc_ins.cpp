@@ -213,9 +213,9 @@ void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
     }
     if (!info || info->dwClosing) return;
     if (gen != cfg->ConnectGeneration()) {
-        // Superseded after it was sent (a later connect task started meanwhile): its node,
-        // when the connection still holds it, is nobody's now.
-        if (node) cfg->DropNode(node);
+        // Superseded after it was sent (connected anew or disconnected meanwhile): its node is
+        // nobody's now, whether the connection still holds it or a new connect cleared it.
+        if (node && !cfg->DropNode(node)) OspDisconnectTcpNode(node);
         return;
     }
     if (node == 0) {

@@ -188,12 +188,15 @@ bool CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
     return OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000) == OSP_OK;
 }
 
-void CNCInsCfg::DropNode(uint32_t node) {
+bool CNCInsCfg::DropNode(uint32_t node) {
     uint32_t& held = m_ptConInfo->dwNode;
     uint32_t gone = node;
     if (node ? __atomic_compare_exchange_n(&held, &gone, 0u, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)
-             : (gone = TakeShared(held)) != 0)
+             : (gone = TakeShared(held)) != 0) {
         OspDisconnectTcpNode(gone);
+        return true;
+    }
+    return false;
 }
 
 int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value) {
@@ -497,6 +500,9 @@ int CNCInsCfg::Disconnect(bool full) {
     if (m_ptConInfo->tSock5.dwUseProxy && !m_bDialing) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
     m_dwConnectGen = NextConnectGen();  // a connect task still running drops its result
+    // A connect still waiting for the running task to end is not made any more.
+    uint32_t connectTimer = EV_NCLIB_CONNECT_TIMER;
+    PostToOwn(EV_NCLIB_KILL_TIMER, &connectTimer, sizeof(connectTimer));
     if (full) {
         DropNode();
     }

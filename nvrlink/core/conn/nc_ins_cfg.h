@@ -82,8 +82,8 @@ public:
     bool OnLibraryTask() const override { return InLibraryTask(); }
     uint32_t OwnIID() const { return LoadShared(m_ptConInfo->dwOwnIID); }
     // Ends the connection's node after a failed send, unless a new connect replaced it meanwhile
-    // (0: whatever node the record holds).
-    void DropNode(uint32_t node = 0);
+    // (0: whatever node the record holds); true when the record held it.
+    bool DropNode(uint32_t node = 0);
 
     void Reset();
     int InitOspSem();

@@ -244,6 +244,41 @@ TEST(ConnectTask, ReconnectWhileATaskDialsWaitsForIt) {
     close(silent);
 }
 
+// A disconnect after a second connect that waits for the dialing task: nobody asks for a
+// connect any more, so no task dials once the first one has ended (a task then would reach
+// the NVR directly, the disconnect having cleared the proxy block).
+TEST(ConnectTask, ADisconnectCancelsAConnectWaitingForTheDialingTask) {
+    CShortRetry retry;
+    uint16_t proxyPort = 0, nvrPort = 0;
+    int silent = ListenOnLoopback(&proxyPort);
+    int nvr = ListenOnLoopback(&nvrPort);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(nvr, 0);
+    const TNcSock5Block proxy = ProxyAt(proxyPort);
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    ASSERT_NE(ins, NCLIB_INVALID_INS);
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", nvrPort, 0, &proxy), 1);
+    pollfd atProxy{silent, POLLIN, 0};
+    ASSERT_EQ(poll(&atProxy, 1, 20000), 1) << "the connect task never reached the proxy";
+    int first = accept(silent, nullptr, nullptr);
+    ASSERT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", nvrPort, 0, &proxy), 1);
+    // The second connect's event has come and gone round while the first task dials.
+    ASSERT_TRUE(WaitFor([&] { return TaskRuns(cfg); }, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    NcLibDisconnectNvr(ins);
+    close(first);  // the first dial fails; its result is stale
+    EXPECT_TRUE(WaitFor([&] { return !TaskRuns(cfg); }, std::chrono::seconds(20)));
+    // Many turns of the short connect event.
+    pollfd atNvr{nvr, POLLIN, 0};
+    EXPECT_EQ(poll(&atNvr, 1, 1500), 0) << "a connect task dialed the NVR after the disconnect";
+    EXPECT_EQ(cfg->GetState(), uint32_t(NCSTATE_IDLE));
+    NcLibDisconnectNvr(ins);
+    NcLibReleaseInstance(ins);
+    close(silent);
+    close(nvr);
+}
+
 // A disconnect while the connect task is inside the SOCKS5 UDP associations (the proxy holds
 // the greeting of one control connection): every control connection, those opened after the
 // disconnect as well, and the node's connection are closed once the task ends.
