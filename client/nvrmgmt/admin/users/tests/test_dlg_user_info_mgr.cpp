@@ -337,9 +337,15 @@ TEST_F(UserMgrWnd, AKeyThatTurnsNoBoxLeavesTheRightsUnedited) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
     ASSERT_EQ(Users()->GetCurSel(), 0);
+    // The selected user's record is in (the wait sign gone, the channel table built): a table
+    // built anew while Tab walks it would take the focus away from under the walk.
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* table = dynamic_cast<CListUI*>(ua::FindControl(h, "IDC_LIST_CHN_PRI_TABLE"));
+        return table && table->GetCount() >= 2 && !ua::FindControl(h, "UserMgrWait")->IsVisible();
+    }));
     const auto focus = [&] { return ua::ManagerOf(h)->GetFocus(); };
     const auto tabTo = [&](const char* name) {
-        for (int i = 0; i < 30 && !(focus() && focus()->GetName() == name); ++i) {
+        for (int i = 0; i < 80 && !(focus() && focus()->GetName() == name); ++i) {
             ua::PressKey(VK_TAB);
             ua::PumpMessages();
         }
