@@ -253,6 +253,8 @@ int InitSignalClient(TP2PSignalCallback callback) {
     SignalLog(SIGLOG_INIT, 4,
               g_hReceiver ? "[CreateSubscribeResponseThread]: create subscribe responce thread successful\n"
                           : "[CreateSubscribeResponseThread]: create subscribe responce thread failed\n ");
+    // Without its receiver the client would take no answer of the long poll.
+    if (!g_hReceiver) return FailStart();
     {
         std::lock_guard<std::mutex> g(g_post.lock);
         g_post.items.clear();

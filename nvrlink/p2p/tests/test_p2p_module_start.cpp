@@ -124,20 +124,23 @@ TEST(IceProxyStart, SocketDaemonThatCannotStartLeavesThePortForTheNextStart) {
 #endif
 }
 
-// The signalling client's POST task cannot start: the start fails and the next start runs the
-// client, whose POST queue then takes requests again.
+// One of the signalling client's tasks cannot start (the long poll's receiver, the POST task):
+// the start fails and the next start runs the client, whose POST queue then takes requests.
 TEST(SignalClientStart, TaskThatCannotStartFailsTheStartAndTheNextStartRuns) {
 #ifdef P2P_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers create the threads";
 #else
     ASSERT_TRUE(OspInit(0, 0, nullptr, 512, 1024));
-    g_nRefuseNthBigStack = 2;  // the receiver starts, the POST task does not
-    EXPECT_EQ(InitSignalClient(nullptr), -1);
-    g_nRefuseNthBigStack = 0;
-    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 1);  // no task takes it
-    ASSERT_EQ(InitSignalClient(nullptr), 0);
-    EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 0);
-    StopSignalClient();
+    for (int refused : {1, 2}) {  // the n-th of the client's big-stack tasks is refused
+        SCOPED_TRACE(refused == 1 ? "the receiver" : "the POST task");
+        g_nRefuseNthBigStack = refused;
+        EXPECT_EQ(InitSignalClient(nullptr), -1);
+        g_nRefuseNthBigStack = 0;
+        EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 1);  // no task takes it
+        ASSERT_EQ(InitSignalClient(nullptr), 0);
+        EXPECT_EQ(QueuePost(SIGREQ_REPORT, "http://127.0.0.1:9/none", "", ""), 0);
+        StopSignalClient();
+    }
     OspQuit();
 #endif
 }
