@@ -115,9 +115,14 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     // pass the wrap width, so no word, number or address is split, no mark stands alone, and
     // the text without its line feeds is the text given. A word wider than the wrap width
     // keeps a line of its own. Double-byte text (which has no spaces) may break after any of
-    // its characters.
+    // its characters, but never before a closing mark: a full stop or a comma after the last
+    // character that fits stays on its line, and the line breaks after it.
     const bool wrap = (m_dwStyle & WrapText) != 0;
-    std::string out;  // grows with the inserted line feeds: no text is cut
+    const auto closingMark = [&](size_t at) {
+        return at < text.size() && text[at] && std::strchr(".,;:!?)]}%", text[at]);
+    };
+    bool breakAfterMarks = false;  // a double-byte line full at a closing mark
+    std::string out;               // grows with the inserted line feeds: no text is cut
     out.reserve(text.size() + text.size() / 8 + 1);
     int line = 0, widest = 0, lines = 1;
     size_t breakAt = std::string::npos;   // in `out`, just after the last space of the line
@@ -126,6 +131,7 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
         widest = std::max(widest, width);
         ++lines;
         breakAt = std::string::npos;
+        breakAfterMarks = false;
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -143,6 +149,10 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
             line += wide;
             afterSpace += wide;
             if (wrap && line >= m_nWrapWidth && i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != ' ') {
+                if (closingMark(i + 1)) {
+                    breakAfterMarks = true;
+                    continue;
+                }
                 out += '\n';
                 newLine(line);
                 line = afterSpace = 0;
@@ -168,6 +178,15 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
         }
         line += w;
         afterSpace += w;
+        if (breakAfterMarks && !closingMark(i + 1)) {
+            if (i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != ' ') {
+                out += '\n';
+                newLine(line);
+                line = afterSpace = 0;
+            }
+            breakAfterMarks = false;
+            continue;
+        }
         if (wrap && line > m_nWrapWidth && breakAt != std::string::npos) {
             out.insert(breakAt, 1, '\n');
             newLine(beforeSpace);

@@ -2,6 +2,7 @@
 // wrapping of the text, unrolling and hiding on the window's timers, and both controls
 // drawn in a window (pictures written to the test's log folder).
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -171,6 +172,28 @@ TEST_F(BalloonTest, LinesBreakAtSpacesNeverInsideAWordOrANumber) {
             EXPECT_EQ(out[nl - 1], ' ') << "a line ends after a space, not inside a word";
     }
     CPaintManagerUI::SetLanguage(3);
+}
+
+// Double-byte text breaks after any character, but a closing mark after the last character that
+// fits stays on that line: whichever character the width ends at, no line begins with one.
+TEST_F(BalloonTest, DoubleByteLinesNeverBeginWithAClosingMark) {
+    for (const char* mark : {".", ",", "!", ")"}) {
+        for (int before = 1; before <= 30; ++before) {
+            std::string text;
+            for (int i = 0; i < before; ++i) text += "\xD6\xD7";
+            text += mark;
+            text += " ";
+            for (int i = 0; i < 12; ++i) text += "\xD6\xD7";
+            SCOPED_TRACE(std::string(mark) + " after " + std::to_string(before) + " characters");
+            tip_->SetText(text.c_str());
+            const std::string out = tip_->MeasureText().text;
+            std::string joined = out;
+            joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+            EXPECT_EQ(joined, text);
+            for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', nl + 1))
+                EXPECT_EQ(std::strchr(".,!)", out[nl + 1]), nullptr) << "a line begins with a closing mark";
+        }
+    }
 }
 
 TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
