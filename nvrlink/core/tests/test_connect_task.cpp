@@ -263,9 +263,9 @@ TEST(ConnectTask, ADisconnectCancelsAConnectWaitingForTheDialingTask) {
     ASSERT_EQ(poll(&atProxy, 1, 20000), 1) << "the connect task never reached the proxy";
     int first = accept(silent, nullptr, nullptr);
     ASSERT_EQ(g_cNcLibApp.ConnectNVR(ins, "127.0.0.1", nvrPort, 0, &proxy), 1);
-    // The second connect's event has come and gone round while the first task dials.
+    // The second connect's event reaches the instance before the disconnect's notice does
+    // (one queue): it finds the first task dialing and re-arms the connect event.
     ASSERT_TRUE(WaitFor([&] { return TaskRuns(cfg); }, std::chrono::seconds(5)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     NcLibDisconnectNvr(ins);
     close(first);  // the first dial fails; its result is stale
     EXPECT_TRUE(WaitFor([&] { return !TaskRuns(cfg); }, std::chrono::seconds(20)));
