@@ -277,7 +277,11 @@ BOOL32 CVxvSocket::OpenRcv() {
         return 0;
     }
     int one = 1;
-    if (setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+    // Only a group's receivers share their port. A unicast receive port is this socket's alone:
+    // a second receiver, in this process or another, fails to bind it instead of quietly taking
+    // the stream meant for the first.
+    const bool group = IsMulticastAddr(m_dwMultiAddr) || (m_dwMultiAddr && IsBroadcastAddr(m_dwMultiAddr));
+    if (group && setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         return FailOpen("Socket setsockopt SO_REUSEADDR Error");
     if (!BindDatagram(m_dwLocalAddr)) return 0;
     if (IsMulticastAddr(m_dwMultiAddr)) {
