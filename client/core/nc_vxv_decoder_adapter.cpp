@@ -303,6 +303,7 @@ int CNcVxvDecoderAdapter::StartTransfer(uint16_t base, uint32_t ip) {
         if (uint16_t rc = m_pVxvDecoder->SetAudDecDblSend(&p)) {
             FormatErrorCode(&text, rc);
             NcLogError("StartTransfer: 转发音频到端口%d失败,Error:%s\n", base + 6, text.c_str());
+            m_pVxvDecoder->SetVidDecDblSend(nullptr, 4096);  // no half forward left running
             return 0;
         }
     }

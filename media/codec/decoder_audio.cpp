@@ -35,7 +35,12 @@ u16 CVxvDecoder::StopRcvAudio() {
 u16 CVxvDecoder::SetAudDecDblSend(const TNetSndParam* ptParam) {
     if (!Marked("SetAudDecDblSend")) return 1;
     if (!NeedAudio()) return Code();
-    return m_pcAudio->SetAudDecDblSend(ptParam) ? 0 : Code();
+    if (!m_pcAudio->SetAudDecDblSend(ptParam)) {
+        // As for video: the refusal is stored, so that the call does not read as a success.
+        m_ptParam->dwErrorId = DEC_ERR_MEDIA_OBJECT;
+        return Code();
+    }
+    return 0;
 }
 
 u16 CVxvDecoder::StartAudioDec() {

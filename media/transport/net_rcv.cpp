@@ -246,11 +246,16 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     ApplySender();
     u32 rtpUser = n.m_dwRtpUserDataLen;
     u16 rc = m_pcRtp->SetLocalAddr(n.m_dwRTPAddr, n.m_wRTPPort, 1, rtpUser, n.m_dwRtpUserData, dwFlag, pfReg, pfUnreg);
-    if (rc) return rc;
-    rc = m_pcRtcp->SetLocalAddr(n.m_dwRTCPAddr, n.m_wRTCPPort,
-                                n.m_dwRtcpUserDataLen > MAX_USERDATA_LEN ? 0 : n.m_dwRtcpUserDataLen,
-                                n.m_dwRtcpUserData, dwFlag, pfReg, pfUnreg);
-    if (rc) return rc;
+    if (!rc)
+        rc = m_pcRtcp->SetLocalAddr(n.m_dwRTCPAddr, n.m_wRTCPPort,
+                                    n.m_dwRtcpUserDataLen > MAX_USERDATA_LEN ? 0 : n.m_dwRtcpUserDataLen,
+                                    n.m_dwRtcpUserData, dwFlag, pfReg, pfUnreg);
+    if (rc) {
+        // Half a receiver is none: what did open is closed and the address forgotten, so the
+        // same call made again opens the ports again instead of reporting the old success.
+        RemoveNetRcvLocalParam();
+        return rc;
+    }
     TRtpDest back{};
     back.dwAddr = t.m_dwRtcpBackAddr;
     back.wPort = t.m_wRtcpBackPort;

@@ -109,6 +109,13 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc) {
 u16 CVxvNetSnd::SetNetSndParam(const TNetSndParam& t) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (t.m_byNum > MAX_NETSND_DEST_NUM) return ERROR_SND_PARAM;
+    // A set-up that fails part of the way leaves no socket of it bound.
+    const u16 rc = ApplyNetSndParam(t);
+    if (rc) RemoveNetSndLocalParam();
+    return rc;
+}
+
+u16 CVxvNetSnd::ApplyNetSndParam(const TNetSndParam& t) {
     const TNetSession& l = t.m_tLocalNet;
     u16 rc = m_pcRtp->SetLocalAddr(l.m_dwRTPAddr, l.m_wRTPPort, 0, l.m_dwRtpUserDataLen, l.m_dwRtpUserData);
     if (rc) return rc;

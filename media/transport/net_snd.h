@@ -80,6 +80,8 @@ public:
 
 private:
     void Release();
+    // The steps of SetNetSndParam, which undoes them when one fails.
+    u16 ApplyNetSndParam(const TNetSndParam& t);
     void ComputePacing(u32 dwBand);
     u16 Packetise(TFrameHdr* f);
     u16 WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors);

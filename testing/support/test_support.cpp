@@ -162,6 +162,40 @@ uint16_t FreeTcpPort() { return PickPort(SOCK_STREAM, 1); }
 uint16_t FreeUdpPort() { return PickPort(SOCK_DGRAM, 1); }
 uint16_t FreeUdpPortPair() { return PickPort(SOCK_DGRAM, 2); }
 
+namespace {
+sockaddr_in UdpAddr(uint16_t port, uint32_t addr) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = addr;
+    return a;
+}
+}  // namespace
+
+bool UdpPortIsFree(uint16_t port) {
+    int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    sockaddr_in a = UdpAddr(port, htonl(INADDR_ANY));
+    bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+CForeignUdpPort::CForeignUdpPort(uint16_t port, uint32_t addr) {
+    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) return;
+    int one = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = UdpAddr(port, addr);
+    m_bBound = bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+void CForeignUdpPort::Close() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    m_bBound = false;
+}
+
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs, int stepMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {

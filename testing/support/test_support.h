@@ -21,6 +21,26 @@ uint16_t FreeTcpPort();
 uint16_t FreeUdpPort();
 uint16_t FreeUdpPortPair();
 
+// True when no socket at all is bound to the UDP port (a plain bind to any address, as the
+// products' port choosers probe).
+bool UdpPortIsFree(uint16_t port);
+
+// A UDP port held the way another program would hold it: bound to `addr` (network order, any
+// by default) with address reuse asked for. Closed when the object goes.
+class CForeignUdpPort {
+public:
+    explicit CForeignUdpPort(uint16_t port, uint32_t addr = 0);
+    ~CForeignUdpPort() { Close(); }
+    CForeignUdpPort(const CForeignUdpPort&) = delete;
+    CForeignUdpPort& operator=(const CForeignUdpPort&) = delete;
+    bool Bound() const { return m_bBound; }
+    void Close();
+
+private:
+    int m_fd = -1;
+    bool m_bBound = false;
+};
+
 // Waits until a TCP connection to 127.0.0.1:port succeeds; false after timeoutMs.
 bool WaitPortAccepts(uint16_t port, int timeoutMs = 10000);
 // Checks `cond` every stepMs until it holds; false after timeoutMs (checked once more then).

@@ -107,6 +107,37 @@ TEST_F(DecoderAdapter, RelayFormNamesTheBackAddressInEveryHeader) {
     EXPECT_EQ(std::memcmp(a.m_tLocalNet.m_dwRtcpUserData, ahead, 10), 0);
 }
 
+// A forward whose audio half cannot start (another program holds its report port) leaves no
+// video forward running and no port of its own bound.
+TEST_F(DecoderAdapter, AForwardThatFailsHalfWayLeavesNothingRunning) {
+    CNcVxvDecoderAdapter d;
+    ASSERT_NE(d.CreateDecoder(true, m_wnd), 0);
+    ASSERT_TRUE(d.SetPlayHwnd(m_wnd));
+    int played = 0;
+    for (int attempt = 0; played != 1 && attempt < 5; ++attempt) {
+        PickPorts();
+        d.SetNetParam(Addr(0));
+        played = d.Play(true, true);
+    }
+    ASSERT_EQ(played, 1);
+    ASSERT_EQ(d.m_bAudioPlay, 1u);
+    uint16_t base = 0;
+    for (int attempt = 0; !base && attempt < 50; ++attempt) {
+        uint16_t b = corvane_test::FreeUdpPortPair();
+        bool free = b < 65000;
+        for (int k = 0; k < 8 && free; k++) free = corvane_test::UdpPortIsFree(uint16_t(b + k));
+        if (free) base = b;
+    }
+    ASSERT_NE(base, 0) << "no eight free ports in a row";
+    corvane_test::CForeignUdpPort other(uint16_t(base + 3));
+    ASSERT_TRUE(other.Bound());
+    EXPECT_EQ(d.StartTransfer(base, htonl(INADDR_LOOPBACK)), 0);
+    EXPECT_EQ(d.m_bTransfer, 0u);
+    EXPECT_TRUE(corvane_test::UdpPortIsFree(base)) << "the video forward was left running";
+    EXPECT_TRUE(corvane_test::UdpPortIsFree(uint16_t(base + 2))) << "the audio forward's stream port was left bound";
+    EXPECT_EQ(d.Stop(), 1);
+}
+
 TEST(DecoderAdapterText, ErrorCodesHaveTheirTexts) {
     struct {
         uint32_t code;

@@ -1,6 +1,7 @@
 // 16 and then 64 panes play the simulated NVR's streams at once; layout changes move the
 // play windows without restarting a stream; 16 panes record locally, the 17th is refused,
-// and the recordings pass ffprobe.
+// and the recordings pass ffprobe. A pane whose ports another program holds lets its decoder
+// go, and plays once the ports are free again.
 #include <filesystem>
 
 #include "client/liveview/tests/grid_sim_rig.h"
@@ -86,6 +87,36 @@ TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord) {
         }
     }
     EXPECT_EQ(files, 16);
+}
+
+TEST_F(PaneGridSim, APaneWhosePortIsTakenLetsItsDecoderGoAndPlaysOnceItIsFree) {
+    corvane_test::CTempDir dir("grid");
+    ASSERT_TRUE(SetSimClip(dir.Path(), 30, 160, 120));
+    GridSimRig rig(video, 640, 480);
+    ASSERT_NE(rig.env.base, 0) << "no free port range";
+    rig.body->SetLayout(1, 4, false, true);
+    // Another program holds the report port of pane 0's stream, as a second client might.
+    const uint16_t rtcp = uint16_t(PaneVideoPort(rig.env.base, 4) + 1);
+    corvane_test::CForeignUdpPort other(rtcp);
+    ASSERT_TRUE(other.Bound());
+
+    const size_t streams = nvrsim::CSimLiveMedia::Instance().Streams();
+    ASSERT_EQ(rig.body->Pane(0)->BrowseEncoder(ins, 1, 0, true, false, false, false, false), 0);
+    ASSERT_TRUE(WaitSimStreams(streams + 1));
+    ASSERT_FALSE(rig.env.starts.empty());
+    TBrowseParam reply = rig.env.starts.back();
+    EXPECT_EQ(rig.body->Pane(0)->OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
+    EXPECT_EQ(rig.infos[0].wResult, BROWSE_PLAY_FAILED);
+    EXPECT_NE(rig.infos[0].nState, PANE_VIEWING);
+    EXPECT_FALSE(rig.plays[0]->HasDecoder()) << "the decoder stayed on a port it could not bind";
+    EXPECT_EQ(ProbeUdpPort(PaneVideoPort(rig.env.base, 4)), 1) << "the stream port was left bound";
+
+    other.Close();
+    rig.body->Pane(0)->StopBrowse(false, false);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return nvrsim::CSimLiveMedia::Instance().Streams() == streams; }, 30000))
+        << "the failed view's stream was never stopped";
+    ASSERT_TRUE(rig.PlayPanes(ins, 0, 0));
+    ASSERT_TRUE(rig.WaitFrames(0, 0, std::vector<uint32_t>(64, 0), 5, 30000));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A unicast receive port belongs to one receiver: a second receiver, or a socket of another
 // program, cannot bind it while the first holds it, and the first keeps getting its stream.
-// A multicast group's receivers still share their port.
+// A multicast group's receivers still share their port. A receiver or sender whose set-up
+// fails on a taken port leaves none of its own ports bound, and tries again when asked again.
 #include <gtest/gtest.h>
 
 #include "media/transport/tests/test_util.h"
@@ -8,19 +9,8 @@
 namespace {
 using namespace mntest;
 
-// Binds a plain socket the way another program would, with address reuse asked for.
-bool ForeignBindSucceeds(u32 addr, u16 port) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = addr;
-    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
+using corvane_test::CForeignUdpPort;
+using corvane_test::UdpPortIsFree;
 
 void SendFrames(CVxvMediaSnd& snd, u32 count) {
     std::vector<u8> payload(160, 0x5a);
@@ -52,7 +42,7 @@ TEST(ReceivePort, AUnicastPortIsNotSharedWithASecondReceiver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(ForeignBindSucceeds(c.addr, c.port));
+        EXPECT_FALSE(CForeignUdpPort(c.port, c.addr).Bound());
     }
     Collector other;
     CVxvMediaRcv second;
@@ -86,6 +76,39 @@ TEST(ReceivePort, AGroupsReceiversShareTheirPort) {
     ASSERT_EQ(second.Create(4000, &Collector::Proc, b.Ctx(), 0), 0);
     ASSERT_EQ(first.SetNetRcvLocalParam(group), 0);
     EXPECT_EQ(second.SetNetRcvLocalParam(group), 0);
+}
+
+TEST(ReceivePort, AReceiverWhoseReportPortIsTakenKeepsNothingAndTriesAgain) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    LoopPair pair;
+    CForeignUdpPort other(static_cast<u16>(pair.rcvPort + 1));
+    ASSERT_TRUE(other.Bound());
+    ASSERT_EQ(pair.rcv.Create(4000, &Collector::Proc, pair.got.Ctx(), 0), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_NE(pair.rcv.SetNetRcvLocalParam(LocalParam(pair.rcvPort)), 0);
+        EXPECT_TRUE(UdpPortIsFree(pair.rcvPort)) << "the stream port was left bound";
+    }
+    other.Close();
+    ASSERT_EQ(pair.rcv.SetNetRcvLocalParam(LocalParam(pair.rcvPort)), 0);
+    pair.rcv.StartRcv();
+    ASSERT_EQ(pair.snd.Create(4000, 64000, 25, MEDIA_TYPE_PCMA, 0), 0);
+    ASSERT_EQ(pair.snd.SetNetSndParam(SndParam(pair.sndPort, pair.rcvPort)), 0);
+    ASSERT_NO_FATAL_FAILURE(SendFrames(pair.snd, 3));
+    EXPECT_TRUE(pair.got.WaitFor(3));
+}
+
+TEST(ReceivePort, ASenderWhoseReportPortIsTakenKeepsNothing) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    const u16 sndPort = FreePortPair(), rcvPort = FreePortPair();
+    CForeignUdpPort other(static_cast<u16>(sndPort + 1));
+    ASSERT_TRUE(other.Bound());
+    CVxvMediaSnd snd;
+    ASSERT_EQ(snd.Create(4000, 64000, 25, MEDIA_TYPE_PCMA, 0), 0);
+    EXPECT_NE(snd.SetNetSndParam(SndParam(sndPort, rcvPort)), 0);
+    EXPECT_TRUE(UdpPortIsFree(sndPort)) << "the stream port was left bound";
 }
 
 }  // namespace
