@@ -10,6 +10,7 @@
 #include "client/monitor/main_live_page.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_page_wnd.h"
@@ -190,6 +191,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     nvr->StopPaneCall();
     CloseDefaultPwdWnds(insId);
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
+    ::MonitorWndsKeepQueuedBrowses(m_pRegistry, insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     MonitorWndsCloseLostNvrTools(m_pRegistry, insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);

@@ -136,6 +136,10 @@ public:
     void OnSwitchViewNty(const TBrowseParam& reply, uint16_t result);
     // Re-browsing after changes of the NVR, its data or the user's rights.
     void OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* views, int count);
+    // A queued browse of this pane that its NVR's lost connection cancels: the view it
+    // would have booked goes back into the view table (unless the pane holds one), so that
+    // the NVR's next synchronisation browses the pane again.
+    void KeepQueuedView(uint16_t ins, uint8_t dev, uint8_t chn, bool major);
     void UpdatePanePlayStatus(const TPaneViewInfo* views, int count);
     void UpdateBrowser(uint16_t ins);
     void OnUserBaseInfoChangedNotify(uint32_t wParam);

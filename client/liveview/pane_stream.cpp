@@ -229,6 +229,21 @@ void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* vi
     if (rc != BROWSE_DEFERRED) m_pEnv->SetPaneViewInfo(saved, true);
 }
 
+void CMonitorBodyPaneUI::KeepQueuedView(uint16_t ins, uint8_t dev, uint8_t chn, bool major) {
+    if (!m_pInfo || m_nPaneIndex < 0 || !ValidIns(ins) || !m_pEnv->NvrExists(ins)) return;
+    TPaneViewInfo booked{};
+    booked.byPaneNo = (uint8_t)m_nPaneIndex;
+    bool useMinor = false;
+    if (m_pEnv->GetPaneViewInfo(&booked, &useMinor)) return;  // the pane's view is in the table
+    TPaneViewInfo kept{};
+    kept.byPaneNo = (uint8_t)m_nPaneIndex;
+    kept.byNvrId = (uint8_t)m_pEnv->NvrLocalId(ins);
+    kept.byDevId = dev;
+    kept.byChnId = chn;
+    kept.IsChnMain = major ? 1 : 0;
+    m_pEnv->SetPaneViewInfo(kept, true);
+}
+
 void CMonitorBodyPaneUI::UpdatePanePlayStatus(const TPaneViewInfo* views, int count) {
     if (!m_pInfo) return;
     const TPaneViewInfo* e = EntryOf(views, count, m_nPaneIndex);

@@ -198,6 +198,7 @@ CMonitorCallEnv* CMainLivePage::CallEnv(int number) {
 void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
     for (int i = 0; m_pBody && i < kPanes; ++i)
         if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->StopOnNvrDisconnect(ins);
+    m_pWnd->KeepQueuedBrowsesOf(ins);
 }
 
 void CMainLivePage::StopAll() {

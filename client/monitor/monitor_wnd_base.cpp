@@ -271,6 +271,15 @@ void CMonitorWndBase::StopDelayBrowseTimer() {
     KillTimer(m_hWnd, TIMER_ID_MONITOR_DELAY_BROWSE);
 }
 
+void CMonitorWndBase::KeepQueuedBrowsesOf(uint16_t insId) {
+    std::erase_if(m_vecDelayBrowse, [insId](const TDelayBrowse& req) {
+        if (req.insId != insId) return false;
+        if (auto* pane = static_cast<CMonitorBodyPaneUI*>(req.pane))
+            pane->KeepQueuedView(uint16_t(req.insId), uint8_t(req.devId), uint8_t(req.chn), (req.flags & 0xFF) != 0);
+        return true;
+    });
+}
+
 LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     if (wParam == TIMER_ID_TREE_SEARCH) {
         KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);

@@ -179,6 +179,10 @@ public:
     // picture.
     void StartDelayBrowseTimer();
     void StopDelayBrowseTimer();
+    // The queued browses of an NVR whose connection is lost leave the queue: they would fail
+    // and lose the views the NVR's synchronisation took out of the view table for them, so
+    // each pane gets its view back for the next synchronisation.
+    void KeepQueuedBrowsesOf(uint16_t insId);
     std::vector<TDelayBrowse> m_vecDelayBrowse;
     bool m_bDelayBrowseTimer = false;
     std::function<int(const TDelayBrowse&)> m_fnBrowsePane;

@@ -35,6 +35,14 @@ CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* re
     return nullptr;
 }
 
+void MonitorWndsKeepQueuedBrowses(const TMonitorWndRegistry* reg, uint16_t insId) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        for (CMonitorWndBase* shower :
+             {w, static_cast<CMonitorWndBase*>(w->m_pSingleFullScr), static_cast<CMonitorWndBase*>(w->m_pMulFullScr)})
+            if (shower) shower->KeepQueuedBrowsesOf(insId);
+}
+
 CMonitorWndBase* MonitorWndsFindFullScrByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
     if (!reg || !hwnd) return nullptr;
     for (CMonitorWndBase* w : reg->monitorWnds) {

@@ -29,6 +29,9 @@ void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane
 // An NVR's data was synchronised: the panes of every window that show its cameras browse
 // them again.
 void MonitorWndsRebrowseNvrPanes(const TMonitorWndRegistry* reg, uint16_t insId);
+// The NVR's connection is lost: every monitor window (and its full-screen windows) drops the
+// NVR's queued browses and gives their panes their views back for the next synchronisation.
+void MonitorWndsKeepQueuedBrowses(const TMonitorWndRegistry* reg, uint16_t insId);
 // Every split window is pre-closed and told to close.
 void MonitorWndsCloseSplitWnds(const TMonitorWndRegistry* reg);
 
