@@ -42,16 +42,7 @@ TEST(ControlSocket, ListensOnLoopbackAndRefusesOtherSenders) {
     // The task lives on: a receiver made afterwards gets its frames.
     LoopPair pair;
     ASSERT_NO_FATAL_FAILURE(pair.Open(MEDIA_TYPE_PCMA, 4000, 4000, 64000));
-    std::vector<u8> payload(160, 0x55);
-    for (u32 i = 0; i < 3; ++i) {
-        TFrameHdr f{};
-        f.m_byMediaType = MEDIA_TYPE_PCMA;
-        f.m_byAudioMode = 3;
-        f.m_pData = payload.data();
-        f.m_dwDataSize = static_cast<u32>(payload.size());
-        f.m_dwTimeStamp = 160 * i;
-        ASSERT_EQ(pair.snd.Send(&f), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(SendPcmaFrames(pair.snd, 3, 0x55));
     EXPECT_TRUE(pair.got.WaitFor(3));
 }
 

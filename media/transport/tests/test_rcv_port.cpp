@@ -12,19 +12,6 @@ using namespace mntest;
 using corvane_test::CForeignUdpPort;
 using corvane_test::UdpPortIsFree;
 
-void SendFrames(CVxvMediaSnd& snd, u32 count) {
-    std::vector<u8> payload(160, 0x5a);
-    for (u32 i = 0; i < count; ++i) {
-        TFrameHdr f{};
-        f.m_byMediaType = MEDIA_TYPE_PCMA;
-        f.m_byAudioMode = 3;
-        f.m_pData = payload.data();
-        f.m_dwDataSize = static_cast<u32>(payload.size());
-        f.m_dwTimeStamp = 160 * i;
-        ASSERT_EQ(snd.Send(&f), 0);
-    }
-}
-
 TEST(ReceivePort, AUnicastPortIsNotSharedWithASecondReceiver) {
     Library lib;
     ASSERT_TRUE(lib.ok);
@@ -50,7 +37,7 @@ TEST(ReceivePort, AUnicastPortIsNotSharedWithASecondReceiver) {
     EXPECT_NE(second.SetNetRcvLocalParam(LocalParam(pair.rcvPort)), 0);
 
     // The first receiver still gets every frame, and the refused one none.
-    ASSERT_NO_FATAL_FAILURE(SendFrames(pair.snd, 3));
+    ASSERT_NO_FATAL_FAILURE(SendPcmaFrames(pair.snd, 3, 0x5a));
     EXPECT_TRUE(pair.got.WaitFor(3));
     EXPECT_TRUE(other.Take().empty());
 
@@ -59,7 +46,7 @@ TEST(ReceivePort, AUnicastPortIsNotSharedWithASecondReceiver) {
     ASSERT_EQ(pair.rcv.RemoveNetRcvLocalParam(), 0);
     EXPECT_EQ(second.SetNetRcvLocalParam(LocalParam(pair.rcvPort)), 0);
     second.StartRcv();
-    ASSERT_NO_FATAL_FAILURE(SendFrames(pair.snd, 3));
+    ASSERT_NO_FATAL_FAILURE(SendPcmaFrames(pair.snd, 3, 0x5a));
     EXPECT_TRUE(other.WaitFor(3));
 }
 
@@ -95,7 +82,7 @@ TEST(ReceivePort, AReceiverWhoseReportPortIsTakenKeepsNothingAndTriesAgain) {
     pair.rcv.StartRcv();
     ASSERT_EQ(pair.snd.Create(4000, 64000, 25, MEDIA_TYPE_PCMA, 0), 0);
     ASSERT_EQ(pair.snd.SetNetSndParam(SndParam(pair.sndPort, pair.rcvPort)), 0);
-    ASSERT_NO_FATAL_FAILURE(SendFrames(pair.snd, 3));
+    ASSERT_NO_FATAL_FAILURE(SendPcmaFrames(pair.snd, 3, 0x5a));
     EXPECT_TRUE(pair.got.WaitFor(3));
 }
 

@@ -129,6 +129,20 @@ struct LoopPair {
     u16 rcvPort = FreePortPair(), sndPort = FreePortPair();
 };
 
+// Sends `count` PCMA frames of 160 bytes of `fill`, 20 ms apart in media time.
+inline void SendPcmaFrames(CVxvMediaSnd& snd, u32 count, u8 fill) {
+    std::vector<u8> payload(160, fill);
+    for (u32 i = 0; i < count; ++i) {
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_PCMA;
+        f.m_byAudioMode = 3;
+        f.m_pData = payload.data();
+        f.m_dwDataSize = static_cast<u32>(payload.size());
+        f.m_dwTimeStamp = 160 * i;
+        ASSERT_EQ(snd.Send(&f), 0);
+    }
+}
+
 // A hand-built RTP packet.
 inline std::vector<u8> RtpPacket(u8 pt, u16 seq, u32 ts, u32 ssrc, bool mark, const std::vector<u8>& payload,
                                  const std::vector<u8>& ext = {}) {
